@@ -1,0 +1,34 @@
+# Compiler settings shared by every target of the project.
+
+set(ZQ_WARNINGS -Wall -Wextra -Werror)
+
+if(ZQ_SANITIZE)
+  set(ZQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${ZQ_SAN_FLAGS})
+  add_link_options(${ZQ_SAN_FLAGS})
+endif()
+
+if(ZQ_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# zq_defaults(<target>): warnings as errors for project code.
+function(zq_defaults target)
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS})
+endfunction()
+
+# zq_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each test
+# registered with ctest through gtest_discover_tests.
+function(zq_test name)
+  cmake_parse_arguments(ARG "GMOCK" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zq_defaults(${name})
+  if(ARG_GMOCK)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ZQ_OUT_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
