@@ -81,8 +81,8 @@ STDAPI SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
 
 // ---------------------------------------------------------------- type libraries
 // LoadTypeLib reads a type library file. A bare file name (no directory part)
-// is looked up beside the shared object that makes the call, then beside the
-// running program; it is never resolved against the working directory.
+// is looked up beside the module (shared object or program) that makes the
+// call, and nowhere else; it is never resolved against the working directory.
 STDAPI LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib);
 // Loads from an explicit directory-qualified path only (what LoadTypeLib uses
 // after resolving a bare name).
