@@ -1,0 +1,162 @@
+// The IDL compiler: the parsed interface declarations, the checked library
+// model and the entry points (a library, so that the tests and the benchmark
+// can compile IDL text in memory; main.cpp is a thin command line over it).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ole/unknwn.h"
+
+namespace zq::idl {
+
+// ---------------------------------------------------------------- parsed form
+struct Location {
+  int file = -1;  // index into Program::files
+  int line = 0;
+};
+
+// A parameter or element type: base VARTYPE, optionally wrapped in a
+// SAFEARRAY, optionally behind one pointer.
+struct TypeRef {
+  VARTYPE base = VT_EMPTY;  // VT_I4, VT_BSTR, VT_VARIANT, VT_DISPATCH, VT_HRESULT, ...
+  bool safeArray = false;   // SAFEARRAY(base)
+  bool pointer = false;     // one level of indirection over the above
+  std::string cppBase;      // C++ spelling of base: LONG, BSTR, IDispatch*, ...
+  std::string idlText;      // as written, for messages
+};
+
+struct DefaultValue {
+  enum Kind { kNone, kInteger, kFloat, kString, kBool } kind = kNone;
+  std::int64_t integer = 0;
+  double real = 0.0;
+  std::string text;  // UTF-8 for kString
+  bool boolean = false;
+};
+
+struct Param {
+  Location loc;
+  std::string name;
+  TypeRef type;
+  bool in = false, out = false, retval = false, optional = false;
+  DefaultValue defaultValue;
+};
+
+struct Member {
+  Location loc;
+  std::string name;
+  bool hasId = false;
+  std::int32_t id = 0;
+  INVOKEKIND invkind = INVOKE_FUNC;
+  bool hidden = false, restricted = false;
+  bool hasHelp = false;
+  std::string help;
+  std::uint32_t helpContext = 0;
+  TypeRef returnType;
+  std::vector<Param> params;
+};
+
+struct TypeDecl {
+  enum Kind { kInterface, kDispinterface } kind = kInterface;
+  Location loc;
+  std::string name;
+  bool hasUuid = false;
+  GUID uuid{};
+  std::uint16_t majorVersion = 0, minorVersion = 0;
+  bool oleautomation = false, hidden = false, restricted = false, nonextensible = false;
+  bool hasHelp = false;
+  std::string help;
+  std::uint32_t helpContext = 0;
+  // interface
+  std::string baseName;
+  std::vector<Member> members;
+  // dispinterface
+  std::string interfaceName;
+  Location interfaceLoc;
+  int interfaceIndex = -1;   // resolved: index into Program::types
+  int dispinterfaceIndex = -1;  // for an interface: the dispinterface exposing it
+};
+
+struct LibraryDecl {
+  bool present = false;
+  Location loc;
+  std::string name;
+  bool hasUuid = false;
+  GUID uuid{};
+  std::uint16_t majorVersion = 0, minorVersion = 0;
+  std::uint32_t lcid = 0;
+  bool hidden = false, restricted = false;
+  bool hasHelp = false, hasHelpFile = false;
+  std::string help, helpFile;
+  std::uint32_t helpContext = 0;
+};
+
+struct SourceFile {
+  std::string path;  // normalized absolute (or as given) path
+  std::string stem;  // file name without extension: header idl/<stem>.h
+  std::vector<int> imports;  // files imported directly, in order
+  std::vector<int> types;    // types declared in this file, in order
+};
+
+struct Program {
+  std::vector<SourceFile> files;  // [0] is the main file
+  std::vector<TypeDecl> types;    // library order: imported files first
+  LibraryDecl library;
+  std::vector<std::pair<std::string, Location>> typeReferences;  // "interface X;" inside library
+};
+
+// ---------------------------------------------------------------- compiling
+// Reads a source file; returns false when it cannot be read.
+using ReadFileFn = std::function<bool(const std::string& path, std::string* text)>;
+
+struct Outputs {
+  struct Header {
+    std::string stem;
+    std::string text;
+  };
+  std::vector<Header> headers;          // one per source file, main first
+  std::vector<unsigned char> typeLib;   // the type library file
+  std::vector<std::string> sources;     // every file read, main first
+};
+
+// Diagnostics are lines "file:line: error: message".
+class Diagnostics {
+ public:
+  void Error(const Program& program, Location loc, std::string_view message);
+  void Error(std::string_view message);
+  bool HasErrors() const { return count_ > 0; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+  int count_ = 0;
+};
+
+// Parsing: reads the main file and everything it imports.
+bool Parse(const std::string& mainPath, const ReadFileFn& read, Program* program, Diagnostics* diag);
+// The semantic checks; resolves dispinterfaces to their interfaces.
+bool Check(Program* program, Diagnostics* diag);
+std::string EmitHeader(const Program& program, int file);
+std::vector<unsigned char> EmitTypeLib(const Program& program);
+
+// Everything: parse, check, emit. Returns false with diagnostics on errors.
+bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, std::string* diagnostics);
+
+// Reads a file from disk (the ReadFileFn of the command line).
+bool ReadDiskFile(const std::string& path, std::string* text);
+// Writes the file only when its content differs from what is there, so that
+// unchanged outputs keep their time stamps. Returns false on I/O errors.
+bool WriteIfChanged(const std::string& path, std::string_view bytes, std::string* error);
+
+// The command line: idlc [--header-dir DIR] [--tlb FILE] [--strict-imports]
+// [--import FILE]... MAIN.idl. Returns the process exit code.
+int Main(int argc, char** argv);
+
+// Helpers shared by the parts of the compiler.
+std::string GuidText(const GUID& guid);  // 8-4-4-4-12, upper case
+bool Utf8ToUtf16(std::string_view in, std::u16string* out);
+
+}  // namespace zq::idl

@@ -1,0 +1,183 @@
+// The compiler driver: parse, check, emit, and the command line.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "idl_model.h"
+
+namespace zq::idl {
+
+bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, std::string* diagnostics) {
+  Program program;
+  Diagnostics diag;
+  bool ok = Parse(mainPath, read, &program, &diag) && Check(&program, &diag);
+  if (ok) {
+    std::map<std::string, int> stems;
+    for (std::size_t i = 0; i < program.files.size(); ++i) {
+      auto [it, fresh] = stems.emplace(program.files[i].stem, static_cast<int>(i));
+      if (!fresh) {
+        diag.Error(program, Location{static_cast<int>(i), 1},
+                   "header name idl/" + program.files[i].stem + ".h is also produced by " +
+                       program.files[it->second].path);
+        ok = false;
+      }
+    }
+  }
+  if (diagnostics) *diagnostics = diag.Text();
+  if (!ok) return false;
+  *out = Outputs{};
+  for (std::size_t i = 0; i < program.files.size(); ++i) {
+    out->headers.push_back({program.files[i].stem, EmitHeader(program, static_cast<int>(i))});
+    out->sources.push_back(program.files[i].path);
+  }
+  out->typeLib = EmitTypeLib(program);
+  return true;
+}
+
+bool ReadDiskFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteIfChanged(const std::string& path, std::string_view bytes, std::string* error) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::string existing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in.bad() && existing == bytes) return true;
+    }
+  }
+  std::error_code ec;
+  const std::filesystem::path target(path);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  // Write beside the target and rename, so a reader never sees half a file.
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      if (error) *error = "cannot write '" + temp + "'";
+      return false;
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      if (error) *error = "cannot write '" + temp + "'";
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    if (error) *error = "cannot replace '" + path + "': " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+const char kUsage[] =
+    "usage: idlc [--header-dir DIR] [--tlb FILE] [--strict-imports] [--import FILE]... MAIN.idl\n"
+    "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h\n"
+    "  --tlb FILE         write the type library\n"
+    "  --strict-imports   every file imported must be given with --import, and\n"
+    "                     every --import must be imported\n";
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : p).lexically_normal().string();
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  std::string headerDir, tlbPath, mainPath;
+  bool strictImports = false;
+  std::set<std::string> declaredImports;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string* into) {
+      if (i + 1 >= argc) return false;
+      *into = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--header-dir") {
+      if (!value(&headerDir)) break;
+    } else if (arg == "--tlb") {
+      if (!value(&tlbPath)) break;
+    } else if (arg == "--import") {
+      if (!value(&v)) break;
+      declaredImports.insert(Absolute(v));
+    } else if (arg == "--strict-imports") {
+      strictImports = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "idlc: error: unknown option '%s'\n%s", arg.c_str(), kUsage);
+      return 2;
+    } else if (mainPath.empty()) {
+      mainPath = arg;
+    } else {
+      std::fprintf(stderr, "idlc: error: more than one main file\n%s", kUsage);
+      return 2;
+    }
+  }
+  if (mainPath.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  Outputs out;
+  std::string diagnostics;
+  if (!Compile(Absolute(mainPath), ReadDiskFile, &out, &diagnostics)) {
+    std::fputs(diagnostics.c_str(), stderr);
+    return 1;
+  }
+  if (strictImports) {
+    bool ok = true;
+    std::set<std::string> imported(out.sources.begin() + 1, out.sources.end());
+    for (const std::string& s : imported) {
+      if (!declaredImports.count(s)) {
+        std::fprintf(stderr, "idlc: error: '%s' is imported but not listed in IMPORTS\n", s.c_str());
+        ok = false;
+      }
+    }
+    for (const std::string& s : declaredImports) {
+      if (!imported.count(s)) {
+        std::fprintf(stderr, "idlc: error: '%s' is listed in IMPORTS but never imported\n", s.c_str());
+        ok = false;
+      }
+    }
+    if (!ok) return 1;
+  }
+
+  std::string error;
+  if (!headerDir.empty()) {
+    for (const Outputs::Header& h : out.headers) {
+      if (!WriteIfChanged(headerDir + "/" + h.stem + ".h", h.text, &error)) {
+        std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
+        return 1;
+      }
+    }
+  }
+  if (!tlbPath.empty()) {
+    const std::string_view bytes(reinterpret_cast<const char*>(out.typeLib.data()), out.typeLib.size());
+    if (!WriteIfChanged(tlbPath, bytes, &error)) {
+      std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zq::idl
