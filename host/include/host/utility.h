@@ -1,0 +1,52 @@
+// The host's general utility module as the library imports it: error
+// reporting, floating-point precision, host texts and automation-object
+// creation; plus what tests and the sample host use to observe and steer it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/hostapi.h"
+#include "ole/oleauto.h"
+
+// Reports a failure: (null, null, HRESULT, null, source path, line, qualified
+// member name). Every report is recorded; the result is the HRESULT passed in.
+HOST_API HRESULT HRerrEx(const void* reserved1, const void* reserved2, HRESULT hr, const void* reserved3,
+                         const char* sourcePath, int line, const char* memberName);
+
+// Sets the floating-point unit to 53-bit (double) precision.
+HOST_API void Jsetdefaultprecision53();
+
+// Creates the automation object of a dispatch interface through the automation
+// server registered for the class identifier, aggregated in pOuter; the new
+// object's inner IUnknown goes to *ppInner.
+HOST_API HRESULT CreateAutomationObject(REFCLSID clsid, REFIID dispatchIID, IUnknown* pOuter, IUnknown** ppInner);
+
+namespace host {
+
+// One recorded HRerrEx call.
+struct ErrorReport {
+  HRESULT hr;
+  std::string sourcePath;
+  int line;
+  std::string memberName;
+};
+
+HOST_API const std::vector<ErrorReport>& ErrorJournal();
+HOST_API void ClearErrorJournal();
+// Where reports are echoed as they arrive (the sample host prints them); null: nowhere.
+typedef void (*ErrorSink)(const ErrorReport& report);
+HOST_API void SetErrorSink(ErrorSink sink);
+
+// How many times Jsetdefaultprecision53 ran, and the module state it saw on its
+// last call (the method frame switches the state before calling it).
+HOST_API long PrecisionCallCount();
+HOST_API const void* PrecisionLastModuleState();
+
+// Registers the class-object provider of an in-process server for
+// CreateAutomationObject (the host does this after loading the library). A null
+// provider removes the registration.
+typedef HRESULT(STDAPICALLTYPE* ClassObjectProvider)(REFCLSID, REFIID, LPVOID*);
+HOST_API void RegisterAutomationServer(REFCLSID clsid, ClassObjectProvider provider);
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// Feature collections: a host feature list (CDFeatures) and a feature list of
+// the host's docked pane (CDVorbarFeatures). Both are read-only.
+#include "framework/collection.h"
+#include "idl/documents.h"
+#include "internal/collections.h"
+
+namespace {
+constexpr char kPath[] = ".\\src\\Cdfeatrs";
+}  // namespace
+
+// Counting and items go through the host list's preliminary count: an empty
+// list answers a count of 0 and Item answers S_OK with no item.
+class CDFeatures final : public AutomationObject<CDFeatures, CollectionMembers<CDFeatures, IFeaturesAuto, IFeaturesInternal>> {
+ public:
+  static constexpr const IID& kDispIID = DIID_Features;
+  static constexpr const IID& kVtblIID = IID_IFeaturesAuto;
+  static constexpr const IID& kInternalIID = IID_IFeaturesInternal;
+  static constexpr SourceFile kSource{kPath, "CDFeatures::IFeaturesAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = 86,
+                                                 .parentLine = 119,
+                                                 .countLine = 168,
+                                                 .itemCountLine = 238,
+                                                 .itemLine = 247,
+                                                 .itemClearsOutput = true,
+                                                 .precount = true};
+};
+ZQ_OBJECT_MAP_ENTRY(CDFeatures)
+
+class CDVorbarFeatures final
+    : public AutomationObject<CDVorbarFeatures,
+                              CollectionMembers<CDVorbarFeatures, IVorbarFeaturesAuto, IVorbarFeaturesInternal>> {
+ public:
+  static constexpr const IID& kDispIID = DIID_VorbarFeatures;
+  static constexpr const IID& kVtblIID = IID_IVorbarFeaturesAuto;
+  static constexpr const IID& kInternalIID = IID_IVorbarFeaturesInternal;
+  static constexpr SourceFile kSource{kPath, "CDVorbarFeatures::IVorbarFeaturesAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = 321,
+                                                 .parentLine = 354,
+                                                 .countLine = 382,
+                                                 .itemLine = 443,
+                                                 .itemClearsOutput = true};
+};
+ZQ_OBJECT_MAP_ENTRY(CDVorbarFeatures)

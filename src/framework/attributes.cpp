@@ -1,0 +1,21 @@
+#include "attributes.h"
+
+#include "frame.h"
+#include "host/docengine.h"
+
+HRESULT TmplDynIsAttributeSetPresent(IUnknown* pObject, LPCOLESTR setName, VARIANT_BOOL* pPresent) {
+  if (!pObject || !setName || !pPresent)
+    return ReportFailure(E_INVALIDARG, ".\\src\\attrmac", 61, "TmplDynIsAttributeSetPresent");
+  *pPresent = VARIANT_FALSE;
+  ComPtr<IUnknown> set;
+  const HRESULT hr = host::CallOrdinal<host::Module::DocumentEngine, 442>(pObject, setName, set.put(), LONG{1});
+  if (!set || hr == host::DOCENGINE_E_NOTFOUND) return S_OK;
+  if (SUCCEEDED(hr)) *pPresent = VARIANT_TRUE;
+  return hr;
+}
+
+HRESULT TmplDynGetAttributeSets(IUnknown* pObject, IDispatch** ppSets) {
+  if (!pObject || !ppSets) return E_INVALIDARG;
+  *ppSets = nullptr;
+  return host::CallOrdinal<host::Module::DocumentEngine, 488>(pObject, ppSets, LONG{1});
+}

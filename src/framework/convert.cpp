@@ -1,0 +1,18 @@
+#include "convert.h"
+
+HRESULT DispatchOnSuccess(IUnknown* object, IDispatch** ppOut, const ReportSite& site) {
+  if (!object) return E_POINTER;
+  ComPtr<IDispatch> dispatch;
+  const HRESULT hr = object->QueryInterface(IID_IDispatch, dispatch.put_void());
+  if (FAILED(hr)) return ReportIfFailed(hr, site);
+  if (!dispatch) return E_POINTER;
+  *ppOut = dispatch.Detach();
+  return hr;
+}
+
+HRESULT DispatchDirect(IUnknown* object, IDispatch** ppOut, const ReportSite& site) {
+  if (!object) return E_POINTER;
+  const HRESULT hr = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppOut));
+  if (FAILED(hr)) return ReportIfFailed(hr, site);
+  return *ppOut ? hr : E_POINTER;
+}

@@ -1,0 +1,75 @@
+#include "factory.h"
+
+#include "objectmap.h"
+
+namespace {
+constexpr char kPath[] = ".\\src\\cdfctprt";
+}  // namespace
+
+CPartDispatchObjectFactory::CPartDispatchObjectFactory() {
+  if (FAILED(LoadRegTypeLib(LIBID_PartTypeLibrary, 1, 0, 0, &m_pTypeLib))) {
+    m_pTypeLib = nullptr;
+    if (FAILED(LoadTypeLib(OLESTR("PART.tlb"), &m_pTypeLib))) m_pTypeLib = nullptr;
+  }
+}
+
+CPartDispatchObjectFactory::~CPartDispatchObjectFactory() {
+  if (m_pTypeInfo) m_pTypeInfo->Release();
+  if (m_pTypeLib) m_pTypeLib->Release();
+}
+
+STDMETHODIMP CPartDispatchObjectFactory::QueryInterface(REFIID riid, void** ppv) {
+  ZQ_METHOD_FRAME();
+  if (!ppv) return E_INVALIDARG;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatchObjectFactory)) {
+    *ppv = static_cast<IDispatchObjectFactory*>(this);
+    ++m_cRef;
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) CPartDispatchObjectFactory::AddRef() {
+  ZQ_METHOD_FRAME();
+  return static_cast<ULONG>(++m_cRef);
+}
+
+STDMETHODIMP_(ULONG) CPartDispatchObjectFactory::Release() {
+  ZQ_METHOD_FRAME();
+  const LONG count = --m_cRef;
+  if (count == 0) delete this;
+  return static_cast<ULONG>(count);
+}
+
+HRESULT CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID(IID dispatchIID) {
+  if (m_pTypeInfo) {
+    m_pTypeInfo->Release();
+    m_pTypeInfo = nullptr;
+  }
+  if (!m_pTypeLib) return E_FAIL;
+  const HRESULT hr = m_pTypeLib->GetTypeInfoOfGuid(dispatchIID, &m_pTypeInfo);
+  if (FAILED(hr)) {
+    m_pTypeInfo = nullptr;
+    return ReportFailure(hr, kPath, 166, "CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID");
+  }
+  return hr;
+}
+
+STDMETHODIMP CPartDispatchObjectFactory::CreateAggregatedObject(IUnknown* pOuter, const IID* pDispatchIID,
+                                                                IUnknown** ppInner) {
+  ZQ_METHOD_FRAME();
+  if (!pOuter || !pDispatchIID || !ppInner) return E_INVALIDARG;
+  const ObjectMapRow* row = FindObjectMapRow(*pDispatchIID);
+  // An identifier without a served row creates nothing and leaves the output as it was.
+  if (!row) return S_OK;
+  HRESULT hr = GetTypeInfoFromDispatchIID(*pDispatchIID);
+  if (FAILED(hr)) return hr;
+  AggregatableBase* object = nullptr;
+  hr = row->creator(pOuter, m_pTypeInfo, &object);
+  if (!object) return E_FAIL;
+  IUnknown* inner = object->InnerIUnknown();
+  inner->AddRef();
+  *ppInner = inner;
+  return hr;
+}

@@ -1,0 +1,15 @@
+#include "frame.h"
+
+#include <cstdio>
+
+HRESULT ReportFailure(HRESULT hr, const ReportSite& site) {
+  char name[256];
+  std::snprintf(name, sizeof name, "%s::%s", site.file->implementation, site.member);
+  HRerrEx(nullptr, nullptr, hr, nullptr, site.file->path, site.line, name);
+  return hr;
+}
+
+HRESULT ReportFailure(HRESULT hr, const char* sourcePath, int line, const char* functionName) {
+  HRerrEx(nullptr, nullptr, hr, nullptr, sourcePath, line, functionName);
+  return hr;
+}

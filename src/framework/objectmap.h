@@ -1,0 +1,20 @@
+// The object map of the dispatch-object factory.
+#pragma once
+
+#include <span>
+
+#include "aggregate.h"
+
+struct ObjectMapRow {
+  int position;
+  GUID dispatchIID;     // the key
+  GUID vtableIID;       // answered by the class's InternalQueryInterface with its automation interface
+  const char* className;
+  ObjectCreator creator;  // null while the class is not built: the row is not served
+};
+
+// All rows, in walking order.
+std::span<const ObjectMapRow> ObjectMapRows();
+
+// The served row of a dispatch-interface identifier, or null.
+const ObjectMapRow* FindObjectMapRow(REFIID dispatchIID);

@@ -1,0 +1,83 @@
+// The object map and the type library that describes its classes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "framework/objectmap.h"
+#include "idl/documents.h"
+#include "rig.h"
+
+namespace {
+
+// The classes that are built, with the identifiers their interfaces declare.
+struct Built {
+  int position;
+  const IID* dispatchIID;
+  const IID* vtableIID;
+  const char* className;
+};
+const Built kBuilt[] = {
+    {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
+    {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
+};
+
+TEST(ObjectMap, HoldsEveryRowOnceInWalkingOrder) {
+  auto rows = ObjectMapRows();
+  ASSERT_EQ(276u, rows.size());
+  std::set<std::string> keys, classes;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(i), rows[i].position);
+    OLECHAR text[40];
+    ASSERT_EQ(39, StringFromGUID2(rows[i].dispatchIID, text, 40));
+    EXPECT_TRUE(keys.insert(std::string(text, text + 38)).second) << rows[i].className;
+    EXPECT_TRUE(classes.insert(rows[i].className).second) << rows[i].className;
+  }
+  EXPECT_STREQ("CDPartDocument", rows[0].className);
+  EXPECT_TRUE(IsEqualGUID(MakeGuid("{23C52E80-4698-11CE-B307-0800363A1E02}"), rows[0].dispatchIID));
+  EXPECT_STREQ("CDTerminals", rows[275].className);
+}
+
+TEST(ObjectMap, ServesExactlyTheBuiltClassesWithTheirDeclaredIdentifiers) {
+  std::set<std::string> served;
+  for (const ObjectMapRow& row : ObjectMapRows()) {
+    if (row.creator) served.insert(row.className);
+    EXPECT_EQ(row.creator ? &row : nullptr, FindObjectMapRow(row.dispatchIID)) << row.className;
+  }
+  EXPECT_EQ(std::size(kBuilt), served.size());
+  for (const Built& b : kBuilt) {
+    const ObjectMapRow& row = ObjectMapRows()[static_cast<std::size_t>(b.position)];
+    EXPECT_STREQ(b.className, row.className);
+    EXPECT_NE(nullptr, row.creator);
+    EXPECT_TRUE(IsEqualGUID(*b.dispatchIID, row.dispatchIID)) << b.className;
+    EXPECT_TRUE(IsEqualGUID(*b.vtableIID, row.vtableIID)) << b.className;
+  }
+  EXPECT_EQ(nullptr, FindObjectMapRow(MakeGuid("{527D3BD2-A173-4C3B-AB4C-20E259A81523}")));
+}
+
+TEST(ObjectMap, ThePartTypeLibraryDescribesEveryServedClass) {
+  ComPtr<ITypeLib> library;
+  ASSERT_EQ(S_OK, LoadTypeLibFromPath((rig::ProgramDirectory() + "/PART.tlb").c_str(), library.put()));
+  TLIBATTR* libAttr = nullptr;
+  ASSERT_EQ(S_OK, library->GetLibAttr(&libAttr));
+  EXPECT_TRUE(IsEqualGUID(MakeGuid("{8A7EFA42-F000-11D1-BDFC-080036B4D502}"), libAttr->guid));
+  EXPECT_EQ(1, libAttr->wMajorVerNum);
+  EXPECT_EQ(0, libAttr->wMinorVerNum);
+  EXPECT_EQ(0u, libAttr->lcid);
+  library->ReleaseTLibAttr(libAttr);
+  for (const ObjectMapRow& row : ObjectMapRows()) {
+    if (!row.creator) continue;
+    ComPtr<ITypeInfo> dispatch, vtable;
+    ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(row.dispatchIID, dispatch.put())) << row.className;
+    HREFTYPE ref = 0;
+    ASSERT_EQ(S_OK, dispatch->GetRefTypeOfImplType(0, &ref));
+    ASSERT_EQ(S_OK, dispatch->GetRefTypeInfo(ref, vtable.put()));
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, vtable->GetTypeAttr(&attr));
+    EXPECT_TRUE(IsEqualGUID(row.vtableIID, attr->guid)) << row.className;
+    EXPECT_EQ(TKIND_INTERFACE, attr->typekind);
+    vtable->ReleaseTypeAttr(attr);
+  }
+}
+
+}  // namespace
