@@ -183,8 +183,12 @@ float ExactToFloat(const Exact& e) noexcept {
 int FormatExact(const Exact& e, char* out) noexcept {
   char digits[40];
   const int nd = U128Digits(e.mant, digits);
+  if (e.mant == 0) {
+    out[0] = '0';
+    return 1;
+  }
   int n = 0;
-  if (e.neg && e.mant != 0) out[n++] = '-';
+  if (e.neg) out[n++] = '-';
   int scale = e.scale;
   int last = nd;  // digits [0, last) are printed
   while (scale > 0 && last > 0 && digits[last - 1] == '0') {
@@ -469,9 +473,13 @@ bool DateInRange(double d) noexcept { return d > kDateMin && d < kDateMax; }
 int FormatDate(double date, char* out) noexcept {
   long day = static_cast<long>(std::trunc(date));
   long secs = std::lround(std::fabs(date - static_cast<double>(day)) * 86400.0);
-  if (secs >= 86400) {  // rounds up to the next midnight
-    secs = 0;
-    ++day;
+  if (secs >= 86400) {  // rounds up to the next midnight, unless that is past the last day
+    if (day == static_cast<long>(kDateMax) - 1) {
+      secs = 86399;
+    } else {
+      secs = 0;
+      ++day;
+    }
   }
   int n = 0;
   if (day != 0) {
@@ -1068,8 +1076,7 @@ STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCI
   if (!pvargDest || !pvarSrc) return E_INVALIDARG;
   if (!IsValueType(vt)) return DISP_E_BADVARTYPE;
   if (pvargDest == pvarSrc && vt == pvarSrc->vt) return S_OK;  // nothing to change
-  VARIANT result;
-  result.vt = VT_EMPTY;
+  VARIANT result{};  // VT_EMPTY, value bytes zero
   HRESULT hr = Coerce(pvarSrc, lcid, wFlags, vt, &result, 0);
   if (FAILED(hr)) return hr;
   // Only now is the old content released: when the source is the destination
