@@ -1,0 +1,1105 @@
+// The standard dispatch implementation: CreateStdDispatch, DispInvoke and
+// DispGetIDsOfNames.
+//
+// Invoke needs, for every member, the vtable offset, what to do with each
+// argument and a prepared libffi call. All of that is worked out once per type
+// description (a "plan") and shared by every dispatch object made for it, so
+// an Invoke walks a small array and makes one call; for scalar arguments it
+// does not touch the heap.
+//
+// Plans live in a registry keyed by the ITypeInfo pointer. A plan stays in
+// the registry only while a dispatch object holds it, and every dispatch
+// object holds its ITypeInfo, so a key in the registry always names a live
+// type description (a freed description cannot be mistaken for a new one that
+// happens to reuse its address).
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "dispcall_internal.h"
+#include "ole/comptr.h"
+
+namespace zq::stddisp {
+namespace {
+
+// ---------------------------------------------------------------- plans
+
+enum class Pass : unsigned char {
+  kValue,      // by value: scalars, BSTR, interface pointers, SAFEARRAY*, DECIMAL
+  kVariant,    // VARIANT by value
+  kRef,        // pointer to storage of type vt (VARIANT* when vt is VT_VARIANT)
+  kInterface,  // pointer to a particular interface, obtained by QueryInterface
+  kLcid,       // the locale of the call ([lcid])
+  kRetval,     // [retval]: storage that becomes the result
+};
+
+struct ParamPlan {
+  Pass pass = Pass::kValue;
+  VARTYPE vt = VT_EMPTY;  // VARIANT type of the value (no VT_BYREF)
+  VARTYPE callVt = VT_EMPTY;  // how the value travels to the call
+  USHORT flags = 0;
+  bool optional = false;
+  bool hasDefault = false;
+  int position = -1;  // among the caller-supplied parameters, -1 for [lcid] and [retval]
+  IID iid{};
+  Variant defaultValue;  // already of type vt (any type for kVariant)
+};
+
+struct MemberPlan {
+  MEMBERID memid = 0;
+  INVOKEKIND invkind = INVOKE_FUNC;
+  ULONG_PTR oVft = 0;
+  VARTYPE returnVt = VT_VOID;  // VT_HRESULT, VT_VOID or a value type
+  bool returnsHresult = false;
+  int retval = -1;             // index of the [retval] parameter
+  UINT positional = 0;         // parameters the caller passes by position
+  UINT required = 0;           // the fewest positional arguments accepted
+  std::vector<ParamPlan> params;
+  std::vector<int> visible;    // indices of the caller-supplied parameters, in order
+  dispcall::Signature signature;
+  HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
+};
+
+class TypePlan {
+ public:
+  ComPtr<ITypeInfo> given;  // what the plan was built for
+  ComPtr<ITypeInfo> iface;  // the vtable interface it calls through (may be null)
+  LCID lcid = LOCALE_USER_DEFAULT;
+  std::vector<std::unique_ptr<MemberPlan>> members;  // sorted by (memid, invkind)
+  long refs = 1;  // guarded by the registry lock
+
+  // The member called for (memid, wFlags): the first whose invoke kind is
+  // among the flags, methods before getters before setters.
+  const MemberPlan* Find(MEMBERID memid, WORD wFlags) const noexcept {
+    auto it = std::lower_bound(members.begin(), members.end(), memid,
+                               [](const std::unique_ptr<MemberPlan>& m, MEMBERID id) { return m->memid < id; });
+    for (; it != members.end() && (*it)->memid == memid; ++it)
+      if ((*it)->invkind & wFlags) return it->get();
+    return nullptr;
+  }
+};
+
+// ---------------------------------------------------------------- reading type information
+
+struct TypeAttr {
+  ITypeInfo* ti = nullptr;
+  TYPEATTR* attr = nullptr;
+  TypeAttr() = default;
+  TypeAttr(const TypeAttr&) = delete;
+  TypeAttr& operator=(const TypeAttr&) = delete;
+  ~TypeAttr() {
+    if (attr) ti->ReleaseTypeAttr(attr);
+  }
+  HRESULT Get(ITypeInfo* t) {
+    ti = t;
+    const HRESULT hr = t->GetTypeAttr(&attr);
+    if (SUCCEEDED(hr) && !attr) return E_UNEXPECTED;
+    return hr;
+  }
+};
+
+struct FuncDesc {
+  ITypeInfo* ti = nullptr;
+  FUNCDESC* fd = nullptr;
+  FuncDesc() = default;
+  FuncDesc(const FuncDesc&) = delete;
+  FuncDesc& operator=(const FuncDesc&) = delete;
+  ~FuncDesc() {
+    if (fd) ti->ReleaseFuncDesc(fd);
+  }
+};
+
+// Types a VARIANT holds by value, as they may appear in a parameter.
+bool IsScalar(VARTYPE vt) noexcept {
+  switch (vt) {
+    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_I8: case VT_UI8:
+    case VT_INT: case VT_UINT: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_BSTR:
+    case VT_DISPATCH: case VT_UNKNOWN: case VT_ERROR: case VT_BOOL: case VT_DECIMAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where a user-defined type leads.
+struct Resolved {
+  enum Kind { kNone, kScalar, kVariant, kArray, kInterface } kind = kNone;
+  VARTYPE vt = VT_EMPTY;  // kScalar: the scalar; kArray: VT_ARRAY | element; kInterface: VT_UNKNOWN/VT_DISPATCH
+  IID iid{};
+};
+
+constexpr int kMaxDepth = 16;
+
+Resolved ResolveDesc(ITypeInfo* ti, const TYPEDESC& td, int depth) noexcept;
+
+Resolved ResolveUserDefined(ITypeInfo* ti, HREFTYPE href, int depth) noexcept {
+  Resolved r;
+  if (depth > kMaxDepth) return r;
+  ComPtr<ITypeInfo> ref;
+  if (FAILED(ti->GetRefTypeInfo(href, ref.put())) || !ref) return r;
+  TypeAttr ta;
+  if (FAILED(ta.Get(ref.Get()))) return r;
+  switch (ta.attr->typekind) {
+    case TKIND_ENUM:
+      r.kind = Resolved::kScalar;
+      r.vt = VT_I4;
+      return r;
+    case TKIND_ALIAS:
+      return ResolveDesc(ref.Get(), ta.attr->tdescAlias, depth + 1);
+    case TKIND_INTERFACE:
+    case TKIND_DISPATCH:
+      r.kind = Resolved::kInterface;
+      r.iid = ta.attr->guid;
+      r.vt = (ta.attr->typekind == TKIND_DISPATCH || (ta.attr->wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE)))
+                 ? static_cast<VARTYPE>(VT_DISPATCH)
+                 : static_cast<VARTYPE>(VT_UNKNOWN);
+      return r;
+    default:
+      return r;  // records, unions, modules and classes do not travel through Invoke
+  }
+}
+
+Resolved ResolveDesc(ITypeInfo* ti, const TYPEDESC& td, int depth) noexcept {
+  Resolved r;
+  if (depth > kMaxDepth) return r;
+  switch (td.vt) {
+    case VT_USERDEFINED:
+      return ResolveUserDefined(ti, td.hreftype, depth + 1);
+    case VT_VARIANT:
+      r.kind = Resolved::kVariant;
+      r.vt = VT_VARIANT;
+      return r;
+    case VT_SAFEARRAY: {
+      if (!td.lptdesc) return r;
+      const Resolved e = ResolveDesc(ti, *td.lptdesc, depth + 1);
+      if (e.kind == Resolved::kScalar || e.kind == Resolved::kVariant) {
+        r.kind = Resolved::kArray;
+        r.vt = static_cast<VARTYPE>(VT_ARRAY | e.vt);
+      } else if (e.kind == Resolved::kInterface) {
+        r.kind = Resolved::kArray;
+        r.vt = static_cast<VARTYPE>(VT_ARRAY | e.vt);
+      }
+      return r;
+    }
+    case VT_INT_PTR:
+      r.kind = Resolved::kScalar;
+      r.vt = VT_I8;
+      return r;
+    case VT_UINT_PTR:
+      r.kind = Resolved::kScalar;
+      r.vt = VT_UI8;
+      return r;
+    case VT_HRESULT:
+      r.kind = Resolved::kScalar;
+      r.vt = VT_ERROR;
+      return r;
+    default:
+      if (IsScalar(td.vt)) {
+        r.kind = Resolved::kScalar;
+        r.vt = td.vt;
+      }
+      return r;
+  }
+}
+
+// The storage a pointer parameter refers to: VT_PTR -> X.
+Resolved ResolvePointee(ITypeInfo* ti, const TYPEDESC& pointee, bool* isInterfacePointer) noexcept {
+  *isInterfacePointer = false;
+  if (pointee.vt == VT_PTR) {
+    // Only IFoo** is meaningful here: storage of an interface pointer.
+    if (!pointee.lptdesc) return {};
+    Resolved r = ResolveDesc(ti, *pointee.lptdesc, 0);
+    if (r.kind != Resolved::kInterface) return {};
+    r.kind = Resolved::kScalar;  // storage of VT_UNKNOWN / VT_DISPATCH
+    return r;
+  }
+  Resolved r = ResolveDesc(ti, pointee, 0);
+  if (r.kind == Resolved::kInterface) *isInterfacePointer = true;  // IFoo*: the pointer itself is the value
+  return r;
+}
+
+VARTYPE CallVtOf(VARTYPE vt) noexcept {
+  if (vt == VT_VARIANT) return VT_VARIANT;
+  if (vt & VT_ARRAY) return VT_PTR;
+  return vt;
+}
+
+HRESULT PlanParam(ITypeInfo* ti, const ELEMDESC& e, ParamPlan* p) {
+  p->flags = e.paramdesc.wParamFlags;
+  p->optional = (p->flags & (PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT)) != 0;
+  if (p->flags & PARAMFLAG_FLCID) {
+    p->pass = Pass::kLcid;
+    p->vt = VT_I4;
+    p->callVt = VT_I4;
+    return S_OK;
+  }
+  const TYPEDESC& td = e.tdesc;
+  if (td.vt == VT_PTR) {
+    if (!td.lptdesc) return DISP_E_BADVARTYPE;
+    bool interfacePointer = false;
+    const Resolved r = ResolvePointee(ti, *td.lptdesc, &interfacePointer);
+    if (r.kind == Resolved::kNone) return DISP_E_BADVARTYPE;
+    p->callVt = VT_PTR;
+    if (interfacePointer) {
+      if (p->flags & PARAMFLAG_FRETVAL) return DISP_E_BADVARTYPE;
+      p->pass = Pass::kInterface;
+      p->vt = r.vt;
+      p->iid = r.iid;
+      return S_OK;
+    }
+    p->pass = (p->flags & PARAMFLAG_FRETVAL) ? Pass::kRetval : Pass::kRef;
+    p->vt = r.vt;
+    return S_OK;
+  }
+  if (p->flags & PARAMFLAG_FRETVAL) return DISP_E_BADVARTYPE;  // a result needs storage
+  const Resolved r = ResolveDesc(ti, td, 0);
+  switch (r.kind) {
+    case Resolved::kScalar:
+    case Resolved::kArray:
+      p->pass = Pass::kValue;
+      p->vt = r.vt;
+      p->callVt = CallVtOf(r.vt);
+      return S_OK;
+    case Resolved::kVariant:
+      p->pass = Pass::kVariant;
+      p->vt = VT_VARIANT;
+      p->callVt = VT_VARIANT;
+      return S_OK;
+    default:
+      return DISP_E_BADVARTYPE;
+  }
+}
+
+void PlanDefault(const ELEMDESC& e, LCID lcid, ParamPlan* p) {
+  if (!(p->flags & PARAMFLAG_FHASDEFAULT) || !e.paramdesc.pparamdescex) return;
+  if (p->pass == Pass::kLcid || p->pass == Pass::kRetval || p->pass == Pass::kInterface) return;
+  const VARIANT& def = e.paramdesc.pparamdescex->varDefaultValue;
+  HRESULT hr;
+  if (p->vt == VT_VARIANT)
+    hr = VariantCopy(&p->defaultValue, &def);
+  else
+    hr = VariantChangeTypeEx(&p->defaultValue, &def, lcid, 0, p->vt);
+  p->hasDefault = SUCCEEDED(hr);
+  if (!p->hasDefault) p->defaultValue.Clear();
+}
+
+HRESULT PlanReturn(ITypeInfo* ti, const TYPEDESC& td, MemberPlan* m) {
+  if (td.vt == VT_HRESULT) {
+    m->returnsHresult = true;
+    m->returnVt = VT_HRESULT;
+    return S_OK;
+  }
+  if (td.vt == VT_VOID) {
+    m->returnVt = VT_VOID;
+    return S_OK;
+  }
+  const Resolved r = ResolveDesc(ti, td, 0);
+  if (r.kind == Resolved::kScalar || r.kind == Resolved::kArray || r.kind == Resolved::kVariant) {
+    m->returnVt = r.vt;
+    return S_OK;
+  }
+  if (td.vt == VT_PTR && td.lptdesc) {  // IFoo* returned directly
+    const Resolved p = ResolveDesc(ti, *td.lptdesc, 0);
+    if (p.kind == Resolved::kInterface) {
+      m->returnVt = p.vt;
+      return S_OK;
+    }
+  }
+  return DISP_E_BADVARTYPE;
+}
+
+std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID lcid) {
+  auto m = std::make_unique<MemberPlan>();
+  m->memid = fd->memid;
+  m->invkind = fd->invkind;
+  if (fd->oVft < 0 || fd->cParams < 0 || (fd->cParams > 0 && !fd->lprgelemdescParam) ||
+      (fd->callconv != CC_STDCALL && fd->callconv != CC_CDECL)) {
+    m->status = E_INVALIDARG;
+    return m;
+  }
+  m->oVft = static_cast<ULONG_PTR>(fd->oVft);
+  HRESULT hr = PlanReturn(ti, fd->elemdescFunc.tdesc, m.get());
+  m->params.resize(static_cast<size_t>(fd->cParams));
+  for (int i = 0; SUCCEEDED(hr) && i < fd->cParams; ++i) {
+    ParamPlan& p = m->params[static_cast<size_t>(i)];
+    hr = PlanParam(ti, fd->lprgelemdescParam[i], &p);
+    if (FAILED(hr)) break;
+    PlanDefault(fd->lprgelemdescParam[i], lcid, &p);
+    if (p.pass == Pass::kRetval) {
+      if (m->retval >= 0 || i != fd->cParams - 1) hr = DISP_E_BADVARTYPE;  // one, and last
+      m->retval = i;
+    } else if (p.pass != Pass::kLcid) {
+      p.position = static_cast<int>(m->visible.size());
+      m->visible.push_back(i);
+    }
+  }
+  if (SUCCEEDED(hr)) {
+    const bool put = (m->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
+    if (put && m->visible.empty()) hr = DISP_E_BADPARAMCOUNT;  // a setter needs its value
+  }
+  if (FAILED(hr)) {
+    m->status = hr;
+    return m;
+  }
+  const bool put = (m->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
+  m->positional = static_cast<UINT>(m->visible.size()) - (put ? 1u : 0u);
+  for (UINT i = 0; i < m->positional; ++i)
+    if (!m->params[static_cast<size_t>(m->visible[i])].optional) m->required = i + 1;
+
+  VARTYPE callVts[256];
+  std::vector<VARTYPE> bigVts;
+  VARTYPE* vts = callVts;
+  if (m->params.size() > 256) {
+    bigVts.resize(m->params.size());
+    vts = bigVts.data();
+  }
+  for (size_t i = 0; i < m->params.size(); ++i) vts[i] = m->params[i].callVt;
+  VARTYPE ret = m->returnVt;
+  if (ret & VT_ARRAY) ret = VT_PTR;
+  hr = m->signature.Prepare(ret, true, static_cast<UINT>(m->params.size()), vts);
+  if (FAILED(hr)) m->status = hr;
+  return m;
+}
+
+bool IsBaseOfEverything(const GUID& g) noexcept { return g == IID_IUnknown || g == IID_IDispatch; }
+
+// Adds the members of ti and of the interfaces it derives from (other than
+// IUnknown and IDispatch, whose members Invoke does not reach).
+HRESULT CollectMembers(ITypeInfo* ti, LCID lcid, TypePlan* plan, int depth) {
+  if (depth > kMaxDepth) return S_OK;
+  TypeAttr ta;
+  RETURN_IF_FAILED(ta.Get(ti));
+  if (ta.attr->typekind != TKIND_INTERFACE) return S_OK;
+  if (ta.attr->cImplTypes > 0) {
+    HREFTYPE href = 0;
+    ComPtr<ITypeInfo> base;
+    if (SUCCEEDED(ti->GetRefTypeOfImplType(0, &href)) && SUCCEEDED(ti->GetRefTypeInfo(href, base.put())) && base) {
+      TypeAttr bta;
+      if (SUCCEEDED(bta.Get(base.Get())) && !IsBaseOfEverything(bta.attr->guid))
+        RETURN_IF_FAILED(CollectMembers(base.Get(), lcid, plan, depth + 1));
+    }
+  }
+  for (UINT i = 0; i < ta.attr->cFuncs; ++i) {
+    FuncDesc f;
+    f.ti = ti;
+    if (FAILED(ti->GetFuncDesc(i, &f.fd)) || !f.fd) continue;
+    if (f.fd->funckind != FUNC_PUREVIRTUAL && f.fd->funckind != FUNC_VIRTUAL) continue;
+    plan->members.push_back(PlanMember(ti, f.fd, lcid));
+  }
+  return S_OK;
+}
+
+// The vtable interface behind a type description: itself for an interface;
+// for a dispatch interface, the interface it was declared over (its first
+// implemented type) or, for a dual interface, its vtable half.
+ComPtr<ITypeInfo> VtableInterface(ITypeInfo* ti, const TYPEATTR& attr) {
+  if (attr.typekind == TKIND_INTERFACE) return ComPtr<ITypeInfo>(ti);
+  if (attr.typekind != TKIND_DISPATCH) return nullptr;
+  for (UINT index : {0u, static_cast<UINT>(-1)}) {
+    HREFTYPE href = 0;
+    ComPtr<ITypeInfo> candidate;
+    if (FAILED(ti->GetRefTypeOfImplType(index, &href)) || FAILED(ti->GetRefTypeInfo(href, candidate.put())) ||
+        !candidate)
+      continue;
+    TypeAttr cta;
+    if (FAILED(cta.Get(candidate.Get()))) continue;
+    if (cta.attr->typekind == TKIND_INTERFACE && !IsBaseOfEverything(cta.attr->guid)) return candidate;
+  }
+  return nullptr;
+}
+
+HRESULT BuildPlan(ITypeInfo* ti, TypePlan* plan) {
+  plan->given = ti;
+  TypeAttr ta;
+  RETURN_IF_FAILED(ta.Get(ti));
+  plan->lcid = ta.attr->lcid;
+  plan->iface = VtableInterface(ti, *ta.attr);
+  if (plan->iface) RETURN_IF_FAILED(CollectMembers(plan->iface.Get(), plan->lcid, plan, 0));
+  std::stable_sort(plan->members.begin(), plan->members.end(),
+                   [](const std::unique_ptr<MemberPlan>& a, const std::unique_ptr<MemberPlan>& b) {
+                     if (a->memid != b->memid) return a->memid < b->memid;
+                     return a->invkind < b->invkind;
+                   });
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- the registry
+
+class Registry {
+ public:
+  // A counted plan for ti, built on first use; nullptr with *hr on failure.
+  TypePlan* Acquire(ITypeInfo* ti, HRESULT* hr) noexcept {
+    *hr = S_OK;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      auto it = plans_.find(ti);
+      if (it != plans_.end()) {
+        ++it->second->refs;
+        return it->second;
+      }
+    }
+    TypePlan* fresh = nullptr;
+    try {
+      fresh = new TypePlan;
+      *hr = BuildPlan(ti, fresh);
+      if (FAILED(*hr)) {
+        delete fresh;
+        return nullptr;
+      }
+      std::lock_guard<std::mutex> lock(mu_);
+      auto [it, inserted] = plans_.emplace(ti, fresh);
+      if (!inserted) {  // built twice at once: keep the first
+        ++it->second->refs;
+        TypePlan* existing = it->second;
+        delete fresh;
+        return existing;
+      }
+      return fresh;
+    } catch (...) {
+      delete fresh;
+      *hr = E_OUTOFMEMORY;
+      return nullptr;
+    }
+  }
+
+  // A counted plan for ti if one exists, without building.
+  TypePlan* Lookup(ITypeInfo* ti) noexcept {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = plans_.find(ti);
+    if (it == plans_.end()) return nullptr;
+    ++it->second->refs;
+    return it->second;
+  }
+
+  void Release(TypePlan* plan) noexcept {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (--plan->refs > 0) return;
+      auto it = plans_.find(plan->given.Get());
+      if (it != plans_.end() && it->second == plan) plans_.erase(it);
+    }
+    delete plan;
+  }
+
+ private:
+  std::mutex mu_;
+  std::unordered_map<ITypeInfo*, TypePlan*> plans_;
+};
+
+// Never destroyed: dispatch objects may be released from other static
+// destructors after this library's own have run.
+Registry& Plans() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+struct PlanRef {
+  TypePlan* plan = nullptr;
+  bool registered = false;
+  PlanRef() = default;
+  PlanRef(const PlanRef&) = delete;
+  PlanRef& operator=(const PlanRef&) = delete;
+  ~PlanRef() {
+    if (!plan) return;
+    if (registered)
+      Plans().Release(plan);
+    else
+      delete plan;
+  }
+};
+
+// ---------------------------------------------------------------- invoking
+
+constexpr UINT kInlineParams = 16;
+
+struct ArgState {
+  VARIANT scratch;          // value or storage handed to the call
+  VARIANTARG* back;         // caller's VT_BYREF argument to write the result into
+  UINT argIndex;            // index of the argument in rgvarg
+  void* ref;                // the pointer passed for by-reference parameters
+  bool owned;               // scratch holds something to release
+};
+
+bool IsMissing(const VARIANTARG* a) noexcept { return a->vt == VT_ERROR && a->scode == DISP_E_PARAMNOTFOUND; }
+
+// Address of the storage for a value of type vt held in v.
+void* StorageOf(VARTYPE vt, VARIANT* v) noexcept {
+  if (vt == VT_VARIANT || vt == VT_DECIMAL) return v;
+  return &v->llVal;
+}
+
+// Copies the value a VT_BYREF argument points at into v, without taking
+// ownership of anything (a shallow view).
+HRESULT ShallowDeref(const VARIANTARG* a, VARIANT* v) noexcept {
+  const VARTYPE base = static_cast<VARTYPE>(a->vt & ~VT_BYREF);
+  if (!a->byref) return E_INVALIDARG;
+  std::memset(v, 0, sizeof *v);
+  if (base & VT_ARRAY) {
+    v->parray = *a->pparray;
+  } else {
+    switch (base) {
+      case VT_I1: case VT_UI1: v->bVal = *a->pbVal; break;
+      case VT_I2: case VT_UI2: case VT_BOOL: v->iVal = *a->piVal; break;
+      case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4:
+        std::memcpy(&v->lVal, a->byref, 4);
+        break;
+      case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY:
+        std::memcpy(&v->llVal, a->byref, 8);
+        break;
+      case VT_BSTR: v->bstrVal = *a->pbstrVal; break;
+      case VT_DISPATCH: case VT_UNKNOWN: v->punkVal = *a->ppunkVal; break;
+      case VT_DECIMAL: v->decVal = *a->pdecVal; break;
+      default: return DISP_E_BADVARTYPE;
+    }
+  }
+  v->vt = base;
+  return S_OK;
+}
+
+// Replaces what a VT_BYREF argument of type VT_BYREF|base points at with the
+// value of v (of type base), releasing the old value; v gives up ownership.
+void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
+  const VARTYPE base = static_cast<VARTYPE>(target->vt & ~VT_BYREF);
+  VARIANT old;
+  if (SUCCEEDED(ShallowDeref(target, &old))) VariantClear(&old);
+  if (base & VT_ARRAY) {
+    *target->pparray = v->parray;
+  } else {
+    switch (base) {
+      case VT_I1: case VT_UI1: *target->pbVal = v->bVal; break;
+      case VT_I2: case VT_UI2: case VT_BOOL: *target->piVal = v->iVal; break;
+      case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4:
+        std::memcpy(target->byref, &v->lVal, 4);
+        break;
+      case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY:
+        std::memcpy(target->byref, &v->llVal, 8);
+        break;
+      case VT_BSTR: *target->pbstrVal = v->bstrVal; break;
+      case VT_DISPATCH: case VT_UNKNOWN: *target->ppunkVal = v->punkVal; break;
+      case VT_DECIMAL:
+        *target->pdecVal = v->decVal;
+        target->pdecVal->wReserved = 0;
+        break;
+      default: break;
+    }
+  }
+  std::memset(v, 0, sizeof *v);
+}
+
+bool IsCoercionError(HRESULT hr) noexcept {
+  return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE || hr == E_INVALIDARG ||
+         hr == DISP_E_PARAMNOTOPTIONAL;
+}
+
+class Call {
+ public:
+  Call(const MemberPlan& m, DISPPARAMS* dp, LCID lcid) noexcept : m_(m), dp_(dp), lcid_(lcid) {}
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+  ~Call() {
+    for (UINT i = 0; i < prepared_; ++i)
+      if (states_[i].owned) VariantClear(&states_[i].scratch);
+  }
+
+  HRESULT Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept;
+
+ private:
+  HRESULT Prepare(UINT k, UINT* argErr) noexcept;
+  HRESULT PrepareValue(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept;
+  HRESULT PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept;
+  HRESULT PrepareMissing(const ParamPlan& p, ArgState& s) noexcept;
+  HRESULT PrepareInterface(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept;
+  HRESULT WriteBack(UINT* argErr) noexcept;
+
+  // The argument for declared parameter k, or nullptr when it was not passed.
+  VARIANTARG* ArgumentFor(UINT k, UINT* index) const noexcept;
+
+  const MemberPlan& m_;
+  DISPPARAMS* dp_;
+  LCID lcid_;
+  ArgState inline_states_[kInlineParams];
+  void* inline_values_[kInlineParams + 1];
+  std::unique_ptr<ArgState[]> heap_states_;
+  std::unique_ptr<void*[]> heap_values_;
+  ArgState* states_ = inline_states_;
+  void** values_ = inline_values_;
+  UINT prepared_ = 0;
+};
+
+VARIANTARG* Call::ArgumentFor(UINT k, UINT* index) const noexcept {
+  // Visible parameters are numbered in order; the setter's value is the last
+  // of them and arrives as the named argument at rgvarg[0].
+  const int position = m_.params[k].position;
+  if (position < 0) return nullptr;
+  const UINT pos = static_cast<UINT>(position);
+  if (pos >= m_.positional) {  // the property value
+    *index = 0;
+    return &dp_->rgvarg[0];
+  }
+  const UINT given = dp_->cArgs - dp_->cNamedArgs;
+  if (pos >= given) return nullptr;
+  *index = dp_->cArgs - 1 - pos;
+  return &dp_->rgvarg[*index];
+}
+
+HRESULT Call::PrepareMissing(const ParamPlan& p, ArgState& s) noexcept {
+  switch (p.pass) {
+    case Pass::kVariant:
+      if (p.hasDefault) {
+        s.ref = const_cast<Variant*>(&p.defaultValue);
+      } else {
+        s.scratch.vt = VT_ERROR;
+        s.scratch.scode = DISP_E_PARAMNOTFOUND;
+        s.ref = &s.scratch;
+      }
+      return S_OK;
+    case Pass::kValue:
+      if (p.hasDefault) {
+        std::memcpy(&s.scratch, static_cast<const VARIANT*>(&p.defaultValue), sizeof(VARIANT));  // not owned
+      } else if (p.vt == VT_ERROR) {
+        s.scratch.scode = DISP_E_PARAMNOTFOUND;
+      }
+      s.scratch.vt = p.vt;
+      s.ref = StorageOf(p.vt, &s.scratch);
+      return S_OK;
+    case Pass::kRef:
+      if (p.hasDefault) {
+        RETURN_IF_FAILED(VariantCopy(&s.scratch, &p.defaultValue));
+      } else if (p.vt == VT_VARIANT) {
+        s.scratch.vt = VT_ERROR;
+        s.scratch.scode = DISP_E_PARAMNOTFOUND;
+      } else {
+        s.scratch.vt = p.vt;
+      }
+      s.owned = true;
+      s.ref = StorageOf(p.vt, &s.scratch);
+      return S_OK;
+    case Pass::kInterface:
+      s.ref = nullptr;  // a null interface pointer
+      return S_OK;
+    default:
+      return E_UNEXPECTED;
+  }
+}
+
+HRESULT Call::PrepareValue(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept {
+  const VARTYPE vt = p.vt;
+  if (a->vt == vt) {
+    s.ref = StorageOf(vt, a);
+    return S_OK;
+  }
+  if (a->vt == (VT_BYREF | vt)) {
+    RETURN_IF_FAILED(ShallowDeref(a, &s.scratch));
+    s.ref = StorageOf(vt, &s.scratch);
+    return S_OK;
+  }
+  if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal && a->pvarVal->vt == vt) {
+    s.ref = StorageOf(vt, a->pvarVal);
+    return S_OK;
+  }
+  RETURN_IF_FAILED(VariantChangeTypeEx(&s.scratch, a, lcid_, 0, vt));
+  s.owned = true;
+  s.ref = StorageOf(vt, &s.scratch);
+  return S_OK;
+}
+
+HRESULT Call::PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept {
+  const VARTYPE vt = p.vt;
+  const bool out = (p.flags & PARAMFLAG_FOUT) != 0;
+  const bool in = (p.flags & PARAMFLAG_FIN) != 0 || !out;  // no direction means [in]
+  if (a->vt == (VT_BYREF | vt)) {  // the caller's own storage, passed straight through
+    if (!a->byref) return E_INVALIDARG;
+    s.ref = a->byref;
+    return S_OK;
+  }
+  if (a->vt == (VT_BYREF | VT_VARIANT)) {
+    VARIANT* inner = a->pvarVal;
+    if (!inner) return E_INVALIDARG;
+    if (inner->vt == vt && vt != VT_DECIMAL) {  // the value inside the caller's VARIANT
+      s.ref = &inner->llVal;
+      return S_OK;
+    }
+  }
+  if (vt == VT_VARIANT && !(a->vt & VT_BYREF)) {
+    if (!out) {  // [in] VARIANT*: a view of the caller's argument
+      s.scratch = *a;
+      s.ref = &s.scratch;
+      return S_OK;
+    }
+    // Nowhere to write the result back to; an [in, out] callee gets a copy
+    // of the value, an [out] one empty storage.
+    if (in) RETURN_IF_FAILED(VariantCopy(&s.scratch, a));
+    s.owned = true;
+    s.ref = &s.scratch;
+    return S_OK;
+  }
+  // Convert into scratch storage; by-reference arguments get the result back.
+  if (in) {
+    if (vt == VT_VARIANT)
+      RETURN_IF_FAILED(VariantCopyInd(&s.scratch, a));
+    else
+      RETURN_IF_FAILED(VariantChangeTypeEx(&s.scratch, a, lcid_, 0, vt));
+  } else if (a->vt & VT_BYREF) {
+    if (!a->byref) return E_INVALIDARG;
+    if (vt != VT_VARIANT) s.scratch.vt = vt;
+  } else if (vt != VT_VARIANT) {
+    s.scratch.vt = vt;
+  }
+  s.owned = true;
+  s.ref = StorageOf(vt, &s.scratch);
+  if (a->vt & VT_BYREF) s.back = a;
+  return S_OK;
+}
+
+HRESULT Call::PrepareInterface(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept {
+  const VARIANT* view = a;
+  VARIANT deref;
+  if (a->vt == (VT_BYREF | VT_VARIANT)) {
+    if (!a->pvarVal) return E_INVALIDARG;
+    view = a->pvarVal;
+  } else if (a->vt & VT_BYREF) {
+    RETURN_IF_FAILED(ShallowDeref(a, &deref));
+    view = &deref;
+  }
+  if (view->vt != VT_EMPTY && view->vt != VT_UNKNOWN && view->vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
+  if (view->vt == VT_EMPTY || !view->punkVal) {
+    s.ref = nullptr;  // Nothing: a null interface pointer
+    return S_OK;
+  }
+  IUnknown* itf = nullptr;
+  if (FAILED(view->punkVal->QueryInterface(p.iid, reinterpret_cast<void**>(&itf))) || !itf)
+    return DISP_E_TYPEMISMATCH;
+  s.scratch.vt = VT_UNKNOWN;
+  s.scratch.punkVal = itf;
+  s.owned = true;
+  s.ref = itf;
+  return S_OK;
+}
+
+HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
+  const ParamPlan& p = m_.params[k];
+  ArgState& s = states_[k];
+  std::memset(&s.scratch, 0, sizeof s.scratch);
+  s.back = nullptr;
+  s.argIndex = 0;
+  s.ref = nullptr;
+  s.owned = false;
+  prepared_ = k + 1;
+
+  switch (p.pass) {
+    case Pass::kLcid:
+      s.scratch.lVal = static_cast<LONG>(lcid_);
+      values_[k + 1] = &s.scratch.lVal;
+      return S_OK;
+    case Pass::kRetval:
+      if (p.vt != VT_VARIANT) s.scratch.vt = p.vt;
+      s.owned = true;
+      s.ref = StorageOf(p.vt, &s.scratch);
+      values_[k + 1] = &s.ref;
+      return S_OK;
+    default:
+      break;
+  }
+
+  UINT index = 0;
+  VARIANTARG* a = ArgumentFor(k, &index);
+  s.argIndex = index;
+  HRESULT hr = S_OK;
+  if (!a || IsMissing(a)) {
+    if (!p.optional) {
+      if (argErr && a) *argErr = index;
+      return DISP_E_PARAMNOTOPTIONAL;
+    }
+    hr = PrepareMissing(p, s);
+  } else {
+    switch (p.pass) {
+      case Pass::kValue:
+        hr = PrepareValue(p, s, a);
+        break;
+      case Pass::kVariant:
+        if (a->vt == (VT_BYREF | VT_VARIANT)) {
+          if (!a->pvarVal) hr = E_INVALIDARG;
+          s.ref = a->pvarVal;
+        } else if (a->vt & VT_BYREF) {
+          hr = ShallowDeref(a, &s.scratch);
+          s.ref = &s.scratch;
+        } else {
+          s.ref = a;
+        }
+        break;
+      case Pass::kRef:
+        hr = PrepareRef(p, s, a);
+        break;
+      case Pass::kInterface:
+        hr = PrepareInterface(p, s, a);
+        break;
+      default:
+        hr = E_UNEXPECTED;
+        break;
+    }
+  }
+  if (FAILED(hr)) {
+    if (argErr && a && IsCoercionError(hr)) *argErr = index;
+    return hr;
+  }
+  switch (p.pass) {
+    case Pass::kValue:
+    case Pass::kVariant:
+      values_[k + 1] = s.ref;
+      break;
+    default:
+      values_[k + 1] = &s.ref;
+      break;
+  }
+  return S_OK;
+}
+
+HRESULT Call::WriteBack(UINT* argErr) noexcept {
+  HRESULT first = S_OK;
+  for (UINT k = 0; k < prepared_; ++k) {
+    ArgState& s = states_[k];
+    if (!s.back) continue;
+    const ParamPlan& p = m_.params[k];
+    if (p.vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;  // the callee wrote over it
+    if (s.back->vt == (VT_BYREF | VT_VARIANT)) {
+      VARIANT* target = s.back->pvarVal;
+      VariantClear(target);
+      *target = s.scratch;
+      std::memset(&s.scratch, 0, sizeof s.scratch);
+      s.owned = false;
+      continue;
+    }
+    const VARTYPE want = static_cast<VARTYPE>(s.back->vt & ~VT_BYREF);
+    VARIANT converted;
+    converted.vt = VT_EMPTY;
+    HRESULT hr = VariantChangeTypeEx(&converted, &s.scratch, lcid_, 0, want);
+    if (SUCCEEDED(hr)) {
+      StoreThroughRef(s.back, &converted);
+    } else if (SUCCEEDED(first)) {
+      first = hr;
+      if (argErr) *argErr = s.argIndex;
+    }
+  }
+  return first;
+}
+
+HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
+  const UINT n = static_cast<UINT>(m_.params.size());
+  if (n > kInlineParams) {
+    heap_states_.reset(new (std::nothrow) ArgState[n]);
+    heap_values_.reset(new (std::nothrow) void*[n + 1]);
+    if (!heap_states_ || !heap_values_) return E_OUTOFMEMORY;
+    states_ = heap_states_.get();
+    values_ = heap_values_.get();
+  }
+  values_[0] = &instance;
+  for (UINT k = 0; k < n; ++k) RETURN_IF_FAILED(Prepare(k, argErr));
+
+  void* fn = dispcall::VirtualFunction(instance, m_.oVft);
+  if (!fn) return E_UNEXPECTED;
+  dispcall::ReturnBuffer raw;
+  std::memset(&raw, 0, sizeof raw);
+  m_.signature.Call(fn, values_, &raw);
+
+  // A DECIMAL written through a pointer overwrote the vt of its scratch.
+  for (UINT k = 0; k < n; ++k)
+    if (states_[k].owned && m_.params[k].vt == VT_DECIMAL) states_[k].scratch.vt = VT_DECIMAL;
+
+  if (m_.returnsHresult) {
+    HRESULT member;
+    std::memcpy(&member, raw.bytes, sizeof member);
+    if (FAILED(member)) {
+      if (!excep) return member;
+      std::memset(excep, 0, sizeof *excep);
+      excep->scode = member;
+      return DISP_E_EXCEPTION;
+    }
+  }
+  const HRESULT back = WriteBack(argErr);
+
+  const bool put = (m_.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
+  VARIANT value;
+  std::memset(&value, 0, sizeof value);
+  if (m_.retval >= 0) {
+    ArgState& s = states_[m_.retval];
+    value = s.scratch;
+    std::memset(&s.scratch, 0, sizeof s.scratch);
+    s.owned = false;
+  } else if (!m_.returnsHresult && m_.returnVt != VT_VOID) {
+    const VARTYPE vt = m_.returnVt;
+    dispcall::StoreReturn((vt & VT_ARRAY) ? static_cast<VARTYPE>(VT_PTR) : vt, &raw, &value);
+    if (vt != VT_VARIANT) value.vt = vt;
+  }
+  if (result && !put) {
+    *result = value;
+  } else {
+    VariantClear(&value);
+  }
+  return back;
+}
+
+HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
+                   VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
+  if (!instance || !dp) return E_INVALIDARG;
+  if ((dp->cArgs && !dp->rgvarg) || dp->cNamedArgs > dp->cArgs || (dp->cNamedArgs && !dp->rgdispidNamedArgs))
+    return E_INVALIDARG;
+  const MemberPlan* m = plan.Find(id, wFlags);
+  if (!m) return DISP_E_MEMBERNOTFOUND;
+  if (FAILED(m->status)) return m->status;
+
+  const bool put = (m->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
+  if (put) {
+    if (dp->cNamedArgs == 0) return DISP_E_PARAMNOTOPTIONAL;
+    if (dp->cNamedArgs != 1 || dp->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_NONAMEDARGS;
+  } else if (dp->cNamedArgs != 0) {
+    return DISP_E_NONAMEDARGS;
+  }
+  const UINT given = dp->cArgs - dp->cNamedArgs;
+  if (given > m->positional || given < m->required) return DISP_E_BADPARAMCOUNT;
+
+  Call call(*m, dp, lcid);
+  return call.Run(instance, result, excep, argErr);
+}
+
+// ---------------------------------------------------------------- the dispatch object
+
+class StdDispatch final : public IDispatch {
+ public:
+  StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
+      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan) {
+    inner_.owner = this;
+    ti_->AddRef();
+  }
+  StdDispatch(const StdDispatch&) = delete;
+  StdDispatch& operator=(const StdDispatch&) = delete;
+
+  IUnknown* PrivateUnknown() noexcept { return &inner_; }
+
+  // IUnknown: everything goes to the controlling unknown.
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return outer_->QueryInterface(riid, ppv); }
+  STDMETHODIMP_(ULONG) AddRef() override { return outer_->AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return outer_->Release(); }
+
+  STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override {
+    if (!pctinfo) return E_INVALIDARG;
+    *pctinfo = 1;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) override {
+    if (!ppTInfo) return E_INVALIDARG;
+    *ppTInfo = nullptr;
+    if (iTInfo != 0) return DISP_E_BADINDEX;
+    ti_->AddRef();
+    *ppTInfo = ti_;
+    return S_OK;
+  }
+  STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    const HRESULT hr = DispGetIDsOfNames(ti_, rgszNames, cNames, rgDispId);
+    if (hr == DISP_E_UNKNOWNNAME && plan_->iface && plan_->iface.Get() != ti_) {
+      // A dispatch interface declared over a vtable interface may describe
+      // its members only on the latter.
+      const HRESULT again = DispGetIDsOfNames(plan_->iface.Get(), rgszNames, cNames, rgDispId);
+      if (SUCCEEDED(again)) return again;
+    }
+    return hr;
+  }
+  STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    return InvokePlan(*plan_, this_, dispIdMember, lcid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+  }
+
+ private:
+  // The private, non-delegating unknown that owns the object.
+  struct InnerUnknown final : public IUnknown {
+    StdDispatch* owner = nullptr;
+    std::atomic<ULONG> refs{1};
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+      if (!ppv) return E_POINTER;
+      if (riid == IID_IUnknown) {
+        *ppv = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+      }
+      if (riid == IID_IDispatch) {
+        *ppv = static_cast<IDispatch*>(owner);
+        owner->AddRef();
+        return S_OK;
+      }
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override {
+      const ULONG left = --refs;
+      if (left == 0) delete owner;
+      return left;
+    }
+  };
+
+  ~StdDispatch() {
+    Plans().Release(plan_);
+    ti_->Release();
+  }
+
+  InnerUnknown inner_;
+  IUnknown* outer_;
+  void* this_;
+  ITypeInfo* ti_;
+  TypePlan* plan_;
+};
+
+}  // namespace
+}  // namespace zq::stddisp
+
+STDAPI CreateStdDispatch(IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp) {
+  using namespace zq::stddisp;
+  if (ppunkStdDisp) *ppunkStdDisp = nullptr;
+  if (!pvThis || !ptinfo || !ppunkStdDisp) return E_INVALIDARG;
+  HRESULT hr = S_OK;
+  TypePlan* plan = Plans().Acquire(ptinfo, &hr);
+  if (!plan) return hr;
+  auto* object = new (std::nothrow) StdDispatch(punkOuter, pvThis, ptinfo, plan);
+  if (!object) {
+    Plans().Release(plan);
+    return E_OUTOFMEMORY;
+  }
+  *ppunkStdDisp = object->PrivateUnknown();
+  return S_OK;
+}
+
+STDAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, DISPID* rgdispid) {
+  if (!ptinfo || (cNames > 0 && (!rgszNames || !rgdispid))) return E_INVALIDARG;
+  return ptinfo->GetIDsOfNames(rgszNames, cNames, rgdispid);
+}
+
+STDAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
+                  VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) {
+  using namespace zq::stddisp;
+  if (!_this || !ptinfo || !pparams) return E_INVALIDARG;
+  // A plan that a dispatch object keeps for this description, or one made
+  // for this call alone.
+  PlanRef ref;
+  ref.plan = Plans().Lookup(ptinfo);
+  ref.registered = ref.plan != nullptr;
+  if (!ref.plan) {
+    ref.plan = new (std::nothrow) TypePlan;
+    if (!ref.plan) return E_OUTOFMEMORY;
+    HRESULT hr;
+    try {
+      hr = BuildPlan(ptinfo, ref.plan);
+    } catch (...) {
+      hr = E_OUTOFMEMORY;
+    }
+    if (FAILED(hr)) return hr;
+  }
+  return InvokePlan(*ref.plan, _this, dispidMember, ref.plan->lcid, wFlags, pparams, pvarResult, pexcepinfo,
+                    puArgErr);
+}
