@@ -1,0 +1,362 @@
+// The sample host session: a small stand-in for the CAD host. It loads
+// libZiqlon.so as the host does, keeps an in-memory model of one part
+// document (its application, its feature list and the docked pane's feature
+// list), asks the library's factory for the automation faces of its objects,
+// and drives them late-bound by member name, as a macro would, printing each
+// call and its result (and every error report the library makes).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/utility.h"
+#include "internal/collections.h"
+#include "ole/comptr.h"
+#include "ziqlon/server.h"
+
+namespace {
+
+std::string Narrow(std::u16string_view text) {
+  std::string out;
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// ------------------------------------------------------------------ the model
+// A reference-counted host object.
+template <class... Interfaces>
+class HostObject : public Interfaces... {
+ public:
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG n = --refs_;
+    if (n == 0) delete this;
+    return static_cast<ULONG>(n);
+  }
+  virtual ~HostObject() = default;
+
+ private:
+  LONG refs_ = 1;
+};
+
+// An object of the model that answers late-bound clients itself with one
+// property, Name (the application, the document and the features, whose own
+// automation classes this session does not exercise).
+class NamedObject final : public HostObject<IDispatch> {
+ public:
+  explicit NamedObject(std::u16string name) : name_(std::move(name)) {}
+  const std::u16string& Name() const { return name_; }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_INVALIDARG;
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (!names || !ids || count == 0) return E_INVALIDARG;
+    const std::u16string_view asked(names[0]);
+    const bool isName = asked.size() == 4 && (asked[0] | 0x20) == u'n' && (asked[1] | 0x20) == u'a' &&
+                        (asked[2] | 0x20) == u'm' && (asked[3] | 0x20) == u'e';
+    ids[0] = isName ? 1 : DISPID_UNKNOWN;
+    return isName ? S_OK : DISP_E_UNKNOWNNAME;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    if (id != 1 || !(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    if (result) {
+      VariantInit(result);
+      result->vt = VT_BSTR;
+      result->bstrVal = SysAllocStringLen(name_.data(), static_cast<UINT>(name_.size()));
+    }
+    return S_OK;
+  }
+
+ private:
+  std::u16string name_;
+};
+
+// A host object without any automation face (a sketch, say).
+class PlainObject final : public HostObject<IUnknown> {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *ppv = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+};
+
+// An item of a host list: a position from 1 or a name.
+HRESULT FindItem(const std::vector<IUnknown*>& items, const VARIANT& index, IUnknown** out) {
+  if (!out) return E_INVALIDARG;
+  Variant position;
+  if (index.vt == VT_BSTR) {
+    for (IUnknown* item : items) {
+      ComPtr<IDispatch> d;
+      item->QueryInterface(IID_IDispatch, d.put_void());
+      if (!d) continue;
+      auto* named = static_cast<NamedObject*>(d.Get());
+      if (named && named->Name() == std::u16string_view(index.bstrVal, SysStringLen(index.bstrVal))) {
+        (*out = item)->AddRef();
+        return S_OK;
+      }
+    }
+    return DISP_E_BADINDEX;
+  }
+  if (FAILED(VariantChangeType(&position, &index, 0, VT_I4))) return DISP_E_TYPEMISMATCH;
+  if (position.lVal < 1 || static_cast<std::size_t>(position.lVal) > items.size()) return DISP_E_BADINDEX;
+  (*out = items[static_cast<std::size_t>(position.lVal) - 1])->AddRef();
+  return S_OK;
+}
+
+// The part's feature list and the docked pane's list over the same features.
+// Like every host object, each asks the library's factory for its automation
+// face the first time a client wants its IDispatch, with itself as the outer
+// object, and answers its internal interfaces itself.
+template <class Internal>
+class FeatureList : public HostObject<Internal> {
+ public:
+  FeatureList(IDispatchObjectFactory* factory, const IID& dispatchIID, IDispatch* application, IDispatch* parent,
+              std::vector<IUnknown*> items)
+      : factory_(factory), dispatchIID_(dispatchIID), application_(application), parent_(parent), items_(items) {
+    for (IUnknown* item : items_) item->AddRef();
+  }
+  ~FeatureList() override {
+    for (IUnknown* item : items_) item->Release();
+  }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, InterfaceIdOf<Internal>::value)) {
+      *ppv = static_cast<Internal*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, dispatchIID_)) {
+      if (!face_) {
+        const HRESULT hr = factory_->CreateAggregatedObject(static_cast<Internal*>(this), &dispatchIID_, face_.put());
+        if (FAILED(hr)) return hr;
+        if (!face_) return E_NOINTERFACE;
+      }
+      return face_->QueryInterface(riid, ppv);
+    }
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override { return parent_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetCount(LONG* out) override {
+    if (!out) return E_INVALIDARG;
+    *out = static_cast<LONG>(items_.size());
+    return S_OK;
+  }
+  STDMETHODIMP GetEnumerator(IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetItem(VARIANT index, IUnknown** out) override { return FindItem(items_, index, out); }
+
+  // The host drops the face before the object goes (breaking the cycle the
+  // outer object's counted references would otherwise keep).
+  void Close() { face_ = nullptr; }
+
+ protected:
+  IDispatchObjectFactory* factory_;
+  IID dispatchIID_;
+  ComPtr<IDispatch> application_, parent_;
+  std::vector<IUnknown*> items_;
+  ComPtr<IUnknown> face_;
+};
+
+class PartFeatureList final : public FeatureList<IFeaturesInternal> {
+ public:
+  using FeatureList::FeatureList;
+  STDMETHODIMP GetPreliminaryCount(LONG* out) override { return GetCount(out); }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+};
+
+using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
+
+// ------------------------------------------------------------------ the macro
+std::string Describe(const VARIANT& value) {
+  if (value.vt == VT_DISPATCH) {
+    if (!value.pdispVal) return "Nothing";
+    LPOLESTR name = const_cast<LPOLESTR>(u"Name");
+    DISPID id = 0;
+    if (SUCCEEDED(value.pdispVal->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) {
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      Variant text;
+      if (SUCCEEDED(value.pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &text, nullptr, nullptr)) &&
+          text.vt == VT_BSTR)
+        return "object \"" + Narrow(std::u16string_view(text.bstrVal, SysStringLen(text.bstrVal))) + "\"";
+    }
+    return "object";
+  }
+  Variant text;
+  if (FAILED(VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR))) return "(value of type " + std::to_string(value.vt) + ")";
+  std::string s = Narrow(std::u16string_view(text.bstrVal, SysStringLen(text.bstrVal)));
+  return value.vt == VT_BSTR ? "\"" + s + "\"" : s;
+}
+
+// Calls a member by name, as a macro's "object.Member(arguments)" does, prints
+// the call and its outcome, and returns the result.
+Variant Call(IDispatch* object, const char* objectName, const char16_t* member, WORD flags,
+             std::vector<VARIANT> args = {}) {
+  std::string call = std::string(objectName) + "." + Narrow(member);
+  if (!args.empty()) {
+    call += "(";
+    for (std::size_t i = 0; i < args.size(); ++i) call += (i ? ", " : "") + Describe(args[i]);
+    call += ")";
+  }
+  std::printf("> %s\n", call.c_str());
+  Variant result;
+  LPOLESTR name = const_cast<LPOLESTR>(member);
+  DISPID id = DISPID_UNKNOWN;
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+  if (SUCCEEDED(hr)) {
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    EXCEPINFO info{};
+    UINT argErr = 0;
+    hr = object->Invoke(id, IID_NULL, 0, flags, &params, &result, &info, &argErr);
+    if (hr == DISP_E_EXCEPTION) {
+      std::printf("  ! exception: the member failed with 0x%08X\n", static_cast<unsigned>(info.scode));
+      SysFreeString(info.bstrSource);
+      SysFreeString(info.bstrDescription);
+      SysFreeString(info.bstrHelpFile);
+      return result;
+    }
+  }
+  if (FAILED(hr))
+    std::printf("  ! failed: 0x%08X\n", static_cast<unsigned>(hr));
+  else
+    std::printf("  = %s\n", Describe(result).c_str());
+  for (VARIANT& a : args) VariantClear(&a);
+  return result;
+}
+
+VARIANT Arg(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+VARIANT Arg(const char16_t* text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text);
+  return v;
+}
+
+std::string ProgramDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
+void PrintReport(const host::ErrorReport& r) {
+  std::fprintf(stderr, "  [HRerrEx] 0x%08X at %s line %d in %s\n", static_cast<unsigned>(r.hr), r.sourcePath.c_str(),
+               r.line, r.memberName.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  host::SetErrorSink(&PrintReport);
+
+  // Load the automation server as the host does and ask it for its factory.
+  const std::string path = ProgramDirectory() + "/libZiqlon.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    return 1;
+  }
+  auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(library, "DllGetClassObject"));
+  auto canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(library, "DllCanUnloadNow"));
+  host::RegisterAutomationServer(CLSID_AutomationServer, getClassObject);
+  std::printf("loaded %s (DllCanUnloadNow: %s)\n", path.c_str(), canUnloadNow() == S_OK ? "S_OK" : "S_FALSE");
+
+  ComPtr<IDispatchObjectFactory> factory;
+  {
+    ComPtr<IClassFactory> classObject;
+    HRESULT hr = getClassObject(CLSID_AutomationServer, IID_IClassFactory, classObject.put_void());
+    if (SUCCEEDED(hr)) hr = classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory.put_void());
+    if (FAILED(hr)) {
+      std::fprintf(stderr, "no dispatch-object factory: 0x%08X\n", static_cast<unsigned>(hr));
+      return 1;
+    }
+  }
+  std::printf("got the dispatch-object factory\n\n");
+
+  {
+    // The in-memory model: one part document with three features.
+    ComPtr<NamedObject> application, document;
+    application.Attach(new NamedObject(u"Sample CAD host"));
+    document.Attach(new NamedObject(u"Bracket.par"));
+    std::vector<ComPtr<NamedObject>> features;
+    for (const char16_t* name : {u"Extrude 1", u"Cutout 1", u"Round 1"}) {
+      features.emplace_back();
+      features.back().Attach(new NamedObject(name));
+    }
+    std::vector<IUnknown*> items;
+    for (auto& f : features) items.push_back(f.Get());
+    auto* partList = new PartFeatureList(factory.Get(), MakeGuid("{777E2640-3331-11CF-81E1-080036C20002}"),
+                                         application.Get(), document.Get(), items);
+    // The docked pane also lists the part's sketch, which has no automation face.
+    ComPtr<PlainObject> sketch;
+    sketch.Attach(new PlainObject);
+    std::vector<IUnknown*> paneItems = items;
+    paneItems.push_back(sketch.Get());
+    auto* paneList = new PaneFeatureList(factory.Get(), MakeGuid("{2F1D1DB0-FE35-4B99-91AB-86A7BCF3F685}"),
+                                         application.Get(), document.Get(), paneItems);
+
+    // A macro's view: the document's feature collections, late-bound.
+    ComPtr<IDispatch> featuresFace, paneFace;
+    partList->QueryInterface(IID_IDispatch, featuresFace.put_void());
+    paneList->QueryInterface(IID_IDispatch, paneFace.put_void());
+    IDispatch* f = featuresFace.Get();
+    Call(f, "Features", u"Count", DISPATCH_PROPERTYGET);
+    Call(f, "Features", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(1)});
+    Call(f, "Features", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(u"Round 1")});
+    Call(f, "Features", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(7)});
+    Call(f, "Features", u"Parent", DISPATCH_PROPERTYGET);
+    Call(f, "Features", u"Application", DISPATCH_PROPERTYGET);
+    Call(f, "Features", u"Add", DISPATCH_METHOD);
+    std::printf("\n");
+    IDispatch* p = paneFace.Get();
+    Call(p, "DesignVorbarFeatures", u"Count", DISPATCH_PROPERTYGET);
+    Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(2)});
+    Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(u"Sketch 9")});
+    Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(4)});
+
+    // The host closes the document: its objects drop their faces.
+    featuresFace = nullptr;
+    paneFace = nullptr;
+    partList->Close();
+    paneList->Close();
+    partList->Release();
+    paneList->Release();
+  }
+  factory = nullptr;
+  std::printf("\nsession over (DllCanUnloadNow: %s)\n", canUnloadNow() == S_OK ? "S_OK" : "S_FALSE");
+  return 0;
+}
