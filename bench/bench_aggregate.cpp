@@ -1,0 +1,120 @@
+// The cost of the aggregate: a member called early-bound through the
+// automation object against the host's own virtual call, and the factory's
+// creation of an aggregate against allocating and freeing the same object.
+#include <benchmark/benchmark.h>
+
+#include "framework/factory.h"
+#include "host/ordinals.h"
+#include "idl/documents.h"
+#include "internal/collections.h"
+#include "ratio.h"
+
+HRESULT ObjectMapCreator_CDVorbarFeatures(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
+
+namespace {
+
+// A host feature list of the docked pane with a fixed count.
+class HostPaneList final : public IVorbarFeaturesInternal {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IVorbarFeaturesInternal)) {
+      *ppv = static_cast<IVorbarFeaturesInternal*>(this);
+      ++refs_;
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--refs_); }
+  STDMETHODIMP GetApplication(IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetParent(IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetCount(LONG* count) override {
+    *count = 42;
+    return S_OK;
+  }
+  STDMETHODIMP GetEnumerator(IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetItem(VARIANT, IUnknown**) override { return E_NOTIMPL; }
+
+ private:
+  LONG refs_ = 1;
+};
+
+struct Session {
+  Session() {
+    host::SetOrdinalJournalEnabled(false);
+    factory = new CPartDispatchObjectFactory();
+    factory->AddRef();
+    factory->CreateAggregatedObject(&list, &DIID_VorbarFeatures, inner.put());
+    if (inner) inner->QueryInterface(IID_IVorbarFeaturesAuto, automation.put_void());
+  }
+  ~Session() {
+    automation = nullptr;
+    inner = nullptr;
+    factory->Release();
+  }
+  HostPaneList list;
+  CPartDispatchObjectFactory* factory = nullptr;
+  ComPtr<IUnknown> inner;
+  ComPtr<IVorbarFeaturesAuto> automation;
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+void BM_HostVirtualCall(benchmark::State& state) {
+  IVorbarFeaturesInternal* list = &TheSession().list;
+  LONG count = 0;
+  for (auto _ : state) {
+    list->GetCount(&count);
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(BM_HostVirtualCall);
+
+void BM_EarlyBoundThroughAggregate(benchmark::State& state) {
+  IVorbarFeaturesAuto* automation = TheSession().automation.Get();
+  if (!automation) {
+    state.SkipWithError("no automation object (is PART.tlb beside the program?)");
+    return;
+  }
+  LONG count = 0;
+  for (auto _ : state) {
+    automation->get_Count(&count);
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(BM_EarlyBoundThroughAggregate);
+
+void BM_CreateAggregatedObject(benchmark::State& state) {
+  Session& s = TheSession();
+  for (auto _ : state) {
+    IUnknown* inner = nullptr;
+    s.factory->CreateAggregatedObject(&s.list, &DIID_VorbarFeatures, &inner);
+    if (inner) inner->Release();
+  }
+}
+BENCHMARK(BM_CreateAggregatedObject);
+
+// The same class allocated and freed without the factory's lookup or a
+// standard dispatch object.
+void BM_NewDeleteSameObject(benchmark::State& state) {
+  Session& s = TheSession();
+  for (auto _ : state) {
+    AggregatableBase* object = nullptr;
+    ObjectMapCreator_CDVorbarFeatures(&s.list, nullptr, &object);
+    IUnknown* inner = object->InnerIUnknown();
+    inner->AddRef();
+    inner->Release();
+  }
+}
+BENCHMARK(BM_NewDeleteSameObject);
+
+ZQ_BENCH_RATIO("early-bound member through the aggregate / host virtual call", "BM_EarlyBoundThroughAggregate",
+               "BM_HostVirtualCall", 0);
+ZQ_BENCH_RATIO("CreateAggregatedObject + Release / new + delete of the object", "BM_CreateAggregatedObject",
+               "BM_NewDeleteSameObject", 0);
+
+}  // namespace
