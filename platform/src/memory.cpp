@@ -1,15 +1,16 @@
 // Task memory (the COM allocator) and the per-thread last-error value.
 //
 // Task memory is the malloc family. A request of zero bytes still yields a
-// distinct, freeable block, and requests beyond what any process could hold
-// fail with a null pointer instead of reaching the system allocator.
+// distinct, freeable block. Requests above 8 GiB fail with a null pointer
+// without reaching the system allocator: nothing this runtime hands out comes
+// near that (a BSTR or a SAFEARRAY data block is at most 4 GiB), so such a
+// size is a miscalculation, and failing cleanly beats an allocator abort.
 #include <cstdlib>
 
 #include "ole/oleauto.h"
 
 namespace {
-// Far beyond any real request, below the point where allocators give up.
-constexpr SIZE_T kMaxTaskAlloc = SIZE_T{1} << 39;
+constexpr SIZE_T kMaxTaskAlloc = SIZE_T{1} << 33;
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 }  // namespace
 

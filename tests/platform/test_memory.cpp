@@ -41,6 +41,7 @@ TEST(TaskMemory, ReallocOfNullAllocatesAndReallocToZeroFrees) {
 TEST(TaskMemory, ImpossibleSizesFailWithoutTouchingTheBlock) {
   EXPECT_EQ(CoTaskMemAlloc(~SIZE_T{0}), nullptr);
   EXPECT_EQ(CoTaskMemAlloc(SIZE_T{1} << 62), nullptr);
+  EXPECT_EQ(CoTaskMemAlloc((SIZE_T{1} << 33) + 1), nullptr);  // above the 8 GiB ceiling
   auto* p = static_cast<char*>(CoTaskMemAlloc(4));
   ASSERT_NE(p, nullptr);
   std::memcpy(p, "xyz", 4);
