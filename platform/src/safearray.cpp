@@ -8,8 +8,9 @@
 // dimension 1 (the leftmost, passed first to SafeArrayCreate) and
 // rgsabound[0] the rightmost one, the only one SafeArrayRedim changes.
 //
-// Data layout. Dimension 1 varies fastest: the element at indices
-// (i1, i2, ..., in) sits at offset ((in - ln) * cn-1 + ...) * c1 + (i1 - l1).
+// Data layout. Dimension 1 varies fastest: with lower bounds lk and element
+// counts ck, the element at indices (i1, i2, ..., in) is element number
+//   (i1 - l1) + c1 * ((i2 - l2) + c2 * (... + cn-1 * (in - ln)))
 // rgIndices lists the indices in dimension order, rgIndices[0] for dimension 1.
 // Since the rightmost dimension varies slowest, redimensioning it keeps every
 // element that stays at its offset.
@@ -344,6 +345,9 @@ extern "C" HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
   return S_OK;
 }
 
+// Elements keep their position in memory: the first min(old, new) steps along
+// the rightmost dimension survive whatever the new lower bound is, dropped
+// ones are released and added ones start zeroed.
 extern "C" HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
   if (psa == nullptr || psaboundNew == nullptr || psa->cDims == 0) return E_INVALIDARG;
   if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
