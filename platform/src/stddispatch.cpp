@@ -70,6 +70,7 @@ class TypePlan {
  public:
   ComPtr<ITypeInfo> given;  // what the plan was built for
   ComPtr<ITypeInfo> iface;  // the vtable interface it calls through (may be null)
+  ITypeInfo* names = nullptr;  // where member names are looked up: given or iface
   LCID lcid = LOCALE_USER_DEFAULT;
   std::vector<std::unique_ptr<MemberPlan>> members;  // sorted by (memid, invkind)
   long refs = 1;  // guarded by the registry lock
@@ -420,6 +421,9 @@ HRESULT BuildPlan(ITypeInfo* ti, TypePlan* plan) {
   RETURN_IF_FAILED(ta.Get(ti));
   plan->lcid = ta.attr->lcid;
   plan->iface = VtableInterface(ti, *ta.attr);
+  // A dispatch interface declared over a vtable interface may carry no
+  // members of its own; its names are then those of the interface.
+  plan->names = (ta.attr->cFuncs == 0 && plan->iface) ? plan->iface.Get() : ti;
   if (plan->iface) RETURN_IF_FAILED(CollectMembers(plan->iface.Get(), plan->lcid, plan, 0));
   std::stable_sort(plan->members.begin(), plan->members.end(),
                    [](const std::unique_ptr<MemberPlan>& a, const std::unique_ptr<MemberPlan>& b) {
@@ -936,7 +940,7 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
     dispcall::StoreReturn((vt & VT_ARRAY) ? static_cast<VARTYPE>(VT_PTR) : vt, &raw, &value);
     if (vt != VT_VARIANT) value.vt = vt;
   }
-  if (result && !put) {
+  if (result && !put && SUCCEEDED(back)) {
     *result = value;
   } else {
     VariantClear(&value);
@@ -1001,14 +1005,7 @@ class StdDispatch final : public IDispatch {
   }
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-    const HRESULT hr = DispGetIDsOfNames(ti_, rgszNames, cNames, rgDispId);
-    if (hr == DISP_E_UNKNOWNNAME && plan_->iface && plan_->iface.Get() != ti_) {
-      // A dispatch interface declared over a vtable interface may describe
-      // its members only on the latter.
-      const HRESULT again = DispGetIDsOfNames(plan_->iface.Get(), rgszNames, cNames, rgDispId);
-      if (SUCCEEDED(again)) return again;
-    }
-    return hr;
+    return DispGetIDsOfNames(plan_->names, rgszNames, cNames, rgDispId);
   }
   STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                       VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {

@@ -1,0 +1,934 @@
+// CreateStdDispatch, DispInvoke and DispGetIDsOfNames over the probe
+// interface: every member called early-bound and late-bound (by DISPID and by
+// name) with the same outcome, argument coercion and by-reference write-back,
+// the error answers of Invoke, aggregation and reference counts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "../fake_unknown.h"
+#include "dispatch_test_util.h"
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
+namespace zqprobe {
+namespace {
+
+constexpr DISPID kIntegers = 1, kScalars = 2, kVariants = 3, kObjects = 4, kArrays = 5, kOutScalars = 6, kInOut = 7,
+                 kOptional = 8, kValue = 9, kItem = 10, kChild = 11, kManyIntegers = 12, kManyDoubles = 13,
+                 kMixed = 14, kFail = 15, kNothing = 16, kUnknown = 17, kWide = 18, kAdd = 19, kStrings = 20,
+                 kArgs0 = 40;
+
+class TypeLibrary {
+ public:
+  TypeLibrary() {
+    hr_ = LoadTypeLib(OLESTR("ZQTEST.tlb"), lib_.put());
+    if (SUCCEEDED(hr_)) hr_ = lib_->GetTypeInfoOfGuid(DIID_DZqProbe, dispatch_.put());
+    if (SUCCEEDED(hr_)) hr_ = lib_->GetTypeInfoOfGuid(IID_IZqProbe, vtable_.put());
+  }
+  HRESULT Loaded() const { return hr_; }
+  ITypeInfo* Dispatch() const { return dispatch_.Get(); }
+  ITypeInfo* Vtable() const { return vtable_.Get(); }
+
+ private:
+  HRESULT hr_;
+  ComPtr<ITypeLib> lib_;
+  ComPtr<ITypeInfo> dispatch_, vtable_;
+};
+
+class StdDispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(S_OK, lib_.Loaded());
+    tiRefs_ = RefsOf(lib_.Dispatch());
+    probe_ = std::make_unique<Probe>(lib_.Dispatch());
+    ASSERT_EQ(S_OK, probe_->Created());
+    ASSERT_EQ(S_OK, probe_->QueryInterface(IID_IDispatch, disp_.put_void()));
+    ASSERT_EQ(2u, probe_->Refs()) << "the IDispatch reference lands on the probe";
+  }
+  void TearDown() override {
+    disp_.Reset();
+    if (!probe_) return;
+    probe_->Reset();
+    EXPECT_EQ(1u, probe_->Refs());
+    probe_.reset();
+    EXPECT_EQ(tiRefs_, RefsOf(lib_.Dispatch())) << "the dispatch object let go of its type information";
+  }
+
+  IZqProbe* Early() { return probe_.get(); }
+  IDispatch* Late() { return disp_.Get(); }
+
+  DISPID IdOf(const char16_t* name) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 12345;
+    EXPECT_EQ(S_OK, disp_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+    return id;
+  }
+
+  // Calls late-bound by DISPID and by name and checks both record what the
+  // early-bound call recorded and produce the same result.
+  void ExpectLateMatchesEarly(const Recorded& early, const VARIANT& earlyResult, const char16_t* name,
+                              const Invocation& call) {
+    for (int byName = 0; byName < 2; ++byName) {
+      SCOPED_TRACE(byName ? "by name" : "by DISPID");
+      Invocation c = call;
+      if (byName) c.id = IdOf(name);
+      Variant result;
+      ASSERT_EQ(S_OK, InvokeChecked(Late(), c, &result));
+      ExpectSameRecord(early, Snapshot(*probe_));
+      EXPECT_TRUE(SameValue(earlyResult, result)) << Describe(earlyResult) << " vs " << Describe(result);
+    }
+  }
+
+  TypeLibrary lib_;
+  ULONG tiRefs_ = 0;
+  std::unique_ptr<Probe> probe_;
+  ComPtr<IDispatch> disp_;
+};
+
+// ---------------------------------------------------------------- early against late
+
+TEST_F(StdDispatchTest, IntegersOfEveryWidth) {
+  double sum = 0;
+  ASSERT_EQ(S_OK, Early()->Integers(-3, 70000, LONG_PTR{1} << 40, 65535, 4000000000u, 200, &sum));
+  const Recorded early = Snapshot(*probe_);
+  VARIANT us = View(VT_UI2), ul = View(VT_UI4), b = View(VT_UI1);
+  us.uiVal = 65535;
+  ul.ulVal = 4000000000u;
+  b.bVal = 200;
+  ExpectLateMatchesEarly(early, ViewR8(sum), u"integers",
+                         Method(kIntegers, {ViewI2(-3), ViewI4(70000), ViewI8(LONGLONG{1} << 40), us, ul, b}));
+}
+
+TEST_F(StdDispatchTest, ArgumentsAreCoercedToTheDeclaredTypes) {
+  double sum = 0;
+  ASSERT_EQ(S_OK, Early()->Integers(-3, 70000, 5, 65535, 4000000000u, 200, &sum));
+  const Recorded early = Snapshot(*probe_);
+  BStr minus3(u"-3"), two00(u"200");
+  SHORT i2 = -3;
+  VARIANT inner = ViewI4(70000);
+  // Text, doubles, narrower integers and references of all kinds.
+  ExpectLateMatchesEarly(early, ViewR8(sum), u"INTEGERS",
+                         Method(kIntegers, {ViewBstr(minus3.Get()), ViewR8(70000.0), ViewI2(5), ViewI4(65535),
+                                            ViewR8(4000000000.0), ViewBstr(two00.Get())}));
+  ExpectLateMatchesEarly(early, ViewR8(sum), u"Integers",
+                         Method(kIntegers, {ViewRef(VT_I2, &i2), ViewRef(VT_VARIANT, &inner), ViewI4(5),
+                                            ViewI4(65535), ViewI8(4000000000LL), ViewI4(200)}));
+  EXPECT_EQ(u"-3", Text(minus3.Get())) << "the caller's strings are left alone";
+  EXPECT_EQ(-3, i2);
+  EXPECT_EQ(VT_I4, inner.vt);
+}
+
+TEST_F(StdDispatchTest, ScalarsAndStrings) {
+  BStr text(u"h\u00e9llo");
+  CY money;
+  money.int64 = 12345678;
+  BSTR echo = nullptr;
+  ASSERT_EQ(S_OK, Early()->Scalars(1.5, VARIANT_TRUE, text.Get(), 2.25f, 45000.5, money, &echo));
+  BStr owned;
+  owned.Attach(echo);
+  const Recorded early = Snapshot(*probe_);
+  VARIANT flag = View(VT_BOOL), f = View(VT_R4), when = View(VT_DATE), cy = View(VT_CY);
+  flag.boolVal = VARIANT_TRUE;
+  f.fltVal = 2.25f;
+  when.date = 45000.5;
+  cy.cyVal = money;
+  ExpectLateMatchesEarly(early, ViewBstr(owned.Get()), u"Scalars",
+                         Method(kScalars, {ViewR8(1.5), flag, ViewBstr(text.Get()), f, when, cy}));
+}
+
+TEST_F(StdDispatchTest, VariantsByValueAndByReference) {
+  BStr text(u"v");
+  VARIANT inner = ViewI4(5);
+  Variant echo;
+  ASSERT_EQ(S_OK, Early()->Variants(ViewBstr(text.Get()), &inner, &echo));
+  const Recorded early = Snapshot(*probe_);
+  ExpectLateMatchesEarly(early, echo, u"Variants",
+                         Method(kVariants, {ViewBstr(text.Get()), ViewRef(VT_VARIANT, &inner)}));
+  // A reference where a VARIANT is taken by value arrives as the value; a
+  // value where a VARIANT* is taken arrives through a pointer to a copy.
+  BSTR raw = text.Get();
+  ExpectLateMatchesEarly(early, echo, u"Variants", Method(kVariants, {ViewRef(VT_BSTR, &raw), ViewI4(5)}));
+}
+
+TEST_F(StdDispatchTest, ObjectsInAndOutKeepTheirReferenceCounts) {
+  FakeUnknown a, b;
+  {
+    IDispatch* dispOut = nullptr;
+    IUnknown* unkOut = nullptr;
+    Variant result;
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kObjects, {ViewDispatch(a.Dispatch()), ViewUnknown(b.Unknown()),
+                                                  ViewRef(VT_DISPATCH, &dispOut), ViewRef(VT_UNKNOWN, &unkOut)}),
+                        &result));
+    EXPECT_EQ(a.Dispatch(), dispOut);
+    EXPECT_EQ(b.Unknown(), unkOut);
+    EXPECT_EQ(2u, a.Refs());
+    EXPECT_EQ(2u, b.Refs());
+    dispOut->Release();
+    unkOut->Release();
+    EXPECT_EQ(VT_EMPTY, result.vt);
+  }
+  {
+    // Into VARIANT references; an unknown where a dispatch is wanted.
+    Variant dispOut, unkOut;
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kObjects, {ViewUnknown(a.Unknown()), ViewDispatch(b.Dispatch()),
+                                                  ViewRef(VT_VARIANT, &dispOut), ViewRef(VT_VARIANT, &unkOut)}),
+                        nullptr));
+    EXPECT_EQ(VT_DISPATCH, dispOut.vt);
+    EXPECT_EQ(a.Dispatch(), dispOut.pdispVal);
+    EXPECT_EQ(VT_UNKNOWN, unkOut.vt);
+    EXPECT_EQ(b.Unknown(), unkOut.punkVal);
+  }
+  {
+    // Nothing passes as a null pointer.
+    IDispatch* dispOut = a.Dispatch();
+    IUnknown* unkOut = nullptr;
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kObjects, {View(VT_EMPTY), ViewUnknown(nullptr), ViewRef(VT_DISPATCH, &dispOut),
+                                                  ViewRef(VT_UNKNOWN, &unkOut)}),
+                        nullptr));
+    EXPECT_EQ(nullptr, dispOut);
+    EXPECT_EQ(nullptr, unkOut);
+  }
+  probe_->Reset();
+  EXPECT_EQ(1u, a.Refs());
+  EXPECT_EQ(1u, b.Refs());
+}
+
+TEST_F(StdDispatchTest, ArraysByValueAndByReference) {
+  SafeArrayPtr numbers(SafeArrayCreateVector(VT_I4, 0, 3));
+  for (LONG i = 0; i < 3; ++i) {
+    LONG value = (i + 1) * 10;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(numbers.Get(), &i, &value));
+  }
+  auto names = [] {
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    for (LONG i = 0; i < 2; ++i) {
+      BStr s(i ? u"b" : u"a");
+      SafeArrayPutElement(psa, &i, s.Get());
+    }
+    return psa;
+  };
+  auto first = [](SAFEARRAY* psa) {
+    BSTR s = nullptr;
+    LONG i = 0;
+    if (FAILED(SafeArrayGetElement(psa, &i, &s))) return std::u16string(u"?");
+    BStr owned;
+    owned.Attach(s);
+    return Text(s);
+  };
+
+  // SAFEARRAY(long) by value, SAFEARRAY(BSTR)* replaced by the member.
+  SAFEARRAY* byRef = names();
+  VARIANT numbersArg = View(VT_ARRAY | VT_I4);
+  numbersArg.parray = numbers.Get();
+  Variant result;
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kArrays, {numbersArg, ViewRef(VT_ARRAY | VT_BSTR, &byRef)}), &result));
+  EXPECT_EQ(VT_I4, result.vt);
+  EXPECT_EQ(62, result.lVal);
+  EXPECT_EQ(u"n=2", first(byRef));
+  SafeArrayDestroy(byRef);
+
+  // The same through VARIANT references, and the numbers by reference.
+  Variant holder;
+  holder.vt = VT_ARRAY | VT_BSTR;
+  holder.parray = names();
+  SAFEARRAY* numbersRef = numbers.Get();
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kArrays, {ViewRef(VT_ARRAY | VT_I4, &numbersRef), ViewRef(VT_VARIANT, &holder)}),
+                      &result));
+  EXPECT_EQ(62, result.lVal);
+  EXPECT_EQ(VT_ARRAY | VT_BSTR, holder.vt);
+  EXPECT_EQ(u"n=2", first(holder.parray));
+
+  // An array of BSTR passed by value.
+  SafeArrayPtr strings(names());
+  VARIANT stringsArg = View(VT_ARRAY | VT_BSTR);
+  stringsArg.parray = strings.Get();
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kStrings, {stringsArg}), &result));
+  EXPECT_EQ(u"a,b", Text(result.bstrVal));
+
+  // An array of the wrong element type does not convert.
+  SafeArrayPtr shorts(SafeArrayCreateVector(VT_I2, 0, 1));
+  VARIANT wrong = View(VT_ARRAY | VT_I2);
+  wrong.parray = shorts.Get();
+  SAFEARRAY* none = nullptr;
+  UINT argErr = 99;
+  EXPECT_EQ(DISP_E_TYPEMISMATCH,
+            InvokeChecked(Late(), Method(kArrays, {wrong, ViewRef(VT_ARRAY | VT_BSTR, &none)}), &result, nullptr, &argErr));
+  EXPECT_EQ(1u, argErr);
+  EXPECT_EQ(nullptr, none);
+}
+
+// ---------------------------------------------------------------- by-reference parameters
+
+TEST_F(StdDispatchTest, OutParametersOfTheExactType) {
+  SHORT s = 0;
+  LONG l = 0;
+  LONG_PTR p = 0;
+  double d = 0;
+  VARIANT_BOOL flag = 0;
+  BSTR text = nullptr;
+  Variant v;
+  CY money{};
+  DATE when = 0;
+  Variant result;
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kOutScalars, {ViewRef(VT_I2, &s), ViewRef(VT_I4, &l), ViewRef(VT_I8, &p),
+                                                   ViewRef(VT_R8, &d), ViewRef(VT_BOOL, &flag), ViewRef(VT_BSTR, &text),
+                                                   ViewRef(VT_VARIANT, &v), ViewRef(VT_CY, &money),
+                                                   ViewRef(VT_DATE, &when)}),
+                      &result));
+  BStr owned;
+  owned.Attach(text);
+  EXPECT_EQ(-2, s);
+  EXPECT_EQ(123456, l);
+  EXPECT_EQ(LONG_PTR{1} << 40, p);
+  EXPECT_EQ(2.5, d);
+  EXPECT_EQ(VARIANT_TRUE, flag);
+  EXPECT_EQ(u"out", Text(text));
+  EXPECT_EQ(VT_I4, v.vt);
+  EXPECT_EQ(7, v.lVal);
+  EXPECT_EQ(123450000, money.int64);
+  EXPECT_EQ(100.5, when);
+  EXPECT_EQ(VT_EMPTY, result.vt);
+}
+
+TEST_F(StdDispatchTest, OutParametersOfOtherTypesAreWrittenBackConverted) {
+  // Every out parameter given as a VARIANT reference: it receives the
+  // declared type.
+  Variant outs[9];
+  std::vector<VARIANT> args;
+  for (auto& o : outs) args.push_back(ViewRef(VT_VARIANT, &o));
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kOutScalars, args), nullptr));
+  const VARTYPE declared[] = {VT_I2, VT_I4, VT_I8, VT_R8, VT_BOOL, VT_BSTR, VT_I4, VT_CY, VT_DATE};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(declared[i], outs[i].vt) << i;
+  EXPECT_EQ(-2, outs[0].iVal);
+  EXPECT_EQ(u"out", Text(outs[5].bstrVal));
+  EXPECT_EQ(7, outs[6].lVal);
+
+  // References of other types: converted into the caller's type.
+  LONG s = 0;
+  double l = 0;
+  double p = 0;
+  LONG d = 0;
+  LONG flag = 0;
+  BSTR text = nullptr;
+  BSTR v = nullptr;
+  double money = 0;
+  BSTR when = nullptr;
+  ASSERT_EQ(S_OK,
+            InvokeChecked(Late(), Method(kOutScalars, {ViewRef(VT_I4, &s), ViewRef(VT_R8, &l), ViewRef(VT_R8, &p), ViewRef(VT_I4, &d),
+                                             ViewRef(VT_I4, &flag), ViewRef(VT_BSTR, &text), ViewRef(VT_BSTR, &v),
+                                             ViewRef(VT_R8, &money), ViewRef(VT_BSTR, &when)}),
+                nullptr));
+  BStr ownedText, ownedV, ownedWhen;
+  ownedText.Attach(text);
+  ownedV.Attach(v);
+  ownedWhen.Attach(when);
+  EXPECT_EQ(-2, s);
+  EXPECT_EQ(123456.0, l);
+  EXPECT_EQ(1099511627776.0, p);
+  EXPECT_EQ(2, d) << "2.5 rounds to even";
+  EXPECT_EQ(-1, flag);
+  EXPECT_EQ(u"out", Text(text));
+  EXPECT_EQ(u"7", Text(v));
+  EXPECT_EQ(12345.0, money);
+  EXPECT_NE(nullptr, when);
+}
+
+TEST_F(StdDispatchTest, OutParameterWriteBackFailureIsReported) {
+  SHORT s = 0;
+  LONG l = 0;
+  LONG p = 0;  // receives 2^40
+  double d = 0;
+  VARIANT_BOOL flag = 0;
+  BSTR text = nullptr;
+  Variant v;
+  CY money{};
+  DATE when = 0;
+  UINT argErr = 99;
+  EXPECT_EQ(DISP_E_OVERFLOW,
+            InvokeChecked(Late(), Method(kOutScalars, {ViewRef(VT_I2, &s), ViewRef(VT_I4, &l), ViewRef(VT_I4, &p),
+                                             ViewRef(VT_R8, &d), ViewRef(VT_BOOL, &flag), ViewRef(VT_BSTR, &text),
+                                             ViewRef(VT_VARIANT, &v), ViewRef(VT_CY, &money), ViewRef(VT_DATE, &when)}),
+                nullptr, nullptr, &argErr));
+  EXPECT_EQ(6u, argErr) << "the LONG_PTR argument (third of nine)";
+  EXPECT_EQ(123456, l) << "written by the member directly";
+  EXPECT_EQ(0, p);
+  SysFreeString(text);
+}
+
+TEST_F(StdDispatchTest, InOutParameters) {
+  FakeUnknown held, child;
+  ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  {
+    LONG counter = 41;
+    BSTR text = SysAllocString(u"abc");
+    Variant v;
+    v.vt = VT_I4;
+    v.lVal = 1;
+    double d = 1.5;
+    IDispatch* disp = held.Dispatch();
+    held.AddRef();  // the reference the argument owns
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kInOut, {ViewRef(VT_I4, &counter), ViewRef(VT_BSTR, &text),
+                                                ViewRef(VT_VARIANT, &v), ViewRef(VT_R8, &d),
+                                                ViewRef(VT_DISPATCH, &disp)}),
+                        nullptr));
+    EXPECT_EQ(42, counter);
+    EXPECT_EQ(u"abc!", Text(text));
+    EXPECT_EQ(2, v.lVal);
+    EXPECT_EQ(3.0, d);
+    EXPECT_EQ(child.Dispatch(), disp);
+    EXPECT_EQ(1u, held.Refs()) << "the member released the object it replaced";
+    disp->Release();
+    SysFreeString(text);
+  }
+  {
+    // Other reference types convert both ways; values pass as copies.
+    SHORT counter = 9;
+    Variant text;
+    text.vt = VT_I4;
+    text.lVal = 5;
+    LONG d = 3;
+    Variant v;  // by value: the caller's variant is not touched
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(u"keep");
+    IDispatch* disp = nullptr;
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kInOut, {ViewRef(VT_I2, &counter), ViewRef(VT_VARIANT, &text), v,
+                                                ViewRef(VT_I4, &d), ViewRef(VT_DISPATCH, &disp)}),
+                        nullptr));
+    EXPECT_EQ(10, counter);
+    EXPECT_EQ(VT_BSTR, text.vt);
+    EXPECT_EQ(u"5!", Text(text.bstrVal));
+    EXPECT_EQ(6, d);
+    EXPECT_EQ(u"keep", Text(v.bstrVal));
+    ASSERT_EQ(child.Dispatch(), disp);
+    disp->Release();
+  }
+  {
+    // A write-back that does not fit is reported against its argument; the
+    // arguments before it are written.
+    BYTE counter = 255;
+    BSTR text = SysAllocString(u"x");
+    Variant v;
+    double d = 1;
+    IDispatch* disp = nullptr;
+    UINT argErr = 99;
+    EXPECT_EQ(DISP_E_OVERFLOW,
+              InvokeChecked(Late(), Method(kInOut, {ViewRef(VT_UI1, &counter), ViewRef(VT_BSTR, &text), ViewRef(VT_VARIANT, &v),
+                                          ViewRef(VT_R8, &d), ViewRef(VT_DISPATCH, &disp)}),
+                  nullptr, nullptr, &argErr));
+    EXPECT_EQ(4u, argErr);
+    EXPECT_EQ(255, counter);
+    if (disp) disp->Release();
+    SysFreeString(text);
+  }
+  probe_->Reset();
+  EXPECT_EQ(1u, held.Refs());
+  EXPECT_EQ(1u, child.Refs());
+}
+
+// ---------------------------------------------------------------- optional parameters
+
+TEST_F(StdDispatchTest, OptionalAndDefaultParameters) {
+  struct Case {
+    const char* name;
+    std::vector<VARIANT> args;
+    std::u16string seen;
+  };
+  BStr x(u"x");
+  const std::u16string missing = u" maybe=10/2147614724";
+  const Case cases[] = {
+      {"only the first", {ViewI4(1)}, u"first=1" + missing + u" count=42 greeting=hello"},
+      {"explicitly missing", {ViewI4(1), Missing(), Missing(), Missing()}, u"first=1" + missing + u" count=42 greeting=hello"},
+      {"first two", {ViewI4(2), ViewI4(3)}, u"first=2 maybe=3 count=42 greeting=hello"},
+      {"gap in the middle", {ViewI4(2), Missing(), ViewI4(7)}, u"first=2" + missing + u" count=7 greeting=hello"},
+      {"all", {ViewI4(3), ViewBstr(x.Get()), ViewI4(8), ViewBstr(x.Get())}, u"first=3 maybe=8 count=8 greeting=x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant result;
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kOptional, c.args), &result));
+    ASSERT_EQ(VT_BSTR, result.vt);
+    EXPECT_EQ(c.seen, Text(result.bstrVal));
+  }
+}
+
+// ---------------------------------------------------------------- properties
+
+TEST_F(StdDispatchTest, PropertiesGetPutAndPutRef) {
+  Variant result;
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Put(kValue, {ViewI4(17)}), &result));
+  EXPECT_EQ(17, probe_->ValueProperty());
+  EXPECT_EQ(VT_EMPTY, result.vt) << "a put has no result";
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Put(kValue, {ViewBstr(BStr(u"18").Get())}), nullptr));
+  EXPECT_EQ(18, probe_->ValueProperty());
+  for (WORD flags : {DISPATCH_PROPERTYGET, static_cast<WORD>(DISPATCH_METHOD | DISPATCH_PROPERTYGET)}) {
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), {kValue, flags, {}, {}}, &result));
+    EXPECT_EQ(VT_I4, result.vt);
+    EXPECT_EQ(18, result.lVal);
+  }
+
+  // An indexed property: the index positional, the value named.
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Put(kItem, {ViewI4(2), ViewBstr(BStr(u"two").Get())}), nullptr));
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Get(kItem, {ViewI4(2)}), &result));
+  EXPECT_EQ(u"two", Text(result.bstrVal));
+  result.Clear();  // Invoke's result is an out parameter: it overwrites
+
+  // An object property set by reference.
+  FakeUnknown child;
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Put(kChild, {ViewDispatch(child.Dispatch())}, DISPATCH_PROPERTYPUTREF), nullptr));
+  EXPECT_EQ(child.Dispatch(), probe_->ChildHeld());
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Get(kChild), &result));
+  EXPECT_EQ(VT_DISPATCH, result.vt);
+  EXPECT_EQ(child.Dispatch(), result.pdispVal);
+  EXPECT_EQ(3u, child.Refs());
+  result.Clear();
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Put(kUnknown, {ViewUnknown(child.Unknown())},
+                                  static_cast<WORD>(DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)),
+                      nullptr));
+  EXPECT_EQ(child.Unknown(), probe_->UnknownHeld());
+
+  // The value property.
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Get(DISPID_VALUE), &result));
+  EXPECT_EQ(u"Probe", Text(result.bstrVal));
+
+  probe_->Reset();
+  EXPECT_EQ(1u, child.Refs());
+}
+
+// ---------------------------------------------------------------- many arguments
+
+TEST_F(StdDispatchTest, MoreArgumentsThanRegisters) {
+  LONG weighted = 0;
+  ASSERT_EQ(S_OK, Early()->ManyIntegers(1, -2, 3, -4, 5, -6, 7, 100000, &weighted));
+  Recorded early = Snapshot(*probe_);
+  ExpectLateMatchesEarly(early, ViewI4(weighted), u"ManyIntegers",
+                         Method(kManyIntegers, {ViewI4(1), ViewI4(-2), ViewI4(3), ViewI4(-4), ViewI4(5), ViewI4(-6),
+                                                ViewI4(7), ViewI4(100000)}));
+
+  double weightedD = 0;
+  ASSERT_EQ(S_OK, Early()->ManyDoubles(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, &weightedD));
+  early = Snapshot(*probe_);
+  std::vector<VARIANT> doubles;
+  for (int i = 0; i < 10; ++i) doubles.push_back(ViewR8(0.5 + i));
+  ExpectLateMatchesEarly(early, ViewR8(weightedD), u"manydoubles", Method(kManyDoubles, doubles));
+
+  BStr text(u"in memory");
+  ASSERT_EQ(S_OK, Early()->Wide(1, 0.25, 2, 0.5, 3, 0.75, 4, 1.0, 5, 1.25, 6, 1.5, 7, 1.75, 8, 2.0, 2.25, 2.5,
+                                ViewBstr(text.Get()), &weightedD));
+  early = Snapshot(*probe_);
+  std::vector<VARIANT> wide;
+  for (int i = 0; i < 8; ++i) {
+    wide.push_back(ViewI4(i + 1));
+    wide.push_back(ViewR8(0.25 * (i + 1)));
+  }
+  wide.push_back(ViewR8(2.25));
+  wide.push_back(ViewR8(2.5));
+  wide.push_back(ViewBstr(text.Get()));
+  ExpectLateMatchesEarly(early, ViewR8(weightedD), u"Wide", Method(kWide, wide));
+}
+
+TEST_F(StdDispatchTest, VariantsByValueMixedWithIntegersAndDoubles) {
+  BStr a(u"first"), c(u"third");
+  Variant last;
+  VARIANT v2 = ViewR8(-7.5);
+  ASSERT_EQ(S_OK, Early()->Mixed(11, ViewBstr(a.Get()), 2.5, v2, -12, ViewBstr(c.Get()), 3.25, &last));
+  const Recorded early = Snapshot(*probe_);
+  ExpectLateMatchesEarly(early, last, u"Mixed",
+                         Method(kMixed, {ViewI4(11), ViewBstr(a.Get()), ViewR8(2.5), v2, ViewI2(-12), ViewBstr(c.Get()),
+                                         ViewR8(3.25)}));
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST_F(StdDispatchTest, InvokeErrors) {
+  FakeUnknown object;
+  BStr word(u"abc"), number(u"12");
+  LONG* nowhere = nullptr;
+  struct Case {
+    const char* name;
+    Invocation call;
+    HRESULT expected;
+    UINT argErr;  // kNone when Invoke must not set it
+  };
+  constexpr UINT kNone = 777;
+  const Case cases[] = {
+      {"unknown member", Method(999, {}), DISP_E_MEMBERNOTFOUND, kNone},
+      {"method on a property", Method(kValue, {}), DISP_E_MEMBERNOTFOUND, kNone},
+      {"get of a method", Get(kAdd, {ViewI4(1), ViewI4(2)}), DISP_E_MEMBERNOTFOUND, kNone},
+      {"put of a method", Put(kAdd, {ViewI4(1), ViewI4(2)}), DISP_E_MEMBERNOTFOUND, kNone},
+      {"put of a read-only property", Put(DISPID_VALUE, {ViewI4(1)}), DISP_E_MEMBERNOTFOUND, kNone},
+      {"put of a by-reference property", Put(kChild, {ViewDispatch(nullptr)}), DISP_E_MEMBERNOTFOUND, kNone},
+      {"putref of a by-value property", Put(kValue, {ViewI4(1)}, DISPATCH_PROPERTYPUTREF), DISP_E_MEMBERNOTFOUND, kNone},
+      {"no flags", {kAdd, 0, {ViewI4(1), ViewI4(2)}, {}}, DISP_E_MEMBERNOTFOUND, kNone},
+      {"too many arguments", Method(kAdd, {ViewI4(1), ViewI4(2), ViewI4(3)}), DISP_E_BADPARAMCOUNT, kNone},
+      {"too few arguments", Method(kAdd, {ViewI4(1)}), DISP_E_BADPARAMCOUNT, kNone},
+      {"none for a required one", Method(kOptional, {}), DISP_E_BADPARAMCOUNT, kNone},
+      {"too many optional ones", Method(kOptional, {ViewI4(1), ViewI4(1), ViewI4(1), ViewI4(1), ViewI4(1)}),
+       DISP_E_BADPARAMCOUNT, kNone},
+      {"put with an extra index", Put(kValue, {ViewI4(1), ViewI4(2)}), DISP_E_BADPARAMCOUNT, kNone},
+      {"mismatch in the last argument", Method(kAdd, {ViewI4(1), ViewBstr(word.Get())}), DISP_E_TYPEMISMATCH, 0},
+      {"mismatch in the first argument", Method(kAdd, {ViewBstr(word.Get()), ViewI4(1)}), DISP_E_TYPEMISMATCH, 1},
+      {"object without a value", Method(kAdd, {ViewI4(1), ViewDispatch(object.Dispatch())}), DISP_E_TYPEMISMATCH, 0},
+      {"null where a number is wanted", Method(kAdd, {View(VT_NULL), ViewI4(1)}), DISP_E_TYPEMISMATCH, 1},
+      {"number where an object is wanted", Put(kChild, {ViewI4(5)}, DISPATCH_PROPERTYPUTREF), DISP_E_TYPEMISMATCH, 0},
+      {"overflow", Method(kIntegers, {ViewI4(70000), ViewI4(0), ViewI4(0), ViewI4(0), ViewI4(0), ViewI4(0)}),
+       DISP_E_OVERFLOW, 5},
+      {"overflow of a byte", Method(kIntegers, {ViewI4(0), ViewI4(0), ViewI4(0), ViewI4(0), ViewI4(0), ViewI4(256)}),
+       DISP_E_OVERFLOW, 0},
+      {"negative to unsigned", Method(kIntegers, {ViewI4(0), ViewI4(0), ViewI4(0), ViewI4(-1), ViewI4(0), ViewI4(0)}),
+       DISP_E_OVERFLOW, 2},
+      {"invalid variant type", Method(kAdd, {ViewI4(1), View(0x7FFF)}), DISP_E_BADVARTYPE, 0},
+      {"null reference", Method(kAdd, {ViewRef(VT_I4, nowhere), ViewI4(1)}), E_INVALIDARG, 1},
+      {"named arguments to a method", {kAdd, DISPATCH_METHOD, {ViewI4(1), ViewI4(2)}, {1}}, DISP_E_NONAMEDARGS, kNone},
+      {"named put value to a method", {kAdd, DISPATCH_METHOD, {ViewI4(1), ViewI4(2)}, {DISPID_PROPERTYPUT}},
+       DISP_E_NONAMEDARGS, kNone},
+      {"named arguments to a get", {kItem, DISPATCH_PROPERTYGET, {ViewI4(1)}, {0}}, DISP_E_NONAMEDARGS, kNone},
+      {"put value under another name", {kValue, DISPATCH_PROPERTYPUT, {ViewI4(1)}, {0}}, DISP_E_NONAMEDARGS, kNone},
+      {"put with two named", {kItem, DISPATCH_PROPERTYPUT, {ViewI4(1), ViewI4(2)}, {0, DISPID_PROPERTYPUT}},
+       DISP_E_NONAMEDARGS, kNone},
+      {"put without its value", {kValue, DISPATCH_PROPERTYPUT, {ViewI4(1)}, {}}, DISP_E_PARAMNOTOPTIONAL, kNone},
+      {"required argument missing", Method(kAdd, {Missing(), ViewI4(1)}), DISP_E_PARAMNOTOPTIONAL, 1},
+      {"required first of optionals missing", Method(kOptional, {Missing(), ViewI4(1)}), DISP_E_PARAMNOTOPTIONAL, 1},
+      {"text that is a number is fine", Method(kAdd, {ViewBstr(number.Get()), ViewI4(1)}), S_OK, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant result;
+    result.vt = VT_I2;  // untouched unless the call succeeds
+    UINT argErr = kNone;
+    EXCEPINFO excep;
+    std::memset(&excep, 0, sizeof excep);
+    EXPECT_EQ(c.expected, InvokeChecked(Late(), c.call, &result, &excep, &argErr));
+    EXPECT_EQ(c.argErr, argErr);
+    if (FAILED(c.expected)) {
+      EXPECT_EQ(VT_I2, result.vt);
+    }
+    EXPECT_EQ(0, excep.scode);
+  }
+  probe_->Reset();
+  EXPECT_EQ(1u, object.Refs());
+}
+
+TEST_F(StdDispatchTest, MemberFailureBecomesAnException) {
+  for (HRESULT code : {E_NOTIMPL, E_FAIL, DISP_E_OVERFLOW, static_cast<HRESULT>(0x8004ABCD)}) {
+    EXCEPINFO excep;
+    std::memset(&excep, 0xCC, sizeof excep);
+    Variant result;
+    UINT argErr = 5;
+    EXPECT_EQ(DISP_E_EXCEPTION, InvokeChecked(Late(), Method(kFail, {ViewI4(code)}), &result, &excep, &argErr));
+    EXPECT_EQ(code, excep.scode);
+    EXPECT_EQ(0, excep.wCode);
+    EXPECT_EQ(nullptr, excep.bstrSource);
+    EXPECT_EQ(nullptr, excep.bstrDescription);
+    EXPECT_EQ(nullptr, excep.bstrHelpFile);
+    EXPECT_EQ(nullptr, excep.pfnDeferredFillIn);
+    EXPECT_EQ(5u, argErr);
+    EXPECT_EQ(VT_EMPTY, result.vt);
+    // Without an EXCEPINFO the member's own code comes back.
+    EXPECT_EQ(code, InvokeChecked(Late(), Method(kFail, {ViewI4(code)}), &result, nullptr, nullptr));
+  }
+  // Success codes other than S_OK are success.
+  Variant result;
+  EXPECT_EQ(S_OK, InvokeChecked(Late(), Method(kFail, {ViewI4(S_FALSE)}), &result));
+  // A failing getter leaves no result behind.
+  result.Clear();
+  EXPECT_EQ(E_INVALIDARG, InvokeChecked(Late(), Get(kItem, {ViewI4(9)}), &result, nullptr, nullptr));
+  EXPECT_EQ(VT_EMPTY, result.vt);
+}
+
+TEST_F(StdDispatchTest, BadDispParams) {
+  VARIANT arg = ViewI4(1);
+  DISPID named = DISPID_PROPERTYPUT;
+  Variant result;
+  EXPECT_EQ(E_INVALIDARG, Late()->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, nullptr, &result, nullptr, nullptr));
+  DISPPARAMS noArgs{nullptr, nullptr, 2, 0};
+  EXPECT_EQ(E_INVALIDARG, Late()->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &noArgs, &result, nullptr, nullptr));
+  DISPPARAMS tooManyNamed{&arg, &named, 1, 2};
+  EXPECT_EQ(E_INVALIDARG, Late()->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &tooManyNamed, nullptr, nullptr, nullptr));
+  DISPPARAMS noNames{&arg, nullptr, 1, 1};
+  EXPECT_EQ(E_INVALIDARG, Late()->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &noNames, nullptr, nullptr, nullptr));
+  DISPPARAMS fine{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(DISP_E_UNKNOWNINTERFACE,
+            Late()->Invoke(kNothing, IID_IDispatch, 0, DISPATCH_METHOD, &fine, nullptr, nullptr, nullptr));
+  EXPECT_EQ(0, probe_->NothingCalls());
+  EXPECT_EQ(S_OK, Late()->Invoke(kNothing, IID_NULL, 0, DISPATCH_METHOD, &fine, nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, probe_->NothingCalls());
+}
+
+TEST_F(StdDispatchTest, ResultsNobodyAsksForAreReleased) {
+  FakeUnknown child;
+  ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  EXPECT_EQ(2u, child.Refs());
+  BStr text(u"dropped");
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Get(kChild), nullptr));
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Get(DISPID_VALUE), nullptr));
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kVariants, {ViewBstr(text.Get()), ViewI4(1)}), nullptr));
+  ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kMixed, {ViewI4(1), ViewI4(1), ViewR8(1), ViewI4(1), ViewI2(1),
+                                              ViewDispatch(child.Dispatch()), ViewR8(1)}),
+                      nullptr));
+  EXPECT_EQ(2u, child.Refs());
+  probe_->Reset();
+  EXPECT_EQ(1u, child.Refs());
+}
+
+// ---------------------------------------------------------------- IDispatch housekeeping
+
+TEST_F(StdDispatchTest, TypeInformation) {
+  UINT count = 0;
+  ASSERT_EQ(S_OK, Late()->GetTypeInfoCount(&count));
+  EXPECT_EQ(1u, count);
+  EXPECT_EQ(E_INVALIDARG, Late()->GetTypeInfoCount(nullptr));
+
+  const ULONG before = RefsOf(lib_.Dispatch());
+  ITypeInfo* ti = nullptr;
+  ASSERT_EQ(S_OK, Late()->GetTypeInfo(0, LOCALE_USER_DEFAULT, &ti));
+  EXPECT_EQ(lib_.Dispatch(), ti);
+  EXPECT_EQ(before + 1, RefsOf(lib_.Dispatch()));
+  ti->Release();
+  ti = lib_.Vtable();
+  EXPECT_EQ(DISP_E_BADINDEX, Late()->GetTypeInfo(1, LOCALE_USER_DEFAULT, &ti));
+  EXPECT_EQ(nullptr, ti);
+  EXPECT_EQ(DISP_E_BADINDEX, Late()->GetTypeInfo(0xFFFFFFFFu, LOCALE_USER_DEFAULT, &ti));
+  EXPECT_EQ(E_INVALIDARG, Late()->GetTypeInfo(0, LOCALE_USER_DEFAULT, nullptr));
+  EXPECT_EQ(before, RefsOf(lib_.Dispatch()));
+}
+
+TEST_F(StdDispatchTest, NamesResolveCaseInsensitively) {
+  struct Case {
+    std::vector<const char16_t*> names;
+    HRESULT expected;
+    std::vector<DISPID> ids;
+  };
+  const Case cases[] = {
+      {{u"Add"}, S_OK, {kAdd}},
+      {{u"aDD"}, S_OK, {kAdd}},
+      {{u"VALUE"}, S_OK, {kValue}},
+      {{u"name"}, S_OK, {DISPID_VALUE}},
+      {{u"optional", u"GREETING", u"First", u"maybe"}, S_OK, {kOptional, 3, 0, 1}},
+      {{u"Item", u"index", u"name"}, S_OK, {kItem, 0, 1}},
+      {{u"NoSuchMember"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+      {{u"Optional", u"nosuchparam", u"count"}, DISP_E_UNKNOWNNAME, {kOptional, DISPID_UNKNOWN, 2}},
+      {{u""}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ids));
+    std::vector<LPOLESTR> names;
+    for (const char16_t* n : c.names) names.push_back(const_cast<LPOLESTR>(n));
+    std::vector<DISPID> ids(names.size(), 12345);
+    EXPECT_EQ(c.expected,
+              Late()->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), LOCALE_USER_DEFAULT, ids.data()));
+    EXPECT_EQ(c.ids, ids);
+  }
+  LPOLESTR add[] = {const_cast<LPOLESTR>(u"Add")};
+  DISPID id = 0;
+  EXPECT_EQ(DISP_E_UNKNOWNINTERFACE, Late()->GetIDsOfNames(IID_IDispatch, add, 1, LOCALE_USER_DEFAULT, &id));
+  EXPECT_EQ(E_INVALIDARG, Late()->GetIDsOfNames(IID_NULL, nullptr, 1, LOCALE_USER_DEFAULT, &id));
+  EXPECT_EQ(E_INVALIDARG, Late()->GetIDsOfNames(IID_NULL, add, 1, LOCALE_USER_DEFAULT, nullptr));
+  EXPECT_EQ(S_OK, DispGetIDsOfNames(lib_.Vtable(), add, 1, &id));
+  EXPECT_EQ(kAdd, id);
+  EXPECT_EQ(E_INVALIDARG, DispGetIDsOfNames(nullptr, add, 1, &id));
+}
+
+// ---------------------------------------------------------------- object identity and aggregation
+
+TEST(StdDispatchObject, RejectsBadArguments) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  const ULONG before = RefsOf(lib.Dispatch());
+  int dummy = 0;
+  IUnknown* out = reinterpret_cast<IUnknown*>(&dummy);
+  EXPECT_EQ(E_INVALIDARG, CreateStdDispatch(nullptr, nullptr, lib.Dispatch(), &out));
+  EXPECT_EQ(nullptr, out);
+  out = reinterpret_cast<IUnknown*>(&dummy);
+  EXPECT_EQ(E_INVALIDARG, CreateStdDispatch(nullptr, &dummy, nullptr, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_EQ(E_INVALIDARG, CreateStdDispatch(nullptr, &dummy, lib.Dispatch(), nullptr));
+  EXPECT_EQ(before, RefsOf(lib.Dispatch()));
+}
+
+TEST(StdDispatchObject, DispatchReferencesLandOnTheOuterObject) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  Probe target(lib.Dispatch());  // only its vtable is used here
+  FakeUnknown outer;
+  IUnknown* inner = nullptr;
+  ASSERT_EQ(S_OK, CreateStdDispatch(outer.Unknown(), static_cast<IZqProbe*>(&target), lib.Dispatch(), &inner));
+  EXPECT_EQ(1u, outer.Refs()) << "creation takes no reference on the outer object";
+
+  IDispatch* disp = nullptr;
+  ASSERT_EQ(S_OK, inner->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)));
+  EXPECT_EQ(2u, outer.Refs());
+  EXPECT_EQ(3u, disp->AddRef());
+  EXPECT_EQ(2u, disp->Release());
+  IUnknown* identity = nullptr;
+  ASSERT_EQ(S_OK, disp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
+  EXPECT_EQ(outer.Unknown(), identity) << "the dispatch interface answers for the outer object";
+  identity->Release();
+
+  IUnknown* self = nullptr;
+  ASSERT_EQ(S_OK, inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&self)));
+  EXPECT_EQ(inner, self) << "the private unknown is its own identity";
+  EXPECT_EQ(2u, outer.Refs());
+  self->Release();
+  void* nothing = &outer;
+  EXPECT_EQ(E_NOINTERFACE, inner->QueryInterface(IID_IZqProbe, &nothing));
+  EXPECT_EQ(nullptr, nothing);
+  EXPECT_EQ(E_POINTER, inner->QueryInterface(IID_IUnknown, nullptr));
+
+  // Calls still reach the target.
+  Variant result;
+  ASSERT_EQ(S_OK, InvokeChecked(disp, Method(kAdd, {ViewI4(2), ViewI4(3)}), &result));
+  EXPECT_EQ(5, result.lVal);
+
+  disp->Release();
+  EXPECT_EQ(1u, outer.Refs());
+  EXPECT_EQ(0u, inner->Release());
+}
+
+TEST(StdDispatchObject, WithoutAnOuterObjectItIsItsOwnOuter) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  Probe target(lib.Dispatch());
+  IUnknown* inner = nullptr;
+  ASSERT_EQ(S_OK, CreateStdDispatch(nullptr, static_cast<IZqProbe*>(&target), lib.Dispatch(), &inner));
+  IDispatch* disp = nullptr;
+  ASSERT_EQ(S_OK, inner->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)));
+  IUnknown* identity = nullptr;
+  ASSERT_EQ(S_OK, disp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
+  EXPECT_EQ(inner, identity);
+  EXPECT_EQ(4u, disp->AddRef());
+  EXPECT_EQ(3u, identity->Release());
+  EXPECT_EQ(2u, disp->Release());
+  EXPECT_EQ(1u, disp->Release());
+  EXPECT_EQ(1u, target.Refs());
+  EXPECT_EQ(0u, inner->Release());
+}
+
+TEST(StdDispatchObject, AcceptsTheVtableInterfaceDescription) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  Probe probe(lib.Vtable());
+  ASSERT_EQ(S_OK, probe.Created());
+  ComPtr<IDispatch> disp;
+  ASSERT_EQ(S_OK, probe.QueryInterface(IID_IDispatch, disp.put_void()));
+  Variant result;
+  ASSERT_EQ(S_OK, InvokeChecked(disp.Get(), Method(kAdd, {ViewI4(20), ViewI4(22)}), &result));
+  EXPECT_EQ(42, result.lVal);
+  LPOLESTR names[] = {const_cast<LPOLESTR>(u"add")};
+  DISPID id = 0;
+  ASSERT_EQ(S_OK, disp->GetIDsOfNames(IID_NULL, names, 1, 0, &id));
+  EXPECT_EQ(kAdd, id);
+  disp.Reset();
+  EXPECT_EQ(1u, probe.Refs());
+}
+
+TEST(StdDispatchObject, DispInvokeWithAndWithoutADispatchObject) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  Probe probe(lib.Dispatch());
+  IZqProbe* self = &probe;
+  for (ITypeInfo* ti : {lib.Dispatch(), lib.Vtable()}) {
+    VARIANT args[] = {ViewI4(3), ViewI4(4)};
+    DISPPARAMS dp{args, nullptr, 2, 0};
+    Variant result;
+    ASSERT_EQ(S_OK, DispInvoke(self, ti, kAdd, DISPATCH_METHOD, &dp, &result, nullptr, nullptr));
+    EXPECT_EQ(7, result.lVal);
+    result.Clear();
+    ASSERT_EQ(S_OK, ti->Invoke(self, kAdd, DISPATCH_METHOD, &dp, &result, nullptr, nullptr));
+    EXPECT_EQ(7, result.lVal);
+    EXPECT_EQ(E_INVALIDARG, DispInvoke(nullptr, ti, kAdd, DISPATCH_METHOD, &dp, &result, nullptr, nullptr));
+    EXPECT_EQ(E_INVALIDARG, DispInvoke(self, ti, kAdd, DISPATCH_METHOD, nullptr, &result, nullptr, nullptr));
+  }
+  VARIANT none{};
+  DISPPARAMS dp{&none, nullptr, 0, 0};
+  EXPECT_EQ(E_INVALIDARG, DispInvoke(self, nullptr, kNothing, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr));
+  EXPECT_EQ(1u, probe.Refs());
+}
+
+// ---------------------------------------------------------------- threads
+
+TEST(StdDispatchObject, ConcurrentInvokesAndObjects) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  Probe shared(lib.Dispatch());
+  ComPtr<IDispatch> disp;
+  ASSERT_EQ(S_OK, shared.QueryInterface(IID_IDispatch, disp.put_void()));
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        VARIANT args[] = {ViewI4(i), ViewI4(t)};
+        DISPPARAMS dp{args, nullptr, 2, 0};
+        VARIANT result;
+        result.vt = VT_EMPTY;
+        if (disp->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr, nullptr) != S_OK ||
+            result.lVal != i + t)
+          ++failures;
+        if (i % 10 == 0) {  // dispatch objects come and go on every thread
+          Probe local(t % 2 ? lib.Dispatch() : lib.Vtable());
+          ComPtr<IDispatch> ld;
+          if (FAILED(local.QueryInterface(IID_IDispatch, ld.put_void())) ||
+              ld->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr, nullptr) != S_OK ||
+              result.lVal != i + t)
+            ++failures;
+        }
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(0, failures.load());
+  disp.Reset();
+  EXPECT_EQ(1u, shared.Refs());
+}
+
+// ---------------------------------------------------------------- allocation
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+void CountMalloc(const volatile void*, size_t) {
+  if (g_counting) ++g_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+bool InstallAllocationHooks() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                __sanitizer_install_malloc_and_free_hooks(&CountMalloc, &IgnoreFree) != 0;
+  return installed;
+}
+
+TEST_F(StdDispatchTest, ScalarInvokesDoNotAllocate) {
+  if (!InstallAllocationHooks()) GTEST_SKIP() << "needs the sanitizer allocation hooks";
+  VARIANT addArgs[] = {ViewI4(1), ViewI4(2)};
+  DISPPARAMS add{addArgs, nullptr, 2, 0};
+  VARIANT result;
+  for (int warm = 0; warm < 2; ++warm) {
+    long counted = 0;
+    for (UINT n = 0; n <= 8; ++n) {
+      // Reversed: the first declared parameter (a long) is the last argument.
+      VARIANT rg[8];
+      for (UINT k = 0; k < n; ++k) rg[n - 1 - k] = (k % 2 == 0) ? ViewI4(static_cast<LONG>(k)) : ViewR8(k + 0.5);
+      DISPPARAMS dp{n ? rg : nullptr, nullptr, n, 0};
+      g_allocations = 0;
+      g_counting = warm == 1;
+      const HRESULT hr = Late()->Invoke(kArgs0 + static_cast<DISPID>(n), IID_NULL, 0, DISPATCH_METHOD, &dp, &result,
+                                        nullptr, nullptr);
+      g_counting = false;
+      counted += g_allocations;
+      ASSERT_EQ(S_OK, hr) << n;
+    }
+    g_allocations = 0;
+    g_counting = warm == 1;
+    const HRESULT hr = Late()->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &add, &result, nullptr, nullptr);
+    g_counting = false;
+    counted += g_allocations;
+    ASSERT_EQ(S_OK, hr);
+    if (warm == 1) {
+      EXPECT_EQ(0, counted) << "heap allocations over nine scalar invokes and Add";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zqprobe
