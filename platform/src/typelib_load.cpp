@@ -1,0 +1,532 @@
+// Reading a type library file: the whole file is validated first (every
+// count, offset, string, reference and identifier, see tlbformat.h), then the
+// library objects are built from it. Every allocation is bounded by the size
+// of the file, and a file that passes validation cannot make the build fail
+// except for lack of memory.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "tlbformat.h"
+#include "typelib_impl.h"
+
+namespace zq::typelib {
+namespace {
+
+using tlb::FileHeader;
+using tlb::FuncEntry;
+using tlb::kNone;
+using tlb::ParamEntry;
+using tlb::Section;
+using tlb::StrRef;
+using tlb::TypeDescEntry;
+using tlb::TypeEntry;
+
+template <class T>
+T ReadAt(const unsigned char* base, std::size_t offset) {
+  T value;
+  std::memcpy(&value, base + offset, sizeof value);
+  return value;
+}
+
+std::uint32_t HashGuid(const GUID& g) {
+  unsigned char b[sizeof(GUID)];
+  std::memcpy(b, &g, sizeof b);
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : b) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+GUID ToGuid(const tlb::Guid& g) {
+  GUID out;
+  std::memcpy(&out, g.bytes, sizeof out);
+  return out;
+}
+
+bool IsBaseVt(std::uint16_t vt) {
+  switch (vt) {
+    case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_BSTR: case VT_DISPATCH:
+    case VT_ERROR: case VT_BOOL: case VT_VARIANT: case VT_UNKNOWN: case VT_I1: case VT_UI1: case VT_UI2:
+    case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT: case VT_HRESULT: case VT_VOID:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a default value of type vt with these bits is representable.
+bool DefaultFits(std::uint16_t vt, std::uint64_t bits) {
+  const auto v = static_cast<std::int64_t>(bits);
+  switch (vt) {
+    case VT_I2: return v >= INT16_MIN && v <= INT16_MAX;
+    case VT_I4: case VT_INT: return v >= INT32_MIN && v <= INT32_MAX;
+    case VT_I8: return true;
+    case VT_UI1: return bits <= UINT8_MAX;
+    case VT_UI2: return bits <= UINT16_MAX;
+    case VT_UI4: case VT_UINT: return bits <= UINT32_MAX;
+    case VT_BOOL: return bits == 0 || bits == ~std::uint64_t{0};
+    case VT_R8: case VT_DATE: return true;
+    case VT_R4: {
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return !std::isfinite(d) || std::fabs(d) <= FLT_MAX;
+    }
+    default: return false;
+  }
+}
+
+constexpr USHORT kKnownParamFlags = PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT;
+constexpr WORD kKnownTypeFlags = 0x1FFF;
+constexpr WORD kKnownFuncFlags = 0x1FFF;
+
+class Loader {
+ public:
+  Loader(const unsigned char* data, std::size_t size) : d_(data), size_(size) {}
+
+  HRESULT Validate() {
+    if (size_ < sizeof(tlb::kMagic) || std::memcmp(d_, tlb::kMagic, sizeof tlb::kMagic) != 0) return TYPE_E_INVDATAREAD;
+    if (size_ < 12) return TYPE_E_INVDATAREAD;
+    const auto major = ReadAt<std::uint16_t>(d_, 8);
+    if (major != tlb::kFormatMajor) return TYPE_E_UNSUPFORMAT;
+    if (size_ < sizeof(FileHeader)) return TYPE_E_INVDATAREAD;
+    h_ = ReadAt<FileHeader>(d_, 0);
+    if (h_.headerSize != sizeof(FileHeader) || h_.fileSize != size_ || size_ > tlb::kMaxFileSize)
+      return TYPE_E_INVDATAREAD;
+    if (!SectionOk(h_.strings, sizeof(char16_t)) || (h_.strings.offset % 2) != 0 ||
+        !SectionOk(h_.typeDescs, sizeof(TypeDescEntry)) || !SectionOk(h_.types, sizeof(TypeEntry)) ||
+        !SectionOk(h_.funcs, sizeof(FuncEntry)) || !SectionOk(h_.params, sizeof(ParamEntry)))
+      return TYPE_E_INVDATAREAD;
+    strings_ = reinterpret_cast<const char16_t*>(d_ + h_.strings.offset);
+    if (!NameOk(h_.name) || !StrOk(h_.doc) || !StrOk(h_.helpFile)) return TYPE_E_INVDATAREAD;
+    if (h_.types.count > tlb::kMaxTypes) return TYPE_E_INVDATAREAD;
+    if (!TypeDescsOk() || !TypesOk()) return TYPE_E_INVDATAREAD;
+    return S_OK;
+  }
+
+  HRESULT Build(TypeLibImpl* lib);
+
+ private:
+  bool SectionOk(const Section& s, std::size_t elementSize) const {
+    const std::uint64_t end = std::uint64_t{s.offset} + std::uint64_t{s.count} * elementSize;
+    return s.offset >= sizeof(FileHeader) && end <= size_;
+  }
+
+  // A present string must end with a zero unit inside the table.
+  bool StrOk(const StrRef& r) const {
+    if (r.offset == kNone) return true;
+    const std::uint64_t end = std::uint64_t{r.offset} + r.length;
+    return end < h_.strings.count && strings_[end] == 0;
+  }
+  bool NameOk(const StrRef& r) const {
+    if (r.offset == kNone || r.length == 0 || r.length > tlb::kMaxNameLength || !StrOk(r)) return false;
+    const char16_t* s = strings_ + r.offset;
+    for (std::uint32_t i = 0; i < r.length; ++i) {
+      const char16_t c = s[i];
+      const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+      const bool digit = c >= u'0' && c <= u'9';
+      if (!(letter || (i > 0 && digit))) return false;
+    }
+    return true;
+  }
+  Str S(const StrRef& r) const {
+    if (r.offset == kNone) return Str{};
+    return Str{strings_ + r.offset, r.length};
+  }
+
+  TypeDescEntry TypeDescAt(std::uint32_t i) const {
+    return ReadAt<TypeDescEntry>(d_, h_.typeDescs.offset + std::size_t{i} * sizeof(TypeDescEntry));
+  }
+  TypeEntry TypeAt(std::uint32_t i) const {
+    return ReadAt<TypeEntry>(d_, h_.types.offset + std::size_t{i} * sizeof(TypeEntry));
+  }
+  FuncEntry FuncAt(std::uint32_t i) const {
+    return ReadAt<FuncEntry>(d_, h_.funcs.offset + std::size_t{i} * sizeof(FuncEntry));
+  }
+  ParamEntry ParamAt(std::uint32_t i) const {
+    return ReadAt<ParamEntry>(d_, h_.params.offset + std::size_t{i} * sizeof(ParamEntry));
+  }
+
+  // References point backwards only, so chains are finite; the kinds allowed
+  // keep them short (PTR -> SAFEARRAY -> base at most).
+  bool TypeDescsOk() const {
+    for (std::uint32_t i = 0; i < h_.typeDescs.count; ++i) {
+      const TypeDescEntry e = TypeDescAt(i);
+      if (e.reserved != 0) return false;
+      if (e.vt == VT_PTR || e.vt == VT_SAFEARRAY) {
+        if (e.ref >= i) return false;  // forward or self reference: a cycle
+        const std::uint16_t target = TypeDescAt(e.ref).vt;
+        if (e.vt == VT_PTR && !(IsBaseVt(target) || target == VT_SAFEARRAY)) return false;
+        if (e.vt == VT_SAFEARRAY && (!IsBaseVt(target) || target == VT_HRESULT || target == VT_VOID)) return false;
+        if (target == VT_HRESULT || target == VT_VOID) return false;
+      } else if (!IsBaseVt(e.vt) || e.ref != kNone) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool TypesOk() {
+    const std::uint32_t n = h_.types.count;
+    IndexTable guids, names;
+    guids.Reset(n);
+    names.Reset(n);
+    std::vector<bool> exposed(n, false);
+    const GUID libid = ToGuid(h_.libid);
+    std::uint32_t nextFunc = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const TypeEntry t = TypeAt(i);
+      if (!NameOk(t.name) || !StrOk(t.doc) || t.reserved != 0 || (t.typeFlags & ~kKnownTypeFlags) != 0) return false;
+      // Identifiers: GUIDs unique (and not the library's), names unique.
+      const GUID g = ToGuid(t.guid);
+      if (g == GUID_NULL || g == libid) return false;
+      const std::uint32_t gh = HashGuid(g);
+      if (guids.Find(gh, [&](std::uint32_t j) { return ToGuid(TypeAt(j).guid) == g; }) != kNoIndex) return false;
+      guids.Insert(gh, i);
+      const Str name = S(t.name);
+      const std::uint32_t nh = HashName(name.p, name.len);
+      if (names.Find(nh, [&](std::uint32_t j) { return SameName(S(TypeAt(j).name), name.p, name.len); }) != kNoIndex)
+        return false;
+      names.Insert(nh, i);
+
+      if (t.firstFunc != nextFunc) return false;
+      if (t.typekind == TKIND_INTERFACE) {
+        if (t.implType != kNone || (t.typeFlags & TYPEFLAG_FDISPATCHABLE) != 0) return false;
+        if (t.funcCount > tlb::kMaxFuncsPerType || t.funcCount > h_.funcs.count - nextFunc) return false;
+        if (t.cbSizeVft % 8 != 0 || t.cbSizeVft < 3 * 8 || t.cbSizeVft > (3 + tlb::kMaxFuncsPerType) * 8) return false;
+        if (!FuncsOk(t)) return false;
+        nextFunc += t.funcCount;
+      } else if (t.typekind == TKIND_DISPATCH) {
+        if (t.funcCount != 0 || t.cbSizeVft != tlb::kDispatchVtableSize || (t.typeFlags & TYPEFLAG_FDISPATCHABLE) == 0)
+          return false;
+        // Must expose a vtable interface (which has no impltype itself, so no
+        // chain of references can loop), and each interface only once.
+        if (t.implType >= n || TypeAt(t.implType).typekind != TKIND_INTERFACE || exposed[t.implType]) return false;
+        exposed[t.implType] = true;
+      } else {
+        return false;
+      }
+    }
+    return nextFunc == h_.funcs.count && nextParam_ == h_.params.count;
+  }
+
+  bool FuncsOk(const TypeEntry& t) {
+    const std::uint32_t n = t.funcCount;
+    byName_.Reset(n);
+    byId_.Reset(n);
+    kinds_.assign(n, 0);
+    slots_.assign(t.cbSizeVft / 8, false);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const FuncEntry f = FuncAt(t.firstFunc + k);
+      if (!NameOk(f.name) || !StrOk(f.doc) || (f.funcFlags & ~kKnownFuncFlags) != 0) return false;
+      if (f.memid == MEMBERID_NIL) return false;
+      if (f.invkind != INVOKE_FUNC && f.invkind != INVOKE_PROPERTYGET && f.invkind != INVOKE_PROPERTYPUT &&
+          f.invkind != INVOKE_PROPERTYPUTREF)
+        return false;
+      if (f.oVft % 8 != 0 || f.oVft < 3 * 8 || f.oVft >= t.cbSizeVft || slots_[f.oVft / 8]) return false;
+      slots_[f.oVft / 8] = true;
+      if (f.returnType >= h_.typeDescs.count || TypeDescAt(f.returnType).vt != VT_HRESULT) return false;
+      if (f.firstParam != nextParam_ || f.paramCount > tlb::kMaxParams || f.paramCount > h_.params.count - nextParam_)
+        return false;
+      if (f.cParamsOpt < 0 || static_cast<std::uint32_t>(f.cParamsOpt) > f.paramCount) return false;
+
+      // One name per member id; a name is one method, or property accessors
+      // of distinct kinds sharing one id.
+      const Str name = S(f.name);
+      const std::uint32_t nh = HashName(name.p, name.len);
+      const std::uint32_t same = byName_.Find(nh, [&](std::uint32_t j) {
+        return SameName(S(FuncAt(t.firstFunc + j).name), name.p, name.len);
+      });
+      if (same != kNoIndex) {
+        if (FuncAt(t.firstFunc + same).memid != f.memid) return false;
+        if (f.invkind == INVOKE_FUNC || (kinds_[same] & INVOKE_FUNC) || (kinds_[same] & f.invkind)) return false;
+        kinds_[same] = static_cast<std::uint8_t>(kinds_[same] | f.invkind);
+      } else {
+        const std::uint32_t ih = HashMemberKey(f.memid, 0);
+        if (byId_.Find(ih, [&](std::uint32_t j) { return FuncAt(t.firstFunc + j).memid == f.memid; }) != kNoIndex)
+          return false;
+        byName_.Insert(nh, k);
+        byId_.Insert(ih, k);
+        kinds_[k] = static_cast<std::uint8_t>(f.invkind);
+      }
+      if (!ParamsOk(f)) return false;
+      nextParam_ += f.paramCount;
+    }
+    return true;
+  }
+
+  bool ParamsOk(const FuncEntry& f) {
+    paramNames_.Reset(f.paramCount);
+    for (std::uint32_t k = 0; k < f.paramCount; ++k) {
+      const ParamEntry p = ParamAt(f.firstParam + k);
+      if (!NameOk(p.name) || p.typeDesc >= h_.typeDescs.count || (p.flags & ~kKnownParamFlags) != 0) return false;
+      const Str name = S(p.name);
+      const std::uint32_t nh = HashName(name.p, name.len);
+      if (paramNames_.Find(nh, [&](std::uint32_t j) { return SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len); }) != kNoIndex)
+        return false;
+      paramNames_.Insert(nh, k);
+
+      const TypeDescEntry td = TypeDescAt(p.typeDesc);
+      if (td.vt == VT_HRESULT || td.vt == VT_VOID) return false;
+      if ((p.flags & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) && td.vt != VT_PTR) return false;
+      if ((p.flags & PARAMFLAG_FRETVAL) && (k + 1 != f.paramCount || !(p.flags & PARAMFLAG_FOUT))) return false;
+      const bool hasDefault = (p.flags & PARAMFLAG_FHASDEFAULT) != 0;
+      if (hasDefault != (p.defaultVt != VT_EMPTY)) return false;
+      if (!hasDefault) {
+        if (p.defaultBits != 0 || p.defaultText.offset != kNone) return false;
+        continue;
+      }
+      if (p.flags & PARAMFLAG_FOUT) return false;
+      // The default's type is the parameter's, or any for a VARIANT.
+      if (td.vt != VT_VARIANT && td.vt != p.defaultVt) return false;
+      if (p.defaultVt == VT_BSTR) {
+        if (p.defaultText.offset == kNone || !StrOk(p.defaultText) || p.defaultBits != 0) return false;
+      } else if (p.defaultText.offset != kNone || !DefaultFits(p.defaultVt, p.defaultBits)) {
+        return false;
+      }
+      ++defaultCount_;
+    }
+    return true;
+  }
+
+  const unsigned char* d_;
+  std::size_t size_;
+  FileHeader h_{};
+  const char16_t* strings_ = nullptr;
+  std::uint32_t nextParam_ = 0;
+  std::size_t defaultCount_ = 0;
+  // Scratch tables reused across types.
+  IndexTable byName_, byId_, paramNames_;
+  std::vector<std::uint8_t> kinds_;
+  std::vector<bool> slots_;
+};
+
+void FillDefault(const ParamEntry& p, const Str& text, PARAMDESCEX* out, bool* ok) {
+  out->cBytes = sizeof(PARAMDESCEX);
+  VariantInit(&out->varDefaultValue);
+  VARIANT& v = out->varDefaultValue;
+  const auto bits = p.defaultBits;
+  double real;
+  std::memcpy(&real, &bits, sizeof real);
+  switch (p.defaultVt) {
+    case VT_I2: v.iVal = static_cast<SHORT>(bits); break;
+    case VT_I4: v.lVal = static_cast<LONG>(bits); break;
+    case VT_INT: v.intVal = static_cast<INT>(bits); break;
+    case VT_I8: v.llVal = static_cast<LONGLONG>(bits); break;
+    case VT_UI1: v.bVal = static_cast<BYTE>(bits); break;
+    case VT_UI2: v.uiVal = static_cast<USHORT>(bits); break;
+    case VT_UI4: v.ulVal = static_cast<ULONG>(bits); break;
+    case VT_UINT: v.uintVal = static_cast<UINT>(bits); break;
+    case VT_BOOL: v.boolVal = bits ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case VT_R4: v.fltVal = static_cast<FLOAT>(real); break;
+    case VT_R8: v.dblVal = real; break;
+    case VT_DATE: v.date = real; break;
+    case VT_BSTR:
+      v.bstrVal = SysAllocStringLen(text.p, text.len);
+      if (!v.bstrVal) {
+        *ok = false;
+        return;
+      }
+      break;
+    default: break;
+  }
+  v.vt = p.defaultVt;
+}
+
+HRESULT Loader::Build(TypeLibImpl* lib) {
+  const std::uint32_t nTypes = h_.types.count, nDescs = h_.typeDescs.count, nParams = h_.params.count;
+
+  lib->attr_.guid = ToGuid(h_.libid);
+  lib->attr_.lcid = h_.lcid;
+  lib->attr_.syskind = SYS_WIN64;
+  lib->attr_.wMajorVerNum = h_.libMajor;
+  lib->attr_.wMinorVerNum = h_.libMinor;
+  lib->attr_.wLibFlags = h_.libFlags;
+  lib->name_ = S(h_.name);
+  lib->doc_ = S(h_.doc);
+  lib->helpFile_ = S(h_.helpFile);
+  lib->helpContext_ = h_.helpContext;
+
+  lib->typeDescs_.reset(new TYPEDESC[nDescs ? nDescs : 1]);
+  for (std::uint32_t i = 0; i < nDescs; ++i) {
+    const TypeDescEntry e = TypeDescAt(i);
+    TYPEDESC& td = lib->typeDescs_[i];
+    td.lptdesc = (e.vt == VT_PTR || e.vt == VT_SAFEARRAY) ? &lib->typeDescs_[e.ref] : nullptr;
+    td.vt = e.vt;
+  }
+
+  lib->params_.reset(new ELEMDESC[nParams ? nParams : 1]);
+  lib->paramNames_.reset(new Str[nParams ? nParams : 1]);
+  lib->defaults_.reset(new PARAMDESCEX[defaultCount_ ? defaultCount_ : 1]);
+  bool ok = true;
+  for (std::uint32_t i = 0; i < nParams; ++i) {
+    const ParamEntry p = ParamAt(i);
+    ELEMDESC& e = lib->params_[i];
+    e.tdesc = lib->typeDescs_[p.typeDesc];
+    e.paramdesc.wParamFlags = p.flags;
+    e.paramdesc.pparamdescex = nullptr;
+    lib->paramNames_[i] = S(p.name);
+    if (p.flags & PARAMFLAG_FHASDEFAULT) {
+      PARAMDESCEX* ex = &lib->defaults_[lib->defaultCount_];
+      FillDefault(p, S(p.defaultText), ex, &ok);
+      if (!ok) return E_OUTOFMEMORY;
+      ++lib->defaultCount_;
+      e.paramdesc.pparamdescex = ex;
+    }
+  }
+
+  lib->types_.reserve(nTypes);
+  for (std::uint32_t i = 0; i < nTypes; ++i) lib->types_.push_back(std::make_unique<TypeInfoImpl>(lib, i));
+
+  // The vtable interfaces first: dispatch interfaces copy their members.
+  std::size_t memberNames = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::uint32_t i = 0; i < nTypes; ++i) {
+      const TypeEntry t = TypeAt(i);
+      const bool dispatch = t.typekind == TKIND_DISPATCH;
+      if (dispatch != (pass == 1)) continue;
+      TypeInfoImpl& ti = *lib->types_[i];
+      ti.name_ = S(t.name);
+      ti.doc_ = S(t.doc);
+      ti.helpContext_ = t.helpContext;
+      if (dispatch) {
+        ti.exposed_ = lib->types_[t.implType].get();
+        ti.funcs_ = ti.exposed_->funcs_;
+        for (FuncRecord& r : ti.funcs_) r.desc.funckind = FUNC_DISPATCH;
+      } else {
+        ti.funcs_.resize(t.funcCount);
+        for (std::uint32_t k = 0; k < t.funcCount; ++k) {
+          const FuncEntry f = FuncAt(t.firstFunc + k);
+          FuncRecord& r = ti.funcs_[k];
+          FUNCDESC& fd = r.desc;
+          fd.memid = f.memid;
+          fd.lprgscode = nullptr;
+          fd.lprgelemdescParam = f.paramCount ? &lib->params_[f.firstParam] : nullptr;
+          fd.funckind = FUNC_PUREVIRTUAL;
+          fd.invkind = static_cast<INVOKEKIND>(f.invkind);
+          fd.callconv = CC_STDCALL;
+          fd.cParams = static_cast<SHORT>(f.paramCount);
+          fd.cParamsOpt = f.cParamsOpt;
+          fd.oVft = static_cast<SHORT>(f.oVft);
+          fd.cScodes = 0;
+          fd.elemdescFunc.tdesc = lib->typeDescs_[f.returnType];
+          fd.elemdescFunc.paramdesc.pparamdescex = nullptr;
+          fd.elemdescFunc.paramdesc.wParamFlags = PARAMFLAG_NONE;
+          fd.wFuncFlags = f.funcFlags;
+          r.name = S(f.name);
+          r.doc = S(f.doc);
+          r.helpContext = f.helpContext;
+          r.paramNames = f.paramCount ? &lib->paramNames_[f.firstParam] : nullptr;
+          r.nameHash = HashName(r.name.p, r.name.len);
+        }
+      }
+      // Lookup tables; a member's name chain runs in declaration order.
+      const std::uint32_t n = static_cast<std::uint32_t>(ti.funcs_.size());
+      ti.byName_.Reset(n);
+      ti.byKey_.Reset(n);
+      ti.byId_.Reset(n);
+      std::vector<std::uint32_t> tail(n, kNoIndex);
+      for (std::uint32_t k = 0; k < n; ++k) {
+        FuncRecord& r = ti.funcs_[k];
+        r.nextSameName = kNoIndex;
+        ti.byKey_.Insert(HashMemberKey(r.desc.memid, r.desc.invkind), k);
+        const std::uint32_t head = ti.FindByName(r.name.p, r.name.len, r.nameHash);
+        if (head == kNoIndex) {
+          ti.byName_.Insert(r.nameHash, k);
+          ti.byId_.Insert(HashMemberKey(r.desc.memid, 0), k);
+          tail[k] = k;
+          ++memberNames;
+        } else {
+          ti.funcs_[tail[head]].nextSameName = k;
+          tail[head] = k;
+        }
+      }
+
+      TYPEATTR& a = ti.attr_;
+      a.guid = ToGuid(t.guid);
+      a.lcid = h_.lcid;
+      a.dwReserved = 0;
+      a.memidConstructor = MEMBERID_NIL;
+      a.memidDestructor = MEMBERID_NIL;
+      a.lpstrSchema = nullptr;
+      a.cbSizeInstance = sizeof(void*);
+      a.typekind = static_cast<TYPEKIND>(t.typekind);
+      a.cFuncs = static_cast<WORD>(n);
+      a.cVars = 0;
+      a.cImplTypes = dispatch ? 1 : 0;
+      a.cbSizeVft = t.cbSizeVft;
+      a.cbAlignment = sizeof(void*);
+      a.wTypeFlags = t.typeFlags;
+      a.wMajorVerNum = t.majorVersion;
+      a.wMinorVerNum = t.minorVersion;
+      a.tdescAlias.lptdesc = nullptr;
+      a.tdescAlias.vt = VT_EMPTY;
+      a.idldescType.dwReserved = 0;
+      a.idldescType.wIDLFlags = 0;
+    }
+  }
+
+  // Library-wide tables: types by GUID; names of types and members.
+  lib->byGuid_.Reset(nTypes);
+  for (std::uint32_t i = 0; i < nTypes; ++i) lib->byGuid_.Insert(HashGuid(lib->types_[i]->attr_.guid), i);
+  lib->names_.reserve(nTypes + memberNames);
+  lib->byNameHead_.Reset(nTypes + memberNames);
+  std::vector<std::uint32_t> tails;
+  tails.reserve(nTypes + memberNames);
+  auto addName = [&](const Str& name, std::uint32_t hash, std::uint32_t type, std::uint32_t func) {
+    const auto index = static_cast<std::uint32_t>(lib->names_.size());
+    lib->names_.push_back({name, hash, type, func, kNoIndex});
+    tails.push_back(index);
+    const std::uint32_t head = lib->byNameHead_.Find(hash, [&](std::uint32_t j) {
+      return lib->names_[j].hash == hash && SameName(lib->names_[j].name, name.p, name.len);
+    });
+    if (head == kNoIndex) {
+      lib->byNameHead_.Insert(hash, index);
+    } else {
+      lib->names_[tails[head]].next = index;
+      tails[head] = index;
+    }
+  };
+  for (std::uint32_t i = 0; i < nTypes; ++i) {
+    const TypeInfoImpl& ti = *lib->types_[i];
+    addName(ti.name_, HashName(ti.name_.p, ti.name_.len), i, kNoIndex);
+    for (std::uint32_t k = 0; k < ti.funcs_.size(); ++k) {
+      const FuncRecord& r = ti.funcs_[k];
+      if (ti.FindByName(r.name.p, r.name.len, r.nameHash) == k) addName(r.name, r.nameHash, i, k);
+    }
+  }
+
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT BuildTypeLib(std::unique_ptr<unsigned char[]> bytes, std::size_t size, TypeLibImpl** out) noexcept {
+  *out = nullptr;
+  if (!bytes) return TYPE_E_INVDATAREAD;
+  try {
+    Loader loader(bytes.get(), size);
+    HRESULT hr = loader.Validate();
+    if (FAILED(hr)) return hr;
+    // The library releases whatever was built if building stops half-way.
+    struct Releaser {
+      void operator()(TypeLibImpl* lib) const { lib->Release(); }
+    };
+    std::unique_ptr<TypeLibImpl, Releaser> lib(new TypeLibImpl());
+    lib->file_ = std::move(bytes);
+    lib->fileSize_ = size;
+    hr = loader.Build(lib.get());
+    if (FAILED(hr)) return hr;
+    *out = lib.release();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace zq::typelib

@@ -1,0 +1,385 @@
+// Loading hostile type library files: every truncation, bad headers, broken
+// counts, offsets, strings and references, duplicate identifiers, reference
+// cycles and bit flips give the documented HRESULT and never crash, over-read
+// (AddressSanitizer watches) or allocate beyond the file's size.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "idl_model.h"
+#include "ole/comptr.h"
+#include "tlbformat.h"
+#include "typeinfo_internal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+using namespace zq::tlb;
+
+// Types: 0 IA, 1 A (dispatch), 2 IC, 3 C (dispatch).
+// Funcs: 0 F, 1 get_P, 2 put_P, 3 G, 4 H. Params: 0 x, 1 r, 2 v, 3 v, 4 s, 5 t.
+const char kMiniIdl[] = R"(
+[uuid(11111111-2222-3333-4444-555555555500), version(1.0), helpstring("mini")]
+library Mini {
+  [uuid(11111111-2222-3333-4444-555555555501)]
+  interface IA : IUnknown {
+    [id(1)] HRESULT F([in] long x, [out, retval] BSTR* r);
+    [propget, id(2)] HRESULT P([out, retval] long* v);
+    [propput, id(2)] HRESULT P([in] long v);
+    [id(3)] HRESULT G([in, defaultvalue(5)] short s, [in, defaultvalue("x")] BSTR t);
+  };
+  [uuid(11111111-2222-3333-4444-555555555502)] dispinterface A { interface IA; };
+  [uuid(11111111-2222-3333-4444-555555555503)]
+  interface IC : IUnknown { [id(1)] HRESULT H(); };
+  [uuid(11111111-2222-3333-4444-555555555504)] dispinterface C { interface IC; };
+};
+)";
+
+Bytes CompileMini() {
+  zq::idl::Outputs out;
+  std::string diagnostics;
+  const bool ok = zq::idl::Compile(
+      "/mini/mini.idl",
+      [](const std::string&, std::string* text) {
+        *text = kMiniIdl;
+        return true;
+      },
+      &out, &diagnostics);
+  EXPECT_TRUE(ok) << diagnostics;
+  return out.typeLib;
+}
+
+const Bytes& Mini() {
+  static const Bytes bytes = CompileMini();
+  return bytes;
+}
+
+FileHeader HeaderOf(const Bytes& b) {
+  FileHeader h;
+  std::memcpy(&h, b.data(), sizeof h);
+  return h;
+}
+
+template <class T>
+void Put(Bytes* b, std::size_t offset, T value) {
+  ASSERT_LE(offset + sizeof value, b->size());
+  std::memcpy(b->data() + offset, &value, sizeof value);
+}
+template <class T>
+T Get(const Bytes& b, std::size_t offset) {
+  T v;
+  std::memcpy(&v, b.data() + offset, sizeof v);
+  return v;
+}
+
+std::size_t TypeAt(const Bytes& b, std::size_t i) { return HeaderOf(b).types.offset + i * sizeof(TypeEntry); }
+std::size_t FuncAt(const Bytes& b, std::size_t i) { return HeaderOf(b).funcs.offset + i * sizeof(FuncEntry); }
+std::size_t ParamAt(const Bytes& b, std::size_t i) { return HeaderOf(b).params.offset + i * sizeof(ParamEntry); }
+std::size_t DescAt(const Bytes& b, std::size_t i) { return HeaderOf(b).typeDescs.offset + i * sizeof(TypeDescEntry); }
+std::size_t StringAt(const Bytes& b, std::size_t unit) { return HeaderOf(b).strings.offset + unit * 2; }
+
+HRESULT LoadBytes(const Bytes& b) {
+  ITypeLib* lib = reinterpret_cast<ITypeLib*>(1);
+  const HRESULT hr = ZqLoadTypeLibFromMemory(b.data(), b.size(), &lib);
+  if (SUCCEEDED(hr)) {
+    EXPECT_NE(lib, nullptr);
+    EXPECT_EQ(lib->Release(), 0u);
+  } else {
+    EXPECT_EQ(lib, nullptr);
+  }
+  return hr;
+}
+
+// Uses everything a loaded library offers, so that a file which loads but
+// holds something inconsistent shows up under the sanitizers.
+void Exercise(ITypeLib* lib) {
+  TLIBATTR* la = nullptr;
+  ASSERT_EQ(lib->GetLibAttr(&la), S_OK);
+  BStr name, doc, file;
+  ASSERT_EQ(lib->GetDocumentation(-1, name.put(), doc.put(), nullptr, file.put()), S_OK);
+  for (UINT t = 0; t < lib->GetTypeInfoCount(); ++t) {
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(lib->GetTypeInfo(t, info.put()), S_OK);
+    TYPEATTR* ta = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&ta), S_OK);
+    ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, name.put(), doc.put(), nullptr, nullptr), S_OK);
+    std::u16string typeName(name.View());
+    BOOL found = FALSE;
+    ASSERT_EQ(lib->IsName(typeName.data(), 0, &found), S_OK);
+    EXPECT_TRUE(found);
+    for (UINT f = 0; f < ta->cFuncs; ++f) {
+      FUNCDESC* fd = nullptr;
+      ASSERT_EQ(info->GetFuncDesc(f, &fd), S_OK);
+      BSTR names[300] = {};
+      UINT count = 0;
+      ASSERT_EQ(info->GetNames(fd->memid, names, 300, &count), S_OK);
+      std::vector<LPOLESTR> ptrs(names, names + count);
+      std::vector<MEMBERID> ids(count);
+      if (count) {
+        EXPECT_EQ(info->GetIDsOfNames(ptrs.data(), count, ids.data()), S_OK);
+      }
+      for (UINT i = 0; i < count; ++i) SysFreeString(names[i]);
+      for (SHORT p = 0; p < fd->cParams; ++p) {
+        const ELEMDESC& e = fd->lprgelemdescParam[p];
+        for (const TYPEDESC* td = &e.tdesc; td->vt == VT_PTR || td->vt == VT_SAFEARRAY; td = td->lptdesc) {
+        }
+        if (e.paramdesc.pparamdescex) {
+          EXPECT_EQ(e.paramdesc.pparamdescex->cBytes, sizeof(PARAMDESCEX));
+        }
+      }
+    }
+    HREFTYPE ref;
+    if (info->GetRefTypeOfImplType(0, &ref) == S_OK) {
+      ComPtr<ITypeInfo> other;
+      EXPECT_EQ(info->GetRefTypeInfo(ref, other.put()), S_OK);
+    }
+  }
+}
+
+TEST(LoadTypeLibFile, TheSampleLoads) {
+  ComPtr<ITypeLib> lib;
+  ASSERT_EQ(ZqLoadTypeLibFromMemory(Mini().data(), Mini().size(), lib.put()), S_OK);
+  EXPECT_EQ(lib->GetTypeInfoCount(), 4u);
+  Exercise(lib.Get());
+  // The buffer is copied: the caller may free it at once.
+  Bytes copy = Mini();
+  ComPtr<ITypeLib> fromCopy;
+  ASSERT_EQ(ZqLoadTypeLibFromMemory(copy.data(), copy.size(), fromCopy.put()), S_OK);
+  std::fill(copy.begin(), copy.end(), 0xCC);
+  Exercise(fromCopy.Get());
+}
+
+TEST(LoadTypeLibFile, NullAndEmptyInput) {
+  ITypeLib* lib = nullptr;
+  EXPECT_EQ(ZqLoadTypeLibFromMemory(nullptr, 10, &lib), E_INVALIDARG);
+  EXPECT_EQ(ZqLoadTypeLibFromMemory(Mini().data(), Mini().size(), nullptr), E_INVALIDARG);
+  EXPECT_EQ(ZqLoadTypeLibFromMemory(nullptr, 0, &lib), TYPE_E_INVDATAREAD);
+  EXPECT_EQ(lib, nullptr);
+}
+
+TEST(LoadTypeLibFile, EveryTruncationIsInvalidData) {
+  const Bytes& full = Mini();
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    // Exactly n bytes, in a buffer of its own so that reading past it trips.
+    const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+    ASSERT_EQ(LoadBytes(cut), TYPE_E_INVDATAREAD) << "truncated to " << n << " bytes";
+  }
+  Bytes longer = full;
+  longer.push_back(0);
+  EXPECT_EQ(LoadBytes(longer), TYPE_E_INVDATAREAD);  // the header states the size
+}
+
+TEST(LoadTypeLibFile, FilesOnDisk) {
+  const fs::path dir = fs::temp_directory_path() / ("zq_tlbload_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const Bytes& b) {
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return p.string();
+  };
+  ComPtr<ITypeLib> lib;
+  EXPECT_EQ(LoadTypeLibFromPath(write("good.tlb", Mini()).c_str(), lib.put()), S_OK);
+  EXPECT_EQ(LoadTypeLibFromPath(write("empty.tlb", {}).c_str(), lib.put()), TYPE_E_INVDATAREAD);
+  EXPECT_EQ(LoadTypeLibFromPath(write("half.tlb", Bytes(Mini().begin(), Mini().begin() + 200)).c_str(), lib.put()),
+            TYPE_E_INVDATAREAD);
+  const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
+  EXPECT_EQ(LoadTypeLibFromPath(write("text.tlb", text).c_str(), lib.put()), TYPE_E_INVDATAREAD);
+  EXPECT_EQ(LoadTypeLibFromPath((dir / "missing.tlb").c_str(), lib.put()), TYPE_E_CANTLOADLIBRARY);
+  EXPECT_EQ(LoadTypeLibFromPath(dir.c_str(), lib.put()), TYPE_E_CANTLOADLIBRARY);
+  EXPECT_FALSE(lib);
+  fs::remove_all(dir);
+}
+
+struct Corruption {
+  const char* what;
+  std::function<void(Bytes*)> apply;
+  HRESULT expected;
+};
+
+void RunTable(const std::vector<Corruption>& table) {
+  for (const Corruption& c : table) {
+    SCOPED_TRACE(c.what);
+    Bytes b = Mini();
+    c.apply(&b);
+    EXPECT_EQ(LoadBytes(b), c.expected);
+  }
+}
+
+TEST(LoadTypeLibFile, HeaderCorruption) {
+  const FileHeader h = HeaderOf(Mini());
+  RunTable({
+      {"magic", [](Bytes* b) { (*b)[0] = 'X'; }, TYPE_E_INVDATAREAD},
+      {"magic last byte", [](Bytes* b) { (*b)[7] ^= 0x20; }, TYPE_E_INVDATAREAD},
+      {"newer major version", [](Bytes* b) { Put<std::uint16_t>(b, offsetof(FileHeader, formatMajor), 2); }, TYPE_E_UNSUPFORMAT},
+      {"older major version", [](Bytes* b) { Put<std::uint16_t>(b, offsetof(FileHeader, formatMajor), 0); }, TYPE_E_UNSUPFORMAT},
+      {"newer minor version loads", [](Bytes* b) { Put<std::uint16_t>(b, offsetof(FileHeader, formatMinor), 9); }, S_OK},
+      {"header size", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, headerSize), 200); }, TYPE_E_INVDATAREAD},
+      {"file size small", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, fileSize), h.fileSize - 1); }, TYPE_E_INVDATAREAD},
+      {"file size huge", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, fileSize), 0xFFFFFFFF); }, TYPE_E_INVDATAREAD},
+      {"strings past end", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, strings) + 4, h.fileSize); }, TYPE_E_INVDATAREAD},
+      {"strings odd offset", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, strings), h.strings.offset + 1); }, TYPE_E_INVDATAREAD},
+      {"strings inside header", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, strings), 8); }, TYPE_E_INVDATAREAD},
+      {"type count absurd", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, types) + 4, 0x7FFFFFFF); }, TYPE_E_INVDATAREAD},
+      {"type count one more", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, types) + 4, h.types.count + 1); }, TYPE_E_INVDATAREAD},
+      {"types leave functions unowned", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, types) + 4, h.types.count - 2); }, TYPE_E_INVDATAREAD},
+      {"func count absurd", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, funcs) + 4, 0xFFFFFFFF); }, TYPE_E_INVDATAREAD},
+      {"func table offset wraps", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, funcs), 0xFFFFFFF0); }, TYPE_E_INVDATAREAD},
+      {"param count short", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, params) + 4, h.params.count - 1); }, TYPE_E_INVDATAREAD},
+      {"type desc count zero", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, typeDescs) + 4, 0); }, TYPE_E_INVDATAREAD},
+      {"library name out of range", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, name), h.strings.count); }, TYPE_E_INVDATAREAD},
+      {"library name length huge", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, name) + 4, 0xFFFFFFFF); }, TYPE_E_INVDATAREAD},
+      {"library name missing", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, name), kNone); }, TYPE_E_INVDATAREAD},
+      {"library name unterminated", [&](Bytes* b) { Put<char16_t>(b, StringAt(*b, h.name.offset + h.name.length), u'X'); }, TYPE_E_INVDATAREAD},
+      {"library name not an identifier", [&](Bytes* b) { Put<char16_t>(b, StringAt(*b, h.name.offset), u'1'); }, TYPE_E_INVDATAREAD},
+      {"doc string length runs off", [&](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, doc) + 4, h.doc.length + 1); }, TYPE_E_INVDATAREAD},
+      {"no help file is fine", [](Bytes* b) { Put<std::uint32_t>(b, offsetof(FileHeader, helpFile), kNone); }, S_OK},
+  });
+}
+
+TEST(LoadTypeLibFile, TypeCorruption) {
+  const Bytes& m = Mini();
+  auto typeField = [&](std::size_t type, std::size_t field) { return TypeAt(m, type) + field; };
+  RunTable({
+      {"duplicate GUID", [&](Bytes* b) { std::memcpy(b->data() + typeField(2, 0), b->data() + typeField(0, 0), 16); }, TYPE_E_INVDATAREAD},
+      {"GUID of the library", [&](Bytes* b) { std::memcpy(b->data() + typeField(1, 0), b->data() + offsetof(FileHeader, libid), 16); }, TYPE_E_INVDATAREAD},
+      {"null GUID", [&](Bytes* b) { std::memset(b->data() + typeField(3, 0), 0, 16); }, TYPE_E_INVDATAREAD},
+      {"duplicate type name", [&](Bytes* b) { Put<StrRef>(b, typeField(3, offsetof(TypeEntry, name)), Get<StrRef>(*b, typeField(1, offsetof(TypeEntry, name)))); }, TYPE_E_INVDATAREAD},
+      {"unknown type kind", [&](Bytes* b) { Put<std::uint16_t>(b, typeField(0, offsetof(TypeEntry, typekind)), TKIND_COCLASS); }, TYPE_E_INVDATAREAD},
+      {"dispatch interface exposes itself", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(1, offsetof(TypeEntry, implType)), 1); }, TYPE_E_INVDATAREAD},
+      {"dispatch interfaces expose each other", [&](Bytes* b) {
+         Put<std::uint32_t>(b, typeField(1, offsetof(TypeEntry, implType)), 3);
+         Put<std::uint32_t>(b, typeField(3, offsetof(TypeEntry, implType)), 1);
+       }, TYPE_E_INVDATAREAD},
+      {"interface with an impl type", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(0, offsetof(TypeEntry, implType)), 2); }, TYPE_E_INVDATAREAD},
+      {"impl type out of range", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(1, offsetof(TypeEntry, implType)), 4); }, TYPE_E_INVDATAREAD},
+      {"impl type missing", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(3, offsetof(TypeEntry, implType)), kNone); }, TYPE_E_INVDATAREAD},
+      {"interface exposed twice", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(3, offsetof(TypeEntry, implType)), 0); }, TYPE_E_INVDATAREAD},
+      {"func count too large", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(2, offsetof(TypeEntry, funcCount)), 2); }, TYPE_E_INVDATAREAD},
+      {"func count absurd", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(0, offsetof(TypeEntry, funcCount)), 0xFFFFFFF0); }, TYPE_E_INVDATAREAD},
+      {"func ranges overlap", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(2, offsetof(TypeEntry, firstFunc)), 3); }, TYPE_E_INVDATAREAD},
+      {"dispatch interface with funcs", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(1, offsetof(TypeEntry, funcCount)), 1); }, TYPE_E_INVDATAREAD},
+      {"vtable too small", [&](Bytes* b) { Put<std::uint16_t>(b, typeField(0, offsetof(TypeEntry, cbSizeVft)), 4 * 8); }, TYPE_E_INVDATAREAD},
+      {"vtable size unaligned", [&](Bytes* b) { Put<std::uint16_t>(b, typeField(0, offsetof(TypeEntry, cbSizeVft)), 7 * 8 + 1); }, TYPE_E_INVDATAREAD},
+      {"dispatch flag missing", [&](Bytes* b) { Put<std::uint16_t>(b, typeField(1, offsetof(TypeEntry, typeFlags)), 0); }, TYPE_E_INVDATAREAD},
+      {"unknown type flag", [&](Bytes* b) { Put<std::uint16_t>(b, typeField(0, offsetof(TypeEntry, typeFlags)), 0x8000); }, TYPE_E_INVDATAREAD},
+      {"type name bad string", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(2, offsetof(TypeEntry, name)), 0xFFFFFFF0); }, TYPE_E_INVDATAREAD},
+      {"type name too long", [&](Bytes* b) { Put<std::uint32_t>(b, typeField(2, offsetof(TypeEntry, name) + 4), 300); }, TYPE_E_INVDATAREAD},
+      {"larger vtable loads", [&](Bytes* b) { Put<std::uint16_t>(b, typeField(0, offsetof(TypeEntry, cbSizeVft)), 20 * 8); }, S_OK},
+  });
+}
+
+TEST(LoadTypeLibFile, FunctionAndParameterCorruption) {
+  const Bytes& m = Mini();
+  auto func = [&](std::size_t f, std::size_t field) { return FuncAt(m, f) + field; };
+  auto param = [&](std::size_t p, std::size_t field) { return ParamAt(m, p) + field; };
+  RunTable({
+      {"slot not a multiple of 8", [&](Bytes* b) { Put<std::uint16_t>(b, func(0, offsetof(FuncEntry, oVft)), 3 * 8 + 4); }, TYPE_E_INVDATAREAD},
+      {"slot beyond the vtable", [&](Bytes* b) { Put<std::uint16_t>(b, func(3, offsetof(FuncEntry, oVft)), 7 * 8); }, TYPE_E_INVDATAREAD},
+      {"slot of IUnknown", [&](Bytes* b) { Put<std::uint16_t>(b, func(0, offsetof(FuncEntry, oVft)), 2 * 8); }, TYPE_E_INVDATAREAD},
+      {"two members in one slot", [&](Bytes* b) { Put<std::uint16_t>(b, func(1, offsetof(FuncEntry, oVft)), 3 * 8); }, TYPE_E_INVDATAREAD},
+      {"member id nil", [&](Bytes* b) { Put<std::int32_t>(b, func(0, offsetof(FuncEntry, memid)), MEMBERID_NIL); }, TYPE_E_INVDATAREAD},
+      {"one id, two names", [&](Bytes* b) { Put<std::int32_t>(b, func(3, offsetof(FuncEntry, memid)), 1); }, TYPE_E_INVDATAREAD},
+      {"accessors with different ids", [&](Bytes* b) { Put<std::int32_t>(b, func(2, offsetof(FuncEntry, memid)), 9); }, TYPE_E_INVDATAREAD},
+      {"two getters", [&](Bytes* b) { Put<std::uint16_t>(b, func(2, offsetof(FuncEntry, invkind)), INVOKE_PROPERTYGET); }, TYPE_E_INVDATAREAD},
+      {"method and property share a name", [&](Bytes* b) { Put<std::uint16_t>(b, func(2, offsetof(FuncEntry, invkind)), INVOKE_FUNC); }, TYPE_E_INVDATAREAD},
+      {"invoke kind 3", [&](Bytes* b) { Put<std::uint16_t>(b, func(0, offsetof(FuncEntry, invkind)), 3); }, TYPE_E_INVDATAREAD},
+      {"duplicate member name", [&](Bytes* b) { Put<StrRef>(b, func(3, offsetof(FuncEntry, name)), Get<StrRef>(*b, func(0, offsetof(FuncEntry, name)))); }, TYPE_E_INVDATAREAD},
+      {"return type not HRESULT", [&](Bytes* b) { Put<std::uint32_t>(b, func(0, offsetof(FuncEntry, returnType)), Get<std::uint32_t>(*b, param(0, offsetof(ParamEntry, typeDesc)))); }, TYPE_E_INVDATAREAD},
+      {"return type out of range", [&](Bytes* b) { Put<std::uint32_t>(b, func(0, offsetof(FuncEntry, returnType)), 1000); }, TYPE_E_INVDATAREAD},
+      {"param count absurd", [&](Bytes* b) { Put<std::uint32_t>(b, func(0, offsetof(FuncEntry, paramCount)), 0x10000000); }, TYPE_E_INVDATAREAD},
+      {"param ranges overlap", [&](Bytes* b) { Put<std::uint32_t>(b, func(1, offsetof(FuncEntry, firstParam)), 1); }, TYPE_E_INVDATAREAD},
+      {"optional count beyond params", [&](Bytes* b) { Put<std::int16_t>(b, func(3, offsetof(FuncEntry, cParamsOpt)), 3); }, TYPE_E_INVDATAREAD},
+      {"vararg count", [&](Bytes* b) { Put<std::int16_t>(b, func(3, offsetof(FuncEntry, cParamsOpt)), -1); }, TYPE_E_INVDATAREAD},
+      {"unknown func flag", [&](Bytes* b) { Put<std::uint16_t>(b, func(0, offsetof(FuncEntry, funcFlags)), 0x8000); }, TYPE_E_INVDATAREAD},
+      {"retval not last", [&](Bytes* b) {
+         Put<std::uint16_t>(b, param(0, offsetof(ParamEntry, flags)), PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
+         Put<std::uint32_t>(b, param(0, offsetof(ParamEntry, typeDesc)), Get<std::uint32_t>(*b, param(1, offsetof(ParamEntry, typeDesc))));
+       }, TYPE_E_INVDATAREAD},
+      {"retval without out", [&](Bytes* b) { Put<std::uint16_t>(b, param(1, offsetof(ParamEntry, flags)), PARAMFLAG_FRETVAL); }, TYPE_E_INVDATAREAD},
+      {"out on a value", [&](Bytes* b) { Put<std::uint16_t>(b, param(0, offsetof(ParamEntry, flags)), PARAMFLAG_FOUT); }, TYPE_E_INVDATAREAD},
+      {"unknown param flag", [&](Bytes* b) { Put<std::uint16_t>(b, param(0, offsetof(ParamEntry, flags)), PARAMFLAG_FIN | PARAMFLAG_FLCID); }, TYPE_E_INVDATAREAD},
+      {"duplicate parameter name", [&](Bytes* b) { Put<StrRef>(b, param(5, offsetof(ParamEntry, name)), Get<StrRef>(*b, param(4, offsetof(ParamEntry, name)))); }, TYPE_E_INVDATAREAD},
+      {"param type out of range", [&](Bytes* b) { Put<std::uint32_t>(b, param(0, offsetof(ParamEntry, typeDesc)), 0xFFFFFFFF); }, TYPE_E_INVDATAREAD},
+      {"default without the flag", [&](Bytes* b) { Put<std::uint16_t>(b, param(4, offsetof(ParamEntry, flags)), PARAMFLAG_FIN); }, TYPE_E_INVDATAREAD},
+      {"flag without a default", [&](Bytes* b) { Put<std::uint16_t>(b, param(0, offsetof(ParamEntry, flags)), PARAMFLAG_FIN | PARAMFLAG_FHASDEFAULT); }, TYPE_E_INVDATAREAD},
+      {"default of another type", [&](Bytes* b) { Put<std::uint16_t>(b, param(4, offsetof(ParamEntry, defaultVt)), VT_I4); }, TYPE_E_INVDATAREAD},
+      {"default out of range", [&](Bytes* b) { Put<std::uint64_t>(b, param(4, offsetof(ParamEntry, defaultBits)), 70000); }, TYPE_E_INVDATAREAD},
+      {"default of an odd type", [&](Bytes* b) { Put<std::uint16_t>(b, param(4, offsetof(ParamEntry, defaultVt)), VT_DISPATCH); }, TYPE_E_INVDATAREAD},
+      {"text default unterminated", [&](Bytes* b) { Put<std::uint32_t>(b, param(5, offsetof(ParamEntry, defaultText) + 4), 0xFFFF); }, TYPE_E_INVDATAREAD},
+      {"text default missing", [&](Bytes* b) { Put<std::uint32_t>(b, param(5, offsetof(ParamEntry, defaultText)), kNone); }, TYPE_E_INVDATAREAD},
+      {"negative default fits a short", [&](Bytes* b) { Put<std::int64_t>(b, param(4, offsetof(ParamEntry, defaultBits)), -32768); }, S_OK},
+  });
+}
+
+TEST(LoadTypeLibFile, TypeDescriptorCorruption) {
+  const Bytes& m = Mini();
+  const FileHeader h = HeaderOf(m);
+  // Find a pointer descriptor and a base descriptor of the sample.
+  std::uint32_t ptr = kNone, base = kNone;
+  for (std::uint32_t i = 0; i < h.typeDescs.count; ++i) {
+    const auto e = Get<TypeDescEntry>(m, DescAt(m, i));
+    if (e.vt == VT_PTR && ptr == kNone) ptr = i;
+    if (e.vt == VT_I4 && base == kNone) base = i;
+  }
+  ASSERT_NE(ptr, kNone);
+  ASSERT_NE(base, kNone);
+  auto desc = [&](std::uint32_t i, std::size_t field) { return DescAt(m, i) + field; };
+  RunTable({
+      {"pointer to itself", [&](Bytes* b) { Put<std::uint32_t>(b, desc(ptr, offsetof(TypeDescEntry, ref)), ptr); }, TYPE_E_INVDATAREAD},
+      {"two pointers in a cycle", [&](Bytes* b) {
+         // base becomes a pointer to ptr, which points back at base.
+         Put<TypeDescEntry>(b, desc(base, 0), TypeDescEntry{VT_PTR, 0, ptr});
+         Put<TypeDescEntry>(b, desc(ptr, 0), TypeDescEntry{VT_PTR, 0, base});
+       }, TYPE_E_INVDATAREAD},
+      {"forward reference", [&](Bytes* b) { Put<std::uint32_t>(b, desc(0, 0) + offsetof(TypeDescEntry, ref), 1); Put<std::uint16_t>(b, desc(0, 0), VT_PTR); }, TYPE_E_INVDATAREAD},
+      {"reference out of range", [&](Bytes* b) { Put<std::uint32_t>(b, desc(ptr, offsetof(TypeDescEntry, ref)), 0xFFFFFFFE); }, TYPE_E_INVDATAREAD},
+      {"base type with a reference", [&](Bytes* b) { Put<std::uint32_t>(b, desc(base, offsetof(TypeDescEntry, ref)), 0); }, TYPE_E_INVDATAREAD},
+      {"unknown VARTYPE", [&](Bytes* b) { Put<std::uint16_t>(b, desc(base, offsetof(TypeDescEntry, vt)), 0x0FFF); }, TYPE_E_INVDATAREAD},
+      {"VT_USERDEFINED", [&](Bytes* b) { Put<std::uint16_t>(b, desc(base, offsetof(TypeDescEntry, vt)), VT_USERDEFINED); }, TYPE_E_INVDATAREAD},
+      {"reserved bits", [&](Bytes* b) { Put<std::uint16_t>(b, desc(base, offsetof(TypeDescEntry, reserved)), 1); }, TYPE_E_INVDATAREAD},
+  });
+}
+
+// A file whose contents pass validation can still claim anything; these
+// loads succeed, and every description they give is safe to walk.
+TEST(LoadTypeLibFile, BitFlipsNeverCrash) {
+  const Bytes& m = Mini();
+  int loaded = 0, rejected = 0;
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    for (unsigned char mask : {0x01, 0x10, 0x80, 0xFF}) {
+      Bytes b = m;
+      b[i] ^= mask;
+      ComPtr<ITypeLib> lib;
+      const HRESULT hr = ZqLoadTypeLibFromMemory(b.data(), b.size(), lib.put());
+      if (hr == S_OK) {
+        ++loaded;
+        Exercise(lib.Get());
+      } else {
+        ++rejected;
+        ASSERT_TRUE(hr == TYPE_E_INVDATAREAD || hr == TYPE_E_UNSUPFORMAT) << "byte " << i << " hr " << std::hex << hr;
+      }
+    }
+  }
+  EXPECT_GT(rejected, 0);
+  EXPECT_GT(loaded, 0);  // doc strings, help contexts and the like are free-form
+}
+
+TEST(LoadTypeLibFile, TheBuiltTestLibraryLoadsFromMemoryAndFile) {
+  std::ifstream in(ZQ_TLBTEST_PATH, std::ios::binary);
+  const Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ComPtr<ITypeLib> a, c;
+  ASSERT_EQ(ZqLoadTypeLibFromMemory(b.data(), b.size(), a.put()), S_OK);
+  ASSERT_EQ(LoadTypeLibFromPath(ZQ_TLBTEST_PATH, c.put()), S_OK);
+  EXPECT_NE(a.Get(), c.Get());  // separate loads, separate objects
+  Exercise(a.Get());
+}
+
+}  // namespace
