@@ -9,6 +9,7 @@
 // kStackArgs arguments.
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -135,11 +136,141 @@ void StoreReturn(VARTYPE vtReturn, const void* raw, VARIANT* out) noexcept {
   out->vt = vtReturn == VT_HRESULT ? static_cast<VARTYPE>(VT_ERROR) : vtReturn;
 }
 
+namespace {
+
+unsigned char SlotKind(VARTYPE vt) noexcept {
+  if (vt & (VT_BYREF | VT_ARRAY)) return ArgType(vt) ? kSlot64 : 0;
+  switch (vt) {
+    case VT_I1: return kSlotS8;
+    case VT_UI1: return kSlotU8;
+    case VT_I2: case VT_BOOL: return kSlotS16;
+    case VT_UI2: return kSlotU16;
+    case VT_I4: case VT_INT: case VT_ERROR: case VT_HRESULT: return kSlotS32;
+    case VT_UI4: case VT_UINT: return kSlotU32;
+    case VT_I8: case VT_UI8: case VT_INT_PTR: case VT_UINT_PTR: case VT_CY: case VT_BSTR: case VT_DISPATCH:
+    case VT_UNKNOWN: case VT_PTR: case VT_SAFEARRAY: case VT_LPSTR: case VT_LPWSTR:
+      return kSlot64;
+    case VT_R4: return kSlotF32;
+    case VT_R8: case VT_DATE: return kSlotF64;
+    default: return 0;  // VARIANT and DECIMAL travel as structures
+  }
+}
+
+}  // namespace
+
+bool PlanRegisters(VARTYPE vtReturn, bool withInstance, UINT cArgs, const VARTYPE* prgvt, RegisterPlan* plan) noexcept {
+  plan->usable = false;
+  if (vtReturn == VT_EMPTY || vtReturn == VT_VOID) {
+    plan->returnKind = kReturnNone;
+  } else {
+    const unsigned char kind = SlotKind(vtReturn);
+    if (!kind) return false;
+    plan->returnKind = (kind == kSlotF32 || kind == kSlotF64) ? kReturnFloat : kReturnInteger;
+  }
+  if (cArgs + (withInstance ? 1u : 0u) > kIntegerRegisters + kFloatRegisters) return false;
+  unsigned ints = 0, floats = 0, k = 0;
+  if (withInstance) plan->slots[k++] = {kSlot64, static_cast<unsigned char>(ints++)};
+  for (UINT i = 0; i < cArgs; ++i) {
+    const unsigned char kind = SlotKind(prgvt[i]);
+    if (!kind) return false;
+    if (kind == kSlotF32 || kind == kSlotF64) {
+      if (floats == kFloatRegisters) return false;
+      plan->slots[k++] = {kind, static_cast<unsigned char>(floats++)};
+    } else {
+      if (ints == kIntegerRegisters) return false;
+      plan->slots[k++] = {kind, static_cast<unsigned char>(ints++)};
+    }
+  }
+  plan->count = static_cast<unsigned char>(k);
+  plan->usable = true;
+  return true;
+}
+
+// The call goes through a pointer of another function type on purpose (see
+// dispcall_internal.h); the function-type check of clang's sanitizer would
+// report exactly that.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+void CallRegisters(void* fn, const RegisterPlan& plan, void* const* values, ReturnBuffer* ret) noexcept {
+  using IntegerFn = std::uint64_t (*)(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t,
+                                      std::uint64_t, double, double, double, double, double, double, double, double);
+  using FloatFn = double (*)(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t,
+                             std::uint64_t, double, double, double, double, double, double, double, double);
+  std::uint64_t r[kIntegerRegisters] = {};
+  double f[kFloatRegisters] = {};
+  for (unsigned i = 0; i < plan.count; ++i) {
+    const RegisterSlot s = plan.slots[i];
+    const void* p = values[i];
+    switch (s.kind) {
+      case kSlotS8: {
+        std::int8_t v;
+        std::memcpy(&v, p, sizeof v);
+        r[s.reg] = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+        break;
+      }
+      case kSlotU8: {
+        std::uint8_t v;
+        std::memcpy(&v, p, sizeof v);
+        r[s.reg] = v;
+        break;
+      }
+      case kSlotS16: {
+        std::int16_t v;
+        std::memcpy(&v, p, sizeof v);
+        r[s.reg] = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+        break;
+      }
+      case kSlotU16: {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        r[s.reg] = v;
+        break;
+      }
+      case kSlotS32: {
+        std::int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        r[s.reg] = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+        break;
+      }
+      case kSlotU32: {
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        r[s.reg] = v;
+        break;
+      }
+      case kSlot64:
+        std::memcpy(&r[s.reg], p, sizeof r[0]);
+        break;
+      case kSlotF32: {
+        // A float travels in the low half of its register.
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, p, sizeof(float));
+        std::memcpy(&f[s.reg], &bits, sizeof bits);
+        break;
+      }
+      default:  // kSlotF64
+        std::memcpy(&f[s.reg], p, sizeof f[0]);
+        break;
+    }
+  }
+  if (plan.returnKind == kReturnFloat) {
+    const double v = reinterpret_cast<FloatFn>(fn)(r[0], r[1], r[2], r[3], r[4], r[5], f[0], f[1], f[2], f[3], f[4],
+                                                   f[5], f[6], f[7]);
+    std::memcpy(ret->bytes, &v, sizeof v);
+  } else {
+    const std::uint64_t v = reinterpret_cast<IntegerFn>(fn)(r[0], r[1], r[2], r[3], r[4], r[5], f[0], f[1], f[2],
+                                                            f[3], f[4], f[5], f[6], f[7]);
+    std::memcpy(ret->bytes, &v, sizeof v);
+  }
+}
+
 Signature::~Signature() { delete[] types_; }
 
 HRESULT Signature::Prepare(VARTYPE vtReturn, bool withInstance, UINT cArgs, const VARTYPE* prgvt) noexcept {
   ffi_type* rtype = ReturnType(vtReturn);
   if (!rtype) return DISP_E_BADVARTYPE;
+  PlanRegisters(vtReturn, withInstance, cArgs, prgvt, &registers_);
   const UINT total = cArgs + (withInstance ? 1u : 0u);
   delete[] types_;
   types_ = new (std::nothrow) ffi_type*[total ? total : 1];
@@ -173,6 +304,7 @@ struct CacheEntry {
   VARTYPE vts[kCacheArgs] = {};
   ffi_type* types[kCacheArgs + 1] = {};
   ffi_cif cif{};
+  RegisterPlan registers;
 };
 
 CacheEntry g_cache[kCacheSlots];
@@ -210,9 +342,9 @@ HRESULT PrepareInto(ffi_cif* cif, ffi_type** types, VARTYPE ret, bool instance, 
   return S_OK;
 }
 
-// A prepared interface from the table, adding it when there is room; nullptr
+// A prepared entry from the table, adding it when there is room; nullptr
 // when the signature is too long or the table has no room near its hash.
-const ffi_cif* CachedCif(VARTYPE ret, bool instance, UINT n, const VARTYPE* vts, HRESULT* hr) noexcept {
+const CacheEntry* CachedCall(VARTYPE ret, bool instance, UINT n, const VARTYPE* vts, HRESULT* hr) noexcept {
   *hr = S_OK;
   if (n > kCacheArgs) return nullptr;
   const unsigned h = HashSignature(ret, instance, n, vts);
@@ -220,13 +352,13 @@ const ffi_cif* CachedCif(VARTYPE ret, bool instance, UINT n, const VARTYPE* vts,
     CacheEntry& e = g_cache[(h + probe) & (kCacheSlots - 1)];
     unsigned state = e.state.load(std::memory_order_acquire);
     if (state == 2) {
-      if (SameSignature(e, h, ret, instance, n, vts)) return &e.cif;
+      if (SameSignature(e, h, ret, instance, n, vts)) return &e;
       continue;
     }
     if (state == 1) continue;  // someone is filling it; look further
     unsigned expected = 0;
     if (!e.state.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
-      if (expected == 2 && SameSignature(e, h, ret, instance, n, vts)) return &e.cif;
+      if (expected == 2 && SameSignature(e, h, ret, instance, n, vts)) return &e;
       continue;
     }
     e.hash = h;
@@ -239,8 +371,9 @@ const ffi_cif* CachedCif(VARTYPE ret, bool instance, UINT n, const VARTYPE* vts,
       e.state.store(0, std::memory_order_release);
       return nullptr;
     }
+    PlanRegisters(ret, instance, n, vts, &e.registers);
     e.state.store(2, std::memory_order_release);
-    return &e.cif;
+    return &e;
   }
   return nullptr;
 }
@@ -291,13 +424,18 @@ STDAPI DispCallFunc(void* pvInstance, ULONG_PTR oVft, CALLCONV cc, VARTYPE vtRet
   }
 
   HRESULT hr = S_OK;
-  const ffi_cif* cif = CachedCif(vtReturn, instance, cActuals, prgvt, &hr);
+  const CacheEntry* entry = CachedCall(vtReturn, instance, cActuals, prgvt, &hr);
+  const ffi_cif* cif = entry ? &entry->cif : nullptr;
+  const RegisterPlan* registers = entry ? &entry->registers : nullptr;
   ffi_cif local_cif;
-  if (!cif) {
+  RegisterPlan local_registers;
+  if (!entry) {
     if (FAILED(hr)) return hr;
     hr = PrepareInto(&local_cif, types, vtReturn, instance, cActuals, prgvt);
     if (FAILED(hr)) return hr;
+    PlanRegisters(vtReturn, instance, cActuals, prgvt, &local_registers);
     cif = &local_cif;
+    registers = &local_registers;
   }
 
   UINT k = 0;
@@ -306,7 +444,10 @@ STDAPI DispCallFunc(void* pvInstance, ULONG_PTR oVft, CALLCONV cc, VARTYPE vtRet
 
   ReturnBuffer ret;
   std::memset(&ret, 0, sizeof ret);
-  ffi_call(const_cast<ffi_cif*>(cif), reinterpret_cast<void (*)()>(fn), &ret, values);
+  if (registers->usable)
+    CallRegisters(fn, *registers, values, &ret);
+  else
+    ffi_call(const_cast<ffi_cif*>(cif), reinterpret_cast<void (*)()>(fn), &ret, values);
   StoreReturn(vtReturn, &ret, pvargResult);
   return S_OK;
 }

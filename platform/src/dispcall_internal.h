@@ -35,8 +35,43 @@ struct alignas(16) ReturnBuffer {
   unsigned char bytes[32];
 };
 
-// A call signature prepared once for libffi. The instance pointer, when the
-// signature has one, is the first argument and is not in the VARTYPE list.
+// Most members take a handful of integers, pointers and floating-point
+// values and return an HRESULT. When every argument travels in a register
+// (at most six of the integer class, instance pointer included, and eight of
+// the floating-point class) and the result comes back in one, the call is
+// made directly: x86-64 System V fills the integer and the floating-point
+// registers independently, in argument order, so a function taking six
+// integers and eight doubles reaches any such member with the values in the
+// right registers. Everything else goes through libffi.
+enum : unsigned char {
+  kSlotS8 = 1, kSlotU8, kSlotS16, kSlotU16, kSlotS32, kSlotU32, kSlot64, kSlotF32, kSlotF64
+};
+enum : unsigned char { kReturnNone, kReturnInteger, kReturnFloat };
+
+struct RegisterSlot {
+  unsigned char kind;  // kSlot*
+  unsigned char reg;   // index among the integer or the floating-point registers
+};
+
+constexpr unsigned kIntegerRegisters = 6;
+constexpr unsigned kFloatRegisters = 8;
+
+struct RegisterPlan {
+  bool usable = false;
+  unsigned char returnKind = kReturnNone;
+  unsigned char count = 0;  // slots, the instance pointer included
+  RegisterSlot slots[kIntegerRegisters + kFloatRegisters] = {};
+};
+
+// Plans a register-only call; false (plan->usable false) when the signature
+// needs the stack, a structure or an unsupported type.
+bool PlanRegisters(VARTYPE vtReturn, bool withInstance, UINT cArgs, const VARTYPE* prgvt, RegisterPlan* plan) noexcept;
+
+// Makes a planned register-only call; values[i] points at the value of slot i.
+void CallRegisters(void* fn, const RegisterPlan& plan, void* const* values, ReturnBuffer* ret) noexcept;
+
+// A call signature prepared once. The instance pointer, when the signature
+// has one, is the first argument and is not in the VARTYPE list.
 class Signature {
  public:
   Signature() noexcept = default;
@@ -50,10 +85,14 @@ class Signature {
 
   // values[0] points at the instance pointer when the signature has one.
   void Call(void* fn, void** values, ReturnBuffer* ret) const noexcept {
-    ffi_call(const_cast<ffi_cif*>(&cif_), reinterpret_cast<void (*)()>(fn), ret, values);
+    if (registers_.usable)
+      CallRegisters(fn, registers_, values, ret);
+    else
+      ffi_call(const_cast<ffi_cif*>(&cif_), reinterpret_cast<void (*)()>(fn), ret, values);
   }
 
  private:
+  RegisterPlan registers_;
   ffi_cif cif_{};
   ffi_type** types_ = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -78,12 +79,123 @@ class TypePlan {
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
   const MemberPlan* Find(MEMBERID memid, WORD wFlags) const noexcept {
-    auto it = std::lower_bound(members.begin(), members.end(), memid,
-                               [](const std::unique_ptr<MemberPlan>& m, MEMBERID id) { return m->memid < id; });
-    for (; it != members.end() && (*it)->memid == memid; ++it)
-      if ((*it)->invkind & wFlags) return it->get();
-    return nullptr;
+    if (buckets_.empty()) return nullptr;
+    for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
+      const Bucket& bucket = buckets_[b];
+      if (bucket.first < 0) return nullptr;
+      if (bucket.memid != memid) continue;
+      for (size_t i = static_cast<size_t>(bucket.first); i < members.size() && members[i]->memid == memid; ++i)
+        if (members[i]->invkind & wFlags) return members[i].get();
+      return nullptr;
+    }
   }
+
+  // Builds the memid hash table over the sorted members.
+  void Index() {
+    size_t size = 8;
+    while (size < members.size() * 2) size *= 2;
+    buckets_.assign(size, Bucket{});
+    shift_ = 32;
+    for (size_t s = size; s > 1; s /= 2) --shift_;
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
+      size_t b = Slot(members[i]->memid);
+      while (buckets_[b].first >= 0) b = (b + 1) & (size - 1);
+      buckets_[b] = Bucket{members[i]->memid, static_cast<int>(i)};
+    }
+  }
+
+  // A member id by name: ASCII names, compared without regard to case.
+  // Only a cache of the type information's own answers: false for anything
+  // it does not hold (other names, parameter names, non-ASCII text), and the
+  // caller then asks the type information.
+  bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
+    if (nameBuckets_.empty()) return false;
+    std::uint32_t h = 2166136261u;
+    size_t n = 0;
+    for (; name[n]; ++n) {
+      if (n == kMaxCachedName) return false;
+      OLECHAR c = name[n];
+      if (c >= 0x80) return false;
+      if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
+      h = (h ^ c) * 16777619u;
+    }
+    for (size_t b = h & (nameBuckets_.size() - 1);; b = (b + 1) & (nameBuckets_.size() - 1)) {
+      const int e = nameBuckets_[b];
+      if (e < 0) return false;
+      const NameEntry& entry = nameEntries_[static_cast<size_t>(e)];
+      if (entry.hash != h || entry.length != n) continue;
+      const char16_t* folded = namePool_.data() + entry.offset;
+      size_t i = 0;
+      for (; i < n; ++i) {
+        OLECHAR c = name[i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
+        if (c != folded[i]) break;
+      }
+      if (i == n) {
+        *memid = entry.memid;
+        return true;
+      }
+    }
+  }
+
+  // Indexes the ASCII names of the members, as the type information gives them.
+  void IndexNames(ITypeInfo* source) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
+      BSTR name = nullptr;
+      UINT count = 0;
+      if (FAILED(source->GetNames(members[i]->memid, &name, 1, &count)) || count != 1) continue;
+      BStr owned;
+      owned.Attach(name);
+      const UINT n = owned.Length();
+      if (n == 0 || n > kMaxCachedName) continue;
+      NameEntry entry{2166136261u, static_cast<std::uint32_t>(namePool_.size()), n, members[i]->memid};
+      bool ascii = true;
+      for (UINT k = 0; k < n && ascii; ++k) {
+        OLECHAR c = name[k];
+        if (c >= 0x80) ascii = false;
+        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
+        namePool_.push_back(c);
+        entry.hash = (entry.hash ^ c) * 16777619u;
+      }
+      if (!ascii) {
+        namePool_.resize(entry.offset);
+        continue;
+      }
+      nameEntries_.push_back(entry);
+    }
+    size_t size = 8;
+    while (size < nameEntries_.size() * 2) size *= 2;
+    nameBuckets_.assign(size, -1);
+    for (size_t e = 0; e < nameEntries_.size(); ++e) {
+      size_t b = nameEntries_[e].hash & (size - 1);
+      while (nameBuckets_[b] >= 0) b = (b + 1) & (size - 1);
+      nameBuckets_[b] = static_cast<int>(e);
+    }
+  }
+
+ private:
+  static constexpr size_t kMaxCachedName = 255;
+  struct NameEntry {
+    std::uint32_t hash;
+    std::uint32_t offset;  // into namePool_
+    std::uint32_t length;
+    MEMBERID memid;
+  };
+  std::vector<char16_t> namePool_;  // the names, folded to lower case
+  std::vector<NameEntry> nameEntries_;
+  std::vector<int> nameBuckets_;  // indices into nameEntries_, -1 for empty
+
+  struct Bucket {
+    MEMBERID memid = 0;
+    int first = -1;  // index of the first member with this id; -1 for an empty bucket
+  };
+  size_t Slot(MEMBERID memid) const noexcept {
+    return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
+  }
+  std::vector<Bucket> buckets_;
+  unsigned shift_ = 32;
 };
 
 // ---------------------------------------------------------------- reading type information
@@ -368,6 +480,12 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   return m;
 }
 
+bool IsNullGuid(REFGUID g) noexcept {
+  std::uint64_t half[2];
+  std::memcpy(half, &g, sizeof half);
+  return (half[0] | half[1]) == 0;
+}
+
 bool IsBaseOfEverything(const GUID& g) noexcept { return g == IID_IUnknown || g == IID_IDispatch; }
 
 // Adds the members of ti and of the interfaces it derives from (other than
@@ -430,6 +548,8 @@ HRESULT BuildPlan(ITypeInfo* ti, TypePlan* plan) {
                      if (a->memid != b->memid) return a->memid < b->memid;
                      return a->invkind < b->invkind;
                    });
+  plan->Index();
+  plan->IndexNames(plan->names);
   return S_OK;
 }
 
@@ -596,6 +716,34 @@ void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
   std::memset(v, 0, sizeof *v);
 }
 
+// Bytes of the value of a VARIANT of type vt (not VT_VARIANT, VT_DECIMAL).
+size_t ValueSize(VARTYPE vt) noexcept {
+  switch (vt) {
+    case VT_I1: case VT_UI1: return 1;
+    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
+    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4: return 4;
+    default: return 8;
+  }
+}
+
+// Moves a value of type vt that a member wrote into scratch storage to *out.
+// Reads exactly as many bytes as the member wrote (a wider read right after
+// a narrow write stalls the processor).
+void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
+  if (vt == VT_VARIANT) {
+    *out = *from;
+  } else if (vt == VT_DECIMAL) {
+    out->decVal = from->decVal;
+    out->vt = VT_DECIMAL;
+  } else {
+    out->vt = vt;
+    out->wReserved1 = out->wReserved2 = out->wReserved3 = 0;
+    out->llVal = 0;
+    std::memcpy(&out->llVal, &from->llVal, ValueSize(vt));
+  }
+  std::memset(from, 0, sizeof *from);
+}
+
 bool IsCoercionError(HRESULT hr) noexcept {
   return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE || hr == E_INVALIDARG ||
          hr == DISP_E_PARAMNOTOPTIONAL;
@@ -607,8 +755,10 @@ class Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
   ~Call() {
-    for (UINT i = 0; i < prepared_; ++i)
-      if (states_[i].owned) VariantClear(&states_[i].scratch);
+    for (UINT i = 0; i < slowCount_; ++i) {
+      ArgState& s = states_[slow_[i]];
+      if (s.owned) VariantClear(&s.scratch);
+    }
   }
 
   HRESULT Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept;
@@ -627,13 +777,19 @@ class Call {
   const MemberPlan& m_;
   DISPPARAMS* dp_;
   LCID lcid_;
+  // Parameters whose argument is used in place need nothing but values_;
+  // the others ("slow" ones) get an ArgState and are listed in slow_ in
+  // declaration order, for the write-back and the cleanup.
   ArgState inline_states_[kInlineParams];
   void* inline_values_[kInlineParams + 1];
+  UINT inline_slow_[kInlineParams];
   std::unique_ptr<ArgState[]> heap_states_;
   std::unique_ptr<void*[]> heap_values_;
+  std::unique_ptr<UINT[]> heap_slow_;
   ArgState* states_ = inline_states_;
   void** values_ = inline_values_;
-  UINT prepared_ = 0;
+  UINT* slow_ = inline_slow_;
+  UINT slowCount_ = 0;
 };
 
 VARIANTARG* Call::ArgumentFor(UINT k, UINT* index) const noexcept {
@@ -788,13 +944,26 @@ HRESULT Call::PrepareInterface(const ParamPlan& p, ArgState& s, VARIANTARG* a) n
 
 HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
   const ParamPlan& p = m_.params[k];
+  // The common case: a value of exactly the declared type, used in place.
+  if (p.pass == Pass::kValue && p.position >= 0 && static_cast<UINT>(p.position) < m_.positional) {
+    const UINT pos = static_cast<UINT>(p.position);
+    const UINT given = dp_->cArgs - dp_->cNamedArgs;
+    if (pos < given) {
+      VARIANTARG* a = &dp_->rgvarg[dp_->cArgs - 1 - pos];
+      if (a->vt == p.vt && p.vt != VT_ERROR) {  // VT_ERROR may be the missing-argument marker
+        values_[k + 1] = StorageOf(p.vt, a);
+        return S_OK;
+      }
+    }
+  }
+
   ArgState& s = states_[k];
   std::memset(&s.scratch, 0, sizeof s.scratch);
   s.back = nullptr;
   s.argIndex = 0;
   s.ref = nullptr;
   s.owned = false;
-  prepared_ = k + 1;
+  slow_[slowCount_++] = k;
 
   switch (p.pass) {
     case Pass::kLcid:
@@ -866,7 +1035,8 @@ HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
 
 HRESULT Call::WriteBack(UINT* argErr) noexcept {
   HRESULT first = S_OK;
-  for (UINT k = 0; k < prepared_; ++k) {
+  for (UINT i = 0; i < slowCount_; ++i) {
+    const UINT k = slow_[i];
     ArgState& s = states_[k];
     if (!s.back) continue;
     const ParamPlan& p = m_.params[k];
@@ -898,9 +1068,11 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   if (n > kInlineParams) {
     heap_states_.reset(new (std::nothrow) ArgState[n]);
     heap_values_.reset(new (std::nothrow) void*[n + 1]);
-    if (!heap_states_ || !heap_values_) return E_OUTOFMEMORY;
+    heap_slow_.reset(new (std::nothrow) UINT[n]);
+    if (!heap_states_ || !heap_values_ || !heap_slow_) return E_OUTOFMEMORY;
     states_ = heap_states_.get();
     values_ = heap_values_.get();
+    slow_ = heap_slow_.get();
   }
   values_[0] = &instance;
   for (UINT k = 0; k < n; ++k) RETURN_IF_FAILED(Prepare(k, argErr));
@@ -912,8 +1084,10 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   m_.signature.Call(fn, values_, &raw);
 
   // A DECIMAL written through a pointer overwrote the vt of its scratch.
-  for (UINT k = 0; k < n; ++k)
-    if (states_[k].owned && m_.params[k].vt == VT_DECIMAL) states_[k].scratch.vt = VT_DECIMAL;
+  for (UINT i = 0; i < slowCount_; ++i) {
+    ArgState& s = states_[slow_[i]];
+    if (s.owned && m_.params[slow_[i]].vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;
+  }
 
   if (m_.returnsHresult) {
     HRESULT member;
@@ -928,22 +1102,26 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   const HRESULT back = WriteBack(argErr);
 
   const bool put = (m_.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
-  VARIANT value;
-  std::memset(&value, 0, sizeof value);
+  const bool deliver = result && !put && SUCCEEDED(back);
   if (m_.retval >= 0) {
+    // Left owned when nobody takes it: the destructor releases it.
     ArgState& s = states_[m_.retval];
-    value = s.scratch;
-    std::memset(&s.scratch, 0, sizeof s.scratch);
-    s.owned = false;
+    if (deliver) {
+      MoveValue(m_.params[static_cast<size_t>(m_.retval)].vt, &s.scratch, result);
+      s.owned = false;
+    }
   } else if (!m_.returnsHresult && m_.returnVt != VT_VOID) {
     const VARTYPE vt = m_.returnVt;
+    VARIANT value;
+    std::memset(&value, 0, sizeof value);
     dispcall::StoreReturn((vt & VT_ARRAY) ? static_cast<VARTYPE>(VT_PTR) : vt, &raw, &value);
     if (vt != VT_VARIANT) value.vt = vt;
-  }
-  if (result && !put && SUCCEEDED(back)) {
-    *result = value;
-  } else {
-    VariantClear(&value);
+    if (deliver)
+      *result = value;
+    else
+      VariantClear(&value);
+  } else if (deliver) {
+    std::memset(result, 0, sizeof *result);  // VT_EMPTY
   }
   return back;
 }
@@ -1004,12 +1182,13 @@ class StdDispatch final : public IDispatch {
     return S_OK;
   }
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
-    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
+    if (cNames == 1 && rgszNames && rgDispId && rgszNames[0] && plan_->FindName(rgszNames[0], rgDispId)) return S_OK;
     return DispGetIDsOfNames(plan_->names, rgszNames, cNames, rgDispId);
   }
   STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                       VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
-    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
     return InvokePlan(*plan_, this_, dispIdMember, lcid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   }
 

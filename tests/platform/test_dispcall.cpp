@@ -320,6 +320,110 @@ TEST(DispCallFunc, DecimalByValueBothWays) {
   EXPECT_EQ(0x9ABCDEF012345678ull, result.decVal.Lo64);
 }
 
+// ---------------------------------------------------------------- register boundaries
+
+// Six integers and eight doubles fill the argument registers exactly; one
+// more of either kind goes on the stack.
+double Fill(int a, short b, signed char c, unsigned short d, unsigned char e, long long f, double x1, float x2,
+            double x3, float x4, double x5, double x6, double x7, double x8) {
+  return a * 1e6 + b * 1e4 + c * 1e2 + d + e * 1e-2 + static_cast<double>(f) * 1e-4 + x1 + x2 * 2 + x3 * 3 + x4 * 4 +
+         x5 * 5 + x6 * 6 + x7 * 7 + x8 * 8;
+}
+double FillPlusInt(int a, short b, signed char c, unsigned short d, unsigned char e, long long f, int g, double x1,
+                   float x2, double x3, float x4, double x5, double x6, double x7, double x8) {
+  return Fill(a, b, c, d, e, f, x1, x2, x3, x4, x5, x6, x7, x8) + g * 1e8;
+}
+double FillPlusDouble(int a, short b, signed char c, unsigned short d, unsigned char e, long long f, double x1,
+                      float x2, double x3, float x4, double x5, double x6, double x7, double x8, double x9) {
+  return Fill(a, b, c, d, e, f, x1, x2, x3, x4, x5, x6, x7, x8) + x9 * 9;
+}
+float Half(float x) { return x / 2; }
+long long Widen(short s, unsigned short u, signed char c, unsigned char b, int i, unsigned int w) {
+  return s * 1000000000000LL + u * 100000000LL + c * 1000000LL + b * 1000LL + i + static_cast<long long>(w) * 10;
+}
+
+TEST(DispCallFunc, RegisterBoundaries) {
+  std::vector<VARIANT> vars;
+  std::vector<VARTYPE> vts;
+  auto push = [&](VARIANT v) {
+    vars.push_back(v);
+    vts.push_back(v.vt);
+  };
+  auto ints = [&] {
+    VARIANT v = VarI8(VT_I4, -3);
+    push(v);
+    v = Var(VT_I2); v.iVal = -2; push(v);
+    v = Var(VT_I1); v.cVal = -1; push(v);
+    v = Var(VT_UI2); v.uiVal = 65535; push(v);
+    v = Var(VT_UI1); v.bVal = 255; push(v);
+    push(VarI8(VT_I8, -7));
+  };
+  auto doubles = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      if (i == 1 || i == 3) {
+        VARIANT v = Var(VT_R4);
+        v.fltVal = 0.25f * (i + 1);
+        push(v);
+      } else {
+        push(VarR8(VT_R8, 0.5 * (i + 1)));
+      }
+    }
+  };
+  struct Case {
+    const char* name;
+    ULONG_PTR fn;
+    int extraInt;     // -1: none
+    int floatCount;
+    double expected;
+  };
+  const double base = Fill(-3, -2, -1, 65535, 255, -7, 0.5, 0.5f, 1.5, 1.0f, 2.5, 3.0, 3.5, 4.0);
+  const Case cases[] = {
+      {"exactly the registers", Address(&Fill), -1, 8, base},
+      {"one integer more", Address(&FillPlusInt), 9, 8, base + 9e8},
+      {"one double more", Address(&FillPlusDouble), -1, 9, base + 4.5 * 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vars.clear();
+    vts.clear();
+    ints();
+    if (c.extraInt >= 0) push(VarI8(VT_I4, c.extraInt));
+    doubles(c.floatCount);
+    std::vector<VARIANTARG*> args;
+    for (auto& v : vars) args.push_back(&v);
+    VARIANT result;
+    ASSERT_EQ(S_OK, DispCallFunc(nullptr, c.fn, CC_STDCALL, VT_R8, static_cast<UINT>(args.size()), vts.data(),
+                                 args.data(), &result));
+    EXPECT_DOUBLE_EQ(c.expected, result.dblVal);
+  }
+}
+
+TEST(DispCallFunc, NarrowArgumentsAreExtendedAndFloatsKeepTheirBits) {
+  VARIANT s = Var(VT_I2), u = Var(VT_UI2), c = Var(VT_I1), b = Var(VT_UI1), i = VarI8(VT_I4, -5), w = Var(VT_UI4);
+  s.iVal = -1;
+  u.uiVal = 65535;
+  c.cVal = -2;
+  b.bVal = 200;
+  w.ulVal = 4000000000u;
+  // Garbage above the value in the VARIANT must not reach the callee.
+  s.llVal |= 0x7777000000000000LL;
+  b.llVal |= 0x5555550000000000LL;
+  VARIANTARG* args[] = {&s, &u, &c, &b, &i, &w};
+  VARTYPE vts[] = {VT_I2, VT_UI2, VT_I1, VT_UI1, VT_I4, VT_UI4};
+  VARIANT result;
+  ASSERT_EQ(S_OK, DispCallFunc(nullptr, Address(&Widen), CC_STDCALL, VT_I8, 6, vts, args, &result));
+  EXPECT_EQ(Widen(-1, 65535, -2, 200, -5, 4000000000u), result.llVal);
+
+  VARIANT f = Var(VT_R4);
+  f.fltVal = -3.0f;
+  VARIANTARG* fargs[] = {&f};
+  VARTYPE fvts[] = {VT_R4};
+  ASSERT_EQ(S_OK, DispCallFunc(nullptr, Address(&Half), CC_STDCALL, VT_R4, 1, fvts, fargs, &result));
+  EXPECT_EQ(VT_R4, result.vt);
+  EXPECT_EQ(-1.5f, result.fltVal);
+  EXPECT_EQ(0, result.llVal >> 32);
+}
+
 // ---------------------------------------------------------------- long and many signatures
 
 #define ZQ_P8(n) long long a##n##0, long long a##n##1, long long a##n##2, long long a##n##3, \

@@ -155,7 +155,8 @@ class Probe final : public IZqProbe {
     // The names come back as one element: the number of names received.
     SAFEARRAY* fresh = SafeArrayCreateVector(VT_BSTR, 0, 1);
     if (!fresh) return E_OUTOFMEMORY;
-    const std::u16string count = u"n=" + std::u16string(1, static_cast<char16_t>(u'0' + strings % 10));
+    std::u16string count(u"n=");
+    count.push_back(static_cast<char16_t>(u'0' + strings % 10));
     LONG index = 0;
     BStr text(count);
     SafeArrayPutElement(fresh, &index, text.Get());
@@ -186,7 +187,8 @@ class Probe final : public IZqProbe {
     Record("InOut", {vc, vt, v ? *v : View(VT_EMPTY), vd, vo});
     if (!counter || !text || !v || !d || !disp) return E_POINTER;
     *counter += 1;
-    const std::u16string grown = Text(*text) + u"!";
+    std::u16string grown = Text(*text);
+    grown.push_back(u'!');
     SysFreeString(*text);
     *text = SysAllocStringLen(grown.data(), static_cast<UINT>(grown.size()));
     if (v->vt == VT_I4) {
@@ -205,9 +207,13 @@ class Probe final : public IZqProbe {
   STDMETHODIMP Optional(LONG first, VARIANT maybe, LONG count, BSTR greeting, BSTR* seen) override {
     Record("Optional", {ViewI4(first), maybe, ViewI4(count), ViewBstr(greeting)});
     if (!seen) return E_POINTER;
-    std::u16string out = u"first=" + Number(first) + u" maybe=" + Number(maybe.vt);
-    if (maybe.vt == VT_ERROR) out += u"/" + Number(static_cast<long long>(static_cast<ULONG>(maybe.scode)));
-    out += u" count=" + Number(count) + u" greeting=" + Text(greeting);
+    std::u16string out;
+    Append(&out, u"first=", first);
+    Append(&out, u" maybe=", maybe.vt);
+    if (maybe.vt == VT_ERROR) Append(&out, u"/", static_cast<long long>(static_cast<ULONG>(maybe.scode)));
+    Append(&out, u" count=", count);
+    out.append(u" greeting=");
+    out.append(Text(greeting));
     *seen = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
     return S_OK;
   }
@@ -323,8 +329,8 @@ class Probe final : public IZqProbe {
       SafeArrayAccess<BSTR> data(names);
       if (FAILED(data.Result())) return data.Result();
       for (ULONG i = 0; i < names->rgsabound[0].cElements; ++i) {
-        if (i) out += u",";
-        out += Text(data[i]);
+        if (i) out.push_back(u',');
+        out.append(Text(data[i]));
       }
     }
     *joined = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
@@ -353,9 +359,9 @@ class Probe final : public IZqProbe {
     sink_ += x;
     return S_OK;
   }
-  static std::u16string Number(long long n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
+  static void Append(std::u16string* out, const char16_t* label, long long n) {
+    out->append(label);
+    for (char c : std::to_string(n)) out->push_back(static_cast<char16_t>(c));
   }
   void Record(const char* member, std::initializer_list<VARIANT> values) {
     for (auto& v : got_) v.Clear();

@@ -732,6 +732,45 @@ TEST_F(StdDispatchTest, NamesResolveCaseInsensitively) {
   EXPECT_EQ(E_INVALIDARG, DispGetIDsOfNames(nullptr, add, 1, &id));
 }
 
+TEST_F(StdDispatchTest, EveryMemberNameAgreesWithTheTypeInformation) {
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(S_OK, lib_.Vtable()->GetTypeAttr(&attr));
+  const UINT funcs = attr->cFuncs;
+  lib_.Vtable()->ReleaseTypeAttr(attr);
+  ASSERT_GT(funcs, 30u);
+  for (UINT i = 0; i < funcs; ++i) {
+    FUNCDESC* fd = nullptr;
+    ASSERT_EQ(S_OK, lib_.Vtable()->GetFuncDesc(i, &fd));
+    const MEMBERID memid = fd->memid;
+    lib_.Vtable()->ReleaseFuncDesc(fd);
+    BSTR name = nullptr;
+    UINT count = 0;
+    ASSERT_EQ(S_OK, lib_.Vtable()->GetNames(memid, &name, 1, &count));
+    BStr owned;
+    owned.Attach(name);
+    std::u16string upper = Text(name), lower = Text(name);
+    for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    for (auto& c : lower) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    for (const std::u16string& form : {Text(name), upper, lower}) {
+      LPOLESTR names[] = {const_cast<LPOLESTR>(form.c_str())};
+      DISPID viaDispatch = 1, viaTypeInfo = 2;
+      ASSERT_EQ(S_OK, Late()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &viaDispatch));
+      ASSERT_EQ(S_OK, lib_.Vtable()->GetIDsOfNames(names, 1, &viaTypeInfo));
+      EXPECT_EQ(viaTypeInfo, viaDispatch);
+      EXPECT_EQ(memid, viaDispatch);
+    }
+  }
+  // Names no member has: near misses, other scripts, very long ones.
+  const std::u16string longName(300, u'a');
+  for (const std::u16string& miss : {std::u16string(u"Ad"), std::u16string(u"Addd"), std::u16string(u"\u00c4dd"),
+                                      std::u16string(u"A\u0064\u0301d"), longName}) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(miss.c_str())};
+    DISPID id = 5;
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, Late()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+    EXPECT_EQ(DISPID_UNKNOWN, id);
+  }
+}
+
 // ---------------------------------------------------------------- object identity and aggregation
 
 TEST(StdDispatchObject, RejectsBadArguments) {
