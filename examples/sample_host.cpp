@@ -232,18 +232,17 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
     EXCEPINFO info{};
     UINT argErr = 0;
     hr = object->Invoke(id, IID_NULL, 0, flags, &params, &result, &info, &argErr);
-    if (hr == DISP_E_EXCEPTION) {
-      std::printf("  ! exception: the member failed with 0x%08X\n", static_cast<unsigned>(info.scode));
-      SysFreeString(info.bstrSource);
-      SysFreeString(info.bstrDescription);
-      SysFreeString(info.bstrHelpFile);
-      return result;
-    }
+    if (hr == DISP_E_EXCEPTION) std::printf("  ! exception: the member failed with 0x%08X\n", static_cast<unsigned>(info.scode));
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
   }
-  if (FAILED(hr))
+  if (hr == DISP_E_EXCEPTION) {
+  } else if (FAILED(hr)) {
     std::printf("  ! failed: 0x%08X\n", static_cast<unsigned>(hr));
-  else
+  } else {
     std::printf("  = %s\n", Describe(result).c_str());
+  }
   for (VARIANT& a : args) VariantClear(&a);
   return result;
 }

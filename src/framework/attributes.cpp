@@ -9,7 +9,9 @@ HRESULT TmplDynIsAttributeSetPresent(IUnknown* pObject, LPCOLESTR setName, VARIA
   *pPresent = VARIANT_FALSE;
   ComPtr<IUnknown> set;
   const HRESULT hr = host::CallOrdinal<host::Module::DocumentEngine, 442>(pObject, setName, set.put(), LONG{1});
-  if (!set || hr == host::DOCENGINE_E_NOTFOUND) return S_OK;
+  // The engine's not-found answer, or a success without a set, means the set
+  // is absent. Other failures are returned, with or without a set.
+  if (hr == host::DOCENGINE_E_NOTFOUND || (SUCCEEDED(hr) && !set)) return S_OK;
   if (SUCCEEDED(hr)) *pPresent = VARIANT_TRUE;
   return hr;
 }

@@ -14,13 +14,18 @@ namespace {
 
 constexpr char kPath[] = ".\\src\\Cdfeatrs";
 
-class FeaturesTest : public rig::ServerTest {
+// A host list of type List with the automation face of interface Itf, reached
+// early-bound and late-bound; reports are expected under implementation Impl.
+template <class List, class Itf>
+class FeatureListTest : public rig::ServerTest {
  protected:
+  FeatureListTest(const IID& vtableIID, const char* implementation)
+      : vtableIID_(vtableIID), implementation_(implementation) {}
   void SetUp() override {
     ServerTest::SetUp();
-    list_ = Make<rig::MockFeatureList>(factory_.Get());
+    list_ = Make<List>(factory_.Get());
     ASSERT_EQ(S_OK, list_->QueryInterface(IID_IDispatch, dispatch_.put_void()));
-    early_ = rig::EarlyBound<IFeaturesAuto>(list_->Face(), IID_IFeaturesAuto);
+    early_ = rig::EarlyBound<Itf>(list_->Face(), vtableIID_);
     ASSERT_TRUE(early_);
   }
   void TearDown() override {
@@ -33,12 +38,19 @@ class FeaturesTest : public rig::ServerTest {
     EXPECT_EQ(hr, Reports()[0].hr);
     EXPECT_EQ(kPath, Reports()[0].sourcePath);
     EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(std::string("CDFeatures::IFeaturesAutoImp::") + member, Reports()[0].memberName);
+    EXPECT_EQ(std::string(implementation_) + "::" + member, Reports()[0].memberName);
   }
 
-  rig::MockFeatureList* list_ = nullptr;
+  const IID& vtableIID_;
+  const char* implementation_;
+  List* list_ = nullptr;
   ComPtr<IDispatch> dispatch_;
-  ComPtr<IFeaturesAuto> early_;
+  ComPtr<Itf> early_;
+};
+
+class FeaturesTest : public FeatureListTest<rig::MockFeatureList, IFeaturesAuto> {
+ protected:
+  FeaturesTest() : FeatureListTest(IID_IFeaturesAuto, "CDFeatures::IFeaturesAutoImp") {}
 };
 
 TEST_F(FeaturesTest, CountIsWhatTheSecondCountGivesWhenThePreliminaryCountIsPositive) {
@@ -234,31 +246,9 @@ TEST_F(FeaturesTest, EveryMemberRunsInTheMethodFrame) {
   AfxSetModuleState(before);
 }
 
-class VorbarFeaturesTest : public rig::ServerTest {
+class VorbarFeaturesTest : public FeatureListTest<rig::MockVorbarFeatureList, IVorbarFeaturesAuto> {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    list_ = Make<rig::MockVorbarFeatureList>(factory_.Get());
-    ASSERT_EQ(S_OK, list_->QueryInterface(IID_IDispatch, dispatch_.put_void()));
-    early_ = rig::EarlyBound<IVorbarFeaturesAuto>(list_->Face(), IID_IVorbarFeaturesAuto);
-    ASSERT_TRUE(early_);
-  }
-  void TearDown() override {
-    early_ = nullptr;
-    dispatch_ = nullptr;
-    ServerTest::TearDown();
-  }
-  void ExpectReport(HRESULT hr, int line, const char* member) {
-    ASSERT_EQ(1u, Reports().size());
-    EXPECT_EQ(hr, Reports()[0].hr);
-    EXPECT_EQ(kPath, Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(std::string("CDVorbarFeatures::IVorbarFeaturesAutoImp::") + member, Reports()[0].memberName);
-  }
-
-  rig::MockVorbarFeatureList* list_ = nullptr;
-  ComPtr<IDispatch> dispatch_;
-  ComPtr<IVorbarFeaturesAuto> early_;
+  VorbarFeaturesTest() : FeatureListTest(IID_IVorbarFeaturesAuto, "CDVorbarFeatures::IVorbarFeaturesAutoImp") {}
 };
 
 TEST_F(VorbarFeaturesTest, CountPassesThroughAndItsFailureIsReported) {

@@ -50,7 +50,8 @@ TEST_F(AttributeSetTest, PresenceFollowsTheDocumentEnginesAnswer) {
       {S_OK, false, S_OK, VARIANT_FALSE},                           // nothing came back
       {host::DOCENGINE_E_NOTFOUND, true, S_OK, VARIANT_FALSE},      // the engine's not-found answer
       {E_ACCESSDENIED, true, E_ACCESSDENIED, VARIANT_FALSE},        // other failures are returned
-      {E_ACCESSDENIED, false, S_OK, VARIANT_FALSE},
+      {E_ACCESSDENIED, false, E_ACCESSDENIED, VARIANT_FALSE},    // a failure is not "absent"
+      {host::DOCENGINE_E_NOTFOUND, false, S_OK, VARIANT_FALSE},
   };
   for (const Case& c : cases) {
     rig::FakeUnknown set("attribute set");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 
 namespace rig {
 
@@ -44,9 +45,9 @@ ServerModule& ServerModule::Get() {
 }
 
 ServerModule& ServerModule::LoadFrom(const std::string& path) {
-  static std::map<std::string, ServerModule*> modules;
-  ServerModule*& m = modules[path];
-  if (!m) m = Load(path);
+  static std::map<std::string, std::unique_ptr<ServerModule>> modules;
+  std::unique_ptr<ServerModule>& m = modules[path];
+  if (!m) m.reset(Load(path));
   if (!m) std::abort();
   return *m;
 }
