@@ -446,6 +446,11 @@ STDMETHODIMP TypeLibImpl::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBs
 
 STDMETHODIMP TypeLibImpl::IsName(LPOLESTR szNameBuf, ULONG, BOOL* pfName) {
   if (!szNameBuf || !pfName) return E_INVALIDARG;
+  try {
+    std::call_once(namesOnce_, [this] { BuildNames(); });
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
   std::size_t len = 0;
   const std::uint32_t hash = HashName(szNameBuf, &len);
   const std::uint32_t e = byNameHead_.Find(hash, [&](std::uint32_t j) {
@@ -460,6 +465,11 @@ STDMETHODIMP TypeLibImpl::IsName(LPOLESTR szNameBuf, ULONG, BOOL* pfName) {
 STDMETHODIMP TypeLibImpl::FindName(LPOLESTR szNameBuf, ULONG, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
                                    USHORT* pcFound) {
   if (!szNameBuf || !ppTInfo || !rgMemId || !pcFound) return E_INVALIDARG;
+  try {
+    std::call_once(namesOnce_, [this] { BuildNames(); });
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
   const USHORT max = *pcFound;
   std::size_t len = 0;
   const std::uint32_t hash = HashName(szNameBuf, &len);
@@ -549,7 +559,10 @@ STDAPI LoadTypeLibFromPath(const char* utf8Path, ITypeLib** pptlib) {
   return hr;
 }
 
-// Not inlined: the return address identifies the calling module.
+// Not inlined: the return address identifies the calling module. (A caller
+// that tail-calls LoadTypeLib passes on its own caller's return address, so a
+// wrapper in another module must not end in 'return LoadTypeLib(...)' when
+// optimised; calls whose result is used first are not affected.)
 extern "C" OLEAPI_EXPORT __attribute__((noinline)) HRESULT LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib) {
   const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
   if (!pptlib) return E_INVALIDARG;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,22 @@ struct Str {
 // Case-insensitive (ASCII) hash of a name; names in type libraries are ASCII
 // identifiers, so folding ASCII letters is the whole case rule.
 inline constexpr char16_t FoldCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+// FNV-1a, then a final mix: FNV's low bits depend only on the low bits of
+// the characters, and the tables index by the low bits.
+inline constexpr std::uint32_t MixHash(std::uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  return h ^ (h >> 16);
+}
 inline std::uint32_t HashName(const OLECHAR* s, std::size_t len) {
   std::uint32_t h = 2166136261u;
   for (std::size_t i = 0; i < len; ++i) {
     h ^= FoldCase(s[i]);
     h *= 16777619u;
   }
-  return h;
+  return MixHash(h);
 }
 // Hash of a zero-terminated name; also yields its length.
 inline std::uint32_t HashName(const OLECHAR* s, std::size_t* len) {
@@ -52,7 +62,7 @@ inline std::uint32_t HashName(const OLECHAR* s, std::size_t* len) {
     h *= 16777619u;
   }
   *len = n;
-  return h;
+  return MixHash(h);
 }
 inline bool SameName(const Str& a, const OLECHAR* b, std::size_t blen) {
   if (a.len != blen) return false;
@@ -94,8 +104,7 @@ class IndexTable {
 };
 
 inline std::uint32_t HashMemberKey(MEMBERID memid, unsigned invkind) {
-  std::uint32_t h = static_cast<std::uint32_t>(memid) * 0x9E3779B1u;
-  return h ^ (invkind * 0x85EBCA6Bu) ^ (h >> 15);
+  return MixHash(static_cast<std::uint32_t>(memid) ^ (invkind << 28) ^ (invkind * 0x9E3779B1u));
 }
 
 struct FuncRecord {
@@ -209,6 +218,10 @@ class TypeLibImpl final : public ITypeLib {
   std::size_t defaultCount_ = 0;
   std::vector<std::unique_ptr<TypeInfoImpl>> types_;
   IndexTable byGuid_;
+  // Names of types and members for IsName / FindName, built on first use
+  // (the late-binding path never needs them).
+  void BuildNames();
+  std::once_flag namesOnce_;
   std::vector<NameEntry> names_;
   IndexTable byNameHead_;  // first entry of each distinct name
 };

@@ -382,7 +382,6 @@ HRESULT Loader::Build(TypeLibImpl* lib) {
   for (std::uint32_t i = 0; i < nTypes; ++i) lib->types_.push_back(std::make_unique<TypeInfoImpl>(lib, i));
 
   // The vtable interfaces first: dispatch interfaces copy their members.
-  std::size_t memberNames = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::uint32_t i = 0; i < nTypes; ++i) {
       const TypeEntry t = TypeAt(i);
@@ -438,7 +437,6 @@ HRESULT Loader::Build(TypeLibImpl* lib) {
           ti.byName_.Insert(r.nameHash, k);
           ti.byId_.Insert(HashMemberKey(r.desc.memid, 0), k);
           tail[k] = k;
-          ++memberNames;
         } else {
           ti.funcs_[tail[head]].nextSameName = k;
           tail[head] = k;
@@ -469,40 +467,49 @@ HRESULT Loader::Build(TypeLibImpl* lib) {
     }
   }
 
-  // Library-wide tables: types by GUID; names of types and members.
+  // Types by GUID; the table of names (IsName, FindName) is built on first use.
   lib->byGuid_.Reset(nTypes);
   for (std::uint32_t i = 0; i < nTypes; ++i) lib->byGuid_.Insert(HashGuid(lib->types_[i]->attr_.guid), i);
-  lib->names_.reserve(nTypes + memberNames);
-  lib->byNameHead_.Reset(nTypes + memberNames);
+  return S_OK;
+}
+
+}  // namespace
+
+void TypeLibImpl::BuildNames() {
+  names_.clear();  // a retry after running out of memory starts afresh
+  std::size_t count = 0;
+  for (const auto& t : types_) {
+    ++count;
+    for (std::uint32_t k = 0; k < t->funcs_.size(); ++k)
+      if (t->FindByName(t->funcs_[k].name.p, t->funcs_[k].name.len, t->funcs_[k].nameHash) == k) ++count;
+  }
+  names_.reserve(count);
+  byNameHead_.Reset(count);
   std::vector<std::uint32_t> tails;
-  tails.reserve(nTypes + memberNames);
+  tails.reserve(count);
   auto addName = [&](const Str& name, std::uint32_t hash, std::uint32_t type, std::uint32_t func) {
-    const auto index = static_cast<std::uint32_t>(lib->names_.size());
-    lib->names_.push_back({name, hash, type, func, kNoIndex});
+    const auto index = static_cast<std::uint32_t>(names_.size());
+    names_.push_back({name, hash, type, func, kNoIndex});
     tails.push_back(index);
-    const std::uint32_t head = lib->byNameHead_.Find(hash, [&](std::uint32_t j) {
-      return lib->names_[j].hash == hash && SameName(lib->names_[j].name, name.p, name.len);
+    const std::uint32_t head = byNameHead_.Find(hash, [&](std::uint32_t j) {
+      return names_[j].hash == hash && SameName(names_[j].name, name.p, name.len);
     });
     if (head == kNoIndex) {
-      lib->byNameHead_.Insert(hash, index);
+      byNameHead_.Insert(hash, index);
     } else {
-      lib->names_[tails[head]].next = index;
+      names_[tails[head]].next = index;
       tails[head] = index;
     }
   };
-  for (std::uint32_t i = 0; i < nTypes; ++i) {
-    const TypeInfoImpl& ti = *lib->types_[i];
+  for (std::uint32_t i = 0; i < types_.size(); ++i) {
+    const TypeInfoImpl& ti = *types_[i];
     addName(ti.name_, HashName(ti.name_.p, ti.name_.len), i, kNoIndex);
     for (std::uint32_t k = 0; k < ti.funcs_.size(); ++k) {
       const FuncRecord& r = ti.funcs_[k];
       if (ti.FindByName(r.name.p, r.name.len, r.nameHash) == k) addName(r.name, r.nameHash, i, k);
     }
   }
-
-  return S_OK;
 }
-
-}  // namespace
 
 HRESULT BuildTypeLib(std::unique_ptr<unsigned char[]> bytes, std::size_t size, TypeLibImpl** out) noexcept {
   *out = nullptr;

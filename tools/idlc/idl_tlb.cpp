@@ -96,8 +96,10 @@ class Writer {
   static tlb::StrRef None() { return {tlb::kNone, 0}; }
 
   static void Append(std::vector<unsigned char>* out, const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    out->insert(out->end(), b, b + n);
+    if (n == 0) return;
+    const std::size_t at = out->size();
+    out->resize(at + n);
+    std::memcpy(out->data() + at, data, n);
   }
 
   tlb::StrRef Intern(const std::string& utf8) {

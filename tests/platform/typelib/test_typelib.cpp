@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -631,6 +632,10 @@ TEST(TypeLibLifetime, ConcurrentLookupsBalanceTheCounts) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
+      // The first IsName builds the table of names: the threads race for it.
+      OLECHAR buf[] = u"MOVE";
+      BOOL found = FALSE;
+      if (lib->IsName(buf, 0, &found) != S_OK || !found || std::u16string(buf) != u"Move") ++failures;
       for (int i = 0; i < 2000; ++i) {
         ITypeInfo* info = nullptr;
         if (lib->GetTypeInfoOfGuid(i % 2 ? DIID_KitchenSink : IID_IShapeAuto, &info) != S_OK) {
@@ -768,7 +773,9 @@ fs::path WriteVersionedCopy(const fs::path& dir, WORD major, WORD minor) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::memcpy(bytes.data() + offsetof(zq::tlb::FileHeader, libMajor), &major, sizeof major);
   std::memcpy(bytes.data() + offsetof(zq::tlb::FileHeader, libMinor), &minor, sizeof minor);
-  const fs::path path = dir / ("v" + std::to_string(major) + "_" + std::to_string(minor) + ".tlb");
+  char name[32];
+  std::snprintf(name, sizeof name, "v%u_%u.tlb", static_cast<unsigned>(major), static_cast<unsigned>(minor));
+  const fs::path path = dir / name;
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
