@@ -100,7 +100,26 @@ HRESULT LoadBytes(const Bytes& b) {
 
 // Uses everything a loaded library offers, so that a file which loads but
 // holds something inconsistent shows up under the sanitizers.
+ULONG RefsOf(IUnknown* p) {
+  p->AddRef();
+  return p->Release();
+}
+
+void ExerciseTypes(ITypeLib* lib);
+
+// ... and leaves the reference counts where they were.
 void Exercise(ITypeLib* lib) {
+  const ULONG before = RefsOf(lib);
+  ExerciseTypes(lib);
+  EXPECT_EQ(RefsOf(lib), before);
+  for (UINT t = 0; t < lib->GetTypeInfoCount(); ++t) {
+    ITypeInfo* info = nullptr;
+    ASSERT_EQ(lib->GetTypeInfo(t, &info), S_OK);
+    EXPECT_EQ(info->Release(), 0u);  // no type info is left holding a reference
+  }
+}
+
+void ExerciseTypes(ITypeLib* lib) {
   TLIBATTR* la = nullptr;
   ASSERT_EQ(lib->GetLibAttr(&la), S_OK);
   BStr name, doc, file;
