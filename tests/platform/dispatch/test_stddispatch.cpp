@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -259,6 +260,156 @@ TEST_F(StdDispatchTest, ArraysByValueAndByReference) {
             InvokeChecked(Late(), Method(kArrays, {wrong, ViewRef(VT_ARRAY | VT_BSTR, &none)}), &result, nullptr, &argErr));
   EXPECT_EQ(1u, argErr);
   EXPECT_EQ(nullptr, none);
+}
+
+// The members with out parameters, objects, arrays and properties: the same
+// call made early-bound and late-bound (by DISPID and by name) leaves the
+// same outputs and the same record.
+TEST_F(StdDispatchTest, EveryOtherMemberEarlyAgainstLate) {
+  FakeUnknown a, b;
+  SafeArrayPtr numbers(SafeArrayCreateVector(VT_I4, 0, 2));
+  for (LONG i = 0; i < 2; ++i) SafeArrayPutElement(numbers.Get(), &i, &i);
+  struct Outputs {
+    SHORT s = 0;
+    LONG l = 0;
+    LONG_PTR p = 0;
+    double d = 0;
+    VARIANT_BOOL flag = 0;
+    BStr text;
+    Variant v;
+    CY money{};
+    DATE when = 0;
+    LONG counter = 5;
+    IDispatch* disp = nullptr;
+    IUnknown* unk = nullptr;
+    SAFEARRAY* names = nullptr;
+    BSTR inout = nullptr;  // [in, out] text: a raw BSTR, so that its address can be taken
+    Variant result;
+  };
+  auto same = [](Outputs& e, Outputs& l) {
+    EXPECT_EQ(e.s, l.s);
+    EXPECT_EQ(e.l, l.l);
+    EXPECT_EQ(e.p, l.p);
+    EXPECT_EQ(e.d, l.d);
+    EXPECT_EQ(e.flag, l.flag);
+    EXPECT_EQ(Text(e.text.Get()), Text(l.text.Get()));
+    EXPECT_TRUE(SameValue(e.v, l.v));
+    EXPECT_EQ(e.money.int64, l.money.int64);
+    EXPECT_EQ(e.when, l.when);
+    EXPECT_EQ(e.counter, l.counter);
+    EXPECT_EQ(e.disp, l.disp);
+    EXPECT_EQ(e.unk, l.unk);
+    EXPECT_EQ(e.names == nullptr, l.names == nullptr);
+    EXPECT_EQ(Text(e.inout), Text(l.inout));
+    EXPECT_TRUE(SameValue(e.result, l.result)) << Describe(e.result) << " vs " << Describe(l.result);
+  };
+  auto release = [](Outputs& o) {
+    if (o.disp) o.disp->Release();
+    if (o.unk) o.unk->Release();
+    if (o.names) SafeArrayDestroy(o.names);
+    SysFreeString(o.inout);
+    o.inout = nullptr;
+    o.disp = nullptr;
+    o.unk = nullptr;
+    o.names = nullptr;
+  };
+  struct Member {
+    const char16_t* name;
+    std::function<void(IZqProbe*, Outputs&)> early;
+    std::function<Invocation(Outputs&)> late;
+  };
+  const VARIANT numbersArg = [&] {
+    VARIANT v = View(VT_ARRAY | VT_I4);
+    v.parray = numbers.Get();
+    return v;
+  }();
+  const std::vector<Member> members = {
+      {u"OutScalars",
+       [](IZqProbe* p, Outputs& o) {
+         ASSERT_EQ(S_OK, p->OutScalars(&o.s, &o.l, &o.p, &o.d, &o.flag, o.text.put(), &o.v, &o.money, &o.when));
+       },
+       [](Outputs& o) {
+         return Method(kOutScalars, {ViewRef(VT_I2, &o.s), ViewRef(VT_I4, &o.l), ViewRef(VT_I8, &o.p),
+                                     ViewRef(VT_R8, &o.d), ViewRef(VT_BOOL, &o.flag), ViewRef(VT_BSTR, o.text.put()),
+                                     ViewRef(VT_VARIANT, &o.v), ViewRef(VT_CY, &o.money), ViewRef(VT_DATE, &o.when)});
+       }},
+      {u"InOut",
+       [](IZqProbe* p, Outputs& o) {
+         o.inout = SysAllocString(u"in");
+         o.d = 1.25;
+         ASSERT_EQ(S_OK, p->InOut(&o.counter, &o.inout, &o.v, &o.d, &o.disp));
+       },
+       [](Outputs& o) {
+         o.inout = SysAllocString(u"in");
+         o.d = 1.25;
+         return Method(kInOut, {ViewRef(VT_I4, &o.counter), ViewRef(VT_BSTR, &o.inout), ViewRef(VT_VARIANT, &o.v),
+                                ViewRef(VT_R8, &o.d), ViewRef(VT_DISPATCH, &o.disp)});
+       }},
+      {u"Objects",
+       [&](IZqProbe* p, Outputs& o) { ASSERT_EQ(S_OK, p->Objects(a.Dispatch(), b.Unknown(), &o.disp, &o.unk)); },
+       [&](Outputs& o) {
+         return Method(kObjects, {ViewDispatch(a.Dispatch()), ViewUnknown(b.Unknown()), ViewRef(VT_DISPATCH, &o.disp),
+                                  ViewRef(VT_UNKNOWN, &o.unk)});
+       }},
+      {u"Arrays",
+       [&](IZqProbe* p, Outputs& o) {
+         LONG total = 0;
+         ASSERT_EQ(S_OK, p->Arrays(numbers.Get(), &o.names, &total));
+         o.result.vt = VT_I4;
+         o.result.lVal = total;
+       },
+       [&](Outputs& o) { return Method(kArrays, {numbersArg, ViewRef(VT_ARRAY | VT_BSTR, &o.names)}); }},
+      {u"Optional",
+       [](IZqProbe* p, Outputs& o) {
+         BStr hello(u"hello");
+         o.result.vt = VT_BSTR;
+         ASSERT_EQ(S_OK, p->Optional(4, Missing(), 42, hello.Get(), &o.result.bstrVal));
+       },
+       [](Outputs&) { return Method(kOptional, {ViewI4(4)}); }},
+      {u"Add",
+       [](IZqProbe* p, Outputs& o) {
+         o.result.vt = VT_I4;
+         ASSERT_EQ(S_OK, p->Add(-8, 50, &o.result.lVal));
+       },
+       [](Outputs&) { return Method(kAdd, {ViewI4(-8), ViewI4(50)}); }},
+      {u"Name",
+       [](IZqProbe* p, Outputs& o) {
+         o.result.vt = VT_BSTR;
+         ASSERT_EQ(S_OK, p->get_Name(&o.result.bstrVal));
+       },
+       [](Outputs&) { return Get(DISPID_VALUE); }},
+      {u"Nothing", [](IZqProbe* p, Outputs&) { ASSERT_EQ(S_OK, p->Nothing()); },
+       [](Outputs&) { return Method(kNothing, {}); }},
+      {u"Args8",
+       [](IZqProbe* p, Outputs&) { ASSERT_EQ(S_OK, p->Args8(1, 2.5, 3, 4.5, 5, 6.5, 7, 8.5)); },
+       [](Outputs&) {
+         return Method(kArgs0 + 8, {ViewI4(1), ViewR8(2.5), ViewI4(3), ViewR8(4.5), ViewI4(5), ViewR8(6.5), ViewI4(7),
+                                    ViewR8(8.5)});
+       }},
+  };
+  for (const Member& m : members) {
+    for (int byName = 0; byName < 2; ++byName) {
+      SCOPED_TRACE(::testing::PrintToString(std::string(m.name, m.name + std::char_traits<char16_t>::length(m.name))) +
+                   (byName ? " by name" : " by DISPID"));
+      probe_->Reset();
+      Outputs early, late;
+      m.early(Early(), early);
+      const Recorded earlyRecord = Snapshot(*probe_);
+      const double earlySink = probe_->Sink();
+      probe_->Reset();
+      Invocation call = m.late(late);
+      if (byName && call.flags == DISPATCH_METHOD) call.id = IdOf(m.name);
+      ASSERT_EQ(S_OK, InvokeChecked(Late(), call, &late.result));
+      ExpectSameRecord(earlyRecord, Snapshot(*probe_));
+      EXPECT_EQ(earlySink, probe_->Sink());
+      same(early, late);
+      release(early);
+      release(late);
+    }
+  }
+  probe_->Reset();
+  EXPECT_EQ(1u, a.Refs());
+  EXPECT_EQ(1u, b.Refs());
 }
 
 // ---------------------------------------------------------------- by-reference parameters
