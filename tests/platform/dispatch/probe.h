@@ -147,11 +147,11 @@ class Probe final : public IZqProbe {
     if (numbers) {
       SafeArrayAccess<LONG> data(numbers);
       if (FAILED(data.Result())) return data.Result();
-      for (ULONG i = 0; i < numbers->rgsabound[0].cElements; ++i) sum += data[i];
+      for (ULONG i = 0; i < numbers->rgsabound[0].cElements; ++i) sum = Wrap(sum, data[i]);
     }
     LONG strings = 0;
     if (*names) strings = static_cast<LONG>((*names)->rgsabound[0].cElements);
-    *total = sum + strings;
+    *total = Wrap(sum, strings);
     // The names come back as one element: the number of names received.
     SAFEARRAY* fresh = SafeArrayCreateVector(VT_BSTR, 0, 1);
     if (!fresh) return E_OUTOFMEMORY;
@@ -186,13 +186,13 @@ class Probe final : public IZqProbe {
     vo.pdispVal = disp ? *disp : nullptr;
     Record("InOut", {vc, vt, v ? *v : View(VT_EMPTY), vd, vo});
     if (!counter || !text || !v || !d || !disp) return E_POINTER;
-    *counter += 1;
+    *counter = Wrap(*counter, 1);
     std::u16string grown = Text(*text);
     grown.push_back(u'!');
     SysFreeString(*text);
     *text = SysAllocStringLen(grown.data(), static_cast<UINT>(grown.size()));
     if (v->vt == VT_I4) {
-      v->lVal += 1;
+      v->lVal = Wrap(v->lVal, 1);
     } else {
       VariantClear(v);
       v->vt = VT_BSTR;
@@ -259,7 +259,10 @@ class Probe final : public IZqProbe {
                             LONG* weighted) override {
     Record("ManyIntegers", {ViewI4(a1), ViewI4(a2), ViewI4(a3), ViewI4(a4), ViewI4(a5), ViewI4(a6), ViewI4(a7), ViewI4(a8)});
     if (!weighted) return E_POINTER;
-    *weighted = a1 + 2 * a2 + 3 * a3 + 4 * a4 + 5 * a5 + 6 * a6 + 7 * a7 + 8 * a8;
+    const LONG a[] = {a1, a2, a3, a4, a5, a6, a7, a8};
+    ULONG w = 0;
+    for (ULONG i = 0; i < 8; ++i) w += (i + 1) * static_cast<ULONG>(a[i]);
+    *weighted = static_cast<LONG>(w);
     return S_OK;
   }
   STDMETHODIMP ManyDoubles(DOUBLE d1, DOUBLE d2, DOUBLE d3, DOUBLE d4, DOUBLE d5, DOUBLE d6, DOUBLE d7, DOUBLE d8,
@@ -316,7 +319,7 @@ class Probe final : public IZqProbe {
   }
   STDMETHODIMP Add(LONG a, LONG b, LONG* sum) override {
     if (!sum) return E_POINTER;
-    *sum = a + b;
+    *sum = Wrap(a, b);
     return S_OK;
   }
   STDMETHODIMP Strings(SAFEARRAY* names, BSTR* joined) override {
@@ -355,6 +358,8 @@ class Probe final : public IZqProbe {
   }
 
  private:
+  // Sums that wrap like the machine does: arguments come from fuzzers too.
+  static LONG Wrap(LONG a, LONG b) { return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b)); }
   HRESULT Fold(double x) {
     sink_ += x;
     return S_OK;
