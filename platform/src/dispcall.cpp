@@ -1,12 +1,13 @@
-// DispCallFunc: calls a function or a virtual member through libffi, with the
-// argument and return types given as VARTYPEs.
+// DispCallFunc: calls a function or a virtual member with the argument and
+// return types given as VARTYPEs: directly when every argument travels in a
+// register, through libffi otherwise (see dispcall_internal.h).
 //
-// Preparing a libffi call interface is cheap but not free, so the prepared
-// interfaces are kept in a small table keyed by the signature (return type,
-// whether there is an instance, argument types). The table never evicts: once
-// full, further signatures are prepared on the stack for every call. Lookups
-// are lock-free and nothing on the call path touches the heap for up to
-// kStackArgs arguments.
+// Preparing a call is cheap but not free, so prepared calls are kept in a
+// small table keyed by the signature (return type, whether there is an
+// instance, argument types). The table never evicts: once full, further
+// signatures are prepared on the stack for every call. Lookups are lock-free
+// and nothing on the call path touches the heap for up to kStackArgs
+// arguments.
 
 #include <atomic>
 #include <cstdint>
