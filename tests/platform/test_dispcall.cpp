@@ -7,10 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "ole/oleauto.h"
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
 
 namespace {
 
@@ -584,22 +582,8 @@ TEST(DispCallFunc, NullVtableSlotIsRejected) {
 
 // ---------------------------------------------------------------- allocation
 
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-void CountMalloc(const volatile void*, size_t) {
-  if (g_counting) ++g_allocations;
-}
-void IgnoreFree(const volatile void*) {}
-// The hooks cannot be removed once installed, so they are installed once and
-// count only while g_counting is set.
-bool InstallAllocationHooks() {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-                                __sanitizer_install_malloc_and_free_hooks(&CountMalloc, &IgnoreFree) != 0;
-  return installed;
-}
-
 TEST(DispCallFunc, WarmCallsDoNotAllocate) {
-  if (!InstallAllocationHooks()) GTEST_SKIP() << "needs the sanitizer allocation hooks";
+  ASSERT_TRUE(zqalloc::Ready());
   Sample s;
   ISample* itf = &s;
   VARIANT vars[20];
@@ -628,14 +612,15 @@ TEST(DispCallFunc, WarmCallsDoNotAllocate) {
   VARTYPE small_vts[] = {VT_I4, VT_I4, VT_BYREF | VT_I4};
   ASSERT_EQ(S_OK, DispCallFunc(itf, Slot(0), CC_STDCALL, VT_HRESULT, 3, small_vts, small, &result));
 
-  g_allocations = 0;
-  g_counting = true;
-  for (int i = 0; i < 100; ++i) {
-    DispCallFunc(itf, Slot(0), CC_STDCALL, VT_HRESULT, 3, small_vts, small, &result);
-    DispCallFunc(itf, Slot(3), CC_STDCALL, VT_HRESULT, 20, vts, args, &result);
+  long counted = 0;
+  {
+    zqalloc::Counting counting;
+    for (int i = 0; i < 100; ++i) {
+      DispCallFunc(itf, Slot(0), CC_STDCALL, VT_HRESULT, 3, small_vts, small, &result);
+      DispCallFunc(itf, Slot(3), CC_STDCALL, VT_HRESULT, 20, vts, args, &result);
+    }
+    counted = counting.Count();
   }
-  const long counted = g_allocations;
-  g_counting = false;
   EXPECT_EQ(0, counted);
   EXPECT_EQ(3, out);
 }

@@ -9,11 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include "../alloc_counter.h"
 #include "../fake_unknown.h"
 #include "dispatch_test_util.h"
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
 
 namespace zqprobe {
 namespace {
@@ -1076,20 +1074,8 @@ TEST(StdDispatchObject, ConcurrentInvokesAndObjects) {
 
 // ---------------------------------------------------------------- allocation
 
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-void CountMalloc(const volatile void*, size_t) {
-  if (g_counting) ++g_allocations;
-}
-void IgnoreFree(const volatile void*) {}
-bool InstallAllocationHooks() {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-                                __sanitizer_install_malloc_and_free_hooks(&CountMalloc, &IgnoreFree) != 0;
-  return installed;
-}
-
 TEST_F(StdDispatchTest, ScalarInvokesDoNotAllocate) {
-  if (!InstallAllocationHooks()) GTEST_SKIP() << "needs the sanitizer allocation hooks";
+  ASSERT_TRUE(zqalloc::Ready());
   VARIANT addArgs[] = {ViewI4(1), ViewI4(2)};
   DISPPARAMS add{addArgs, nullptr, 2, 0};
   VARIANT result;
@@ -1100,19 +1086,21 @@ TEST_F(StdDispatchTest, ScalarInvokesDoNotAllocate) {
       VARIANT rg[8];
       for (UINT k = 0; k < n; ++k) rg[n - 1 - k] = (k % 2 == 0) ? ViewI4(static_cast<LONG>(k)) : ViewR8(k + 0.5);
       DISPPARAMS dp{n ? rg : nullptr, nullptr, n, 0};
-      g_allocations = 0;
-      g_counting = warm == 1;
-      const HRESULT hr = Late()->Invoke(kArgs0 + static_cast<DISPID>(n), IID_NULL, 0, DISPATCH_METHOD, &dp, &result,
-                                        nullptr, nullptr);
-      g_counting = false;
-      counted += g_allocations;
+      HRESULT hr;
+      {
+        zqalloc::Counting counting;
+        hr = Late()->Invoke(kArgs0 + static_cast<DISPID>(n), IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr,
+                            nullptr);
+        if (warm == 1) counted += counting.Count();
+      }
       ASSERT_EQ(S_OK, hr) << n;
     }
-    g_allocations = 0;
-    g_counting = warm == 1;
-    const HRESULT hr = Late()->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &add, &result, nullptr, nullptr);
-    g_counting = false;
-    counted += g_allocations;
+    HRESULT hr;
+    {
+      zqalloc::Counting counting;
+      hr = Late()->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &add, &result, nullptr, nullptr);
+      if (warm == 1) counted += counting.Count();
+    }
     ASSERT_EQ(S_OK, hr);
     if (warm == 1) {
       EXPECT_EQ(0, counted) << "heap allocations over nine scalar invokes and Add";
