@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "ole/oleauto.h"
+#include "vartype.h"
 
 namespace {
 
@@ -36,27 +37,8 @@ std::size_t DescriptorBytes(UINT cDims) {
 
 // Element size of the element types an array may be created with; 0 for the rest.
 ULONG ElementSize(VARTYPE vt) {
+  if (const std::size_t scalar = zq::ScalarValueSize(vt)) return static_cast<ULONG>(scalar);
   switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH:

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ole/oleauto.h"
+#include "vartype.h"
 
 namespace {
 
@@ -53,34 +54,6 @@ bool IsValidVariantType(VARTYPE vt) {
   return true;
 }
 
-// Byte size of the value a VT_BYREF pointer refers to, for the plain
-// fixed-size types (the ones copied bit for bit).
-std::size_t ScalarSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    default:
-      return 0;
-  }
-}
 
 BSTR CopyBstr(BSTR s) { return s == nullptr ? nullptr : SysAllocStringByteLen(reinterpret_cast<LPCSTR>(s), SysStringByteLen(s)); }
 
@@ -167,7 +140,7 @@ HRESULT CopyReferenced(VARIANT* out, const VARIANT* src) {
     case VT_RECORD:
       return E_NOTIMPL;
     default: {
-      const std::size_t size = ScalarSize(base);
+      const std::size_t size = zq::ScalarValueSize(base);
       if (size == 0) return DISP_E_BADVARTYPE;
       std::memcpy(&out->llVal, src->byref, size);
       out->vt = base;
