@@ -23,9 +23,15 @@ std::vector<Ratio>& Ratios() {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      // With repetitions the mean stands for the benchmark; without, its one run.
+      std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+        times_[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
+        times_[name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {

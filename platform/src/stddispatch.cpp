@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "dispcall_internal.h"
+#include "vartype.h"
 #include "ole/comptr.h"
 
 namespace zq::stddisp {
@@ -719,14 +720,11 @@ void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
   std::memset(v, 0, sizeof *v);
 }
 
-// Bytes of the value of a VARIANT of type vt (not VT_VARIANT, VT_DECIMAL).
+// Bytes of the value of a VARIANT of type vt (not VT_VARIANT, VT_DECIMAL):
+// a fixed-size scalar's own size, a pointer's otherwise.
 size_t ValueSize(VARTYPE vt) noexcept {
-  switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4: return 4;
-    default: return 8;
-  }
+  const size_t scalar = zq::ScalarValueSize(vt);
+  return scalar ? scalar : sizeof(void*);
 }
 
 // Moves a value of type vt that a member wrote into scratch storage to *out.
