@@ -64,6 +64,17 @@ TEST_F(FactoryTest, BadArgumentsAreRefusedWithTheOutputUntouched) {
   EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(FactoryTest, TheHostsCreateAutomationObjectReachesTheFactory) {
+  auto* outer = Make<rig::FakeUnknown>("stand-alone object");
+  ComPtr<IUnknown> inner;
+  ASSERT_EQ(S_OK, CreateAutomationObject(CLSID_AutomationServer, DIID_Features, outer, inner.put()));
+  ComPtr<IFeaturesAuto> automation;
+  EXPECT_EQ(S_OK, inner->QueryInterface(IID_IFeaturesAuto, automation.put_void()));
+  EXPECT_NE(nullptr, automation.Get());
+  automation = nullptr;
+  EXPECT_EQ(1, outer->RefCount());
+}
+
 // A copy of the library in a folder of its own, without PART.tlb beside it.
 std::string LonelyLibraryCopy() {
   const fs::path dir = fs::temp_directory_path() / ("ziqlon-notlb-" + std::to_string(getpid()));
