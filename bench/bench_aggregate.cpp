@@ -66,6 +66,7 @@ Session& TheSession() {
 
 void BM_HostVirtualCall(benchmark::State& state) {
   IVorbarFeaturesInternal* list = &TheSession().list;
+  benchmark::DoNotOptimize(list);  // a call through the vtable, as the library makes it
   LONG count = 0;
   for (auto _ : state) {
     list->GetCount(&count);

@@ -43,13 +43,6 @@ constexpr bool kCountsAllocations = true;
 constexpr bool kCountsAllocations = false;
 #endif
 
-// An early-bound caller lives in another module and cannot see the object's
-// class; keep the compiler from guessing the implementation (speculative
-// devirtualization would inline the member and time nothing).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-devirtualize", "no-devirtualize-speculatively")
-#endif
-
 namespace {
 
 using zqprobe::Probe;
