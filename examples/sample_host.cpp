@@ -15,6 +15,7 @@
 #include "host/utility.h"
 #include "internal/collections.h"
 #include "ole/comptr.h"
+#include "ole/propvarutil.h"
 #include "ziqlon/server.h"
 
 namespace {
@@ -249,16 +250,12 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
 
 VARIANT Arg(LONG value) {
   VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
+  InitVariantFromInt32(value, &v);
   return v;
 }
 VARIANT Arg(const char16_t* text) {
   VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(text);
+  InitVariantFromString(text, &v);
   return v;
 }
 

@@ -1,10 +1,13 @@
 #include "rig.h"
 
+#include "ole/propvarutil.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -151,42 +154,25 @@ LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, std::init
   return InvokeId(dispatch, id, flags, args);
 }
 
-VARIANT VarI4(LONG value) {
+namespace {
+template <class T>
+VARIANT Make(HRESULT (*init)(T, VARIANT*), T value) {
   VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
+  init(value, &v);
   return v;
 }
-VARIANT VarI2(SHORT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
-VARIANT VarR8(double value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = value;
-  return v;
-}
-VARIANT VarBool(bool value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
+}  // namespace
+
+VARIANT VarI4(LONG value) { return Make(&InitVariantFromInt32, value); }
+VARIANT VarI2(SHORT value) { return Make(&InitVariantFromInt16, value); }
+VARIANT VarR8(double value) { return Make(&InitVariantFromDouble, value); }
+VARIANT VarBool(bool value) { return Make<BOOL>(&InitVariantFromBoolean, value); }
 VARIANT VarBstr(const char16_t* text) {
-  static std::vector<BStr> texts;
-  texts.emplace_back(text);
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = texts.back().Get();
-  return v;
+  // The rig keeps the text until the test program ends; the caller does not free it.
+  static std::deque<Variant> texts;  // stable: earlier texts stay where they are
+  texts.emplace_back();
+  InitVariantFromString(text, &texts.back());
+  return texts.back();
 }
 VARIANT VarMissing() {
   VARIANT v;
