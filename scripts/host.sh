@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target zq_sample_host
+mkdir -p build
+log=build/host-build.log
+if ! { cmake --preset dev && cmake --build --preset dev --target zq_sample_host; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 exec build/dev/out/zq_sample_host "$@"
