@@ -289,10 +289,12 @@ TEST_F(VorbarFeaturesTest, ItemAsksTheHostAtOnce) {
 
 TEST_F(VorbarFeaturesTest, ApplicationParentAndEnumeratorUseTheirOwnSlotsAndLines) {
   auto* plain = Make<rig::FakeUnknown>("no face");
+  auto* application = Make<rig::FakeDispatch>("application");
+  auto* document = Make<rig::FakeDispatch>("document");
   auto* enumerator = Make<rig::FakeUnknown>("enumerator");
-  EXPECT_CALL(*list_, GetApplication(_)).WillOnce(rig::GiveObject(plain));
-  EXPECT_CALL(*list_, GetParent(_)).WillOnce(rig::GiveObject(plain));
-  EXPECT_CALL(*list_, GetEnumerator(_)).WillOnce(rig::GiveObject(enumerator));
+  EXPECT_CALL(*list_, GetApplication(_)).WillOnce(rig::GiveObject(plain)).WillOnce(rig::GiveObject(application));
+  EXPECT_CALL(*list_, GetParent(_)).WillOnce(rig::GiveObject(plain)).WillOnce(rig::GiveObject(document));
+  EXPECT_CALL(*list_, GetEnumerator(_)).WillOnce(rig::GiveObject(enumerator)).WillOnce(rig::GiveObject(enumerator));
   IDispatch* out = nullptr;
   EXPECT_EQ(E_NOINTERFACE, early_->get_Application(&out));
   ExpectReport(E_NOINTERFACE, 321, "get_Application");
@@ -303,6 +305,14 @@ TEST_F(VorbarFeaturesTest, ApplicationParentAndEnumeratorUseTheirOwnSlotsAndLine
   EXPECT_EQ(S_OK, early_->get__NewEnum(&e));
   EXPECT_EQ(static_cast<IUnknown*>(enumerator), e);
   e->Release();
+
+  rig::LateCall app = rig::Invoke(dispatch_.Get(), u"Application", DISPATCH_PROPERTYGET);
+  rig::LateCall parent = rig::Invoke(dispatch_.Get(), u"parent", DISPATCH_PROPERTYGET);
+  rig::LateCall enumerated = rig::InvokeId(dispatch_.Get(), DISPID_NEWENUM, DISPATCH_PROPERTYGET);
+  EXPECT_EQ(static_cast<IDispatch*>(application), app.result.pdispVal);
+  EXPECT_EQ(static_cast<IDispatch*>(document), parent.result.pdispVal);
+  EXPECT_EQ(VT_UNKNOWN, enumerated.result.vt);
+  EXPECT_EQ(static_cast<IUnknown*>(enumerator), enumerated.result.punkVal);
 }
 
 }  // namespace
