@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "probe.h"
+#include "ole/propvarutil.h"
 #include "ratio.h"
 
 // ---------------------------------------------------------------- counting allocations
@@ -110,20 +111,25 @@ void BM_DispatchEarlyBound(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchEarlyBound);
 
+// The arguments of Add(1, 2), reversed as a client passes them, and the result.
+struct AddCall {
+  VARIANT args[2];
+  DISPPARAMS params{args, nullptr, 2, 0};
+  VARIANT result;
+  AddCall() {
+    InitVariantFromInt32(2, &args[0]);
+    InitVariantFromInt32(1, &args[1]);
+    VariantInit(&result);
+  }
+};
+
 void BM_DispatchInvoke(benchmark::State& state) {
   if (!Ready(state)) return;
   IDispatch* disp = Shared().disp.Get();
-  VARIANT args[2];
-  args[0].vt = VT_I4;
-  args[0].lVal = 2;
-  args[1].vt = VT_I4;
-  args[1].lVal = 1;
-  DISPPARAMS dp{args, nullptr, 2, 0};
-  VARIANT result;
-  result.vt = VT_EMPTY;
+  AddCall call;
   for (auto _ : state) {
-    disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, &result, nullptr, nullptr);
-    benchmark::DoNotOptimize(result.lVal);
+    disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
   }
 }
 BENCHMARK(BM_DispatchInvoke);
@@ -133,19 +139,12 @@ void BM_DispatchNamesAndInvoke(benchmark::State& state) {
   IDispatch* disp = Shared().disp.Get();
   OLECHAR name[] = u"add";
   LPOLESTR names[] = {name};
-  VARIANT args[2];
-  args[0].vt = VT_I4;
-  args[0].lVal = 2;
-  args[1].vt = VT_I4;
-  args[1].lVal = 1;
-  DISPPARAMS dp{args, nullptr, 2, 0};
-  VARIANT result;
-  result.vt = VT_EMPTY;
+  AddCall call;
   for (auto _ : state) {
     DISPID id = DISPID_UNKNOWN;
     disp->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, &result, nullptr, nullptr);
-    benchmark::DoNotOptimize(result.lVal);
+    disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
   }
 }
 BENCHMARK(BM_DispatchNamesAndInvoke);

@@ -14,8 +14,8 @@
 namespace zqprobe {
 
 inline VARIANT ViewI2(SHORT x) {
-  VARIANT v = View(VT_I2);
-  v.iVal = x;
+  VARIANT v;
+  InitVariantFromInt16(x, &v);
   return v;
 }
 inline VARIANT ViewI8(LONGLONG x) {

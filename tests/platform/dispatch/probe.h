@@ -13,6 +13,7 @@
 
 #include "idl/zqtest.h"
 #include "ole/comptr.h"
+#include "ole/propvarutil.h"
 
 namespace zqprobe {
 
@@ -23,13 +24,13 @@ inline VARIANT View(VARTYPE vt) {
   return v;
 }
 inline VARIANT ViewI4(LONG x) {
-  VARIANT v = View(VT_I4);
-  v.lVal = x;
+  VARIANT v;
+  InitVariantFromInt32(x, &v);
   return v;
 }
 inline VARIANT ViewR8(double x) {
-  VARIANT v = View(VT_R8);
-  v.dblVal = x;
+  VARIANT v;
+  InitVariantFromDouble(x, &v);
   return v;
 }
 inline VARIANT ViewBstr(BSTR s) {
