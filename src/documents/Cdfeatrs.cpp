@@ -10,11 +10,11 @@ constexpr char kPath[] = ".\\src\\Cdfeatrs";
 
 // Counting and items go through the host list's preliminary count: an empty
 // list answers a count of 0 and Item answers S_OK with no item.
-class CDFeatures final : public AutomationObject<CDFeatures, CollectionMembers<CDFeatures, IFeaturesAuto, IFeaturesInternal>> {
+class CDFeatures final : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
  public:
+  using Internal = IFeaturesInternal;
   static constexpr const IID& kDispIID = DIID_Features;
   static constexpr const IID& kVtblIID = IID_IFeaturesAuto;
-  static constexpr const IID& kInternalIID = IID_IFeaturesInternal;
   static constexpr SourceFile kSource{kPath, "CDFeatures::IFeaturesAutoImp"};
   static constexpr CollectionOptions kCollection{.applicationLine = 86,
                                                  .parentLine = 119,
@@ -26,13 +26,11 @@ class CDFeatures final : public AutomationObject<CDFeatures, CollectionMembers<C
 };
 ZQ_OBJECT_MAP_ENTRY(CDFeatures)
 
-class CDVorbarFeatures final
-    : public AutomationObject<CDVorbarFeatures,
-                              CollectionMembers<CDVorbarFeatures, IVorbarFeaturesAuto, IVorbarFeaturesInternal>> {
+class CDVorbarFeatures final : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
  public:
+  using Internal = IVorbarFeaturesInternal;
   static constexpr const IID& kDispIID = DIID_VorbarFeatures;
   static constexpr const IID& kVtblIID = IID_IVorbarFeaturesAuto;
-  static constexpr const IID& kInternalIID = IID_IVorbarFeaturesInternal;
   static constexpr SourceFile kSource{kPath, "CDVorbarFeatures::IVorbarFeaturesAutoImp"};
   static constexpr CollectionOptions kCollection{.applicationLine = 321,
                                                  .parentLine = 354,

@@ -7,20 +7,38 @@
 // IUnknown with its reference count, the outer-forwarding IUnknown, the
 // standard dispatch object, then the automation interface.
 //
-// A class states only its identifiers and its members:
+// A class states its identifiers, its report data and its own members; the
+// member blocks it uses stack between its interface and the aggregate:
 //
-//   class CDRib final : public AutomationObject<CDRib, AutomationFace<CDRib, IRibAuto>> {
+//   class CDRibs final : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
 //    public:
-//     static constexpr const IID& kDispIID = DIID_Rib;
-//     static constexpr const IID& kVtblIID = IID_IRibAuto;
-//     STDMETHODIMP get_Parent(IDispatch** ppParent) override;
-//     ...
+//     using Internal = IRibsInternal;
+//     static constexpr const IID& kDispIID = DIID_Ribs;
+//     static constexpr const IID& kVtblIID = IID_IRibsAuto;
+//     static constexpr SourceFile kSource{".\\src\\Cdribs", "CDRibs::IRibsAutoImp"};
+//     static constexpr CollectionOptions kCollection{.applicationLine = 86};
+//     // a member that is one internal call with its arguments unchanged:
+//     STDMETHODIMP put_Mode(LONG mode) override { return Forward(&IRibsInternal::SetMode, mode); }
+//     // a member whose internal call yields an object handed out as its IDispatch:
+//     STDMETHODIMP get_Profile(IDispatch** out) override {
+//       return GetDispatch(&IRibsInternal::GetProfile, out, ZQ_ON_SUCCESS(412));
+//     }
 //   };
-//   ZQ_OBJECT_MAP_ENTRY(CDRib)
+//   ZQ_OBJECT_MAP_ENTRY(CDRibs)
+//
+// A member block is a template <class Class, class Base> deriving from Base;
+// AutomationObject<Class, Itf, A, B> derives from A<Class, B<Class,
+// AutomationFace<Class, Itf>>>. A block's members are written without
+// `override`: where the class's interface has the member they implement it,
+// where it has not they are unused, so a block never forces members on an
+// interface that lacks them (and a member the interface has but no block or
+// class implements leaves the class abstract: a build error).
 #pragma once
 
 #include <new>
+#include <utility>
 
+#include "convert.h"
 #include "frame.h"
 
 class AggregatableBase;
@@ -42,14 +60,15 @@ template <class Base>
 class InnerUnknown : public IUnknown {
  public:
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) final {
-    ZQ_METHOD_FRAME();
-    if (!ppv) return E_INVALIDARG;
-    if (IsEqualIID(riid, IID_IUnknown)) {
-      *ppv = static_cast<IUnknown*>(this);
-      ++m_cRef;
-      return S_OK;
-    }
-    return static_cast<Base*>(this)->InternalQueryInterface(riid, ppv);
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppv) return E_INVALIDARG;
+      if (IsEqualIID(riid, IID_IUnknown)) {
+        *ppv = static_cast<IUnknown*>(this);
+        ++m_cRef;
+        return S_OK;
+      }
+      return static_cast<Base*>(this)->InternalQueryInterface(riid, ppv);
+    });
   }
   STDMETHODIMP_(ULONG) AddRef() final {
     ZQ_METHOD_FRAME();
@@ -75,6 +94,17 @@ class OuterForwarder : public IUnknown {
   }
   STDMETHODIMP_(ULONG) AddRef() final { return static_cast<Base*>(this)->OuterUnknown()->AddRef(); }
   STDMETHODIMP_(ULONG) Release() final { return static_cast<Base*>(this)->OuterUnknown()->Release(); }
+};
+
+// The interface a method pointer belongs to: I when given, else the class
+// that declares the method (a method of a shared base interface needs I).
+template <class I, class C>
+struct InternalOf {
+  using type = I;
+};
+template <class C>
+struct InternalOf<void, C> {
+  using type = C;
 };
 
 }  // namespace aggregate_detail
@@ -115,17 +145,33 @@ class AggregatableBase : public aggregate_detail::OwnTable,
   IUnknown* m_pStdDisp = nullptr;
 };
 
-// The automation interface's IUnknown: every operation goes to the outer object.
+// How an object that an internal call yields reaches the caller (convert.h):
+// directly (queried for IDispatch into the caller's output) or on success
+// (queried into a local and stored only on success), reported at a site.
+struct ObjectConversion {
+  bool direct;
+  ReportSite site;
+};
+// In a member: the conversion with the member's own name and its report line
+// (0: the member does not report a failed IDispatch query).
+#define ZQ_DIRECT(line) (ObjectConversion{true, this->Site(__func__, (line))})
+#define ZQ_ON_SUCCESS(line) (ObjectConversion{false, this->Site(__func__, (line))})
+// A report site of the member it is written in.
+#define ZQ_SITE(line) (this->Site(__func__, (line)))
+
+// The automation interface's IUnknown (every operation goes to the outer
+// object) and the one-line member forms.
 template <class Class, class Itf>
 class AutomationFace : public Itf {
  public:
   using Interface = Itf;
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) final {
-    ZQ_METHOD_FRAME();
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    return Self().OuterUnknown()->QueryInterface(riid, ppv);
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppv) return E_INVALIDARG;
+      *ppv = nullptr;
+      return Self().OuterUnknown()->QueryInterface(riid, ppv);
+    });
   }
   STDMETHODIMP_(ULONG) AddRef() final {
     ZQ_METHOD_FRAME();
@@ -136,21 +182,72 @@ class AutomationFace : public Itf {
     return Self().OuterUnknown()->Release();
   }
 
+  // A report site of this class for the named member.
+  static ReportSite Site(const char* member, int line) { return ReportSite{&Class::kSource, member, line}; }
+
  protected:
   Class& Self() { return static_cast<Class&>(*this); }
   const Class& Self() const { return static_cast<const Class&>(*this); }
 
-  // A report site of this class for the named member.
-  static ReportSite Site(const char* member, int line) { return ReportSite{&Class::kSource, member, line}; }
+  // The outer object's internal interface I (identifier from InterfaceIdOf).
+  template <class I>
+  HRESULT QueryInternal(ComPtr<I>* out) const {
+    return Self().QueryOuter(InterfaceIdOf<I>::value, out);
+  }
+
+  // A member that is one internal call with its arguments unchanged: the
+  // outer object's interface (I, or the method's own), the call, its
+  // HRESULT. Runs in the frame.
+  template <class I = void, class C, class... P, class... A>
+  HRESULT Forward(HRESULT (STDMETHODCALLTYPE C::*method)(P...), A&&... args) const noexcept {
+    using Internal = typename aggregate_detail::InternalOf<I, C>::type;
+    return RunInFrame([&]() -> HRESULT {
+      ComPtr<Internal> internal;
+      RETURN_IF_FAILED(QueryInternal(&internal));
+      return (internal.Get()->*method)(std::forward<A>(args)...);
+    });
+  }
+
+  // A member whose internal call (leading arguments unchanged, then an object
+  // output) yields an object that reaches the caller as its IDispatch. A null
+  // output is E_INVALIDARG before any host call; failures before the
+  // conversion are returned unreported. Runs in the frame.
+  template <class I = void, class C, class... P, class... A>
+  HRESULT GetDispatch(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** ppOut, const ObjectConversion& how,
+                      A&&... leading) const noexcept {
+    using Internal = typename aggregate_detail::InternalOf<I, C>::type;
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppOut) return E_INVALIDARG;
+      ComPtr<Internal> internal;
+      RETURN_IF_FAILED(QueryInternal(&internal));
+      ComPtr<IUnknown> object;
+      RETURN_IF_FAILED((internal.Get()->*method)(std::forward<A>(leading)..., object.put()));
+      return how.direct ? DispatchDirect(object.Get(), ppOut, how.site)
+                        : DispatchOnSuccess(object.Get(), ppOut, how.site);
+    });
+  }
 };
+
+namespace aggregate_detail {
+// Blocks stacked over the class's interface: Stack<C, I, A, B> is
+// A<C, B<C, AutomationFace<C, I>>>.
+template <class Class, class Itf, template <class, class> class... Blocks>
+struct Stack {
+  using type = AutomationFace<Class, Itf>;
+};
+template <class Class, class Itf, template <class, class> class First, template <class, class> class... Rest>
+struct Stack<Class, Itf, First, Rest...> {
+  using type = First<Class, typename Stack<Class, Itf, Rest...>::type>;
+};
+}  // namespace aggregate_detail
 
 // The per-class pieces: internal QueryInterface over the class's two
 // identifiers, initialisation with the standard dispatch object, the creator
 // and the destructor.
-template <class Class, class Impl>
-class AutomationObject : public AggregatableBase, public Impl {
+template <class Class, class Itf, template <class, class> class... Blocks>
+class AutomationObject : public AggregatableBase, public aggregate_detail::Stack<Class, Itf, Blocks...>::type {
  public:
-  using Interface = typename Impl::Interface;
+  using Interface = Itf;
 
   HRESULT InternalQueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
@@ -191,8 +288,11 @@ class AutomationObject : public AggregatableBase, public Impl {
  private:
   void Initialize(IUnknown* pOuter, ITypeInfo* pTypeInfo) {
     if (pOuter) m_pOuter = pOuter;
-    // A failed CreateStdDispatch leaves the object without late binding.
-    if (pTypeInfo) CreateStdDispatch(pOuter, static_cast<Interface*>(this), pTypeInfo, &m_pStdDisp);
+    // The standard dispatch object delegates its IUnknown to the controlling
+    // unknown: the outer object, or the object's own inner IUnknown when it
+    // stands alone, so that its IDispatch keeps the object alive. A failed
+    // CreateStdDispatch leaves the object without late binding.
+    if (pTypeInfo) CreateStdDispatch(m_pOuter, static_cast<Interface*>(this), pTypeInfo, &m_pStdDisp);
   }
 };
 

@@ -15,7 +15,7 @@ class CPartClassFactory final : public IClassFactory {
  public:
   CPartClassFactory() { ++g_cObjects; }
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override try {
     ZQ_METHOD_FRAME();
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
@@ -23,7 +23,7 @@ class CPartClassFactory final : public IClassFactory {
     *ppv = static_cast<IClassFactory*>(this);
     AddRef();
     return S_OK;
-  }
+  } ZQ_MEMBER_CATCH
 
   STDMETHODIMP_(ULONG) AddRef() override {
     ZQ_METHOD_FRAME();
@@ -47,7 +47,7 @@ class CPartClassFactory final : public IClassFactory {
   }
 
   // The outer object is ignored: the factory is never aggregated.
-  STDMETHODIMP CreateInstance(IUnknown* /*pUnkOuter*/, REFIID riid, void** ppv) override {
+  STDMETHODIMP CreateInstance(IUnknown* /*pUnkOuter*/, REFIID riid, void** ppv) override try {
     ZQ_METHOD_FRAME();
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
@@ -59,7 +59,7 @@ class CPartClassFactory final : public IClassFactory {
       g_pFactory = factory;
     }
     return g_pFactory->QueryInterface(riid, ppv);
-  }
+  } ZQ_MEMBER_CATCH
 
   STDMETHODIMP LockServer(BOOL fLock) override {
     ZQ_METHOD_FRAME();
@@ -87,7 +87,7 @@ __attribute__((constructor)) void OnLoad() { DllMain(nullptr, DLL_PROCESS_ATTACH
 __attribute__((destructor)) void OnUnload() { DllMain(nullptr, DLL_PROCESS_DETACH, nullptr); }
 }  // namespace
 
-ZQ_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+ZQ_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) try {
   ZQ_METHOD_FRAME();
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
@@ -99,9 +99,12 @@ ZQ_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid,
   classObject->AddRef();
   ++g_cObjects;
   return S_OK;
-}
+} ZQ_MEMBER_CATCH
 
 ZQ_EXPORT HRESULT STDAPICALLTYPE DllCanUnloadNow() {
   ZQ_METHOD_FRAME();
   return (g_cObjects != 0 || g_cLocks != 0) ? S_FALSE : S_OK;
 }
+
+LONG ServerObjectCount() { return g_cObjects; }
+LONG ServerLockCount() { return g_cLocks; }

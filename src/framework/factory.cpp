@@ -18,7 +18,7 @@ CPartDispatchObjectFactory::~CPartDispatchObjectFactory() {
   if (m_pTypeLib) m_pTypeLib->Release();
 }
 
-STDMETHODIMP CPartDispatchObjectFactory::QueryInterface(REFIID riid, void** ppv) {
+STDMETHODIMP CPartDispatchObjectFactory::QueryInterface(REFIID riid, void** ppv) try {
   ZQ_METHOD_FRAME();
   if (!ppv) return E_INVALIDARG;
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatchObjectFactory)) {
@@ -28,7 +28,7 @@ STDMETHODIMP CPartDispatchObjectFactory::QueryInterface(REFIID riid, void** ppv)
   }
   *ppv = nullptr;
   return E_NOINTERFACE;
-}
+} ZQ_MEMBER_CATCH
 
 STDMETHODIMP_(ULONG) CPartDispatchObjectFactory::AddRef() {
   ZQ_METHOD_FRAME();
@@ -57,7 +57,7 @@ HRESULT CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID(IID dispatchIID) 
 }
 
 STDMETHODIMP CPartDispatchObjectFactory::CreateAggregatedObject(IUnknown* pOuter, const IID* pDispatchIID,
-                                                                IUnknown** ppInner) {
+                                                                IUnknown** ppInner) try {
   ZQ_METHOD_FRAME();
   if (!pOuter || !pDispatchIID || !ppInner) return E_INVALIDARG;
   const ObjectMapRow* row = FindObjectMapRow(*pDispatchIID);
@@ -72,4 +72,4 @@ STDMETHODIMP CPartDispatchObjectFactory::CreateAggregatedObject(IUnknown* pOuter
   inner->AddRef();
   *ppInner = inner;
   return hr;
-}
+} ZQ_MEMBER_CATCH

@@ -29,3 +29,9 @@ class CPartDispatchObjectFactory final : public IDispatchObjectFactory {
   ITypeLib* m_pTypeLib = nullptr;
   ITypeInfo* m_pTypeInfo = nullptr;
 };
+
+// The counters behind DllCanUnloadNow: class objects alive plus one per
+// successful DllGetClassObject, and LockServer's balance. Not exported; the
+// library's own tests read them.
+LONG ServerObjectCount();
+LONG ServerLockCount();

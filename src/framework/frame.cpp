@@ -1,6 +1,17 @@
 #include "frame.h"
 
 #include <cstdio>
+#include <new>
+
+HRESULT HResultOfCaughtException() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
 
 HRESULT ReportFailure(HRESULT hr, const ReportSite& site) {
   char name[256];

@@ -1,4 +1,5 @@
-// The method frame every entry point runs in, and failure reporting.
+// The method frame every entry point runs in, the exception boundary, and
+// failure reporting.
 #pragma once
 
 #include "host/utility.h"
@@ -17,6 +18,35 @@ class MethodFrame {
   AFX_MAINTAIN_STATE2 m_state;
 };
 #define ZQ_METHOD_FRAME() MethodFrame zq_method_frame_
+
+// The exception boundary. Failures travel as HRESULTs; an exception thrown
+// below a member (by a host call, or an allocation) must not reach the
+// client: it becomes E_OUTOFMEMORY for std::bad_alloc and E_UNEXPECTED for
+// anything else. A member is written as a function-try-block whose body
+// opens the frame, so the module state is restored before the handler runs:
+//
+//   STDMETHODIMP get_Name(BSTR* pName) override try {
+//     ZQ_METHOD_FRAME();
+//     ...
+//   } ZQ_MEMBER_CATCH
+//
+// Call only inside a catch handler.
+HRESULT HResultOfCaughtException() noexcept;
+#define ZQ_MEMBER_CATCH \
+  catch (...) {         \
+    return HResultOfCaughtException(); \
+  }
+
+// Runs work in the frame behind the boundary (the one-line member forms use it).
+template <class Work>
+inline HRESULT RunInFrame(Work&& work) noexcept {
+  try {
+    ZQ_METHOD_FRAME();
+    return work();
+  } catch (...) {
+    return HResultOfCaughtException();
+  }
+}
 
 // Where a member reports its failures: the source path of its file (".\src\Cdrib")
 // and the name of the class's interface implementation ("CDRib::IRibAutoImp").
