@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string>
@@ -383,8 +385,48 @@ STDMETHODIMP_(ULONG) TypeLibImpl::AddRef() { return refs_.fetch_add(1, std::memo
 
 STDMETHODIMP_(ULONG) TypeLibImpl::Release() {
   const ULONG n = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (n == 0) delete this;
+  if (n == 0) {
+    if (!loadedPath_.empty()) ForgetLoaded(this);
+    delete this;
+  }
   return n;
+}
+
+// Libraries loaded from files, by resolved path, while anyone holds them: a
+// second load of a path already loaded hands back the same library.
+namespace {
+std::mutex& LoadedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<std::string, TypeLibImpl*>& Loaded() {
+  static std::map<std::string, TypeLibImpl*> loaded;
+  return loaded;
+}
+}  // namespace
+
+TypeLibImpl* FindLoaded(const std::string& resolvedPath) {
+  std::lock_guard<std::mutex> lock(LoadedMutex());
+  auto it = Loaded().find(resolvedPath);
+  if (it == Loaded().end()) return nullptr;
+  // A library whose last reference is going away is no longer handed out.
+  ULONG count = it->second->refs_.load(std::memory_order_relaxed);
+  while (count != 0) {
+    if (it->second->refs_.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) return it->second;
+  }
+  return nullptr;
+}
+
+void RememberLoaded(const std::string& resolvedPath, TypeLibImpl* lib) {
+  std::lock_guard<std::mutex> lock(LoadedMutex());
+  lib->loadedPath_ = resolvedPath;
+  Loaded()[resolvedPath] = lib;
+}
+
+void ForgetLoaded(TypeLibImpl* lib) {
+  std::lock_guard<std::mutex> lock(LoadedMutex());
+  auto it = Loaded().find(lib->loadedPath_);
+  if (it != Loaded().end() && it->second == lib) Loaded().erase(it);
 }
 
 STDMETHODIMP_(UINT) TypeLibImpl::GetTypeInfoCount() { return static_cast<UINT>(types_.size()); }
@@ -549,13 +591,37 @@ STDAPI LoadTypeLibFromPath(const char* utf8Path, ITypeLib** pptlib) {
   *pptlib = nullptr;
   if (!utf8Path) return E_INVALIDARG;
   if (!*utf8Path) return TYPE_E_CANTLOADLIBRARY;
+  // The same file under any of its names is one library while it is held.
+  std::string resolved;
+  try {
+    if (char* real = ::realpath(utf8Path, nullptr)) {
+      resolved = real;
+      std::free(real);
+    }
+    if (!resolved.empty()) {
+      if (TypeLibImpl* loaded = zq::typelib::FindLoaded(resolved)) {
+        *pptlib = loaded;
+        return S_OK;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   std::unique_ptr<unsigned char[]> bytes;
   std::size_t size = 0;
   HRESULT hr = zq::typelib::ReadWholeFile(utf8Path, &bytes, &size);
   if (FAILED(hr)) return hr;
   TypeLibImpl* lib = nullptr;
   hr = zq::typelib::BuildTypeLib(std::move(bytes), size, &lib);
-  if (SUCCEEDED(hr)) *pptlib = lib;
+  if (FAILED(hr)) return hr;
+  if (!resolved.empty()) {
+    try {
+      zq::typelib::RememberLoaded(resolved, lib);
+    } catch (const std::bad_alloc&) {
+      lib->loadedPath_.clear();  // served, only not shared
+    }
+  }
+  *pptlib = lib;
   return hr;
 }
 

@@ -206,6 +206,9 @@ class TypeLibImpl final : public ITypeLib {
   };
 
   std::atomic<ULONG> refs_{1};
+  // The resolved path the library was loaded from, while it is listed among
+  // the loaded libraries; empty for a library built from memory.
+  std::string loadedPath_;
   std::unique_ptr<unsigned char[]> file_;  // the file; strings point into it
   std::size_t fileSize_ = 0;
   TLIBATTR attr_{};
@@ -230,5 +233,11 @@ class TypeLibImpl final : public ITypeLib {
 // is taken over. Returns S_OK, TYPE_E_INVDATAREAD, TYPE_E_UNSUPFORMAT or
 // E_OUTOFMEMORY.
 HRESULT BuildTypeLib(std::unique_ptr<unsigned char[]> bytes, std::size_t size, TypeLibImpl** out) noexcept;
+
+// The libraries loaded from files: the one loaded from a resolved path (with
+// a new reference), remembering one, forgetting one as it is destroyed.
+TypeLibImpl* FindLoaded(const std::string& resolvedPath);
+void RememberLoaded(const std::string& resolvedPath, TypeLibImpl* lib);
+void ForgetLoaded(TypeLibImpl* lib);
 
 }  // namespace zq::typelib

@@ -821,7 +821,9 @@ TEST(RegisterTypeLib, VersionMatchingAndUnregistering) {
     if (r.hr == S_OK) {
       ASSERT_TRUE(lib);
       EXPECT_EQ(MinorOf(lib.Get()), r.loadedMinor);
-      EXPECT_EQ(RefsOf(lib.Get()), 1u);
+      // The file is loaded already: the same library, with one more reference.
+      EXPECT_EQ(lib.Get(), libs[r.loadedMinor / 2].Get());
+      EXPECT_EQ(RefsOf(lib.Get()), 2u);
     } else {
       EXPECT_FALSE(lib);
     }

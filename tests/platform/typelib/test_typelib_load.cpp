@@ -217,6 +217,42 @@ TEST(LoadTypeLibFile, FilesOnDisk) {
   fs::remove_all(dir);
 }
 
+// A file already loaded is handed back while anyone holds it, under any name
+// that resolves to it; once the last reference is gone the next load reads the
+// file again (and sees what it holds now).
+TEST(LoadTypeLibFile, APathAlreadyLoadedGivesTheSameLibraryWhileItIsHeld) {
+  const fs::path dir = fs::temp_directory_path() / ("zq_tlbshare_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "shared.tlb";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(Mini().data()),
+                                               static_cast<std::streamsize>(Mini().size()));
+  fs::create_symlink(file, dir / "alias.tlb");
+  ComPtr<ITypeLib> first, second, viaLink, viaDots;
+  ASSERT_EQ(LoadTypeLibFromPath(file.c_str(), first.put()), S_OK);
+  ASSERT_EQ(LoadTypeLibFromPath(file.c_str(), second.put()), S_OK);
+  ASSERT_EQ(LoadTypeLibFromPath((dir / "alias.tlb").c_str(), viaLink.put()), S_OK);
+  ASSERT_EQ(LoadTypeLibFromPath((dir / ".." / dir.filename() / "shared.tlb").c_str(), viaDots.put()), S_OK);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(first.Get(), viaLink.Get());
+  EXPECT_EQ(first.Get(), viaDots.Get());
+  EXPECT_EQ(first->AddRef(), 5u);
+  first->Release();
+  second = viaLink = viaDots = nullptr;
+  // A type information keeps its library alive, and so listed.
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(first->GetTypeInfo(0, info.put()), S_OK);
+  ITypeLib* const held = first.Get();
+  first = nullptr;
+  ASSERT_EQ(LoadTypeLibFromPath(file.c_str(), second.put()), S_OK);
+  EXPECT_EQ(held, second.Get());
+  info = nullptr;
+  second = nullptr;
+  // Nobody holds it now: the file is read afresh.
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write("junk", 4);
+  EXPECT_EQ(LoadTypeLibFromPath(file.c_str(), first.put()), TYPE_E_INVDATAREAD);
+  fs::remove_all(dir);
+}
+
 struct Corruption {
   const char* what;
   std::function<void(Bytes*)> apply;
