@@ -5,11 +5,13 @@
 
 #include "framework/factory.h"
 #include "host/ordinals.h"
+#include "host/utility.h"
 #include "idl/documents.h"
 #include "internal/collections.h"
 #include "ratio.h"
 
 HRESULT ObjectMapCreator_CDVorbarFeatures(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
+extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
 
 namespace {
 
@@ -99,6 +101,22 @@ void BM_CreateAggregatedObject(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAggregatedObject);
 
+// The host's own way of making an automation object: a class object, the
+// factory behind it and the aggregate, on every call. The session's objects
+// keep the type library loaded (as any live automation object of a host
+// session does), so a new factory finds it already loaded.
+void BM_CreateAutomationObject(benchmark::State& state) {
+  Session& s = TheSession();
+  host::RegisterAutomationServer(CLSID_AutomationServer, &DllGetClassObject);
+  for (auto _ : state) {
+    IUnknown* inner = nullptr;
+    CreateAutomationObject(CLSID_AutomationServer, DIID_VorbarFeatures, &s.list, &inner);
+    if (inner) inner->Release();
+  }
+  host::RegisterAutomationServer(CLSID_AutomationServer, nullptr);
+}
+BENCHMARK(BM_CreateAutomationObject);
+
 // The same class allocated and freed without the factory's lookup or a
 // standard dispatch object.
 void BM_NewDeleteSameObject(benchmark::State& state) {
@@ -115,6 +133,8 @@ BENCHMARK(BM_NewDeleteSameObject);
 
 ZQ_BENCH_RATIO("early-bound member through the aggregate / host virtual call", "BM_EarlyBoundThroughAggregate",
                "BM_HostVirtualCall", 0);
+ZQ_BENCH_RATIO("host CreateAutomationObject / CreateAggregatedObject", "BM_CreateAutomationObject",
+               "BM_CreateAggregatedObject", 1.5);
 ZQ_BENCH_RATIO("CreateAggregatedObject + Release / new + delete of the object", "BM_CreateAggregatedObject",
                "BM_NewDeleteSameObject", 0);
 

@@ -24,9 +24,18 @@ struct GuidLess {
                                         reinterpret_cast<const BYTE*>(&b), reinterpret_cast<const BYTE*>(&b) + 16);
   }
 };
-std::map<CLSID, ClassObjectProvider, GuidLess>& Servers() {
-  static std::map<CLSID, ClassObjectProvider, GuidLess> servers;
-  return servers;
+// A registered in-process server: its class-object provider and, once asked
+// for, the class object the host keeps for later creations (as a host keeps
+// the class objects it uses).
+struct Server {
+  ClassObjectProvider provider = nullptr;
+  ComPtr<IClassFactory> classObject;
+};
+// Never destroyed: the class objects it keeps belong to libraries that may be
+// finalised before this one at exit.
+std::map<CLSID, Server, GuidLess>& Servers() {
+  static auto* servers = new std::map<CLSID, Server, GuidLess>;
+  return *servers;
 }
 }  // namespace
 
@@ -38,7 +47,7 @@ const void* PrecisionLastModuleState() { return g_precisionState; }
 
 void RegisterAutomationServer(REFCLSID clsid, ClassObjectProvider provider) {
   if (provider)
-    Servers()[clsid] = provider;
+    Servers()[clsid] = Server{provider, nullptr};
   else
     Servers().erase(clsid);
 }
@@ -56,10 +65,11 @@ HRESULT HRerrEx(const void*, const void*, HRESULT hr, const void*, const char* s
 void Jsetdefaultprecision53() {
 #if defined(__x86_64__) || defined(__i386__)
   // Precision control bits 8-9 of the x87 control word: 10b selects 53 bits.
+  // Loading the control word is slow; it is loaded only when it changes.
   unsigned short cw;
   __asm__ volatile("fnstcw %0" : "=m"(cw));
-  cw = static_cast<unsigned short>((cw & ~0x0300u) | 0x0200u);
-  __asm__ volatile("fldcw %0" : : "m"(cw));
+  const auto wanted = static_cast<unsigned short>((cw & ~0x0300u) | 0x0200u);
+  if (wanted != cw) __asm__ volatile("fldcw %0" : : "m"(wanted));
 #endif
   ++host::g_precisionCalls;
   host::g_precisionState = AfxGetModuleState();
@@ -70,10 +80,13 @@ HRESULT CreateAutomationObject(REFCLSID clsid, REFIID dispatchIID, IUnknown* pOu
   *ppInner = nullptr;
   auto it = host::Servers().find(clsid);
   if (it == host::Servers().end()) return REGDB_E_CLASSNOTREG;
-  ComPtr<IClassFactory> classObject;
-  HRESULT hr = it->second(clsid, IID_IClassFactory, classObject.put_void());
-  if (FAILED(hr)) return hr;
-  if (!classObject) return E_POINTER;
+  HRESULT hr = S_OK;
+  ComPtr<IClassFactory>& classObject = it->second.classObject;
+  if (!classObject) {
+    hr = it->second.provider(clsid, IID_IClassFactory, classObject.put_void());
+    if (FAILED(hr)) return hr;
+    if (!classObject) return E_POINTER;
+  }
   ComPtr<IDispatchObjectFactory> factory;
   hr = classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory.put_void());
   if (FAILED(hr)) return hr;

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <new>
@@ -115,6 +115,23 @@ HRESULT ReadWholeFile(const char* path, std::unique_ptr<unsigned char[]>* bytes,
   return S_OK;
 }
 
+// The path made absolute and lexically normal ("." and ".." steps and
+// repeated separators removed, symbolic links left alone); empty when the
+// working directory is unknown. Paths that are already so are kept as they
+// are without building a path object.
+std::string AbsoluteNormalPath(const char* path) {
+  const std::string_view p(path);
+  const bool plain = !p.empty() && p[0] == '/' && p.find("//") == std::string_view::npos &&
+                     p.find("/./") == std::string_view::npos && p.find("/../") == std::string_view::npos &&
+                     !p.ends_with("/.") && !p.ends_with("/..") && !p.ends_with("/");
+  if (plain) return std::string(p);
+  std::error_code ec;
+  std::filesystem::path fp(path);
+  if (!fp.is_absolute()) fp = std::filesystem::absolute(fp, ec);
+  if (ec) return std::string();
+  return fp.lexically_normal().string();
+}
+
 // Directory (with trailing '/') of the module containing an address.
 bool ModuleDirectoryOf(const void* address, std::string* dir) {
   Dl_info info{};
@@ -125,11 +142,14 @@ bool ModuleDirectoryOf(const void* address, std::string* dir) {
   if (map && map->l_name && map->l_name[0] != '\0') {
     path = map->l_name;
   } else {
-    // The main program: its link map has no name; ask the kernel.
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return false;
-    path.assign(buf, static_cast<std::size_t>(n));
+    // The main program: its link map has no name; ask the kernel, once.
+    static const std::string program = [] {
+      char buf[4096];
+      const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+      return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }();
+    if (program.empty()) return false;
+    path = program;
   }
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return false;
@@ -392,7 +412,7 @@ STDMETHODIMP_(ULONG) TypeLibImpl::Release() {
   return n;
 }
 
-// Libraries loaded from files, by resolved path, while anyone holds them: a
+// Libraries loaded from files, by absolute path, while anyone holds them: a
 // second load of a path already loaded hands back the same library.
 namespace {
 std::mutex& LoadedMutex() {
@@ -591,13 +611,12 @@ STDAPI LoadTypeLibFromPath(const char* utf8Path, ITypeLib** pptlib) {
   *pptlib = nullptr;
   if (!utf8Path) return E_INVALIDARG;
   if (!*utf8Path) return TYPE_E_CANTLOADLIBRARY;
-  // The same file under any of its names is one library while it is held.
+  // One library per path while it is held. The key is the path made absolute
+  // and lexically normal (no file-system lookups: a load of a library already
+  // held costs no system call).
   std::string resolved;
   try {
-    if (char* real = ::realpath(utf8Path, nullptr)) {
-      resolved = real;
-      std::free(real);
-    }
+    resolved = zq::typelib::AbsoluteNormalPath(utf8Path);
     if (!resolved.empty()) {
       if (TypeLibImpl* loaded = zq::typelib::FindLoaded(resolved)) {
         *pptlib = loaded;

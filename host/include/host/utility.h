@@ -44,8 +44,10 @@ HOST_API long PrecisionCallCount();
 HOST_API const void* PrecisionLastModuleState();
 
 // Registers the class-object provider of an in-process server for
-// CreateAutomationObject (the host does this after loading the library). A null
-// provider removes the registration.
+// CreateAutomationObject (the host does this after loading the library). The
+// first creation asks the provider for a class object, which the host keeps
+// for the later ones until the registration is replaced or removed (a null
+// provider removes it, releasing the class object).
 typedef HRESULT(STDAPICALLTYPE* ClassObjectProvider)(REFCLSID, REFIID, LPVOID*);
 HOST_API void RegisterAutomationServer(REFCLSID clsid, ClassObjectProvider provider);
 
