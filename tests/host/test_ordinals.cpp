@@ -5,6 +5,7 @@
 #include "host/ordinal_override.h"
 #include "host/text.h"
 #include "host/utility.h"
+#include "ziqlon/server.h"
 
 namespace {
 
@@ -59,6 +60,61 @@ TEST(HostUtility, CreateAutomationObjectNeedsARegisteredServer) {
   EXPECT_EQ(REGDB_E_CLASSNOTREG, CreateAutomationObject(unknown, IID_IDispatch, nullptr, &inner));
   EXPECT_EQ(nullptr, inner);
   EXPECT_EQ(E_INVALIDARG, CreateAutomationObject(unknown, IID_IDispatch, nullptr, nullptr));
+}
+
+// A server whose class object hands out a factory that records what it was
+// asked to make.
+struct CountingServer final : IClassFactory, IDispatchObjectFactory {
+  static inline int provided = 0;
+  static inline LONG refs = 0;
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IClassFactory) || IsEqualIID(riid, IID_IUnknown)) {
+      *ppv = static_cast<IClassFactory*>(this);
+    } else if (IsEqualIID(riid, IID_IDispatchObjectFactory)) {
+      *ppv = static_cast<IDispatchObjectFactory*>(this);
+    } else {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    ++refs;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--refs); }
+  STDMETHODIMP CreateInstance(IUnknown*, REFIID riid, void** ppv) override { return QueryInterface(riid, ppv); }
+  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+  STDMETHODIMP CreateAggregatedObject(IUnknown* outer, const IID*, IUnknown** inner) override {
+    outer->AddRef();
+    *inner = outer;
+    return S_OK;
+  }
+  static HRESULT STDAPICALLTYPE Provide(REFCLSID, REFIID riid, LPVOID* ppv) {
+    ++provided;
+    static CountingServer server;
+    return server.QueryInterface(riid, ppv);
+  }
+};
+
+TEST(HostUtility, CreateAutomationObjectKeepsTheClassObjectUntilTheServerIsUnregistered) {
+  const CLSID clsid = MakeGuid("{0F0E0D0C-0B0A-0908-0706-050403020100}");
+  host::RegisterAutomationServer(clsid, &CountingServer::Provide);
+  struct Outer final : IUnknown {
+    LONG refs = 1;
+    STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs); }
+    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--refs); }
+  } outer;
+  for (int i = 0; i < 3; ++i) {
+    IUnknown* inner = nullptr;
+    ASSERT_EQ(S_OK, CreateAutomationObject(clsid, IID_IDispatch, &outer, &inner));
+    EXPECT_EQ(&outer, inner);
+    inner->Release();
+  }
+  EXPECT_EQ(1, CountingServer::provided);  // one class object for every creation
+  EXPECT_EQ(1, CountingServer::refs);      // the one the host keeps
+  host::RegisterAutomationServer(clsid, nullptr);
+  EXPECT_EQ(0, CountingServer::refs);
+  EXPECT_EQ(1, outer.refs);
 }
 
 TEST(HostText, TextsCopyAndConvert) {
