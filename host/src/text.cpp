@@ -3,18 +3,25 @@
 
 namespace {
 std::u16string FromOle(const OLECHAR* text) { return text ? std::u16string(text) : std::u16string(); }
+long g_liveTexts = 0;
+long g_liveFileNames = 0;
 }  // namespace
 
-GUserText::GUserText() = default;
-GUserText::GUserText(const OLECHAR* text) : m_text(FromOle(text)) {}
-GUserText::GUserText(const OLECHAR* text, UINT length) : m_text(text ? std::u16string(text, length) : std::u16string()) {}
-GUserText::GUserText(const GUserText& other) = default;
+long host::LiveTextCount() { return g_liveTexts; }
+long host::LiveFileNameCount() { return g_liveFileNames; }
+
+GUserText::GUserText() { ++g_liveTexts; }
+GUserText::GUserText(const OLECHAR* text) : m_text(FromOle(text)) { ++g_liveTexts; }
+GUserText::GUserText(const OLECHAR* text, UINT length) : m_text(text ? std::u16string(text, length) : std::u16string()) {
+  ++g_liveTexts;
+}
+GUserText::GUserText(const GUserText& other) : m_text(other.m_text) { ++g_liveTexts; }
 GUserText& GUserText::operator=(const GUserText& other) = default;
 GUserText& GUserText::operator=(const OLECHAR* text) {
   m_text = FromOle(text);
   return *this;
 }
-GUserText::~GUserText() = default;
+GUserText::~GUserText() { --g_liveTexts; }
 
 void GUserText::AssignBSTR(BSTR text) { m_text.assign(text ? text : u"", text ? SysStringLen(text) : 0); }
 BSTR GUserText::get_BSTR() const { return SysAllocStringLen(m_text.data(), static_cast<UINT>(m_text.size())); }
@@ -31,10 +38,10 @@ std::string GUserText::GetAnsi() const {
   return out;
 }
 
-GUserFileName::GUserFileName() = default;
-GUserFileName::GUserFileName(const OLECHAR* path) : m_path(FromOle(path)) {}
-GUserFileName::GUserFileName(const GUserFileName& other) = default;
+GUserFileName::GUserFileName() { ++g_liveFileNames; }
+GUserFileName::GUserFileName(const OLECHAR* path) : m_path(FromOle(path)) { ++g_liveFileNames; }
+GUserFileName::GUserFileName(const GUserFileName& other) : m_path(other.m_path) { ++g_liveFileNames; }
 GUserFileName& GUserFileName::operator=(const GUserFileName& other) = default;
-GUserFileName::~GUserFileName() = default;
+GUserFileName::~GUserFileName() { --g_liveFileNames; }
 const OLECHAR* GUserFileName::GetText() const { return m_path.c_str(); }
 UINT GUserFileName::GetNumChars() const { return static_cast<UINT>(m_path.size()); }

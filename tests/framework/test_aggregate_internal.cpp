@@ -59,6 +59,32 @@ TEST(AggregateInternal, WithoutAnOuterObjectMembersFailAtTheControllingUnknown) 
   EXPECT_EQ(2u, automation->Release());
 }
 
+// An object standing alone (no outer object) with type information: its
+// IDispatch delegates to the object's own IUnknown, so a client holding only
+// the IDispatch keeps the object alive.
+TEST(AggregateInternal, AStandAloneObjectLivesAsLongAsItsIDispatch) {
+  ComPtr<ITypeLib> library;
+  ASSERT_EQ(S_OK, LoadTypeLib(u"PART.tlb", library.put()));
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(DIID_Features, info.put()));
+  AggregatableBase* object = nullptr;
+  ASSERT_EQ(S_OK, ObjectMapCreator_CDFeatures(nullptr, info.Get(), &object));
+  IUnknown* inner = object->InnerIUnknown();
+  inner->AddRef();
+  ComPtr<IDispatch> dispatch;
+  ASSERT_EQ(S_OK, inner->QueryInterface(DIID_Features, dispatch.put_void()));
+  EXPECT_EQ(1u, inner->Release());  // the IDispatch's reference
+  // Still alive: a late-bound call reaches the member, which has no outer object.
+  rig::LateCall count = rig::Invoke(dispatch.Get(), u"Count", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(DISP_E_EXCEPTION, count.hr);
+  EXPECT_EQ(E_FAIL, count.scode);
+  ComPtr<IUnknown> identity;
+  ASSERT_EQ(S_OK, dispatch->QueryInterface(IID_IUnknown, identity.put_void()));
+  EXPECT_EQ(inner, identity.Get());
+  identity = nullptr;
+  dispatch = nullptr;  // the last reference: the object goes
+}
+
 TEST(AggregateInternal, FieldsLieInTheirOrder) {
   rig::FakeUnknown outer("host list");
   AggregatableBase* object = nullptr;

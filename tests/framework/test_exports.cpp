@@ -62,7 +62,7 @@ TEST(Exports, PersistentCutawayDefAssignmentCopiesAllSevenWords) {
   EXPECT_EQ(source.m_words[6], target.m_words[6]);
 }
 
-TEST(Exports, JdvktFileNameDestructorFreesItsTexts) {
+TEST(Exports, JdvktFileNameDestructorDestroysItsThreeTexts) {
   using Destroy = void (*)(JdvktFileName*);
   auto destroy = reinterpret_cast<Destroy>(dlsym(Library(), "_ZN13JdvktFileNameD1Ev"));
   ASSERT_NE(nullptr, destroy);
@@ -71,7 +71,10 @@ TEST(Exports, JdvktFileNameDestructorFreesItsTexts) {
   record->m_fileName = GUserFileName(u"C:\\parts\\a rather long file name that needs the heap.par");
   record->m_secondFileName = GUserFileName(u"C:\\parts\\another long file name on the heap.par");
   record->m_text = u"a host text that is long enough to live on the heap";
-  destroy(record);  // leak checking sees anything it fails to free
+  const long texts = host::LiveTextCount(), fileNames = host::LiveFileNameCount();
+  destroy(record);  // the leak checker also sees anything it fails to free
+  EXPECT_EQ(texts - 1, host::LiveTextCount());
+  EXPECT_EQ(fileNames - 2, host::LiveFileNameCount());
 }
 
 }  // namespace

@@ -44,3 +44,10 @@ class HOST_API GUserFileName {
  private:
   std::u16string m_path;
 };
+
+namespace host {
+// How many texts and file names are alive (tests see what a record's
+// destructor destroyed).
+HOST_API long LiveTextCount();
+HOST_API long LiveFileNameCount();
+}  // namespace host
