@@ -102,18 +102,22 @@ class PlainObject final : public HostObject<IUnknown> {
   }
 };
 
+// One entry of a host list: the object, and its name when it has one (the
+// host knows its own objects; it never guesses a type from an interface).
+struct ListEntry {
+  IUnknown* object;
+  std::u16string name;
+};
+
 // An item of a host list: a position from 1 or a name.
-HRESULT FindItem(const std::vector<IUnknown*>& items, const VARIANT& index, IUnknown** out) {
+HRESULT FindItem(const std::vector<ListEntry>& items, const VARIANT& index, IUnknown** out) {
   if (!out) return E_INVALIDARG;
   Variant position;
   if (index.vt == VT_BSTR) {
-    for (IUnknown* item : items) {
-      ComPtr<IDispatch> d;
-      item->QueryInterface(IID_IDispatch, d.put_void());
-      if (!d) continue;
-      auto* named = static_cast<NamedObject*>(d.Get());
-      if (named && named->Name() == std::u16string_view(index.bstrVal, SysStringLen(index.bstrVal))) {
-        (*out = item)->AddRef();
+    const std::u16string_view wanted(index.bstrVal, SysStringLen(index.bstrVal));
+    for (const ListEntry& item : items) {
+      if (!item.name.empty() && item.name == wanted) {
+        (*out = item.object)->AddRef();
         return S_OK;
       }
     }
@@ -121,7 +125,7 @@ HRESULT FindItem(const std::vector<IUnknown*>& items, const VARIANT& index, IUnk
   }
   if (FAILED(VariantChangeType(&position, &index, 0, VT_I4))) return DISP_E_TYPEMISMATCH;
   if (position.lVal < 1 || static_cast<std::size_t>(position.lVal) > items.size()) return DISP_E_BADINDEX;
-  (*out = items[static_cast<std::size_t>(position.lVal) - 1])->AddRef();
+  (*out = items[static_cast<std::size_t>(position.lVal) - 1].object)->AddRef();
   return S_OK;
 }
 
@@ -133,12 +137,12 @@ template <class Internal>
 class FeatureList : public HostObject<Internal> {
  public:
   FeatureList(IDispatchObjectFactory* factory, const IID& dispatchIID, IDispatch* application, IDispatch* parent,
-              std::vector<IUnknown*> items)
+              std::vector<ListEntry> items)
       : factory_(factory), dispatchIID_(dispatchIID), application_(application), parent_(parent), items_(items) {
-    for (IUnknown* item : items_) item->AddRef();
+    for (ListEntry& item : items_) item.object->AddRef();
   }
   ~FeatureList() override {
-    for (IUnknown* item : items_) item->Release();
+    for (ListEntry& item : items_) item.object->Release();
   }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
@@ -177,7 +181,7 @@ class FeatureList : public HostObject<Internal> {
   IDispatchObjectFactory* factory_;
   IID dispatchIID_;
   ComPtr<IDispatch> application_, parent_;
-  std::vector<IUnknown*> items_;
+  std::vector<ListEntry> items_;
   ComPtr<IUnknown> face_;
 };
 
@@ -192,6 +196,38 @@ class PartFeatureList final : public FeatureList<IFeaturesInternal> {
 using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
 
 // ------------------------------------------------------------------ the macro
+// The name of an HRESULT a macro meets, with what it means here.
+std::string Explain(HRESULT hr) {
+  struct Known {
+    HRESULT hr;
+    const char* name;
+    const char* reason;
+  };
+  static const Known known[] = {
+      {S_OK, "S_OK", "success"},
+      {S_FALSE, "S_FALSE", "success with nothing to return"},
+      {E_INVALIDARG, "E_INVALIDARG", "a bad argument or a missing output"},
+      {E_FAIL, "E_FAIL", "the operation was refused"},
+      {E_NOINTERFACE, "E_NOINTERFACE", "the object has no automation face"},
+      {E_POINTER, "E_POINTER", "the host answered without an object"},
+      {E_OUTOFMEMORY, "E_OUTOFMEMORY", "out of memory"},
+      {E_NOTIMPL, "E_NOTIMPL", "the host does not implement it"},
+      {E_UNEXPECTED, "E_UNEXPECTED", "an unexpected failure below the member"},
+      {DISP_E_BADINDEX, "DISP_E_BADINDEX", "no item at that index"},
+      {DISP_E_UNKNOWNNAME, "DISP_E_UNKNOWNNAME", "the object has no member of that name"},
+      {DISP_E_MEMBERNOTFOUND, "DISP_E_MEMBERNOTFOUND", "the member cannot be called that way"},
+      {DISP_E_TYPEMISMATCH, "DISP_E_TYPEMISMATCH", "an argument of the wrong type"},
+      {DISP_E_BADPARAMCOUNT, "DISP_E_BADPARAMCOUNT", "the wrong number of arguments"},
+      {DISP_E_PARAMNOTFOUND, "DISP_E_PARAMNOTFOUND", "a required argument is missing"},
+      {DISP_E_OVERFLOW, "DISP_E_OVERFLOW", "an argument does not fit its type"},
+  };
+  for (const Known& k : known)
+    if (k.hr == hr) return std::string(k.name) + " (" + k.reason + ")";
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
 std::string Describe(const VARIANT& value) {
   if (value.vt == VT_DISPATCH) {
     if (!value.pdispVal) return "Nothing";
@@ -233,14 +269,14 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
     EXCEPINFO info{};
     UINT argErr = 0;
     hr = object->Invoke(id, IID_NULL, 0, flags, &params, &result, &info, &argErr);
-    if (hr == DISP_E_EXCEPTION) std::printf("  ! exception: the member failed with 0x%08X\n", static_cast<unsigned>(info.scode));
+    if (hr == DISP_E_EXCEPTION) std::printf("  ! the member failed: %s\n", Explain(info.scode).c_str());
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrHelpFile);
   }
   if (hr == DISP_E_EXCEPTION) {
   } else if (FAILED(hr)) {
-    std::printf("  ! failed: 0x%08X\n", static_cast<unsigned>(hr));
+    std::printf("  ! the call failed: %s\n", Explain(hr).c_str());
   } else {
     std::printf("  = %s\n", Describe(result).c_str());
   }
@@ -268,8 +304,8 @@ std::string ProgramDirectory() {
 }
 
 void PrintReport(const host::ErrorReport& r) {
-  std::fprintf(stderr, "  [HRerrEx] 0x%08X at %s line %d in %s\n", static_cast<unsigned>(r.hr), r.sourcePath.c_str(),
-               r.line, r.memberName.c_str());
+  std::fprintf(stderr, "  [HRerrEx] %s at %s line %d in %s\n", Explain(r.hr).c_str(), r.sourcePath.c_str(), r.line,
+               r.memberName.c_str());
   std::fflush(stderr);
 }
 
@@ -288,6 +324,10 @@ int main() {
   }
   auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(library, "DllGetClassObject"));
   auto canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(library, "DllCanUnloadNow"));
+  if (!getClassObject || !canUnloadNow) {
+    std::fprintf(stderr, "%s does not export DllGetClassObject and DllCanUnloadNow\n", path.c_str());
+    return 1;
+  }
   host::RegisterAutomationServer(CLSID_AutomationServer, getClassObject);
   std::printf("loaded %s (DllCanUnloadNow: %s)\n", path.c_str(), canUnloadNow() == S_OK ? "S_OK" : "S_FALSE");
 
@@ -297,7 +337,7 @@ int main() {
     HRESULT hr = getClassObject(CLSID_AutomationServer, IID_IClassFactory, classObject.put_void());
     if (SUCCEEDED(hr)) hr = classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory.put_void());
     if (FAILED(hr)) {
-      std::fprintf(stderr, "no dispatch-object factory: 0x%08X\n", static_cast<unsigned>(hr));
+      std::fprintf(stderr, "no dispatch-object factory: %s\n", Explain(hr).c_str());
       return 1;
     }
   }
@@ -313,15 +353,15 @@ int main() {
       features.emplace_back();
       features.back().Attach(new NamedObject(name));
     }
-    std::vector<IUnknown*> items;
-    for (auto& f : features) items.push_back(f.Get());
+    std::vector<ListEntry> items;
+    for (auto& f : features) items.push_back({f.Get(), f->Name()});
     auto* partList = new PartFeatureList(factory.Get(), MakeGuid("{777E2640-3331-11CF-81E1-080036C20002}"),
                                          application.Get(), document.Get(), items);
     // The docked pane also lists the part's sketch, which has no automation face.
     ComPtr<PlainObject> sketch;
     sketch.Attach(new PlainObject);
-    std::vector<IUnknown*> paneItems = items;
-    paneItems.push_back(sketch.Get());
+    std::vector<ListEntry> paneItems = items;
+    paneItems.push_back({sketch.Get(), u""});
     auto* paneList = new PaneFeatureList(factory.Get(), MakeGuid("{2F1D1DB0-FE35-4B99-91AB-86A7BCF3F685}"),
                                          application.Get(), document.Get(), paneItems);
 
@@ -336,6 +376,8 @@ int main() {
     Call(f, "Features", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(7)});
     Call(f, "Features", u"Parent", DISPATCH_PROPERTYGET);
     Call(f, "Features", u"Application", DISPATCH_PROPERTYGET);
+    // A feature list is read-only: a macro that tries to add to it is told
+    // that the object has no such member.
     Call(f, "Features", u"Add", DISPATCH_METHOD);
     std::printf("\n");
     IDispatch* p = paneFace.Get();
@@ -353,6 +395,11 @@ int main() {
     paneList->Release();
   }
   factory = nullptr;
+  // Every DllGetClassObject raises the library's object count by two and the
+  // class object's release lowers it by one, so once a class object has been
+  // handed out the library never agrees to be unloaded: S_FALSE here is the
+  // library's documented behaviour, not a leak.
+  host::RegisterAutomationServer(CLSID_AutomationServer, nullptr);
   std::printf("\nsession over (DllCanUnloadNow: %s)\n", canUnloadNow() == S_OK ? "S_OK" : "S_FALSE");
   return 0;
 }
