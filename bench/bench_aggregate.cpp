@@ -77,6 +77,29 @@ void BM_HostVirtualCall(benchmark::State& state) {
 }
 BENCHMARK(BM_HostVirtualCall);
 
+// What the host itself spends on a member's internal call: asking its object
+// for the internal interface, the call, and the release.
+void BM_HostQueryCallRelease(benchmark::State& state) {
+  IUnknown* object = &TheSession().list;
+  benchmark::DoNotOptimize(object);
+  LONG count = 0;
+  for (auto _ : state) {
+    IVorbarFeaturesInternal* list = nullptr;
+    object->QueryInterface(IID_IVorbarFeaturesInternal, reinterpret_cast<void**>(&list));
+    list->GetCount(&count);
+    list->Release();
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(BM_HostQueryCallRelease);
+
+// The host's precision call, which every member makes: the host's cost, not
+// the library's.
+void BM_HostPrecisionCall(benchmark::State& state) {
+  for (auto _ : state) Jsetdefaultprecision53();
+}
+BENCHMARK(BM_HostPrecisionCall);
+
 void BM_EarlyBoundThroughAggregate(benchmark::State& state) {
   IVorbarFeaturesAuto* automation = TheSession().automation.Get();
   if (!automation) {
@@ -133,6 +156,8 @@ BENCHMARK(BM_NewDeleteSameObject);
 
 ZQ_BENCH_RATIO("early-bound member through the aggregate / host virtual call", "BM_EarlyBoundThroughAggregate",
                "BM_HostVirtualCall", 0);
+ZQ_BENCH_RATIO_LESS("early-bound member less the host's precision call / host QueryInterface + call + Release",
+                    "BM_EarlyBoundThroughAggregate", "BM_HostPrecisionCall", "BM_HostQueryCallRelease", 4.0);
 ZQ_BENCH_RATIO("host CreateAutomationObject / CreateAggregatedObject", "BM_CreateAutomationObject",
                "BM_CreateAggregatedObject", 1.5);
 ZQ_BENCH_RATIO("CreateAggregatedObject + Release / new + delete of the object", "BM_CreateAggregatedObject",

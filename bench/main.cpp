@@ -13,6 +13,7 @@ namespace {
 struct Ratio {
   std::string label, numerator, denominator;
   double goal;
+  std::string subtrahend;  // empty: none
 };
 std::vector<Ratio>& Ratios() {
   static std::vector<Ratio> ratios;
@@ -40,7 +41,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Ratio& r : Ratios()) {
       auto n = times_.find(r.numerator), d = times_.find(r.denominator);
       if (n == times_.end() || d == times_.end() || d->second == 0.0) continue;
-      const double value = n->second / d->second;
+      double numerator = n->second;
+      if (!r.subtrahend.empty()) {
+        auto less = times_.find(r.subtrahend);
+        if (less == times_.end()) continue;
+        numerator -= less->second;
+      }
+      const double value = numerator / d->second;
       if (r.goal > 0)
         std::printf("%-60s %10.2f %9.2fx %s\n", r.label.c_str(), value, r.goal, value <= r.goal ? "met" : "MISSED");
       else
@@ -53,8 +60,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 }  // namespace
 
-int RegisterRatio(const char* label, const char* numerator, const char* denominator, double goal) {
-  Ratios().push_back({label, numerator, denominator, goal});
+int RegisterRatio(const char* label, const char* numerator, const char* denominator, double goal,
+                  const char* subtrahend) {
+  Ratios().push_back({label, numerator, denominator, goal, subtrahend ? subtrahend : ""});
   return static_cast<int>(Ratios().size());
 }
 }  // namespace zqbench
