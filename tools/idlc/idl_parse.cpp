@@ -975,6 +975,7 @@ class Parser {
     }
     if (!p.in && !p.out) p.in = true;
     p.type = ParseCppType(/*isReturn=*/false, first);
+    if (IsIdent("const")) Fail(lex_->Peek().line, "'const' goes before the type name ('const T*')");
     Token name = lex_->Next();
     if (name.kind != Tok::kIdent) FailAt(name, "expected a parameter name, found " + Describe(name));
     p.name = name.text;
