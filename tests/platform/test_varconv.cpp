@@ -454,6 +454,10 @@ const std::vector<Case>& Matrix() {
       Fails(Str(u"1/1/2000 13:00 PM"), VT_DATE, kMismatch), Fails(Str(u"1/1/10000"), VT_DATE, kMismatch),
       Fails(Str(u"1/1/0099"), VT_DATE, kMismatch), Fails(Str(u"1/1/2000 x"), VT_DATE, kMismatch),
       Fails(Str(u"1/1/"), VT_DATE, kMismatch), Fails(Str(u"36526"), VT_DATE, kMismatch), Fails(Str(u""), VT_DATE, kMismatch),
+      // Forms this reader does not take: a point as the time separator, month
+      // names, numbers separated by blanks.
+      Fails(Str(u"2.5"), VT_DATE, kMismatch), Fails(Str(u"1 2 3"), VT_DATE, kMismatch),
+      Fails(Str(u"January 2, 2000"), VT_DATE, kMismatch), Fails(Str(u"2 Jan 2000"), VT_DATE, kMismatch),
       Ok(Date(Serial(36527, 54245)), Str(u"1/2/2000 3:04:05 PM")), Ok(Date(36526), Str(u"1/1/2000")),
       Ok(Date(0), Str(u"12:00:00 AM")), Ok(Date(0.5), Str(u"12:00:00 PM")), Ok(Date(-0.5), Str(u"12:00:00 PM")),
       Ok(Date(-1.25), Str(u"12/29/1899 6:00:00 AM")), Ok(Date(1), Str(u"12/31/1899")), Ok(Date(-657434), Str(u"1/1/100")),
