@@ -854,7 +854,7 @@ class Parser {
   // base types (spelled as in automation headers), SAFEARRAY(T) (the element
   // is documentary) or any other identifier, passed through as written.
   // `first` is the type's first token when the caller has already read it.
-  TypeRef ParseCppType(bool isReturn, const Token* first = nullptr) {
+  TypeRef ParseCppType(bool isReturn, const Token* first = nullptr, bool element = false) {
     Token tok = first ? *first : lex_->Next();
     const int line = tok.line;
     std::string text;
@@ -865,8 +865,9 @@ class Parser {
     if (tok.kind != Tok::kIdent) FailAt(tok, "expected a type, found " + Describe(tok));
     std::string base;
     if (tok.text == "SAFEARRAY") {
+      if (element) Fail(line, "SAFEARRAY of SAFEARRAY is not supported");
       ExpectPunct('(');
-      ParseCppType(false);
+      ParseCppType(false, nullptr, /*element=*/true);  // documentary
       ExpectPunct(')');
       base = "SAFEARRAY*";
     } else if (tok.text == "unsigned") {

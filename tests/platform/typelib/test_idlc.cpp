@@ -392,6 +392,7 @@ TEST(IdlcInternal, RejectsWithLocation) {
       {"no parameter name", Internal("[slot(3)] HRESULT F(long*);"), "expected a parameter name, found ')'"},
       {"const after the type", Internal("[slot(3)] HRESULT F(long const* p);"), "main.idl:3: error: 'const' goes before the type name ('const T*')"},
       {"array parameter", Internal("[slot(3)] HRESULT F(long v[3]);"), "array parameters are not supported; use a pointer"},
+      {"SAFEARRAY of SAFEARRAY", Internal("[slot(3)] HRESULT F(SAFEARRAY(SAFEARRAY(long)) a);"), "main.idl:3: error: SAFEARRAY of SAFEARRAY is not supported"},
       {"template", Internal("[slot(3)] HRESULT F(vector<long> v);"), "unexpected character '<'"},
       {"missing return type", Internal("[slot(3)] F();"), "expected a member name, found '('"},
       // Bases.
