@@ -49,3 +49,67 @@ function(zq_add_idl target)
   add_dependencies(${target} ${target}_idl)
   set_property(TARGET ${target} PROPERTY ZQ_TLB_FILE ${tlb})
 endfunction()
+
+# zq_add_internal_idl(<target> MAIN <main.idl> [IMPORTS <a.idl> ...]
+#                     [GENERATED_DIR <dir>] [HANDWRITTEN <dir>])
+#
+# Compiles a file of internal interfaces (and the files it imports) with idlc
+# into
+#   <dir>/internal/<stem>.h   the interface header of each IDL file
+#   <dir>/fakes/<stem>.h      the GoogleMock classes rig::Mock<I> of each file
+# (<dir> is ${CMAKE_BINARY_DIR}/generated unless GENERATED_DIR says otherwise;
+# no type library) and creates the INTERFACE library <target>: linking it adds
+# <dir> to the include path (code writes #include "internal/<stem>.h", tests
+# #include "fakes/<stem>.h") and orders the build. The target's property
+# ZQ_FAKES_DIR names the folder of the mock headers. IMPORTS must list every
+# file imported, directly or not (idlc checks it). HANDWRITTEN names the include
+# root of the hand-written headers the IDL files cpp_include (such as
+# "internal/records.h"): the target adds it to the include path too, and a
+# generated internal/<stem>.h whose name a hand-written header has there is an
+# error (one of them would shadow the other).
+function(zq_add_internal_idl target)
+  cmake_parse_arguments(ARG "" "MAIN;GENERATED_DIR;HANDWRITTEN" "IMPORTS" ${ARGN})
+  if(NOT ARG_MAIN)
+    message(FATAL_ERROR "zq_add_internal_idl(${target}): MAIN is required")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zq_add_internal_idl(${target}): unexpected arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(gen_root ${CMAKE_BINARY_DIR}/generated)
+  if(ARG_GENERATED_DIR)
+    set(gen_root ${ARG_GENERATED_DIR})
+  endif()
+  set(header_dir ${gen_root}/internal)
+  set(fakes_dir ${gen_root}/fakes)
+
+  set(outputs)
+  set(import_args)
+  set(import_files)
+  foreach(idl ${ARG_MAIN} ${ARG_IMPORTS})
+    get_filename_component(idl_abs ${idl} ABSOLUTE)
+    get_filename_component(idl_stem ${idl} NAME_WE)
+    if(ARG_HANDWRITTEN AND EXISTS ${ARG_HANDWRITTEN}/internal/${idl_stem}.h)
+      message(FATAL_ERROR "zq_add_internal_idl(${target}): ${idl} would generate internal/${idl_stem}.h, "
+                          "which ${ARG_HANDWRITTEN}/internal/${idl_stem}.h already is")
+    endif()
+    list(APPEND outputs ${header_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}.h)
+    if(NOT idl STREQUAL ARG_MAIN)
+      list(APPEND import_files ${idl_abs})
+      list(APPEND import_args --import ${idl_abs})
+    endif()
+  endforeach()
+  get_filename_component(main_abs ${ARG_MAIN} ABSOLUTE)
+
+  # As in zq_add_idl: outputs are rewritten only when their content changes.
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND idlc --header-dir ${header_dir} --fakes-dir ${fakes_dir} --strict-imports ${import_args} ${main_abs}
+    DEPENDS idlc ${main_abs} ${import_files}
+    COMMENT "Compiling ${ARG_MAIN} into internal interface headers and mocks"
+    VERBATIM)
+  add_custom_target(${target}_idl DEPENDS ${outputs})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${gen_root} ${ARG_HANDWRITTEN})
+  add_dependencies(${target} ${target}_idl)
+  set_property(TARGET ${target} PROPERTY ZQ_FAKES_DIR ${fakes_dir})
+endfunction()

@@ -249,7 +249,9 @@ extern "C" SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rg
 
 extern "C" SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
   const SAFEARRAYBOUND bound = {cElements, lLbound};
-  return Create(vt, 1, &bound);
+  SAFEARRAY* psa = Create(vt, 1, &bound);
+  if (psa != nullptr) psa->fFeatures |= FADF_CREATEVECTOR;
+  return psa;
 }
 
 extern "C" HRESULT SafeArrayAllocDescriptor(UINT cDims, SAFEARRAY** ppsaOut) {
@@ -332,8 +334,9 @@ extern "C" HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
 // ones are released and added ones start zeroed.
 extern "C" HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
   if (psa == nullptr || psaboundNew == nullptr || psa->cDims == 0) return E_INVALIDARG;
-  if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
-  if (psa->fFeatures & (FADF_FIXEDSIZE | kForeignData)) return E_INVALIDARG;
+  // A fixed-size array is refused as a locked one is.
+  if (psa->cLocks > 0 || (psa->fFeatures & FADF_FIXEDSIZE)) return DISP_E_ARRAYISLOCKED;
+  if (psa->fFeatures & kForeignData) return E_INVALIDARG;
   if (!BoundFits(*psaboundNew)) return E_INVALIDARG;
 
   std::uint64_t oldBytes = 0;
@@ -434,6 +437,12 @@ extern "C" HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv
       break;
     }
     case Kind::Variant:
+      // VariantCopy takes a plain VT_VARIANT, which holds nothing: it is no
+      // element to store.
+      if (static_cast<const VARIANT*>(pv)->vt == VT_VARIANT) {
+        hr = DISP_E_BADVARTYPE;
+        break;
+      }
       hr = VariantCopy(static_cast<VARIANT*>(slot), static_cast<const VARIANT*>(pv));
       break;
     case Kind::Plain:
@@ -495,7 +504,9 @@ extern "C" HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
   // Only a descriptor that says it carries a type header has one to read.
   if (psa->fFeatures & (FADF_HAVEVARTYPE | FADF_HAVEIID | FADF_RECORD))
     std::memcpy(HeaderOf(copy), HeaderOf(psa), kHeader);
-  copy->fFeatures = static_cast<USHORT>(psa->fFeatures & ~(kForeignData | FADF_FIXEDSIZE));
+  // The copy is an ordinary array: it owns its data, may be resized and was
+  // not made by SafeArrayCreateVector.
+  copy->fFeatures = static_cast<USHORT>(psa->fFeatures & ~(kForeignData | FADF_FIXEDSIZE | FADF_CREATEVECTOR));
   copy->cbElements = psa->cbElements;
   std::memcpy(copy->rgsabound, psa->rgsabound, psa->cDims * sizeof(SAFEARRAYBOUND));
   if (psa->pvData != nullptr) {

@@ -1,19 +1,23 @@
 // VariantChangeType / VariantChangeTypeEx: coercion between the automation
-// types.
+// types, as IDispatch::Invoke applies it to the arguments of scripts and
+// macros.
 //
-// Text is read and written in one invariant form, whatever locale identifier
-// is passed and whatever the locale of the process:
+// Text is read and written in one invariant form (the default locale's),
+// whatever locale identifier is passed and whatever the locale of the process:
 //   integers  plain decimal digits with an optional sign.
-//   R8 / R4   the shortest text that reads back to the same value (R4 values
-//             at single precision). Plain notation while the decimal exponent
-//             is in [-5, 15) ("1.5", "0.1", "0.00001"), otherwise one digit
-//             before the point and an exponent of at least two digits
-//             ("1E+20", "1.2345E-07"). Infinities and NaN are written "INF",
-//             "-INF" and "NaN" and are not read back.
+//   R8 / R4   15 (R8) or 7 (R4) significant digits, correctly rounded,
+//             without trailing zeros (0.1 + 0.2 is "0.3"). Plain notation
+//             while the decimal exponent is at least -5 and below the number
+//             of digits ("1.5", "0.00001", "123456789012345"), otherwise one
+//             digit before the point and an exponent of at least two digits
+//             ("1E+15", "3.402823E+38", "1.2345E-07"). Infinities and NaN are
+//             written "INF", "-INF" and "NaN" and are not read back.
 //   CY / DEC  exact, without trailing zeros in the fraction ("1.5", "-0.0001").
-//   BOOL      "-1" / "0"; "True" / "False" with VARIANT_ALPHABOOL or
-//             VARIANT_LOCALBOOL. Reading accepts either word in any letter
-//             case, or any number (non-zero is true).
+//   BOOL      its VT_I2 value ("-1", "0", "1" for a non-canonical 1);
+//             "True" / "False" with VARIANT_ALPHABOOL or VARIANT_LOCALBOOL.
+//             Reading accepts "True", "False", "#TRUE#" or "#FALSE#" in any
+//             letter case, or a number read as VT_R8 reads it (non-zero is
+//             true; too large is DISP_E_OVERFLOW).
 //   DATE      "M/D/YYYY h:MM:SS AM" with a 12-hour clock, e.g.
 //             "1/2/2000 3:04:05 PM". The time is left out at midnight, the
 //             date is left out on day zero (12/30/1899), so 0.0 is
@@ -22,15 +26,27 @@
 //             "H:MM:SS" on a 24-hour clock or with AM / PM. A one- or
 //             two-digit year after "M/D/" is 2000-2029 for 0-29 and 1930-1999
 //             for 30-99.
-// Reading numbers: optional blanks, an optional sign, digits with an optional
-// '.', an optional exponent (e / E, optional sign, digits), optional blanks.
-// No digit grouping, no currency symbols. Anything else is
-// DISP_E_TYPEMISMATCH; a number that does not fit the target is
+// Reading numbers (see ParseNumber): optional blanks; a sign before or after
+// the number, or parentheses for a negative one; "$" before the digits;
+// digits, with "," between digits of the integer part; an optional '.' and
+// fraction; an optional exponent (e / E, optional sign, digits); optional
+// blanks. "&H" hexadecimal and "&O" octal digits stand alone and hold at most
+// 32 bits ("&HFFFF" is -1 as VT_I2, see ParseHexOct). Anything else is
+// DISP_E_TYPEMISMATCH; a number that does not fit the target ("1e400") is
 // DISP_E_OVERFLOW.
 //
-// Rounding to an integer, to CY (four decimals) and to DECIMAL is half to
-// even. VT_BOOL takes part in numeric conversions as the VT_I2 value -1 / 0,
-// so VARIANT_TRUE does not fit an unsigned target. VT_DECIMAL is supported.
+// Between integer types of one width (I1/UI1, I2/UI2, I4/UI4/INT/UINT,
+// I8/UI8) the bits are kept without a range check: I4 -1 is UI4 4294967295.
+// Other integer conversions check the range. VT_BOOL takes part in numeric
+// conversions as its VT_I2 value, except that VARIANT_TRUE fills every
+// unsigned target (UI1 255, UI4 4294967295). Rounding to an integer, to CY
+// (four decimals) and to DECIMAL is half to even. VT_DECIMAL is supported.
+//
+// Every scalar (VT_ERROR, objects, arrays and records are not) converts to
+// VT_NULL; everything but VT_NULL and VT_ERROR converts to VT_EMPTY. A
+// VT_DISPATCH is converted through its value property (DISPID_VALUE); a
+// VT_UNKNOWN converts only to VT_DISPATCH, VT_UNKNOWN and VT_EMPTY. VT_VARIANT
+// and VT_BYREF targets are DISP_E_TYPEMISMATCH.
 //
 // Every conversion builds its result in a scratch VARIANT first; the
 // destination is cleared and overwritten only when that succeeded, so a
@@ -98,6 +114,29 @@ bool IsValueType(VARTYPE t) noexcept {
 bool IsReferenceType(VARTYPE t) noexcept {
   if (t & VT_ARRAY) return IsArrayElementType(static_cast<VARTYPE>(t & ~VT_ARRAY));
   return IsArrayElementType(t);
+}
+
+// A type that holds one plain value (not an object, array, record or error).
+bool IsScalarType(VARTYPE t) noexcept {
+  switch (t) {
+    case VT_EMPTY: case VT_NULL: case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4:
+    case VT_INT: case VT_UINT: case VT_I8: case VT_UI8: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
+    case VT_BSTR: case VT_BOOL: case VT_DECIMAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bytes of an integer type; 0 for every other type.
+int IntegerWidth(VARTYPE t) noexcept {
+  switch (t) {
+    case VT_I1: case VT_UI1: return 1;
+    case VT_I2: case VT_UI2: return 2;
+    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: return 4;
+    case VT_I8: case VT_UI8: return 8;
+    default: return 0;
+  }
 }
 
 // ---------------------------------------------------------------- exact numbers
@@ -237,9 +276,111 @@ void Trim(const OLECHAR*& p, const OLECHAR*& end) noexcept {
   while (end > p && IsBlank(end[-1])) --end;
 }
 
-bool ParseNumber(const OLECHAR* p, const OLECHAR* end, TextNumber* out) noexcept {
+// Drops trailing zeros of the digits into the exponent; zero has no digits.
+void Normalize(TextNumber* out) noexcept {
+  while (out->count > 0 && out->digits[out->count - 1] == '0') {
+    --out->count;
+    ++out->exp;
+  }
+  if (out->count == 0) out->exp = 0;
+}
+
+void SetInteger(std::int64_t v, TextNumber* out) noexcept {
+  out->neg = v < 0;
+  const u128 magnitude = v < 0 ? u128(0) - static_cast<u128>(static_cast<i128>(v)) : static_cast<u128>(v);
+  out->count = magnitude == 0 ? 0 : U128Digits(magnitude, out->digits);
+  out->exp = 0;
+  Normalize(out);
+}
+
+bool IsUnsignedInteger(VARTYPE vt) noexcept {
+  return vt == VT_UI1 || vt == VT_UI2 || vt == VT_UI4 || vt == VT_UINT || vt == VT_UI8;
+}
+
+// "&H" hexadecimal or "&O" octal digits, p just past the '&'. The digits are
+// an unsigned 32-bit pattern (more is DISP_E_OVERFLOW). Its value depends on
+// the target: a signed target of 8 or 16 bits reads a pattern that fits its
+// width as its own two's complement ("&HFFFF" is -1 as VT_I2, "&HFF" is -1
+// as VT_I1), an unsigned target reads the pattern as it is, every other target
+// as a signed 32-bit value ("&HFFFFFFFF" is -1 as VT_I4, VT_I8 or VT_R8).
+HRESULT ParseHexOct(const OLECHAR* p, const OLECHAR* end, VARTYPE target, TextNumber* out) noexcept {
+  if (p == end) return DISP_E_TYPEMISMATCH;
+  const OLECHAR radixLetter = *p++;
+  unsigned base = 0;
+  if (radixLetter == u'h' || radixLetter == u'H') {
+    base = 16;
+  } else if (radixLetter == u'o' || radixLetter == u'O') {
+    base = 8;
+  } else {
+    return DISP_E_TYPEMISMATCH;
+  }
+  if (p == end) return DISP_E_TYPEMISMATCH;
+  std::uint64_t bits = 0;
+  bool tooLong = false;
+  for (; p < end; ++p) {
+    unsigned d = 0;
+    const OLECHAR c = *p;
+    if (c >= u'0' && c <= u'9') {
+      d = c - u'0';
+    } else if (c >= u'a' && c <= u'f') {
+      d = c - u'a' + 10;
+    } else if (c >= u'A' && c <= u'F') {
+      d = c - u'A' + 10;
+    } else {
+      return DISP_E_TYPEMISMATCH;
+    }
+    if (d >= base) return DISP_E_TYPEMISMATCH;
+    if (!tooLong) {
+      bits = bits * base + d;
+      tooLong = bits > 0xFFFFFFFFu;
+    }
+  }
+  if (tooLong) return DISP_E_OVERFLOW;
+  std::int64_t value = 0;
+  if (target == VT_I1) {
+    if (bits > 0xFFu) return DISP_E_OVERFLOW;
+    value = static_cast<std::int8_t>(bits);
+  } else if (target == VT_I2) {
+    if (bits > 0xFFFFu) return DISP_E_OVERFLOW;
+    value = static_cast<std::int16_t>(bits);
+  } else if (IsUnsignedInteger(target)) {
+    value = static_cast<std::int64_t>(bits);
+  } else {
+    value = static_cast<std::int32_t>(bits);
+  }
+  SetInteger(value, out);
+  return S_OK;
+}
+
+// Reads a number as standard parsing does with this system's one locale:
+// leading and trailing blanks; a sign before the number or after it, or the
+// number in parentheses for a negative one; a currency sign "$" before the
+// digits (before or after a leading sign); digits with "," between digits of
+// the integer part; a decimal point "."; an exponent; or "&H" / "&O" digits
+// alone (see ParseHexOct). DISP_E_TYPEMISMATCH for anything else.
+HRESULT ParseNumber(const OLECHAR* p, const OLECHAR* end, VARTYPE target, TextNumber* out) noexcept {
   Trim(p, end);
-  if (p < end && (*p == u'+' || *p == u'-')) out->neg = *p++ == u'-';
+  if (p < end && *p == u'&') return ParseHexOct(p + 1, end, target, out);
+  bool parens = false;
+  if (p < end && *p == u'(') {
+    if (end - p < 2 || end[-1] != u')') return DISP_E_TYPEMISMATCH;
+    parens = true;
+    ++p;
+    --end;
+  }
+  bool sign = false, currency = false;
+  for (;;) {
+    if (p < end && !sign && !parens && (*p == u'+' || *p == u'-')) {
+      sign = true;
+      out->neg = *p++ == u'-';
+    } else if (p < end && !currency && *p == u'$') {
+      currency = true;
+      ++p;
+    } else {
+      break;
+    }
+  }
+  out->neg = out->neg || parens;
   bool anyDigit = false;
   auto take = [&](OLECHAR c, bool fraction) {
     anyDigit = true;
@@ -256,17 +397,25 @@ bool ParseNumber(const OLECHAR* p, const OLECHAR* end, TextNumber* out) noexcept
       if (!fraction) ++out->exp;
     }
   };
-  while (p < end && IsDigit(*p)) take(*p++, false);
+  while (p < end) {
+    if (IsDigit(*p)) {
+      take(*p++, false);
+    } else if (*p == u',' && anyDigit && end - p >= 2 && IsDigit(p[1])) {
+      ++p;  // digit grouping
+    } else {
+      break;
+    }
+  }
   if (p < end && *p == u'.') {
     ++p;
     while (p < end && IsDigit(*p)) take(*p++, true);
   }
-  if (!anyDigit) return false;
+  if (!anyDigit) return DISP_E_TYPEMISMATCH;
   if (p < end && (*p == u'e' || *p == u'E')) {
     ++p;
     bool expNeg = false;
     if (p < end && (*p == u'+' || *p == u'-')) expNeg = *p++ == u'-';
-    if (p == end || !IsDigit(*p)) return false;
+    if (p == end || !IsDigit(*p)) return DISP_E_TYPEMISMATCH;
     long e = 0;
     while (p < end && IsDigit(*p)) {
       if (e < kExponentClamp) e = e * 10 + (*p - u'0');
@@ -274,13 +423,10 @@ bool ParseNumber(const OLECHAR* p, const OLECHAR* end, TextNumber* out) noexcept
     }
     out->exp += expNeg ? -e : e;
   }
-  if (p != end) return false;
-  while (out->count > 0 && out->digits[out->count - 1] == '0') {
-    --out->count;
-    ++out->exp;
-  }
-  if (out->count == 0) out->exp = 0;
-  return true;
+  if (p < end && !sign && !parens && (*p == u'+' || *p == u'-')) out->neg = *p++ == u'-';
+  if (p != end) return DISP_E_TYPEMISMATCH;
+  Normalize(out);
+  return S_OK;
 }
 
 // round(|value| * 10^scale), half to even; false when it needs more than 38 digits.
@@ -348,20 +494,33 @@ HRESULT TextToReal(const TextNumber& t, Real* out) noexcept {
   return S_OK;
 }
 
-// ---------------------------------------------------------------- shortest text of a double
+// ---------------------------------------------------------------- digits of a double
 
-// Shortest round-trip digits: |v| = d0.d1d2... * 10^exp10. v must be finite.
-int ShortestDigits(double v, bool single, char* digits, int* exp10) noexcept {
+constexpr int kShortest = 0;      // as many digits as reading back needs
+constexpr int kDoubleDigits = 15;  // significant digits in the text of an R8
+constexpr int kFloatDigits = 7;    // and of an R4
+
+// |v| = d0.d1d2... * 10^exp10 with `digits` significant digits correctly
+// rounded (kShortest: the shortest that reads back to v), trailing zeros
+// dropped. R4 values are taken at single precision. v must be finite, not 0.
+int SignificantDigits(double v, bool single, int digits, char* out, int* exp10) noexcept {
   char buf[64];
-  const auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(v)),
-                                        std::chars_format::scientific)
-                        : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const double a = std::fabs(v);
+  std::to_chars_result r;
+  if (digits == kShortest) {
+    r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(a), std::chars_format::scientific)
+               : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  } else {
+    r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(a), std::chars_format::scientific, digits - 1)
+               : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1);
+  }
   const char* p = buf;
   int n = 0;
   while (p < r.ptr && *p != 'e') {
-    if (*p != '.') digits[n++] = *p;
+    if (*p != '.') out[n++] = *p;
     ++p;
   }
+  while (n > 1 && out[n - 1] == '0') --n;
   int e = 0;
   if (p < r.ptr) std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, r.ptr, e);
   *exp10 = e;
@@ -385,8 +544,9 @@ int FormatReal(double v, bool single, char* out) noexcept {
   }
   char digits[32];
   int x = 0;
-  const int nd = ShortestDigits(v, single, digits, &x);
-  if (x >= -5 && x < 15) {
+  const int precision = single ? kFloatDigits : kDoubleDigits;
+  const int nd = SignificantDigits(v, single, precision, digits, &x);
+  if (x >= -5 && x < precision) {
     if (x >= 0) {
       for (int i = 0; i <= x; ++i) out[n++] = i < nd ? digits[i] : '0';
       if (nd > x + 1) {
@@ -419,7 +579,7 @@ void RealToTextNumber(double v, bool single, TextNumber* t) noexcept {
   t->neg = std::signbit(v);
   if (v == 0) return;
   int x = 0;
-  t->count = ShortestDigits(v, single, t->digits, &x);
+  t->count = SignificantDigits(v, single, kShortest, t->digits, &x);
   t->exp = x - (t->count - 1);
   while (t->count > 0 && t->digits[t->count - 1] == '0') {
     --t->count;
@@ -632,7 +792,7 @@ HRESULT Classify(const VARIANT& v, Source* s) noexcept {
     case VT_UINT: s->exact.mant = v.uintVal; break;
     case VT_I8: fromSigned(v.llVal); break;
     case VT_UI8: s->exact.mant = v.ullVal; break;
-    case VT_BOOL: fromSigned(v.boolVal ? -1 : 0); break;
+    case VT_BOOL: fromSigned(v.boolVal); break;  // the VT_I2 value, whatever it is
     case VT_CY:
       fromSigned(v.cyVal.int64);
       s->exact.scale = 4;
@@ -720,7 +880,7 @@ HRESULT ToInteger(const Source& s, VARTYPE vt, VARIANT* out) noexcept {
     }
     case Source::kText: {
       TextNumber t;
-      if (!ParseNumber(s.text, s.textEnd, &t)) return DISP_E_TYPEMISMATCH;
+      RETURN_IF_FAILED(ParseNumber(s.text, s.textEnd, vt, &t));
       u128 q = 0;
       if (!ScaledInteger(t, 0, &q) || q >= kSignedLimit) return DISP_E_OVERFLOW;
       return StoreInteger(Signed(q, t.neg), vt, out);
@@ -754,7 +914,7 @@ HRESULT ToCy(const Source& s, VARIANT* out) noexcept {
     }
     case Source::kText: {
       TextNumber t;
-      if (!ParseNumber(s.text, s.textEnd, &t)) return DISP_E_TYPEMISMATCH;
+      RETURN_IF_FAILED(ParseNumber(s.text, s.textEnd, VT_CY, &t));
       u128 q = 0;
       if (!ScaledInteger(t, 4, &q)) return DISP_E_OVERFLOW;
       return StoreCy(q, t.neg, out);
@@ -803,7 +963,7 @@ HRESULT ToDecimal(const Source& s, VARIANT* out) noexcept {
     }
     case Source::kText: {
       TextNumber t;
-      if (!ParseNumber(s.text, s.textEnd, &t)) return DISP_E_TYPEMISMATCH;
+      RETURN_IF_FAILED(ParseNumber(s.text, s.textEnd, VT_DECIMAL, &t));
       return TextToDecimal(t, out);
     }
   }
@@ -824,7 +984,7 @@ HRESULT ToReal(const Source& s, VARTYPE vt, VARIANT* out) noexcept {
         break;
       case Source::kText: {
         TextNumber t;
-        if (!ParseNumber(s.text, s.textEnd, &t)) return DISP_E_TYPEMISMATCH;
+        RETURN_IF_FAILED(ParseNumber(s.text, s.textEnd, VT_R4, &t));
         RETURN_IF_FAILED(TextToReal(t, &f));
         break;
       }
@@ -843,7 +1003,7 @@ HRESULT ToReal(const Source& s, VARTYPE vt, VARIANT* out) noexcept {
         break;
       }
       TextNumber t;
-      if (!ParseNumber(s.text, s.textEnd, &t)) return DISP_E_TYPEMISMATCH;
+      RETURN_IF_FAILED(ParseNumber(s.text, s.textEnd, vt, &t));
       RETURN_IF_FAILED(TextToReal(t, &d));
       break;
     }
@@ -873,12 +1033,16 @@ HRESULT ToBool(const Source& s, VARIANT* out) noexcept {
       const OLECHAR* p = s.text;
       const OLECHAR* end = s.textEnd;
       Trim(p, end);
-      if (WordIs(p, end, "true")) {
+      if (WordIs(p, end, "true") || WordIs(p, end, "#true#")) {
         value = true;
-      } else if (!WordIs(p, end, "false")) {
+      } else if (!WordIs(p, end, "false") && !WordIs(p, end, "#false#")) {
+        // A number is read as VT_R8 would read it: too large is an
+        // overflow, too small to tell from zero is false.
         TextNumber t;
-        if (!ParseNumber(p, end, &t)) return DISP_E_TYPEMISMATCH;
-        value = t.count != 0;
+        RETURN_IF_FAILED(ParseNumber(p, end, VT_BOOL, &t));
+        double d = 0;
+        RETURN_IF_FAILED(TextToReal(t, &d));
+        value = d != 0;
       }
       break;
     }
@@ -992,16 +1156,11 @@ HRESULT CopySame(const VARIANT& val, VARIANT* out) noexcept {
 
 HRESULT Coerce(const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT* out, int depth) noexcept;
 
-// The value property (DISPID_VALUE) of an object, converted to vt.
+// The value property (DISPID_VALUE) of a dispatch object, converted to vt.
 HRESULT ValueOf(const VARIANT& val, LCID lcid, USHORT flags, VARTYPE vt, VARIANT* out, int depth) noexcept {
-  if ((flags & VARIANT_NOVALUEPROP) || depth >= kMaxValueDepth || !val.punkVal) return DISP_E_TYPEMISMATCH;
-  IDispatch* disp = nullptr;
-  if (val.vt == VT_DISPATCH) {
-    disp = val.pdispVal;
-    disp->AddRef();
-  } else if (FAILED(val.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp))) || !disp) {
-    return DISP_E_TYPEMISMATCH;
-  }
+  if ((flags & VARIANT_NOVALUEPROP) || depth >= kMaxValueDepth || !val.pdispVal) return DISP_E_TYPEMISMATCH;
+  IDispatch* disp = val.pdispVal;
+  disp->AddRef();
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   VARIANT value;
   value.vt = VT_EMPTY;
@@ -1020,8 +1179,15 @@ HRESULT Coerce(const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT*
   VARIANT val;
   RETURN_IF_FAILED(Dereference(src, &val));
   const VARTYPE from = val.vt;
-  if (vt == VT_EMPTY) return S_OK;  // out is already empty
+  if (vt == VT_EMPTY) {  // out is already empty
+    return from == VT_NULL || from == VT_ERROR ? DISP_E_TYPEMISMATCH : S_OK;
+  }
   if (vt == from) return CopySame(val, out);
+  if (vt == VT_NULL) {
+    if (!IsScalarType(from)) return DISP_E_TYPEMISMATCH;
+    out->vt = VT_NULL;
+    return S_OK;
+  }
 
   if (from == VT_DISPATCH || from == VT_UNKNOWN) {
     if (vt == VT_UNKNOWN) {  // a dispatch pointer is an unknown pointer
@@ -1041,6 +1207,9 @@ HRESULT Coerce(const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT*
       out->pdispVal = disp;
       return S_OK;
     }
+    // Only a dispatch object has a value property to read; a VT_UNKNOWN
+    // is not asked for one.
+    if (from == VT_UNKNOWN) return DISP_E_TYPEMISMATCH;
     return ValueOf(val, lcid, flags, vt, out, depth);
   }
   if (vt == VT_DISPATCH || vt == VT_UNKNOWN) {
@@ -1053,6 +1222,20 @@ HRESULT Coerce(const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT*
   switch (from) {
     case VT_NULL: case VT_ERROR: case VT_RECORD: return DISP_E_TYPEMISMATCH;
     default: break;
+  }
+  // Integers of one width (VT_BOOL counting as VT_I2) are the same bits
+  // whatever their sign: I4 -1 is UI4 4294967295, UI2 65535 is I2 -1.
+  const int width = IntegerWidth(from == VT_BOOL ? VARTYPE{VT_I2} : from);
+  if (width != 0 && width == IntegerWidth(vt)) {
+    out->vt = vt;
+    std::memcpy(&out->llVal, &val.llVal, static_cast<size_t>(width));
+    return S_OK;
+  }
+  // VARIANT_TRUE has every bit set in each unsigned target (UI1 255).
+  if (from == VT_BOOL && val.boolVal == VARIANT_TRUE && IsUnsignedInteger(vt)) {
+    out->vt = vt;
+    std::memset(&out->llVal, 0xFF, static_cast<size_t>(IntegerWidth(vt)));
+    return S_OK;
   }
 
   Source s;
@@ -1074,7 +1257,15 @@ HRESULT Coerce(const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT*
 
 STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt) {
   if (!pvargDest || !pvarSrc) return E_INVALIDARG;
-  if (!IsValueType(vt)) return DISP_E_BADVARTYPE;
+  if (!IsValueType(vt)) {
+    // VT_VARIANT and references are types a VARIANT can have, but nothing
+    // converts to them.
+    const bool reference = (vt & VT_BYREF) && IsReferenceType(static_cast<VARTYPE>(vt & ~VT_BYREF));
+    if (vt != VT_VARIANT && !reference) return DISP_E_BADVARTYPE;
+    VARIANT val;
+    RETURN_IF_FAILED(Dereference(pvarSrc, &val));
+    return DISP_E_TYPEMISMATCH;
+  }
   if (pvargDest == pvarSrc && vt == pvarSrc->vt) return S_OK;  // nothing to change
   VARIANT result{};  // VT_EMPTY, value bytes zero
   HRESULT hr = Coerce(pvarSrc, lcid, wFlags, vt, &result, 0);

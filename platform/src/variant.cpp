@@ -3,6 +3,11 @@
 // Ownership rules: a VARIANT owns its BSTR, one reference on its interface
 // pointer and its SAFEARRAY. A VT_BYREF variant owns nothing; it points at
 // storage that belongs to someone else.
+//
+// A plain VT_VARIANT holds nothing: VariantClear empties it, VariantCopy and
+// VariantCopyInd copy its bytes. VariantClear also empties a VT_CLSID (the
+// identifier it points at is not freed). The copy of a BSTR is always a new
+// string of the same bytes, so a null BSTR is copied as an empty one.
 #include <cstring>
 
 #include "ole/oleauto.h"
@@ -55,7 +60,8 @@ bool IsValidVariantType(VARTYPE vt) {
 }
 
 
-BSTR CopyBstr(BSTR s) { return s == nullptr ? nullptr : SysAllocStringByteLen(reinterpret_cast<LPCSTR>(s), SysStringByteLen(s)); }
+// A null BSTR has no bytes: its copy is a new empty string.
+BSTR CopyBstr(BSTR s) { return SysAllocStringByteLen(reinterpret_cast<LPCSTR>(s), SysStringByteLen(s)); }
 
 // Deep copy of a valid, non-byref src into *out (whose old contents are
 // ignored). On failure *out is VT_EMPTY and nothing is leaked.
@@ -74,12 +80,10 @@ HRESULT CopyOwned(VARIANT* out, const VARIANT* src) {
   }
   switch (vt) {
     case VT_BSTR:
-      if (src->bstrVal != nullptr) {
-        out->bstrVal = CopyBstr(src->bstrVal);
-        if (out->bstrVal == nullptr) {
-          VariantInit(out);
-          return E_OUTOFMEMORY;
-        }
+      out->bstrVal = CopyBstr(src->bstrVal);
+      if (out->bstrVal == nullptr) {
+        VariantInit(out);
+        return E_OUTOFMEMORY;
       }
       return S_OK;
     case VT_UNKNOWN:
@@ -102,9 +106,11 @@ HRESULT CopyReferenced(VARIANT* out, const VARIANT* src) {
   if (src->byref == nullptr) return E_INVALIDARG;
 
   if (base == VT_VARIANT) {
+    // A reference inside is followed too, one more level only.
     const VARIANT* inner = src->pvarVal;
-    if (inner->vt == (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
+    if (inner->vt == (VT_BYREF | VT_VARIANT) || inner->vt == (VT_BYREF | VT_EMPTY)) return E_INVALIDARG;
     if (!IsValidVariantType(inner->vt)) return DISP_E_BADVARTYPE;
+    if (inner->vt & VT_BYREF) return CopyReferenced(out, inner);
     return CopyOwned(out, inner);
   }
   if (base & VT_ARRAY) {
@@ -117,11 +123,8 @@ HRESULT CopyReferenced(VARIANT* out, const VARIANT* src) {
   }
   switch (base) {
     case VT_BSTR: {
-      BSTR copy = nullptr;
-      if (*src->pbstrVal != nullptr) {
-        copy = CopyBstr(*src->pbstrVal);
-        if (copy == nullptr) return E_OUTOFMEMORY;
-      }
+      BSTR copy = CopyBstr(*src->pbstrVal);
+      if (copy == nullptr) return E_OUTOFMEMORY;
       out->vt = VT_BSTR;
       out->bstrVal = copy;
       return S_OK;
@@ -162,7 +165,7 @@ extern "C" void VariantInit(VARIANTARG* pvarg) {
 extern "C" HRESULT VariantClear(VARIANTARG* pvarg) {
   if (pvarg == nullptr) return E_INVALIDARG;
   const VARTYPE vt = pvarg->vt;
-  if (!IsValidVariantType(vt)) return DISP_E_BADVARTYPE;
+  if (!IsValidVariantType(vt) && vt != VT_VARIANT && vt != VT_CLSID) return DISP_E_BADVARTYPE;
   if (!(vt & VT_BYREF)) {
     if (vt & VT_ARRAY) {
       const HRESULT hr = SafeArrayDestroy(pvarg->parray);
@@ -180,7 +183,7 @@ extern "C" HRESULT VariantClear(VARIANTARG* pvarg) {
 extern "C" HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   if (pvargDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
   if (pvargDest == pvargSrc) return S_OK;
-  if (!IsValidVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
+  if (!IsValidVariantType(pvargSrc->vt) && pvargSrc->vt != VT_VARIANT) return DISP_E_BADVARTYPE;
 
   // Copy first, clear second: the source may be reachable only through what
   // the destination holds.
@@ -198,8 +201,9 @@ extern "C" HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc
 
 extern "C" HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc) {
   if (pvarDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
-  if (!IsValidVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
+  if (pvargSrc->vt == (VT_BYREF | VT_EMPTY)) return E_INVALIDARG;  // a reference to nothing
   if (!(pvargSrc->vt & VT_BYREF)) return VariantCopy(pvarDest, pvargSrc);
+  if (!IsValidVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
 
   VARIANT copy;
   const HRESULT hr = CopyReferenced(&copy, pvargSrc);

@@ -81,7 +81,7 @@ TEST(SafeArray, ElementTypesDetermineSizeFeaturesAndStoredType) {
     ASSERT_NE(psa, nullptr);
     EXPECT_EQ(SafeArrayGetElemsize(psa), c.size);
     EXPECT_EQ(psa->cbElements, c.size);
-    EXPECT_EQ(psa->fFeatures & (kKinds | FADF_HAVEVARTYPE | FADF_HAVEIID), c.features);
+    EXPECT_EQ(psa->fFeatures, c.features | FADF_CREATEVECTOR);
     EXPECT_EQ(SafeArrayGetDim(psa), 1u);
     EXPECT_EQ(psa->cLocks, 0u);
     ASSERT_NE(psa->pvData, nullptr);
@@ -321,7 +321,7 @@ TEST(SafeArray, CopyIsDeep) {
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy->pvData, psa->pvData);
   EXPECT_EQ(obj.Refs(), 7u);
-  EXPECT_EQ(copy->fFeatures, psa->fFeatures);
+  EXPECT_EQ(copy->fFeatures, psa->fFeatures & ~FADF_CREATEVECTOR);  // the copy is no vector allocation
   EXPECT_TRUE(IsEqualGUID(StoredIid(copy), IID_IUnknown));
   LONG lo = 0;
   EXPECT_EQ(SafeArrayGetLBound(copy, 1, &lo), S_OK);
@@ -613,13 +613,64 @@ TEST(SafeArray, SizesThatDoNotFitAreRefused) {
   EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
 }
 
+// A fixed-size array is refused as a locked one is; an array over memory the
+// caller owns is no array to resize either.
 TEST(SafeArray, FixedSizeArraysCannotBeRedimensioned) {
-  SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 0, 2);
-  psa->fFeatures |= FADF_FIXEDSIZE;
-  SAFEARRAYBOUND b = {4, 0};
-  EXPECT_EQ(SafeArrayRedim(psa, &b), E_INVALIDARG);
-  EXPECT_EQ(psa->rgsabound[0].cElements, 2u);
-  EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
+  struct Row {
+    USHORT features;
+    bool locked;
+    HRESULT hr;
+  };
+  const Row rows[] = {
+      {0, false, S_OK},
+      {FADF_FIXEDSIZE, false, DISP_E_ARRAYISLOCKED},
+      {FADF_FIXEDSIZE, true, DISP_E_ARRAYISLOCKED},
+      {0, true, DISP_E_ARRAYISLOCKED},
+      {FADF_STATIC, false, E_INVALIDARG},
+      {FADF_FIXEDSIZE | FADF_STATIC, false, DISP_E_ARRAYISLOCKED},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.features) + (r.locked ? " locked" : ""));
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 0, 2);  // a vector itself is resizable
+    ASSERT_NE(psa, nullptr);
+    void* data = psa->pvData;
+    psa->fFeatures |= r.features;
+    if (r.locked) {
+      ASSERT_EQ(SafeArrayLock(psa), S_OK);
+    }
+    SAFEARRAYBOUND b = {4, 0};
+    EXPECT_EQ(SafeArrayRedim(psa, &b), r.hr);
+    EXPECT_EQ(psa->rgsabound[0].cElements, r.hr == S_OK ? 4u : 2u);
+    if (r.locked) {
+      ASSERT_EQ(SafeArrayUnlock(psa), S_OK);
+    }
+    psa->fFeatures &= static_cast<USHORT>(~(FADF_FIXEDSIZE | FADF_STATIC));
+    if (r.hr != S_OK) {
+      EXPECT_EQ(psa->pvData, data);
+    }
+    EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
+  }
+}
+
+// Only SafeArrayCreateVector marks what it makes with FADF_CREATEVECTOR.
+TEST(SafeArray, OnlyVectorsCarryTheCreateVectorFlag) {
+  SAFEARRAY* vector = SafeArrayCreateVector(VT_BSTR, 1, 2);
+  SAFEARRAYBOUND bound = {2, 1};
+  SAFEARRAY* created = SafeArrayCreate(VT_BSTR, 1, &bound);
+  SAFEARRAY* described = nullptr;
+  ASSERT_EQ(SafeArrayAllocDescriptorEx(VT_BSTR, 1, &described), S_OK);
+  SAFEARRAY* copy = nullptr;
+  ASSERT_EQ(SafeArrayCopy(vector, &copy), S_OK);
+  ASSERT_NE(vector, nullptr);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(vector->fFeatures, FADF_CREATEVECTOR | FADF_BSTR | FADF_HAVEVARTYPE);
+  EXPECT_EQ(created->fFeatures, FADF_BSTR | FADF_HAVEVARTYPE);
+  EXPECT_EQ(described->fFeatures, FADF_BSTR | FADF_HAVEVARTYPE);
+  EXPECT_EQ(copy->fFeatures, FADF_BSTR | FADF_HAVEVARTYPE);
+  EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
+  EXPECT_EQ(SafeArrayDestroyDescriptor(described), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(created), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(vector), S_OK);
 }
 
 TEST(SafeArray, ArraysOfArraysInVariantsAreDestroyedRecursively) {

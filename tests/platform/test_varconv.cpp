@@ -67,6 +67,7 @@ Val R8(double v) { return Real(VT_R8, v); }
 Val Date(double v) { return Real(VT_DATE, v); }
 Val Cy(LONGLONG scaled) { return Signed(VT_CY, scaled); }
 Val Bool(bool v) { return Signed(VT_BOOL, v ? VARIANT_TRUE : VARIANT_FALSE); }
+Val BoolBits(SHORT v) { return Signed(VT_BOOL, v); }  // any 16-bit value, canonical or not
 Val Err(SCODE v) { return Signed(VT_ERROR, v); }
 Val Empty() { return Val{}; }
 Val Null() { return Signed(VT_NULL, 0); }
@@ -239,21 +240,28 @@ constexpr HRESULT kMismatch = DISP_E_TYPEMISMATCH;
 
 const std::vector<Case>& Matrix() {
   static const std::vector<Case> cases = {
-      // Integer boundaries, one pair either side of every limit.
+      // Integer boundaries between different widths, one pair either side of every limit.
       Ok(I4(127), I1(127)), Fails(I4(128), VT_I1, kOverflow), Ok(I4(-128), I1(-128)), Fails(I4(-129), VT_I1, kOverflow),
       Ok(I4(255), UI1(255)), Fails(I4(256), VT_UI1, kOverflow), Ok(I4(0), UI1(0)), Fails(I4(-1), VT_UI1, kOverflow),
-      Fails(I2(-1), VT_UI1, kOverflow), Fails(UI1(255), VT_I1, kOverflow), Ok(I1(-128), I2(-128)),
+      Fails(I2(-1), VT_UI1, kOverflow), Fails(UI2(128), VT_I1, kOverflow), Ok(I1(-128), I2(-128)),
       Ok(I4(32767), I2(32767)), Fails(I4(32768), VT_I2, kOverflow), Ok(I4(-32768), I2(-32768)),
-      Fails(I4(-32769), VT_I2, kOverflow), Fails(UI2(32768), VT_I2, kOverflow),
+      Fails(I4(-32769), VT_I2, kOverflow), Fails(UI4(32768), VT_I2, kOverflow),
       Ok(I4(65535), UI2(65535)), Fails(I4(65536), VT_UI2, kOverflow), Fails(I4(-1), VT_UI2, kOverflow),
       Ok(I8(2147483647), I4(2147483647)), Fails(I8(2147483648), VT_I4, kOverflow),
       Ok(I8(-2147483648LL), I4(-2147483648LL)), Fails(I8(-2147483649LL), VT_I4, kOverflow),
-      Ok(I8(2147483647), Int(2147483647)), Fails(I8(2147483648), VT_INT, kOverflow), Fails(UI4(2147483648u), VT_I4, kOverflow),
-      Ok(I8(4294967295), UI4(4294967295u)), Fails(I8(4294967296), VT_UI4, kOverflow), Fails(I4(-1), VT_UI4, kOverflow),
+      Ok(I8(2147483647), Int(2147483647)), Fails(I8(2147483648), VT_INT, kOverflow), Fails(UI8(2147483648u), VT_I4, kOverflow),
+      Ok(I8(4294967295), UI4(4294967295u)), Fails(I8(4294967296), VT_UI4, kOverflow), Fails(I8(-1), VT_UI4, kOverflow),
       Ok(I8(4294967295), UInt(4294967295u)), Fails(I8(4294967296), VT_UINT, kOverflow), Fails(I1(-1), VT_UINT, kOverflow),
-      Ok(UI8(INT64_MAX), I8(INT64_MAX)), Fails(UI8(9223372036854775808u), VT_I8, kOverflow),
-      Ok(I8(INT64_MAX), UI8(INT64_MAX)), Fails(I8(-1), VT_UI8, kOverflow), Fails(I8(INT64_MIN), VT_UI8, kOverflow),
+      Fails(I4(-1), VT_UI8, kOverflow), Fails(I2(-1), VT_UI4, kOverflow), Fails(UI8(UINT64_MAX), VT_UI4, kOverflow),
       Ok(UI4(4294967295u), I8(4294967295)), Ok(Int(-7), I8(-7)), Ok(UInt(7), UI1(7)),
+
+      // Integers of one width: the same bits, signed or not, without a range check.
+      Ok(UI1(255), I1(-1)), Ok(I1(-128), UI1(128)), Ok(UI1(127), I1(127)), Ok(UI2(65535), I2(-1)),
+      Ok(UI2(32768), I2(-32768)), Ok(I2(-1), UI2(65535)), Ok(I4(-1), UI4(4294967295u)),
+      Ok(UI4(2147483648u), I4(-2147483648LL)), Ok(I4(-1), UInt(4294967295u)), Ok(Int(-1), UI4(4294967295u)),
+      Ok(UInt(4294967295u), I4(-1)), Ok(UInt(2147483648u), Int(-2147483648LL)), Ok(UI4(7), UInt(7)), Ok(I4(-7), Int(-7)),
+      Ok(I8(-1), UI8(UINT64_MAX)), Ok(I8(INT64_MIN), UI8(9223372036854775808u)),
+      Ok(UI8(9223372036854775808u), I8(INT64_MIN)), Ok(UI8(INT64_MAX), I8(INT64_MAX)), Ok(I8(INT64_MAX), UI8(INT64_MAX)),
 
       // Floating point to integer: half to even, limits after rounding.
       Ok(R8(0.5), I4(0)), Ok(R8(1.5), I4(2)), Ok(R8(2.5), I4(2)), Ok(R8(3.5), I4(4)), Ok(R8(-0.5), I4(0)),
@@ -307,9 +315,17 @@ const std::vector<Case>& Matrix() {
       Ok(Str(u"7.9228162514264337593543950336"), Dec96(0x19999999, 0x999999999999999au, 27)),
       Ok(Dec(7, 0), I4(7)), Fails(Dec(1, 29), VT_I4, E_INVALIDARG),
 
-      // BOOL: -1 / 0 as VT_I2 would be, non-zero is true.
+      // BOOL: its VT_I2 value, whatever it is; VARIANT_TRUE fills every
+      // unsigned target. Converted to BOOL, non-zero is true.
       Ok(Bool(true), I2(-1)), Ok(Bool(true), I4(-1)), Ok(Bool(false), I4(0)), Ok(Bool(true), R8(-1.0)),
-      Fails(Bool(true), VT_UI1, kOverflow), Fails(Bool(true), VT_UI4, kOverflow), Ok(Bool(false), UI1(0)),
+      Ok(Bool(true), I1(-1)), Ok(Bool(true), I8(-1)), Ok(Bool(true), UI1(255)), Ok(Bool(true), UI2(65535)),
+      Ok(Bool(true), UI4(4294967295u)), Ok(Bool(true), UInt(4294967295u)), Ok(Bool(true), UI8(UINT64_MAX)),
+      Ok(Bool(false), UI1(0)), Ok(Bool(false), UI8(0)),
+      Ok(BoolBits(1), I4(1)), Ok(BoolBits(1), I2(1)), Ok(BoolBits(1), UI1(1)), Ok(BoolBits(1), UI4(1)),
+      Ok(BoolBits(1), R8(1.0)), Ok(BoolBits(1), Cy(10000)), Ok(BoolBits(1), Dec(1, 0)), Ok(BoolBits(1), Str(u"1")),
+      Ok(BoolBits(1), Str(u"True"), VARIANT_ALPHABOOL), Ok(BoolBits(1), BoolBits(1)), Ok(BoolBits(-2), I4(-2)),
+      Ok(BoolBits(-2), UI2(65534)), Fails(BoolBits(-2), VT_UI1, kOverflow), Fails(BoolBits(-2), VT_UI4, kOverflow),
+      Ok(BoolBits(255), UI1(255)), Fails(BoolBits(256), VT_UI1, kOverflow), Fails(BoolBits(128), VT_I1, kOverflow),
       Ok(Bool(true), Cy(-10000)), Ok(Bool(true), Date(-1.0)), Ok(Bool(true), Str(u"-1")), Ok(Bool(false), Str(u"0")),
       Ok(Bool(true), Str(u"True"), VARIANT_ALPHABOOL), Ok(Bool(false), Str(u"False"), VARIANT_ALPHABOOL),
       Ok(Bool(true), Str(u"True"), VARIANT_LOCALBOOL), Ok(I4(2), Bool(true)), Ok(I4(0), Bool(false)),
@@ -317,19 +333,31 @@ const std::vector<Case>& Matrix() {
       Ok(Date(0), Bool(false)), Ok(Str(u"True"), Bool(true)), Ok(Str(u"false"), Bool(false)),
       Ok(Str(u" TRUE "), Bool(true)), Ok(Str(u"0"), Bool(false)), Ok(Str(u"2.5"), Bool(true)),
       Ok(Str(u"-0.0"), Bool(false)), Fails(Str(u"yes"), VT_BOOL, kMismatch), Fails(Str(u"truex"), VT_BOOL, kMismatch),
-      Fails(Str(u""), VT_BOOL, kMismatch),
+      Fails(Str(u""), VT_BOOL, kMismatch), Ok(Str(u"#TRUE#"), Bool(true)), Ok(Str(u"#FALSE#"), Bool(false)),
+      Ok(Str(u" #true# "), Bool(true)), Fails(Str(u"#TRUE"), VT_BOOL, kMismatch), Fails(Str(u"# TRUE#"), VT_BOOL, kMismatch),
+      Fails(Str(u"#TRUE#"), VT_I4, kMismatch), Fails(Str(u"True"), VT_I2, kMismatch), Ok(Str(u"(1)"), Bool(true)),
+      Ok(Str(u"&H0"), Bool(false)), Ok(Str(u"&HFF"), Bool(true)), Ok(Str(u"$1,000"), Bool(true)),
+      Fails(Str(u"1e400"), VT_BOOL, kOverflow), Fails(Str(u"-1e400"), VT_BOOL, kOverflow),
+      Ok(Str(u"1e-400"), Bool(false)),  // read as VT_R8 reads it: 0
 
-      // VT_EMPTY is zero, the empty string, false; VT_NULL only stays VT_NULL.
+      // VT_EMPTY is zero, the empty string, false. VT_NULL converts to
+      // nothing but VT_NULL, and every scalar converts to VT_NULL.
       Ok(Empty(), I4(0)), Ok(Empty(), UI1(0)), Ok(Empty(), R8(0.0)), Ok(Empty(), Str(u"")), Ok(Empty(), Bool(false)),
       Ok(Empty(), Date(0.0)), Ok(Empty(), Cy(0)), Ok(Empty(), Dec(0, 0)), Ok(Empty(), NullObject(VT_DISPATCH)),
-      Ok(Empty(), NullObject(VT_UNKNOWN)), Fails(Empty(), VT_NULL, kMismatch), Fails(Empty(), VT_ERROR, kMismatch),
-      Ok(Null(), Null()), Ok(Null(), Empty()), Fails(Null(), VT_I4, kMismatch), Fails(Null(), VT_BSTR, kMismatch),
-      Fails(Null(), VT_BOOL, kMismatch), Fails(Null(), VT_DISPATCH, kMismatch), Fails(I4(0), VT_NULL, kMismatch),
+      Ok(Empty(), NullObject(VT_UNKNOWN)), Ok(Empty(), Null()), Fails(Empty(), VT_ERROR, kMismatch),
+      Ok(Null(), Null()), Fails(Null(), VT_EMPTY, kMismatch), Fails(Null(), VT_I4, kMismatch),
+      Fails(Null(), VT_BSTR, kMismatch), Fails(Null(), VT_BOOL, kMismatch), Fails(Null(), VT_DISPATCH, kMismatch),
+      Ok(I4(0), Null()), Ok(I1(-1), Null()), Ok(UI1(1), Null()), Ok(I2(1), Null()), Ok(UI2(1), Null()),
+      Ok(UI4(1), Null()), Ok(Int(1), Null()), Ok(UInt(1), Null()), Ok(I8(1), Null()), Ok(UI8(1), Null()),
+      Ok(R4(1.5f), Null()), Ok(R8(kNaN), Null()), Ok(Cy(1), Null()), Ok(Date(1.5), Null()), Ok(Str(u"x"), Null()),
+      Ok(NullStr(), Null()), Ok(Bool(true), Null()), Ok(Dec(15, 1), Null()),
+      Fails(NullObject(VT_DISPATCH), VT_NULL, kMismatch), Fails(NullObject(VT_UNKNOWN), VT_NULL, kMismatch),
 
-      // VT_ERROR stays VT_ERROR.
-      Ok(Err(DISP_E_PARAMNOTFOUND), Err(DISP_E_PARAMNOTFOUND)), Ok(Err(DISP_E_PARAMNOTFOUND), Empty()),
-      Fails(Err(DISP_E_PARAMNOTFOUND), VT_I4, kMismatch), Fails(Err(DISP_E_PARAMNOTFOUND), VT_BSTR, kMismatch),
-      Fails(I4(5), VT_ERROR, kMismatch), Fails(Str(u"5"), VT_ERROR, kMismatch),
+      // VT_ERROR stays VT_ERROR; it converts to neither VT_EMPTY nor VT_NULL.
+      Ok(Err(DISP_E_PARAMNOTFOUND), Err(DISP_E_PARAMNOTFOUND)), Fails(Err(DISP_E_PARAMNOTFOUND), VT_EMPTY, kMismatch),
+      Fails(Err(DISP_E_PARAMNOTFOUND), VT_NULL, kMismatch), Fails(Err(DISP_E_PARAMNOTFOUND), VT_I4, kMismatch),
+      Fails(Err(DISP_E_PARAMNOTFOUND), VT_BSTR, kMismatch), Fails(I4(5), VT_ERROR, kMismatch),
+      Fails(Str(u"5"), VT_ERROR, kMismatch),
 
       // Anything to VT_EMPTY; same type is a copy.
       Ok(Str(u"abc"), Empty()), Ok(R8(1.5), Empty()), Ok(Str(u"abc"), Str(u"abc")), Ok(NullStr(), NullStr()),
@@ -341,14 +369,20 @@ const std::vector<Case>& Matrix() {
       // Numbers to text.
       Ok(I4(-2147483648LL), Str(u"-2147483648")), Ok(UI8(UINT64_MAX), Str(u"18446744073709551615")),
       Ok(I8(INT64_MIN), Str(u"-9223372036854775808")), Ok(I1(-5), Str(u"-5")), Ok(UI1(200), Str(u"200")),
-      Ok(R8(1.5), Str(u"1.5")), Ok(R8(0.1), Str(u"0.1")), Ok(R8(0.1 + 0.2), Str(u"0.30000000000000004")),
+      Ok(R8(1.5), Str(u"1.5")), Ok(R8(0.1), Str(u"0.1")), Ok(R8(0.1 + 0.2), Str(u"0.3")),
       Ok(R8(-2.5), Str(u"-2.5")), Ok(R8(100), Str(u"100")), Ok(R8(0.0), Str(u"0")), Ok(R8(-0.0), Str(u"0")),
       Ok(R8(123456789012345.0), Str(u"123456789012345")), Ok(R8(1e15), Str(u"1E+15")), Ok(R8(1e20), Str(u"1E+20")),
       Ok(R8(1e100), Str(u"1E+100")), Ok(R8(1e-5), Str(u"0.00001")), Ok(R8(1.25e-5), Str(u"0.0000125")),
       Ok(R8(1e-6), Str(u"1E-06")), Ok(R8(-1.2345e-7), Str(u"-1.2345E-07")),
-      Ok(R8(DBL_MAX), Str(u"1.7976931348623157E+308")), Ok(R8(5e-324), Str(u"5E-324")), Ok(R8(kNaN), Str(u"NaN")),
-      Ok(R8(kInf), Str(u"INF")), Ok(R8(-kInf), Str(u"-INF")), Ok(R4(0.1f), Str(u"0.1")), Ok(R4(1.5f), Str(u"1.5")),
-      Ok(R4(16777216.0f), Str(u"16777216")), Ok(R4(FLT_MAX), Str(u"3.4028235E+38")),
+      Ok(R8(DBL_MAX), Str(u"1.79769313486232E+308")), Ok(R8(5e-324), Str(u"4.94065645841247E-324")),
+      Ok(R8(kNaN), Str(u"NaN")), Ok(R8(kInf), Str(u"INF")), Ok(R8(-kInf), Str(u"-INF")), Ok(R4(0.1f), Str(u"0.1")),
+      Ok(R4(1.5f), Str(u"1.5")), Ok(R4(16777216.0f), Str(u"1.677722E+07")), Ok(R4(FLT_MAX), Str(u"3.402823E+38")),
+      Ok(R4(1234567.0f), Str(u"1234567")), Ok(R4(1.0f / 3), Str(u"0.3333333")), Ok(R4(-2.5f), Str(u"-2.5")),
+      Ok(R4(0.1f + 0.2f), Str(u"0.3")), Ok(R4(1e-6f), Str(u"1E-06")), Ok(R4(1e-45f), Str(u"1.401298E-45")),
+      Ok(R8(1.0 / 3), Str(u"0.333333333333333")), Ok(R8(2.0 / 3), Str(u"0.666666666666667")),
+      Ok(R8(9.2 * 100.0), Str(u"920")), Ok(R8(123456789012345.6), Str(u"123456789012346")),
+      Ok(R8(999999999999999.9), Str(u"1E+15")), Ok(R8(-1234567890123456.0), Str(u"-1.23456789012346E+15")),
+      Ok(R8(0.000123456789012345678), Str(u"0.000123456789012346")), Ok(R8(9007199254740993.0), Str(u"9.00719925474099E+15")),
 
       // Text to numbers.
       Ok(Str(u"42"), I4(42)), Ok(Str(u" 42 "), I4(42)), Ok(Str(u"+42"), I4(42)), Ok(Str(u"\t-42\r\n"), I4(-42)),
@@ -364,7 +398,7 @@ const std::vector<Case>& Matrix() {
       Ok(Str(u"-9223372036854775808"), I8(INT64_MIN)), Fails(Str(u"-9223372036854775809"), VT_I8, kOverflow),
       Fails(Str(u"4 2"), VT_I4, kMismatch), Fails(Str(u"42abc"), VT_I4, kMismatch), Fails(Str(u""), VT_I4, kMismatch),
       Fails(NullStr(), VT_I4, kMismatch), Fails(Str(u"   "), VT_I4, kMismatch), Fails(Str(u"abc"), VT_R8, kMismatch),
-      Fails(Str(u"1,000"), VT_I4, kMismatch), Fails(Str(u"."), VT_I4, kMismatch), Fails(Str(u"-"), VT_I4, kMismatch),
+      Fails(Str(u"."), VT_I4, kMismatch), Fails(Str(u"-"), VT_I4, kMismatch),
       Fails(Str(u"1e"), VT_R8, kMismatch), Fails(Str(u"1e+"), VT_R8, kMismatch), Fails(Str(u"0x10"), VT_I4, kMismatch),
       Fails(Str(u"- 5"), VT_I4, kMismatch), Fails(Str(u"\u0664\u0662"), VT_I4, kMismatch),
       Fails(Str(u"1\u00a0"), VT_I4, kMismatch), Fails(Str(u"NaN"), VT_R8, kMismatch),
@@ -374,7 +408,37 @@ const std::vector<Case>& Matrix() {
       Ok(Str(u"1.7976931348623157E+308"), R8(DBL_MAX)), Fails(Str(u"1.7976931348623159E+308"), VT_R8, kOverflow),
       Ok(Str(u"0.1000000000000000055511151231257827021181583404541015625"), R8(0.1)),
       Ok(Str(u"3.4028235e38"), R4(FLT_MAX)), Fails(Str(u"3.5e38"), VT_R4, kOverflow), Ok(Str(u"0.1"), R4(0.1f)),
-      Ok(Str(u"1e-50"), R4(0.0f)),
+      Ok(Str(u"1e-50"), R4(0.0f)), Fails(Str(u"1e400"), VT_CY, kOverflow), Fails(Str(u"1e400"), VT_DECIMAL, kOverflow),
+      Fails(Str(u"1e400"), VT_UI8, kOverflow), Fails(Str(u"-1e400"), VT_R4, kOverflow), Fails(Str(u"-1e400"), VT_I8, kOverflow),
+
+      // Digit grouping, currency sign, parentheses and trailing signs.
+      Ok(Str(u"1,000"), I4(1000)), Ok(Str(u"-1,000"), I2(-1000)), Ok(Str(u"1,234,567.5"), R8(1234567.5)),
+      Ok(Str(u" 1,000 "), UI2(1000)), Ok(Str(u"1,00"), I4(100)), Fails(Str(u"32,768"), VT_I2, kOverflow),
+      Fails(Str(u",5"), VT_I4, kMismatch), Fails(Str(u"1,"), VT_I4, kMismatch), Fails(Str(u"1,,000"), VT_I4, kMismatch),
+      Fails(Str(u"1.000,5"), VT_R8, kMismatch), Fails(Str(u"1, 000"), VT_I4, kMismatch),
+      Ok(Str(u"$5"), I4(5)), Ok(Str(u"$1,234.56"), Cy(12345600)), Ok(Str(u"-$5"), I4(-5)), Ok(Str(u"$-5"), R8(-5.0)),
+      Ok(Str(u"$0.5"), Dec(5, 1)), Fails(Str(u"$"), VT_I4, kMismatch), Fails(Str(u"$$5"), VT_I4, kMismatch),
+      Fails(Str(u"5$"), VT_I4, kMismatch), Fails(Str(u"$ 5"), VT_I4, kMismatch), Fails(Str(u"\u20ac5"), VT_I4, kMismatch),
+      Ok(Str(u"(5)"), I4(-5)), Ok(Str(u"($1,000)"), I4(-1000)), Ok(Str(u"(2.5)"), R8(-2.5)), Ok(Str(u"5-"), I4(-5)),
+      Ok(Str(u"5+"), I4(5)), Ok(Str(u"2.5-"), R8(-2.5)), Ok(Str(u"1e2-"), I4(-100)), Fails(Str(u"(-5)"), VT_I4, kMismatch),
+      Fails(Str(u"-5-"), VT_I4, kMismatch), Fails(Str(u"(5"), VT_I4, kMismatch), Fails(Str(u"5)"), VT_I4, kMismatch),
+      Fails(Str(u"()"), VT_I4, kMismatch), Fails(Str(u"(5)-"), VT_I4, kMismatch), Fails(Str(u"5 -"), VT_I4, kMismatch),
+
+      // "&H" and "&O": at most 32 bits, read by the width and sign of the target.
+      Ok(Str(u"&HFF"), I4(255)), Ok(Str(u"&hff"), UI1(255)), Ok(Str(u"&HFF"), I1(-1)), Ok(Str(u"&H7F"), I1(127)),
+      Fails(Str(u"&H100"), VT_I1, kOverflow), Fails(Str(u"&H100"), VT_UI1, kOverflow), Ok(Str(u"&HFFFF"), I2(-1)),
+      Ok(Str(u"&H8000"), I2(-32768)), Ok(Str(u"&HFFFF"), UI2(65535)), Ok(Str(u"&HFFFF"), I4(65535)),
+      Fails(Str(u"&H10000"), VT_I2, kOverflow), Ok(Str(u"&HFFFFFFFF"), I4(-1)), Ok(Str(u"&HFFFFFFFF"), Int(-1)),
+      Ok(Str(u"&HFFFFFFFF"), UI4(4294967295u)), Ok(Str(u"&HFFFFFFFF"), UInt(4294967295u)), Ok(Str(u"&HFFFFFFFF"), I8(-1)),
+      Ok(Str(u"&HFFFFFFFF"), UI8(4294967295u)), Ok(Str(u"&H80000000"), R8(-2147483648.0)),
+      Ok(Str(u"&H7FFF"), R4(32767.0f)), Ok(Str(u"&HFFFF"), Cy(655350000)), Ok(Str(u"&HFFFFFFFF"), Dec(1, 0, true)),
+      Ok(Str(u"&H00000000FFFF"), I2(-1)), Ok(Str(u" &H10 "), I4(16)), Fails(Str(u"&H100000000"), VT_I8, kOverflow),
+      Fails(Str(u"&H100000000"), VT_R8, kOverflow), Fails(Str(u"&H100000000"), VT_UI8, kOverflow),
+      Ok(Str(u"&O17"), I4(15)), Ok(Str(u"&o777"), I2(511)), Ok(Str(u"&O177777"), I2(-1)),
+      Ok(Str(u"&O37777777777"), I4(-1)), Fails(Str(u"&O40000000000"), VT_I4, kOverflow), Fails(Str(u"&O8"), VT_I4, kMismatch),
+      Fails(Str(u"&H"), VT_I4, kMismatch), Fails(Str(u"&HG"), VT_I4, kMismatch), Fails(Str(u"&X10"), VT_I4, kMismatch),
+      Fails(Str(u"&H1.5"), VT_R8, kMismatch), Fails(Str(u"-&H1"), VT_I4, kMismatch), Fails(Str(u"&H-1"), VT_I4, kMismatch),
+      Fails(Str(u"&H 1"), VT_I4, kMismatch), Fails(Str(u"&"), VT_I4, kMismatch), Fails(Str(u"&HFF"), VT_DATE, kMismatch),
 
       // Dates: days since 12/30/1899, the time of day as the fraction.
       Ok(Str(u"1/2/2000 3:04:05 PM"), Date(Serial(36527, 54245))), Ok(Str(u"2000-01-02 15:04:05"), Date(Serial(36527, 54245))),
@@ -390,6 +454,10 @@ const std::vector<Case>& Matrix() {
       Fails(Str(u"1/1/2000 13:00 PM"), VT_DATE, kMismatch), Fails(Str(u"1/1/10000"), VT_DATE, kMismatch),
       Fails(Str(u"1/1/0099"), VT_DATE, kMismatch), Fails(Str(u"1/1/2000 x"), VT_DATE, kMismatch),
       Fails(Str(u"1/1/"), VT_DATE, kMismatch), Fails(Str(u"36526"), VT_DATE, kMismatch), Fails(Str(u""), VT_DATE, kMismatch),
+      // Forms this reader does not take: a point as the time separator, month
+      // names, numbers separated by blanks.
+      Fails(Str(u"2.5"), VT_DATE, kMismatch), Fails(Str(u"1 2 3"), VT_DATE, kMismatch),
+      Fails(Str(u"January 2, 2000"), VT_DATE, kMismatch), Fails(Str(u"2 Jan 2000"), VT_DATE, kMismatch),
       Ok(Date(Serial(36527, 54245)), Str(u"1/2/2000 3:04:05 PM")), Ok(Date(36526), Str(u"1/1/2000")),
       Ok(Date(0), Str(u"12:00:00 AM")), Ok(Date(0.5), Str(u"12:00:00 PM")), Ok(Date(-0.5), Str(u"12:00:00 PM")),
       Ok(Date(-1.25), Str(u"12/29/1899 6:00:00 AM")), Ok(Date(1), Str(u"12/31/1899")), Ok(Date(-657434), Str(u"1/1/100")),
@@ -503,10 +571,11 @@ TEST(VariantChangeTypeMatrix, ThroughVariantReference) {
 
 // ---------------------------------------------------------------- text round trips
 
-TEST(VariantChangeTypeText, DoublesReadBackExactly) {
-  const double values[] = {0.1,     1.0 / 3,         2.0 / 3,   1e-300,  5e-324, DBL_MIN, DBL_MAX,      -DBL_MAX,
-                           1e15,    123456789.123,   1e23,      8.5e-5,  -7e-7,  0.3,     9007199254740993.0,
-                           4.35e-5, 1.7976931348623155e308};
+// Text keeps 15 significant digits of an R8: a double of at most 15 digits
+// (and one whose 15-digit text still lies nearest to it) reads back exactly.
+TEST(VariantChangeTypeText, DoublesOfFifteenDigitsReadBackExactly) {
+  const double values[] = {0.1,    1e-300, 5e-324, 1e15, 123456789.123, 1e23,   8.5e-5, -7e-7,
+                           0.3,    4.35e-5, 123456789012345.0, 1.23456789012345e-200, 9.99999999999999e307};
   for (double d : values) {
     SCOPED_TRACE(d);
     Variant v, back;
@@ -518,8 +587,10 @@ TEST(VariantChangeTypeText, DoublesReadBackExactly) {
   }
 }
 
-TEST(VariantChangeTypeText, FloatsReadBackExactly) {
-  const float values[] = {0.1f, 1.0f / 3, 1e-45f, FLT_MIN, FLT_MAX, 16777215.0f, 3.0e-6f, 7.0e14f, 1e15f};
+// Text keeps 7 significant digits of an R4: a float of at most 7 digits reads
+// back exactly.
+TEST(VariantChangeTypeText, FloatsOfSevenDigitsReadBackExactly) {
+  const float values[] = {0.1f, 1e-45f, 3.0e-6f, 7.0e14f, 1e15f, 1234567.0f, 0.3f, 1.5e-30f, 3.402823e38f};
   for (float f : values) {
     SCOPED_TRACE(f);
     Variant v, back;
@@ -528,6 +599,45 @@ TEST(VariantChangeTypeText, FloatsReadBackExactly) {
     ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_BSTR), S_OK);
     ASSERT_EQ(VariantChangeType(&back, &v, 0, VT_R4), S_OK);
     EXPECT_EQ(back.fltVal, f) << Narrow(std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)));
+  }
+}
+
+// Values with more digits than the text keeps read back as the shorter value.
+TEST(VariantChangeTypeText, LongerValuesReadBackRounded) {
+  struct {
+    double value;
+    bool single;
+    const char16_t* text;
+    HRESULT hr;
+    double back;
+  } rows[] = {
+      {1.0 / 3, false, u"0.333333333333333", S_OK, 0.333333333333333},
+      {0.1 + 0.2, false, u"0.3", S_OK, 0.3},
+      {DBL_MIN, false, u"2.2250738585072E-308", S_OK, 2.2250738585072e-308},
+      {DBL_MAX, false, u"1.79769313486232E+308", DISP_E_OVERFLOW, 0},  // rounded up beyond the largest double
+      {1.0f / 3, true, u"0.3333333", S_OK, 0.3333333f},
+      {FLT_MAX, true, u"3.402823E+38", S_OK, 3.402823e38f},
+      {16777215.0f, true, u"1.677722E+07", S_OK, 16777220.0f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Narrow(row.text));
+    const VARTYPE vt = row.single ? VT_R4 : VT_R8;
+    Variant v, back;
+    v.vt = vt;
+    if (row.single) {
+      v.fltVal = static_cast<float>(row.value);
+    } else {
+      v.dblVal = row.value;
+    }
+    ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_BSTR), S_OK);
+    EXPECT_EQ(std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)), row.text);
+    ASSERT_EQ(VariantChangeType(&back, &v, 0, vt), row.hr);
+    if (row.hr != S_OK) continue;
+    if (row.single) {
+      EXPECT_EQ(back.fltVal, static_cast<float>(row.back));
+    } else {
+      EXPECT_EQ(back.dblVal, row.back);
+    }
   }
 }
 
@@ -623,10 +733,10 @@ TEST(VariantChangeTypeArguments, NullPointers) {
 }
 
 TEST(VariantChangeTypeArguments, BadTargetType) {
-  const VARTYPE targets[] = {VT_VARIANT, VT_BYREF | VT_I4, 15, VT_VOID, VT_HRESULT, VT_PTR, VT_SAFEARRAY, VT_CARRAY,
-                             VT_USERDEFINED, VT_LPSTR, VT_LPWSTR, VT_INT_PTR, VT_UINT_PTR, VT_FILETIME, VT_BLOB,
-                             VT_CLSID, 0x0FFF, VT_ARRAY | VT_EMPTY, VT_ARRAY | VT_NULL, VT_ARRAY | VT_BYREF | VT_I4,
-                             VT_VECTOR | VT_I4, VT_RESERVED | VT_I4, VT_ILLEGAL};
+  const VARTYPE targets[] = {15, VT_VOID, VT_HRESULT, VT_PTR, VT_SAFEARRAY, VT_CARRAY, VT_USERDEFINED, VT_LPSTR,
+                             VT_LPWSTR, VT_INT_PTR, VT_UINT_PTR, VT_FILETIME, VT_BLOB, VT_CLSID, 0x0FFF,
+                             VT_ARRAY | VT_EMPTY, VT_ARRAY | VT_NULL, VT_BYREF | VT_EMPTY, VT_BYREF | VT_NULL,
+                             VT_BYREF | VT_VOID, VT_VECTOR | VT_I4, VT_RESERVED | VT_I4, VT_ILLEGAL};
   for (VARTYPE vt : targets) {
     SCOPED_TRACE(vt);
     Variant src, dest;
@@ -639,6 +749,31 @@ TEST(VariantChangeTypeArguments, BadTargetType) {
     EXPECT_EQ(dest.dblVal, 2.0);
     EXPECT_EQ(VariantChangeType(&src, &src, 0, vt), DISP_E_BADVARTYPE);
     EXPECT_EQ(src.vt, VT_I4);
+  }
+}
+
+// VT_VARIANT and references are types a VARIANT may have, but no value
+// converts to them.
+TEST(VariantChangeTypeArguments, VariantAndReferenceTargetsAreTypeMismatches) {
+  const VARTYPE targets[] = {VT_VARIANT,           VT_BYREF | VT_I4,     VT_BYREF | VT_BSTR,
+                             VT_BYREF | VT_VARIANT, VT_BYREF | VT_DECIMAL, VT_BYREF | VT_DISPATCH,
+                             VT_BYREF | VT_ARRAY | VT_I4, VT_BYREF | VT_ARRAY | VT_VARIANT};
+  for (VARTYPE vt : targets) {
+    SCOPED_TRACE(vt);
+    Variant src, dest;
+    src.vt = VT_I4;
+    src.lVal = 3;
+    dest.vt = VT_R8;
+    dest.dblVal = 2.0;
+    EXPECT_EQ(VariantChangeType(&dest, &src, 0, vt), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(dest.vt, VT_R8);
+    EXPECT_EQ(dest.dblVal, 2.0);
+    EXPECT_EQ(VariantChangeType(&src, &src, 0, vt), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(src.vt, VT_I4);
+    EXPECT_EQ(src.lVal, 3);
+    VARIANT bad{};
+    bad.vt = VT_VOID;  // a source that is no VARIANT type is reported first
+    EXPECT_EQ(VariantChangeType(&dest, &bad, 0, vt), DISP_E_BADVARTYPE);
   }
 }
 
@@ -791,19 +926,54 @@ TEST(VariantChangeTypeObjects, ValuePropertyIsConverted) {
     EXPECT_EQ(src.vt, VT_DISPATCH);
     EXPECT_EQ(src.pdispVal, obj.Dispatch());
 
-    Variant unk = Holding(obj.Unknown(), VT_UNKNOWN);  // asks for IDispatch first
-    ASSERT_EQ(VariantChangeType(&number, &unk, 0, VT_I2), S_OK);
-    EXPECT_EQ(number.vt, VT_I2);
-    EXPECT_EQ(number.iVal, 42);
-
     obj.value.vt = VT_BSTR;  // the value's own conversion rules apply
     obj.value.bstrVal = SysAllocString(u"abc");
     EXPECT_EQ(VariantChangeType(&number, &src, 0, VT_I4), DISP_E_TYPEMISMATCH);
-    EXPECT_EQ(number.vt, VT_I2);
+    EXPECT_EQ(number.vt, VT_R8);
     SysReAllocString(&obj.value.bstrVal, u"65536");
     EXPECT_EQ(VariantChangeType(&number, &src, 0, VT_UI2), DISP_E_OVERFLOW);
     ASSERT_EQ(VariantChangeType(&number, &src, 0, VT_I4), S_OK);
     EXPECT_EQ(number.lVal, 65536);
+  }
+  EXPECT_EQ(obj.Refs(), start);
+}
+
+// A VT_UNKNOWN is not asked for a value property, even when the object is a
+// dispatch object: it converts to no value type.
+TEST(VariantChangeTypeObjects, UnknownHasNoValue) {
+  ValueObject obj;
+  obj.value.vt = VT_I4;
+  obj.value.lVal = 42;
+  const ULONG start = obj.Refs();
+  {
+    Variant unk = Holding(obj.Unknown(), VT_UNKNOWN);
+    const VARTYPE targets[] = {VT_I1,  VT_UI1, VT_I2,   VT_UI2,  VT_I4,   VT_UI4, VT_INT,  VT_UINT, VT_I8,
+                               VT_UI8, VT_R4,  VT_R8,   VT_CY,   VT_DATE, VT_BSTR, VT_BOOL, VT_DECIMAL, VT_NULL};
+    for (VARTYPE vt : targets) {
+      SCOPED_TRACE(vt);
+      Variant dest;
+      EXPECT_EQ(VariantChangeType(&dest, &unk, 0, vt), DISP_E_TYPEMISMATCH);
+      EXPECT_EQ(dest.vt, VT_EMPTY);
+      EXPECT_EQ(VariantChangeType(&unk, &unk, 0, vt), DISP_E_TYPEMISMATCH);
+      EXPECT_EQ(unk.vt, VT_UNKNOWN);
+    }
+    EXPECT_EQ(obj.calls, 0);
+    EXPECT_EQ(obj.Refs(), start + 1);
+
+    Variant disp;  // still a dispatch object, and through that its value converts
+    ASSERT_EQ(VariantChangeType(&disp, &unk, 0, VT_DISPATCH), S_OK);
+    Variant number;
+    ASSERT_EQ(VariantChangeType(&number, &disp, 0, VT_I2), S_OK);
+    EXPECT_EQ(number.iVal, 42);
+    EXPECT_EQ(obj.calls, 1);
+
+    obj.value.Clear();  // a value property that hands out a VT_UNKNOWN: no value either
+    obj.value.vt = VT_UNKNOWN;
+    obj.value.punkVal = obj.Unknown();
+    obj.AddRef();
+    EXPECT_EQ(VariantChangeType(&number, &disp, 0, VT_I4), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(number.vt, VT_I2);
+    obj.value.Clear();
   }
   EXPECT_EQ(obj.Refs(), start);
 }

@@ -120,10 +120,9 @@ TEST(Variant, ClearOfByrefFreesNothing) {
   SysFreeString(text);
 }
 
-// Types that have no place in a VARIANT.
+// Types that have no place in a VARIANT (for VT_VARIANT, VT_CLSID and
+// VT_BYREF | VT_EMPTY see TypesSomeFunctionsTake).
 const VARTYPE kBadTypes[] = {
-    VT_VARIANT,  // only by reference or as array elements
-    VT_BYREF | VT_EMPTY,
     VT_BYREF | VT_NULL,
     VT_ARRAY | VT_EMPTY,
     VT_ARRAY | VT_NULL,
@@ -138,7 +137,6 @@ const VARTYPE kBadTypes[] = {
     VT_LPWSTR,
     VT_INT_PTR,
     VT_FILETIME,
-    VT_CLSID,
     VT_BSTR_BLOB,
     VT_VECTOR | VT_I4,
     VT_RESERVED | VT_I4,
@@ -154,6 +152,50 @@ TEST(Variant, ClearOfAnUnknownTypeFailsAndLeavesTheVariantAlone) {
     const VARIANT before = v;
     EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE) << std::hex << vt;
     EXPECT_TRUE(SameBytes(v, before)) << std::hex << vt;
+  }
+}
+
+// A plain VT_VARIANT holds nothing: it is cleared and copied as it is.
+// VariantClear also empties a VT_CLSID. A reference to VT_EMPTY is no
+// reference VariantCopyInd can follow.
+TEST(Variant, TypesSomeFunctionsTake) {
+  struct Row {
+    VARTYPE vt;
+    HRESULT clear, copy, copyInd;
+  };
+  const Row rows[] = {
+      {VT_VARIANT, S_OK, S_OK, S_OK},
+      {VT_CLSID, S_OK, DISP_E_BADVARTYPE, DISP_E_BADVARTYPE},
+      {VT_BYREF | VT_EMPTY, DISP_E_BADVARTYPE, DISP_E_BADVARTYPE, E_INVALIDARG},
+  };
+  FakeUnknown obj;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.vt);
+    VARIANT v = Filled(r.vt);
+    const VARIANT before = v;
+    EXPECT_EQ(VariantClear(&v), r.clear);
+    if (r.clear == S_OK) {
+      EXPECT_EQ(v.vt, VT_EMPTY);
+    } else {
+      EXPECT_TRUE(SameBytes(v, before));
+    }
+    for (bool ind : {false, true}) {
+      const VARIANT src = Filled(r.vt);
+      VARIANT dst;
+      VariantInit(&dst);
+      dst.vt = VT_UNKNOWN;
+      dst.punkVal = obj.Unknown();
+      obj.AddRef();
+      const HRESULT want = ind ? r.copyInd : r.copy;
+      EXPECT_EQ(ind ? VariantCopyInd(&dst, &src) : VariantCopy(&dst, &src), want) << ind;
+      if (want == S_OK) {
+        EXPECT_TRUE(SameBytes(dst, src));  // nothing in it to copy deeper
+      } else {
+        EXPECT_EQ(dst.vt, VT_UNKNOWN);
+        EXPECT_EQ(VariantClear(&dst), S_OK);
+      }
+      EXPECT_EQ(obj.Refs(), 1u);
+    }
   }
 }
 
@@ -250,13 +292,50 @@ TEST(Variant, CopyDuplicatesStringsAndKeepsOddByteLengths) {
   EXPECT_EQ(VariantClear(&src), S_OK);
   EXPECT_EQ(VariantClear(&dst), S_OK);
 
+}
+
+// The copy of a null BSTR is a new empty string, whichever way it is reached.
+TEST(Variant, CopyOfANullStringIsAnEmptyString) {
   VARIANT nullString;
   VariantInit(&nullString);
   nullString.vt = VT_BSTR;
   nullString.bstrVal = nullptr;
-  ASSERT_EQ(VariantCopy(&dst, &nullString), S_OK);
-  EXPECT_EQ(dst.vt, VT_BSTR);
-  EXPECT_EQ(dst.bstrVal, nullptr);
+  BSTR none = nullptr;
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_BSTR;
+  byRef.pbstrVal = &none;
+  VARIANT viaVariant;
+  VariantInit(&viaVariant);
+  viaVariant.vt = VT_BYREF | VT_VARIANT;
+  viaVariant.pvarVal = &nullString;
+  VARIANT viaBoth;
+  VariantInit(&viaBoth);
+  viaBoth.vt = VT_BYREF | VT_VARIANT;
+  viaBoth.pvarVal = &byRef;
+
+  struct Row {
+    const char* what;
+    const VARIANT* src;
+    bool ind;
+  };
+  const Row rows[] = {{"VariantCopy", &nullString, false},
+                      {"VariantCopyInd", &nullString, true},
+                      {"VariantCopyInd of a reference", &byRef, true},
+                      {"VariantCopyInd of a variant reference", &viaVariant, true},
+                      {"VariantCopyInd of a variant reference to a reference", &viaBoth, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    VARIANT dst = Filled(VT_EMPTY);
+    ASSERT_EQ(r.ind ? VariantCopyInd(&dst, r.src) : VariantCopy(&dst, r.src), S_OK);
+    EXPECT_EQ(dst.vt, VT_BSTR);
+    ASSERT_NE(dst.bstrVal, nullptr);
+    EXPECT_EQ(SysStringByteLen(dst.bstrVal), 0u);
+    EXPECT_EQ(dst.bstrVal[0], u'\0');
+    EXPECT_EQ(VariantClear(&dst), S_OK);
+  }
+  EXPECT_EQ(nullString.bstrVal, nullptr);
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST(Variant, CopyAddRefsInterfacesAndDeepCopiesArrays) {
@@ -483,6 +562,55 @@ TEST(Variant, CopyIndOfAVariantReferenceCopiesTheInnerVariant) {
   outer.pvarVal = &src;
   EXPECT_EQ(VariantCopyInd(&dst, &outer), E_INVALIDARG);
   EXPECT_EQ(dst.vt, VT_EMPTY);
+}
+
+// A variant reference to a reference: both levels are followed.
+TEST(Variant, CopyIndOfAVariantReferenceToAReferenceFollowsBoth) {
+  FakeUnknown obj;
+  IUnknown* punk = obj.Unknown();
+  LONG number = -7;
+  BSTR text = SysAllocString(u"inner");
+  struct Row {
+    VARTYPE vt;
+    void* target;
+  };
+  const Row rows[] = {{VT_BYREF | VT_I4, &number}, {VT_BYREF | VT_BSTR, &text}, {VT_BYREF | VT_UNKNOWN, &punk}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.vt);
+    VARIANT inner;
+    VariantInit(&inner);
+    inner.vt = r.vt;
+    inner.byref = r.target;
+    VARIANT src;
+    VariantInit(&src);
+    src.vt = VT_BYREF | VT_VARIANT;
+    src.pvarVal = &inner;
+    VARIANT dst = Filled(VT_EMPTY);
+    ASSERT_EQ(VariantCopyInd(&dst, &src), S_OK);
+    EXPECT_EQ(dst.vt, r.vt & ~VT_BYREF);
+    switch (dst.vt) {
+      case VT_I4: EXPECT_EQ(dst.lVal, -7); break;
+      case VT_BSTR:
+        EXPECT_NE(dst.bstrVal, text);
+        EXPECT_EQ(Text(dst.bstrVal), u"inner");
+        break;
+      default:
+        EXPECT_EQ(dst.punkVal, obj.Unknown());
+        EXPECT_EQ(obj.Refs(), 2u);
+        break;
+    }
+    EXPECT_EQ(VariantClear(&dst), S_OK);
+    EXPECT_EQ(obj.Refs(), 1u);
+    EXPECT_EQ(inner.vt, r.vt);  // the references themselves are untouched
+
+    VariantInit(&dst);
+    inner.byref = nullptr;  // a null reference inside is refused
+    EXPECT_EQ(VariantCopyInd(&dst, &src), E_INVALIDARG);
+    EXPECT_EQ(dst.vt, VT_EMPTY);
+    inner.vt = VT_BYREF | VT_EMPTY;
+    EXPECT_EQ(VariantCopyInd(&dst, &src), E_INVALIDARG);
+  }
+  SysFreeString(text);
 }
 
 TEST(Variant, CopyIndInPlaceDereferences) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/utility.h"
@@ -113,11 +114,23 @@ class FakeUnknown final : public FakeObject, public IUnknown {
   IUnknown* AsUnknown() override { return this; }
 };
 
-// A fake host object that implements the internal interfaces Internal... and,
-// as the real host does, on the first request for IID_IDispatch or the
-// class's dispatch identifier asks the factory for its automation face with
-// itself as the outer object, then forwards those requests to the face's
-// inner IUnknown. Every internal identifier is answered from its own
+// The interface a part of a FakeHostObject answers: the part itself, or for
+// a class that states `using Interface = I;` (a generated rig::Mock<I>), I.
+template <class Part, class = void>
+struct InterfaceOfPart {
+  using type = Part;
+};
+template <class Part>
+struct InterfaceOfPart<Part, std::void_t<typename Part::Interface>> {
+  using type = typename Part::Interface;
+};
+
+// A fake host object that implements the internal interfaces Internal... (each
+// an interface, or a class implementing one, such as Mock<I>) and, as the
+// real host does, on the first request for IID_IDispatch or the class's
+// dispatch identifier asks the factory for its automation face with itself as
+// the outer object, then forwards those requests to the face's inner
+// IUnknown. Every internal identifier is answered from its own
 // implementation, also where it equals the class's vtable identifier.
 template <class... Internal>
 class FakeHostObject : public FakeObject, public Internal... {
@@ -170,10 +183,11 @@ class FakeHostObject : public FakeObject, public Internal... {
   };
   using FirstInterface = typename First<Internal...>::type;
 
-  template <class I>
+  template <class Part>
   bool AnswerInternal(REFIID riid, void** ppv) {
+    using I = typename InterfaceOfPart<Part>::type;
     if (!IsEqualIID(riid, InterfaceIdOf<I>::value)) return false;
-    *ppv = static_cast<I*>(this);
+    *ppv = static_cast<I*>(static_cast<Part*>(this));
     AddRef();
     return true;
   }

@@ -78,14 +78,6 @@ bool Utf8ToUtf16(std::string_view in, std::u16string* out) {
   return true;
 }
 
-namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Names that cannot appear as C++ identifiers in a generated header: the
 // keywords, and the object-like macros of the platform headers.
 bool IsReservedCppName(const std::string& name) {
@@ -102,6 +94,14 @@ bool IsReservedCppName(const std::string& name) {
       "TRUE", "FALSE", "PURE", "STDMETHODCALLTYPE", "STDAPICALLTYPE", "WINAPI", "STDMETHODIMP", "OLEAPI_EXPORT",
       "NULL"};
   return kReserved.count(name) != 0;
+}
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 const char* InvokeKindName(INVOKEKIND k) {
@@ -148,6 +148,19 @@ class Checker {
   Checker(Program* p, Diagnostics* d) : p_(p), d_(d) {}
 
   void Run() {
+    if (p_->Internal()) {
+      CheckInternalProgram();
+      return;
+    }
+    for (const TypeDecl& t : p_->types) {
+      if (t.internal)
+        Error(t.loc, "internal interface " + t.name + " cannot be part of library " + p_->library.name +
+                         ": compile files of internal interfaces on their own");
+    }
+    for (std::size_t f = 0; f < p_->files.size(); ++f) {
+      for (const SourceFile::CppInclude& inc : p_->files[f].cppIncludes)
+        Error(Location{static_cast<int>(f), inc.line}, "cpp_include is only allowed in files of internal interfaces");
+    }
     CheckLibrary();
     CheckTypes();
     ResolveDispinterfaces();
@@ -347,6 +360,126 @@ class Checker {
       t.interfaceIndex = target;
       iface.dispinterfaceIndex = static_cast<int>(i);
     }
+  }
+
+  // ------------------------------------------------------------ internal interfaces
+  void CheckInternalProgram() {
+    bool anyInternal = false;
+    for (const TypeDecl& t : p_->types) anyInternal = anyInternal || t.internal;
+    for (const SourceFile& f : p_->files) anyInternal = anyInternal || !f.cppIncludes.empty();
+    for (const TypeDecl& t : p_->types) {
+      if (t.internal) continue;
+      if (!anyInternal) {
+        Error(Location{0, 1}, "the main file declares no library");
+        return;
+      }
+      Error(t.loc, std::string(t.kind == TypeDecl::kInterface ? "interface " : "dispinterface ") + t.name +
+                       " is not internal: files of internal interfaces hold nothing else");
+    }
+    if (d_->HasErrors()) return;
+
+    // Files each file sees through its imports (itself included).
+    std::vector<std::set<int>> visible(p_->files.size());
+    for (std::size_t f = p_->files.size(); f-- > 0;) Reach(static_cast<int>(f), &visible[f]);
+
+    std::map<std::string, Location> guids, names;
+    for (std::size_t i = 0; i < p_->types.size(); ++i) {
+      TypeDecl& t = p_->types[i];
+      if (t.hasUuid) {
+        auto [it, fresh] = guids.emplace(GuidText(t.uuid), t.loc);
+        if (!fresh) Error(t.loc, "duplicate uuid " + GuidText(t.uuid) + " (also used at " + Where(it->second) + ")");
+      }
+      CheckName(t.loc, t.name, "type");
+      if (t.name == "IUnknown" || t.name == "IDispatch") Error(t.loc, "'" + t.name + "' is predefined");
+      auto [it, fresh] = names.emplace(t.name, t.loc);
+      if (!fresh) Error(t.loc, "duplicate type name '" + t.name + "' (also declared at " + Where(it->second) + ")");
+      ResolveInternalBase(static_cast<int>(i), visible);
+      CheckInternalMembers(&t);
+    }
+  }
+
+  void Reach(int file, std::set<int>* into) const {
+    if (!into->insert(file).second) return;
+    for (int imp : p_->files[file].imports) Reach(imp, into);
+  }
+
+  void ResolveInternalBase(int index, const std::vector<std::set<int>>& visible) {
+    TypeDecl& t = p_->types[index];
+    t.baseIndex = -1;
+    if (t.baseName == "IUnknown") return;
+    int base = -1;
+    for (int j = 0; j < index; ++j)
+      if (p_->types[j].name == t.baseName) base = j;
+    if (base < 0) {
+      for (std::size_t j = static_cast<std::size_t>(index); j < p_->types.size(); ++j) {
+        if (p_->types[j].name == t.baseName) {
+          Error(t.loc, "base interface " + t.baseName + " of " + t.name + " must be declared before it");
+          return;
+        }
+      }
+      Error(t.loc, "unknown base interface '" + t.baseName + "' of " + t.name +
+                       " (an internal interface derives from IUnknown or from an internal interface)");
+      return;
+    }
+    const TypeDecl& b = p_->types[base];
+    if (!visible[t.loc.file].count(b.loc.file)) {
+      Error(t.loc, "base interface " + b.name + " of " + t.name + " is declared in " + p_->files[b.loc.file].path +
+                       ", which " + p_->files[t.loc.file].path + " does not import");
+      return;
+    }
+    t.baseIndex = base;
+  }
+
+  static bool IsGapName(const std::string& name) {
+    if (name.size() <= 8 || name.compare(0, 8, "Reserved") != 0) return false;
+    for (std::size_t i = 8; i < name.size(); ++i)
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+  }
+
+  void CheckInternalMembers(TypeDecl* t) {
+    // Names of the bases first: a member may not hide one of them.
+    std::map<std::string, std::pair<Location, std::string>> byName;  // name -> where, declaring interface
+    for (int b = t->baseIndex; b >= 0; b = p_->types[b].baseIndex)
+      for (const Member& m : p_->types[b].members) byName.emplace(m.name, std::make_pair(m.loc, p_->types[b].name));
+    const int firstFree = (t->baseIndex >= 0 ? p_->types[t->baseIndex].lastSlot : 2) + 1;
+    const std::string after = t->baseIndex >= 0 ? t->baseName : "IUnknown";
+    int last = firstFree - 1;
+    const Member* previous = nullptr;
+    for (const Member& m : t->members) {
+      CheckName(m.loc, m.name, "member");
+      if (m.name == "QueryInterface" || m.name == "AddRef" || m.name == "Release")
+        Error(m.loc, "member name '" + m.name + "' hides a method of IUnknown");
+      if (IsGapName(m.name))
+        Error(m.loc, "member name '" + m.name + "' is reserved for the slots an interface leaves out");
+      auto [it, fresh] = byName.emplace(m.name, std::make_pair(m.loc, t->name));
+      if (!fresh) {
+        const std::string in = it->second.second == t->name ? "" : " in " + it->second.second;
+        Error(m.loc, "duplicate member name '" + m.name + "' (also declared at " + Where(it->second.first) + in + ")");
+      }
+      if (!m.hasSlot) {
+        Error(m.loc, "member '" + m.name + "' of internal interface " + t->name + " needs a slot(n) attribute");
+      } else if (previous && m.slot == previous->slot) {
+        Error(m.loc, "duplicate slot " + std::to_string(m.slot) + ": also used by '" + previous->name + "' at " +
+                         Where(previous->loc));
+      } else if (previous && m.slot < previous->slot) {
+        Error(m.loc, "slot " + std::to_string(m.slot) + " of '" + m.name + "' comes after slot " +
+                         std::to_string(previous->slot) + " of '" + previous->name +
+                         "': slots must increase in declaration order");
+      } else if (m.slot < firstFree) {
+        Error(m.loc, "slot " + std::to_string(m.slot) + " of '" + m.name + "' is below " + std::to_string(firstFree) +
+                         ", the first slot after " + after);
+      } else {
+        last = m.slot;
+      }
+      if (m.hasSlot) previous = &m;
+      std::set<std::string> params;
+      for (const Param& p : m.params) {
+        CheckName(p.loc, p.name, "parameter");
+        if (!params.insert(p.name).second) Error(p.loc, "duplicate parameter name '" + p.name + "' in '" + m.name + "'");
+      }
+    }
+    t->lastSlot = last;
   }
 
   Program* p_;

@@ -27,6 +27,9 @@ struct TypeRef {
   bool pointer = false;     // one level of indirection over the above
   std::string cppBase;      // C++ spelling of base: LONG, BSTR, IDispatch*, ...
   std::string idlText;      // as written, for messages
+  // Internal interfaces: the whole C++ type, passed through as written
+  // ("const ExtentRecord*", "REFIID", "IUnknown**"); empty for automation types.
+  std::string cppText;
 };
 
 struct DefaultValue {
@@ -57,6 +60,11 @@ struct Member {
   std::uint32_t helpContext = 0;
   TypeRef returnType;
   std::vector<Param> params;
+  // Internal interfaces: the declared vtable slot, and the comment written
+  // directly above the member (copied into the generated header).
+  bool hasSlot = false;
+  int slot = 0;
+  std::string doc;
 };
 
 struct TypeDecl {
@@ -73,6 +81,12 @@ struct TypeDecl {
   // interface
   std::string baseName;
   std::vector<Member> members;
+  // internal interface: a host interface declared by slot, outside any type
+  // library. Without a uuid it is abstract (a base of others only).
+  bool internal = false;
+  int baseIndex = -1;   // resolved: index into Program::types, -1 for IUnknown
+  int lastSlot = 2;     // resolved: the last slot, inherited ones included
+  std::string doc;      // the comment written directly above the declaration
   // dispinterface
   std::string interfaceName;
   Location interfaceLoc;
@@ -96,9 +110,14 @@ struct LibraryDecl {
 
 struct SourceFile {
   std::string path;  // normalized absolute (or as given) path
-  std::string stem;  // file name without extension: header idl/<stem>.h
+  std::string stem;  // file name without extension: header idl/<stem>.h (internal/<stem>.h)
   std::vector<int> imports;  // files imported directly, in order
   std::vector<int> types;    // types declared in this file, in order
+  struct CppInclude {
+    std::string path;  // as written: "a/b.h" or <a/b.h>
+    int line = 0;
+  };
+  std::vector<CppInclude> cppIncludes;  // cpp_include("..."), internal files only
 };
 
 struct Program {
@@ -106,7 +125,13 @@ struct Program {
   std::vector<TypeDecl> types;    // library order: imported files first
   LibraryDecl library;
   std::vector<std::pair<std::string, Location>> typeReferences;  // "interface X;" inside library
+  // A program without a library holds only internal interfaces: it produces
+  // interface headers and mock classes, no type library.
+  bool Internal() const { return !library.present; }
 };
+
+// The highest slot an internal interface may declare.
+inline constexpr int kMaxInternalSlot = 1023;
 
 // ---------------------------------------------------------------- compiling
 // Reads a source file; returns false when it cannot be read.
@@ -117,8 +142,10 @@ struct Outputs {
     std::string stem;
     std::string text;
   };
+  bool internal = false;                // a program of internal interfaces
   std::vector<Header> headers;          // one per source file, main first
-  std::vector<unsigned char> typeLib;   // the type library file
+  std::vector<Header> fakes;            // internal programs: one mock header per source file
+  std::vector<unsigned char> typeLib;   // the type library file (automation programs)
   std::vector<std::string> sources;     // every file read, main first
 };
 
@@ -140,6 +167,10 @@ bool Parse(const std::string& mainPath, const ReadFileFn& read, Program* program
 // The semantic checks; resolves dispinterfaces to their interfaces.
 bool Check(Program* program, Diagnostics* diag);
 std::string EmitHeader(const Program& program, int file);
+// Internal programs: the interface header (internal/<stem>.h) and the header
+// of GoogleMock classes (fakes/<stem>.h) of one file.
+std::string EmitInternalHeader(const Program& program, int file);
+std::string EmitMockHeader(const Program& program, int file);
 std::vector<unsigned char> EmitTypeLib(const Program& program);
 
 // Everything: parse, check, emit. Returns false with diagnostics on errors.
@@ -151,12 +182,14 @@ bool ReadDiskFile(const std::string& path, std::string* text);
 // unchanged outputs keep their time stamps. Returns false on I/O errors.
 bool WriteIfChanged(const std::string& path, std::string_view bytes, std::string* error);
 
-// The command line: idlc [--header-dir DIR] [--tlb FILE] [--strict-imports]
-// [--import FILE]... MAIN.idl. Returns the process exit code.
+// The command line: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE]
+// [--strict-imports] [--import FILE]... MAIN.idl. Returns the process exit code.
 int Main(int argc, char** argv);
 
 // Helpers shared by the parts of the compiler.
 std::string GuidText(const GUID& guid);  // 8-4-4-4-12, upper case
+// C++ keywords and the object-like macros of the platform headers.
+bool IsReservedCppName(const std::string& name);
 bool Utf8ToUtf16(std::string_view in, std::u16string* out);
 
 }  // namespace zq::idl

@@ -18,6 +18,7 @@ struct Token {
   Tok kind = Tok::kEnd;
   std::string text;  // identifier, number text, decoded string, punctuation char
   int line = 0;
+  std::string doc;   // the // comment lines directly above the token (no blank line between)
 };
 
 class Lexer {
@@ -55,19 +56,43 @@ class Lexer {
   }
 
  private:
-  Token Make(Tok kind, std::string text) { return Token{kind, std::move(text), line_}; }
+  Token Make(Tok kind, std::string text) {
+    Token t{kind, std::move(text), line_, std::move(doc_)};
+    doc_.clear();
+    lastTokenLine_ = line_;
+    return t;
+  }
 
   Token Scan() {
+    // The // comment lines directly above the next token become its doc; a
+    // blank line, a /* */ comment or a comment behind code on its line do not.
+    doc_.clear();
+    int newlines = 0;
     for (;;) {
       while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) {
-        if (s_[pos_] == '\n') ++line_;
+        if (s_[pos_] == '\n') {
+          ++line_;
+          ++newlines;
+        }
         ++pos_;
       }
+      if (newlines > 1) doc_.clear();
       if (pos_ + 1 < s_.size() && s_[pos_] == '/' && s_[pos_ + 1] == '/') {
+        const std::size_t b = pos_ + 2;
         while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
+        if (line_ != lastTokenLine_) {
+          std::string_view text = s_.substr(b, pos_ - b);
+          if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+          while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+          doc_ += text;
+          doc_ += '\n';
+        }
+        newlines = 0;
         continue;
       }
       if (pos_ + 1 < s_.size() && s_[pos_] == '/' && s_[pos_ + 1] == '*') {
+        doc_.clear();
+        newlines = 0;
         const int startLine = line_;
         pos_ += 2;
         for (;;) {
@@ -136,7 +161,7 @@ class Lexer {
       return Make(Tok::kString, std::move(out));
     }
     if (c == '#') return Make(Tok::kError, "preprocessor directives are not supported");
-    if (std::string_view("[](){};,:*=-").find(c) != std::string_view::npos) {
+    if (std::string_view("[](){};,:*&=-").find(c) != std::string_view::npos) {
       ++pos_;
       return Make(Tok::kPunct, std::string(1, c));
     }
@@ -153,6 +178,8 @@ class Lexer {
   std::string_view s_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  int lastTokenLine_ = 0;
+  std::string doc_;
   bool peeked_ = false;
   Token next_;
 };
@@ -462,6 +489,11 @@ class Parser {
         continue;
       }
       if (t.kind == Tok::kIdent && t.text == "importlib") Fail(t.line, "importlib belongs inside the library");
+      if (t.kind == Tok::kIdent && t.text == "cpp_include") {
+        ParseCppInclude();
+        continue;
+      }
+      const std::string doc = t.doc;
       std::vector<Attribute> attrs = ParseAttributes();
       Token kw = Expect(Tok::kIdent, "'library', 'interface' or 'dispinterface'");
       if (kw.text == "library") {
@@ -470,7 +502,7 @@ class Parser {
         seenLibrary = true;
         ParseLibrary(attrs, kw.line);
       } else if (kw.text == "interface" || kw.text == "dispinterface") {
-        ParseTypeOrReference(attrs, kw, /*insideLibrary=*/false);
+        ParseTypeOrReference(attrs, kw, /*insideLibrary=*/false, doc);
       } else if (kw.text == "coclass" || kw.text == "module" || kw.text == "typedef" || kw.text == "enum" ||
                  kw.text == "struct" || kw.text == "cpp_quote") {
         Fail(kw.line, "'" + kw.text + "' is not supported by this compiler");
@@ -478,6 +510,23 @@ class Parser {
         FailAt(kw, "expected 'library', 'interface' or 'dispinterface', found " + Describe(kw));
       }
     }
+  }
+
+  // cpp_include("a/b.h"); : an #include line of the generated header.
+  void ParseCppInclude() {
+    const int line = lex_->Next().line;
+    ExpectPunct('(');
+    Token name = Expect(Tok::kString, "a header name in quotes");
+    ExpectPunct(')');
+    ExpectPunct(';');
+    const std::string& h = name.text;
+    bool ok = !h.empty();
+    for (char c : h) ok = ok && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+    const bool angled = !h.empty() && h.front() == '<';
+    if (ok && (angled || (!h.empty() && h.back() == '>')))
+      ok = angled && h.size() > 2 && h.back() == '>' && h.find_first_of("<>", 1) == h.size() - 1;
+    if (!ok) Fail(name.line, "malformed header name '" + h + "' in cpp_include");
+    p_->files[file_].cppIncludes.push_back({h, line});
   }
 
   void ParseLibrary(const std::vector<Attribute>& attrs, int line) {
@@ -535,7 +584,7 @@ class Parser {
       std::vector<Attribute> inner = ParseAttributes();
       Token kw = Expect(Tok::kIdent, "'interface' or 'dispinterface'");
       if (kw.text == "interface" || kw.text == "dispinterface")
-        ParseTypeOrReference(inner, kw, /*insideLibrary=*/true);
+        ParseTypeOrReference(inner, kw, /*insideLibrary=*/true, "");
       else if (kw.text == "coclass" || kw.text == "module" || kw.text == "typedef" || kw.text == "enum" || kw.text == "struct")
         Fail(kw.line, "'" + kw.text + "' is not supported by this compiler");
       else
@@ -544,7 +593,8 @@ class Parser {
     AcceptPunct(';');
   }
 
-  void ParseTypeOrReference(const std::vector<Attribute>& attrs, const Token& kw, bool insideLibrary) {
+  void ParseTypeOrReference(const std::vector<Attribute>& attrs, const Token& kw, bool insideLibrary,
+                            const std::string& doc) {
     Token name = Expect(Tok::kIdent, "a name");
     if (IsPunct(';')) {
       // "interface X;" names a type declared elsewhere.
@@ -557,7 +607,26 @@ class Parser {
     type.kind = kw.text == "interface" ? TypeDecl::kInterface : TypeDecl::kDispinterface;
     type.loc = Location{file_, kw.line};
     type.name = name.text;
+    type.doc = doc;
     for (const Attribute& a : attrs) {
+      if (a.name != "internal") continue;
+      NoArg(a);
+      if (type.kind != TypeDecl::kInterface) Fail(a.line, "a dispinterface cannot be internal");
+      type.internal = true;
+    }
+    for (const Attribute& a : attrs) {
+      if (type.internal) {
+        if (a.name == "uuid") {
+          type.uuid = UuidArg(a);
+          type.hasUuid = true;
+        } else if (a.name == "helpstring") {
+          type.help = StringArg(a);
+          type.hasHelp = true;
+        } else if (a.name != "internal") {
+          Fail(a.line, "attribute '" + a.name + "' is not allowed on an internal interface");
+        }
+        continue;
+      }
       if (a.name == "uuid") {
         type.uuid = UuidArg(a);
         type.hasUuid = true;
@@ -594,7 +663,7 @@ class Parser {
       ExpectPunct('{');
       while (!AcceptPunct('}')) {
         if (lex_->Peek().kind == Tok::kEnd) FailAt(lex_->Peek(), "missing '}' at the end of interface " + type.name);
-        type.members.push_back(ParseMember());
+        type.members.push_back(type.internal ? ParseInternalMember() : ParseMember());
       }
     } else {
       ExpectPunct('{');
@@ -698,6 +767,8 @@ class Parser {
         m.hasHelp = true;
       } else if (a.name == "helpcontext") {
         m.helpContext = static_cast<std::uint32_t>(IntegerArg(a, 0, 0xFFFFFFFFll));
+      } else if (a.name == "slot") {
+        Fail(a.line, "slot(n) is only allowed in internal interfaces");
       } else {
         Fail(a.line, "unknown member attribute '" + a.name + "'");
       }
@@ -778,6 +849,141 @@ class Parser {
     return p;
   }
 
+  // ------------------------------------------------------------ internal interfaces
+  // A C++ type: [const] name { "*" [const] | "&" }, the name one of the IDL
+  // base types (spelled as in automation headers), SAFEARRAY(T) (the element
+  // is documentary) or any other identifier, passed through as written.
+  // `first` is the type's first token when the caller has already read it.
+  TypeRef ParseCppType(bool isReturn, const Token* first = nullptr, bool element = false) {
+    Token tok = first ? *first : lex_->Next();
+    const int line = tok.line;
+    std::string text;
+    if (tok.kind == Tok::kIdent && tok.text == "const") {
+      text = "const ";
+      tok = lex_->Next();
+    }
+    if (tok.kind != Tok::kIdent) FailAt(tok, "expected a type, found " + Describe(tok));
+    std::string base;
+    if (tok.text == "SAFEARRAY") {
+      if (element) Fail(line, "SAFEARRAY of SAFEARRAY is not supported");
+      ExpectPunct('(');
+      ParseCppType(false, nullptr, /*element=*/true);  // documentary
+      ExpectPunct(')');
+      base = "SAFEARRAY*";
+    } else if (tok.text == "unsigned") {
+      std::string second = "int";
+      if (IsIdent("short") || IsIdent("long") || IsIdent("int") || IsIdent("char")) second = lex_->Next().text;
+      base = second == "short" ? "USHORT" : second == "long" ? "ULONG" : second == "char" ? "BYTE" : "UINT";
+    } else if (tok.text == "IDispatch" || tok.text == "IUnknown" || tok.text == "void") {
+      base = tok.text;
+    } else {
+      for (const BaseType& b : kBaseTypes) {
+        if (tok.text == b.name) {
+          base = b.cpp;
+          break;
+        }
+      }
+      if (base.empty()) {
+        static const std::set<std::string> kTypeKeywords = {"bool", "char", "wchar_t", "char8_t", "char16_t", "char32_t"};
+        if (IsReservedCppName(tok.text) && !kTypeKeywords.count(tok.text))
+          Fail(line, "'" + tok.text + "' is not a type name");
+        base = tok.text;
+      }
+    }
+    std::string declarator;
+    bool reference = false;
+    for (;;) {
+      if (AcceptPunct('*')) {
+        if (reference) Fail(line, "a pointer to a reference is not a C++ type");
+        declarator += "*";
+        if (IsIdent("const")) {
+          lex_->Next();
+          declarator += " const";
+        }
+      } else if (AcceptPunct('&')) {
+        if (reference) Fail(line, "a reference to a reference is not a C++ type");
+        reference = true;
+        declarator += "&";
+      } else {
+        break;
+      }
+    }
+    if (base == "void" && (reference || (declarator.empty() && !isReturn)))
+      Fail(line, std::string(reference ? "a reference to void" : "a parameter of type void") + " is not allowed");
+    TypeRef t;
+    t.cppText = text + base + declarator;
+    t.idlText = t.cppText;
+    return t;
+  }
+
+  Member ParseInternalMember() {
+    Member m;
+    m.doc = lex_->Peek().doc;
+    std::vector<Attribute> attrs = ParseAttributes();
+    const int line = lex_->Peek().line;
+    m.loc = Location{file_, line};
+    for (const Attribute& a : attrs) {
+      if (a.name == "slot") {
+        m.slot = static_cast<int>(IntegerArg(a, 0, kMaxInternalSlot));
+        m.hasSlot = true;
+      } else if (a.name == "helpstring") {
+        m.help = StringArg(a);
+        m.hasHelp = true;
+      } else {
+        Fail(a.line, "attribute '" + a.name + "' is not allowed on a member of an internal interface");
+      }
+    }
+    m.returnType = ParseCppType(/*isReturn=*/true);
+    m.name = Expect(Tok::kIdent, "a member name").text;
+    ExpectPunct('(');
+    if (IsIdent("void")) {
+      // "(void)" or a first parameter of type void*.
+      const Token v = lex_->Next();
+      if (!AcceptPunct(')')) {
+        m.params.push_back(ParseInternalParam(&v));
+        while (!AcceptPunct(')')) {
+          ExpectPunct(',');
+          m.params.push_back(ParseInternalParam(nullptr));
+        }
+      }
+    } else if (!AcceptPunct(')')) {
+      for (;;) {
+        m.params.push_back(ParseInternalParam(nullptr));
+        if (AcceptPunct(')')) break;
+        ExpectPunct(',');
+      }
+    }
+    ExpectPunct(';');
+    return m;
+  }
+
+  // A parameter of an internal member; [in], [out], [retval] and [optional]
+  // are documentary. `first` is the type's first token when already read.
+  Param ParseInternalParam(const Token* first) {
+    Param p;
+    std::vector<Attribute> attrs;
+    if (!first) attrs = ParseAttributes();
+    p.loc = Location{file_, first ? first->line : lex_->Peek().line};
+    for (const Attribute& a : attrs) {
+      if (a.name == "in" || a.name == "out" || a.name == "retval" || a.name == "optional") {
+        NoArg(a);
+        (a.name == "in" ? p.in : a.name == "out" ? p.out : a.name == "retval" ? p.retval : p.optional) = true;
+      } else if (a.name == "defaultvalue" || a.name == "lcid") {
+        Fail(a.line, "[" + a.name + "] is not allowed in an internal interface");
+      } else {
+        Fail(a.line, "unknown parameter attribute '" + a.name + "'");
+      }
+    }
+    if (!p.in && !p.out) p.in = true;
+    p.type = ParseCppType(/*isReturn=*/false, first);
+    if (IsIdent("const")) Fail(lex_->Peek().line, "'const' goes before the type name ('const T*')");
+    Token name = lex_->Next();
+    if (name.kind != Tok::kIdent) FailAt(name, "expected a parameter name, found " + Describe(name));
+    p.name = name.text;
+    if (IsPunct('[')) Fail(name.line, "array parameters are not supported; use a pointer");
+    return p;
+  }
+
   Program* p_;
   Diagnostics* diag_;
   const ReadFileFn& read_;
@@ -793,10 +999,6 @@ bool Parse(const std::string& mainPath, const ReadFileFn& read, Program* program
   const std::string path = std::filesystem::path(mainPath).lexically_normal().string();
   const int index = parser.ParseFile(path, Location{});
   if (index < 0) return false;
-  if (!program->library.present) {
-    diag->Error(*program, Location{0, 1}, "the main file declares no library");
-    return false;
-  }
   return !diag->HasErrors();
 }
 

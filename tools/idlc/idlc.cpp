@@ -1,4 +1,5 @@
 // The compiler driver: parse, check, emit, and the command line.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,10 +19,20 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
   if (ok) {
     std::map<std::string, int> stems;
     for (std::size_t i = 0; i < program.files.size(); ++i) {
-      auto [it, fresh] = stems.emplace(program.files[i].stem, static_cast<int>(i));
+      const std::string& stem = program.files[i].stem;
+      bool identifier = !stem.empty() && !std::isdigit(static_cast<unsigned char>(stem[0]));
+      for (char c : stem) identifier = identifier && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+      if (program.Internal() && !identifier) {
+        // The file's slot table is named after it.
+        diag.Error(program, Location{static_cast<int>(i), 1},
+                   "the name of a file of internal interfaces must be a C++ identifier ('" + stem + "' is not)");
+        ok = false;
+      }
+      auto [it, fresh] = stems.emplace(stem, static_cast<int>(i));
       if (!fresh) {
         diag.Error(program, Location{static_cast<int>(i), 1},
-                   "header name idl/" + program.files[i].stem + ".h is also produced by " +
+                   std::string("header name ") + (program.Internal() ? "internal/" : "idl/") + program.files[i].stem +
+                       ".h is also produced by " +
                        program.files[it->second].path);
         ok = false;
       }
@@ -30,11 +41,19 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
   if (diagnostics) *diagnostics = diag.Text();
   if (!ok) return false;
   *out = Outputs{};
+  out->internal = program.Internal();
   for (std::size_t i = 0; i < program.files.size(); ++i) {
-    out->headers.push_back({program.files[i].stem, EmitHeader(program, static_cast<int>(i))});
+    const int f = static_cast<int>(i);
+    const std::string& stem = program.files[i].stem;
+    if (out->internal) {
+      out->headers.push_back({stem, EmitInternalHeader(program, f)});
+      out->fakes.push_back({stem, EmitMockHeader(program, f)});
+    } else {
+      out->headers.push_back({stem, EmitHeader(program, f)});
+    }
     out->sources.push_back(program.files[i].path);
   }
-  out->typeLib = EmitTypeLib(program);
+  if (!out->internal) out->typeLib = EmitTypeLib(program);
   return true;
 }
 
@@ -84,9 +103,10 @@ bool WriteIfChanged(const std::string& path, std::string_view bytes, std::string
 namespace {
 
 const char kUsage[] =
-    "usage: idlc [--header-dir DIR] [--tlb FILE] [--strict-imports] [--import FILE]... MAIN.idl\n"
+    "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--strict-imports] [--import FILE]... MAIN.idl\n"
     "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h\n"
-    "  --tlb FILE         write the type library\n"
+    "  --fakes-dir DIR    internal interfaces: write one header of mock classes per IDL file: DIR/<stem>.h\n"
+    "  --tlb FILE         write the type library (a file with a library block)\n"
     "  --strict-imports   every file imported must be given with --import, and\n"
     "                     every --import must be imported\n";
 
@@ -99,7 +119,7 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  std::string headerDir, tlbPath, mainPath;
+  std::string headerDir, fakesDir, tlbPath, mainPath;
   bool strictImports = false;
   std::set<std::string> declaredImports;
   for (int i = 1; i < argc; ++i) {
@@ -112,6 +132,8 @@ int Main(int argc, char** argv) {
     std::string v;
     if (arg == "--header-dir") {
       if (!value(&headerDir)) break;
+    } else if (arg == "--fakes-dir") {
+      if (!value(&fakesDir)) break;
     } else if (arg == "--tlb") {
       if (!value(&tlbPath)) break;
     } else if (arg == "--import") {
@@ -160,11 +182,28 @@ int Main(int argc, char** argv) {
     }
     if (!ok) return 1;
   }
+  if (out.internal && !tlbPath.empty()) {
+    std::fputs("idlc: error: --tlb: the main file declares no library (internal interfaces have no type library)\n",
+               stderr);
+    return 1;
+  }
+  if (!out.internal && !fakesDir.empty()) {
+    std::fputs("idlc: error: --fakes-dir: mock classes are written for internal interfaces only\n", stderr);
+    return 1;
+  }
 
   std::string error;
   if (!headerDir.empty()) {
     for (const Outputs::Header& h : out.headers) {
       if (!WriteIfChanged(headerDir + "/" + h.stem + ".h", h.text, &error)) {
+        std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
+        return 1;
+      }
+    }
+  }
+  if (!fakesDir.empty()) {
+    for (const Outputs::Header& h : out.fakes) {
+      if (!WriteIfChanged(fakesDir + "/" + h.stem + ".h", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
         return 1;
       }

@@ -55,6 +55,8 @@ STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCI
                            VARTYPE vt);
 
 // ---------------------------------------------------------------- SAFEARRAY
+// Set in the features of an array made by SafeArrayCreateVector.
+constexpr USHORT FADF_CREATEVECTOR = 0x2000;
 STDAPI_(SAFEARRAY*) SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound);
 STDAPI_(SAFEARRAY*) SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
 STDAPI SafeArrayAllocDescriptor(UINT cDims, SAFEARRAY** ppsaOut);

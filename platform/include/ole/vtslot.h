@@ -51,3 +51,21 @@ struct ZqIdlLibrary {
   const ZqIdlInterface* interfaces;
   std::size_t interfaceCount;
 };
+
+// One vtable slot of an internal interface (generated headers of internal
+// interfaces, under ZQ_INTERNAL_METADATA): the slot the IDL declares and the
+// slot of the compiled class. Gaps appear as ReservedN.
+struct ZqInternalSlot {
+  const char* interfaceName;
+  const char* memberName;
+  long declaredSlot;
+  long compiledSlot;
+};
+
+// The slots of every interface of one IDL file of internal interfaces, each
+// interface's from 3 on (inherited ones included).
+struct ZqInternalFile {
+  const char* idlFile;
+  const ZqInternalSlot* slots;  // null when the file declares no slot
+  std::size_t slotCount;
+};

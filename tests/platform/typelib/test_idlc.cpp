@@ -303,6 +303,292 @@ TEST(Idlc, OutputIsDeterministic) {
   EXPECT_FALSE(CompileFiles(files).ok);  // unknown escape
 }
 
+// ------------------------------------------------------------ internal interfaces
+// An internal interface around the given members (the first member is on
+// line 3 of the file).
+std::string Internal(const std::string& members, const std::string& base = "IUnknown",
+                     const std::string& attrs = "uuid(0A0A0A0A-0000-0000-0000-000000000002), internal") {
+  return "[" + attrs + "]\ninterface I : " + base + " {\n" + members + "\n};\n";
+}
+
+// The text with every run of spaces made one (the slot comments are aligned).
+std::string Squeeze(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+  return out;
+}
+
+const std::string& FakesOf(const Result& r, const std::string& stem) {
+  for (const auto& h : r.out.fakes)
+    if (h.stem == stem) return h.text;
+  static const std::string none;
+  return none;
+}
+
+TEST(IdlcInternal, RejectsWithLocation) {
+  struct Case {
+    const char* name;
+    std::string main;
+    std::string expected;  // a fragment of the diagnostics
+    Files extra = {};
+  };
+  const std::string base = "[internal] interface B : IUnknown {\n[slot(3)] HRESULT GetCount(long* n);\n[slot(5)] HRESULT F();\n};\n";
+  const std::vector<Case> cases = {
+      // Slots.
+      {"missing slot", Internal("HRESULT F();"), "main.idl:3: error: member 'F' of internal interface I needs a slot(n) attribute"},
+      {"missing slot after others", Internal("[slot(3)] HRESULT F();\nHRESULT G();"), "main.idl:4: error: member 'G' of internal interface I needs a slot(n)"},
+      {"duplicate slot", Internal("[slot(3)] HRESULT F();\n[slot(3)] HRESULT G();"),
+       "main.idl:4: error: duplicate slot 3: also used by 'F' at /t/main.idl:3"},
+      {"decreasing slot", Internal("[slot(5)] HRESULT F();\n[slot(4)] HRESULT G();"),
+       "main.idl:4: error: slot 4 of 'G' comes after slot 5 of 'F': slots must increase in declaration order"},
+      {"slot of IUnknown", Internal("[slot(2)] HRESULT F();"), "main.idl:3: error: slot 2 of 'F' is below 3, the first slot after IUnknown"},
+      {"slot of the base", base + Internal("[slot(5)] HRESULT G();", "B").replace(0, 0, ""),
+       "main.idl:7: error: slot 5 of 'G' is below 6, the first slot after B"},
+      {"slot out of range", Internal("[slot(1024)] HRESULT F();"), "main.idl:3: error: value of 'slot' is out of range"},
+      {"negative slot", Internal("[slot(-3)] HRESULT F();"), "value of 'slot' is out of range"},
+      {"slot not a number", Internal("[slot(x)] HRESULT F();"), "attribute 'slot' needs an integer"},
+      {"slot without a value", Internal("[slot] HRESULT F();"), "attribute 'slot' needs an argument"},
+      {"slot in an automation interface", Itf("[id(1), slot(3)] HRESULT F();"), "main.idl:5: error: slot(n) is only allowed in internal interfaces"},
+      // Attributes.
+      {"id", Internal("[slot(3), id(1)] HRESULT F();"), "main.idl:3: error: attribute 'id' is not allowed on a member of an internal interface"},
+      {"propget", Internal("[slot(3), propget] HRESULT F(long* v);"), "attribute 'propget' is not allowed on a member of an internal interface"},
+      {"oleautomation", Internal("", "IUnknown", "uuid(0A0A0A0A-0000-0000-0000-000000000002), internal, oleautomation"),
+       "main.idl:1: error: attribute 'oleautomation' is not allowed on an internal interface"},
+      {"internal with an argument", Internal("", "IUnknown", "internal(1)"), "attribute 'internal' takes no argument"},
+      {"internal dispinterface", "[uuid(0A0A0A0A-0000-0000-0000-000000000002), internal] dispinterface D { interface I; };",
+       "main.idl:1: error: a dispinterface cannot be internal"},
+      {"defaultvalue", Internal("[slot(3)] HRESULT F([in, defaultvalue(1)] long n);"), "main.idl:3: error: [defaultvalue] is not allowed in an internal interface"},
+      {"lcid", Internal("[slot(3)] HRESULT F([lcid] long n);"), "[lcid] is not allowed in an internal interface"},
+      {"unknown parameter attribute", Internal("[slot(3)] HRESULT F([ref] long n);"), "unknown parameter attribute 'ref'"},
+      // Names.
+      {"duplicate member", Internal("[slot(3)] HRESULT F();\n[slot(4)] HRESULT F(long n);"),
+       "main.idl:4: error: duplicate member name 'F' (also declared at /t/main.idl:3)"},
+      {"member of the base", base + Internal("[slot(6)] HRESULT GetCount(long* n);", "B"),
+       "main.idl:7: error: duplicate member name 'GetCount' (also declared at /t/main.idl:2 in B)"},
+      {"member of the base's base",
+       base + "[internal] interface C : B {};\n" + Internal("[slot(9)] HRESULT F();", "C"),
+       "duplicate member name 'F' (also declared at /t/main.idl:3 in B)"},
+      {"gap name", Internal("[slot(3)] HRESULT Reserved6();"), "main.idl:3: error: member name 'Reserved6' is reserved for the slots an interface leaves out"},
+      {"IUnknown member", Internal("[slot(3)] ULONG AddRef();"), "member name 'AddRef' hides a method of IUnknown"},
+      {"C++ keyword member", Internal("[slot(3)] HRESULT delete();"), "member name 'delete' is reserved in C++"},
+      {"C++ keyword parameter", Internal("[slot(3)] HRESULT F(long new);"), "parameter name 'new' is reserved in C++"},
+      {"duplicate parameter", Internal("[slot(3)] HRESULT F(long a, double a);"), "main.idl:3: error: duplicate parameter name 'a' in 'F'"},
+      {"predefined name", "[internal] interface IUnknown : IUnknown {};", "'IUnknown' is predefined"},
+      {"duplicate type name", "[internal] interface B : IUnknown {};\n[internal] interface B : IUnknown {};",
+       "main.idl:2: error: duplicate type name 'B' (also declared at /t/main.idl:1)"},
+      {"duplicate uuid",
+       Internal("") + "[uuid(0A0A0A0A-0000-0000-0000-000000000002), internal] interface J : IUnknown {};",
+       "main.idl:5: error: duplicate uuid 0A0A0A0A-0000-0000-0000-000000000002 (also used at /t/main.idl:2)"},
+      // Types.
+      {"void parameter", Internal("[slot(3)] HRESULT F(void v);"), "main.idl:3: error: a parameter of type void is not allowed"},
+      {"void second parameter", Internal("[slot(3)] HRESULT F(long n, void v);"), "a parameter of type void is not allowed"},
+      {"reference to void", Internal("[slot(3)] HRESULT F(void& v);"), "a reference to void is not allowed"},
+      {"reference to reference", Internal("[slot(3)] HRESULT F(long& & v);"), "a reference to a reference is not a C++ type"},
+      {"pointer to reference", Internal("[slot(3)] HRESULT F(long&* v);"), "a pointer to a reference is not a C++ type"},
+      {"keyword as type", Internal("[slot(3)] HRESULT F(struct S s);"), "main.idl:3: error: 'struct' is not a type name"},
+      {"macro as type", Internal("[slot(3)] HRESULT F(TRUE t);"), "'TRUE' is not a type name"},
+      {"no type", Internal("[slot(3)] HRESULT F(* p);"), "expected a type, found '*'"},
+      {"no parameter name", Internal("[slot(3)] HRESULT F(long*);"), "expected a parameter name, found ')'"},
+      {"const after the type", Internal("[slot(3)] HRESULT F(long const* p);"), "main.idl:3: error: 'const' goes before the type name ('const T*')"},
+      {"array parameter", Internal("[slot(3)] HRESULT F(long v[3]);"), "array parameters are not supported; use a pointer"},
+      {"SAFEARRAY of SAFEARRAY", Internal("[slot(3)] HRESULT F(SAFEARRAY(SAFEARRAY(long)) a);"), "main.idl:3: error: SAFEARRAY of SAFEARRAY is not supported"},
+      {"template", Internal("[slot(3)] HRESULT F(vector<long> v);"), "unexpected character '<'"},
+      {"missing return type", Internal("[slot(3)] F();"), "expected a member name, found '('"},
+      // Bases.
+      {"unknown base", Internal("", "INope"), "main.idl:2: error: unknown base interface 'INope' of I"},
+      {"base declared later", Internal("", "B") + "[internal] interface B : IUnknown {};",
+       "main.idl:2: error: base interface B of I must be declared before it"},
+      {"itself as base", Internal("", "I"), "base interface I of I must be declared before it"},
+      {"base from a file not imported", "import \"a.idl\";\nimport \"b.idl\";\n", "/t/b.idl:1: error: base interface A of B is declared in /t/a.idl, which /t/b.idl does not import",
+       {{"/t/a.idl", "[internal] interface A : IUnknown {};"}, {"/t/b.idl", "[internal] interface B : A {};"}}},
+      // Internal and automation declarations do not mix.
+      {"automation interface beside internal ones", Internal("") + "[uuid(0A0A0A0A-0000-0000-0000-000000000003)] interface J : IUnknown {};",
+       "main.idl:5: error: interface J is not internal: files of internal interfaces hold nothing else"},
+      {"automation base", "[uuid(0A0A0A0A-0000-0000-0000-000000000003)] interface J : IUnknown {};\n" + Internal("", "J"), "main.idl:1: error: interface J is not internal"},
+      {"dispinterface beside internal ones", "cpp_include(\"a.h\");\n[uuid(0A0A0A0A-0000-0000-0000-000000000003)] dispinterface D { interface I; };",
+       "main.idl:2: error: dispinterface D is not internal"},
+      {"automation file imported", "import \"a.idl\";\n" + Internal(""), "/t/a.idl:1: error: interface J is not internal",
+       {{"/t/a.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000003)] interface J : IUnknown {};"}}},
+      {"internal interface in a library", Lib("[internal] interface B : IUnknown {};"),
+       "main.idl:3: error: internal interface B cannot be part of library L: compile files of internal interfaces on their own"},
+      {"internal file imported by a library", "import \"a.idl\";\n" + Lib(""), "/t/a.idl:1: error: internal interface B cannot be part of library L",
+       {{"/t/a.idl", "[internal] interface B : IUnknown {};"}}},
+      {"cpp_include beside a library", "cpp_include(\"a.h\");\n" + Lib(""), "main.idl:1: error: cpp_include is only allowed in files of internal interfaces"},
+      // cpp_include and file names.
+      {"cpp_include without quotes", "cpp_include(a.h);", "main.idl:1: error: expected a header name in quotes, found 'a'"},
+      {"cpp_include without semicolon", "cpp_include(\"a.h\")\n" + Internal(""), "main.idl:2: error: expected ';', found '['"},
+      {"cpp_include with a quote", "cpp_include(\"a\\\"b.h\");", "malformed header name 'a\"b.h' in cpp_include"},
+      {"cpp_include unbalanced", "cpp_include(\"<a.h\");", "malformed header name '<a.h' in cpp_include"},
+      {"cpp_include empty", "cpp_include(\"\");", "malformed header name '' in cpp_include"},
+      {"cpp_include inside an interface", "[internal] interface B : IUnknown {\ncpp_include(\"a.h\");\n};", "main.idl:2: error: expected a member name, found '('"},
+      {"file name not an identifier", "import \"my-list.idl\";\n", "/t/my-list.idl:1: error: the name of a file of internal interfaces must be a C++ identifier ('my-list' is not)",
+       {{"/t/my-list.idl", "[internal] interface B : IUnknown {};"}}},
+      {"two headers of one name", "import \"a/x.idl\";\nimport \"b/x.idl\";\n", "header name internal/x.h is also produced by /t/a/x.idl",
+       {{"/t/a/x.idl", "[internal] interface A : IUnknown {};"}, {"/t/b/x.idl", "[internal] interface B : IUnknown {};"}}},
+      {"error inside an import", "import \"a.idl\";\n", "/t/a.idl:3: error: member 'F' of internal interface A needs a slot(n) attribute",
+       {{"/t/a.idl", "[internal]\ninterface A : IUnknown {\nHRESULT F();\n};"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files files = c.extra;
+    files["/t/main.idl"] = c.main;
+    const Result r = CompileFiles(files);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.diagnostics.find(c.expected), std::string::npos) << r.diagnostics;
+    EXPECT_TRUE(r.out.headers.empty());
+    EXPECT_TRUE(r.out.fakes.empty());
+  }
+}
+
+TEST(IdlcInternal, AcceptedDeclarations) {
+  struct Case {
+    const char* name;
+    std::string main;
+    std::vector<std::string> header;   // fragments of internal/main.h (spaces squeezed)
+    std::vector<std::string> mock;     // fragments of fakes/main.h
+    std::vector<std::string> absent = {};  // in neither
+  };
+  const std::vector<Case> cases = {
+      {"slots from 3, no gaps",
+       Internal("[slot(3)] HRESULT F();\n[slot(4)] HRESULT G(long n);"),
+       {"struct I : public IUnknown {\n STDMETHOD(F)() PURE; // 3\n STDMETHOD(G)(LONG n) PURE; // 4\n};\nZQ_DECLARE_IID(I, IID_I);"},
+       {"template <>\nclass Mock<I> : public I {\n public:\n  using Interface = I;\n"
+        "  MOCK_METHOD(HRESULT, F, (), (override));\n  MOCK_METHOD(HRESULT, G, (LONG), (override));\n};"},
+       {"Reserved"}},
+      {"gaps filled",
+       Internal("[slot(5)] HRESULT F();\n[slot(8)] HRESULT G();"),
+       {" STDMETHOD(Reserved3)() PURE; // 3\n STDMETHOD(Reserved4)() PURE; // 4\n STDMETHOD(F)() PURE; // 5\n"
+        " STDMETHOD(Reserved6)() PURE; // 6\n STDMETHOD(Reserved7)() PURE; // 7\n STDMETHOD(G)() PURE; // 8\n};",
+        "{\"I\", \"Reserved4\", 4, VtblSlotOf(&I::Reserved4)},", "{\"I\", \"G\", 8, VtblSlotOf(&I::G)},"},
+       {"  STDMETHOD(Reserved3)() override { return ::rig::ReservedSlotCalled(\"I\", 3); }\n"
+        "  STDMETHOD(Reserved4)() override { return ::rig::ReservedSlotCalled(\"I\", 4); }\n"
+        "  MOCK_METHOD(HRESULT, F, (), (override));\n"}},
+      {"base continued, gaps after the base's last slot",
+       "[internal]\ninterface B : IUnknown {\n[slot(3)] HRESULT A();\n[slot(5)] HRESULT C();\n};\n" +
+           Internal("[slot(8)] HRESULT D(IUnknown** out);", "B"),
+       {"struct B : public IUnknown {\n STDMETHOD(A)() PURE; // 3\n STDMETHOD(Reserved4)() PURE; // 4\n STDMETHOD(C)() PURE; // 5\n};\n\n",
+        "struct I : public B {\n STDMETHOD(Reserved6)() PURE; // 6\n STDMETHOD(Reserved7)() PURE; // 7\n"
+        " STDMETHOD(D)(IUnknown** out) PURE; // 8\n};",
+        "{\"I\", \"A\", 3, VtblSlotOf(&I::A)},\n    {\"I\", \"Reserved4\", 4, VtblSlotOf(&I::Reserved4)},",
+        "{\"B\", \"C\", 5, VtblSlotOf(&B::C)},"},
+       {"class Mock<I> : public I {\n public:\n  using Interface = I;\n"
+        "  MOCK_METHOD(HRESULT, A, (), (override));\n"
+        "  STDMETHOD(Reserved4)() override { return ::rig::ReservedSlotCalled(\"I\", 4); }\n"
+        "  MOCK_METHOD(HRESULT, C, (), (override));\n"
+        "  STDMETHOD(Reserved6)() override { return ::rig::ReservedSlotCalled(\"I\", 6); }\n"
+        "  STDMETHOD(Reserved7)() override { return ::rig::ReservedSlotCalled(\"I\", 7); }\n"
+        "  MOCK_METHOD(HRESULT, D, (IUnknown**), (override));\n};"},
+       // The abstract base has no identifier and no mock of its own.
+       {"IID_B", "ZQ_DECLARE_IID(B", "Mock<B>"}},
+      {"a derived interface with nothing of its own",
+       "[internal] interface B : IUnknown {\n[slot(4)] HRESULT A();\n};\n" + Internal("", "B"),
+       {"struct I : public B {\n};\nZQ_DECLARE_IID(I, IID_I);", "{\"I\", \"Reserved3\", 3, VtblSlotOf(&I::Reserved3)},"},
+       {"STDMETHOD(Reserved3)() override { return ::rig::ReservedSlotCalled(\"I\", 3); }\n"
+        "  MOCK_METHOD(HRESULT, A, (), (override));\n};"}},
+      {"C++ types passed through",
+       Internal("[slot(3)] HRESULT F([in] const ExtentRecord* e, [in, out] GUserText& t, TAG_LIST* tags, [out] double* d,\n"
+                "  [out] SAFEARRAY(VARIANT)* a, SAFEARRAY(ExtentRecord) b, REFIID riid, LPCOLESTR s, LONG_PTR p,\n"
+                "  JUnknownArray* arr, char* const* argv, unsigned long n, long m, unsigned u, [out, retval] IUnknown** pp);\n"
+                "[slot(4)] HRESULT G(void* raw, const void* source, const GUserText& const_ref, IDispatch* d, BSTR b,\n"
+                "  VARIANT v, VARIANT* pv, bool flag, char16_t c, HRESULT* phr, unsigned char* bytes, int** pp, VARIANT_BOOL vb);\n"
+                "[slot(5)] HRESULT H(void);"),
+       {" STDMETHOD(F)(const ExtentRecord* e, GUserText& t, TAG_LIST* tags, DOUBLE* d, SAFEARRAY** a, SAFEARRAY* b, "
+        "REFIID riid, LPCOLESTR s, LONG_PTR p, JUnknownArray* arr, char* const* argv, ULONG n, LONG m, UINT u, IUnknown** pp) PURE; // 3",
+        " STDMETHOD(G)(void* raw, const void* source, const GUserText& const_ref, IDispatch* d, BSTR b, VARIANT v, "
+        "VARIANT* pv, bool flag, char16_t c, HRESULT* phr, BYTE* bytes, INT** pp, VARIANT_BOOL vb) PURE; // 4",
+        " STDMETHOD(H)() PURE; // 5"},
+       {"MOCK_METHOD(HRESULT, F, (const ExtentRecord*, GUserText&, TAG_LIST*, DOUBLE*, SAFEARRAY**, SAFEARRAY*, REFIID, "
+        "LPCOLESTR, LONG_PTR, JUnknownArray*, char* const*, ULONG, LONG, UINT, IUnknown**), (override));",
+        "MOCK_METHOD(HRESULT, G, (void*, const void*, const GUserText&, IDispatch*, BSTR, VARIANT, VARIANT*, bool, "
+        "char16_t, HRESULT*, BYTE*, INT**, VARIANT_BOOL), (override));",
+        "MOCK_METHOD(HRESULT, H, (), (override));"}},
+      {"returns other than HRESULT",
+       Internal("[slot(3)] ULONG GetFlags();\n[slot(4)] void Touch(long n);\n[slot(5)] const char* Name();\n"
+                "[slot(6)] ExtentRecord& Extent();\n[slot(7)] IUnknown* Peek();\n[slot(8)] double Length(double* scale);"),
+       {" STDMETHOD_(ULONG, GetFlags)() PURE; // 3", " STDMETHOD_(void, Touch)(LONG n) PURE; // 4",
+        " STDMETHOD_(const char*, Name)() PURE; // 5", " STDMETHOD_(ExtentRecord&, Extent)() PURE; // 6",
+        " STDMETHOD_(IUnknown*, Peek)() PURE; // 7", " STDMETHOD_(DOUBLE, Length)(DOUBLE* scale) PURE; // 8"},
+       {"MOCK_METHOD(ULONG, GetFlags, (), (override));", "MOCK_METHOD(void, Touch, (LONG), (override));",
+        "MOCK_METHOD(const char*, Name, (), (override));", "MOCK_METHOD(ExtentRecord&, Extent, (), (override));",
+        "MOCK_METHOD(IUnknown*, Peek, (), (override));", "MOCK_METHOD(DOUBLE, Length, (DOUBLE*), (override));"}},
+      {"comments above declarations become the header's",
+       "// File comment, not attached.\n\n// The interface,\n// in two lines.\n" +
+           Internal("  // Counts.\n  [slot(3)] HRESULT Count(long* n);  // behind code: not copied\n"
+                    "  /* a block comment is not copied */\n  [slot(4)] HRESULT Next();\n\n  // Separated by a blank line.\n\n"
+                    "  [slot(5)] HRESULT Last();", "IUnknown", "uuid(0A0A0A0A-0000-0000-0000-000000000002), internal, helpstring(\"help\")"),
+       {"\n// The interface,\n// in two lines.\nstruct I : public IUnknown {\n // Counts.\n STDMETHOD(Count)(LONG* n) PURE; // 3\n"
+        " STDMETHOD(Next)() PURE; // 4\n STDMETHOD(Last)() PURE; // 5\n};"},
+       {},
+       {"File comment", "behind code", "block comment", "Separated", "help"}},
+      {"helpstring when there is no comment",
+       Internal("[slot(3), helpstring(\"Counts.\")] HRESULT Count(long* n);", "IUnknown",
+                "uuid(0A0A0A0A-0000-0000-0000-000000000002), internal, helpstring(\"An interface.\")"),
+       {"// An interface.\nstruct I : public IUnknown {\n // Counts.\n STDMETHOD(Count)(LONG* n) PURE; // 3\n};"},
+       {}},
+      {"includes and identifiers",
+       "cpp_include(\"internal/records.h\");\ncpp_include(\"<stdint.h>\");\n" + Internal("") +
+           "[internal] interface K : IUnknown {};\n",
+       {"#pragma once\n\n#include \"ole/comptr.h\"\n#include \"internal/records.h\"\n#include <stdint.h>\n\n"
+        "#ifdef ZQ_INTERNAL_METADATA\n#include \"ole/vtslot.h\"\n#endif\n\n"
+        "inline constexpr IID IID_I = MakeGuid(\"0A0A0A0A-0000-0000-0000-000000000002\");\n\n",
+        "inline const ZqInternalFile ZqInternalMetadata_main[] = {\n {\"main.idl\", nullptr, 0},\n};"},
+       {"#include <gmock/gmock.h>\n\n#include \"mock.h\"\n#include \"internal/main.h\"\n",
+        "class Mock<I> : public I {\n public:\n  using Interface = I;\n};"},
+       {"IID_K", "Mock<K>", "ZqInternalSlots_main"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = CompileFiles({{"/t/main.idl", c.main}});
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    EXPECT_TRUE(r.out.internal);
+    EXPECT_TRUE(r.out.typeLib.empty());  // no type library
+    const std::string header = Squeeze(HeaderOf(r, "main"));
+    const std::string& mock = FakesOf(r, "main");
+    for (const std::string& f : c.header) EXPECT_NE(header.find(Squeeze(f)), std::string::npos) << f << "\n---\n" << header;
+    for (const std::string& f : c.mock) EXPECT_NE(mock.find(f), std::string::npos) << f << "\n---\n" << mock;
+    for (const std::string& f : c.absent) {
+      EXPECT_EQ(header.find(f), std::string::npos) << f << "\n---\n" << header;
+      EXPECT_EQ(mock.find(f), std::string::npos) << f << "\n---\n" << mock;
+    }
+  }
+}
+
+TEST(IdlcInternal, ImportsAndTheMainFileTable) {
+  const Files files = {
+      {"/t/all.idl", "import \"shapes.idl\";\nimport \"lists.idl\";\n"},
+      {"/t/shapes.idl", "import \"base.idl\";\n[uuid(0A0A0A0A-0000-0000-0000-000000000010), internal]\n"
+                        "interface IShape : IBase {\n[slot(6)] HRESULT Move(long dx);\n};\n"},
+      {"/t/base.idl", "cpp_include(\"records.h\");\n[internal]\ninterface IBase : IUnknown {\n[slot(4)] HRESULT Name(BSTR* name);\n};\n"},
+      {"/t/lists.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000011), internal]\ninterface IList : IUnknown {\n"
+                       "[slot(3)] HRESULT Count(long* n);\n};\n"},
+  };
+  const Result r = CompileFiles(files, "/t/all.idl");
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.out.sources, (std::vector<std::string>{"/t/all.idl", "/t/shapes.idl", "/t/base.idl", "/t/lists.idl"}));
+  ASSERT_EQ(r.out.headers.size(), 4u);
+  ASSERT_EQ(r.out.fakes.size(), 4u);
+  const std::string all = Squeeze(HeaderOf(r, "all"));
+  const std::string shapes = Squeeze(HeaderOf(r, "shapes"));
+  EXPECT_NE(all.find("#include \"internal/shapes.h\"\n#include \"internal/lists.h\"\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("inline const ZqInternalFile ZqInternalMetadata_all[] = {\n {\"all.idl\", nullptr, 0},\n"
+                     " {\"shapes.idl\", ZqInternalSlots_shapes, 4},\n {\"base.idl\", ZqInternalSlots_base, 2},\n"
+                     " {\"lists.idl\", ZqInternalSlots_lists, 1},\n};"),
+            std::string::npos) << all;
+  EXPECT_NE(shapes.find("#include \"internal/base.h\""), std::string::npos);
+  EXPECT_EQ(shapes.find("records.h"), std::string::npos);  // the include belongs to base.h
+  EXPECT_NE(shapes.find("struct IShape : public IBase {\n STDMETHOD(Reserved5)() PURE; // 5\n STDMETHOD(Move)(LONG dx) PURE; // 6\n};"),
+            std::string::npos) << shapes;
+  EXPECT_EQ(shapes.find("ZqInternalMetadata_"), std::string::npos);  // the main file's table only
+  EXPECT_NE(HeaderOf(r, "base").find("#include \"records.h\""), std::string::npos);
+  EXPECT_NE(FakesOf(r, "shapes").find("#include \"internal/shapes.h\"\n#include \"fakes/base.h\"\n"), std::string::npos);
+  EXPECT_NE(FakesOf(r, "shapes").find("  MOCK_METHOD(HRESULT, Name, (BSTR*), (override));\n"
+                                      "  STDMETHOD(Reserved5)() override { return ::rig::ReservedSlotCalled(\"IShape\", 5); }\n"),
+            std::string::npos);
+  EXPECT_EQ(FakesOf(r, "base").find("namespace rig"), std::string::npos);  // nothing to mock there
+  EXPECT_NE(FakesOf(r, "all").find("#include \"fakes/shapes.h\"\n#include \"fakes/lists.h\"\n"), std::string::npos);
+}
+
 // ------------------------------------------------------------ files and the command line
 class IdlcFiles : public ::testing::Test {
  protected:
@@ -369,6 +655,26 @@ TEST_F(IdlcFiles, CommandLine) {
   const std::string badTlb = (dir_ / "out" / "bad.tlb").string();
   EXPECT_EQ(Run({"--tlb", badTlb, (dir_ / "idl" / "bad.idl").string()}), 1);
   EXPECT_FALSE(fs::exists(badTlb));  // nothing written on errors
+}
+
+TEST_F(IdlcFiles, CommandLineForInternalInterfaces) {
+  Write("idl/all.idl", "import \"lists.idl\";\n");
+  Write("idl/lists.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000002), internal]\ninterface IList : IUnknown {\n"
+                         "[slot(4)] HRESULT Count(long* n);\n};\n");
+  const std::string gen = (dir_ / "gen").string(), main = (dir_ / "idl" / "all.idl").string(),
+                    lists = (dir_ / "idl" / "lists.idl").string();
+  EXPECT_EQ(Run({"--header-dir", gen + "/internal", "--fakes-dir", gen + "/fakes", "--strict-imports", "--import", lists, main}), 0);
+  for (const char* f : {"internal/all.h", "internal/lists.h", "fakes/all.h", "fakes/lists.h"})
+    EXPECT_TRUE(fs::exists(gen + "/" + f)) << f;
+  std::ifstream in(gen + "/fakes/lists.h");
+  const std::string mock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(mock.find("ReservedSlotCalled(\"IList\", 3)"), std::string::npos);
+  // No type library, and no mocks of automation interfaces.
+  EXPECT_EQ(Run({"--tlb", (dir_ / "out" / "x.tlb").string(), main}), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "x.tlb"));
+  Write("idl/auto.idl", Lib(""));
+  EXPECT_EQ(Run({"--fakes-dir", gen + "/fakes", (dir_ / "idl" / "auto.idl").string()}), 1);
+  EXPECT_FALSE(fs::exists(gen + "/fakes/auto.h"));
 }
 
 }  // namespace
