@@ -148,6 +148,8 @@ class FakeHostObject : public FakeObject, public Internal... {
       AddRef();
       return S_OK;
     }
+    for (const auto& refusal : refusals_)
+      if (IsEqualIID(riid, refusal.first)) return refusal.second;
     if ((... || AnswerInternal<Internal>(riid, ppv))) return S_OK;
     if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, dispatchIID_)) {
       if (!face_) {
@@ -173,6 +175,9 @@ class FakeHostObject : public FakeObject, public Internal... {
     return QueryInterface(IID_IDispatch, d.put_void());
   }
   int QueryCount() const { return queries_; }
+  // From now on the object answers a query for iid with hr (a host object
+  // that does not offer an interface, or fails to give it out).
+  void Refuse(const IID& iid, HRESULT hr = E_NOINTERFACE) { refusals_.emplace_back(iid, hr); }
   // Drops the face (as the host does when the object dies).
   void DropFace() { face_ = nullptr; }
 
@@ -196,6 +201,7 @@ class FakeHostObject : public FakeObject, public Internal... {
   IDispatchObjectFactory* factory_;  // not counted: the test keeps the factory alive
   ComPtr<IUnknown> face_;
   int queries_ = 0;
+  std::vector<std::pair<IID, HRESULT>> refusals_;
 };
 
 // The fixture of every end-to-end test: a factory, and at the end the check
