@@ -109,7 +109,8 @@ std::string EmitInternalHeader(const Program& program, int fileIndex) {
 
   for (int ti : file.types) {
     const TypeDecl& t = program.types[ti];
-    h += "\n" + DocComment(t.doc, t.hasHelp, t.help, "");
+    h += '\n';
+    h += DocComment(t.doc, t.hasHelp, t.help, "");
     h += "struct " + t.name + " : public " + t.baseName + " {\n";
     struct Line {
       std::string doc, code;
