@@ -52,12 +52,14 @@ std::string Itf(const std::string& members) {
   return Lib("[uuid(0A0A0A0A-0000-0000-0000-000000000002)]\ninterface I : IUnknown {\n" + members + "\n};");
 }
 
-const std::string& HeaderOf(const Result& r, const std::string& stem) {
-  for (const auto& h : r.out.headers)
+// The text of one output file (a header, or a mock header) by its stem.
+const std::string& TextOf(const std::vector<zq::idl::Outputs::Header>& files, const std::string& stem) {
+  for (const auto& h : files)
     if (h.stem == stem) return h.text;
   static const std::string none;
   return none;
 }
+const std::string& HeaderOf(const Result& r, const std::string& stem) { return TextOf(r.out.headers, stem); }
 
 TEST(Idlc, RejectsWithLocation) {
   struct Case {
@@ -319,12 +321,7 @@ std::string Squeeze(const std::string& text) {
   return out;
 }
 
-const std::string& FakesOf(const Result& r, const std::string& stem) {
-  for (const auto& h : r.out.fakes)
-    if (h.stem == stem) return h.text;
-  static const std::string none;
-  return none;
-}
+const std::string& FakesOf(const Result& r, const std::string& stem) { return TextOf(r.out.fakes, stem); }
 
 TEST(IdlcInternal, RejectsWithLocation) {
   struct Case {
