@@ -34,6 +34,12 @@ class JArray {
   explicit JArray(LONG growBy) : m_nGrowBy(growBy) {}
   JArray(const JArray&) = delete;
   JArray& operator=(const JArray&) = delete;
+  // Moving hands over the storage; the source is left empty.
+  JArray(JArray&& other) noexcept { Swap(other); }
+  JArray& operator=(JArray&& other) noexcept {
+    JArray(static_cast<JArray&&>(other)).Swap(*this);
+    return *this;
+  }
   ~JArray() { host::JArrayFree(reinterpret_cast<void**>(&m_pData), &m_nSize, &m_nMaxSize); }
 
   LONG GetSize() const { return m_nSize; }
@@ -61,6 +67,18 @@ class JArray {
     host::JArrayRemoveAt(m_pData, &m_nSize, index, count, sizeof(T));
   }
   void RemoveAll() { SetSize(0); }
+  void Swap(JArray& other) noexcept {
+    T* data = m_pData;
+    m_pData = other.m_pData;
+    other.m_pData = data;
+    const LONG size = m_nSize, capacity = m_nMaxSize, growBy = m_nGrowBy;
+    m_nSize = other.m_nSize;
+    m_nMaxSize = other.m_nMaxSize;
+    m_nGrowBy = other.m_nGrowBy;
+    other.m_nSize = size;
+    other.m_nMaxSize = capacity;
+    other.m_nGrowBy = growBy;
+  }
 
  private:
   T* m_pData = nullptr;
