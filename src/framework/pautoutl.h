@@ -70,5 +70,6 @@ enum class ClientElements {
 // The one check of a count and a SAFEARRAY that a client hands in, made before
 // any host call reads the array: E_INVALIDARG for a negative count, a null
 // array, an array of more than one dimension, a count beyond its elements, or
-// an element type (or element size) other than `elements` allows.
+// an element type (or element size) other than `elements` allows. Also called
+// the checked unpack.
 HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements);

@@ -29,7 +29,8 @@ enum class PersistLookup {
 // none is no error (the change is made without a bracket).
 ComPtr<IUnknown> FindPersistManager(IUnknown* object, PersistLookup lookup);
 
-// The part-modelling bracket around a change: opened on construction when the
+// The part-modelling bracket around a change (also called the modification
+// bracket or the document's change bracket): opened on construction when the
 // object's document has a persist manager, closed with the same cookie when
 // the scope ends, on every path. The bracket never changes the member's result.
 class PartModellingBracket {

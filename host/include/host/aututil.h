@@ -63,16 +63,18 @@ ZQ_HOST_ORDINAL(AutomationUtility, kPutDispatchesInSafeArray, HRESULT, (LONG, ID
                 E_NOTIMPL);
 
 // 103 and 104: a VARIANT as a 32-bit integer (VARIANT by value, address of
-// the integer).
+// the integer). Also called the VARIANT-to-integer or VARIANT-to-long
+// conversion.
 ZQ_HOST_SERVICE(GetIntegerFromVariant, AutomationUtility, 103, HRESULT, (VARIANT value, LONG* result), (value, result),
                 E_NOTIMPL)
 ZQ_HOST_SERVICE(GetLongFromVariant, AutomationUtility, 104, HRESULT, (VARIANT value, LONG* result), (value, result),
                 E_NOTIMPL)
-// 107: a VARIANT as a double.
+// 107: a VARIANT as a double. Also called the VARIANT-to-double conversion.
 ZQ_HOST_SERVICE(GetDoubleFromVariant, AutomationUtility, 107, HRESULT, (VARIANT value, double* result),
                 (value, result), E_NOTIMPL)
 // 113: an optional VARIANT output filled with a VT_ARRAY | VT_DISPATCH array
-// of count objects (count, objects, output).
+// of count objects (count, objects, output). Also called the filling of an
+// optional VARIANT from an array of IDispatch pointers.
 ZQ_HOST_SERVICE(PutDispatchArrayInVariant, AutomationUtility, 113, HRESULT,
                 (LONG count, IDispatch* const* objects, VARIANT* out), (count, objects, out), E_NOTIMPL)
 

@@ -22,15 +22,16 @@ ZQ_HOST_ORDINAL(DocumentEngine, 488, HRESULT, (IUnknown * object, IDispatch** at
 // 47: the application object (interface identifier, output).
 ZQ_HOST_SERVICE(GetApplicationObject, DocumentEngine, 47, HRESULT, (REFIID riid, IUnknown** application),
                 (riid, application), E_NOTIMPL)
-// 215: deletes a host object.
+// 215: deletes a host object. Also called the deletion.
 ZQ_HOST_SERVICE(DeleteHostObject, DocumentEngine, 215, HRESULT, (IUnknown * object), (object), E_NOTIMPL)
 // 216 and 217: announce a change of an object's data under an interface, and
-// complete it.
+// complete it. Also called announcing and completing a change.
 ZQ_HOST_SERVICE(BeginInterfaceChange, DocumentEngine, 216, HRESULT, (IUnknown * object, const IID* riid),
                 (object, riid), E_NOTIMPL)
 ZQ_HOST_SERVICE(EndInterfaceChange, DocumentEngine, 217, HRESULT, (), (), E_NOTIMPL)
 // 236: opens a named operation on a persist manager (persist manager, label,
-// 1, address of the cookie); a cookie of 0 means none was opened.
+// 1, address of the cookie); a cookie of 0 means none was opened. Also
+// called opening a named operation (closed by 245, queried by 297).
 ZQ_HOST_SERVICE(OpenNamedOperation, DocumentEngine, 236, HRESULT,
                 (IUnknown * persistManager, LPCOLESTR label, LONG flag, LONG* cookie),
                 (persistManager, label, flag, cookie), E_NOTIMPL)
@@ -43,7 +44,8 @@ ZQ_HOST_SERVICE(QueryOpenOperation, DocumentEngine, 297, HRESULT,
                 (IUnknown * persistManager, LONG* open, LONG* cookie, LONG* value1, LONG* value2),
                 (persistManager, open, cookie, value1, value2), E_NOTIMPL)
 // 1004: the persist manager of the document that owns an object (object,
-// output); success may still leave the output null.
+// output); success may still leave the output null. Also called the persist
+// manager of an object, or the document engine's lookup.
 ZQ_HOST_SERVICE(GetPersistManagerOfObject, DocumentEngine, 1004, HRESULT, (IUnknown * object, IUnknown** persistManager),
                 (object, persistManager), E_NOTIMPL)
 

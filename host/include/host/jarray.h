@@ -1,7 +1,8 @@
-// The host's growable array (JArray<T>): four fields in order, the element
-// storage, the element count, the capacity and the growth step, and no
-// virtual table, so the record itself crosses the host's internal interfaces;
-// host and library share its allocator, which lives in the host.
+// The host's growable array, JArray<T> (also called CArray, the growable
+// pointer array, or a proxy list when it holds proxies): four fields in
+// order, the element storage, the element count, the capacity and the growth
+// step, and no virtual table, so the record itself crosses the host's internal
+// interfaces; host and library share its allocator, which lives in the host.
 //
 // Growing to a larger count raises the capacity by the growth step or, when
 // the step is 0, by one eighth of the current count clamped to 4..1024, and
