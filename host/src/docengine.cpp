@@ -3,32 +3,25 @@
 
 #include <algorithm>
 
+#include "ledger.h"
 #include "standin.h"
 
 namespace host {
 namespace {
 
-std::vector<NamedOperationRecord>& Operations() {
-  static std::vector<NamedOperationRecord> operations;
+CookieLedger<NamedOperationRecord>& Operations() {
+  static CookieLedger<NamedOperationRecord> operations;
   return operations;
 }
-LONG g_lastCookie = 0;
 
 HRESULT Open(IUnknown* persistManager, LPCOLESTR label, LONG, LONG* cookie) {
   if (!persistManager || !cookie) return E_POINTER;
-  *cookie = ++g_lastCookie;
-  Operations().push_back({persistManager, label ? std::u16string(label) : std::u16string(), *cookie});
+  *cookie = Operations().Add({persistManager, label ? std::u16string(label) : std::u16string(), 0});
   return S_OK;
 }
 
 HRESULT Close(IUnknown* persistManager, LONG cookie, LONG) {
-  auto& operations = Operations();
-  const auto it = std::find_if(operations.begin(), operations.end(), [&](const NamedOperationRecord& r) {
-    return r.persistManager == persistManager && r.cookie == cookie;
-  });
-  if (it == operations.end()) return E_INVALIDARG;
-  operations.erase(it);
-  return S_OK;
+  return Operations().Remove(persistManager, cookie) ? S_OK : E_INVALIDARG;
 }
 
 // The operation opened last on the persist manager, if any is open.
@@ -38,7 +31,7 @@ HRESULT Query(IUnknown* persistManager, LONG* open, LONG* cookie, LONG* value1, 
   *cookie = 0;
   *value1 = 0;
   *value2 = 0;
-  const auto& operations = Operations();
+  const auto& operations = Operations().Records();
   const auto it = std::find_if(operations.rbegin(), operations.rend(),
                                [&](const NamedOperationRecord& r) { return r.persistManager == persistManager; });
   if (it != operations.rend()) {
@@ -54,6 +47,6 @@ ZQ_STANDIN(DocumentEngine, 236, Open);
 ZQ_STANDIN(DocumentEngine, 245, Close);
 ZQ_STANDIN(DocumentEngine, 297, Query);
 
-std::vector<NamedOperationRecord> OpenNamedOperations() { return Operations(); }
+std::vector<NamedOperationRecord> OpenNamedOperations() { return Operations().Records(); }
 
 }  // namespace host

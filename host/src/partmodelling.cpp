@@ -7,33 +7,26 @@
 #include <new>
 
 #include "aututil_internal.h"
+#include "ledger.h"
 #include "standin.h"
 
 namespace host {
 namespace {
 
-std::vector<PersistEdit>& Edits() {
-  static std::vector<PersistEdit> edits;
+CookieLedger<PersistEdit>& Edits() {
+  static CookieLedger<PersistEdit> edits;
   return edits;
 }
-LONG g_lastCookie = 0;
 
 HRESULT Begin(IUnknown* persistManager, LONG* cookie) {
   if (!persistManager || !cookie) return E_POINTER;
-  *cookie = ++g_lastCookie;
-  Edits().push_back({persistManager, *cookie});
+  *cookie = Edits().Add({persistManager, 0});
   return S_OK;
 }
 
 HRESULT End(IUnknown* persistManager, LONG* cookie) {
   if (!persistManager || !cookie) return E_POINTER;
-  auto& edits = Edits();
-  const auto it = std::find_if(edits.begin(), edits.end(), [&](const PersistEdit& e) {
-    return e.persistManager == persistManager && e.cookie == *cookie;
-  });
-  if (it == edits.end()) return E_INVALIDARG;
-  edits.erase(it);
-  return S_OK;
+  return Edits().Remove(persistManager, *cookie) ? S_OK : E_INVALIDARG;
 }
 
 // The arrays handed out, with their element type and count, so that a free
@@ -114,7 +107,7 @@ ZQ_STANDIN(PartModelling, 12054, End);
 ZQ_STANDIN(PartModelling, 13009, Unpack);
 ZQ_STANDIN(PartModelling, 13018, Free);
 
-std::vector<PersistEdit> OpenPersistEdits() { return Edits(); }
+std::vector<PersistEdit> OpenPersistEdits() { return Edits().Records(); }
 long LiveObjectArrayCount() { return static_cast<long>(Arrays().size()); }
 
 }  // namespace host

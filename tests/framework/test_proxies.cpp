@@ -766,23 +766,33 @@ class PointLists : public Proxies {
 
 constexpr double kNear = 1e-9;  // within the stand-in's tolerance
 
-TEST_F(PointLists, RemoveCoincidentPoints) {
+// Both cleaners over lists of point objects: which points remain, by their
+// place in the list as made.
+TEST_F(PointLists, CleanersRemoveTheRightPoints) {
+  using Cleaner = HRESULT (*)(JArray<IUnknown*>*, const double*, LONG);
+  const Cleaner coincident = &RemoveCoincidentPoints;
+  const Cleaner contour = &RemoveRedundantContourPoints;
   struct Case {
     const char* name;
+    Cleaner clean;
     std::vector<std::array<double, 3>> positions;
     std::vector<std::size_t> remaining;
   };
   const Case cases[] = {
-      {"A, B, B'", {{0, 0, 0}, {1, 0, 0}, {1 + kNear, 0, 0}}, {0, 2}},                  // the last pair: B goes
-      {"A, B', B, C", {{0, 0, 0}, {1 + kNear, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 3}},  // B goes
-      {"A, B, C", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}},
-      {"A, A', A''", {{0, 0, 0}, {kNear, 0, 0}, {2 * kNear, 0, 0}}, {0, 2}},
+      {"coincident A, B, B'", coincident, {{0, 0, 0}, {1, 0, 0}, {1 + kNear, 0, 0}}, {0, 2}},  // the last pair: B goes
+      {"coincident A, B', B, C", coincident, {{0, 0, 0}, {1 + kNear, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 3}},
+      {"coincident A, B, C", coincident, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}},
+      {"coincident A, A', A''", coincident, {{0, 0, 0}, {kNear, 0, 0}, {2 * kNear, 0, 0}}, {0, 2}},
+      {"contour closed A, B, C, A'", contour, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {kNear, 0, 0}}, {0, 1, 2}},
+      {"contour A, B, A', C", contour, {{0, 0, 0}, {1, 0, 0}, {0, kNear, 0}, {2, 0, 0}}, {0, 1, 3}},
+      {"contour A, B, C, B'", contour, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, kNear, 0}}, {0, 2, 3}},  // B, not B'
+      {"contour of a single point", contour, {{0, 0, 0}}, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     made.clear();
     JArray<IUnknown*> list = Points(c.positions);
-    ASSERT_EQ(S_OK, RemoveCoincidentPoints(&list, nullptr, 0));
+    ASSERT_EQ(S_OK, c.clean(&list, nullptr, 0));
     EXPECT_EQ(c.remaining, Remaining(list));
     ReleaseList(list);
   }
@@ -800,28 +810,6 @@ TEST_F(PointLists, NullPointsTakeTheirPlaceInTheCoordinates) {
   EXPECT_EQ(3, second.GetSize());
   ReleaseList(list);
   ReleaseList(second);
-}
-
-TEST_F(PointLists, RemoveRedundantContourPoints) {
-  struct Case {
-    const char* name;
-    std::vector<std::array<double, 3>> positions;
-    std::vector<std::size_t> remaining;
-  };
-  const Case cases[] = {
-      {"closed A, B, C, A'", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {kNear, 0, 0}}, {0, 1, 2}},
-      {"A, B, A', C", {{0, 0, 0}, {1, 0, 0}, {0, kNear, 0}, {2, 0, 0}}, {0, 1, 3}},
-      {"A, B, C, B'", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, kNear, 0}}, {0, 2, 3}},  // B goes instead of the last
-      {"a single point stays", {{0, 0, 0}}, {0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    made.clear();
-    JArray<IUnknown*> list = Points(c.positions);
-    ASSERT_EQ(S_OK, RemoveRedundantContourPoints(&list, nullptr, 0));
-    EXPECT_EQ(c.remaining, Remaining(list));
-    ReleaseList(list);
-  }
 }
 
 TEST_F(PointLists, APointWithoutAPositionFails) {

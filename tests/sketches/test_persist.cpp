@@ -16,13 +16,11 @@
 namespace {
 
 using host::Module;
-using rig::Mock;
 using testing::_;
-using testing::DoAll;
 using testing::Return;
 
-using ProxyFake = rig::HostFake<Mock<IReferenceProxy>>;
-using OwnManagerFake = rig::HostFake<Mock<IPersistManager>>;
+using ProxyFake = rig::HostFake<rig::Mock<IReferenceProxy>>;
+using OwnManagerFake = rig::HostFake<rig::Mock<IPersistManager>>;
 
 // The calls the document engine's ordinal 1004 received.
 struct EngineLookups {
@@ -58,7 +56,7 @@ class Persist : public rig::ServerTest {
   // A reference proxy whose first referenced object is `referenced`.
   ProxyFake* ProxyOverReferenced(LONG count = 1) {
     auto* proxy = Make<ProxyFake>("reference proxy");
-    ON_CALL(*proxy, GetReferencedCount(_)).WillByDefault(DoAll(testing::SetArgPointee<0>(count), Return(S_OK)));
+    ON_CALL(*proxy, GetReferencedCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(count), Return(S_OK)));
     std::vector<rig::FakeObject*> objects(static_cast<std::size_t>(count), referenced);
     ON_CALL(*proxy, GetReferencedObjects(_, _)).WillByDefault(rig::GiveObjects(objects));
     return proxy;
@@ -100,7 +98,7 @@ TEST_F(Persist, GetPersistManagerFromGNTObject2Failures) {
   auto* failing = Make<ProxyFake>("failing proxy");
   ON_CALL(*failing, GetReferencedCount(_)).WillByDefault(Return(E_ABORT));
   auto* nullFirst = Make<ProxyFake>("proxy giving null");
-  ON_CALL(*nullFirst, GetReferencedCount(_)).WillByDefault(DoAll(testing::SetArgPointee<0>(1), Return(S_OK)));
+  ON_CALL(*nullFirst, GetReferencedCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(1), Return(S_OK)));
   auto* noManager = ProxyOverReferenced(1);  // the engine knows no persist manager of it
   const Case cases[] = {
       {"not a proxy", object, E_NOINTERFACE, true},
