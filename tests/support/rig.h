@@ -257,6 +257,7 @@ HRESULT DispIdOf(IDispatch* dispatch, const char16_t* name, DISPID* id);
 // the named argument DISPID_PROPERTYPUT.
 LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, std::initializer_list<VARIANT> args = {});
 LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, std::initializer_list<VARIANT> args = {});
+LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, const std::vector<VARIANT>& args);
 
 // VARIANT builders for argument lists.
 VARIANT VarI4(LONG value);
