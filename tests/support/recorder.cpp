@@ -68,7 +68,7 @@ std::string VariantValue(const VARIANT& v) {
     case VT_R4: return Describe(static_cast<double>(v.fltVal));
     case VT_R8:
     case VT_DATE: return Describe(v.dblVal);
-    case VT_CY: return Describe(v.cyVal.int64);
+    case VT_CY: return Describe(v.cyVal);
     case VT_BSTR: return v.bstrVal ? Quoted(v.bstrVal, SysStringLen(v.bstrVal)) : "null";
     case VT_DISPATCH:
     case VT_UNKNOWN: return v.punkVal ? "ptr" : "null";
@@ -121,6 +121,7 @@ std::string Describe(const GUID& guid) {
 }
 
 std::string Describe(SAFEARRAY* array) { return array ? "safearray" : "null"; }
+std::string Describe(const CY& money) { return Describe(money.int64); }
 
 Described Describe(IUnknown** out) { return Output(out, OutputKind::kObject); }
 Described Describe(IDispatch** out) { return Output(out, OutputKind::kObject, &IID_IDispatch); }
@@ -131,6 +132,7 @@ Described Describe(double* out) { return Output(out, OutputKind::kDouble); }
 Described Describe(BSTR* out) { return Output(out, OutputKind::kText); }
 Described Describe(VARIANT* out) { return Output(out, OutputKind::kNone); }
 Described Describe(SAFEARRAY** out) { return Output(out, OutputKind::kNone); }
+Described Describe(CY* out) { return Output(out, OutputKind::kNone); }
 
 Described DescribePointer(const void* p, bool output, OutputKind kind, const IID* object) {
   if (!output) return Described(p ? "ptr" : "null");

@@ -78,6 +78,7 @@ std::string Describe(const char* text);
 std::string Describe(const VARIANT& value);
 std::string Describe(const GUID& guid);
 std::string Describe(SAFEARRAY* array);
+std::string Describe(const CY& money);  // the scaled integer
 
 Described Describe(IUnknown** out);
 Described Describe(IDispatch** out);
@@ -88,31 +89,42 @@ Described Describe(double* out);
 Described Describe(BSTR* out);
 Described Describe(VARIANT* out);
 Described Describe(SAFEARRAY** out);
+Described Describe(CY* out);
 
-// Any other pointer: an output of a number or of an interface pointer
-// ("out", which the test can fill where it is an interface), or "ptr".
+// The fallbacks take their argument through a conversion, so that any
+// overload a test declares for its own type (`Describe(const MyRecord*)`) wins.
+// Any other pointer: an output of a number or of an interface pointer ("out",
+// which the test can fill where it is an interface with an identifier), or "ptr".
 Described DescribePointer(const void* p, bool output, OutputKind kind, const IID* object);
-template <class T>
-Described Describe(T* p) {
-  if constexpr (std::is_pointer_v<T> && !std::is_const_v<T>) {
-    using Pointee = std::remove_pointer_t<T>;
-    if constexpr (!std::is_base_of_v<IUnknown, Pointee>) {
-      return DescribePointer(p, true, OutputKind::kNone, nullptr);
-    } else if constexpr (requires { InterfaceIdOf<Pointee>::value; }) {
-      return DescribePointer(p, true, OutputKind::kObject, &InterfaceIdOf<Pointee>::value);
+struct AnyPointer {
+  template <class T>
+  AnyPointer(T* p)  // NOLINT: converts any pointer
+      : described(Describing(p)) {}
+  template <class T>
+  static Described Describing(T* p) {
+    if constexpr (std::is_pointer_v<T> && !std::is_const_v<T>) {
+      using Pointee = std::remove_pointer_t<T>;
+      if constexpr (!std::is_base_of_v<IUnknown, Pointee>) {
+        return DescribePointer(p, true, OutputKind::kNone, nullptr);
+      } else if constexpr (requires { InterfaceIdOf<Pointee>::value; }) {
+        return DescribePointer(p, true, OutputKind::kObject, &InterfaceIdOf<Pointee>::value);
+      } else {
+        return DescribePointer(p, true, OutputKind::kNone, nullptr);  // an interface without an identifier
+      }
     } else {
-      return DescribePointer(p, true, OutputKind::kNone, nullptr);  // an interface without an identifier
+      return DescribePointer(p, std::is_arithmetic_v<T> && !std::is_const_v<T>, OutputKind::kNone, nullptr);
     }
-  } else {
-    return DescribePointer(p, std::is_arithmetic_v<T> && !std::is_const_v<T>, OutputKind::kNone, nullptr);
   }
-}
+  Described described;
+};
+inline Described Describe(AnyPointer p) { return p.described; }
 // A record by value or by reference.
-template <class T>
-  requires(std::is_class_v<T> || std::is_union_v<T>) && (!std::is_base_of_v<VARIANT, T>) && (!std::is_same_v<T, GUID>)
-std::string Describe(const T&) {
-  return "ptr";
-}
+struct AnyRecord {
+  template <class T>
+    requires std::is_class_v<T> || std::is_union_v<T>
+  AnyRecord(const T&) {}  // NOLINT: converts any record
+};
+inline std::string Describe(AnyRecord) { return "ptr"; }
 
 // ---------------------------------------------------------------- answers
 // What a slot answers: its result and the outputs it writes, each given to

@@ -69,15 +69,15 @@ struct Member {
 // The members of one interface of the type library, in vtable order.
 class Members {
  public:
-  explicit Members(const IID& iid) {
+  Members(const std::string& file, const IID& iid) {
     ComPtr<ITypeLib> library;
-    const std::string path = ProgramDirectory() + "/PART.tlb";
+    const std::string path = ProgramDirectory() + "/" + file;
     if (FAILED(LoadTypeLibFromPath(path.c_str(), library.put()))) {
       error_ = "cannot load " + path;
       return;
     }
     if (FAILED(library->GetTypeInfoOfGuid(iid, info_.put()))) {
-      error_ = "PART.tlb has no interface " + Describe(iid);
+      error_ = file + " has no interface " + Describe(iid);
       return;
     }
     BSTR name = nullptr;
@@ -391,7 +391,7 @@ std::string RunRow(const Member& member, const SlotRow& row, IUnknown* early, ID
 }  // namespace
 
 void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, const SlotTable& table) {
-  Members members(table.vtableIID);
+  Members members(table.typeLibrary, table.vtableIID);
   if (!members.Error().empty()) {
     ADD_FAILURE() << "slot table: " << members.Error();
     return;

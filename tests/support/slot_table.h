@@ -90,6 +90,7 @@ struct SlotTable {
   IID vtableIID;
   std::vector<SlotRow> rows;
   std::vector<std::string> coveredElsewhere;  // members other tests check
+  std::string typeLibrary = "PART.tlb";       // beside the test program
 };
 
 // The harness itself: host is the fake host object (its face made), journal
