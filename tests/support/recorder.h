@@ -1,6 +1,6 @@
 // Recording fakes of the host's internal interfaces: the build generates one
 // explicit specialization rig::Recorder<I> per internal interface with a uuid
-// (fakes/<file>.h, beside rig::Mock<I>). Every method of a recorder, inherited
+// (fakes/<file>_rec.h, beside the mocks' fakes/<file>.h). Every method of a recorder, inherited
 // and reserved slots included, appends one entry to the journal of the fake
 // object it belongs to and answers what the test configured for its slot
 // (S_OK unless told otherwise), leaving outputs alone unless the test gave one.
@@ -14,7 +14,7 @@
 // derives virtually from CallJournal. Arguments are described by the
 // overloads of rig::Describe below; a test adds its own for a record type by
 // declaring `std::string rig::Describe(const MyRecord*)` (or by value / by
-// reference) before it includes the fakes header. Records it does not
+// reference) before it includes the recorder header. Records it does not
 // describe read "ptr".
 #pragma once
 
@@ -55,8 +55,9 @@ struct Described {
 };
 
 // ---------------------------------------------------------------- descriptions
-// Integers in decimal, bool as true/false, reals with %.17g, text as UTF-8 in
-// quotes ("null" for a null pointer), a VARIANT as "<vt>:<value>", a
+// Integers in decimal (CURRENCY as its scaled integer), bool as true/false,
+// reals with %.17g, text as UTF-8 in quotes ("null" for a null pointer), a
+// VARIANT as "<vt>:<value>" ("VT_I4:301", "VT_BSTR:\"x\"", "VT_EMPTY"), a
 // SAFEARRAY* as "safearray", an identifier as {GUID}; outputs (non-const
 // pointers to numbers, text, VARIANTs, arrays and interface pointers) as
 // "out", other pointers and records as "ptr"; a null pointer as "null".
@@ -128,7 +129,11 @@ inline std::string Describe(AnyRecord) { return "ptr"; }
 
 // ---------------------------------------------------------------- answers
 // What a slot answers: its result and the outputs it writes, each given to
-// the next output parameter of its kind in order.
+// the next output parameter of its kind in order (an object to IUnknown**,
+// IDispatch**, void** or a pointer to an interface with an identifier; a
+// LONG to LONG*, a SHORT or bool to SHORT* / VARIANT_BOOL*, a double to
+// double* / DATE*, a text to BSTR*). An output is overwritten without
+// releasing what it held.
 class SlotAnswer {
  public:
   SlotAnswer& Returns(HRESULT hr) {

@@ -115,7 +115,8 @@ class FakeUnknown final : public FakeObject, public IUnknown {
 };
 
 // The interface a part of a FakeHostObject answers: the part itself, or for
-// a class that states `using Interface = I;` (a generated rig::Mock<I>), I.
+// a class that states `using Interface = I;` (a generated rig::Mock<I> or
+// rig::Recorder<I>), I.
 template <class Part, class = void>
 struct InterfaceOfPart {
   using type = Part;
