@@ -254,7 +254,7 @@ class SlotTableHarness : public rig::ServerTest {
             {"get__NewEnum", {Slot<I>(8, {ClientArg(1)})}},
             {"Item", {Slot<I>(5), Slot<I>(10, {ClientArg(1), ClientArg(2)})}}};
   }
-  void Run(std::vector<rig::SlotRow> rows, std::vector<std::string> elsewhere = {}) {
+  void Run(std::vector<rig::SlotRow> rows, std::vector<const char*> elsewhere = {}) {
     rig::ExpectSlotTable(list_, {DIID_Features, IID_IFeaturesAuto, std::move(rows), std::move(elsewhere)});
   }
   Host* list_ = nullptr;
@@ -358,7 +358,7 @@ class LeakingProbe final : public ProbeObject {
 };
 
 // The probe's members by vtable slot, from 3.
-std::string ProbeMemberName(int slot) {
+const char* ProbeMemberName(int slot) {
   static const char* const kNames[] = {
       "Integers",  "Scalars",      "Variants",    "Objects",        "Arrays",    "OutScalars", "InOut",
       "Optional",  "get_Value",    "put_Value",   "get_Item",       "put_Item",  "get_Child",  "putref_Child",
@@ -403,8 +403,8 @@ TEST_F(SlotTableHarness, EveryKindOfParameter) {
   };
   for (int slot = 3; slot <= 36; ++slot) {
     const std::string name = ProbeMemberName(slot);
-    if (std::none_of(rows.begin(), rows.end(), [&](const rig::SlotRow& r) { return r.member == name; }))
-      rows.push_back({name, {Slot<P>(slot, {kClientArgs})}});
+    if (std::none_of(rows.begin(), rows.end(), [&](const rig::SlotRow& r) { return name == r.member; }))
+      rows.push_back({ProbeMemberName(slot), {Slot<P>(slot, {kClientArgs})}});
   }
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, rows);
   table.typeLibrary = "ZQTEST.tlb";

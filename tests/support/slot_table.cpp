@@ -9,7 +9,16 @@
 
 namespace rig {
 
-std::string ClientArg(int n) { return "$" + std::to_string(n); }
+const char* ClientArg(int n) {
+  static const char* const kArgs[] = {"$1",  "$2",  "$3",  "$4",  "$5",  "$6",  "$7",  "$8",  "$9",  "$10", "$11",
+                                      "$12", "$13", "$14", "$15", "$16", "$17", "$18", "$19", "$20", "$21", "$22",
+                                      "$23", "$24", "$25", "$26", "$27", "$28", "$29", "$30", "$31", "$32"};
+  if (n < 1 || n > static_cast<int>(std::size(kArgs))) {
+    ADD_FAILURE() << "ClientArg(" << n << "): the client's arguments are numbered 1 to " << std::size(kArgs);
+    return "$0";
+  }
+  return kArgs[n - 1];
+}
 
 ExpectedCall Slot(const IID& iid, int slot) {
   ExpectedCall call;
@@ -18,30 +27,41 @@ ExpectedCall Slot(const IID& iid, int slot) {
   call.slot = slot;
   return call;
 }
-ExpectedCall Slot(const IID& iid, int slot, std::vector<std::string> args) {
-  ExpectedCall call = Slot(iid, slot);
-  call.checkArgs = true;
-  call.args = std::move(args);
-  return call;
-}
 ExpectedCall Slot(const char* interfaceName, int slot) {
   ExpectedCall call;
   call.interfaceName = interfaceName;
   call.slot = slot;
   return call;
 }
-ExpectedCall Slot(const char* interfaceName, int slot, std::vector<std::string> args) {
-  ExpectedCall call = Slot(interfaceName, slot);
-  call.checkArgs = true;
-  call.args = std::move(args);
+ExpectedCall Slot(const RecorderSite& site, int slot) {
+  ExpectedCall call = Slot(*site.iid, slot);
+  call.interfaceName = site.interfaceName;
   return call;
 }
 
+namespace {
+ExpectedCall WithArgs(ExpectedCall call, std::initializer_list<const char*> args) {
+  call.checkArgs = true;
+  call.args.assign(args.begin(), args.end());
+  return call;
+}
+}  // namespace
+
+ExpectedCall Slot(const IID& iid, int slot, std::initializer_list<const char*> args) {
+  return WithArgs(Slot(iid, slot), args);
+}
+ExpectedCall Slot(const char* interfaceName, int slot, std::initializer_list<const char*> args) {
+  return WithArgs(Slot(interfaceName, slot), args);
+}
+ExpectedCall Slot(const RecorderSite& site, int slot, std::initializer_list<const char*> args) {
+  return WithArgs(Slot(site, slot), args);
+}
+
 std::string ExpectedCall::Text() const {
-  std::string text = (interfaceName.empty() ? Describe(iid) : interfaceName) + " slot " + std::to_string(slot);
+  std::string text = (interfaceName ? std::string(interfaceName) : Describe(iid)) + " slot " + std::to_string(slot);
   if (!checkArgs) return text + " (any arguments)";
   text += " (";
-  for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i];
+  for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + std::string(args[i]);
   return text + ")";
 }
 
@@ -275,29 +295,28 @@ class Arguments {
 };
 
 // ---------------------------------------------------------------- checks
-std::vector<std::string> Expand(const std::vector<std::string>& args, const std::vector<std::string>& client,
+// The expected arguments with the client's filled in.
+std::vector<std::string> Expand(const std::vector<const char*>& args, const std::vector<std::string>& client,
                                 std::string* error) {
   std::vector<std::string> out;
-  for (const std::string& a : args) {
+  for (const std::string a : args) {
+    const bool numbered = a.size() > 1 && a[0] == '$' &&
+                          std::all_of(a.begin() + 1, a.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (a == kClientArgs) {
       out.insert(out.end(), client.begin(), client.end());
-    } else if (a.size() > 1 && a[0] == '$' && std::all_of(a.begin() + 1, a.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      const std::size_t n = std::stoul(a.substr(1));
-      if (n < 1 || n > client.size()) {
-        *error += "  the row asks for client argument " + a.substr(1) + " of " + std::to_string(client.size()) + "\n";
-        out.push_back(a);
-      } else {
-        out.push_back(client[n - 1]);
-      }
+    } else if (numbered && std::stoul(a.substr(1)) >= 1 && std::stoul(a.substr(1)) <= client.size()) {
+      out.push_back(client[std::stoul(a.substr(1)) - 1]);
     } else {
+      if (numbered)
+        *error += "  the row asks for client argument " + a.substr(1) + " of " + std::to_string(client.size()) + "\n";
       out.push_back(a);
     }
   }
   return out;
 }
 
-bool Matches(const ExpectedCall& e, const RecordedCall& c, const std::vector<std::string>& args) {
-  if (e.byIid ? !IsEqualIID(e.iid, c.iid) : e.interfaceName != c.interfaceName) return false;
+bool Matches(const ExpectedCall& e, const std::vector<std::string>& args, const RecordedCall& c) {
+  if (e.byIid ? !IsEqualIID(e.iid, c.iid) : c.interfaceName != e.interfaceName) return false;
   return e.slot == c.slot && (!e.checkArgs || args == c.args);
 }
 
@@ -305,17 +324,20 @@ bool Matches(const ExpectedCall& e, const RecordedCall& c, const std::vector<std
 std::string CheckCalls(const char* binding, const std::vector<ExpectedCall>& expected,
                        const std::vector<std::string>& client, const std::vector<RecordedCall>& calls) {
   std::string problems;
-  std::vector<ExpectedCall> resolved = expected;
-  for (ExpectedCall& e : resolved) {
-    if (e.checkArgs) e.args = Expand(e.args, client, &problems);
-  }
-  bool same = problems.empty() && resolved.size() == calls.size();
-  for (std::size_t i = 0; same && i < calls.size(); ++i) same = Matches(resolved[i], calls[i], resolved[i].args);
+  std::vector<std::vector<std::string>> args;
+  for (const ExpectedCall& e : expected) args.push_back(Expand(e.args, client, &problems));
+  bool same = problems.empty() && expected.size() == calls.size();
+  for (std::size_t i = 0; same && i < calls.size(); ++i) same = Matches(expected[i], args[i], calls[i]);
   if (same) return "";
   std::ostringstream text;
   text << "  " << binding << ": expected\n";
-  for (const ExpectedCall& e : resolved) text << "    " << e.Text() << "\n";
-  if (resolved.empty()) text << "    (no call)\n";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ExpectedCall shown = expected[i];
+    shown.args.clear();
+    for (const std::string& a : args[i]) shown.args.push_back(a.c_str());
+    text << "    " << shown.Text() << "\n";
+  }
+  if (expected.empty()) text << "    (no call)\n";
   text << "  but the host saw\n";
   for (const RecordedCall& c : calls) text << "    " << c.Text() << "\n";
   if (calls.empty()) text << "    (no call)\n";
@@ -402,7 +424,7 @@ void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, con
   std::string coverage;
   std::vector<std::string> named;
   for (const SlotRow& row : table.rows) named.push_back(row.member);
-  for (const std::string& name : table.coveredElsewhere) named.push_back(name);
+  for (const char* name : table.coveredElsewhere) named.push_back(name);
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (!members.Find(named[i])) coverage += "  '" + named[i] + "' is not a member of " + itf + "\n";
     if (std::find(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(i), named[i]) !=

@@ -22,15 +22,19 @@
 // - checks the calls the fake object's recorders saw, in order, against the
 //   row: the interface and slot of each and, where the row gives them, the
 //   argument descriptions (rig::Describe), in which kClientArgs stands for
-//   every argument of the client in order (outputs read "out") and
-//   ClientArg(n) for the client's n-th one;
+//   every argument of the client in order (outputs read "out"),
+//   ClientArg(n) for the client's n-th one, and any other text for a
+//   constant the member passes ({ClientArg(1), "0"});
 // - makes the same call late-bound through IDispatch::Invoke and checks the same;
 // - checks that every fake's reference count is back after each call.
 // Every member must have a row or be listed in coveredElsewhere (tested by
-// other tests), and every row must name a member. Each row that fails is one
+// other tests), and every row must name a member. Answers a member needs to
+// go on (a positive count) are set on the journal before; one answer serves
+// every call of its slot. Each row that fails is one
 // test failure naming the member with the expected and the actual calls.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,56 +45,53 @@
 namespace rig {
 
 // In an expected argument list: every argument of the client, in order.
-inline constexpr char kClientArgs[] = "$*";
-// The client's n-th argument (from 1).
-std::string ClientArg(int n);
+inline constexpr const char* kClientArgs = "$*";
+// The client's n-th argument (from 1, up to 32).
+const char* ClientArg(int n);
 
-// One internal call a member is expected to make.
+// One internal call a member is expected to make. (Plain texts and vectors:
+// a table is built in every class's test, so it stays cheap to compile.)
 struct ExpectedCall {
-  std::string interfaceName;  // empty: matched by identifier only
-  bool byIid = false;
+  const char* interfaceName = nullptr;  // null: matched by identifier only
+  bool byIid = false;                   // false: matched by name only
   IID iid{};
   int slot = 0;
   bool checkArgs = false;  // false: any arguments
-  std::vector<std::string> args;
+  std::vector<const char*> args;
   std::string Text() const;
 };
 
-// Slot `slot` of an interface (by identifier or by name), with any arguments
-// or with the arguments described.
+// Slot `slot` of an interface (by identifier, by name, or the interface I its
+// recorder names), with any arguments or with the arguments described.
 ExpectedCall Slot(const IID& iid, int slot);
-ExpectedCall Slot(const IID& iid, int slot, std::vector<std::string> args);
+ExpectedCall Slot(const IID& iid, int slot, std::initializer_list<const char*> args);
 ExpectedCall Slot(const char* interfaceName, int slot);
-ExpectedCall Slot(const char* interfaceName, int slot, std::vector<std::string> args);
-// ... of the interface I (its recorder names it).
+ExpectedCall Slot(const char* interfaceName, int slot, std::initializer_list<const char*> args);
+ExpectedCall Slot(const RecorderSite& site, int slot);
+ExpectedCall Slot(const RecorderSite& site, int slot, std::initializer_list<const char*> args);
 template <class I>
 ExpectedCall Slot(int slot) {
-  ExpectedCall call = Slot(*Recorder<I>::kRecorderSite.iid, slot);
-  call.interfaceName = Recorder<I>::kRecorderSite.interfaceName;
-  return call;
+  return Slot(Recorder<I>::kRecorderSite, slot);
 }
 template <class I>
-ExpectedCall Slot(int slot, std::vector<std::string> args) {
-  ExpectedCall call = Slot<I>(slot);
-  call.checkArgs = true;
-  call.args = std::move(args);
-  return call;
+ExpectedCall Slot(int slot, std::initializer_list<const char*> args) {
+  return Slot(Recorder<I>::kRecorderSite, slot, args);
 }
 
 struct SlotRow {
-  std::string member;  // the C++ name: "Item", "get_Count", "put_Name", "get__NewEnum"
+  const char* member;  // the C++ name: "Item", "get_Count", "put_Name", "get__NewEnum"
   std::vector<ExpectedCall> calls;
 };
 
 struct SlotTable {
   SlotTable(const IID& dispatch, const IID& vtable, std::vector<SlotRow> members,
-            std::vector<std::string> elsewhere = {})
+            std::vector<const char*> elsewhere = {})
       : dispatchIID(dispatch), vtableIID(vtable), rows(std::move(members)), coveredElsewhere(std::move(elsewhere)) {}
   IID dispatchIID;
   IID vtableIID;
   std::vector<SlotRow> rows;
-  std::vector<std::string> coveredElsewhere;  // members other tests check
-  std::string typeLibrary = "PART.tlb";       // beside the test program
+  std::vector<const char*> coveredElsewhere;  // members other tests check
+  const char* typeLibrary = "PART.tlb";       // beside the test program
 };
 
 // The harness itself: host is the fake host object (its face made), journal
