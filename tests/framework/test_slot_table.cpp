@@ -83,7 +83,8 @@ TEST_F(Recorders, OneJournalForEveryKindOfArgument) {
                                "IPlateInternal slot 9 Label(7)",
                                "IPlateInternal slot 12 Tags(ptr, out, out)",
                                "IPlateInternal slot 13 Raw(null, ptr, ptr, 9, true)",
-                               "IPlateInternal slot 14 Scale(out, VT_BSTR:\"x\", \"Ma\xc3\x9f" "e \xf0\x9d\x84\x9e\", null, -2)",
+                               "IPlateInternal slot 14 Scale(out, VT_BSTR:\"x\", "
+                               "\"Ma\xc3\x9f" "e \xf0\x9d\x84\x9e\", null, -2)",
                                "IPlateInternal slot 10 Reserved10()",
                                "ICounterInternal slot 4 Next(out)",
                            }));
@@ -314,7 +315,7 @@ TEST_F(SlotTableHarness, EveryMemberNeedsARowAndEveryRowAMember) {
   rows = Rows();
   rows.push_back({"get_Name", {Slot<I>(3)}});
   EXPECT_NONFATAL_FAILURE(Run(rows), "'get_Name' is not a member of IFeaturesAuto");
-  EXPECT_NONFATAL_FAILURE(Run(Rows(), {"Item"}), "'Item' has more than one row");
+  EXPECT_NONFATAL_FAILURE(Run(Rows(), {"Item"}), "'Item' is named more than once");
   EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(list_, {DIID_Features, IID_ICounterInternal, {}}), "has no interface");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -101,7 +102,8 @@ class Members {
       return;
     }
     BSTR name = nullptr;
-    if (SUCCEEDED(info_->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr))) interfaceName_ = Plain(name);
+    if (SUCCEEDED(info_->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr)))
+      interfaceName_ = Plain(name);
     SysFreeString(name);
     TYPEATTR* attr = nullptr;
     if (FAILED(info_->GetTypeAttr(&attr))) {
@@ -429,13 +431,14 @@ void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, con
     if (!members.Find(named[i])) coverage += "  '" + named[i] + "' is not a member of " + itf + "\n";
     if (std::find(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(i), named[i]) !=
         named.begin() + static_cast<std::ptrdiff_t>(i))
-      coverage += "  '" + named[i] + "' has more than one row\n";
+      coverage += "  '" + named[i] + "' is named more than once\n";
   }
   for (const Member& m : members.List()) {
     if (std::find(named.begin(), named.end(), m.name) == named.end())
       coverage += "  " + m.name + " (slot " + std::to_string(m.Slot()) + ") has no row and is not covered elsewhere\n";
   }
-  if (!coverage.empty()) ADD_FAILURE() << "slot table of " << itf << " (members: " << members.Names() << "):\n" << coverage;
+  if (!coverage.empty())
+    ADD_FAILURE() << "slot table of " << itf << " (members: " << members.Names() << "):\n" << coverage;
 
   const LONG hostCount = host.RefCount();
   ComPtr<IUnknown> early;
