@@ -18,6 +18,7 @@ struct Built {
   const char* className;
 };
 const Built kBuilt[] = {
+    {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
 };

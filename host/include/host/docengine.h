@@ -58,4 +58,61 @@ struct NamedOperationRecord {
 };
 HOST_API std::vector<NamedOperationRecord> OpenNamedOperations();
 
+
+// ---------------------------------------------------------------- documents
+// The document engine's services the part, sheet-metal and weldment documents
+// use.
+
+// 52: a document's flags (document, flags output); the bit of value 4 is set
+// when the part sits in an assembly that contains it.
+ZQ_HOST_SERVICE(GetDocumentFlags, DocumentEngine, 52, HRESULT, (IUnknown * document, LONG* flags), (document, flags),
+                E_NOTIMPL)
+// 139: prepares a document for saving (its IDocumentInternal).
+ZQ_HOST_SERVICE(PrepareDocumentSave, DocumentEngine, 139, HRESULT, (IUnknown * document), (document), E_NOTIMPL)
+// 153: an object of a document by interface (document, interface, output):
+// the binding context in which stored references are bound.
+ZQ_HOST_SERVICE(GetDocumentObject, DocumentEngine, 153, HRESULT, (IUnknown * document, REFIID riid, IUnknown** object),
+                (document, riid, object), E_NOTIMPL)
+// 321: a new list of count host objects (count, 0, 0, the list's interface,
+// output).
+ZQ_HOST_SERVICE(CreateObjectList, DocumentEngine, 321, HRESULT,
+                (LONG count, LONG reserved1, LONG reserved2, REFIID riid, void** list),
+                (count, reserved1, reserved2, riid, list), E_NOTIMPL)
+// 626: an object of a document-engine class for a document (class,
+// document, interface, output).
+ZQ_HOST_SERVICE(CreateDocumentEngineObject, DocumentEngine, 626, HRESULT,
+                (REFCLSID clsid, IUnknown* document, REFIID riid, void** object), (clsid, document, riid, object),
+                E_NOTIMPL)
+// 1514: a service of a document by interface (document, interface, output):
+// its automation-object map, its style service.
+ZQ_HOST_SERVICE(GetDocumentService, DocumentEngine, 1514, HRESULT, (IUnknown * document, REFIID riid, void** service),
+                (document, riid, service), E_NOTIMPL)
+
+}  // namespace host
+
+// Services of the document engine imported by name. The permission checks
+// write their answer into the flag (true: allowed; the caller starts it
+// true); the family check writes non-zero when the document has an immediate
+// family container; the hardware-file property is read into a flag and
+// written from one (document, flag, 0 / 1).
+HOST_API HRESULT JIsSaveAllowed(IUnknown* document, bool* allowed);
+HOST_API HRESULT JIsSaveAsAllowed(IUnknown* document, bool* allowed);
+HOST_API HRESULT JDocumentHasImmediateFamilyContainer(IUnknown* document, LONG* hasContainer);
+HOST_API HRESULT JGetHardwareFileProperty(IUnknown* document, LONG* hardware, LONG reserved);
+HOST_API HRESULT JSetHardwareFileProperty(IUnknown* document, LONG hardware, LONG flag);
+
+namespace host {
+enum DocumentEngineExport : int {
+  kJIsSaveAllowed = NamedExport(1),
+  kJIsSaveAsAllowed,
+  kJDocumentHasImmediateFamilyContainer,
+  kJGetHardwareFileProperty,
+  kJSetHardwareFileProperty,
+};
+ZQ_HOST_ORDINAL(DocumentEngine, kJIsSaveAllowed, HRESULT, (IUnknown*, bool*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(DocumentEngine, kJIsSaveAsAllowed, HRESULT, (IUnknown*, bool*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(DocumentEngine, kJDocumentHasImmediateFamilyContainer, HRESULT, (IUnknown*, LONG*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(DocumentEngine, kJGetHardwareFileProperty, HRESULT, (IUnknown*, LONG*, LONG), E_NOTIMPL);
+ZQ_HOST_ORDINAL(DocumentEngine, kJSetHardwareFileProperty, HRESULT, (IUnknown*, LONG, LONG), E_NOTIMPL);
+
 }  // namespace host

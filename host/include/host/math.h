@@ -1,9 +1,11 @@
-// The host's math module: points given as three doubles. The stand-in
-// computes for real: a tolerance of 1e-8, the Euclidean distance, and
-// coincidence as a distance below the tolerance.
+// The host's math module: points given as three doubles, placements. The
+// stand-in computes for real: a tolerance of 1e-8, the Euclidean distance,
+// coincidence as a distance below the tolerance, and a placement's matrix.
 #pragma once
 
 #include "host/service.h"
+
+struct ContainerPlacement;  // internal/document_records.h
 
 namespace host {
 
@@ -13,6 +15,11 @@ ZQ_HOST_SERVICE(GetSystemTolerance, Math, 389, double, (const void* reserved), (
 ZQ_HOST_SERVICE(PointDistance, Math, 87, double, (const double* a, const double* b), (a, b), 0.0)
 // 65: non-zero when two points coincide.
 ZQ_HOST_SERVICE(PointsCoincide, Math, 65, int, (const double* a, const double* b), (a, b), 0)
+
+// 122: the 4-by-4 matrix (sixteen doubles, row by row) of a placement: the
+// rotation rows scaled, the translation in the last column, 0 0 0 1 below.
+ZQ_HOST_SERVICE(PlacementToMatrix, Math, 122, HRESULT, (const ContainerPlacement* placement, double* matrix),
+                (placement, matrix), E_NOTIMPL)
 
 // The stand-in's tolerance.
 constexpr double kStandInTolerance = 1e-8;

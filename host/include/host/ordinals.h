@@ -34,6 +34,11 @@ enum class Module : int {
   // imports by name (keys from host/service.h).
   GeneralUtility,
   Kernel,
+  // The documents' further host modules: file management (the processing of
+  // file names for saving), the preference helpers and the style import.
+  FileManagement,
+  Preferences,
+  StyleImport,
 };
 HOST_API const char* ModuleName(Module module);
 

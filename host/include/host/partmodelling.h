@@ -55,6 +55,37 @@ ZQ_HOST_SERVICE(SetObjectNameText, PartModelling, 13025, HRESULT, (IUnknown * ob
 ZQ_HOST_SERVICE(GetOccurrenceItems, PartModelling, 37028, HRESULT, (IUnknown * feature, LONG* count, IUnknown*** items),
                 (feature, count, items), E_NOTIMPL)
 
+// ---------------------------------------------------------------- documents
+// 12555: non-zero when the kernel's transmit files can be written in that
+// version; 12554: the version to write instead.
+ZQ_HOST_SERVICE(IsTransmitVersionAccepted, PartModelling, 12555, int, (LONG version), (version), 0)
+ZQ_HOST_SERVICE(GetTransmitVersion, PartModelling, 12554, LONG, (), (), 0)
+// 37079: writes the part as a transmit file of the kernel (document,
+// version, path in the ANSI code page).
+ZQ_HOST_SERVICE(WriteTransmitFile, PartModelling, 37079, HRESULT, (IUnknown * document, LONG version, const char* path),
+                (document, version, path), E_NOTIMPL)
+// 37112: writes bodies to a file (document, format, the number of bodies
+// given, the bodies or null, file name in the ANSI code page, option).
+ZQ_HOST_SERVICE(SaveBodies, PartModelling, 37112, HRESULT,
+                (IUnknown * document, LONG format, LONG count, IUnknown** bodies, const char* fileName, LONG option),
+                (document, format, count, bodies, fileName, option), E_NOTIMPL)
+// 37156 and 37157: writes (document, flag, 1) and reads (document, flag
+// output) whether the design body is shown; 37160 and 37161 the same for the
+// curvature combs (document, flag) and (document, flag output).
+ZQ_HOST_SERVICE(SetDesignBodyVisible, PartModelling, 37156, HRESULT, (IUnknown * document, LONG visible, LONG flag),
+                (document, visible, flag), E_NOTIMPL)
+ZQ_HOST_SERVICE(GetDesignBodyVisible, PartModelling, 37157, HRESULT, (IUnknown * document, LONG* visible),
+                (document, visible), E_NOTIMPL)
+ZQ_HOST_SERVICE(SetShowCurvatureCombs, PartModelling, 37160, HRESULT, (IUnknown * document, LONG show), (document, show),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(GetShowCurvatureCombs, PartModelling, 37161, HRESULT, (IUnknown * document, LONG* show),
+                (document, show), E_NOTIMPL)
+// 37178: the part's adjustable definition (document, interface, output,
+// 1 to create it when the part has none, 0 not to).
+ZQ_HOST_SERVICE(GetAdjustableDefinition, PartModelling, 37178, HRESULT,
+                (IUnknown * document, REFIID riid, void** definition, LONG create), (document, riid, definition, create),
+                E_NOTIMPL)
+
 // The stand-in's ledger: the brackets open now (in the order opened), and how
 // many arrays GetObjectsFromSafeArray handed out that are not freed yet.
 struct PersistEdit {

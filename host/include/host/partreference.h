@@ -27,4 +27,9 @@ ZQ_HOST_SERVICE(MakeKeyPointKind4, PartReference, 27, HRESULT, (IUnknown * entit
 ZQ_HOST_SERVICE(MakeKeyPointOfKind, PartReference, 28, HRESULT, (IUnknown * entity, LONG kind, IUnknown** reference),
                 (entity, kind, reference), E_NOTIMPL)
 
+// 29: brings the references of a document up to date after a change of its
+// numbered settings (its persist manager).
+ZQ_HOST_SERVICE(UpdateDocumentReferences, PartReference, 29, HRESULT, (IUnknown * persistManager), (persistManager),
+                E_NOTIMPL)
+
 }  // namespace host

@@ -63,13 +63,25 @@ HOST_API HRESULT JCoCreateInstance(REFCLSID clsid, IUnknown* pOuter, DWORD conte
 // Makes an object persistent in the document of its owner (owner, object,
 // two reserved pointers, persistence identifier).
 HOST_API HRESULT HMakePersistent(IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID persistId);
+// Loads a host module by its file name (name, 0); null when it cannot.
+HOST_API HMODULE JLoadLibrary(const OLECHAR* fileName, LONG flag);
+// Releases a module JLoadLibrary loaded.
+HOST_API void JFreeLibrary(HMODULE module);
+// The address of a module's export by name, or null (the loader's lookup).
+HOST_API void* GetProcAddress(HMODULE module, const char* exportName);
 
 namespace host {
 enum GeneralUtilityExport : int {
   kJCoCreateInstance = NamedExport(1),
   kHMakePersistent,
+  kJLoadLibrary,
+  kJFreeLibrary,
+  kGetProcAddress,
 };
 ZQ_HOST_ORDINAL(GeneralUtility, kJCoCreateInstance, HRESULT, (REFCLSID, IUnknown*, DWORD, REFIID, void**, LONG),
                 REGDB_E_CLASSNOTREG);
 ZQ_HOST_ORDINAL(GeneralUtility, kHMakePersistent, HRESULT, (IUnknown*, IUnknown*, void*, void*, REFGUID), E_NOTIMPL);
+ZQ_HOST_ORDINAL(GeneralUtility, kJLoadLibrary, HMODULE, (const OLECHAR*, LONG), nullptr);
+ZQ_HOST_ORDINAL(GeneralUtility, kJFreeLibrary, void, (HMODULE), );
+ZQ_HOST_ORDINAL(GeneralUtility, kGetProcAddress, void*, (HMODULE, const char*), nullptr);
 }  // namespace host

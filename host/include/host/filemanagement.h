@@ -1,0 +1,22 @@
+// The host's file-management services, imported by name: the processing of a
+// file name before a document is saved under it (for a new file) and the
+// registration of the file after it was written. Their entries in the
+// ordinal table let tests steer them.
+#pragma once
+
+#include "host/service.h"
+#include "host/text.h"
+
+// Prepares a file name for a new file: the name to use goes to the output.
+HOST_API HRESULT JFile_ProcessFileForCreate(const GUserText& name, GUserText* processedName);
+// Registers a file the document was saved to (name, 0, 0).
+HOST_API HRESULT JFile_ProcessFileForSave(const GUserText& name, LONG reserved1, LONG reserved2);
+
+namespace host {
+enum FileManagementExport : int {
+  kJFile_ProcessFileForCreate = NamedExport(1),
+  kJFile_ProcessFileForSave,
+};
+ZQ_HOST_ORDINAL(FileManagement, kJFile_ProcessFileForCreate, HRESULT, (const GUserText&, GUserText*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(FileManagement, kJFile_ProcessFileForSave, HRESULT, (const GUserText&, LONG, LONG), E_NOTIMPL);
+}  // namespace host

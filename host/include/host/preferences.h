@@ -1,0 +1,78 @@
+// The host's preference helpers: classes imported by name whose members go
+// through the ordinal table (so tests observe and steer them), and the
+// numbered service that applies a preference.
+//
+// - JSecPrefsGeneral: the undo steps of documents and of profiles.
+// - JSecPrefsPartProperties: the part properties kept over a document (its
+//   material type); the getters fill a caller buffer of wide characters
+//   (buffer, its size, document), the setters take the text and the document.
+// - JPrefHelper: named integer and double preferences of a section, once the
+//   storage association is made (InitStorageAssociation(2, null): the
+//   user's).
+#pragma once
+
+#include "host/service.h"
+
+class HOST_API JSecPrefsGeneral {
+ public:
+  HRESULT GetUndoSteps(LONG* steps);
+  HRESULT GetUndoProfileSteps(LONG* steps);
+  HRESULT SetUndoSteps(LONG steps);
+  HRESULT SetUndoProfileSteps(LONG steps);
+};
+
+class HOST_API JSecPrefsPartProperties {
+ public:
+  explicit JSecPrefsPartProperties(IUnknown* document) : m_document(document) {}
+  HRESULT GetMaterialType(OLECHAR* buffer, LONG size, IUnknown* document);
+  HRESULT SetMaterialType(const OLECHAR* material, IUnknown* document);
+  IUnknown* Document() const { return m_document; }
+
+ private:
+  IUnknown* m_document;  // not counted
+};
+
+class HOST_API JPrefHelper {
+ public:
+  HRESULT InitStorageAssociation(LONG associationType, IUnknown* object);
+  HRESULT GetPrefInteger(const OLECHAR* section, const OLECHAR* key, LONG* value);
+  HRESULT SetPrefInteger(const OLECHAR* section, const OLECHAR* key, LONG value);
+  HRESULT GetPrefDouble(const OLECHAR* section, const OLECHAR* key, double* value);
+  HRESULT SetPrefDouble(const OLECHAR* section, const OLECHAR* key, double value);
+};
+
+namespace host {
+
+// 1016: applies a stored preference (0, group, item, value): group 2 item 0
+// the undo steps, item 1 the profile undo steps.
+ZQ_HOST_SERVICE(ApplyPreference, Preferences, 1016, HRESULT, (LONG reserved, LONG group, LONG item, LONG value),
+                (reserved, group, item, value), E_NOTIMPL)
+
+// The members of the classes above, by name. A class's object is not passed:
+// the classes hold no state beyond the document given to JSecPrefsPartProperties.
+enum PreferenceExport : int {
+  kGetUndoSteps = NamedExport(1),
+  kGetUndoProfileSteps,
+  kSetUndoSteps,
+  kSetUndoProfileSteps,
+  kGetMaterialType,
+  kSetMaterialType,
+  kInitStorageAssociation,
+  kGetPrefInteger,
+  kSetPrefInteger,
+  kGetPrefDouble,
+  kSetPrefDouble,
+};
+ZQ_HOST_ORDINAL(Preferences, kGetUndoSteps, HRESULT, (LONG*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kGetUndoProfileSteps, HRESULT, (LONG*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetUndoSteps, HRESULT, (LONG), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetUndoProfileSteps, HRESULT, (LONG), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kGetMaterialType, HRESULT, (OLECHAR*, LONG, IUnknown*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetMaterialType, HRESULT, (const OLECHAR*, IUnknown*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kInitStorageAssociation, HRESULT, (LONG, IUnknown*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kGetPrefInteger, HRESULT, (const OLECHAR*, const OLECHAR*, LONG*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetPrefInteger, HRESULT, (const OLECHAR*, const OLECHAR*, LONG), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kGetPrefDouble, HRESULT, (const OLECHAR*, const OLECHAR*, double*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetPrefDouble, HRESULT, (const OLECHAR*, const OLECHAR*, double), E_NOTIMPL);
+
+}  // namespace host

@@ -1,0 +1,83 @@
+// The host services the documents import by name: the document engine's
+// permission and property checks, file management, the style import, the
+// preference helpers and the module loader. Each goes through the ordinal
+// table; unsteered they answer as their declarations say.
+#include "host/docengine.h"
+#include "host/filemanagement.h"
+#include "host/preferences.h"
+#include "host/styleimport.h"
+#include "host/utility.h"
+
+namespace {
+template <host::Module M, int N, class... A>
+auto Named(A&&... args) {
+  return host::CallOrdinal<M, N>(std::forward<A>(args)...);
+}
+constexpr auto kEngine = host::Module::DocumentEngine;
+constexpr auto kPrefs = host::Module::Preferences;
+}  // namespace
+
+HRESULT JIsSaveAllowed(IUnknown* document, bool* allowed) {
+  return Named<kEngine, host::kJIsSaveAllowed>(document, allowed);
+}
+HRESULT JIsSaveAsAllowed(IUnknown* document, bool* allowed) {
+  return Named<kEngine, host::kJIsSaveAsAllowed>(document, allowed);
+}
+HRESULT JDocumentHasImmediateFamilyContainer(IUnknown* document, LONG* hasContainer) {
+  return Named<kEngine, host::kJDocumentHasImmediateFamilyContainer>(document, hasContainer);
+}
+HRESULT JGetHardwareFileProperty(IUnknown* document, LONG* hardware, LONG reserved) {
+  return Named<kEngine, host::kJGetHardwareFileProperty>(document, hardware, reserved);
+}
+HRESULT JSetHardwareFileProperty(IUnknown* document, LONG hardware, LONG flag) {
+  return Named<kEngine, host::kJSetHardwareFileProperty>(document, hardware, flag);
+}
+
+HRESULT JFile_ProcessFileForCreate(const GUserText& name, GUserText* processedName) {
+  return Named<host::Module::FileManagement, host::kJFile_ProcessFileForCreate>(name, processedName);
+}
+HRESULT JFile_ProcessFileForSave(const GUserText& name, LONG reserved1, LONG reserved2) {
+  return Named<host::Module::FileManagement, host::kJFile_ProcessFileForSave>(name, reserved1, reserved2);
+}
+
+HRESULT JImportStyles(const OLECHAR* fileName, IUnknown* styleManager, LONG flag) {
+  return Named<host::Module::StyleImport, host::kJImportStyles>(fileName, styleManager, flag);
+}
+
+HRESULT JSecPrefsGeneral::GetUndoSteps(LONG* steps) { return Named<kPrefs, host::kGetUndoSteps>(steps); }
+HRESULT JSecPrefsGeneral::GetUndoProfileSteps(LONG* steps) {
+  return Named<kPrefs, host::kGetUndoProfileSteps>(steps);
+}
+HRESULT JSecPrefsGeneral::SetUndoSteps(LONG steps) { return Named<kPrefs, host::kSetUndoSteps>(steps); }
+HRESULT JSecPrefsGeneral::SetUndoProfileSteps(LONG steps) {
+  return Named<kPrefs, host::kSetUndoProfileSteps>(steps);
+}
+HRESULT JSecPrefsPartProperties::GetMaterialType(OLECHAR* buffer, LONG size, IUnknown* document) {
+  return Named<kPrefs, host::kGetMaterialType>(buffer, size, document);
+}
+HRESULT JSecPrefsPartProperties::SetMaterialType(const OLECHAR* material, IUnknown* document) {
+  return Named<kPrefs, host::kSetMaterialType>(material, document);
+}
+HRESULT JPrefHelper::InitStorageAssociation(LONG associationType, IUnknown* object) {
+  return Named<kPrefs, host::kInitStorageAssociation>(associationType, object);
+}
+HRESULT JPrefHelper::GetPrefInteger(const OLECHAR* section, const OLECHAR* key, LONG* value) {
+  return Named<kPrefs, host::kGetPrefInteger>(section, key, value);
+}
+HRESULT JPrefHelper::SetPrefInteger(const OLECHAR* section, const OLECHAR* key, LONG value) {
+  return Named<kPrefs, host::kSetPrefInteger>(section, key, value);
+}
+HRESULT JPrefHelper::GetPrefDouble(const OLECHAR* section, const OLECHAR* key, double* value) {
+  return Named<kPrefs, host::kGetPrefDouble>(section, key, value);
+}
+HRESULT JPrefHelper::SetPrefDouble(const OLECHAR* section, const OLECHAR* key, double value) {
+  return Named<kPrefs, host::kSetPrefDouble>(section, key, value);
+}
+
+HMODULE JLoadLibrary(const OLECHAR* fileName, LONG flag) {
+  return Named<host::Module::GeneralUtility, host::kJLoadLibrary>(fileName, flag);
+}
+void JFreeLibrary(HMODULE module) { Named<host::Module::GeneralUtility, host::kJFreeLibrary>(module); }
+void* GetProcAddress(HMODULE module, const char* exportName) {
+  return Named<host::Module::GeneralUtility, host::kGetProcAddress>(module, exportName);
+}

@@ -1,0 +1,662 @@
+// The shared members of the three documents: reading the host's document,
+// measuring, objects by kind, visibility, relationships and the other members
+// of substance. Each runs in its member's frame and reports under the
+// document's class (the workers with names of their own under those names).
+#include "docmembers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "docworkers.h"
+#include "framework/convert.h"
+#include "framework/pautoutl.h"
+#include "framework/proxies.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/fwautomation.h"
+#include "host/layer.h"
+#include "host/objectbinding.h"
+#include "host/partmodelling.h"
+#include "host/partreference.h"
+#include "host/preferences.h"
+#include "internal/persist.h"
+#include "internal/refplanes.h"
+
+HRESULT DocumentContext::Identity(IUnknown** identity) const {
+  if (!identity) return E_INVALIDARG;
+  *identity = nullptr;
+  const HRESULT hr = object_.OuterUnknown()->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity));
+  if (SUCCEEDED(hr) && !*identity) return E_POINTER;
+  return hr;
+}
+
+namespace {
+
+constexpr char kCdprtdoc[] = ".\\src\\Cdprtdoc";
+
+// The identifier of the relationship manager among the persist manager's objects.
+constexpr IID kRelationshipManagerType = MakeGuid("63A85EFE-93B5-11D3-A190-00C04F72E278");
+// The classes of the document-engine objects of slots 79 and 80.
+constexpr CLSID kDocumentEngineObjectClass1 = MakeGuid("0547C6C1-D72F-11CE-8173-08003601E504");
+constexpr CLSID kDocumentEngineObjectClass2 = MakeGuid("0547C6C0-D72F-11CE-8173-08003601E504");
+
+VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+// An optional VARIANT object of the measurements: missing (VT_EMPTY, VT_ERROR)
+// gives none; anything else must convert to a non-null IDispatch.
+struct OptionalObjectLines {
+  int conversion, type, null;
+};
+HRESULT OptionalObject(const DocumentContext& doc, const char* member, VARIANT value, const OptionalObjectLines& lines,
+                       ComPtr<IDispatch>* object) {
+  if (IsVariantMissing(value)) return S_OK;
+  Variant converted;
+  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_DISPATCH);
+  if (FAILED(hr)) return doc.Report(hr, member, lines.conversion);
+  if (converted.vt != VT_DISPATCH) return doc.Report(E_INVALIDARG, member, lines.type);
+  if (!converted.pdispVal) return doc.Report(E_INVALIDARG, member, lines.null);
+  *object = converted.pdispVal;
+  return S_OK;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared helpers (docworkers.h)
+namespace docs {
+
+HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal) {
+  if (!automationObject) return E_INVALIDARG;
+  if (SUCCEEDED(host::GetInternalObjectFromDispatch(automationObject, internal->put())) && *internal) return S_OK;
+  const HRESULT hr = automationObject->QueryInterface(IID_IUnknown, internal->put_void());
+  if (SUCCEEDED(hr) && !*internal) return E_POINTER;
+  return hr;
+}
+
+HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map) {
+  const HRESULT hr = host::GetDocumentService(document, IID_IAutomationObjectMap, map->put_void());
+  if (SUCCEEDED(hr) && !*map) return E_POINTER;
+  return hr;
+}
+
+}  // namespace docs
+
+// ---------------------------------------------------------------- the members
+namespace docs {
+
+HRESULT GetActiveSketch(const DocumentContext& doc, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  ComPtr<IDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IUnknown> sketch;
+  RETURN_IF_FAILED(document->GetActiveSketch(sketch.put()));
+  if (!sketch) {
+    *out = nullptr;
+    return S_OK;
+  }
+  return DispatchDirect(sketch.Get(), out, doc.Site("get_ActiveSketch", 1756));
+}
+
+HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  ComPtr<IUnknown> query;
+  RETURN_IF_FAILED(host::GetAttributeQuery(outer, query.put()));
+  if (!query) return doc.Report(E_FAIL, "get_AttributeQuery", 2073);
+  return DispatchOnSuccess(query.Get(), out, doc.Site("get_AttributeQuery", 0));
+}
+
+HRESULT GetDocumentText(const DocumentContext& doc, int selector, BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;  // an output: whatever it held is the caller's
+  ComPtr<IDocumentStrings> strings;
+  RETURN_IF_FAILED(doc.Query(&strings));
+  char buffer[256] = {};
+  RETURN_IF_FAILED(selector == 0 ? strings->GetTexts(buffer, nullptr) : strings->GetTexts(nullptr, buffer));
+  buffer[sizeof buffer - 1] = '\0';  // read no further than the buffer
+  const int length = static_cast<int>(std::strlen(buffer));
+  const int wide = length ? MultiByteToWideChar(CP_ACP, 0, buffer, length, nullptr, 0) : 0;
+  if (length && wide <= 0) return E_FAIL;
+  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
+  if (!text) return E_FAIL;
+  if (wide) MultiByteToWideChar(CP_ACP, 0, buffer, length, text, wide);
+  *out = text;
+  return S_OK;
+}
+
+HRESULT GetLayers(const DocumentContext& doc, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, "get_Layers", 4060);
+  ComPtr<IUnknown> layers;
+  hr = host::GetLayers(outer, layers.put());
+  if (FAILED(hr)) return doc.Report(hr, "get_Layers", 4064);
+  if (!layers) return doc.Report(E_POINTER, "get_Layers", 4064);
+  return DispatchDirect(layers.Get(), out, doc.Site("get_Layers", 4067));
+}
+
+HRESULT GetIsGeometricVersionDirty(const DocumentContext& doc, VARIANT_BOOL* out) {
+  if (!out) return doc.Report(E_INVALIDARG, "get_IsGeometricVersionDirty", 3901);
+  *out = VARIANT_TRUE;
+  ComPtr<IDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IGeometricVersion> version;
+  RETURN_IF_FAILED(QueryNonNull(document.Get(), &version));
+  const HRESULT hr = version->IsDirty();
+  if (hr == S_FALSE) *out = VARIANT_FALSE;
+  return hr;
+}
+
+HRESULT GetGeometricVersion(const DocumentContext& doc, LONG* out) {
+  if (!out) return E_INVALIDARG;
+  ComPtr<IDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IGeometricVersion> version;
+  RETURN_IF_FAILED(QueryNonNull(document.Get(), &version));
+  return version->GetVersion(out);
+}
+
+HRESULT NewWindow(const DocumentContext& doc, VARIANT value1, VARIANT value2, VARIANT* window) {
+  if (!window) return E_INVALIDARG;
+  VariantInit(window);
+  ComPtr<IWindowFactory> factory;
+  RETURN_IF_FAILED(doc.Query(&factory));
+  RETURN_IF_FAILED(factory->NewWindow(value1, value2, window));
+  const HRESULT hr = VariantChangeType(window, window, 0, VT_DISPATCH);
+  if (FAILED(hr)) {
+    VariantClear(window);
+    return doc.Report(hr, "NewWindow", 508);
+  }
+  return hr;
+}
+
+HRESULT GetDimensionStyles(const DocumentContext& doc, IDispatch** out) {
+  static constexpr char kMember[] = "get_DimensionStyles";
+  if (!out) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4027);
+  ComPtr<IDimensionStyleSource> source;
+  hr = QueryNonNull(outer, &source);
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4030);
+  ComPtr<IUnknown> styles;
+  hr = source->GetDimensionStyles(styles.put());
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4033);
+  if (!styles) return doc.Report(E_POINTER, kMember, 4033);
+  ComPtr<IDispatch> dispatch;
+  hr = styles->QueryInterface(IID_IDispatch, dispatch.put_void());
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4036);
+  if (!dispatch) return doc.Report(E_POINTER, kMember, 4036);
+  *out = dispatch.Detach();
+  return hr;
+}
+
+HRESULT GetUndoSteps(const DocumentContext& doc, int profile, LONG* out) {
+  if (!out) return doc.Report(E_INVALIDARG, profile ? "get_ProfileUndoSteps" : "get_UndoSteps", profile ? 4400 : 4352);
+  JSecPrefsGeneral preferences;
+  LONG steps = 0;
+  RETURN_IF_FAILED(profile ? preferences.GetUndoProfileSteps(&steps) : preferences.GetUndoSteps(&steps));
+  *out = steps;
+  return S_OK;
+}
+
+HRESULT PutUndoSteps(const DocumentContext& doc, int profile, LONG steps) {
+  steps = std::clamp<LONG>(steps, 0, profile ? 20 : 25);
+  JSecPrefsGeneral preferences;
+  RETURN_IF_FAILED(profile ? preferences.SetUndoProfileSteps(steps) : preferences.SetUndoSteps(steps));
+  const HRESULT hr = host::ApplyPreference(0, 2, profile ? 1 : 0, steps);
+  if (FAILED(hr)) return doc.Report(hr, profile ? "put_ProfileUndoSteps" : "put_UndoSteps", profile ? 4432 : 4384);
+  return hr;
+}
+
+HRESULT ApplyPropertyTable(const DocumentContext&, LONG, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                           IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  return E_NOTIMPL;
+}
+
+HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG value,
+                              SAFEARRAY** point1, SAFEARRAY** point2) {
+  if (!object1 || !object2 || !point1 || !point2) return E_INVALIDARG;
+  ComPtr<IUnknown> first, second;
+  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
+  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  double values[6] = {};
+  RETURN_IF_FAILED(document->GetTwoPoints(first.Get(), second.Get(), value, values));
+  SafeArrayPtr a, b;
+  RETURN_IF_FAILED(PutValuesInSafeArray(3, values, a.put()));
+  RETURN_IF_FAILED(PutValuesInSafeArray(3, values + 3, b.put()));
+  *point1 = a.Detach();
+  *point2 = b.Detach();
+  return S_OK;
+}
+
+HRESULT SetDocumentNumber(const DocumentContext& doc, int slot, VARIANT number) {
+  LONG value = 1;
+  if (!IsVariantMissing(number)) RETURN_IF_FAILED(host::GetLongFromVariant(number, &value));
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  RETURN_IF_FAILED(slot == 26 ? document->Operation26(value) : document->Operation27(value));
+  ComPtr<IDocumentInternal> generic;
+  RETURN_IF_FAILED(doc.Query(&generic));
+  ComPtr<IPersistManager> persistManager;
+  RETURN_IF_FAILED(QueryNonNull(generic.Get(), &persistManager));
+  return host::UpdateDocumentReferences(persistManager.Get());
+}
+
+HRESULT MeasureAngle(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* value1,
+                     double* value2, VARIANT object3) {
+  static constexpr char kMember[] = "MeasureAngle";
+  if (!value1 || !value2) return E_INVALIDARG;
+  *value1 = *value2 = 0.0;
+  if (!object1) return doc.Report(E_INVALIDARG, kMember, 2385);
+  if (!object2) return doc.Report(E_INVALIDARG, kMember, 2386);
+  ComPtr<IDispatch> third;
+  RETURN_IF_FAILED(OptionalObject(doc, kMember, object3, {2393, 2396, 2400}, &third));
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IUnknown> first, second, thirdInternal;
+  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
+  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
+  if (third) RETURN_IF_FAILED(InternalObjectOf(third.Get(), &thirdInternal));
+  return document->MeasureAngle(first.Get(), second.Get(), value1, value2, thirdInternal.Get());
+}
+
+HRESULT NormalDistance(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* values[5],
+                       VARIANT object3) {
+  static constexpr char kMember[] = "NormalDistance";
+  for (int i = 0; i < 5; ++i)
+    if (!values[i]) return E_INVALIDARG;
+  for (int i = 0; i < 5; ++i) *values[i] = 0.0;
+  if (!object1) return doc.Report(E_INVALIDARG, kMember, 2481);
+  if (!object2) return doc.Report(E_INVALIDARG, kMember, 2482);
+  ComPtr<IDispatch> third;
+  RETURN_IF_FAILED(OptionalObject(doc, kMember, object3, {2489, 2492, 2496}, &third));
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IUnknown> first, second, thirdInternal;
+  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
+  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
+  // The third object is taken by its identity alone.
+  if (third) RETURN_IF_FAILED(QueryNonNull(third.Get(), &thirdInternal));
+  return document->NormalDistance(first.Get(), second.Get(), values[0], values[1], values[2], values[3], values[4],
+                                  thirdInternal.Get());
+}
+
+HRESULT GetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch** out) {
+  if (!out || kind < 0 || kind > 2) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IUnknown> object;
+  RETURN_IF_FAILED(document->GetObjectOfKind(kind == 0 ? object.put() : nullptr, kind == 1 ? object.put() : nullptr,
+                                             kind == 2 ? object.put() : nullptr));
+  if (!object) return S_FALSE;
+  ComPtr<IAutomationObjectMap> map;
+  RETURN_IF_FAILED(DocumentAutomationObjectMap(outer, &map));
+  ComPtr<IDispatch> dispatch;
+  RETURN_IF_FAILED(map->GetAutomationObject(object.Get(), IID_IDispatch, dispatch.put_void()));
+  if (!dispatch) return E_POINTER;
+  *out = dispatch.Detach();
+  return S_OK;
+}
+
+HRESULT SetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch* object) {
+  if (kind < 0 || kind > 2) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  ComPtr<IUnknown> hostObject;
+  if (object) {
+    ComPtr<IAutomationObjectMap> map;
+    RETURN_IF_FAILED(DocumentAutomationObjectMap(outer, &map));
+    RETURN_IF_FAILED(map->GetHostObject(object, hostObject.put()));
+    if (!hostObject) return E_POINTER;
+  }
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  IUnknown* h = hostObject.Get();
+  return document->SetObjectOfKind(kind == 0 ? h : nullptr, kind == 1 ? h : nullptr, kind == 2 ? h : nullptr);
+}
+
+HRESULT GetDocumentEngineObject(const DocumentContext& doc, int which, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  ComPtr<IUnknown> document;
+  RETURN_IF_FAILED(doc.Identity(document.put()));
+  const HRESULT hr =
+      host::CreateDocumentEngineObject(which == 1 ? kDocumentEngineObjectClass1 : kDocumentEngineObjectClass2,
+                                       document.Get(), IID_IDispatch, reinterpret_cast<void**>(out));
+  if (SUCCEEDED(hr) && !*out) return E_POINTER;
+  return hr;
+}
+
+namespace {
+// The four flag members over the part-modelling services.
+struct FlagMember {
+  const char* name;
+  int line;
+};
+HRESULT GetFlag(const DocumentContext& doc, const FlagMember& member, HRESULT (*get)(IUnknown*, LONG*),
+                VARIANT_BOOL* out) {
+  if (!out) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  LONG flag = 0;
+  const HRESULT hr = get(outer, &flag);
+  if (FAILED(hr)) {
+    *out = VARIANT_FALSE;
+    return doc.Report(hr, member.name, member.line);
+  }
+  *out = AsVariantBool(flag != 0);
+  return hr;
+}
+}  // namespace
+
+HRESULT GetDesignBodyVisible(const DocumentContext& doc, VARIANT_BOOL* out) {
+  return GetFlag(doc, {"get_DesignBodyVisible", 3618}, &host::GetDesignBodyVisible, out);
+}
+
+HRESULT PutDesignBodyVisible(const DocumentContext& doc, VARIANT_BOOL visible) {
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  const HRESULT hr = host::SetDesignBodyVisible(outer, visible == VARIANT_TRUE ? 1 : 0, 1);
+  return FAILED(hr) ? doc.Report(hr, "put_DesignBodyVisible", 3662) : hr;
+}
+
+HRESULT GetShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL* out) {
+  return GetFlag(doc, {"get_ShowCurvatureCombs", 3803}, &host::GetShowCurvatureCombs, out);
+}
+
+HRESULT PutShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL show) {
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  const HRESULT hr = host::SetShowCurvatureCombs(outer, show == VARIANT_TRUE ? 1 : 0);
+  return FAILED(hr) ? doc.Report(hr, "put_ShowCurvatureCombs", 3847) : hr;
+}
+
+HRESULT GetUserPhysicalProperties(const DocumentContext&, double*, double*, double*, SAFEARRAY**, SAFEARRAY**,
+                                  SAFEARRAY**, SAFEARRAY**, SAFEARRAY**, SAFEARRAY**) {
+  return E_NOTIMPL;
+}
+
+HRESULT PutUserPhysicalProperties(const DocumentContext&, LONG, LONG, LONG, SAFEARRAY**, SAFEARRAY**, SAFEARRAY**,
+                                  SAFEARRAY**, SAFEARRAY**, SAFEARRAY**) {
+  return E_NOTIMPL;
+}
+
+HRESULT Recompute(const DocumentContext& doc) {
+  ComPtr<IPartDocumentInternal> document;
+  const HRESULT hr = doc.Query(&document);
+  if (FAILED(hr)) return doc.Report(hr, "Recompute", 3338);
+  return document->Recompute();
+}
+
+HRESULT GetPhysicalPropertiesStatus(const DocumentContext& doc, LONG* out) {
+  if (!out) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, "get_PhysicalPropertiesStatus", 4003);
+  ComPtr<IPartDocumentInternal> document;
+  hr = QueryNonNull(outer, &document);
+  if (FAILED(hr)) return doc.Report(hr, "get_PhysicalPropertiesStatus", 4006);
+  return document->GetPhysicalPropertiesStatus(out);
+}
+
+HRESULT GetAdjustableDefinition(const DocumentContext&, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  return E_NOTIMPL;
+}
+
+HRESULT GetIsAdjustablePart(const DocumentContext&, VARIANT_BOOL* out) {
+  if (!out) return E_INVALIDARG;
+  return E_NOTIMPL;
+}
+
+HRESULT AddMeasureVariable(const DocumentContext&, LONG, LONG, IDispatch*, IDispatch*, VARIANT, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  return E_NOTIMPL;
+}
+
+// ---------------------------------------------------------------- captured relationships
+namespace {
+// The document's relationship manager; false when it has none.
+bool FindRelationshipManager(IUnknown* document, ComPtr<IRelationshipManagerInternal>* manager) {
+  return SUCCEEDED(JMGetPredefinedRelationshipManager(document, IID_IRelationshipManagerInternal,
+                                                      manager->put_void())) &&
+         *manager;
+}
+}  // namespace
+
+HRESULT GetHasCapturedRelationships(const DocumentContext& doc, VARIANT_BOOL* out) {
+  static constexpr char kMember[] = "get_HasCapturedRelationships";
+  if (!out) return doc.Report(E_INVALIDARG, kMember, 4470);
+  *out = VARIANT_FALSE;
+  IUnknown* outer = nullptr;
+  doc.Outer(&outer);
+  ComPtr<IRelationshipManagerInternal> manager;
+  if (!FindRelationshipManager(outer, &manager)) return S_OK;
+  RelationshipList list;
+  const HRESULT hr = manager->GetRelationships(&list);
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4478);
+  *out = AsVariantBool(!list.IsEmpty());
+  return S_OK;
+}
+
+HRESULT GetCapturedRelationshipCount(const DocumentContext& doc, LONG* out) {
+  static constexpr char kMember[] = "get_CapturedRelationshipCount";
+  if (!out) return doc.Report(E_INVALIDARG, kMember, 4521);
+  *out = 0;
+  IUnknown* outer = nullptr;
+  doc.Outer(&outer);
+  ComPtr<IRelationshipManagerInternal> manager;
+  if (!FindRelationshipManager(outer, &manager)) return S_OK;
+  RelationshipList list;
+  const HRESULT hr = manager->GetRelationships(&list);
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4529);
+  *out = list.GetCount();
+  return S_OK;
+}
+
+HRESULT GetCapturedRelationshipInformation(const DocumentContext& doc, SAFEARRAY** types, SAFEARRAY** states,
+                                           SAFEARRAY** values, VARIANT* objects) {
+  if (!types || !states || !values || !objects) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  doc.Outer(&outer);
+  const HRESULT hr = JMGetCapturedRelationshipInformation(outer, types, states, values, objects);
+  return FAILED(hr) ? doc.Report(hr, "GetCapturedRelationshipInformation", 4580) : hr;
+}
+
+// ---------------------------------------------------------------- objects at a point, feature libraries
+HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG plane, double x, double y, double z,
+                          SAFEARRAY** objects) {
+  if (!objects) return E_INVALIDARG;
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  ComPtr<IUnknown> planes;
+  RETURN_IF_FAILED(document->GetRefPlanes(planes.put()));
+  ComPtr<IRefPlanesInternal> refPlanes;
+  RETURN_IF_FAILED(QueryNonNull(planes.Get(), &refPlanes));
+  Variant none1, none2, none3;
+  ComPtr<IUnknown> referencePlane;
+  RETURN_IF_FAILED(refPlanes->AddPlane(plane, 0.0, 0, none1, none2, none3, referencePlane.put(), 0));
+  if (!referencePlane) return E_POINTER;
+  const double point[3] = {x, y, z};
+  ComPtr<IObjectsAtPoint> found;
+  if (FAILED(document->GetObjectsAtPoint(object, referencePlane.Get(), point, found.put())) || !found) return E_FAIL;
+  LONG count = 0;
+  RETURN_IF_FAILED(found->GetCount(&count));
+  if (count < 0) return E_FAIL;
+  OwnedInterfaces<IDispatch> items(static_cast<std::size_t>(count));
+  RETURN_IF_FAILED(found->Reset());
+  for (std::size_t next = 0; next < items.size(); ++next) {
+    ComPtr<IUnknown> item;
+    if (found->Next(1, item.put(), nullptr) != S_OK) break;
+    if (!item) continue;
+    RETURN_IF_FAILED(item->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&items[next])));
+  }
+  return PutValuesInSafeArray(count, items.data(), objects);
+}
+
+HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG value, LONG count, SAFEARRAY** objects) {
+  static constexpr char kMember[] = "CreateFeatureLibrary";
+  if (count < 1 || !objects) return doc.Report(E_INVALIDARG, kMember, 4710);
+  RETURN_IF_FAILED(ReportIfFailed(CheckClientArray(count, *objects, ClientElements::Objects), doc.Site(kMember, 4710)));
+  OwnedInterfaces<IDispatch> items(static_cast<std::size_t>(count));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*objects, count, items.data()));
+  ComPtr<IObjectListInternal> list;
+  if (FAILED(host::CreateObjectList(count, 0, 0, IID_IObjectListInternal, list.put_void())) || !list) return E_FAIL;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i]) return doc.Report(E_INVALIDARG, kMember, 4732);
+    ComPtr<IUnknown> identity;
+    const HRESULT hr = QueryNonNull(items[i], &identity);
+    if (FAILED(hr)) return doc.Report(hr, kMember, 4732);
+    RETURN_IF_FAILED(list->Add(identity.Get()));
+  }
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(doc.Query(&document));
+  return document->CreateFeatureLibrary(value, list.Get());
+}
+
+// ---------------------------------------------------------------- component name, terminals
+namespace {
+// The part document of a member that reports every failure: the outer
+// object's and the query's at their lines.
+HRESULT ReportedPartDocument(const DocumentContext& doc, const char* member, int outerLine, int queryLine,
+                             ComPtr<IPartDocumentInternal>* document) {
+  IUnknown* outer = nullptr;
+  HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, member, outerLine);
+  hr = QueryNonNull(outer, document);
+  return FAILED(hr) ? doc.Report(hr, member, queryLine) : hr;
+}
+}  // namespace
+
+HRESULT GetComponentName(const DocumentContext& doc, BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(ReportedPartDocument(doc, "get_ComponentName", 4812, 4815, &document));
+  GUserText name;
+  const HRESULT hr = document->GetComponentName(&name);
+  if (FAILED(hr)) return doc.Report(hr, "get_ComponentName", 4818);
+  BSTR text = name.get_BSTR();
+  if (!text) return E_OUTOFMEMORY;
+  *out = text;
+  return hr;
+}
+
+HRESULT PutComponentName(const DocumentContext& doc, BSTR name) {
+  ComPtr<IPartDocumentInternal> document;
+  RETURN_IF_FAILED(ReportedPartDocument(doc, "put_ComponentName", 4841, 4844, &document));
+  GUserText text;
+  text.AssignBSTR(name);
+  const HRESULT hr = document->SetComponentName(text, 1);
+  return FAILED(hr) ? doc.Report(hr, "put_ComponentName", 4847) : hr;
+}
+
+HRESULT GetTerminals(const DocumentContext&, IDispatch** out) {
+  if (!out) return E_INVALIDARG;
+  return E_NOTIMPL;
+}
+
+}  // namespace docs
+
+// ---------------------------------------------------------------- the shared workers with names of their own
+HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void** ppManager) {
+  static constexpr char kName[] = "JMGetPredefinedRelationshipManager";
+  if (!document || !ppManager) return ReportFailure(E_INVALIDARG, kCdprtdoc, 79, kName);
+  ComPtr<IPersistManager> persistManager;
+  HRESULT hr = QueryNonNull(document, &persistManager);
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 82, kName);
+  *ppManager = nullptr;
+  const PersistQueryRecord query{1, 0, 1, 0, &kRelationshipManagerType, 0, 0};
+  ComPtr<IObjectEnumeration> found;
+  hr = persistManager->QueryObjects(&query, found.put());
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 95, kName);
+  if (!found) return ReportFailure(E_POINTER, kCdprtdoc, 95, kName);
+  ComPtr<IUnknown> manager;
+  ULONG fetched = 0;
+  hr = found->Next(1, manager.put(), &fetched);
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 96, kName);
+  if (fetched != 1 || !manager) return E_FAIL;
+  hr = manager->QueryInterface(riid, ppManager);
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 100, kName);
+  return *ppManager ? hr : E_POINTER;
+}
+
+HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** types, SAFEARRAY** states,
+                                             SAFEARRAY** values, VARIANT* objects) {
+  static constexpr char kName[] = "JMGetCapturedRelationshipInformation";
+  if (!document || !types || !states || !values || !objects)
+    return ReportFailure(E_INVALIDARG, kCdprtdoc, 143, kName);
+  ComPtr<IUnknown> context;
+  HRESULT hr = host::GetDocumentObject(document, IID_IBindingContext, context.put());
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 146, kName);
+  if (!context) return ReportFailure(E_POINTER, kCdprtdoc, 146, kName);
+  ComPtr<IRelationshipManagerInternal> manager;
+  if (FAILED(JMGetPredefinedRelationshipManager(document, IID_IRelationshipManagerInternal, manager.put_void())) ||
+      !manager)
+    return S_OK;
+  RelationshipList list;
+  hr = manager->GetRelationships(&list);
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 153, kName);
+  if (list.IsEmpty()) return S_OK;
+
+  // One entry per relationship in every array: a relationship whose object
+  // cannot be bound keeps its place with a null object.
+  const std::size_t count = static_cast<std::size_t>(list.GetCount());
+  std::vector<LONG> typeValues, stateValues;
+  std::vector<double> doubleValues;
+  try {
+    typeValues.reserve(count);
+    stateValues.reserve(count);
+    doubleValues.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return ReportFailure(E_OUTOFMEMORY, kCdprtdoc, 169, kName);
+  }
+  OwnedInterfaces<IDispatch> related(count);
+  bool anyObject = false;
+  std::size_t index = 0;
+  for (const RelationshipList::Node* node = list.Head(); node; node = node->pNext, ++index) {
+    const RelationshipRecord& record = node->data;
+    typeValues.push_back(record.type);
+    stateValues.push_back(record.state == 0 || record.state == 1 ? record.state : 2);
+    doubleValues.push_back(record.value);
+    ComPtr<IUnknown> bound;
+    if (FAILED(host::BindStoredReference(document, context.Get(), &record.reference, IID_IUnknown, bound.put_void(),
+                                         0)) ||
+        !bound)
+      continue;
+    IDispatch* dispatch = nullptr;
+    if (FAILED(GetDispatchFromProxy(bound.Get(), &dispatch)) || !dispatch) {
+      if (dispatch) dispatch->Release();
+      dispatch = nullptr;
+      if (FAILED(bound->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) dispatch = nullptr;
+    }
+    related[index] = dispatch;
+    anyObject = anyObject || dispatch;
+  }
+  const LONG n = static_cast<LONG>(count);
+  SafeArrayPtr typeArray, stateArray, valueArray;
+  hr = PutValuesInSafeArray(n, typeValues.data(), typeArray.put());
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 249, kName);
+  hr = PutValuesInSafeArray(n, stateValues.data(), stateArray.put());
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 250, kName);
+  hr = PutValuesInSafeArray(n, doubleValues.data(), valueArray.put());
+  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 251, kName);
+  if (anyObject) {
+    Variant filled;
+    hr = host::PutDispatchArrayInVariant(n, related.data(), &filled);
+    if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 255, kName);
+    filled.Detach(objects);
+  }
+  *types = typeArray.Detach();
+  *states = stateArray.Detach();
+  *values = valueArray.Detach();
+  return S_OK;
+}

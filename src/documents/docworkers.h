@@ -1,0 +1,32 @@
+// The documents' shared workers that report under names of their own (with
+// the part document's source path, whichever document calls them), and the
+// helpers the shared members use.
+#pragma once
+
+#include "internal/documents.h"
+
+// The document's predefined relationship manager, asked for riid: the one
+// object of its type the document's persist manager lists. E_FAIL, unreported,
+// when there is none.
+HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void** ppManager);
+
+// Per captured relationship of the document: its type, its state (0, 1, or 2
+// for any other) and its value, each in a new SAFEARRAY; the related objects
+// as a VARIANT array of objects in the same order, null where the stored
+// reference no longer binds (the VARIANT is left as it was when none binds).
+// A document without relationships writes nothing.
+HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** types, SAFEARRAY** states,
+                                             SAFEARRAY** values, VARIANT* objects);
+
+// Saves the document under a name with the eight values its save-as takes;
+// a name holding a line feed with a transmit tag after it writes a transmit
+// file of the kernel instead (docsave.cpp).
+HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&values)[8]);
+
+namespace docs {
+// The host object behind an automation object: the framework's own answer,
+// else the object's identity.
+HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal);
+// The document's map of host objects to automation objects.
+HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map);
+}  // namespace docs
