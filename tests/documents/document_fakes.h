@@ -1,0 +1,214 @@
+// Fake host documents for the document tests: a part document built from the
+// generated recorders of every interface the shared document members query,
+// with the few slots whose outputs a recorder cannot fill (records, arrays of
+// doubles, enumerations) answered from what the test sets; an enumeration of
+// host objects; a persist manager that lists a relationship manager.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fakes/documents_rec.h"
+#include "fakes/persist_rec.h"
+#include "fakes/refplanes_rec.h"
+#include "idl/documents.h"
+#include "slot_table.h"
+
+namespace docfake {
+
+// An enumeration of host objects (the persist manager's objects of a type,
+// the objects at a point): Next hands them out one by one.
+class Enumeration final : public rig::FakeObject, public IObjectsAtPoint {
+ public:
+  explicit Enumeration(std::vector<IUnknown*> items, const char* name = "enumeration")
+      : FakeObject(name), items_(std::move(items)) {
+    for (IUnknown* item : items_)
+      if (item) item->AddRef();
+  }
+  ~Enumeration() override {
+    for (IUnknown* item : items_)
+      if (item) item->Release();
+  }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *ppv = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  IUnknown* AsUnknown() override { return this; }
+
+  STDMETHODIMP Next(ULONG count, IUnknown** objects, ULONG* fetched) override {
+    ULONG given = 0;
+    while (given < count && next_ < items_.size()) {
+      objects[given] = items_[next_++];
+      if (objects[given]) objects[given]->AddRef();
+      ++given;
+    }
+    if (fetched) *fetched = given;
+    return given == count ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+  STDMETHODIMP Reset() override {
+    next_ = 0;
+    ++resets_;
+    return S_OK;
+  }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  // The count the host announces (the number of items unless set).
+  STDMETHODIMP GetCount(LONG* count) override {
+    *count = announced_ >= 0 ? announced_ : static_cast<LONG>(items_.size());
+    return S_OK;
+  }
+  void Announce(LONG count) { announced_ = count; }
+  int Resets() const { return resets_; }
+
+ private:
+  std::vector<IUnknown*> items_;
+  std::size_t next_ = 0;
+  LONG announced_ = -1;
+  int resets_ = 0;
+};
+
+// The host's part document: records every call; the slots below also fill
+// their outputs from the test's data.
+class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
+ public:
+  double twoPoints[6] = {};
+  double angle[2] = {};
+  std::u16string componentName;
+  Enumeration* objectsAtPoint = nullptr;  // not counted: the test keeps it
+  // The objects of the last measurement (first, second, third), not counted.
+  IUnknown* measured[3] = {};
+
+  STDMETHODIMP GetTwoPoints(IUnknown* first, IUnknown* second, LONG value, DOUBLE* sixValues) override {
+    const HRESULT hr = Recorder::GetTwoPoints(first, second, value, sixValues);
+    if (SUCCEEDED(hr)) std::copy(twoPoints, twoPoints + 6, sixValues);
+    return hr;
+  }
+  STDMETHODIMP MeasureAngle(IUnknown* first, IUnknown* second, DOUBLE* value1, DOUBLE* value2,
+                            IUnknown* third) override {
+    const HRESULT hr = Recorder::MeasureAngle(first, second, value1, value2, third);
+    measured[0] = first;
+    measured[1] = second;
+    measured[2] = third;
+    if (SUCCEEDED(hr)) {
+      *value1 = angle[0];
+      *value2 = angle[1];
+    }
+    return hr;
+  }
+  STDMETHODIMP NormalDistance(IUnknown* first, IUnknown* second, DOUBLE* value1, DOUBLE* value2, DOUBLE* value3,
+                              DOUBLE* value4, DOUBLE* value5, IUnknown* third) override {
+    measured[0] = first;
+    measured[1] = second;
+    measured[2] = third;
+    return Recorder::NormalDistance(first, second, value1, value2, value3, value4, value5, third);
+  }
+  STDMETHODIMP GetComponentName(GUserText* name) override {
+    const HRESULT hr = Recorder::GetComponentName(name);
+    if (SUCCEEDED(hr)) *name = componentName.c_str();
+    return hr;
+  }
+  STDMETHODIMP SetComponentName(GUserText name, LONG one) override {
+    componentName.assign(name.GetText(), name.GetNumChars());
+    return Recorder::SetComponentName(name, one);
+  }
+  STDMETHODIMP GetObjectsAtPoint(IUnknown* object, IUnknown* plane, const DOUBLE* point,
+                                 IObjectsAtPoint** ppObjects) override {
+    const HRESULT hr = Recorder::GetObjectsAtPoint(object, plane, point, ppObjects);
+    if (SUCCEEDED(hr) && objectsAtPoint) {
+      objectsAtPoint->AddRef();
+      *ppObjects = objectsAtPoint;
+    }
+    return hr;
+  }
+};
+
+// The texts of a document: what fills the 256-byte buffers.
+class DocumentStringsRecorder : public rig::Recorder<IDocumentStrings> {
+ public:
+  std::string first, second;
+  STDMETHODIMP GetTexts(char* a, char* b) override {
+    const HRESULT hr = Recorder::GetTexts(a, b);
+    if (SUCCEEDED(hr)) {
+      if (a) std::memcpy(a, first.data(), std::min<std::size_t>(first.size(), 256));
+      if (b) std::memcpy(b, second.data(), std::min<std::size_t>(second.size(), 256));
+    }
+    return hr;
+  }
+};
+
+// A relationship manager whose list holds the test's records.
+class RelationshipManagerRecorder : public rig::Recorder<IRelationshipManagerInternal> {
+ public:
+  std::vector<RelationshipRecord> relationships;
+  STDMETHODIMP GetRelationships(RelationshipList* list) override {
+    const HRESULT hr = Recorder::GetRelationships(list);
+    if (SUCCEEDED(hr))
+      for (const RelationshipRecord& r : relationships) list->AddTail(r);
+    return hr;
+  }
+};
+using RelationshipManager = rig::FakeHostObject<RelationshipManagerRecorder>;
+
+// A persist manager that lists one object (a relationship manager) for any
+// query, or none.
+class PersistManagerRecorder : public rig::Recorder<IPersistManager> {
+ public:
+  IUnknown* listed = nullptr;  // not counted: the test keeps it
+  PersistQueryRecord lastQuery{};
+  IID lastType{};
+  STDMETHODIMP QueryObjects(const PersistQueryRecord* query, IObjectEnumeration** ppObjects) override {
+    const HRESULT hr = Recorder::QueryObjects(query, ppObjects);
+    if (FAILED(hr)) return hr;
+    lastQuery = *query;
+    if (query->objectType) lastType = *query->objectType;
+    *ppObjects = new Enumeration(listed ? std::vector<IUnknown*>{listed} : std::vector<IUnknown*>{},
+                                 "persist-manager enumeration");
+    return hr;
+  }
+};
+
+// The host part document with its automation face CDPartDocument.
+using Document = rig::FakeHostObject<rig::Recorder<IDocumentInternal>, PartDocumentRecorder, DocumentStringsRecorder,
+                                     rig::Recorder<IGeometricVersion>, rig::Recorder<IDocumentVariables>,
+                                     rig::Recorder<IWindowFactory>, rig::Recorder<IDimensionStyleSource>,
+                                     PersistManagerRecorder>;
+
+// The part document's two faces: its vtable interface and its IDispatch.
+struct Faces {
+  ComPtr<IPartDocumentAuto> early;
+  ComPtr<IDispatch> late;
+};
+template <class Host>
+Faces FacesOf(Host* document) {
+  Faces faces;
+  EXPECT_EQ(S_OK, document->QueryInterface(IID_IDispatch, faces.late.put_void()));
+  faces.early = rig::EarlyBound<IPartDocumentAuto>(document->Face(), IID_IPartDocumentAuto);
+  return faces;
+}
+
+// The reports made since the journal was last cleared, as "line member" texts.
+inline std::vector<std::string> ReportLines() {
+  std::vector<std::string> lines;
+  for (const host::ErrorReport& r : host::ErrorJournal())
+    lines.push_back(std::to_string(r.line) + " " + r.memberName);
+  return lines;
+}
+
+// The ordinals of one module called since the journal was cleared, in order.
+inline std::vector<int> OrdinalsCalled(host::Module module) {
+  std::vector<int> called;
+  for (const host::OrdinalCall& c : host::OrdinalJournal())
+    if (c.module == module) called.push_back(c.ordinal);
+  return called;
+}
+
+}  // namespace docfake

@@ -1,0 +1,849 @@
+// The part document end to end: a fake host part document whose automation
+// face the factory makes, driven early-bound through IPartDocumentAuto and
+// late-bound through IDispatch::Invoke. The forwarding members in one slot
+// table; the members of substance each with their cases.
+#include <cmath>
+
+#include "document_fakes.h"
+#include "fakes/collections_rec.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/fwautomation.h"
+#include "host/objectbinding.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "host/partreference.h"
+#include "host/preferences.h"
+
+namespace {
+
+using docfake::Document;
+using rig::ClientArg;
+using rig::kClientArgs;
+using rig::Slot;
+using D = IDocumentInternal;
+using P = IPartDocumentInternal;
+
+constexpr char kImp[] = "CDPartDocument::IPartDocumentAutoImp::";
+std::string Reported(int line, const char* member) { return std::to_string(line) + " " + kImp + member; }
+
+// The host's VARIANT-to-long conversion, as the host does it.
+HRESULT ToLong(VARIANT value, LONG* out) {
+  Variant converted;
+  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_I4);
+  if (SUCCEEDED(hr)) *out = converted.lVal;
+  return hr;
+}
+
+class PartDocumentTest : public rig::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    host::ClearOrdinalJournal();
+  }
+  Document* NewDocument() { return Make<Document>("part document", DIID_PartDocument, factory_.Get()); }
+};
+
+// ---------------------------------------------------------------- the slot table
+TEST_F(PartDocumentTest, ForwardingMembersReachTheirSlots) {
+  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
+  auto* doc = NewDocument();
+  using S = IDocumentStrings;
+  using G = IGeometricVersion;
+  rig::ExpectSlotTable(
+      doc, {DIID_PartDocument,
+            IID_IPartDocumentAuto,
+            {{"DocumentSlot3", {Slot<D>(3, {})}},
+             {"get_Application", {Slot<D>(4, {kClientArgs})}},
+             {"DocumentSlot5", {Slot<D>(5, {kClientArgs})}},
+             {"DocumentSlot6", {Slot<D>(6, {ClientArg(1), "1"})}},
+             {"DocumentSlot7", {Slot<D>(7, {kClientArgs})}},
+             {"get_Parent", {Slot<D>(8, {kClientArgs})}},
+             {"DocumentSlot9", {Slot<D>(9, {ClientArg(1), "1"})}},
+             {"DocumentSlot10", {Slot<D>(10, {kClientArgs})}},
+             {"DocumentSlot11", {Slot<D>(11, {kClientArgs})}},
+             {"get_RoutingSlip", {Slot<D>(12, {kClientArgs})}},
+             {"get_SelectSet", {Slot<D>(16, {kClientArgs})}},
+             {"DocumentSlot17", {Slot<D>(17, {kClientArgs})}},
+             {"get_SummaryInfo", {Slot<D>(18, {kClientArgs})}},
+             {"get_Windows", {Slot<D>(19, {kClientArgs})}},
+             {"get_Properties", {Slot<D>(20, {kClientArgs})}},
+             {"DocumentSlot21", {Slot<D>(21, {kClientArgs})}},
+             {"DocumentSlot22", {Slot<D>(22, {kClientArgs})}},
+             {"DocumentSlot23", {Slot<D>(23, {kClientArgs})}},
+             {"DocumentSlot24", {Slot<D>(24, {kClientArgs})}},
+             {"DocumentSlot25", {Slot<D>(25, {})}},
+             {"get_UnitsOfMeasure", {Slot<D>(30, {kClientArgs})}},
+             {"get_ActiveSketch", {Slot<D>(31, {kClientArgs})}},
+             {"DocumentSlot32", {Slot<D>(32, {kClientArgs})}},
+             {"DocumentSlot33", {Slot<D>(33, {kClientArgs})}},
+             {"DocumentSlot34", {Slot<D>(34, {kClientArgs})}},
+             {"DocumentSlot35", {Slot<D>(35, {kClientArgs})}},
+             {"DocumentSlot36", {Slot<D>(36, {kClientArgs})}},
+             {"DocumentSlot37", {Slot<D>(37, {kClientArgs})}},
+             {"get_FirstDocumentText", {Slot<S>(4, {"\"\"", "null"})}},
+             {"get_SecondDocumentText", {Slot<S>(4, {"null", "\"\""})}},
+             {"get_DocumentObject38", {Slot<D>(38, {kClientArgs})}},
+             {"DocumentSlot42", {Slot<D>(42, {kClientArgs})}},
+             {"DocumentSlot44", {Slot<D>(44, {kClientArgs})}},
+             {"get_IsGeometricVersionDirty", {Slot<G>(6, {})}},
+             {"get_Variables", {Slot<IDocumentVariables>(3, {kClientArgs})}},
+             {"NewWindow", {Slot<IWindowFactory>(3, {kClientArgs})}},
+             {"get_ProfileSets", {Slot<P>(5, {kClientArgs})}},
+             {"get_RefPlanes", {Slot<P>(6, {kClientArgs})}},
+             {"get_RefAxes", {Slot<P>(7, {kClientArgs})}},
+             {"PartDocumentSlot9", {Slot<P>(9, {kClientArgs})}},
+             {"get_PartDocumentObject10", {Slot<P>(10, {kClientArgs})}},
+             {"get_HoleDataCollection", {Slot<P>(4, {kClientArgs})}},
+             {"get_Sketches", {Slot<P>(11, {kClientArgs})}},
+             // the value by reference reaches the host by value
+             {"GetPartDocumentObject12", {Slot<P>(12, {"101", "out"})}},
+             {"get_PartDocumentObject13", {Slot<P>(13, {kClientArgs})}},
+             {"get_PartDocumentObject14", {Slot<P>(14, {kClientArgs})}},
+             {"get_PartDocumentObject15", {Slot<P>(15, {kClientArgs})}},
+             {"get_CoordinateSystems", {Slot<P>(3, {kClientArgs})}},
+             {"get_PartDocumentObject16", {Slot<P>(16, {kClientArgs})}},
+             {"get_AttachedPropertyTables", {Slot<P>(17, {kClientArgs})}},
+             {"PartDocumentSlot18", {Slot<P>(18, {kClientArgs})}},
+             {"PartDocumentSlot20", {Slot<P>(20, {kClientArgs})}},
+             {"PartDocumentSlot21", {Slot<P>(21, {kClientArgs})}},
+             {"get_PartDocumentObject25", {Slot<P>(25, {kClientArgs})}},
+             // the VARIANT as a number
+             {"PartDocumentSlot26", {Slot<P>(26, {"301"})}},
+             {"PartDocumentSlot27", {Slot<P>(27, {"301"})}},
+             {"PartDocumentSlot34", {Slot<P>(34, {kClientArgs})}},
+             {"PartDocumentSlot35", {Slot<P>(35, {kClientArgs})}},
+             {"get_PartDocumentObject36", {Slot<P>(36, {kClientArgs})}},
+             {"Recompute", {Slot<P>(45, {})}},
+             {"get_GeometricVersion", {Slot<G>(5, {kClientArgs})}},
+             {"get_DesignVorbarFeatures", {Slot<P>(52, {"1", "out"})}},
+             {"get_SimplifyVorbarFeatures", {Slot<P>(52, {"4", "out"})}},
+             {"get_PhysicalPropertiesStatus", {Slot<P>(53, {kClientArgs})}},
+             {"get_DimensionStyles", {Slot<IDimensionStyleSource>(3, {kClientArgs})}},
+             {"get_ComponentSketches", {Slot<P>(61, {kClientArgs})}},
+             {"get_ComponentName", {Slot<P>(62, {"ptr"})}},
+             {"put_ComponentName", {Slot<P>(63, {"ptr", "1"})}},
+             {"PartDocumentSlot70", {Slot<P>(70, {kClientArgs})}}},
+            {"Save", "SaveAs", "SaveCopyAs", "get_AttributeQuery", "get_UndoSteps", "put_UndoSteps", "get_Layers",
+             "get_ProfileUndoSteps", "put_ProfileUndoSteps", "ApplyPropertyTableArrays", "GetPointsOfTwoObjects",
+             "GetGlobalParameter", "SetGlobalParameter", "MeasureAngle", "NormalDistance", "GetObjectOfKind",
+             "SetObjectOfKind", "get_DocumentEngineObject1", "get_DocumentEngineObject2", "ImportStyles",
+             "get_DesignBodyVisible", "put_DesignBodyVisible", "GetContainerDocumentAndMatrixOfIPADoc",
+             "get_ShowCurvatureCombs", "put_ShowCurvatureCombs", "GetUserPhysicalProperties",
+             "PutUserPhysicalProperties", "SaveBody", "get_AdjustableDefinition", "get_IsAdjustablePart",
+             "AddMeasureVariable", "get_HardwareFile", "put_HardwareFile", "get_HasCapturedRelationships",
+             "get_CapturedRelationshipCount", "GetCapturedRelationshipInformation", "GetObjectsAtPoint",
+             "CreateFeatureLibrary", "get_Terminals"}});
+}
+
+// ---------------------------------------------------------------- objects the document hands out
+// The collection the host returns reaches the client as the face the factory
+// makes for it, with one reference.
+TEST_F(PartDocumentTest, RefPlanesHandsOutTheFaceOfTheReturnedCollection) {
+  auto* doc = NewDocument();
+  auto* planes = Make<rig::FakeHostObject<rig::Recorder<IFeaturesInternal>>>("collection", DIID_Features,
+                                                                              factory_.Get());
+  doc->Answer(IID_IPartDocumentInternal, 6).GiveObject(planes->AsUnknown());
+  docfake::Faces faces = docfake::FacesOf(doc);
+  ComPtr<IDispatch> face;
+  ASSERT_EQ(S_OK, planes->QueryInterface(IID_IDispatch, face.put_void()));
+  const LONG before = planes->RefCount();
+  {
+    ComPtr<IDispatch> planesEarly;
+    EXPECT_EQ(S_OK, faces.early->get_RefPlanes(planesEarly.put()));
+    EXPECT_EQ(face.Get(), planesEarly.Get());
+    EXPECT_EQ(before + 1, planes->RefCount());
+  }
+  {
+    rig::LateCall call = rig::Invoke(faces.late.Get(), u"RefPlanes", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(S_OK, call.hr);
+    ASSERT_EQ(VT_DISPATCH, call.result.vt);
+    EXPECT_EQ(face.Get(), call.result.pdispVal);
+    EXPECT_EQ(before + 1, planes->RefCount());
+  }
+  EXPECT_EQ(before, planes->RefCount());
+  ASSERT_EQ(2u, doc->Calls().size());
+  EXPECT_EQ(6, doc->Calls()[0].slot);
+  EXPECT_TRUE(IsEqualIID(IID_IPartDocumentInternal, doc->Calls()[0].iid));
+}
+
+// No active sketch is no failure: S_OK with Nothing.
+TEST_F(PartDocumentTest, ActiveSketchWithNoneIsNothing) {
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  IDispatch* sketch = reinterpret_cast<IDispatch*>(&faces);  // anything but null
+  EXPECT_EQ(S_OK, faces.early->get_ActiveSketch(&sketch));
+  EXPECT_EQ(nullptr, sketch);
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"ActiveSketch", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(S_OK, call.hr);
+  EXPECT_EQ(VT_DISPATCH, call.result.vt);
+  EXPECT_EQ(nullptr, call.result.pdispVal);
+}
+
+// A getter whose host call succeeds without an object fails with E_POINTER
+// and leaves the output alone; one that fails passes the failure on.
+TEST_F(PartDocumentTest, AGetterWithoutAnObjectIsEPointer) {
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  IDispatch* const untouched = reinterpret_cast<IDispatch*>(&faces);
+  IDispatch* out = untouched;
+  EXPECT_EQ(E_POINTER, faces.early->get_PartDocumentObject15(&out));
+  EXPECT_EQ(untouched, out);
+  doc->Answer(IID_IPartDocumentInternal, 15).Returns(E_ACCESSDENIED);
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->get_PartDocumentObject15(&out));
+  EXPECT_EQ(E_INVALIDARG, faces.early->get_PartDocumentObject15(nullptr));
+  EXPECT_EQ(E_INVALIDARG, faces.early->GetPartDocumentObject12(nullptr, &out));
+  EXPECT_TRUE(host::ErrorJournal().empty());
+}
+
+// ---------------------------------------------------------------- the geometric version
+TEST_F(PartDocumentTest, GeometricVersionDirtyAnswersAsTheHost) {
+  struct Case {
+    HRESULT host;
+    VARIANT_BOOL dirty;
+  } const cases[] = {{S_OK, VARIANT_TRUE}, {S_FALSE, VARIANT_FALSE}, {E_FAIL, VARIANT_TRUE}};
+  for (const Case& c : cases) {
+    auto* doc = NewDocument();
+    doc->Answer(IID_IGeometricVersion, 6).Returns(c.host);
+    docfake::Faces faces = docfake::FacesOf(doc);
+    VARIANT_BOOL dirty = 7;
+    EXPECT_EQ(c.host, faces.early->get_IsGeometricVersionDirty(&dirty));
+    EXPECT_EQ(c.dirty, dirty) << std::hex << c.host;
+    rig::LateCall call = rig::Invoke(faces.late.Get(), u"IsGeometricVersionDirty", DISPATCH_PROPERTYGET);
+    if (SUCCEEDED(c.host)) {
+      EXPECT_EQ(S_OK, call.hr);
+      EXPECT_EQ(VT_BOOL, call.result.vt);
+      EXPECT_EQ(c.dirty, call.result.boolVal);
+    } else {
+      EXPECT_EQ(c.host, call.scode);
+    }
+  }
+  auto* doc = NewDocument();
+  EXPECT_EQ(E_INVALIDARG, docfake::FacesOf(doc).early->get_IsGeometricVersionDirty(nullptr));
+  EXPECT_EQ(std::vector<std::string>{Reported(3901, "get_IsGeometricVersionDirty")}, docfake::ReportLines());
+  EXPECT_TRUE(doc->Calls().empty());
+}
+
+// ---------------------------------------------------------------- the document's texts
+// The texts are read from the host's ANSI buffers as new BSTRs; what the
+// output held is not the member's to free; a full buffer without its zero
+// is read no further than its 256 bytes.
+TEST_F(PartDocumentTest, DocumentTextsAreNewStrings) {
+  auto* doc = NewDocument();
+  static_cast<docfake::DocumentStringsRecorder&>(*doc).first = "Bracket";
+  static_cast<docfake::DocumentStringsRecorder&>(*doc).second = std::string(300, 'x');
+  docfake::Faces faces = docfake::FacesOf(doc);
+  BSTR held = SysAllocString(u"held by the caller");
+  BSTR text = held;
+  EXPECT_EQ(S_OK, faces.early->get_FirstDocumentText(&text));
+  EXPECT_NE(held, text);
+  EXPECT_EQ(std::u16string(u"Bracket"), std::u16string(text, SysStringLen(text)));
+  SysFreeString(text);
+  SysFreeString(held);  // still the caller's
+  EXPECT_EQ(S_OK, faces.early->get_SecondDocumentText(&text));
+  EXPECT_EQ(255u, SysStringLen(text));
+  SysFreeString(text);
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"FirstDocumentText", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_BSTR, call.result.vt);
+  EXPECT_EQ(std::u16string(u"Bracket"), std::u16string(call.result.bstrVal));
+}
+
+// ---------------------------------------------------------------- undo steps
+TEST_F(PartDocumentTest, UndoStepsAreClampedAndApplied) {
+  std::vector<std::string> calls;
+  host::ScopedOrdinal<host::Module::Preferences, host::kSetUndoSteps> setSteps([&](LONG steps) {
+    calls.push_back("steps " + std::to_string(steps));
+    return S_OK;
+  });
+  host::ScopedOrdinal<host::Module::Preferences, host::kSetUndoProfileSteps> setProfileSteps([&](LONG steps) {
+    calls.push_back("profile steps " + std::to_string(steps));
+    return S_OK;
+  });
+  host::ScopedOrdinal<host::Module::Preferences, 1016> apply([&](LONG reserved, LONG group, LONG item, LONG value) {
+    calls.push_back("1016 " + std::to_string(reserved) + " " + std::to_string(group) + " " + std::to_string(item) +
+                    " " + std::to_string(value));
+    return S_OK;
+  });
+  struct Case {
+    const char16_t* property;
+    LONG value;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {u"UndoSteps", 40, {"steps 25", "1016 0 2 0 25"}},
+      {u"UndoSteps", -3, {"steps 0", "1016 0 2 0 0"}},
+      {u"UndoSteps", 12, {"steps 12", "1016 0 2 0 12"}},
+      {u"ProfileUndoSteps", 21, {"profile steps 20", "1016 0 2 1 20"}},
+      {u"ProfileUndoSteps", -1, {"profile steps 0", "1016 0 2 1 0"}},
+  };
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  for (const Case& c : cases) {
+    calls.clear();
+    const bool profile = c.property[0] == u'P';
+    EXPECT_EQ(S_OK, profile ? faces.early->put_ProfileUndoSteps(c.value) : faces.early->put_UndoSteps(c.value));
+    EXPECT_EQ(c.calls, calls) << c.value;
+    calls.clear();
+    EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), c.property, DISPATCH_PROPERTYPUT, {rig::VarI4(c.value)}).hr);
+    EXPECT_EQ(c.calls, calls) << c.value;
+  }
+  EXPECT_TRUE(doc->Calls().empty());  // the preferences are not the document's
+}
+
+TEST_F(PartDocumentTest, UndoStepFailuresAreReturned) {
+  host::ScopedOrdinal<host::Module::Preferences, host::kSetUndoSteps> setSteps([](LONG) { return S_OK; });
+  host::ScopedOrdinal<host::Module::Preferences, 1016> apply([](LONG, LONG, LONG, LONG) { return E_ACCESSDENIED; });
+  host::ScopedOrdinal<host::Module::Preferences, host::kGetUndoSteps> getSteps([](LONG* steps) {
+    *steps = 17;
+    return S_OK;
+  });
+  host::ScopedOrdinal<host::Module::Preferences, host::kGetUndoProfileSteps> getProfileSteps([](LONG*) {
+    return E_UNEXPECTED;
+  });
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->put_UndoSteps(3));
+  LONG steps = -1;
+  EXPECT_EQ(S_OK, faces.early->get_UndoSteps(&steps));
+  EXPECT_EQ(17, steps);
+  EXPECT_EQ(E_UNEXPECTED, faces.early->get_ProfileUndoSteps(&steps));
+  EXPECT_EQ(17, steps);
+  EXPECT_EQ(E_INVALIDARG, faces.early->get_UndoSteps(nullptr));
+  EXPECT_EQ((std::vector<std::string>{Reported(4384, "put_UndoSteps"), Reported(4352, "get_UndoSteps")}),
+            docfake::ReportLines());
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"UndoSteps", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(VT_I4, call.result.vt);
+  EXPECT_EQ(17, call.result.lVal);
+}
+
+// ---------------------------------------------------------------- global parameters
+class GlobalParameters : public PartDocumentTest {
+ protected:
+  void SetUp() override {
+    PartDocumentTest::SetUp();
+    doc_ = NewDocument();
+  }
+  Document* doc_ = nullptr;
+  LONG density_ = 7;
+  double magnitude_ = 2.5;
+  std::vector<std::string> stored_;
+  host::ScopedOrdinal<host::Module::Preferences, host::kInitStorageAssociation> init_{
+      [](LONG type, IUnknown* object) { return type == 2 && !object ? S_OK : E_INVALIDARG; }};
+  host::ScopedOrdinal<host::Module::Preferences, host::kGetPrefInteger> getInteger_{
+      [this](const OLECHAR* section, const OLECHAR* key, LONG* value) {
+        if (std::u16string(section) != u"" || std::u16string(key) != u"CurvatureCombMaxDensity") return E_INVALIDARG;
+        *value = density_;
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::Preferences, host::kGetPrefDouble> getDouble_{
+      [this](const OLECHAR*, const OLECHAR* key, double* value) {
+        if (std::u16string(key) != u"CurvatureCombMaxMagnitude") return E_INVALIDARG;
+        *value = magnitude_;
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::Preferences, host::kSetPrefInteger> setInteger_{
+      [this](const OLECHAR*, const OLECHAR*, LONG value) {
+        stored_.push_back("density " + std::to_string(value));
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::Preferences, host::kSetPrefDouble> setDouble_{
+      [this](const OLECHAR*, const OLECHAR*, double value) {
+        stored_.push_back("magnitude " + std::to_string(value));
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::Preferences, host::kGetMaterialType> getMaterial_{
+      [](OLECHAR* buffer, LONG size, IUnknown* document) {
+        if (size != 256 || !document) return E_INVALIDARG;
+        std::u16string(u"Steel").copy(buffer, 5);
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::Preferences, host::kSetMaterialType> setMaterial_{
+      [this](const OLECHAR* material, IUnknown*) {
+        stored_.push_back("material " + std::string(material, material + std::u16string(material).size()));
+        return material[0] == u'?' ? E_FAIL : S_OK;
+      }};
+};
+
+// The read converts the client's VARIANT to the parameter's type unless it
+// has exactly that type (or refers to one), and frees the text it held.
+TEST_F(GlobalParameters, ReadConvertsTheClientsVariant) {
+  doc_->Answer(IID_IPartDocumentInternal, 28).GiveDouble(1.25);
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  double referenced = 0.0;
+  BSTR referencedText = SysAllocString(u"old");
+  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, 2);
+  struct Case {
+    LONG number;
+    VARIANT given;
+    HRESULT hr;
+    VARTYPE vt;
+    const char* value;  // as the recorders describe a VARIANT
+  } cases[] = {
+      {4, rig::VarR8(3.5), S_OK, VT_I4, "VT_I4:7"},
+      {6, rig::VarR8(3.5), S_OK, VT_R8, "VT_R8:3.5"},
+      {0, rig::VarI4(1), S_OK, VT_I4, "VT_I4:1"},
+      {1, {}, S_OK, VT_R8, "VT_R8:1.25"},  // VT_EMPTY
+      {5, rig::VarI4(1), S_OK, VT_R8, "VT_R8:2.5"},
+      {3, rig::VarBstr(u"old"), S_OK, VT_BSTR, "VT_BSTR:\"Steel\""},
+      {1, rig::VarBstr(u"not a number"), DISP_E_TYPEMISMATCH, VT_BSTR, nullptr},
+      {1, {}, DISP_E_TYPEMISMATCH, VT_ARRAY | VT_R8, nullptr},
+      {1, {}, S_OK, VT_BYREF | VT_R8, nullptr},
+      {3, {}, S_OK, VT_BYREF | VT_BSTR, nullptr},
+  };
+  cases[7].given.vt = VT_ARRAY | VT_R8;
+  cases[7].given.parray = array;
+  cases[8].given.vt = VT_BYREF | VT_R8;
+  cases[8].given.pdblVal = &referenced;
+  cases[9].given.vt = VT_BYREF | VT_BSTR;
+  cases[9].given.pbstrVal = &referencedText;
+  for (Case& c : cases) {
+    VARIANT value;
+    VariantInit(&value);
+    VariantCopy(&value, &c.given);  // the client's own VARIANT (a BSTR of its own)
+    if (c.given.vt & VT_BYREF) value = c.given;
+    EXPECT_EQ(c.hr, faces.early->GetGlobalParameter(c.number, &value)) << c.number;
+    EXPECT_EQ(c.vt, value.vt) << c.number;
+    if (c.value) {
+      EXPECT_EQ(c.value, rig::Describe(value)) << c.number;
+    }
+    if (!(value.vt & VT_BYREF)) VariantClear(&value);
+  }
+  EXPECT_EQ(1.25, referenced);
+  EXPECT_EQ(std::u16string(u"Steel"), std::u16string(referencedText));
+  SysFreeString(referencedText);
+  SafeArrayDestroy(array);
+  EXPECT_EQ((std::vector<std::string>{Reported(2870, "GetGlobalParameter"), Reported(2870, "GetGlobalParameter")}),
+            docfake::ReportLines());
+
+  // Late-bound, the VARIANT goes by reference.
+  Variant value;
+  value.vt = VT_R8;
+  value.dblVal = 3.5;
+  VARIANT ref;
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &value;
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"GetGlobalParameter", DISPATCH_METHOD, {rig::VarI4(4), ref}).hr);
+  EXPECT_EQ(VT_I4, value.vt);
+  EXPECT_EQ(7, value.lVal);
+  value.Clear();
+  value.vt = VT_R8;
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"GetGlobalParameter", DISPATCH_METHOD, {rig::VarI4(6), ref}).hr);
+  EXPECT_EQ(VT_R8, value.vt);
+}
+
+TEST_F(GlobalParameters, WriteConvertsAndStores) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  struct Case {
+    LONG number;
+    VARIANT value;
+    HRESULT hr;
+    std::vector<std::string> stored;
+    const char* hostCall;  // the part document's call, as recorded
+  } const cases[] = {
+      {4, rig::VarR8(4.0), S_OK, {"density 4"}, nullptr},
+      {4, rig::VarI4(-1), E_INVALIDARG, {}, nullptr},
+      {5, rig::VarR8(-0.5), E_INVALIDARG, {}, nullptr},
+      {5, rig::VarBstr(u"1.5"), S_OK, {"magnitude 1.500000"}, nullptr},
+      {9, rig::VarR8(1.0), S_OK, {}, nullptr},
+      {1, rig::VarI2(2), S_OK, {}, "IPartDocumentInternal slot 29 SetGlobalValue1(2)"},
+      {2, rig::VarR8(0.75), S_OK, {}, "IPartDocumentInternal slot 31 SetGlobalValue2(0.75)"},
+      {3, rig::VarI4(316), S_OK, {"material 316"}, nullptr},
+      {3, rig::VarBstr(u"?"), E_FAIL, {"material ?"}, nullptr},
+      {1, rig::VarBstr(u"not a number"), DISP_E_TYPEMISMATCH, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    stored_.clear();
+    doc_->ClearCalls();
+    EXPECT_EQ(c.hr, faces.early->SetGlobalParameter(c.number, c.value)) << c.number;
+    EXPECT_EQ(c.stored, stored_) << c.number;
+    EXPECT_EQ(c.hostCall ? c.hostCall : "", doc_->CallsText().empty() ? "" : doc_->Calls()[0].Text()) << c.number;
+    EXPECT_EQ(c.hostCall ? 1u : 0u, doc_->Calls().size());
+  }
+  EXPECT_EQ(std::vector<std::string>{Reported(3018, "SetGlobalParameter")}, docfake::ReportLines());
+  stored_.clear();
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"SetGlobalParameter", DISPATCH_METHOD,
+                              {rig::VarI4(4), rig::VarR8(9.0)}).hr);
+  EXPECT_EQ(std::vector<std::string>{"density 9"}, stored_);
+}
+
+// ---------------------------------------------------------------- measurements
+class Measurements : public PartDocumentTest {
+ protected:
+  void SetUp() override {
+    PartDocumentTest::SetUp();
+    doc_ = NewDocument();
+    first_ = Make<rig::FakeDispatch>("first object");
+    second_ = Make<rig::FakeDispatch>("second object");
+    third_ = Make<rig::FakeDispatch>("third object");
+  }
+  Document* doc_ = nullptr;
+  rig::FakeDispatch *first_ = nullptr, *second_ = nullptr, *third_ = nullptr;
+};
+
+// A third argument that is no object is refused after the conversion is
+// reported; the outputs hold 0.0 and the host is not asked.
+TEST_F(Measurements, MeasureAngleWithANumberForTheThirdObject) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  double a = 9, b = 9;
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, faces.early->MeasureAngle(first_, second_, &a, &b, rig::VarI4(3)));
+  EXPECT_EQ(0.0, a);
+  EXPECT_EQ(0.0, b);
+  VARIANT outA, outB;
+  outA.vt = outB.vt = VT_BYREF | VT_R8;
+  a = b = 9;
+  outA.pdblVal = &a;
+  outB.pdblVal = &b;
+  VARIANT objects[2];
+  objects[0].vt = objects[1].vt = VT_DISPATCH;
+  objects[0].pdispVal = first_;
+  objects[1].pdispVal = second_;
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"MeasureAngle", DISPATCH_METHOD,
+                                   {objects[0], objects[1], outA, outB, rig::VarI4(3)});
+  EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, call.scode);
+  EXPECT_EQ(0.0, a);
+  EXPECT_EQ((std::vector<std::string>{Reported(2393, "MeasureAngle"), Reported(2393, "MeasureAngle")}),
+            docfake::ReportLines());
+  EXPECT_TRUE(doc_->Calls().empty());
+  host::ClearErrorJournal();
+  EXPECT_EQ(E_INVALIDARG, faces.early->MeasureAngle(nullptr, second_, &a, &b, rig::VarMissing()));
+  EXPECT_EQ(E_INVALIDARG, faces.early->MeasureAngle(first_, nullptr, &a, &b, rig::VarMissing()));
+  EXPECT_EQ((std::vector<std::string>{Reported(2385, "MeasureAngle"), Reported(2386, "MeasureAngle")}),
+            docfake::ReportLines());
+}
+
+// The objects reach the host as the host objects behind them: the
+// framework's answer first, the object's identity otherwise; NormalDistance
+// takes its third object by identity alone.
+TEST_F(Measurements, ObjectsReachTheHostAsTheirHostObjects) {
+  auto* internal = Make<rig::FakeUnknown>("host object of the first");
+  host::ScopedOrdinal<host::Module::FrameworkAutomation, 6> behind([&](IDispatch* object, IUnknown** out) {
+    if (object != first_ && object != third_) return E_NOINTERFACE;
+    internal->AddRef();
+    *out = internal;
+    return S_OK;
+  });
+  docfake::PartDocumentRecorder& part = *doc_;
+  part.angle[0] = 0.5;
+  part.angle[1] = 1.5;
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  VARIANT third;
+  third.vt = VT_DISPATCH;
+  third.pdispVal = third_;
+  double a = 0, b = 0;
+  EXPECT_EQ(S_OK, faces.early->MeasureAngle(first_, second_, &a, &b, third));
+  EXPECT_EQ(0.5, a);
+  EXPECT_EQ(1.5, b);
+  EXPECT_EQ(internal->AsUnknown(), part.measured[0]);
+  EXPECT_EQ(second_->AsUnknown(), part.measured[1]);
+  EXPECT_EQ(internal->AsUnknown(), part.measured[2]);
+  EXPECT_EQ(S_OK, faces.early->MeasureAngle(first_, second_, &a, &b, rig::VarMissing()));
+  EXPECT_EQ(nullptr, part.measured[2]);
+  double d[5] = {9, 9, 9, 9, 9};
+  EXPECT_EQ(S_OK, faces.early->NormalDistance(first_, second_, &d[0], &d[1], &d[2], &d[3], &d[4], third));
+  EXPECT_EQ(third_->AsUnknown(), part.measured[2]);
+  EXPECT_EQ(0.0, d[4]);
+}
+
+TEST_F(Measurements, PointsOfTwoObjectsComeAsTwoArrays) {
+  docfake::PartDocumentRecorder& part = *doc_;
+  const double points[6] = {1, 2, 3, 4, 5, 6};
+  std::copy(points, points + 6, part.twoPoints);
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  SafeArrayPtr a, b;
+  EXPECT_EQ(S_OK, faces.early->GetPointsOfTwoObjects(first_, second_, 5, a.put(), b.put()));
+  for (LONG i = 0; i < 3; ++i) {
+    double value = 0;
+    SafeArrayGetElement(a.Get(), &i, &value);
+    EXPECT_EQ(points[i], value);
+    SafeArrayGetElement(b.Get(), &i, &value);
+    EXPECT_EQ(points[i + 3], value);
+  }
+  EXPECT_EQ("IPartDocumentInternal slot 22 GetTwoPoints(ptr, ptr, 5, out)", doc_->Calls()[0].Text());
+  EXPECT_EQ(E_INVALIDARG, faces.early->GetPointsOfTwoObjects(first_, nullptr, 5, a.put(), b.put()));
+}
+
+// ---------------------------------------------------------------- objects by kind
+TEST_F(PartDocumentTest, ObjectsByKindGoThroughTheDocumentsObjectMap) {
+  auto* doc = NewDocument();
+  auto* map = Make<rig::FakeHostObject<rig::Recorder<IAutomationObjectMap>>>("object map", IID_NULL, nullptr);
+  auto* hostObject = Make<rig::FakeUnknown>("host object");
+  auto* automation = Make<rig::FakeDispatch>("automation object");
+  map->Answer(IID_IAutomationObjectMap, 22).GiveObject(automation);
+  map->Answer(IID_IAutomationObjectMap, 23).GiveObject(hostObject->AsUnknown());
+  host::ScopedOrdinal<host::Module::DocumentEngine, 1514> service([&](IUnknown* document, REFIID riid, void** out) {
+    if (document != doc->Identity()) return E_INVALIDARG;
+    return map->QueryInterface(riid, out);
+  });
+  docfake::Faces faces = docfake::FacesOf(doc);
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_INVALIDARG, faces.early->GetObjectOfKind(3, &out));
+  EXPECT_EQ(E_INVALIDARG, faces.early->SetObjectOfKind(-1, automation));
+  EXPECT_TRUE(doc->Calls().empty());
+  // No object of the kind: S_FALSE.
+  EXPECT_EQ(S_FALSE, faces.early->GetObjectOfKind(1, &out));
+  EXPECT_EQ("IPartDocumentInternal slot 41 GetObjectOfKind(null, out, null)", doc->Calls()[0].Text());
+  doc->Answer(IID_IPartDocumentInternal, 41).GiveObject(hostObject->AsUnknown());
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"GetObjectOfKind", DISPATCH_METHOD, {rig::VarI4(2)});
+  ASSERT_EQ(VT_DISPATCH, call.result.vt);
+  EXPECT_EQ(static_cast<IDispatch*>(automation), call.result.pdispVal);
+  EXPECT_EQ("IAutomationObjectMap slot 22 GetAutomationObject(ptr, {00020400-0000-0000-C000-000000000046}, out)",
+            map->Calls()[0].Text());
+  doc->ClearCalls();
+  EXPECT_EQ(S_OK, faces.early->SetObjectOfKind(0, automation));
+  EXPECT_EQ("IPartDocumentInternal slot 42 SetObjectOfKind(ptr, null, null)", doc->Calls()[0].Text());
+  doc->ClearCalls();
+  EXPECT_EQ(S_OK, faces.early->SetObjectOfKind(2, nullptr));
+  EXPECT_EQ("IPartDocumentInternal slot 42 SetObjectOfKind(null, null, null)", doc->Calls()[0].Text());
+}
+
+// ---------------------------------------------------------------- flags of the part-modelling services
+TEST_F(PartDocumentTest, BodyVisibilityAndCurvatureCombsAreFlags) {
+  auto* doc = NewDocument();
+  std::vector<std::string> calls;
+  LONG visible = 2;
+  host::ScopedOrdinal<host::Module::PartModelling, 37157> getVisible([&](IUnknown*, LONG* flag) {
+    *flag = visible;
+    return S_OK;
+  });
+  host::ScopedOrdinal<host::Module::PartModelling, 37156> setVisible([&](IUnknown* document, LONG flag, LONG one) {
+    calls.push_back("visible " + std::to_string(flag) + " " + std::to_string(one));
+    return document == doc->Identity() ? S_OK : E_INVALIDARG;
+  });
+  host::ScopedOrdinal<host::Module::PartModelling, 37161> getCombs([](IUnknown*, LONG*) { return E_ACCESSDENIED; });
+  host::ScopedOrdinal<host::Module::PartModelling, 37160> setCombs([&](IUnknown*, LONG flag) {
+    calls.push_back("combs " + std::to_string(flag));
+    return S_OK;
+  });
+  docfake::Faces faces = docfake::FacesOf(doc);
+  VARIANT_BOOL value = 0;
+  EXPECT_EQ(S_OK, faces.early->get_DesignBodyVisible(&value));
+  EXPECT_EQ(VARIANT_TRUE, value);
+  visible = 0;
+  EXPECT_EQ(VARIANT_FALSE, rig::Invoke(faces.late.Get(), u"DesignBodyVisible", DISPATCH_PROPERTYGET).result.boolVal);
+  value = VARIANT_TRUE;
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->get_ShowCurvatureCombs(&value));
+  EXPECT_EQ(VARIANT_FALSE, value);
+  // Only VARIANT_TRUE is true.
+  EXPECT_EQ(S_OK, faces.early->put_DesignBodyVisible(1));
+  EXPECT_EQ(S_OK, faces.early->put_DesignBodyVisible(VARIANT_TRUE));
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"ShowCurvatureCombs", DISPATCH_PROPERTYPUT, {rig::VarBool(true)}).hr);
+  EXPECT_EQ((std::vector<std::string>{"visible 0 1", "visible 1 1", "combs 1"}), calls);
+  EXPECT_EQ(std::vector<std::string>{Reported(3803, "get_ShowCurvatureCombs")}, docfake::ReportLines());
+}
+
+// ---------------------------------------------------------------- numbered settings (slots 68, 69)
+TEST_F(PartDocumentTest, NumberedSettingsTakeOneWhenLeftOut) {
+  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
+  int updates = 0;
+  auto* doc = NewDocument();
+  host::ScopedOrdinal<host::Module::PartReference, 29> update([&](IUnknown* persistManager) {
+    ++updates;
+    ComPtr<IUnknown> identity;
+    persistManager->QueryInterface(IID_IUnknown, identity.put_void());
+    return identity.Get() == doc->Identity() ? S_OK : E_INVALIDARG;
+  });
+  docfake::Faces faces = docfake::FacesOf(doc);
+  EXPECT_EQ(S_OK, faces.early->PartDocumentSlot26(rig::VarMissing()));
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"PartDocumentSlot27", DISPATCH_METHOD, {rig::VarI4(6)}).hr);
+  // A value that is no number is refused before the host is asked.
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, faces.early->PartDocumentSlot26(rig::VarBstr(u"six")));
+  ASSERT_EQ(2u, doc->Calls().size());
+  EXPECT_EQ("IPartDocumentInternal slot 26 Operation26(1)", doc->Calls()[0].Text());
+  EXPECT_EQ("IPartDocumentInternal slot 27 Operation27(6)", doc->Calls()[1].Text());
+  EXPECT_EQ(2, updates);
+}
+
+// ---------------------------------------------------------------- captured relationships
+class CapturedRelationships : public PartDocumentTest {
+ protected:
+  void SetUp() override {
+    PartDocumentTest::SetUp();
+    doc_ = NewDocument();
+    manager_ = Make<docfake::RelationshipManager>("relationship manager", IID_NULL, nullptr);
+    context_ = Make<rig::FakeUnknown>("binding context");
+    first_ = Make<rig::FakeDispatch>("first related");
+    third_ = Make<rig::FakeDispatch>("third related");
+    static_cast<docfake::PersistManagerRecorder&>(*doc_).listed = manager_->AsUnknown();
+    // Three relationships; the second's reference does not bind.
+    manager_->relationships = {{1, 0, 0, 1.5, 0, {101}}, {9, 1, 0, 2.5, 0, {102}}, {3, 7, 0, 3.5, 0, {103}}};
+  }
+  Document* doc_ = nullptr;
+  docfake::RelationshipManager* manager_ = nullptr;
+  rig::FakeUnknown* context_ = nullptr;
+  rig::FakeDispatch *first_ = nullptr, *third_ = nullptr;
+  host::ScopedOrdinal<host::Module::DocumentEngine, 153> context{
+      [this](IUnknown* document, REFIID riid, IUnknown** out) {
+        if (document != doc_->Identity() || !IsEqualIID(riid, IID_IBindingContext)) return E_INVALIDARG;
+        context_->AddRef();
+        *out = context_;
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::ObjectBinding, 18> bind{
+      [this](IUnknown*, IUnknown* context, const StoredReference* reference, REFIID, void** out, LONG) {
+        if (context != context_) return E_INVALIDARG;
+        IUnknown* object = reference->handle == 101 ? first_ : reference->handle == 103 ? third_ : nullptr;
+        if (object) object->AddRef();
+        *out = object;
+        return S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::AutomationUtility, 113> fill{
+      [](LONG count, IDispatch* const* objects, VARIANT* out) {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(count));
+        for (LONG i = 0; i < count; ++i) SafeArrayPutElement(array, &i, objects[i]);
+        out->vt = VT_ARRAY | VT_DISPATCH;
+        out->parray = array;
+        return S_OK;
+      }};
+};
+
+// Every array keeps one entry per relationship: the unbound second keeps its
+// place with no object, a type outside 0-5 is kept, a state other than 0 and
+// 1 reads 2.
+TEST_F(CapturedRelationships, InformationKeepsPositionsAligned) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  SafeArrayPtr types, states, values;
+  Variant objects;
+  EXPECT_EQ(S_OK, faces.early->GetCapturedRelationshipInformation(types.put(), states.put(), values.put(), &objects));
+  auto longs = [](SAFEARRAY* array) {
+    std::vector<LONG> out(3);
+    for (LONG i = 0; i < 3; ++i) SafeArrayGetElement(array, &i, &out[static_cast<std::size_t>(i)]);
+    return out;
+  };
+  EXPECT_EQ((std::vector<LONG>{1, 9, 3}), longs(types.Get()));
+  EXPECT_EQ((std::vector<LONG>{0, 1, 2}), longs(states.Get()));
+  double third = 0;
+  LONG index = 2;
+  SafeArrayGetElement(values.Get(), &index, &third);
+  EXPECT_EQ(3.5, third);
+  ASSERT_EQ(VT_ARRAY | VT_DISPATCH, objects.vt);
+  IDispatch* related[3] = {};
+  for (LONG i = 0; i < 3; ++i) SafeArrayGetElement(objects.parray, &i, &related[i]);
+  EXPECT_EQ(static_cast<IDispatch*>(first_), related[0]);
+  EXPECT_EQ(nullptr, related[1]);
+  EXPECT_EQ(static_cast<IDispatch*>(third_), related[2]);
+  for (IDispatch* r : related)
+    if (r) r->Release();
+  const docfake::PersistManagerRecorder& persist = *doc_;
+  EXPECT_TRUE(IsEqualIID(MakeGuid("63A85EFE-93B5-11D3-A190-00C04F72E278"), persist.lastType));
+  EXPECT_EQ(1, persist.lastQuery.field1);
+  EXPECT_EQ(1, persist.lastQuery.field3);
+  EXPECT_EQ(0L, host::LivePlexBlockCount());
+}
+
+TEST_F(CapturedRelationships, CountAndPresence) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  LONG count = 0;
+  EXPECT_EQ(S_OK, faces.early->get_CapturedRelationshipCount(&count));
+  EXPECT_EQ(3, count);
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"HasCapturedRelationships", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(VARIANT_TRUE, call.result.boolVal);
+  // A document without a relationship manager has none: S_OK and 0.
+  static_cast<docfake::PersistManagerRecorder&>(*doc_).listed = nullptr;
+  count = 9;
+  EXPECT_EQ(S_OK, faces.early->get_CapturedRelationshipCount(&count));
+  EXPECT_EQ(0, count);
+  // A failing list is reported.
+  static_cast<docfake::PersistManagerRecorder&>(*doc_).listed = manager_->AsUnknown();
+  manager_->Answer(IID_IRelationshipManagerInternal, 6).Returns(E_ACCESSDENIED);
+  VARIANT_BOOL has = VARIANT_TRUE;
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->get_HasCapturedRelationships(&has));
+  EXPECT_EQ(VARIANT_FALSE, has);
+  EXPECT_EQ(std::vector<std::string>{Reported(4478, "get_HasCapturedRelationships")}, docfake::ReportLines());
+  EXPECT_EQ(0L, host::LivePlexBlockCount());
+}
+
+// ---------------------------------------------------------------- objects at a point, feature libraries
+TEST_F(PartDocumentTest, ObjectsAtAPointFillTheAnnouncedCount) {
+  auto* doc = NewDocument();
+  auto* planes = Make<rig::FakeHostObject<rig::Recorder<IRefPlanesInternal>>>("reference planes", IID_NULL, nullptr);
+  auto* plane = Make<rig::FakeUnknown>("plane");
+  auto* a = Make<rig::FakeDispatch>("a");
+  auto* b = Make<rig::FakeDispatch>("b");
+  ComPtr<docfake::Enumeration> found;
+  found.Attach(new docfake::Enumeration({a, b}));
+  found->Announce(3);
+  doc->Answer(IID_IPartDocumentInternal, 6).GiveObject(planes->AsUnknown());
+  planes->Answer(IID_IRefPlanesInternal, 9).GiveObject(plane);
+  static_cast<docfake::PartDocumentRecorder&>(*doc).objectsAtPoint = found.Get();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  SafeArrayPtr objects;
+  EXPECT_EQ(S_OK, faces.early->GetObjectsAtPoint(a, 2, 1.0, 2.0, 3.0, objects.put()));
+  LONG upper = -1;
+  SafeArrayGetUBound(objects.Get(), 1, &upper);
+  EXPECT_EQ(2, upper);  // three entries, the last empty
+  IDispatch* last = reinterpret_cast<IDispatch*>(&upper);
+  LONG index = 2;
+  SafeArrayGetElement(objects.Get(), &index, &last);
+  EXPECT_EQ(nullptr, last);
+  EXPECT_EQ(1, found->Resets());
+  EXPECT_EQ("IRefPlanesInternal slot 9 AddPlane(2, 0, 0, VT_EMPTY, VT_EMPTY, VT_EMPTY, out, 0)",
+            planes->Calls()[0].Text());
+  EXPECT_EQ("IPartDocumentInternal slot 59 GetObjectsAtPoint(ptr, ptr, ptr, out)", doc->Calls()[1].Text());
+  objects.Reset();
+  // No enumeration: E_FAIL.
+  static_cast<docfake::PartDocumentRecorder&>(*doc).objectsAtPoint = nullptr;
+  EXPECT_EQ(E_FAIL, faces.early->GetObjectsAtPoint(a, 2, 1.0, 2.0, 3.0, objects.put()));
+  EXPECT_EQ(1, found->RefCount());
+}
+
+TEST_F(PartDocumentTest, FeatureLibraryChecksTheClientsArray) {
+  auto* doc = NewDocument();
+  auto* list = Make<rig::FakeHostObject<rig::Recorder<IObjectListInternal>>>("object list", IID_NULL, nullptr);
+  auto* a = Make<rig::FakeDispatch>("a");
+  auto* b = Make<rig::FakeDispatch>("b");
+  int lists = 0;
+  host::ScopedOrdinal<host::Module::DocumentEngine, 321> make(
+      [&](LONG count, LONG, LONG, REFIID riid, void** out) {
+        ++lists;
+        return count == 2 ? list->QueryInterface(riid, out) : E_INVALIDARG;
+      });
+  docfake::Faces faces = docfake::FacesOf(doc);
+  SafeArrayPtr array(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+  for (LONG i = 0; i < 2; ++i) SafeArrayPutElement(array.Get(), &i, i ? static_cast<IDispatch*>(b) : a);
+  SAFEARRAY* objects = array.Get();
+  EXPECT_EQ(E_INVALIDARG, faces.early->CreateFeatureLibrary(7, 3, &objects));  // more than the array holds
+  EXPECT_EQ(E_INVALIDARG, faces.early->CreateFeatureLibrary(7, 0, &objects));
+  EXPECT_EQ(E_INVALIDARG, faces.early->CreateFeatureLibrary(7, 1, nullptr));
+  EXPECT_EQ(0, lists);
+  EXPECT_EQ(S_OK, faces.early->CreateFeatureLibrary(7, 2, &objects));
+  EXPECT_EQ(2u, list->Calls().size());
+  EXPECT_EQ("IPartDocumentInternal slot 60 CreateFeatureLibrary(7, ptr)", doc->Calls().back().Text());
+  EXPECT_EQ(3u, docfake::ReportLines().size());
+  for (const std::string& line : docfake::ReportLines()) EXPECT_EQ(Reported(4710, "CreateFeatureLibrary"), line);
+}
+
+// ---------------------------------------------------------------- component name, document-engine objects
+TEST_F(PartDocumentTest, ComponentNameRoundTrip) {
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"ComponentName", DISPATCH_PROPERTYPUT, {rig::VarBstr(u"Leg")}).hr);
+  BStr name;
+  EXPECT_EQ(S_OK, faces.early->get_ComponentName(name.put()));
+  EXPECT_EQ(u"Leg", name.View());
+  doc->Answer(IID_IPartDocumentInternal, 62).Returns(E_ACCESSDENIED);
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->get_ComponentName(name.put()));
+  EXPECT_EQ(std::vector<std::string>{Reported(4818, "get_ComponentName")}, docfake::ReportLines());
+}
+
+TEST_F(PartDocumentTest, DocumentEngineObjectsByClass) {
+  auto* doc = NewDocument();
+  auto* object = Make<rig::FakeDispatch>("engine object");
+  std::vector<std::string> classes;
+  host::ScopedOrdinal<host::Module::DocumentEngine, 626> create(
+      [&](REFCLSID clsid, IUnknown* document, REFIID riid, void** out) {
+        classes.push_back(rig::Describe(clsid));
+        if (document != doc->Identity() || !IsEqualIID(riid, IID_IDispatch)) return E_INVALIDARG;
+        return object->QueryInterface(riid, out);
+      });
+  docfake::Faces faces = docfake::FacesOf(doc);
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(S_OK, faces.early->get_DocumentEngineObject1(got.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(object), got.Get());
+  got = nullptr;
+  EXPECT_EQ(S_OK, rig::Invoke(faces.late.Get(), u"DocumentEngineObject2", DISPATCH_PROPERTYGET).hr);
+  EXPECT_EQ((std::vector<std::string>{"{0547C6C1-D72F-11CE-8173-08003601E504}",
+                                      "{0547C6C0-D72F-11CE-8173-08003601E504}"}),
+            classes);
+}
+
+}  // namespace
