@@ -21,6 +21,17 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "idl/documents.h"
+#include "internal/variables.h"
+
+namespace rig {
+// How the recorders describe an entry sequence: its number of entries.
+inline std::string Describe(const AdjustableEntrySequence* entries) {
+  return entries ? "entries(" + std::to_string(AdjustableEntryCount(*entries)) + ")" : "null";
+}
+}  // namespace rig
+
+#include "fakes/variables_rec.h"
+#include "slot_table.h"
 
 HRESULT ObjectMapCreator_CDSuppressVariable(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
 HRESULT ObjectMapCreator_CDAdjustableDefinition(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
@@ -214,10 +225,11 @@ class Variables : public rig::ServerTest {
 
 using Log = std::vector<std::string>;
 
-// ---------------------------------------------------------------- slot tables
+// ---------------------------------------------------------------- published interfaces and slot tables
 
-// The three classes' interfaces in PART.tlb: every member's vtable slot,
-// name, kind, dispatch identifier and parameter types, in order.
+// The three classes' published interfaces in PART.tlb: every member's vtable
+// slot, name, kind, dispatch identifier and parameter types, in order (the
+// slot tables below take the members from there).
 std::string TypeName(const TYPEDESC& type) {
   switch (type.vt) {
     case VT_PTR: return TypeName(*type.lptdesc) + "*";
@@ -233,22 +245,22 @@ std::string TypeName(const TYPEDESC& type) {
   }
 }
 
-struct SlotRow {
+struct PublishedMember {
   int slot;
   const char* name;
   INVOKEKIND kind;
   DISPID id;
   const char* params;
 };
-struct SlotTable {
+struct PublishedInterface {
   const IID* vtableIID;
   const IID* dispatchIID;
-  std::vector<SlotRow> rows;
+  std::vector<PublishedMember> rows;
 };
 
-TEST(VariablesTypeLibrary, SlotTables) {
+TEST(VariablesTypeLibrary, PublishedMembers) {
   constexpr INVOKEKIND get = INVOKE_PROPERTYGET, put = INVOKE_PROPERTYPUT, call = INVOKE_FUNC;
-  const SlotTable tables[] = {
+  const PublishedInterface tables[] = {
       {&IID_ISuppressVariableAuto,
        &DIID_SuppressVariable,
        {{3, "Application", get, 3, "IDispatch**"},
@@ -283,7 +295,7 @@ TEST(VariablesTypeLibrary, SlotTables) {
   };
   ComPtr<ITypeLib> library;
   ASSERT_EQ(S_OK, LoadTypeLibFromPath((rig::ProgramDirectory() + "/PART.tlb").c_str(), library.put()));
-  for (const SlotTable& table : tables) {
+  for (const PublishedInterface& table : tables) {
     ComPtr<ITypeInfo> dispatch, info;
     ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(*table.dispatchIID, dispatch.put()));
     HREFTYPE ref = 0;
@@ -295,7 +307,7 @@ TEST(VariablesTypeLibrary, SlotTables) {
     ASSERT_EQ(table.rows.size(), attr->cFuncs);
     info->ReleaseTypeAttr(attr);
     for (UINT i = 0; i < table.rows.size(); ++i) {
-      const SlotRow& row = table.rows[i];
+      const PublishedMember& row = table.rows[i];
       SCOPED_TRACE(row.name);
       FUNCDESC* fd = nullptr;
       ASSERT_EQ(S_OK, info->GetFuncDesc(i, &fd));
@@ -314,6 +326,52 @@ TEST(VariablesTypeLibrary, SlotTables) {
       info->ReleaseFuncDesc(fd);
     }
   }
+}
+
+// The internal slots each member reaches, early- and late-bound with made-up
+// arguments. The members that reach only host services (the application, the
+// parent, the deletion, the attribute sets) and SetAdjustables (its made-up
+// count exceeds the made-up array, so it stops before the host) are tested
+// below.
+TEST_F(Variables, SuppressVariableSlotTable) {
+  using Value = IVariableValue;
+  using Variable = IVariableInternal;
+  auto* variable = Make<rig::FakeHostObject<rig::Recorder<Variable>, rig::Recorder<Value>>>(
+      "suppress variable", DIID_SuppressVariable, factory_.Get());
+  rig::ExpectSlotTable(variable, {DIID_SuppressVariable,
+                                  IID_ISuppressVariableAuto,
+                                  {{"get_Suppress", {rig::Slot<Value>(4, {"out"})}},
+                                   {"put_Suppress", {rig::Slot<Value>(3, {"1"})}},
+                                   {"GetFeature", {rig::Slot<Variable>(7, {"out"})}}},
+                                  {"get_Application", "get_Parent", "Delete", "get_AttributeSets",
+                                   "IsAttributeSetPresent"}});
+}
+
+TEST_F(Variables, AdjustableDefinitionSlotTable) {
+  using I = IAdjustablesInternal;
+  auto* definition =
+      Make<rig::FakeHostObject<rig::Recorder<I>>>("adjustable definition", DIID_AdjustableDefinition, factory_.Get());
+  rig::ExpectSlotTable(definition, {DIID_AdjustableDefinition,
+                                    IID_IAdjustableDefinitionAuto,
+                                    {{"GetAdjustables", {rig::Slot<I>(7, {"entries(0)"})}},
+                                     {"RemoveAllAdjustables", {rig::Slot<I>(8, {})}}},
+                                    {"get_Application", "get_Parent", "SetAdjustables", "Delete",
+                                     "get_AttributeSets", "IsAttributeSetPresent"}});
+}
+
+TEST_F(Variables, MeasureVariableSlotTable) {
+  using Value = IVariableValue;
+  using Variable = IVariableInternal;
+  auto* variable = Make<rig::FakeHostObject<rig::Recorder<Variable>, rig::Recorder<Value>>>(
+      "measure variable", DIID_MeasureVariable, factory_.Get());
+  rig::ExpectSlotTable(variable, {DIID_MeasureVariable,
+                                  IID_IMeasureVariableAuto,
+                                  {{"get_MeasureType", {rig::Slot<Variable>(8, {"out", "null", "null", "null"})}},
+                                   {"get_ValueType", {rig::Slot<Variable>(8, {"out", "null", "null", "null"})}},
+                                   {"get_Value", {rig::Slot<Value>(4, {rig::kClientArgs})}},
+                                   {"GetGeometries", {rig::Slot<Variable>(8, {"out", "out", "out", "out"})}}},
+                                  {"get_Application", "get_Parent", "Delete", "get_AttributeSets",
+                                   "IsAttributeSetPresent"}});
 }
 
 // ---------------------------------------------------------------- arguments before the host
