@@ -178,6 +178,16 @@ class VariableMembers : public Base {
     IUnknown* outer = nullptr;
     return SUCCEEDED(this->Self().GetControllingUnknown(&outer)) ? outer : nullptr;
   }
+
+  // The outer object's interface I for a member that reports: missing
+  // arguments (argumentsGiven false) or no outer object are E_INVALIDARG
+  // reported at argumentLine, a failed query is reported at queryLine.
+  template <class I>
+  HRESULT ReportedInternal(bool argumentsGiven, ComPtr<I>* out, const char* member, int argumentLine,
+                           int queryLine) const {
+    if (!argumentsGiven || !Outer()) return ReportFailure(E_INVALIDARG, this->Site(member, argumentLine));
+    return ReportIfFailed(this->QueryInternal(out), this->Site(member, queryLine));
+  }
 };
 
 // ---------------------------------------------------------------- CDSuppressVariable
@@ -194,9 +204,8 @@ class CDSuppressVariable final
   // VARIANT_FALSE for a value of exactly 0.0, VARIANT_TRUE for any other.
   STDMETHODIMP get_Suppress(VARIANT_BOOL* pSuppress) override try {
     ZQ_METHOD_FRAME();
-    if (!pSuppress || !Outer()) return ReportFailure(E_INVALIDARG, ZQ_SITE(516));
     ComPtr<IVariableValue> variable;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&variable), ZQ_SITE(519)));
+    RETURN_IF_FAILED(ReportedInternal(pSuppress != nullptr, &variable, __func__, 516, 519));
     DOUBLE value = 0.0;
     RETURN_IF_FAILED(ReportIfFailed(variable->GetValue(&value), ZQ_SITE(522)));
     *pSuppress = value == 0.0 ? VARIANT_FALSE : VARIANT_TRUE;
@@ -207,10 +216,9 @@ class CDSuppressVariable final
   // completed (217), in the part-modelling bracket.
   STDMETHODIMP put_Suppress(VARIANT_BOOL suppress) override try {
     ZQ_METHOD_FRAME();
-    IUnknown* outer = Outer();
-    if (!outer) return ReportFailure(E_INVALIDARG, ZQ_SITE(543));
     ComPtr<IVariableValue> variable;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&variable), ZQ_SITE(546)));
+    RETURN_IF_FAILED(ReportedInternal(true, &variable, __func__, 543, 546));
+    IUnknown* outer = Outer();
     PartModellingBracket bracket(outer);
     RETURN_IF_FAILED(host::BeginInterfaceChange(outer, &IID_IVariableValue));
     RETURN_IF_FAILED(ReportIfFailed(variable->SetValue(suppress != 0 ? 1.0 : 0.0), ZQ_SITE(550)));
@@ -220,10 +228,9 @@ class CDSuppressVariable final
   // The feature the variable belongs to; null (S_OK) when it has none.
   STDMETHODIMP GetFeature(IDispatch** ppFeature) override try {
     ZQ_METHOD_FRAME();
-    if (!ppFeature || !Outer()) return ReportFailure(E_INVALIDARG, ZQ_SITE(571));
-    *ppFeature = nullptr;
+    if (ppFeature) *ppFeature = nullptr;
     ComPtr<IVariableInternal> variable;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&variable), ZQ_SITE(574)));
+    RETURN_IF_FAILED(ReportedInternal(ppFeature != nullptr, &variable, __func__, 571, 574));
     ComPtr<IUnknown> feature;
     RETURN_IF_FAILED(ReportIfFailed(variable->GetFeature(feature.put()), ZQ_SITE(576)));
     if (!feature) return S_OK;
@@ -302,9 +309,8 @@ class CDAdjustableDefinition final
   // them is given, and their count, written once both arrays are made.
   STDMETHODIMP GetAdjustables(LONG* pCount, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override try {
     ZQ_METHOD_FRAME();
-    if (!pCount || !ppObjects || !Outer()) return ReportFailure(E_INVALIDARG, ZQ_SITE(81));
     ComPtr<IAdjustablesInternal> adjustables;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&adjustables), ZQ_SITE(84)));
+    RETURN_IF_FAILED(ReportedInternal(pCount && ppObjects, &adjustables, __func__, 81, 84));
     OwnedEntrySequence entries;
     RETURN_IF_FAILED(ReportIfFailed(adjustables->GetAdjustables(entries.get()), ZQ_SITE(87)));
     std::vector<ComPtr<IDispatch>> objects;
@@ -342,13 +348,11 @@ class CDAdjustableDefinition final
   // bracket. When the host cannot take the new list the old one stays.
   STDMETHODIMP SetAdjustables(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override try {
     ZQ_METHOD_FRAME();
-    IUnknown* outer = Outer();
-    if (!outer || !ppObjects || FAILED(CheckClientArray(count, *ppObjects, ClientElements::Objects)) ||
-        (ppNames && FAILED(CheckClientArray(count, *ppNames, ClientElements::Texts))))
-      return ReportFailure(E_INVALIDARG, ZQ_SITE(143));
+    const bool arraysSound = ppObjects && SUCCEEDED(CheckClientArray(count, *ppObjects, ClientElements::Objects)) &&
+                             (!ppNames || SUCCEEDED(CheckClientArray(count, *ppNames, ClientElements::Texts)));
     ComPtr<IAdjustablesInternal> adjustables;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&adjustables), ZQ_SITE(146)));
-    PartModellingBracket bracket(outer);
+    RETURN_IF_FAILED(ReportedInternal(arraysSound, &adjustables, __func__, 143, 146));
+    PartModellingBracket bracket(Outer());
     UnpackedElements objects(VT_DISPATCH, count);
     RETURN_IF_FAILED(objects.Unpack(*ppObjects));
     UnpackedElements names(VT_BSTR, count);
@@ -371,11 +375,9 @@ class CDAdjustableDefinition final
   // Empties the list, in the part-modelling bracket.
   STDMETHODIMP RemoveAllAdjustables() override try {
     ZQ_METHOD_FRAME();
-    IUnknown* outer = Outer();
-    if (!outer) return ReportFailure(E_INVALIDARG, ZQ_SITE(207));
     ComPtr<IAdjustablesInternal> adjustables;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&adjustables), ZQ_SITE(210)));
-    PartModellingBracket bracket(outer);
+    RETURN_IF_FAILED(ReportedInternal(true, &adjustables, __func__, 207, 210));
+    PartModellingBracket bracket(Outer());
     RETURN_IF_FAILED(ReportIfFailed(adjustables->RemoveAllAdjustables(), ZQ_SITE(213)));
     return CompleteChange();
   } ZQ_MEMBER_CATCH
@@ -440,9 +442,8 @@ class CDMeasureVariable final : public AutomationObject<CDMeasureVariable, IMeas
 
   STDMETHODIMP get_Value(DOUBLE* pValue) override try {
     ZQ_METHOD_FRAME();
-    if (!pValue || !Outer()) return ReportFailure(E_INVALIDARG, ZQ_SITE(370));
     ComPtr<IVariableValue> variable;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&variable), ZQ_SITE(373)));
+    RETURN_IF_FAILED(ReportedInternal(pValue != nullptr, &variable, __func__, 370, 373));
     return ReportIfFailed(variable->GetValue(pValue), ZQ_SITE(376));
   } ZQ_MEMBER_CATCH
 
@@ -454,9 +455,8 @@ class CDMeasureVariable final : public AutomationObject<CDMeasureVariable, IMeas
     if (ppFirst) *ppFirst = nullptr;
     if (ppSecond) *ppSecond = nullptr;
     if (pThird) VariantInit(pThird);
-    if (!Outer()) return ReportFailure(E_INVALIDARG, ZQ_SITE(399));
     ComPtr<IVariableInternal> variable;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&variable), ZQ_SITE(402)));
+    RETURN_IF_FAILED(ReportedInternal(true, &variable, __func__, 399, 402));
     LONG flags = 0;
     ComPtr<IUnknown> first;
     ComPtr<IUnknown> second;
@@ -479,9 +479,8 @@ class CDMeasureVariable final : public AutomationObject<CDMeasureVariable, IMeas
   // under the member at its lines; flags that mean none are E_FAIL.
   template <std::size_t N>
   HRESULT TypeFromFlags(LONG* pType, const FlagMeaning (&meanings)[N], const char* member, ReadLines lines) {
-    if (!pType || !Outer()) return ReportFailure(E_INVALIDARG, Site(member, lines.argument));
     ComPtr<IVariableInternal> variable;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&variable), Site(member, lines.query)));
+    RETURN_IF_FAILED(ReportedInternal(pType != nullptr, &variable, member, lines.argument, lines.query));
     LONG flags = 0;
     RETURN_IF_FAILED(
         ReportIfFailed(variable->GetMeasurement(&flags, nullptr, nullptr, nullptr), Site(member, lines.call)));
