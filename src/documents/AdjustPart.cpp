@@ -113,7 +113,7 @@ HRESULT GetOrCreateSuppressVariable(IUnknown* feature, IDispatch** ppVariable) {
     (*ppVariable)->Release();
     *ppVariable = nullptr;
   }
-  // A variable made by this call would stay in the document without a feature.
+  // A variable this call made does not stay in the document after the failure.
   if (created) DeleteAndComplete(variable.Get());
   return hr;
 }
