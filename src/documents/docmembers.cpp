@@ -21,8 +21,11 @@
 #include "host/partmodelling.h"
 #include "host/partreference.h"
 #include "host/preferences.h"
+#include "host/utility.h"
 #include "internal/persist.h"
 #include "internal/refplanes.h"
+#include "internal/variables.h"
+#include "sketches/persist.h"
 
 HRESULT DocumentContext::Identity(IUnknown** identity) const {
   if (!identity) return E_INVALIDARG;
@@ -38,25 +41,40 @@ constexpr char kCdprtdoc[] = ".\\src\\Cdprtdoc";
 
 // The identifier of the relationship manager among the persist manager's objects.
 constexpr IID kRelationshipManagerType = MakeGuid("63A85EFE-93B5-11D3-A190-00C04F72E278");
+// The host class of a new measure variable (a host variable), the identifier
+// it is made persistent under, and the context it is made in.
+constexpr CLSID kVariableClass = MakeGuid("05E3BFDB-C186-4D71-A715-8A01E616ED12");
+constexpr GUID kVariablePersistence = MakeGuid("5F3C3AE2-DC18-11CF-A1A4-080036F1DB02");
+constexpr DWORD kInProcessServer = 1;
 // The classes of the document-engine objects of slots 79 and 80.
 constexpr CLSID kDocumentEngineObjectClass1 = MakeGuid("0547C6C1-D72F-11CE-8173-08003601E504");
 constexpr CLSID kDocumentEngineObjectClass2 = MakeGuid("0547C6C0-D72F-11CE-8173-08003601E504");
 
 VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// Where a member or a worker reports: a member of the document's class, or a
+// worker under its own name with the part document's source path.
+struct Reporter {
+  const DocumentContext* doc;  // null: a worker
+  const char* name;
+  HRESULT operator()(HRESULT hr, int line) const {
+    return doc ? doc->Report(hr, name, line) : ReportFailure(hr, kCdprtdoc, line, name);
+  }
+};
+
 // An optional VARIANT object of the measurements: missing (VT_EMPTY, VT_ERROR)
 // gives none; anything else must convert to a non-null IDispatch.
 struct OptionalObjectLines {
   int conversion, type, null;
 };
-HRESULT OptionalObject(const DocumentContext& doc, const char* member, VARIANT value, const OptionalObjectLines& lines,
+HRESULT OptionalObject(const Reporter& report, VARIANT value, const OptionalObjectLines& lines,
                        ComPtr<IDispatch>* object) {
   if (IsVariantMissing(value)) return S_OK;
   Variant converted;
   const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_DISPATCH);
-  if (FAILED(hr)) return doc.Report(hr, member, lines.conversion);
-  if (converted.vt != VT_DISPATCH) return doc.Report(E_INVALIDARG, member, lines.type);
-  if (!converted.pdispVal) return doc.Report(E_INVALIDARG, member, lines.null);
+  if (FAILED(hr)) return report(hr, lines.conversion);
+  if (converted.vt != VT_DISPATCH) return report(E_INVALIDARG, lines.type);
+  if (!converted.pdispVal) return report(E_INVALIDARG, lines.null);
   *object = converted.pdispVal;
   return S_OK;
 }
@@ -257,7 +275,7 @@ HRESULT MeasureAngle(const DocumentContext& doc, IDispatch* object1, IDispatch* 
   if (!object1) return doc.Report(E_INVALIDARG, kMember, 2385);
   if (!object2) return doc.Report(E_INVALIDARG, kMember, 2386);
   ComPtr<IDispatch> third;
-  RETURN_IF_FAILED(OptionalObject(doc, kMember, object3, {2393, 2396, 2400}, &third));
+  RETURN_IF_FAILED(OptionalObject({&doc, kMember}, object3, {2393, 2396, 2400}, &third));
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
   ComPtr<IUnknown> first, second, thirdInternal;
@@ -276,7 +294,7 @@ HRESULT NormalDistance(const DocumentContext& doc, IDispatch* object1, IDispatch
   if (!object1) return doc.Report(E_INVALIDARG, kMember, 2481);
   if (!object2) return doc.Report(E_INVALIDARG, kMember, 2482);
   ComPtr<IDispatch> third;
-  RETURN_IF_FAILED(OptionalObject(doc, kMember, object3, {2489, 2492, 2496}, &third));
+  RETURN_IF_FAILED(OptionalObject({&doc, kMember}, object3, {2489, 2492, 2496}, &third));
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
   ComPtr<IUnknown> first, second, thirdInternal;
@@ -408,19 +426,42 @@ HRESULT GetPhysicalPropertiesStatus(const DocumentContext& doc, LONG* out) {
   return document->GetPhysicalPropertiesStatus(out);
 }
 
-HRESULT GetAdjustableDefinition(const DocumentContext&, IDispatch** out) {
-  if (!out) return E_INVALIDARG;
-  return E_NOTIMPL;
+HRESULT GetAdjustableDefinition(const DocumentContext& doc, IDispatch** out) {
+  static constexpr char kMember[] = "get_AdjustableDefinition";
+  IUnknown* outer = nullptr;
+  doc.Outer(&outer);
+  if (!outer || !out) return doc.Report(E_INVALIDARG, kMember, 4092);
+  PartModellingBracket bracket(outer);
+  ComPtr<IUnknown> definition;
+  const HRESULT hr = host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 1);
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4095);
+  if (!definition) return doc.Report(E_POINTER, kMember, 4095);
+  return DispatchOnSuccess(definition.Get(), out, doc.Site(kMember, 4098));
 }
 
-HRESULT GetIsAdjustablePart(const DocumentContext&, VARIANT_BOOL* out) {
-  if (!out) return E_INVALIDARG;
-  return E_NOTIMPL;
+HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
+  static constexpr char kMember[] = "get_IsAdjustablePart";
+  if (!out) return doc.Report(E_INVALIDARG, kMember, 4120);
+  *out = VARIANT_FALSE;
+  IUnknown* outer = nullptr;
+  const HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, kMember, 4125);
+  ComPtr<IAdjustablesInternal> definition;
+  RETURN_IF_FAILED(host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 0));
+  if (!definition) return S_OK;
+  OwnedEntrySequence entries;
+  RETURN_IF_FAILED(definition->GetAdjustables(entries.get()));
+  if (AdjustableEntryCount(*entries.get()) > 0) *out = VARIANT_TRUE;
+  return S_OK;
 }
 
-HRESULT AddMeasureVariable(const DocumentContext&, LONG, LONG, IDispatch*, IDispatch*, VARIANT, IDispatch** out) {
-  if (!out) return E_INVALIDARG;
-  return E_NOTIMPL;
+HRESULT AddMeasureVariable(const DocumentContext& doc, LONG kind, LONG value, IDispatch* object1,
+                           IDispatch* object2, VARIANT object3, IDispatch** out) {
+  IUnknown* outer = nullptr;
+  HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, "AddMeasureVariable", 4160);
+  hr = ::AddMeasureVariable(outer, kind, value, object1, object2, object3, out);
+  return FAILED(hr) ? doc.Report(hr, "AddMeasureVariable", 4163) : hr;
 }
 
 // ---------------------------------------------------------------- captured relationships
@@ -658,5 +699,49 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
   *types = typeArray.Detach();
   *states = stateArray.Detach();
   *values = valueArray.Detach();
+  return S_OK;
+}
+
+HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG, IDispatch* object1, IDispatch* object2,
+                           VARIANT object3, IDispatch** ppVariable) {
+  const Reporter report{nullptr, "AddMeasureVariable"};
+  if (!document || !object1 || !object2 || !ppVariable) return report(E_INVALIDARG, 4199);
+  PartModellingBracket bracket(document);
+  ComPtr<IUnknown> first, second, third;
+  HRESULT hr = docs::InternalObjectOf(object1, &first);
+  if (FAILED(hr)) return report(hr, 4206);
+  hr = docs::InternalObjectOf(object2, &second);
+  if (FAILED(hr)) return report(hr, 4213);
+  ComPtr<IDispatch> thirdObject;
+  RETURN_IF_FAILED(OptionalObject(report, object3, {4220, 4223, 4227}, &thirdObject));
+  if (thirdObject) {
+    hr = docs::InternalObjectOf(thirdObject.Get(), &third);
+    if (FAILED(hr)) return report(hr, 4234);
+  }
+  static constexpr LONG kCodes[] = {2, 4, 8, 16};  // kinds 1 to 4
+  if (kind < 1 || kind > 4) return report(E_INVALIDARG, 4252);
+  ComPtr<IUnknown> created;
+  hr = JCoCreateInstance(kVariableClass, nullptr, kInProcessServer, IID_IUnknown, created.put_void(), 1);
+  if (SUCCEEDED(hr) && !created) hr = E_POINTER;
+  if (FAILED(hr)) return report(hr, 4256);
+  ComPtr<IVariableInternal> variable;
+  hr = QueryNonNull(created.Get(), &variable);
+  if (FAILED(hr)) return report(hr, 4259);
+  hr = HMakePersistent(first.Get(), created.Get(), nullptr, nullptr, kVariablePersistence);
+  if (FAILED(hr)) return report(hr, 4262);
+  // Once persistent, a variable that cannot be completed is deleted again.
+  hr = variable->SetMeasurement(kCodes[kind - 1], first.Get(), second.Get(), third.Get());
+  if (FAILED(hr)) {
+    host::DeleteHostObject(created.Get());
+    return report(hr, 4265);
+  }
+  ComPtr<IDispatch> dispatch;
+  hr = created->QueryInterface(IID_IDispatch, dispatch.put_void());
+  if (SUCCEEDED(hr) && !dispatch) hr = E_POINTER;
+  if (FAILED(hr)) {
+    host::DeleteHostObject(created.Get());
+    return report(hr, 4268);
+  }
+  *ppVariable = dispatch.Detach();
   return S_OK;
 }

@@ -10,6 +10,7 @@
 
 #include "docmembers.h"
 #include "docworkers.h"
+#include "unpacked.h"
 #include "framework/convert.h"
 #include "framework/pautoutl.h"
 #include "host/aututil.h"
@@ -166,19 +167,18 @@ HRESULT SaveBody(const DocumentContext& doc, BSTR fileName, VARIANT format, VARI
     hr = host::GetLongFromVariant(*number.value, number.target);
     if (FAILED(hr)) return doc.Report(hr, kMember, 3337);
   }
-  void** list = nullptr;
+  UnpackedElements list(VT_UNKNOWN, countValue);
   if (bodies.vt & VT_ARRAY) {
     SAFEARRAY* array = (bodies.vt & VT_BYREF) ? (bodies.pparray ? *bodies.pparray : nullptr) : bodies.parray;
     hr = CheckClientArray(countValue, array, ClientElements::Objects);
-    if (SUCCEEDED(hr)) hr = host::GetObjectsFromSafeArray(countValue, array, VT_UNKNOWN, &list);
+    if (SUCCEEDED(hr)) hr = list.Unpack(array);
     if (FAILED(hr)) return doc.Report(hr, kMember, 3337);
   }
   char* ansiName = nullptr;
-  hr = NewAnsiFromWide(fileName ? fileName : u"", &ansiName);
-  if (SUCCEEDED(hr))
-    hr = host::SaveBodies(outer, formatValue, countValue, reinterpret_cast<IUnknown**>(list), ansiName, optionValue);
+  RETURN_IF_FAILED(NewAnsiFromWide(fileName ? fileName : u"", &ansiName));
+  hr = host::SaveBodies(outer, formatValue, countValue, reinterpret_cast<IUnknown**>(list.data()), ansiName,
+                        optionValue);
   DeleteArrayAndNull(&ansiName);
-  if (list) host::FreeObjectArray(VT_UNKNOWN, countValue, &list);
   return hr;
 }
 

@@ -18,6 +18,14 @@ HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void
 HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** types, SAFEARRAY** states,
                                              SAFEARRAY** values, VARIANT* objects);
 
+// Adds a measure variable between two objects (and a third, when the
+// VARIANT holds one) to the document: kind 1 to 4; the value is not read.
+// The new variable's IDispatch goes to the output. Runs in the
+// part-modelling bracket; a variable made persistent whose measurement
+// cannot be set is deleted again.
+HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG value, IDispatch* object1, IDispatch* object2,
+                           VARIANT object3, IDispatch** ppVariable);
+
 // Saves the document under a name with the eight values its save-as takes;
 // a name holding a line feed with a transmit tag after it writes a transmit
 // file of the kernel instead (docsave.cpp).
