@@ -6,6 +6,7 @@
 
 #include "document_fakes.h"
 #include "fakes/collections_rec.h"
+#include "fakes/variables_rec.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
@@ -14,6 +15,7 @@
 #include "host/partmodelling.h"
 #include "host/partreference.h"
 #include "host/preferences.h"
+#include "host/utility.h"
 
 namespace {
 
@@ -844,6 +846,153 @@ TEST_F(PartDocumentTest, DocumentEngineObjectsByClass) {
   EXPECT_EQ((std::vector<std::string>{"{0547C6C1-D72F-11CE-8173-08003601E504}",
                                       "{0547C6C0-D72F-11CE-8173-08003601E504}"}),
             classes);
+}
+
+// ---------------------------------------------------------------- adjustable parts
+// A host variable (a measure variable) or adjustable definition that the
+// factory gives its face.
+class AdjustableDefinitionRecorder : public rig::Recorder<IAdjustablesInternal> {
+ public:
+  int entries = 0;
+  STDMETHODIMP GetAdjustables(AdjustableEntrySequence* sequence) override {
+    const HRESULT hr = Recorder::GetAdjustables(sequence);
+    for (int i = 0; SUCCEEDED(hr) && i < entries; ++i) AppendAdjustableEntry(sequence, AdjustableEntry());
+    return hr;
+  }
+};
+using Definition = rig::FakeHostObject<AdjustableDefinitionRecorder>;
+using Variable = rig::FakeHostObject<rig::Recorder<IVariableInternal>>;
+
+class AdjustableParts : public PartDocumentTest {
+ protected:
+  void SetUp() override {
+    PartDocumentTest::SetUp();
+    doc_ = NewDocument();
+    definition_ = Make<Definition>("adjustable definition", DIID_AdjustableDefinition, factory_.Get());
+    variable_ = Make<Variable>("measure variable", DIID_MeasureVariable, factory_.Get());
+    first_ = Make<rig::FakeDispatch>("first object");
+    second_ = Make<rig::FakeDispatch>("second object");
+  }
+  // The part-modelling services called, in order, less the unpacking ones.
+  static std::vector<int> Brackets() {
+    std::vector<int> brackets;
+    for (int ordinal : docfake::OrdinalsCalled(host::Module::PartModelling))
+      if (ordinal == 12053 || ordinal == 12054) brackets.push_back(ordinal);
+    return brackets;
+  }
+  Document* doc_ = nullptr;
+  Definition* definition_ = nullptr;
+  Variable* variable_ = nullptr;
+  rig::FakeDispatch *first_ = nullptr, *second_ = nullptr;
+  std::vector<LONG> creates_;
+  bool hasDefinition_ = true;
+  host::ScopedOrdinal<host::Module::PartModelling, 37178> definitionOf_{
+      [this](IUnknown* document, REFIID riid, void** out, LONG create) {
+        creates_.push_back(create);
+        if (document != doc_->Identity()) return E_INVALIDARG;
+        return hasDefinition_ ? definition_->QueryInterface(riid, out) : S_OK;
+      }};
+  host::ScopedOrdinal<host::Module::GeneralUtility, host::kJCoCreateInstance> create_{
+      [this](REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** out, LONG) {
+        if (!IsEqualGUID(clsid, MakeGuid("05E3BFDB-C186-4D71-A715-8A01E616ED12")) || outer || context != 1)
+          return E_INVALIDARG;
+        return variable_->QueryInterface(riid, out);
+      }};
+  std::vector<IUnknown*> persisted_;  // not counted
+  host::ScopedOrdinal<host::Module::GeneralUtility, host::kHMakePersistent> persist_{
+      [this](IUnknown* owner, IUnknown* object, void*, void*, REFGUID id) {
+        if (!IsEqualGUID(id, MakeGuid("5F3C3AE2-DC18-11CF-A1A4-080036F1DB02"))) return E_INVALIDARG;
+        persisted_ = {owner, object};
+        return S_OK;
+      }};
+  std::vector<IUnknown*> deleted_;  // not counted
+  host::ScopedOrdinal<host::Module::DocumentEngine, 215> delete_{[this](IUnknown* object) {
+    deleted_.push_back(object);
+    return S_OK;
+  }};
+};
+
+// The definition is made when the part has none, inside the part-modelling
+// bracket, and reaches the client as its face.
+TEST_F(AdjustableParts, DefinitionIsMadeInTheBracket) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  ComPtr<IDispatch> face;
+  ASSERT_EQ(S_OK, definition_->QueryInterface(IID_IDispatch, face.put_void()));
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(S_OK, faces.early->get_AdjustableDefinition(got.put()));
+  EXPECT_EQ(face.Get(), got.Get());
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"AdjustableDefinition", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(face.Get(), call.result.pdispVal);
+  EXPECT_EQ((std::vector<LONG>{1, 1}), creates_);
+  EXPECT_EQ((std::vector<int>{12053, 12054, 12053, 12054}), Brackets());
+  EXPECT_TRUE(host::OpenPersistEdits().empty());
+  hasDefinition_ = false;
+  EXPECT_EQ(E_POINTER, faces.early->get_AdjustableDefinition(got.put()));
+  EXPECT_EQ(std::vector<std::string>{Reported(4095, "get_AdjustableDefinition")}, docfake::ReportLines());
+  EXPECT_TRUE(host::OpenPersistEdits().empty());
+}
+
+// Adjustable: a definition exists (none is made) and lists an entry.
+TEST_F(AdjustableParts, AdjustableWhenTheDefinitionListsAnEntry) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  VARIANT_BOOL adjustable = VARIANT_TRUE;
+  EXPECT_EQ(S_OK, faces.early->get_IsAdjustablePart(&adjustable));
+  EXPECT_EQ(VARIANT_FALSE, adjustable);
+  static_cast<AdjustableDefinitionRecorder&>(*definition_).entries = 2;
+  EXPECT_EQ(VARIANT_TRUE, rig::Invoke(faces.late.Get(), u"IsAdjustablePart", DISPATCH_PROPERTYGET).result.boolVal);
+  hasDefinition_ = false;
+  EXPECT_EQ(S_OK, faces.early->get_IsAdjustablePart(&adjustable));
+  EXPECT_EQ(VARIANT_FALSE, adjustable);
+  EXPECT_EQ((std::vector<LONG>{0, 0, 0}), creates_);
+  EXPECT_TRUE(Brackets().empty());
+}
+
+// A measure variable is made, persisted with the first object's host object
+// as owner and given its measurement; its face reaches the client.
+TEST_F(AdjustableParts, MeasureVariableIsMadeAndMeasured) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  ComPtr<IDispatch> face;
+  ASSERT_EQ(S_OK, variable_->QueryInterface(IID_IDispatch, face.put_void()));
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(S_OK, faces.early->AddMeasureVariable(3, 99, first_, second_, rig::VarMissing(), got.put()));
+  EXPECT_EQ(face.Get(), got.Get());
+  EXPECT_EQ((std::vector<IUnknown*>{first_->AsUnknown(), variable_->Identity()}), persisted_);
+  EXPECT_EQ("IVariableInternal slot 6 SetMeasurement(8, ptr, ptr, null)", variable_->Calls()[0].Text());
+  EXPECT_EQ((std::vector<int>{12053, 12054}), Brackets());
+  VARIANT objects[2];
+  objects[0].vt = objects[1].vt = VT_DISPATCH;
+  objects[0].pdispVal = first_;
+  objects[1].pdispVal = second_;
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"AddMeasureVariable", DISPATCH_METHOD,
+                                   {rig::VarI4(1), rig::VarI4(0), objects[0], objects[1], objects[1]});
+  EXPECT_EQ(face.Get(), call.result.pdispVal);
+  EXPECT_EQ("IVariableInternal slot 6 SetMeasurement(2, ptr, ptr, ptr)", variable_->Calls()[1].Text());
+  EXPECT_TRUE(deleted_.empty());
+  EXPECT_TRUE(host::ErrorJournal().empty());
+}
+
+TEST_F(AdjustableParts, MeasureVariableOfAnUnknownKindIsRefusedInTheBracket) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(E_INVALIDARG, faces.early->AddMeasureVariable(5, 0, first_, second_, rig::VarMissing(), got.put()));
+  EXPECT_EQ(nullptr, got.Get());
+  EXPECT_EQ((std::vector<std::string>{"4252 AddMeasureVariable", Reported(4163, "AddMeasureVariable")}),
+            docfake::ReportLines());
+  EXPECT_EQ((std::vector<int>{12053, 12054}), Brackets());
+  EXPECT_TRUE(host::OpenPersistEdits().empty());
+  EXPECT_TRUE(docfake::OrdinalsCalled(host::Module::GeneralUtility).empty());  // nothing made
+}
+
+// A variable that was made persistent but cannot be measured is deleted.
+TEST_F(AdjustableParts, AVariableThatCannotBeMeasuredIsDeleted) {
+  variable_->Answer(IID_IVariableInternal, 6).Returns(E_ACCESSDENIED);
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->AddMeasureVariable(2, 0, first_, second_, rig::VarMissing(), got.put()));
+  EXPECT_EQ(std::vector<IUnknown*>{variable_->Identity()}, deleted_);
+  EXPECT_EQ((std::vector<std::string>{"4265 AddMeasureVariable", Reported(4163, "AddMeasureVariable")}),
+            docfake::ReportLines());
+  EXPECT_TRUE(host::OpenPersistEdits().empty());
 }
 
 }  // namespace
