@@ -14,6 +14,7 @@
 
 #include "host/utility.h"
 #include "internal/collections.h"
+#include "internal/documents.h"
 #include "ole/comptr.h"
 #include "ole/propvarutil.h"
 #include "ziqlon/server.h"
@@ -195,6 +196,104 @@ class PartFeatureList final : public FeatureList<IFeaturesInternal> {
 
 using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
 
+// The part document: the host's part-document object, whose automation face
+// (CDPartDocument) the macro opens with. It hands out its docked-pane
+// feature lists (design and simplify); the rest of a part document is not
+// modelled in this session and answers E_NOTIMPL.
+class SampleDocument final : public HostObject<IPartDocumentInternal> {
+ public:
+  SampleDocument(IDispatchObjectFactory* factory, IUnknown* designList, IUnknown* simplifyList)
+      : factory_(factory), designList_(designList), simplifyList_(simplifyList) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPartDocumentInternal)) {
+      *ppv = static_cast<IPartDocumentInternal*>(this);
+      AddRef();
+      return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kDispatchIID)) {
+      if (!face_) {
+        const HRESULT hr = factory_->CreateAggregatedObject(this, &kDispatchIID, face_.put());
+        if (FAILED(hr)) return hr;
+        if (!face_) return E_NOINTERFACE;
+      }
+      return face_->QueryInterface(riid, ppv);
+    }
+    return E_NOINTERFACE;
+  }
+  // Kind 1: the design list of the docked pane; 4: the simplify list.
+  STDMETHODIMP GetVorbarFeatures(LONG kind, IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    if (kind == 1) return designList_.CopyTo(out);
+    if (kind == 4) return simplifyList_.CopyTo(out);
+    return E_INVALIDARG;
+  }
+  void Close() { face_ = nullptr; }
+
+#define ZQ_SAMPLE_NOT_MODELLED(name, params) \
+  STDMETHODIMP name params override { return E_NOTIMPL; }
+  ZQ_SAMPLE_NOT_MODELLED(GetCoordinateSystems, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetHoleDataCollection, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetProfileSets, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetRefPlanes, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetRefAxes, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Operation9, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject10, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetSketches, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject12, (LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject13, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject14, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject15, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject16, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetTerminalTables, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Operation18, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation20, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation21, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetTwoPoints, (IUnknown*, IUnknown*, LONG, DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(MeasureAngle, (IUnknown*, IUnknown*, DOUBLE*, DOUBLE*, IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(NormalDistance, (IUnknown*, IUnknown*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject25, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Operation26, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation27, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetGlobalValue1, (DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(SetGlobalValue1, (DOUBLE))
+  ZQ_SAMPLE_NOT_MODELLED(GetGlobalValue2, (DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(SetGlobalValue2, (DOUBLE))
+  ZQ_SAMPLE_NOT_MODELLED(Operation34, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation35, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject36, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject37, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObject40, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObjectOfKind, (IUnknown**, IUnknown**, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetObjectOfKind, (IUnknown*, IUnknown*, IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(Recompute, ())
+  ZQ_SAMPLE_NOT_MODELLED(GetPhysicalPropertiesStatus, (LONG*))
+  ZQ_SAMPLE_NOT_MODELLED(GetObjectsAtPoint, (IUnknown*, IUnknown*, const DOUBLE*, IObjectsAtPoint**))
+  ZQ_SAMPLE_NOT_MODELLED(CreateFeatureLibrary, (LONG, IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetComponentSketches, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetComponentName, (GUserText*))
+  ZQ_SAMPLE_NOT_MODELLED(SetComponentName, (GUserText, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation70, (LONG))
+#define ZQ_SAMPLE_RESERVED(n) ZQ_SAMPLE_NOT_MODELLED(Reserved##n, ())
+  ZQ_SAMPLE_RESERVED(8) ZQ_SAMPLE_RESERVED(19) ZQ_SAMPLE_RESERVED(32) ZQ_SAMPLE_RESERVED(33)
+  ZQ_SAMPLE_RESERVED(38) ZQ_SAMPLE_RESERVED(39) ZQ_SAMPLE_RESERVED(43) ZQ_SAMPLE_RESERVED(44)
+  ZQ_SAMPLE_RESERVED(46) ZQ_SAMPLE_RESERVED(47) ZQ_SAMPLE_RESERVED(48) ZQ_SAMPLE_RESERVED(49)
+  ZQ_SAMPLE_RESERVED(50) ZQ_SAMPLE_RESERVED(51) ZQ_SAMPLE_RESERVED(54) ZQ_SAMPLE_RESERVED(55)
+  ZQ_SAMPLE_RESERVED(56) ZQ_SAMPLE_RESERVED(57) ZQ_SAMPLE_RESERVED(58) ZQ_SAMPLE_RESERVED(64)
+  ZQ_SAMPLE_RESERVED(65) ZQ_SAMPLE_RESERVED(66) ZQ_SAMPLE_RESERVED(67) ZQ_SAMPLE_RESERVED(68)
+  ZQ_SAMPLE_RESERVED(69)
+#undef ZQ_SAMPLE_RESERVED
+#undef ZQ_SAMPLE_NOT_MODELLED
+
+ private:
+  static constexpr IID kDispatchIID = MakeGuid("{23C52E80-4698-11CE-B307-0800363A1E02}");
+  IDispatchObjectFactory* factory_;
+  ComPtr<IUnknown> designList_, simplifyList_;
+  ComPtr<IUnknown> face_;
+};
+
 // ------------------------------------------------------------------ the macro
 // The name of an HRESULT a macro meets, with what it means here.
 std::string Explain(HRESULT hr) {
@@ -364,11 +463,34 @@ int main() {
     paneItems.push_back({sketch.Get(), u""});
     auto* paneList = new PaneFeatureList(factory.Get(), MakeGuid("{2F1D1DB0-FE35-4B99-91AB-86A7BCF3F685}"),
                                          application.Get(), document.Get(), paneItems);
+    // The simplified body's list of the pane is empty.
+    auto* simplifyList = new PaneFeatureList(factory.Get(), MakeGuid("{2F1D1DB0-FE35-4B99-91AB-86A7BCF3F685}"),
+                                             application.Get(), document.Get(), {});
+    auto* part = new SampleDocument(factory.Get(), paneList, simplifyList);
 
-    // A macro's view: the document's feature collections, late-bound.
-    ComPtr<IDispatch> featuresFace, paneFace;
+    // A macro's view: it opens with the part document and reaches its
+    // feature collections through it, late-bound.
+    ComPtr<IDispatch> partFace;
+    part->QueryInterface(IID_IDispatch, partFace.put_void());
+    Variant design = Call(partFace.Get(), "PartDocument", u"DesignVorbarFeatures", DISPATCH_PROPERTYGET);
+    Variant simplify = Call(partFace.Get(), "PartDocument", u"SimplifyVorbarFeatures", DISPATCH_PROPERTYGET);
+    Call(partFace.Get(), "PartDocument", u"RefPlanes", DISPATCH_PROPERTYGET);
+    std::printf("\n");
+    if (design.vt == VT_DISPATCH && design.pdispVal) {
+      IDispatch* p = design.pdispVal;
+      Call(p, "DesignVorbarFeatures", u"Count", DISPATCH_PROPERTYGET);
+      Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(2)});
+      Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(u"Sketch 9")});
+      Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(4)});
+    }
+    if (simplify.vt == VT_DISPATCH && simplify.pdispVal)
+      Call(simplify.pdispVal, "SimplifyVorbarFeatures", u"Count", DISPATCH_PROPERTYGET);
+    std::printf("\n");
+
+    // The part's own feature list (reached through a model, which this
+    // session does not model).
+    ComPtr<IDispatch> featuresFace;
     partList->QueryInterface(IID_IDispatch, featuresFace.put_void());
-    paneList->QueryInterface(IID_IDispatch, paneFace.put_void());
     IDispatch* f = featuresFace.Get();
     Call(f, "Features", u"Count", DISPATCH_PROPERTYGET);
     Call(f, "Features", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(1)});
@@ -379,20 +501,20 @@ int main() {
     // A feature list is read-only: a macro that tries to add to it is told
     // that the object has no such member.
     Call(f, "Features", u"Add", DISPATCH_METHOD);
-    std::printf("\n");
-    IDispatch* p = paneFace.Get();
-    Call(p, "DesignVorbarFeatures", u"Count", DISPATCH_PROPERTYGET);
-    Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(2)});
-    Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(u"Sketch 9")});
-    Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(4)});
 
     // The host closes the document: its objects drop their faces.
     featuresFace = nullptr;
-    paneFace = nullptr;
+    design.Clear();
+    simplify.Clear();
+    partFace = nullptr;
+    part->Close();
+    part->Release();
     partList->Close();
     paneList->Close();
+    simplifyList->Close();
     partList->Release();
     paneList->Release();
+    simplifyList->Release();
   }
   factory = nullptr;
   // Every DllGetClassObject raises the library's object count by two and the
