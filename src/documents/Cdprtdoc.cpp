@@ -15,6 +15,32 @@ constexpr OLECHAR kCombMaxDensity[] = u"CurvatureCombMaxDensity";
 constexpr OLECHAR kCombMaxMagnitude[] = u"CurvatureCombMaxMagnitude";
 constexpr LONG kUserStorage = 2;
 
+// Global parameters 4 and 5: the curvature combs' preferences, with the
+// report lines of reading (the preference, the client's VARIANT) and of
+// writing (the client's VARIANT, the preference).
+struct CombParameter {
+  const OLECHAR* key;
+  VARTYPE type;  // VT_I4 or VT_R8
+  int readLine, storeLine, convertLine, writeLine;
+};
+constexpr CombParameter kCombParameters[] = {{kCombMaxDensity, VT_I4, 2929, 2934, 3073, 3098},
+                                             {kCombMaxMagnitude, VT_R8, 2958, 2963, 3108, 3133}};
+
+HRESULT ReadCombPreference(const CombParameter& comb, VARIANT* value) {
+  JPrefHelper preferences;
+  RETURN_IF_FAILED(preferences.InitStorageAssociation(kUserStorage, nullptr));
+  value->vt = comb.type;
+  return comb.type == VT_I4 ? preferences.GetPrefInteger(kCombSection, comb.key, &value->lVal)
+                            : preferences.GetPrefDouble(kCombSection, comb.key, &value->dblVal);
+}
+
+HRESULT WriteCombPreference(const CombParameter& comb, const VARIANT& value) {
+  JPrefHelper preferences;
+  RETURN_IF_FAILED(preferences.InitStorageAssociation(kUserStorage, nullptr));
+  return comb.type == VT_I4 ? preferences.SetPrefInteger(kCombSection, comb.key, value.lVal)
+                            : preferences.SetPrefDouble(kCombSection, comb.key, value.dblVal);
+}
+
 }  // namespace
 
 class CDPartDocument final : public AutomationObject<CDPartDocument, IPartDocumentAuto, DocumentMembers> {
@@ -54,23 +80,12 @@ class CDPartDocument final : public AutomationObject<CDPartDocument, IPartDocume
         read.vt = VT_BSTR;
         return StoreGlobalParameter(value, &read, ZQ_SITE(2903));
       }
-      case 4: {
-        JPrefHelper preferences;
-        read.vt = VT_I4;
-        read.lVal = 0;
-        HRESULT hr = preferences.InitStorageAssociation(kUserStorage, nullptr);
-        if (SUCCEEDED(hr)) hr = preferences.GetPrefInteger(kCombSection, kCombMaxDensity, &read.lVal);
-        if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2929));
-        return StoreGlobalParameter(value, &read, ZQ_SITE(2934));
-      }
+      case 4:
       case 5: {
-        JPrefHelper preferences;
-        read.vt = VT_R8;
-        read.dblVal = 0.0;
-        HRESULT hr = preferences.InitStorageAssociation(kUserStorage, nullptr);
-        if (SUCCEEDED(hr)) hr = preferences.GetPrefDouble(kCombSection, kCombMaxMagnitude, &read.dblVal);
-        if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2958));
-        return StoreGlobalParameter(value, &read, ZQ_SITE(2963));
+        const CombParameter& comb = kCombParameters[number - 4];
+        const HRESULT hr = ReadCombPreference(comb, &read);
+        if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(comb.readLine));
+        return StoreGlobalParameter(value, &read, ZQ_SITE(comb.storeLine));
       }
       default: return S_OK;
     }
@@ -93,21 +108,13 @@ class CDPartDocument final : public AutomationObject<CDPartDocument, IPartDocume
         JSecPrefsPartProperties properties(outer);
         return properties.SetMaterialType(given.bstrVal ? given.bstrVal : u"", outer);
       }
-      case 4: {
-        RETURN_IF_FAILED(ReadGlobalParameter(value, VT_I4, &given, ZQ_SITE(3073)));
-        if (given.lVal < 0) return E_INVALIDARG;
-        JPrefHelper preferences;
-        HRESULT hr = preferences.InitStorageAssociation(kUserStorage, nullptr);
-        if (SUCCEEDED(hr)) hr = preferences.SetPrefInteger(kCombSection, kCombMaxDensity, given.lVal);
-        return FAILED(hr) ? ReportFailure(hr, ZQ_SITE(3098)) : hr;
-      }
+      case 4:
       case 5: {
-        RETURN_IF_FAILED(ReadGlobalParameter(value, VT_R8, &given, ZQ_SITE(3108)));
-        if (given.dblVal < 0.0) return E_INVALIDARG;
-        JPrefHelper preferences;
-        HRESULT hr = preferences.InitStorageAssociation(kUserStorage, nullptr);
-        if (SUCCEEDED(hr)) hr = preferences.SetPrefDouble(kCombSection, kCombMaxMagnitude, given.dblVal);
-        return FAILED(hr) ? ReportFailure(hr, ZQ_SITE(3133)) : hr;
+        const CombParameter& comb = kCombParameters[number - 4];
+        RETURN_IF_FAILED(ReadGlobalParameter(value, comb.type, &given, ZQ_SITE(comb.convertLine)));
+        if (comb.type == VT_I4 ? given.lVal < 0 : given.dblVal < 0.0) return E_INVALIDARG;
+        const HRESULT hr = WriteCombPreference(comb, given);
+        return FAILED(hr) ? ReportFailure(hr, ZQ_SITE(comb.writeLine)) : hr;
       }
       default: return S_OK;
     }

@@ -52,6 +52,13 @@ constexpr CLSID kDocumentEngineObjectClass2 = MakeGuid("0547C6C0-D72F-11CE-8173-
 
 VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// The document's relationship manager; false when it has none.
+bool FindRelationshipManager(IUnknown* document, ComPtr<IRelationshipManagerInternal>* manager) {
+  return SUCCEEDED(JMGetPredefinedRelationshipManager(document, IID_IRelationshipManagerInternal,
+                                                      manager->put_void())) &&
+         *manager;
+}
+
 // Where a member or a worker reports: a member of the document's class, or a
 // worker under its own name with the part document's source path.
 struct Reporter {
@@ -465,43 +472,36 @@ HRESULT AddMeasureVariable(const DocumentContext& doc, LONG kind, LONG value, ID
 }
 
 // ---------------------------------------------------------------- captured relationships
+
 namespace {
-// The document's relationship manager; false when it has none.
-bool FindRelationshipManager(IUnknown* document, ComPtr<IRelationshipManagerInternal>* manager) {
-  return SUCCEEDED(JMGetPredefinedRelationshipManager(document, IID_IRelationshipManagerInternal,
-                                                      manager->put_void())) &&
-         *manager;
+// The number of the document's captured relationships, 0 when it has no
+// relationship manager; a list the manager cannot fill is reported.
+HRESULT CountCapturedRelationships(const DocumentContext& doc, const char* member, int line, LONG* count) {
+  *count = 0;
+  IUnknown* outer = nullptr;
+  doc.Outer(&outer);
+  ComPtr<IRelationshipManagerInternal> manager;
+  if (!FindRelationshipManager(outer, &manager)) return S_OK;
+  RelationshipList list;
+  const HRESULT hr = manager->GetRelationships(&list);
+  if (FAILED(hr)) return doc.Report(hr, member, line);
+  *count = list.GetCount();
+  return S_OK;
 }
 }  // namespace
 
 HRESULT GetHasCapturedRelationships(const DocumentContext& doc, VARIANT_BOOL* out) {
-  static constexpr char kMember[] = "get_HasCapturedRelationships";
-  if (!out) return doc.Report(E_INVALIDARG, kMember, 4470);
+  if (!out) return doc.Report(E_INVALIDARG, "get_HasCapturedRelationships", 4470);
   *out = VARIANT_FALSE;
-  IUnknown* outer = nullptr;
-  doc.Outer(&outer);
-  ComPtr<IRelationshipManagerInternal> manager;
-  if (!FindRelationshipManager(outer, &manager)) return S_OK;
-  RelationshipList list;
-  const HRESULT hr = manager->GetRelationships(&list);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4478);
-  *out = AsVariantBool(!list.IsEmpty());
+  LONG count = 0;
+  RETURN_IF_FAILED(CountCapturedRelationships(doc, "get_HasCapturedRelationships", 4478, &count));
+  *out = AsVariantBool(count > 0);
   return S_OK;
 }
 
 HRESULT GetCapturedRelationshipCount(const DocumentContext& doc, LONG* out) {
-  static constexpr char kMember[] = "get_CapturedRelationshipCount";
-  if (!out) return doc.Report(E_INVALIDARG, kMember, 4521);
-  *out = 0;
-  IUnknown* outer = nullptr;
-  doc.Outer(&outer);
-  ComPtr<IRelationshipManagerInternal> manager;
-  if (!FindRelationshipManager(outer, &manager)) return S_OK;
-  RelationshipList list;
-  const HRESULT hr = manager->GetRelationships(&list);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4529);
-  *out = list.GetCount();
-  return S_OK;
+  if (!out) return doc.Report(E_INVALIDARG, "get_CapturedRelationshipCount", 4521);
+  return CountCapturedRelationships(doc, "get_CapturedRelationshipCount", 4529, out);
 }
 
 HRESULT GetCapturedRelationshipInformation(const DocumentContext& doc, SAFEARRAY** types, SAFEARRAY** states,
@@ -640,9 +640,7 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
   if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 146, kName);
   if (!context) return ReportFailure(E_POINTER, kCdprtdoc, 146, kName);
   ComPtr<IRelationshipManagerInternal> manager;
-  if (FAILED(JMGetPredefinedRelationshipManager(document, IID_IRelationshipManagerInternal, manager.put_void())) ||
-      !manager)
-    return S_OK;
+  if (!FindRelationshipManager(document, &manager)) return S_OK;
   RelationshipList list;
   hr = manager->GetRelationships(&list);
   if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 153, kName);

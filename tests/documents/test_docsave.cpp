@@ -17,20 +17,14 @@ namespace {
 
 using docfake::Document;
 
-constexpr char kImp[] = "CDPartDocument::IPartDocumentAutoImp::";
-std::string Reported(int line, const char* member) { return std::to_string(line) + " " + kImp + member; }
+using docfake::Reported;
+using docfake::ToLong;
 std::string Utf8(std::u16string_view text) {
   std::string out;
   for (char16_t c : text) out += c == u'\n' ? '|' : static_cast<char>(c);
   return out;
 }
 
-HRESULT ToLong(VARIANT value, LONG* out) {
-  Variant converted;
-  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_I4);
-  if (SUCCEEDED(hr)) *out = converted.lVal;
-  return hr;
-}
 
 // The document engine's checks and the file services, each call logged in
 // order; what they answer is the test's.

@@ -26,16 +26,9 @@ using rig::Slot;
 using D = IDocumentInternal;
 using P = IPartDocumentInternal;
 
-constexpr char kImp[] = "CDPartDocument::IPartDocumentAutoImp::";
-std::string Reported(int line, const char* member) { return std::to_string(line) + " " + kImp + member; }
+using docfake::Reported;
+using docfake::ToLong;
 
-// The host's VARIANT-to-long conversion, as the host does it.
-HRESULT ToLong(VARIANT value, LONG* out) {
-  Variant converted;
-  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_I4);
-  if (SUCCEEDED(hr)) *out = converted.lVal;
-  return hr;
-}
 
 class PartDocumentTest : public rig::ServerTest {
  protected:
