@@ -274,43 +274,53 @@ HRESULT SetDocumentNumber(const DocumentContext& doc, int slot, VARIANT number) 
   return host::UpdateDocumentReferences(persistManager.Get());
 }
 
+namespace {
+// What the two measurements share: the outputs cleared to 0.0, the two
+// objects required and the optional third (each checked with its report
+// line), then the host part document and the host objects behind the
+// objects; the third is taken by its identity alone where asked.
+struct Measurement {
+  const char* member;
+  int firstLine, secondLine;
+  OptionalObjectLines third;
+  bool thirdByIdentity;
+};
+HRESULT PrepareMeasurement(const DocumentContext& doc, const Measurement& m, double* const* outputs, int count,
+                           IDispatch* object1, IDispatch* object2, VARIANT object3,
+                           ComPtr<IPartDocumentInternal>* document, ComPtr<IUnknown> (&objects)[3]) {
+  for (int i = 0; i < count; ++i)
+    if (!outputs[i]) return E_INVALIDARG;
+  for (int i = 0; i < count; ++i) *outputs[i] = 0.0;
+  if (!object1) return doc.Report(E_INVALIDARG, m.member, m.firstLine);
+  if (!object2) return doc.Report(E_INVALIDARG, m.member, m.secondLine);
+  ComPtr<IDispatch> third;
+  RETURN_IF_FAILED(OptionalObject({&doc, m.member}, object3, m.third, &third));
+  RETURN_IF_FAILED(doc.Query(document));
+  RETURN_IF_FAILED(InternalObjectOf(object1, &objects[0]));
+  RETURN_IF_FAILED(InternalObjectOf(object2, &objects[1]));
+  if (!third) return S_OK;
+  return m.thirdByIdentity ? QueryNonNull(third.Get(), &objects[2]) : InternalObjectOf(third.Get(), &objects[2]);
+}
+}  // namespace
+
 HRESULT MeasureAngle(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* value1,
                      double* value2, VARIANT object3) {
-  static constexpr char kMember[] = "MeasureAngle";
-  if (!value1 || !value2) return E_INVALIDARG;
-  *value1 = *value2 = 0.0;
-  if (!object1) return doc.Report(E_INVALIDARG, kMember, 2385);
-  if (!object2) return doc.Report(E_INVALIDARG, kMember, 2386);
-  ComPtr<IDispatch> third;
-  RETURN_IF_FAILED(OptionalObject({&doc, kMember}, object3, {2393, 2396, 2400}, &third));
+  static constexpr Measurement kAngle{"MeasureAngle", 2385, 2386, {2393, 2396, 2400}, false};
+  double* const outputs[2] = {value1, value2};
   ComPtr<IPartDocumentInternal> document;
-  RETURN_IF_FAILED(doc.Query(&document));
-  ComPtr<IUnknown> first, second, thirdInternal;
-  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
-  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
-  if (third) RETURN_IF_FAILED(InternalObjectOf(third.Get(), &thirdInternal));
-  return document->MeasureAngle(first.Get(), second.Get(), value1, value2, thirdInternal.Get());
+  ComPtr<IUnknown> objects[3];
+  RETURN_IF_FAILED(PrepareMeasurement(doc, kAngle, outputs, 2, object1, object2, object3, &document, objects));
+  return document->MeasureAngle(objects[0].Get(), objects[1].Get(), value1, value2, objects[2].Get());
 }
 
 HRESULT NormalDistance(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* values[5],
                        VARIANT object3) {
-  static constexpr char kMember[] = "NormalDistance";
-  for (int i = 0; i < 5; ++i)
-    if (!values[i]) return E_INVALIDARG;
-  for (int i = 0; i < 5; ++i) *values[i] = 0.0;
-  if (!object1) return doc.Report(E_INVALIDARG, kMember, 2481);
-  if (!object2) return doc.Report(E_INVALIDARG, kMember, 2482);
-  ComPtr<IDispatch> third;
-  RETURN_IF_FAILED(OptionalObject({&doc, kMember}, object3, {2489, 2492, 2496}, &third));
+  static constexpr Measurement kDistance{"NormalDistance", 2481, 2482, {2489, 2492, 2496}, true};
   ComPtr<IPartDocumentInternal> document;
-  RETURN_IF_FAILED(doc.Query(&document));
-  ComPtr<IUnknown> first, second, thirdInternal;
-  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
-  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
-  // The third object is taken by its identity alone.
-  if (third) RETURN_IF_FAILED(QueryNonNull(third.Get(), &thirdInternal));
-  return document->NormalDistance(first.Get(), second.Get(), values[0], values[1], values[2], values[3], values[4],
-                                  thirdInternal.Get());
+  ComPtr<IUnknown> objects[3];
+  RETURN_IF_FAILED(PrepareMeasurement(doc, kDistance, values, 5, object1, object2, object3, &document, objects));
+  return document->NormalDistance(objects[0].Get(), objects[1].Get(), values[0], values[1], values[2], values[3],
+                                  values[4], objects[2].Get());
 }
 
 HRESULT GetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch** out) {
