@@ -1,0 +1,86 @@
+// Attached properties: the properties of one host attached property table as
+// a stand-alone list (CAttachedProperties), its automation face
+// (CDAttachedProperties) and the automation face of one host property
+// (CDAttachedProperty).
+#include "idl/properties.h"
+#include "properties/listface.h"
+#include "properties/standalone_object.h"
+
+namespace {
+HRESULT AttachedPropertiesNextEnumVARIANT(VARIANT* out, ULONG userData, ULONG* cursor, IUnknown* owner);
+}  // namespace
+
+class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAttachedPropertiesImp> {
+ public:
+  static constexpr const IID& kFaceIID = DIID_AttachedProperties;
+  static constexpr SourceFile kSource{".\\src\\Catprops", "CAttachedProperties::IAttachedPropertiesImp"};
+
+  explicit CAttachedProperties(IUnknown* table) : StandAloneList(table) {}
+
+  // The application, from the document engine.
+  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppApplication) return E_INVALIDARG;
+      *ppApplication = nullptr;
+      return pending_shared::GetApplication(ppApplication);
+    });
+  }
+  STDMETHODIMP get_Count(LONG* pCount) override { return CountMember(pCount, 118); }
+  STDMETHODIMP _NewEnum(IUnknown** ppEnumerator) override {
+    return NewEnumMember(ppEnumerator, &AttachedPropertiesNextEnumVARIANT, 151);
+  }
+  STDMETHODIMP Item(LONG index, IUnknown** ppElement) override { return ElementAt(index, ppElement); }
+  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppObject) return E_INVALIDARG;
+      *ppObject = nullptr;
+      return InternalUnknown(ppObject);
+    });
+  }
+  // Takes over the caller's reference.
+  STDMETHODIMP_(LONG) SetData(IUnknown* element) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!element) return ReportFailure(E_INVALIDARG, Site("SetData", 230));
+      return Append(element);
+    });
+  }
+  STDMETHODIMP UpdateAttachedPropertiesArray() override {
+    return RunInFrame([&] { return Rebuild(); });
+  }
+
+  HRESULT Rebuild() { return RebuildFromContainer(); }
+};
+
+namespace {
+HRESULT AttachedPropertiesNextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
+  return CAttachedProperties::NextElement(out, cursor, owner, "AttachedPropertiesNextEnumVARIANT", 286);
+}
+}  // namespace
+
+AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {
+  return new (std::nothrow) CAttachedProperties(table);
+}
+
+// The face of CAttachedProperties: every member forwards to IAttachedPropertiesImp.
+class CDAttachedProperties final
+    : public AutomationObject<CDAttachedProperties, IAttachedPropertiesAuto, StandAloneListFace> {
+ public:
+  using Internal = IAttachedPropertiesImp;
+  static constexpr const IID& kDispIID = DIID_AttachedProperties;
+  static constexpr const IID& kVtblIID = IID_IAttachedPropertiesAuto;
+  static constexpr SourceFile kSource{".\\src\\AthProps", "CDAttachedProperties::IAttachedPropertiesAutoImp"};
+  static constexpr int kApplicationLine = 76;
+  static constexpr int kItemLine = 164;
+};
+ZQ_OBJECT_MAP_ENTRY(CDAttachedProperties)
+
+// One property of a host attached property table.
+class CDAttachedProperty final : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
+ public:
+  using Internal = IPropertyInternal;
+  static constexpr const IID& kDispIID = DIID_AttachedProperty;
+  static constexpr const IID& kVtblIID = IID_IAttachedPropertyAuto;
+  static constexpr SourceFile kSource{".\\src\\AtthProp", "CDAttachedProperty::IAttachedPropertyAutoImp"};
+  static constexpr int kApplicationLine = 73;
+};
+ZQ_OBJECT_MAP_ENTRY(CDAttachedProperty)

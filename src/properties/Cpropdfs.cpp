@@ -1,0 +1,167 @@
+// Property definitions: the definitions of one host property-table
+// definition as a stand-alone list (CPropertyDefinitions), its automation
+// face (CDPropertyDefinitions) and the automation face of one host property
+// definition (CDPropertyDefinition).
+#include "idl/properties.h"
+#include "properties/listface.h"
+#include "properties/standalone_object.h"
+
+namespace {
+HRESULT PropertyDefinitionsNextEnumVARIANT(VARIANT* out, ULONG userData, ULONG* cursor, IUnknown* owner);
+
+// A definition's name takes at most 128 ANSI bytes (129 with the terminator).
+constexpr std::size_t kDefinitionNameBytes = 128;
+
+// The value record of a new definition from its type code and value.
+HRESULT FillDefinitionRecord(AttributeValueRecord* record, LONG type, const VARIANT& value) {
+  switch (type) {
+    case 1: {
+      record->kind = AttributeValueRecord::kDouble;
+      record->value.doubleValue = 0.0;
+      if (!pending_shared::IsVariantMissing(value))
+        RETURN_IF_FAILED(pending_shared::VariantToDouble(value, &record->value.doubleValue));
+      return S_OK;
+    }
+    case 2: {
+      record->kind = AttributeValueRecord::kText;
+      record->value.text = nullptr;  // a missing value or one that is not a text: no text
+      if (pending_shared::IsVariantMissing(value) || (value.vt & VT_TYPEMASK) != VT_BSTR) return S_OK;
+      const BSTR* text = (value.vt & VT_BYREF) ? value.pbstrVal : &value.bstrVal;
+      if (!text) return E_INVALIDARG;
+      std::string ansi;
+      RETURN_IF_FAILED(pending_shared::AnsiFromWide(*text, SysStringLen(*text), &ansi));
+      return SetRecordText(record, ansi);
+    }
+    case 3: {
+      record->kind = AttributeValueRecord::kLong;
+      record->value.longValue = 0;
+      if (!pending_shared::IsVariantMissing(value))
+        RETURN_IF_FAILED(pending_shared::VariantToLong(value, &record->value.longValue));
+      return S_OK;
+    }
+    default: return E_INVALIDARG;
+  }
+}
+}  // namespace
+
+class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, IPropertyDefinitionsImp> {
+ public:
+  static constexpr const IID& kFaceIID = DIID_PropertyDefinitions;
+  static constexpr SourceFile kSource{".\\src\\Cpropdfs", "CPropertyDefinitions::IPropertyDefinitionsImp"};
+
+  explicit CPropertyDefinitions(IUnknown* tableDefinition) : StandAloneList(tableDefinition) {}
+
+  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppApplication) return E_INVALIDARG;
+      *ppApplication = nullptr;
+      return pending_shared::GetApplication(ppApplication);
+    });
+  }
+  STDMETHODIMP get_Count(LONG* pCount) override { return CountMember(pCount, 121); }
+  STDMETHODIMP _NewEnum(IUnknown** ppEnumerator) override {
+    return NewEnumMember(ppEnumerator, &PropertyDefinitionsNextEnumVARIANT, 154);
+  }
+  STDMETHODIMP Item(LONG index, IUnknown** ppElement) override { return ElementAt(index, ppElement); }
+  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppObject) return E_INVALIDARG;
+      *ppObject = nullptr;
+      return InternalUnknown(ppObject);
+    });
+  }
+
+  // Adds a definition to the host table definition and appends it (without
+  // a rebuild); the result is its 0-based index.
+  STDMETHODIMP Add(BSTR name, LONG type, VARIANT value, IUnknown** ppDefinition) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppDefinition) return E_INVALIDARG;
+      *ppDefinition = nullptr;
+      if (!InternalAlive()) return E_FAIL;
+      ComPtr<IPropertyContainerInternal> container;
+      RETURN_IF_FAILED(m_pInternal->QueryInterface(IID_IPropertyContainerInternal, container.put_void()));
+      if (!container) return E_POINTER;
+      ScopedValueRecord record;
+      RETURN_IF_FAILED(FillDefinitionRecord(record.get(), type, value));
+      RETURN_IF_FAILED(SetRecordName(record.get(), name, SysStringLen(name), kDefinitionNameBytes));
+      ComPtr<IUnknown> definition;
+      RETURN_IF_FAILED(container->AddProperty(record.get(), definition.put()));
+      if (!definition) return E_POINTER;
+      ComPtr<IUnknown> identity;
+      RETURN_IF_FAILED(definition->QueryInterface(IID_IUnknown, identity.put_void()));
+      if (!identity) return E_FAIL;
+      const LONG index = SetData(identity.Get());
+      if (index < 0) return index;
+      *ppDefinition = definition.Detach();
+      return index;
+    });
+  }
+
+  // Appends with a reference of its own.
+  STDMETHODIMP_(LONG) SetData(IUnknown* element) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!element) return E_INVALIDARG;
+      const LONG index = Append(element);
+      element->AddRef();
+      return index;
+    });
+  }
+  STDMETHODIMP UpdatePropertyDefinitionsArray() override {
+    return RunInFrame([&] { return Rebuild(); });
+  }
+
+  HRESULT Rebuild() { return RebuildFromContainer(); }
+};
+
+namespace {
+HRESULT PropertyDefinitionsNextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
+  return CPropertyDefinitions::NextElement(out, cursor, owner, "PropertyDefinitionsNextEnumVARIANT", 351);
+}
+}  // namespace
+
+AggregatableBase* NewPropertyDefinitions(IUnknown* tableDefinition) noexcept {
+  return new (std::nothrow) CPropertyDefinitions(tableDefinition);
+}
+
+// The face of CPropertyDefinitions: every member forwards to IPropertyDefinitionsImp.
+template <class Class, class Base>
+class DefinitionAdder : public Base {
+ public:
+  // The new definition's IDispatch; the index the list gives it stays inside.
+  STDMETHODIMP Add(BSTR name, LONG type, VARIANT value, IDispatch** ppDefinition) try {
+    ZQ_METHOD_FRAME();
+    if (!ppDefinition) return E_INVALIDARG;
+    ComPtr<IPropertyDefinitionsImp> list;
+    RETURN_IF_FAILED(this->QueryInternal(&list));
+    ComPtr<IUnknown> definition;
+    RETURN_IF_FAILED(list->Add(name, type, value, definition.put()));
+    return DispatchOnSuccess(definition.Get(), ppDefinition, this->Site("Add", 0));
+  } ZQ_MEMBER_CATCH
+};
+
+class CDPropertyDefinitions final
+    : public AutomationObject<CDPropertyDefinitions, IPropertyDefinitionsAuto, DefinitionAdder, StandAloneListFace> {
+ public:
+  using Internal = IPropertyDefinitionsImp;
+  static constexpr const IID& kDispIID = DIID_PropertyDefinitions;
+  static constexpr const IID& kVtblIID = IID_IPropertyDefinitionsAuto;
+  static constexpr SourceFile kSource{".\\src\\PropDefs", "CDPropertyDefinitions::IPropertyDefinitionsAutoImp"};
+  static constexpr int kApplicationLine = 74;
+  static constexpr int kItemLine = 160;
+};
+ZQ_OBJECT_MAP_ENTRY(CDPropertyDefinitions)
+
+// One host property definition: a property whose name and type are read-only.
+class CDPropertyDefinition final
+    : public AutomationObject<CDPropertyDefinition, IPropertyDefinitionAuto, PropertyMembers> {
+ public:
+  using Internal = IPropertyInternal;
+  static constexpr const IID& kDispIID = DIID_PropertyDefinition;
+  static constexpr const IID& kVtblIID = IID_IPropertyDefinitionAuto;
+  static constexpr SourceFile kSource{".\\src\\PropDefn", "CDPropertyDefinition::IPropertyDefinitionAutoImp"};
+  static constexpr int kApplicationLine = 71;
+
+  STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP put_Type(LONG) override { return E_NOTIMPL; }
+};
+ZQ_OBJECT_MAP_ENTRY(CDPropertyDefinition)

@@ -1,0 +1,248 @@
+#include "properties/pending_shared.h"
+
+#include <vector>
+
+#include "host/pending_shared.h"
+#include "host/text.h"
+#include "internal/documents.h"
+#include "internal/properties.h"
+
+namespace pending_shared {
+
+bool IsVariantMissing(const VARIANT& value) { return value.vt == VT_EMPTY || value.vt == VT_ERROR; }
+
+HRESULT GetApplication(IUnknown** ppApplication) {
+  return host::CallOrdinal<host::Module::DocumentEngine, 47>(IID_IUnknown, ppApplication);
+}
+
+HRESULT VariantToLong(const VARIANT& value, LONG* pValue) {
+  return host::CallOrdinal<host::Module::AutomationUtility, 104>(value, pValue);
+}
+HRESULT VariantToDouble(const VARIANT& value, DOUBLE* pValue) {
+  return host::CallOrdinal<host::Module::AutomationUtility, 107>(value, pValue);
+}
+HRESULT VariantToFlags(const VARIANT& value, LONG* pValue) {
+  return host::CallOrdinal<host::Module::AutomationUtility, 103>(value, pValue);
+}
+
+namespace {
+bool IsObjectType(VARTYPE vt) { return vt == VT_DISPATCH || vt == VT_UNKNOWN; }
+
+// The first count elements of a checked array, one by one.
+template <class T, class Fetch>
+HRESULT ReadElements(SAFEARRAY* array, LONG count, VARTYPE type, Fetch&& fetch) {
+  RETURN_IF_FAILED(CheckClientArray(count, array, type));
+  LONG lower = 0;
+  RETURN_IF_FAILED(SafeArrayGetLBound(array, 1, &lower));
+  for (LONG i = 0; i < count; ++i) {
+    LONG index = lower + i;
+    RETURN_IF_FAILED(fetch(i, &index));
+  }
+  return S_OK;
+}
+}  // namespace
+
+HRESULT CheckClientArray(LONG count, SAFEARRAY* array, VARTYPE elementType) {
+  if (count < 0 || !array || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
+  VARTYPE vt = VT_EMPTY;
+  if (FAILED(SafeArrayGetVartype(array, &vt))) return E_INVALIDARG;
+  const bool typeFits = IsObjectType(elementType) ? IsObjectType(vt) : vt == elementType;
+  if (!typeFits) return E_INVALIDARG;
+  LONG lower = 0, upper = -1;
+  if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper))) return E_INVALIDARG;
+  const LONGLONG elements = static_cast<LONGLONG>(upper) - lower + 1;
+  return elements < count ? E_INVALIDARG : S_OK;
+}
+
+HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, LONG* values) {
+  if (!values) return E_INVALIDARG;
+  return ReadElements<LONG>(array, count, VT_I4,
+                            [&](LONG i, LONG* index) { return SafeArrayGetElement(array, index, &values[i]); });
+}
+
+HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, DOUBLE* values) {
+  if (!values) return E_INVALIDARG;
+  return ReadElements<DOUBLE>(array, count, VT_R8,
+                              [&](LONG i, LONG* index) { return SafeArrayGetElement(array, index, &values[i]); });
+}
+
+HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, IUnknown** values) {
+  if (!values) return E_INVALIDARG;
+  for (LONG i = 0; i < count; ++i) values[i] = nullptr;
+  const HRESULT hr = ReadElements<IUnknown*>(array, count, VT_UNKNOWN, [&](LONG i, LONG* index) {
+    return SafeArrayGetElement(array, index, &values[i]);
+  });
+  if (FAILED(hr))
+    for (LONG i = 0; i < count; ++i)
+      if (IUnknown* value = std::exchange(values[i], nullptr)) value->Release();
+  return hr;
+}
+
+HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, VARIANT** values) {
+  if (!values) return E_INVALIDARG;
+  return ReadElements<VARIANT>(array, count, VT_VARIANT, [&](LONG i, LONG* index) -> HRESULT {
+    if (!values[i]) return E_INVALIDARG;
+    VariantClear(values[i]);
+    return SafeArrayGetElement(array, index, values[i]);
+  });
+}
+
+HRESULT PutValuesInSafeArray(LONG count, const DOUBLE* values, SAFEARRAY** ppArray) {
+  if (!ppArray || count < 0 || (count > 0 && !values)) return E_INVALIDARG;
+  SafeArrayPtr array(SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(count)));
+  if (!array.Get()) return E_OUTOFMEMORY;
+  {
+    SafeArrayAccess<DOUBLE> data(array.Get());
+    RETURN_IF_FAILED(data.Result());
+    for (LONG i = 0; i < count; ++i) data[static_cast<std::size_t>(i)] = values[i];
+  }
+  *ppArray = array.Detach();
+  return S_OK;
+}
+
+HRESULT CreateUnknownSafeArray(LONG count, IUnknown* const* objects, SAFEARRAY** ppArray) {
+  if (!ppArray) return E_FAIL;
+  *ppArray = nullptr;
+  if (count < 0 || (count > 0 && !objects)) return E_FAIL;
+  SafeArrayPtr array(SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(count)));
+  if (!array.Get()) return E_OUTOFMEMORY;
+  for (LONG i = 0; i < count; ++i) {
+    if (!objects[i]) return E_FAIL;
+    ComPtr<IUnknown> identity;
+    RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IUnknown, identity.put_void()));
+    LONG index = i;
+    RETURN_IF_FAILED(SafeArrayPutElement(array.Get(), &index, identity.Get()));
+  }
+  *ppArray = array.Detach();
+  return S_OK;
+}
+
+HRESULT PutDispatchesInUserSafeArray(IDispatch* const* items, LONG count, SAFEARRAY** ppArray) {
+  if (!ppArray || count < 0 || (count > 0 && !items)) return E_INVALIDARG;
+  LONG lower = -1, upper = -1;
+  SAFEARRAY* array = *ppArray;
+  const bool usable = array && SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) &&
+                      SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) && lower >= 0 && upper >= 0;
+  SafeArrayPtr created;
+  if (!usable) {
+    created.Attach(SafeArrayCreateVector(VT_DISPATCH, 1, static_cast<ULONG>(count)));
+    if (!created.Get()) return E_POINTER;
+    array = created.Get();
+    lower = 1;
+  }
+  VARTYPE vt = VT_EMPTY;
+  if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &vt)) || !IsObjectType(vt))
+    return E_INVALIDARG;
+  if (FAILED(SafeArrayGetUBound(array, 1, &upper))) return E_INVALIDARG;
+  if (static_cast<LONGLONG>(upper) - lower + 1 < count) {
+    if (array->fFeatures & FADF_FIXEDSIZE) return E_INVALIDARG;
+    SAFEARRAYBOUND bound{static_cast<ULONG>(count), lower};
+    RETURN_IF_FAILED(SafeArrayRedim(array, &bound));
+    RETURN_IF_FAILED(SafeArrayGetUBound(array, 1, &upper));
+  }
+  const LONGLONG size = static_cast<LONGLONG>(upper) - lower + 1;
+  {
+    SafeArrayAccess<IUnknown*> data(array);
+    RETURN_IF_FAILED(data.Result());
+    for (LONGLONG i = 0; i < size; ++i) {
+      if (IUnknown* old = std::exchange(data[static_cast<std::size_t>(i)], nullptr)) old->Release();
+      if (i < count && items[i]) {
+        items[i]->AddRef();
+        data[static_cast<std::size_t>(i)] = items[i];
+      }
+    }
+  }
+  if (created.Get()) {
+    // The caller's unusable array is replaced (and freed: it was handed in to be replaced).
+    if (*ppArray) SafeArrayDestroy(*ppArray);
+    *ppArray = created.Detach();
+  }
+  return S_OK;
+}
+
+HRESULT GetInternalReferenceByKind(IUnknown* object, LONG kind, IUnknown** ppReference) {
+  if (!ppReference) return E_FAIL;
+  *ppReference = nullptr;
+  if (!object) return E_INVALIDARG;
+  if (kind != 1 && kind != 5 && kind != 7) return E_INVALIDARG;
+  ComPtr<IReferenceProxy> proxy;
+  RETURN_IF_FAILED(object->QueryInterface(IID_IReferenceProxy, proxy.put_void()));
+  if (!proxy) return E_FAIL;
+  LONG count = 0;
+  RETURN_IF_FAILED(proxy->GetObjectCount(&count));
+  if (count != 1) return E_FAIL;
+  ComPtr<IUnknown> referenced;
+  RETURN_IF_FAILED(proxy->GetObjects(1, referenced.put()));
+  if (!referenced) return E_FAIL;
+  ComPtr<IModelObjectInternal> model;
+  RETURN_IF_FAILED(referenced->QueryInterface(IID_IModelObjectInternal, model.put_void()));
+  if (!model) return E_FAIL;
+  return model->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppReference));
+}
+
+HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch) {
+  if (!proxy || !ppDispatch) return E_INVALIDARG;
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED(proxy->QueryInterface(IID_IAutomationObjectSource, source.put_void()));
+  if (!source) return E_POINTER;
+  return source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
+}
+
+IUnknown* FindNamedOwner(IUnknown* object) {
+  if (!object) return nullptr;
+  ComPtr<IModelInternal> model;
+  if (FAILED(object->QueryInterface(IID_IModelInternal, model.put_void())) || !model) return object;
+  ComPtr<IUnknown> owner;
+  model->GetNamedOwner(owner.put());
+  // The owner lives as long as the object it names.
+  return owner ? owner.Get() : object;
+}
+
+HRESULT ReadNameText(IUnknown* object, bool first, BSTR* pText) {
+  IUnknown* owner = FindNamedOwner(object);
+  GUserText text;
+  const HRESULT hr = first ? host::CallOrdinal<host::Module::PartModelling, 13014>(owner, &text, 1)
+                           : host::CallOrdinal<host::Module::PartModelling, 13041>(owner, &text);
+  RETURN_IF_FAILED(hr);
+  BSTR result = SysAllocStringLen(text.GetText(), text.GetNumChars());
+  if (!result) return E_OUTOFMEMORY;
+  *pText = result;
+  return S_OK;
+}
+
+UnpackedObjects::~UnpackedObjects() {
+  if (elements_)
+    host::CallOrdinal<host::Module::PartModelling, 13018>(VT_DISPATCH, count_, reinterpret_cast<void**>(&elements_));
+}
+
+HRESULT UnpackedObjects::Unpack(LONG count, SAFEARRAY* array) {
+  count_ = count;
+  const HRESULT hr = host::CallOrdinal<host::Module::PartModelling, 13009>(count, array, VT_DISPATCH,
+                                                                          reinterpret_cast<void**>(&elements_));
+  RETURN_IF_FAILED(hr);
+  return (count > 0 && !elements_) ? E_FAIL : S_OK;
+}
+
+HRESULT AnsiFromWide(const OLECHAR* text, UINT length, std::string* ansi) {
+  ansi->clear();
+  if (!text || length == 0) return S_OK;
+  const int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return E_FAIL;
+  ansi->resize(static_cast<std::size_t>(size));
+  if (WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), ansi->data(), size, nullptr, nullptr) != size)
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT BstrFromAnsi(const char* text, BSTR* out) {
+  *out = nullptr;
+  if (!text) return S_OK;
+  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (length <= 0) return E_FAIL;
+  std::vector<OLECHAR> wide(static_cast<std::size_t>(length));
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length) != length) return E_FAIL;
+  *out = SysAllocStringLen(wide.data(), static_cast<UINT>(length - 1));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace pending_shared
