@@ -12,6 +12,7 @@ HRESULT AttachedPropertiesNextEnumVARIANT(VARIANT* out, ULONG userData, ULONG* c
 
 class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAttachedPropertiesImp> {
  public:
+  static constexpr const IID& kFaceVtblIID = IID_IAttachedPropertiesAuto;
   static constexpr const IID& kFaceIID = DIID_AttachedProperties;
   static constexpr SourceFile kSource{".\\src\\Catprops", "CAttachedProperties::IAttachedPropertiesImp"};
 

@@ -46,6 +46,7 @@ HRESULT FillDefinitionRecord(AttributeValueRecord* record, LONG type, const VARI
 
 class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, IPropertyDefinitionsImp> {
  public:
+  static constexpr const IID& kFaceVtblIID = IID_IPropertyDefinitionsAuto;
   static constexpr const IID& kFaceIID = DIID_PropertyDefinitions;
   static constexpr SourceFile kSource{".\\src\\Cpropdfs", "CPropertyDefinitions::IPropertyDefinitionsImp"};
 

@@ -76,6 +76,7 @@ class TerminalsLink final : public IUnknown {
 class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
  public:
   static constexpr const IID& kFaceIID = DIID_Terminals;
+  static constexpr const IID& kFaceVtblIID = IID_ITerminalsAuto;
   static constexpr SourceFile kSource{".\\src\\cterminals", "CTerminals::ITerminalsImp"};
 
   explicit CTerminals(IUnknown* document) : StandAloneList(document) {
@@ -220,6 +221,7 @@ AggregatableBase* NewTerminals(IUnknown* document) noexcept {
 class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
  public:
   static constexpr const IID& kFaceIID = DIID_Terminal;
+  static constexpr const IID& kFaceVtblIID = IID_ITerminalAuto;
   static constexpr SourceFile kSource{".\\src\\cterminal", "CTerminal::ITerminalImp"};
 
   // The collection is the internal object; the table is held beside it.

@@ -13,8 +13,8 @@
 //   DllGetClassObject and the factory as an object-map class aggregated over
 //   this object; held until the object goes.
 //
-// A class states its interface, kFaceIID (the face's dispatch identifier)
-// and kSource (its report path and implementation name). Destruction
+// A class states its interface, kFaceIID and kFaceVtblIID (the face's
+// dispatch and vtable identifiers) and kSource (its report path and implementation name). Destruction
 // releases the face first, then the internal object, then the elements.
 #pragma once
 
@@ -54,7 +54,10 @@ class StandAloneObject : public AggregatableBase, public standalone_detail::ImpU
       *ppv = imp;
       return S_OK;
     }
-    if (IsEqualIID(riid, Class::kFaceIID) || IsEqualIID(riid, IID_IDispatch)) {
+    // The face's identifiers: its dispatch identifier, IID_IDispatch, and
+    // its vtable interface (for clients that bind early).
+    if (IsEqualIID(riid, Class::kFaceIID) || IsEqualIID(riid, IID_IDispatch) ||
+        IsEqualIID(riid, Class::kFaceVtblIID)) {
       if (!m_pFace) {
         IUnknown* face = nullptr;
         const HRESULT hr = CreateAutomationObject(CLSID_AutomationServer, Class::kFaceIID, OuterUnknown(), &face);
