@@ -292,7 +292,8 @@ class FakePropertyTable : public FakeHostObject<Mock<IPropertyContainerInternal>
       *out = (n == 1 || n == 2) ? flags[n - 1] : 0;
       return S_OK;
     });
-    ZQ_FAKE_DEFAULT(*this, GetName(_, _))([this](GUserText* out, LONG) {
+    ZQ_FAKE_DEFAULT(*this, GetName(_, _))([this](GUserText* out, LONG form) {
+      nameForm = form;
       *out = name;
       return S_OK;
     });
@@ -340,6 +341,7 @@ class FakePropertyTable : public FakeHostObject<Mock<IPropertyContainerInternal>
   PropertyStore store;
   LONG flags[2] = {0, 0};
   GUserText name;
+  LONG nameForm = 0;  // the form the last name read asked for
   std::vector<ComPtr<IUnknown>> objects;
   bool oneAsUnknown = false;
   int setCalls = 0;
@@ -354,13 +356,15 @@ class FakeTableDefinition
       : FakeHostObject(label, DIID_PropertyTableDefinition, factory) {
     using ::testing::_;
     store.Serve(*this, DIID_PropertyDefinition, factory);
-    ZQ_FAKE_DEFAULT(*this, GetName(_, _))([this](GUserText* out, LONG) {
+    ZQ_FAKE_DEFAULT(*this, GetName(_, _))([this](GUserText* out, LONG form) {
+      nameForm = form;
       *out = name;
       return S_OK;
     });
   }
   PropertyStore store;
   GUserText name;
+  LONG nameForm = 0;
 };
 typedef ::testing::NiceMock<FakeTableDefinition> NiceTableDefinition;
 
