@@ -6,38 +6,21 @@
 #include "properties/listface.h"
 #include "properties/standalone_object.h"
 
-namespace {
-HRESULT AttachedPropertiesNextEnumVARIANT(VARIANT* out, ULONG userData, ULONG* cursor, IUnknown* owner);
-}  // namespace
-
 class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAttachedPropertiesImp> {
  public:
   static constexpr const IID& kFaceVtblIID = IID_IAttachedPropertiesAuto;
   static constexpr const IID& kFaceIID = DIID_AttachedProperties;
   static constexpr SourceFile kSource{".\\src\\Catprops", "CAttachedProperties::IAttachedPropertiesImp"};
 
+  static constexpr int kCountLine = 118;
+  static constexpr int kNewEnumLine = 151;
+  static constexpr const char* kNextName = "AttachedPropertiesNextEnumVARIANT";
+  static constexpr int kNextLine = 286;
+  static constexpr int kItemLine = 0;
+
   explicit CAttachedProperties(IUnknown* table) : StandAloneList(table) {}
 
-  // The application, from the document engine.
-  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppApplication) return E_INVALIDARG;
-      *ppApplication = nullptr;
-      return pending_shared::GetApplication(ppApplication);
-    });
-  }
-  STDMETHODIMP get_Count(LONG* pCount) override { return CountMember(pCount, 118); }
-  STDMETHODIMP _NewEnum(IUnknown** ppEnumerator) override {
-    return NewEnumMember(ppEnumerator, &AttachedPropertiesNextEnumVARIANT, 151);
-  }
-  STDMETHODIMP Item(LONG index, IUnknown** ppElement) override { return ElementAt(index, ppElement); }
-  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppObject) return E_INVALIDARG;
-      *ppObject = nullptr;
-      return InternalUnknown(ppObject);
-    });
-  }
+  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override { return InternalObjectMember(ppObject); }
   // Takes over the caller's reference.
   STDMETHODIMP_(LONG) SetData(IUnknown* element) override {
     return RunInFrame([&]() -> HRESULT {
@@ -51,12 +34,6 @@ class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAt
 
   HRESULT Rebuild() { return RebuildFromContainer(); }
 };
-
-namespace {
-HRESULT AttachedPropertiesNextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
-  return CAttachedProperties::NextElement(out, cursor, owner, "AttachedPropertiesNextEnumVARIANT", 286);
-}
-}  // namespace
 
 AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {
   return new (std::nothrow) CAttachedProperties(table);

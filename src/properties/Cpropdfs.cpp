@@ -3,44 +3,26 @@
 // face (CDPropertyDefinitions) and the automation face of one host property
 // definition (CDPropertyDefinition).
 #include "idl/properties.h"
+#include "properties/docprops.h"
 #include "properties/listface.h"
 #include "properties/standalone_object.h"
 
 namespace {
-HRESULT PropertyDefinitionsNextEnumVARIANT(VARIANT* out, ULONG userData, ULONG* cursor, IUnknown* owner);
-
 // A definition's name takes at most 128 ANSI bytes (129 with the terminator).
 constexpr std::size_t kDefinitionNameBytes = 128;
 
-// The value record of a new definition from its type code and value.
+// The value record of a new definition from its type code and value. A
+// missing value leaves the value zero; a text definition whose value is not
+// a text has no text.
 HRESULT FillDefinitionRecord(AttributeValueRecord* record, LONG type, const VARIANT& value) {
-  switch (type) {
-    case 1: {
-      record->kind = AttributeValueRecord::kDouble;
-      record->value.doubleValue = 0.0;
-      if (!pending_shared::IsVariantMissing(value))
-        RETURN_IF_FAILED(pending_shared::VariantToDouble(value, &record->value.doubleValue));
-      return S_OK;
-    }
-    case 2: {
-      record->kind = AttributeValueRecord::kText;
-      record->value.text = nullptr;  // a missing value or one that is not a text: no text
-      if (pending_shared::IsVariantMissing(value) || (value.vt & VT_TYPEMASK) != VT_BSTR) return S_OK;
-      const BSTR* text = (value.vt & VT_BYREF) ? value.pbstrVal : &value.bstrVal;
-      if (!text) return E_INVALIDARG;
-      std::string ansi;
-      RETURN_IF_FAILED(pending_shared::AnsiFromWide(*text, SysStringLen(*text), &ansi));
-      return SetRecordText(record, ansi);
-    }
-    case 3: {
-      record->kind = AttributeValueRecord::kLong;
-      record->value.longValue = 0;
-      if (!pending_shared::IsVariantMissing(value))
-        RETURN_IF_FAILED(pending_shared::VariantToLong(value, &record->value.longValue));
-      return S_OK;
-    }
-    default: return E_INVALIDARG;
-  }
+  const LONG kind = KindOfTypeCode(type);
+  if (kind == 0) return E_INVALIDARG;
+  const bool noValue = pending_shared::IsVariantMissing(value) ||
+                       (kind == AttributeValueRecord::kText && (value.vt & VT_TYPEMASK) != VT_BSTR);
+  if (!noValue) return FillAttributeValueRecord(record, type, value, nullptr);
+  record->kind = kind;
+  record->value.raw = 0;
+  return S_OK;
 }
 }  // namespace
 
@@ -50,27 +32,15 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
   static constexpr const IID& kFaceIID = DIID_PropertyDefinitions;
   static constexpr SourceFile kSource{".\\src\\Cpropdfs", "CPropertyDefinitions::IPropertyDefinitionsImp"};
 
+  static constexpr int kCountLine = 121;
+  static constexpr int kNewEnumLine = 154;
+  static constexpr const char* kNextName = "PropertyDefinitionsNextEnumVARIANT";
+  static constexpr int kNextLine = 351;
+  static constexpr int kItemLine = 0;
+
   explicit CPropertyDefinitions(IUnknown* tableDefinition) : StandAloneList(tableDefinition) {}
 
-  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppApplication) return E_INVALIDARG;
-      *ppApplication = nullptr;
-      return pending_shared::GetApplication(ppApplication);
-    });
-  }
-  STDMETHODIMP get_Count(LONG* pCount) override { return CountMember(pCount, 121); }
-  STDMETHODIMP _NewEnum(IUnknown** ppEnumerator) override {
-    return NewEnumMember(ppEnumerator, &PropertyDefinitionsNextEnumVARIANT, 154);
-  }
-  STDMETHODIMP Item(LONG index, IUnknown** ppElement) override { return ElementAt(index, ppElement); }
-  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppObject) return E_INVALIDARG;
-      *ppObject = nullptr;
-      return InternalUnknown(ppObject);
-    });
-  }
+  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override { return InternalObjectMember(ppObject); }
 
   // Adds a definition to the host table definition and appends it (without
   // a rebuild); the result is its 0-based index.
@@ -113,12 +83,6 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
 
   HRESULT Rebuild() { return RebuildFromContainer(); }
 };
-
-namespace {
-HRESULT PropertyDefinitionsNextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
-  return CPropertyDefinitions::NextElement(out, cursor, owner, "PropertyDefinitionsNextEnumVARIANT", 351);
-}
-}  // namespace
 
 AggregatableBase* NewPropertyDefinitions(IUnknown* tableDefinition) noexcept {
   return new (std::nothrow) CPropertyDefinitions(tableDefinition);

@@ -36,8 +36,6 @@ HRESULT ReportedQuery(IUnknown* object, ComPtr<I>* out, const ReportSite& site) 
   return *out ? hr : ReportFailure(E_POINTER, site);
 }
 
-HRESULT TerminalsNextEnumVARIANT(VARIANT* out, ULONG userData, ULONG* cursor, IUnknown* owner);
-
 // The back reference of a terminal to the collection that made it: a small
 // counted object that the collection holds and clears when it goes. A
 // terminal holds the link, not the collection, so a collection and its
@@ -78,6 +76,11 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   static constexpr const IID& kFaceIID = DIID_Terminals;
   static constexpr const IID& kFaceVtblIID = IID_ITerminalsAuto;
   static constexpr SourceFile kSource{".\\src\\cterminals", "CTerminals::ITerminalsImp"};
+  static constexpr int kCountLine = 97;
+  static constexpr int kNewEnumLine = 131;
+  static constexpr const char* kNextName = "TerminalsNextEnumVARIANT";
+  static constexpr int kNextLine = 355;
+  static constexpr int kItemLine = 166;
 
   explicit CTerminals(IUnknown* document) : StandAloneList(document) {
     m_link = new (std::nothrow) TerminalsLink(OuterForwardingIUnknown());
@@ -91,30 +94,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   }
   bool Constructed() const { return m_link != nullptr; }
 
-  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppApplication) return E_INVALIDARG;
-      *ppApplication = nullptr;
-      return pending_shared::GetApplication(ppApplication);
-    });
-  }
-  STDMETHODIMP GetDocument(IUnknown** ppDocument) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppDocument) return E_INVALIDARG;
-      *ppDocument = nullptr;
-      return InternalUnknown(ppDocument);
-    });
-  }
-  STDMETHODIMP get_Count(LONG* pCount) override { return CountMember(pCount, 97); }
-  STDMETHODIMP _NewEnum(IUnknown** ppEnumerator) override {
-    return NewEnumMember(ppEnumerator, &TerminalsNextEnumVARIANT, 131);
-  }
-  STDMETHODIMP Item(LONG index, IUnknown** ppTerminal) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppTerminal) return ReportFailure(E_INVALIDARG, Site("Item", 166));
-      return ElementAt(index, ppTerminal);
-    });
-  }
+  STDMETHODIMP GetDocument(IUnknown** ppDocument) override { return InternalObjectMember(ppDocument); }
 
   // A new terminal table named by the host text of the name, and its terminal.
   STDMETHODIMP AddTerminal(BSTR name, IUnknown** ppTerminal) override {
@@ -201,12 +181,6 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   TerminalsLink* m_link = nullptr;
 };
 
-namespace {
-HRESULT TerminalsNextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
-  return CTerminals::NextElement(out, cursor, owner, "TerminalsNextEnumVARIANT", 355);
-}
-}  // namespace
-
 AggregatableBase* NewTerminals(IUnknown* document) noexcept {
   auto* terminals = new (std::nothrow) CTerminals(document);
   if (terminals && !terminals->Constructed()) {
@@ -228,20 +202,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   CTerminal(IUnknown* table, IUnknown* collection) : StandAloneObject(collection), m_table(table) {}
   ~CTerminal() override { ReleaseFaceAndInternal(); }
 
-  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppApplication) return E_INVALIDARG;
-      *ppApplication = nullptr;
-      return pending_shared::GetApplication(ppApplication);
-    });
-  }
-  STDMETHODIMP GetCollection(IUnknown** ppCollection) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppCollection) return E_INVALIDARG;
-      *ppCollection = nullptr;
-      return InternalUnknown(ppCollection);
-    });
-  }
+  STDMETHODIMP GetCollection(IUnknown** ppCollection) override { return InternalObjectMember(ppCollection); }
 
   // The text of the table's first property; empty without one.
   STDMETHODIMP get_Name(BSTR* pName) override {

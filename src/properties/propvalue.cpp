@@ -56,6 +56,15 @@ LONG TypeCodeOfKind(LONG kind) {
   }
 }
 
+LONG KindOfTypeCode(LONG type) {
+  switch (type) {
+    case 1: return AttributeValueRecord::kDouble;
+    case 2: return AttributeValueRecord::kText;
+    case 3: return AttributeValueRecord::kLong;
+    default: return 0;
+  }
+}
+
 HRESULT AnsiTextOfVariant(const VARIANT& value, std::string* ansi) {
   BSTR text = nullptr;
   Variant converted;

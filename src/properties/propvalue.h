@@ -48,8 +48,10 @@ class ScopedValueRecord {
 
 // ---- Values ----------------------------------------------------------------------
 
-// The automation type code of a host kind; 0 for a kind outside the table.
+// The automation type code of a host kind, and the host kind of a type code;
+// 0 for one outside the table.
 LONG TypeCodeOfKind(LONG kind);
+LONG KindOfTypeCode(LONG type);
 
 // The ANSI text of a VARIANT for a text value: a VT_BSTR, or the BSTR a
 // VT_BSTR | VT_BYREF refers to (a null BSTR is the empty text); any other type

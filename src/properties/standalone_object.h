@@ -23,6 +23,7 @@
 #include "framework/aggregate.h"
 #include "host/utility.h"
 #include "internal/properties.h"
+#include "properties/pending_shared.h"
 #include "properties/propvalue.h"
 #include "properties/standalone.h"
 #include "properties/uenum.h"
@@ -73,6 +74,16 @@ class StandAloneObject : public AggregatableBase, public standalone_detail::ImpU
     return E_NOINTERFACE;
   }
 
+  // The application (the document engine's); every interface of the four
+  // opens with it.
+  STDMETHODIMP GetApplication(IUnknown** ppApplication) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppApplication) return E_INVALIDARG;
+      *ppApplication = nullptr;
+      return pending_shared::GetApplication(ppApplication);
+    });
+  }
+
   // A report site of the class's own interface.
   static ReportSite Site(const char* member, int line) { return ReportSite{&Class::kSource, member, line}; }
 
@@ -101,22 +112,78 @@ class StandAloneObject : public AggregatableBase, public standalone_detail::ImpU
     if (!InternalAlive()) return E_FAIL;
     return m_pInternal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppOut));
   }
+  // The member that hands out the internal object.
+  HRESULT InternalObjectMember(IUnknown** ppObject) const {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppObject) return E_INVALIDARG;
+      *ppObject = nullptr;
+      return InternalUnknown(ppObject);
+    });
+  }
 
   IUnknown* m_pInternal;
   IUnknown* m_pFace = nullptr;
 };
 
 // A stand-alone list: the object plus its element array (each element
-// holding one reference), with the members the three lists share.
+// holding one reference), with the members the three lists share. The class
+// states its rebuild (Rebuild), the name of its next callback (kNextName)
+// and its report lines: a null output of get_Count (kCountLine), of
+// _NewEnum and a failed enumerator (kNewEnumLine), a failed element in the
+// enumerator (kNextLine), a null output of Item (kItemLine, 0: not reported).
 template <class Class, class Imp>
 class StandAloneList : public StandAloneObject<Class, Imp> {
  public:
+  // Count: a null output is reported; 0, the rebuild, then the number of
+  // elements; the result is the rebuild's.
+  STDMETHODIMP get_Count(LONG* pCount) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!pCount) return ReportFailure(E_INVALIDARG, this->Site("get_Count", Class::kCountLine));
+      *pCount = 0;
+      const HRESULT hr = static_cast<Class*>(this)->Rebuild();
+      if (SUCCEEDED(hr)) *pCount = ElementCount();
+      return hr;
+    });
+  }
+
+  // _NewEnum: the rebuild, then a live enumerator owned by this object's
+  // delegating IUnknown; the result is the rebuild's.
+  STDMETHODIMP _NewEnum(IUnknown** ppEnumerator) override {
+    return RunInFrame([&]() -> HRESULT {
+      const ReportSite site = this->Site("_NewEnum", Class::kNewEnumLine);
+      if (!ppEnumerator) return ReportFailure(E_INVALIDARG, site);
+      *ppEnumerator = nullptr;
+      const HRESULT hr = static_cast<Class*>(this)->Rebuild();
+      if (FAILED(hr)) return hr;
+      const HRESULT made = NewCallbackEnumerator(&NextEnumVARIANT, this->OuterForwardingIUnknown(), ppEnumerator);
+      if (FAILED(made)) return ReportFailure(made, site);
+      return hr;
+    });
+  }
+
+  // The element at a 0-based index (without a rebuild): E_INVALIDARG outside
+  // the elements.
+  STDMETHODIMP Item(LONG index, IUnknown** ppElement) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppElement) {
+        return Class::kItemLine ? ReportFailure(E_INVALIDARG, this->Site("Item", Class::kItemLine)) : E_INVALIDARG;
+      }
+      *ppElement = nullptr;
+      if (!this->InternalAlive()) return E_FAIL;
+      if (index < 0 || index >= ElementCount()) return E_INVALIDARG;
+      return m_elements[static_cast<std::size_t>(index)]->QueryInterface(IID_IUnknown,
+                                                                           reinterpret_cast<void**>(ppElement));
+    });
+  }
+
   LONG ElementCount() const { return static_cast<LONG>(m_elements.size()); }
 
-  // The body of the lists' live next callbacks: the owner's current element
-  // at the cursor as its IDispatch. A failure is reported at the line under
-  // the callback's name with the class's report path.
-  static HRESULT NextElement(VARIANT* out, ULONG* cursor, IUnknown* owner, const char* name, int line) {
+  // The list's live next callback: the owner's current element at the cursor
+  // as its IDispatch. A failure is reported under the callback's name with
+  // the class's report path.
+  static HRESULT NextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
+    const char* name = Class::kNextName;
+    const int line = Class::kNextLine;
     ComPtr<Imp> imp;
     HRESULT hr = owner ? owner->QueryInterface(InterfaceIdOf<Imp>::value, imp.put_void()) : E_POINTER;
     if (FAILED(hr)) return ReportFailure(hr, Class::kSource.path, line, name);
@@ -158,31 +225,6 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
     return static_cast<LONG>(m_elements.size() - 1);
   }
 
-  // Count: a null output is reported; 0, the rebuild, then the number of elements.
-  HRESULT CountMember(LONG* pCount, int nullLine) {
-    return RunInFrame([&]() -> HRESULT {
-      if (!pCount) return ReportFailure(E_INVALIDARG, this->Site("get_Count", nullLine));
-      *pCount = 0;
-      const HRESULT hr = static_cast<Class*>(this)->Rebuild();
-      if (SUCCEEDED(hr)) *pCount = ElementCount();
-      return hr;
-    });
-  }
-
-  // _NewEnum: the rebuild, then a live enumerator owned by this object's
-  // delegating IUnknown; its result is the rebuild's.
-  HRESULT NewEnumMember(IUnknown** ppEnumerator, CallbackEnumVARIANT::NextCallback next, int line) {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppEnumerator) return ReportFailure(E_INVALIDARG, this->Site("_NewEnum", line));
-      *ppEnumerator = nullptr;
-      const HRESULT hr = static_cast<Class*>(this)->Rebuild();
-      if (FAILED(hr)) return hr;
-      const HRESULT made = NewCallbackEnumerator(next, this->OuterForwardingIUnknown(), ppEnumerator);
-      if (FAILED(made)) return ReportFailure(made, this->Site("_NewEnum", line));
-      return hr;
-    });
-  }
-
   // Rebuilds the elements from the wrapped host object's properties
   // (IPropertyContainerInternal): each property's identity, in order. The
   // elements stay as they were when the count cannot be read; a later
@@ -207,19 +249,6 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
       record.Clear();
     }
     return S_OK;
-  }
-
-  // The element at a 0-based index (without a rebuild): E_INVALIDARG outside
-  // the elements.
-  HRESULT ElementAt(LONG index, IUnknown** ppElement) {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppElement) return E_INVALIDARG;
-      *ppElement = nullptr;
-      if (!this->InternalAlive()) return E_FAIL;
-      if (index < 0 || index >= ElementCount()) return E_INVALIDARG;
-      return m_elements[static_cast<std::size_t>(index)]->QueryInterface(IID_IUnknown,
-                                                                           reinterpret_cast<void**>(ppElement));
-    });
   }
 
   std::vector<IUnknown*> m_elements;

@@ -32,25 +32,13 @@ HRESULT SkipSteps(ULONG celt, Step&& step) {
   return S_OK;
 }
 
-// QueryInterface of both: the stored identifier or IID_IUnknown.
-HRESULT AnswerEnumerator(IEnumVARIANT* self, const IID& own, REFIID riid, void** ppv) {
-  if (!ppv) return E_INVALIDARG;
-  *ppv = nullptr;
-  if (!IsEqualIID(riid, own) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-  self->AddRef();
-  *ppv = self;
-  return S_OK;
-}
-
 }  // namespace
 
 // ---- JEnumDataHolder ---------------------------------------------------------
 
 JEnumDataHolder::JEnumDataHolder(REFIID iid, NextCallback next, CopyCallback copy, ReleaseCallback release,
                                  IUnknown* owner)
-    : m_iid(iid), m_owner(owner), m_next(next), m_copy(copy), m_release(release) {
-  if (m_owner) m_owner->AddRef();
-}
+    : EnumVariantBase(iid, owner), m_next(next), m_copy(copy), m_release(release) {}
 
 JEnumDataHolder::~JEnumDataHolder() {
   if (m_items) {
@@ -59,7 +47,6 @@ JEnumDataHolder::~JEnumDataHolder() {
     delete[] m_items;
     m_items = nullptr;
   }
-  if (m_owner) m_owner->Release();
 }
 
 HRESULT JEnumDataHolder::Allocate(ULONG count) {
@@ -72,16 +59,6 @@ HRESULT JEnumDataHolder::Allocate(ULONG count) {
   return S_OK;
 }
 
-STDMETHODIMP JEnumDataHolder::QueryInterface(REFIID riid, void** ppv) {
-  return AnswerEnumerator(this, m_iid, riid, ppv);
-}
-STDMETHODIMP_(ULONG) JEnumDataHolder::AddRef() { return static_cast<ULONG>(++m_cRef); }
-STDMETHODIMP_(ULONG) JEnumDataHolder::Release() {
-  const LONG count = --m_cRef;
-  if (count == 0) delete this;
-  return static_cast<ULONG>(count);
-}
-
 STDMETHODIMP JEnumDataHolder::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
   return RunInFrame([&] {
     return NextSteps(celt, rgVar, pCeltFetched, [&](VARIANT* v) { return m_next(v, m_items, m_count, &m_cursor); });
@@ -91,11 +68,6 @@ STDMETHODIMP JEnumDataHolder::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetch
 STDMETHODIMP JEnumDataHolder::Skip(ULONG celt) {
   return RunInFrame(
       [&] { return SkipSteps(celt, [&](VARIANT* v) { return m_next(v, m_items, m_count, &m_cursor); }); });
-}
-
-STDMETHODIMP JEnumDataHolder::Reset() {
-  m_cursor = 0;
-  return S_OK;
 }
 
 STDMETHODIMP JEnumDataHolder::Clone(IEnumVARIANT** ppEnum) {
@@ -156,26 +128,10 @@ void releaseCb(IUnknown** item) {
 
 CallbackEnumVARIANT::CallbackEnumVARIANT(REFIID iid, NextCallback next, IUnknown* owner, ULONG userData,
                                          CloneCallback clone, DestroyCallback destroy)
-    : m_iid(iid), m_owner(owner), m_userData(userData), m_next(next), m_clone(clone), m_destroy(destroy) {
-  if (m_owner) m_owner->AddRef();
-}
+    : EnumVariantBase(iid, owner), m_userData(userData), m_next(next), m_clone(clone), m_destroy(destroy) {}
 
 CallbackEnumVARIANT::~CallbackEnumVARIANT() {
   if (m_destroy) m_destroy(m_userData, m_owner);
-  if (m_owner) {
-    m_owner->Release();
-    m_owner = nullptr;
-  }
-}
-
-STDMETHODIMP CallbackEnumVARIANT::QueryInterface(REFIID riid, void** ppv) {
-  return AnswerEnumerator(this, m_iid, riid, ppv);
-}
-STDMETHODIMP_(ULONG) CallbackEnumVARIANT::AddRef() { return static_cast<ULONG>(++m_cRef); }
-STDMETHODIMP_(ULONG) CallbackEnumVARIANT::Release() {
-  const LONG count = --m_cRef;
-  if (count == 0) delete this;
-  return static_cast<ULONG>(count);
 }
 
 STDMETHODIMP CallbackEnumVARIANT::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
@@ -187,11 +143,6 @@ STDMETHODIMP CallbackEnumVARIANT::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltF
 STDMETHODIMP CallbackEnumVARIANT::Skip(ULONG celt) {
   return RunInFrame(
       [&] { return SkipSteps(celt, [&](VARIANT* v) { return m_next(v, m_userData, &m_cursor, m_owner); }); });
-}
-
-STDMETHODIMP CallbackEnumVARIANT::Reset() {
-  m_cursor = 0;
-  return S_OK;
 }
 
 STDMETHODIMP CallbackEnumVARIANT::Clone(IEnumVARIANT** ppEnum) {

@@ -9,12 +9,56 @@
 // unchanged).
 #pragma once
 
+#include <utility>
+
 #include "internal/enumvariant.h"
+
+// What both enumerators share: the identifier they answer besides IUnknown,
+// the reference count (0 after construction), the cursor, and the owner,
+// held with a counted reference for the enumerator's whole life.
+template <class Self>
+class EnumVariantBase : public IEnumVARIANT {
+ public:
+  EnumVariantBase(const EnumVariantBase&) = delete;
+  EnumVariantBase& operator=(const EnumVariantBase&) = delete;
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, m_iid) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    AddRef();
+    *ppv = static_cast<IEnumVARIANT*>(this);
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++m_cRef); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG count = --m_cRef;
+    if (count == 0) delete static_cast<Self*>(this);
+    return static_cast<ULONG>(count);
+  }
+  STDMETHODIMP Reset() override {
+    m_cursor = 0;
+    return S_OK;
+  }
+
+ protected:
+  EnumVariantBase(REFIID iid, IUnknown* owner) : m_iid(iid), m_owner(owner) {
+    if (m_owner) m_owner->AddRef();
+  }
+  ~EnumVariantBase() {
+    if (IUnknown* owner = std::exchange(m_owner, nullptr)) owner->Release();
+  }
+
+  LONG m_cRef = 0;
+  ULONG m_cursor = 0;
+  IID m_iid;
+  IUnknown* m_owner;
+};
 
 // A snapshot enumerator (the enumerator interface IEnumVARIANT over VARIANT
 // elements, storing IUnknown pointers). It owns its items, each holding one
 // reference, and keeps its owner alive with a counted reference.
-class JEnumDataHolder final : public IEnumVARIANT {
+class JEnumDataHolder final : public EnumVariantBase<JEnumDataHolder> {
  public:
   typedef HRESULT (*NextCallback)(VARIANT* out, IUnknown** items, ULONG count, ULONG* cursor);
   typedef HRESULT (*CopyCallback)(IUnknown** destination, IUnknown** source);
@@ -22,8 +66,6 @@ class JEnumDataHolder final : public IEnumVARIANT {
 
   // Reference count 0, no items; the owner is AddRef'ed when not null.
   JEnumDataHolder(REFIID iid, NextCallback next, CopyCallback copy, ReleaseCallback release, IUnknown* owner);
-  JEnumDataHolder(const JEnumDataHolder&) = delete;
-  JEnumDataHolder& operator=(const JEnumDataHolder&) = delete;
 
   // A zeroed array of count items for the creator to fill: E_UNEXPECTED when
   // allocated already, E_INVALIDARG for 0, E_OUTOFMEMORY.
@@ -31,21 +73,14 @@ class JEnumDataHolder final : public IEnumVARIANT {
   IUnknown** Items() const { return m_items; }
   ULONG ItemCount() const { return m_count; }
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
   STDMETHODIMP Skip(ULONG celt) override;
-  STDMETHODIMP Reset() override;
   STDMETHODIMP Clone(IEnumVARIANT** ppEnum) override;
 
  private:
+  friend class EnumVariantBase<JEnumDataHolder>;
   ~JEnumDataHolder();
 
-  LONG m_cRef = 0;
-  ULONG m_cursor = 0;
-  IID m_iid;
-  IUnknown* m_owner;
   IUnknown** m_items = nullptr;
   ULONG m_count = 0;
   NextCallback m_next;
@@ -61,7 +96,7 @@ void releaseCb(IUnknown** item);
 
 // A live enumerator: a cursor over what its next callback reads from the
 // owner at every step. The owner (counted) keeps the collection alive.
-class CallbackEnumVARIANT final : public IEnumVARIANT {
+class CallbackEnumVARIANT final : public EnumVariantBase<CallbackEnumVARIANT> {
  public:
   typedef HRESULT (*NextCallback)(VARIANT* out, ULONG userData, ULONG* cursor, IUnknown* owner);
   // Called on a clone: (its user data, its cursor, the source's owner field);
@@ -71,24 +106,15 @@ class CallbackEnumVARIANT final : public IEnumVARIANT {
 
   CallbackEnumVARIANT(REFIID iid, NextCallback next, IUnknown* owner, ULONG userData = 0,
                       CloneCallback clone = nullptr, DestroyCallback destroy = nullptr);
-  CallbackEnumVARIANT(const CallbackEnumVARIANT&) = delete;
-  CallbackEnumVARIANT& operator=(const CallbackEnumVARIANT&) = delete;
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
   STDMETHODIMP Skip(ULONG celt) override;
-  STDMETHODIMP Reset() override;
   STDMETHODIMP Clone(IEnumVARIANT** ppEnum) override;
 
  private:
+  friend class EnumVariantBase<CallbackEnumVARIANT>;
   ~CallbackEnumVARIANT();
 
-  LONG m_cRef = 0;
-  ULONG m_cursor = 0;
-  IID m_iid;
-  IUnknown* m_owner;
   ULONG m_userData;
   NextCallback m_next;
   CloneCallback m_clone;

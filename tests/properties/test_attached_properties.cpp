@@ -8,6 +8,8 @@
 namespace {
 
 using ::testing::_;
+using rig::DispatchOf;
+using rig::ExpectOneReport;
 using ::testing::Return;
 using rig::LateCall;
 
@@ -15,21 +17,17 @@ constexpr LONG kLong = AttributeValueRecord::kLong;
 constexpr LONG kDouble = AttributeValueRecord::kDouble;
 constexpr LONG kText = AttributeValueRecord::kText;
 
+// The host property's value of its kind, written as text.
+void ExpectStored(const rig::FakeProperty& property, const std::string& stored) {
+  switch (property.kind) {
+    case kDouble: EXPECT_EQ(std::stod(stored), property.number); break;
+    case kLong: EXPECT_EQ(std::stol(stored), property.integer); break;
+    case kText: EXPECT_EQ(stored, property.text); break;
+    default: break;
+  }
+}
+
 std::u16string TextOf(BSTR s) { return s ? std::u16string(s, SysStringLen(s)) : std::u16string(); }
-
-// The IDispatch a host object's face hands out (its standard dispatch object).
-ComPtr<IDispatch> DispatchOf(IUnknown* object) {
-  ComPtr<IDispatch> dispatch;
-  EXPECT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.put_void()));
-  return dispatch;
-}
-
-template <class Itf>
-ComPtr<Itf> Early(IUnknown* object, REFIID iid) {
-  ComPtr<Itf> early;
-  EXPECT_EQ(S_OK, object->QueryInterface(iid, early.put_void()));
-  return early;
-}
 
 class PropertiesTest : public rig::ServerTest {
  protected:
@@ -69,16 +67,6 @@ class PropertiesTest : public rig::ServerTest {
     return properties;
   }
 
-  // Exactly one report, of hr at the line under the qualified name and path.
-  void ExpectReport(HRESULT hr, const char* path, int line, const char* name) {
-    ASSERT_EQ(1u, Reports().size()) << name;
-    EXPECT_EQ(hr, Reports()[0].hr);
-    EXPECT_EQ(path, Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(name, Reports()[0].memberName);
-    host::ClearErrorJournal();
-  }
-
   rig::FakeDispatch* application_ = nullptr;
   std::unique_ptr<rig::PropertyHostServices> services_;
   rig::NiceTable* table_ = nullptr;
@@ -108,7 +96,7 @@ TEST_F(PropertiesTest, StandAloneListOverAHostTableEndToEnd) {
   void* nothing = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(E_NOINTERFACE, properties->QueryInterface(IID_IClassFactory, &nothing));
   EXPECT_EQ(nullptr, nothing);
-  auto early = Early<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
+  auto early = rig::QueryAs<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
 
   // Count reads the host table's count (container slot 7) every time.
   const int counted = table_->store.countCalls;
@@ -142,7 +130,7 @@ TEST_F(PropertiesTest, StandAloneListOverAHostTableEndToEnd) {
 // late-bound; a string index converts.
 TEST_F(PropertiesTest, ItemCountsFromOne) {
   auto properties = Properties();
-  auto early = Early<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
+  auto early = rig::QueryAs<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
   ComPtr<IDispatch> item;
   EXPECT_EQ(S_OK, early->Item(rig::VarI4(1), item.put()));
   EXPECT_EQ(DispatchOf(mass_->AsUnknown()).Get(), item.Get());
@@ -160,7 +148,7 @@ TEST_F(PropertiesTest, ItemCountsFromOne) {
   }
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(E_INVALIDARG, early->Item(rig::VarI4(1), nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\AthProps", 164, "CDAttachedProperties::IAttachedPropertiesAutoImp::Item");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\AthProps", 164, "CDAttachedProperties::IAttachedPropertiesAutoImp::Item");
   EXPECT_EQ(DISP_E_TYPEMISMATCH, early->Item(rig::VarBstr(u"first"), item.put()));
 }
 
@@ -169,10 +157,10 @@ TEST_F(PropertiesTest, ItemCountsFromOne) {
 // at its cursor over the rebuilt ones.
 TEST_F(PropertiesTest, EnumeratorFollowsTheList) {
   auto properties = Properties();
-  auto early = Early<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
+  auto early = rig::QueryAs<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
   ComPtr<IUnknown> unknown;
   ASSERT_EQ(S_OK, early->get__NewEnum(unknown.put()));
-  auto enumerator = Early<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
+  auto enumerator = rig::QueryAs<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
 
   VARIANT v[3];
   ULONG fetched = 99;
@@ -233,10 +221,10 @@ TEST_F(PropertiesTest, ElementWithoutAFace) {
   auto* faceless = Make<rig::NiceProperty>("faceless", DIID_AttachedProperty, nullptr, "Plain", kLong);
   table_->store.properties = {mass_, faceless};
   auto properties = Properties();
-  auto early = Early<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
+  auto early = rig::QueryAs<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
   ComPtr<IUnknown> unknown;
   ASSERT_EQ(S_OK, early->get__NewEnum(unknown.put()));
-  auto enumerator = Early<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
+  auto enumerator = rig::QueryAs<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
   VARIANT v[2];
   v[1].vt = VT_I2;
   ULONG fetched = 0;
@@ -244,7 +232,7 @@ TEST_F(PropertiesTest, ElementWithoutAFace) {
   EXPECT_EQ(1u, fetched);
   EXPECT_EQ(VT_I2, v[1].vt) << "the failing element's VARIANT is not touched";
   VariantClear(&v[0]);
-  ExpectReport(E_NOINTERFACE, ".\\src\\Catprops", 286, "AttachedPropertiesNextEnumVARIANT");
+  ExpectOneReport(E_NOINTERFACE, ".\\src\\Catprops", 286, "AttachedPropertiesNextEnumVARIANT");
   EXPECT_EQ(E_NOINTERFACE, enumerator->Next(1, v, nullptr)) << "the cursor did not move";
   host::ClearErrorJournal();
   ComPtr<IDispatch> item;
@@ -256,12 +244,12 @@ TEST_F(PropertiesTest, ElementWithoutAFace) {
 TEST_F(PropertiesTest, ListInterfaceAppendsAndRebuilds) {
   table_->store.properties.clear();
   auto properties = Properties();
-  auto list = Early<IAttachedPropertiesImp>(properties.Get(), IID_IAttachedPropertiesImp);
+  auto list = rig::QueryAs<IAttachedPropertiesImp>(properties.Get(), IID_IAttachedPropertiesImp);
   LONG count = 9;
   EXPECT_EQ(S_OK, list->get_Count(&count));
   EXPECT_EQ(0, count);
   EXPECT_EQ(E_INVALIDARG, list->SetData(nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\Catprops", 230, "CAttachedProperties::IAttachedPropertiesImp::SetData");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 230, "CAttachedProperties::IAttachedPropertiesImp::SetData");
   mass_->AddRef();  // the list takes over this reference
   EXPECT_EQ(0, list->SetData(mass_->AsUnknown()));
   finish_->AddRef();
@@ -272,9 +260,9 @@ TEST_F(PropertiesTest, ListInterfaceAppendsAndRebuilds) {
   EXPECT_EQ(E_INVALIDARG, list->Item(2, element.put()));
   EXPECT_EQ(E_INVALIDARG, list->Item(-1, element.put()));
   EXPECT_EQ(E_INVALIDARG, list->get_Count(nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\Catprops", 118, "CAttachedProperties::IAttachedPropertiesImp::get_Count");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 118, "CAttachedProperties::IAttachedPropertiesImp::get_Count");
   EXPECT_EQ(E_INVALIDARG, list->_NewEnum(nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\Catprops", 151, "CAttachedProperties::IAttachedPropertiesImp::_NewEnum");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 151, "CAttachedProperties::IAttachedPropertiesImp::_NewEnum");
   // A rebuild empties what was appended (the table has no properties).
   EXPECT_EQ(S_OK, list->UpdateAttachedPropertiesArray());
   EXPECT_EQ(E_INVALIDARG, list->Item(0, element.put()));
@@ -291,7 +279,7 @@ TEST_F(PropertiesTest, EveryListReadsTheTableNow) {
   auto second = Properties();
   EXPECT_NE(first.Get(), second.Get());
   LONG count = 0;
-  EXPECT_EQ(S_OK, Early<IAttachedPropertiesAuto>(second.Get(), IID_IAttachedPropertiesAuto)->get_Count(&count));
+  EXPECT_EQ(S_OK, rig::QueryAs<IAttachedPropertiesAuto>(second.Get(), IID_IAttachedPropertiesAuto)->get_Count(&count));
   EXPECT_EQ(2, count);
   EXPECT_CALL(*table_, GetCount(_)).WillOnce(Return(E_OUTOFMEMORY));
   ComPtr<IDispatch> failed;
@@ -319,18 +307,18 @@ const FaceKind kFaces[] = {{&DIID_AttachedProperty, &IID_IAttachedPropertyAuto, 
 // only their own interfaces).
 HRESULT GetValue(IUnknown* face, const FaceKind& kind, VARIANT* out) {
   if (kind.dispatchIID == &DIID_AttachedProperty)
-    return Early<IAttachedPropertyAuto>(face, *kind.vtableIID)->get_Value(out);
-  return Early<IPropertyDefinitionAuto>(face, *kind.vtableIID)->get_Value(out);
+    return rig::QueryAs<IAttachedPropertyAuto>(face, *kind.vtableIID)->get_Value(out);
+  return rig::QueryAs<IPropertyDefinitionAuto>(face, *kind.vtableIID)->get_Value(out);
 }
 HRESULT PutValue(IUnknown* face, const FaceKind& kind, VARIANT value) {
   if (kind.dispatchIID == &DIID_AttachedProperty)
-    return Early<IAttachedPropertyAuto>(face, *kind.vtableIID)->put_Value(value);
-  return Early<IPropertyDefinitionAuto>(face, *kind.vtableIID)->put_Value(value);
+    return rig::QueryAs<IAttachedPropertyAuto>(face, *kind.vtableIID)->put_Value(value);
+  return rig::QueryAs<IPropertyDefinitionAuto>(face, *kind.vtableIID)->put_Value(value);
 }
 HRESULT GetType(IUnknown* face, const FaceKind& kind, LONG* out) {
   if (kind.dispatchIID == &DIID_AttachedProperty)
-    return Early<IAttachedPropertyAuto>(face, *kind.vtableIID)->get_Type(out);
-  return Early<IPropertyDefinitionAuto>(face, *kind.vtableIID)->get_Type(out);
+    return rig::QueryAs<IAttachedPropertyAuto>(face, *kind.vtableIID)->get_Type(out);
+  return rig::QueryAs<IPropertyDefinitionAuto>(face, *kind.vtableIID)->get_Type(out);
 }
 
 // Reading a value and its type code per host kind.
@@ -432,15 +420,7 @@ TEST_F(PropertiesTest, ValuesWrittenPerKind) {
         } else {
           EXPECT_EQ(row.hr, PutValue(property->Face(), face, row.value));
         }
-        if (row.kind == kDouble) {
-          EXPECT_EQ(std::stod(row.stored), property->number);
-        }
-        if (row.kind == kLong) {
-          EXPECT_EQ(std::stol(row.stored), property->integer);
-        }
-        if (row.kind == kText) {
-          EXPECT_EQ(row.stored, property->text);
-        }
+        ExpectStored(*property, row.stored);
       }
     }
   }
@@ -472,7 +452,7 @@ TEST_F(PropertiesTest, PropertyMembers) {
   auto* plain = Make<rig::FakeUnknown>("plain application");
   rig::PropertyHostServices plainHost(plain);
   EXPECT_EQ(E_NOINTERFACE, early->get_Application(application.put()));
-  ExpectReport(E_NOINTERFACE, ".\\src\\AtthProp", 73, "CDAttachedProperty::IAttachedPropertyAutoImp::get_Application");
+  ExpectOneReport(E_NOINTERFACE, ".\\src\\AtthProp", 73, "CDAttachedProperty::IAttachedPropertyAutoImp::get_Application");
   EXPECT_EQ(E_INVALIDARG, early->get_Application(nullptr));
 }
 
@@ -500,7 +480,7 @@ class DefinitionsTest : public PropertiesTest {
 // appended without a rebuild so that Count and Item see it.
 TEST_F(DefinitionsTest, AddByTypeCode) {
   auto definitions = Definitions();
-  auto early = Early<IPropertyDefinitionsAuto>(definitions.Get(), IID_IPropertyDefinitionsAuto);
+  auto early = rig::QueryAs<IPropertyDefinitionsAuto>(definitions.Get(), IID_IPropertyDefinitionsAuto);
   LONG count = 0;
   EXPECT_EQ(S_OK, early->get_Count(&count));
   EXPECT_EQ(1, count);
@@ -528,16 +508,8 @@ TEST_F(DefinitionsTest, AddByTypeCode) {
     EXPECT_EQ(DispatchOf(host->AsUnknown()).Get(), added.Get());
     EXPECT_EQ(row.kind, host->kind);
     EXPECT_EQ(std::string(row.name, row.name + std::u16string(row.name).size()), host->name);
-    if (row.kind == kDouble) {
-      EXPECT_EQ(std::stod(row.stored), host->number);
-    }
-    if (row.kind == kLong) {
-      EXPECT_EQ(std::stol(row.stored), host->integer);
-    }
-    if (row.kind == kText) {
-      EXPECT_EQ(row.nullText, host->nullText);
-      EXPECT_EQ(row.stored, host->text);
-    }
+    ExpectStored(*host, row.stored);
+    EXPECT_EQ(row.nullText, host->nullText);
     ++count;
     LONG now = 0;
     EXPECT_EQ(S_OK, early->get_Count(&now));
@@ -567,7 +539,7 @@ TEST_F(DefinitionsTest, AddByTypeCode) {
 TEST_F(DefinitionsTest, ListAddGivesTheIndex) {
   definition_->store.properties.clear();
   auto definitions = Definitions();
-  auto list = Early<IPropertyDefinitionsImp>(definitions.Get(), IID_IPropertyDefinitionsImp);
+  auto list = rig::QueryAs<IPropertyDefinitionsImp>(definitions.Get(), IID_IPropertyDefinitionsImp);
   ComPtr<IUnknown> added;
   EXPECT_EQ(S_OK, list->Add(BStr(u"A").Get(), 3, rig::VarI4(1), added.put()));
   EXPECT_EQ(static_cast<HRESULT>(1), list->Add(BStr(u"B").Get(), 3, rig::VarI4(2), added.put()));
@@ -577,7 +549,7 @@ TEST_F(DefinitionsTest, ListAddGivesTheIndex) {
   EXPECT_EQ(S_OK, list->UpdatePropertyDefinitionsArray());
   EXPECT_EQ(1, width_->RefCount());
   ComPtr<IDispatch> face;
-  EXPECT_EQ(S_OK, Early<IPropertyDefinitionsAuto>(definitions.Get(), IID_IPropertyDefinitionsAuto)
+  EXPECT_EQ(S_OK, rig::QueryAs<IPropertyDefinitionsAuto>(definitions.Get(), IID_IPropertyDefinitionsAuto)
                       ->Add(BStr(u"C").Get(), 1, rig::VarR8(1.0), face.put()));
   EXPECT_TRUE(Reports().empty());
 }
@@ -586,7 +558,7 @@ TEST_F(DefinitionsTest, ListAddGivesTheIndex) {
 TEST_F(DefinitionsTest, DefinitionNameAndTypeAreReadOnly) {
   auto definitions = Definitions();
   ComPtr<IDispatch> item;
-  ASSERT_EQ(S_OK, Early<IPropertyDefinitionsAuto>(definitions.Get(), IID_IPropertyDefinitionsAuto)
+  ASSERT_EQ(S_OK, rig::QueryAs<IPropertyDefinitionsAuto>(definitions.Get(), IID_IPropertyDefinitionsAuto)
                       ->Item(rig::VarI4(1), item.put()));
   EXPECT_EQ(DispatchOf(width_->AsUnknown()).Get(), item.Get());
   auto early = rig::EarlyBound<IPropertyDefinitionAuto>(width_->Face(), IID_IPropertyDefinitionAuto);

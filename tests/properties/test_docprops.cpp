@@ -27,6 +27,8 @@ double At(const PhysicalPropertiesRecord& record, std::size_t offset) {
   return value;
 }
 
+SAFEARRAY* Doubles(std::initializer_list<double> values) { return rig::VectorOf(VT_R8, values); }
+
 std::vector<double> Values(SAFEARRAY* array) {
   std::vector<double> values;
   LONG lower = 0, upper = -1;
@@ -39,16 +41,6 @@ std::vector<double> Values(SAFEARRAY* array) {
   }
   return values;
 }
-SAFEARRAY* Doubles(std::initializer_list<double> values) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
-  LONG i = 0;
-  for (double value : values) {
-    SafeArrayPutElement(array, &i, &value);
-    ++i;
-  }
-  return array;
-}
-
 class DocumentPropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -273,24 +265,8 @@ class TableArraysTest : public DocumentPropertiesTest {
     }
     return array;
   }
-  static SAFEARRAY* Longs(std::initializer_list<LONG> values) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
-    LONG i = 0;
-    for (LONG value : values) {
-      SafeArrayPutElement(array, &i, &value);
-      ++i;
-    }
-    return array;
-  }
-  static SAFEARRAY* Variants(std::initializer_list<VARIANT> values) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
-    LONG i = 0;
-    for (VARIANT value : values) {
-      SafeArrayPutElement(array, &i, &value);
-      ++i;
-    }
-    return array;
-  }
+  static SAFEARRAY* Longs(std::initializer_list<LONG> values) { return rig::VectorOf(VT_I4, values); }
+  static SAFEARRAY* Variants(std::initializer_list<VARIANT> values) { return rig::VectorOf(VT_VARIANT, values); }
 
   rig::NiceTableList* tables_ = nullptr;
   rig::FakeUnknown* result_ = nullptr;

@@ -10,33 +10,13 @@ namespace {
 
 using ::testing::_;
 using ::testing::Return;
+using rig::DispatchOf;
 using rig::LateCall;
 
-ComPtr<IDispatch> DispatchOf(IUnknown* object) {
-  ComPtr<IDispatch> dispatch;
-  EXPECT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.put_void()));
-  return dispatch;
-}
-
-// A one-dimensional SAFEARRAY of objects (VT_DISPATCH) or of longs.
 SAFEARRAY* ObjectArray(std::initializer_list<IDispatch*> objects, LONG lower = 0) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, lower, static_cast<ULONG>(objects.size()));
-  LONG i = lower;
-  for (IDispatch* object : objects) {
-    SafeArrayPutElement(array, &i, object);
-    ++i;
-  }
-  return array;
+  return rig::VectorOf(VT_DISPATCH, objects, lower);
 }
-SAFEARRAY* LongArray(std::initializer_list<LONG> values) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
-  LONG i = 0;
-  for (LONG value : values) {
-    SafeArrayPutElement(array, &i, &value);
-    ++i;
-  }
-  return array;
-}
+SAFEARRAY* LongArray(std::initializer_list<LONG> values) { return rig::VectorOf(VT_I4, values); }
 
 // A host model object: what a selected object's reference stands for, and
 // whose automation object is the selected object again.

@@ -13,19 +13,9 @@ namespace {
 
 using ::testing::_;
 using ::testing::Return;
+using rig::DispatchOf;
+using rig::ExpectOneReport;
 using rig::LateCall;
-
-ComPtr<IDispatch> DispatchOf(IUnknown* object) {
-  ComPtr<IDispatch> dispatch;
-  EXPECT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.put_void()));
-  return dispatch;
-}
-template <class Itf>
-ComPtr<Itf> Early(IUnknown* object, REFIID iid) {
-  ComPtr<Itf> early;
-  EXPECT_EQ(S_OK, object->QueryInterface(iid, early.put_void()));
-  return early;
-}
 
 // An edge as the client and the host see it: its own automation object.
 class Edge : public rig::DispatchingHost<rig::Mock<IAutomationObjectSource>> {
@@ -177,21 +167,12 @@ class TerminalsTest : public rig::ServerTest {
   static ComPtr<ITerminalAuto> Terminal(ITerminalsAuto* terminals, LONG index) {
     ComPtr<IDispatch> item;
     EXPECT_EQ(S_OK, terminals->Item(rig::VarI4(index), item.put()));
-    return item ? Early<ITerminalAuto>(item.Get(), IID_ITerminalAuto) : nullptr;
+    return item ? rig::QueryAs<ITerminalAuto>(item.Get(), IID_ITerminalAuto) : nullptr;
   }
   static std::u16string NameOf(ITerminalAuto* terminal) {
     BStr name;
     EXPECT_EQ(S_OK, terminal->get_Name(name.put()));
     return std::u16string(name.View());
-  }
-
-  void ExpectReport(HRESULT hr, const char* path, int line, const char* name) {
-    ASSERT_EQ(1u, Reports().size()) << name;
-    EXPECT_EQ(hr, Reports()[0].hr);
-    EXPECT_EQ(path, Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(name, Reports()[0].memberName);
-    host::ClearErrorJournal();
   }
 
   rig::FakeDispatch* application_ = nullptr;
@@ -207,7 +188,7 @@ class TerminalsTest : public rig::ServerTest {
 // counted; one terminal per table, whatever its number of properties.
 TEST_F(TerminalsTest, CountItemsAndAdd) {
   auto dispatch = Terminals();
-  auto terminals = Early<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
+  auto terminals = rig::QueryAs<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
   LONG count = 0;
   EXPECT_TRUE(SUCCEEDED(terminals->get_Count(&count)));
   EXPECT_EQ(2, count);
@@ -216,17 +197,17 @@ TEST_F(TerminalsTest, CountItemsAndAdd) {
   EXPECT_EQ(u"T1", NameOf(Terminal(terminals.Get(), 1).Get()));
   late = rig::Invoke(dispatch.Get(), u"Item", DISPATCH_METHOD, {rig::VarBstr(u"2")});
   ASSERT_EQ(VT_DISPATCH, late.result.vt);
-  EXPECT_EQ(u"T2", NameOf(Early<ITerminalAuto>(late.result.pdispVal, IID_ITerminalAuto).Get()));
+  EXPECT_EQ(u"T2", NameOf(rig::QueryAs<ITerminalAuto>(late.result.pdispVal, IID_ITerminalAuto).Get()));
   late.result.Clear();
   for (LONG index : {0, 3}) {
     IDispatch* none = nullptr;
     EXPECT_EQ(E_INVALIDARG, terminals->Item(rig::VarI4(index), &none));
-    ExpectReport(E_INVALIDARG, ".\\src\\cdterminals", 168, "CDTerminals::ITerminalsAutoImp::Item");
+    ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminals", 168, "CDTerminals::ITerminalsAutoImp::Item");
   }
 
   ComPtr<IDispatch> added;
   ASSERT_EQ(S_OK, terminals->AddTerminal(BStr(u"T3").Get(), added.put()));
-  EXPECT_EQ(u"T3", NameOf(Early<ITerminalAuto>(added.Get(), IID_ITerminalAuto).Get()));
+  EXPECT_EQ(u"T3", NameOf(rig::QueryAs<ITerminalAuto>(added.Get(), IID_ITerminalAuto).Get()));
   // A second property in a table adds no terminal; a table without
   // properties, or that is no property container, adds none.
   first_->store.properties.push_back(first_->store.properties[0]);
@@ -243,12 +224,12 @@ TEST_F(TerminalsTest, CountItemsAndAdd) {
   ComPtr<IUnknown> unknown;
   ASSERT_EQ(S_FALSE, terminals->get__NewEnum(unknown.put()));
   EXPECT_EQ(S_FALSE, terminals->get_Count(&count));
-  auto enumerator = Early<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
+  auto enumerator = rig::QueryAs<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
   VARIANT v[4];
   ULONG fetched = 0;
   EXPECT_EQ(S_FALSE, enumerator->Next(4, v, &fetched));
   EXPECT_EQ(3u, fetched);
-  EXPECT_EQ(u"T2", NameOf(Early<ITerminalAuto>(v[1].pdispVal, IID_ITerminalAuto).Get()));
+  EXPECT_EQ(u"T2", NameOf(rig::QueryAs<ITerminalAuto>(v[1].pdispVal, IID_ITerminalAuto).Get()));
   for (ULONG i = 0; i < fetched; ++i) VariantClear(&v[i]);
   EXPECT_TRUE(Reports().empty());
   tables_->tables.resize(2);
@@ -259,7 +240,7 @@ TEST_F(TerminalsTest, CountItemsAndAdd) {
 TEST_F(TerminalsTest, SetTerminalPlacesBalloons) {
   AddTerminalTable("third table", "T3");
   auto* edge = Make<Edge>("edge");
-  auto terminals = Early<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
+  auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
   const double degrees[] = {45.0, 62.5, 80.0};
   for (LONG i = 1; i <= 3; ++i) {
     auto terminal = Terminal(terminals.Get(), i);
@@ -296,13 +277,13 @@ TEST_F(TerminalsTest, SetTerminalPlacesBalloons) {
   EXPECT_EQ(0, terminalHost_->balloons[0]->block.words[1]);
   EXPECT_EQ(other->AsUnknown(), terminalHost_->state[first_->AsUnknown()].edge.Get());
   EXPECT_EQ(E_INVALIDARG, first->SetTerminal(nullptr, balloon.put()));
-  ExpectReport(E_INVALIDARG, ".\\src\\cdterminal", 276, "CDTerminal::ITerminalAutoImp::SetTerminal");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 276, "CDTerminal::ITerminalAutoImp::SetTerminal");
   EXPECT_TRUE(Reports().empty());
 }
 
 // A terminal not placed gives no edge and no balloon, and succeeds.
 TEST_F(TerminalsTest, NotPlaced) {
-  auto terminal = Terminal(Early<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto).Get(), 1);
+  auto terminal = Terminal(rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto).Get(), 1);
   IDispatch* edge = reinterpret_cast<IDispatch*>(0x1);
   EXPECT_EQ(S_OK, terminal->get_Edge(&edge));
   EXPECT_EQ(nullptr, edge);
@@ -310,13 +291,13 @@ TEST_F(TerminalsTest, NotPlaced) {
   EXPECT_EQ(S_OK, terminal->get_Balloon(&balloon));
   EXPECT_EQ(nullptr, balloon);
   EXPECT_EQ(E_INVALIDARG, terminal->get_Edge(nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\cdterminal", 196, "CDTerminal::ITerminalAutoImp::get_Edge");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 196, "CDTerminal::ITerminalAutoImp::get_Edge");
 }
 
 // Renaming stores the name in the table, then shows it in the balloon when
 // there is one.
 TEST_F(TerminalsTest, RenameStoresTheName) {
-  auto terminals = Early<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
+  auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
   auto first = Terminal(terminals.Get(), 1);
   EXPECT_EQ(S_OK, first->put_Name(BStr(u"Inlet").Get()));
   EXPECT_EQ(u"Inlet", NameOf(first.Get()));
@@ -338,7 +319,7 @@ TEST_F(TerminalsTest, RenameStoresTheName) {
 // Parents, the application, Delete and the table behind a terminal.
 TEST_F(TerminalsTest, ParentsAndSingleMembers) {
   auto dispatch = Terminals();
-  auto terminals = Early<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
+  auto terminals = rig::QueryAs<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
   auto first = Terminal(terminals.Get(), 1);
   ComPtr<IDispatch> parent;
   EXPECT_EQ(S_OK, first->get_Parent(parent.put()));
@@ -350,15 +331,15 @@ TEST_F(TerminalsTest, ParentsAndSingleMembers) {
   parent = nullptr;
   EXPECT_EQ(S_OK, first->Delete());
   EXPECT_EQ((std::vector<IUnknown*>{first_->AsUnknown()}), terminalHost_->deleted);
-  auto imp = Early<ITerminalImp>(DispatchOf(first.Get()).Get(), IID_ITerminalImp);
+  auto imp = rig::QueryAs<ITerminalImp>(DispatchOf(first.Get()).Get(), IID_ITerminalImp);
   ComPtr<IUnknown> table;
   EXPECT_EQ(S_OK, imp->GetProperty(table.put()));
   EXPECT_EQ(first_->AsUnknown(), table.Get());
   EXPECT_EQ(E_INVALIDARG, imp->GetProperty(nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\cterminal", 334, "CTerminal::ITerminalImp::GetProperty");
-  auto collection = Early<ITerminalsImp>(dispatch.Get(), IID_ITerminalsImp);
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cterminal", 334, "CTerminal::ITerminalImp::GetProperty");
+  auto collection = rig::QueryAs<ITerminalsImp>(dispatch.Get(), IID_ITerminalsImp);
   EXPECT_EQ(E_INVALIDARG, collection->SetData(nullptr));
-  ExpectReport(E_INVALIDARG, ".\\src\\cterminals", 251, "CTerminals::ITerminalsImp::SetData");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cterminals", 251, "CTerminals::ITerminalsImp::SetData");
 }
 
 // Releasing every client reference frees the collection and its terminals
@@ -367,7 +348,7 @@ TEST_F(TerminalsTest, ParentsAndSingleMembers) {
 // memory.
 TEST_F(TerminalsTest, Lifetime) {
   {
-    auto terminals = Early<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
+    auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
     auto first = Terminal(terminals.Get(), 1);
     EXPECT_EQ(2, document_->RefCount());
     EXPECT_EQ(2, first_->RefCount());
@@ -379,7 +360,7 @@ TEST_F(TerminalsTest, Lifetime) {
 
   ComPtr<ITerminalAuto> kept;
   {
-    auto terminals = Early<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
+    auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
     kept = Terminal(terminals.Get(), 2);
   }
   EXPECT_EQ(1, document_->RefCount()) << "the collection went with its last client reference";
@@ -387,7 +368,7 @@ TEST_F(TerminalsTest, Lifetime) {
   EXPECT_EQ(2, second_->RefCount());
   ComPtr<IDispatch> parent;
   EXPECT_EQ(E_FAIL, kept->get_Parent(parent.put()));
-  ExpectReport(E_FAIL, ".\\src\\cdterminal", 92, "CDTerminal::ITerminalAutoImp::get_Parent");
+  ExpectOneReport(E_FAIL, ".\\src\\cdterminal", 92, "CDTerminal::ITerminalAutoImp::get_Parent");
   EXPECT_EQ(u"T2", NameOf(kept.Get()));
   auto* edge = Make<Edge>("edge");
   ComPtr<IDispatch> balloon;
@@ -437,7 +418,7 @@ TEST_F(TerminalsTest, CreatorsAndProbe) {
 // terminals as they were.
 TEST_F(TerminalsTest, RebuildFailures) {
   auto dispatch = Terminals();
-  auto terminals = Early<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
+  auto terminals = rig::QueryAs<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
   EXPECT_CALL(*document_, GetTerminalTables(_)).WillOnce(Return(E_ACCESSDENIED)).WillOnce([](IUnknown** out) {
     *out = nullptr;
     return S_OK;

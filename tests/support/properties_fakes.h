@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fakes.h"
@@ -64,6 +65,48 @@ HRESULT GiveTo(Out** out, Object* object) {
   *out = object ? static_cast<Out*>(object) : nullptr;
   if (object) object->AddRef();
   return S_OK;
+}
+
+// The IDispatch a host object's face hands out (its standard dispatch object).
+inline ComPtr<IDispatch> DispatchOf(IUnknown* object) {
+  ComPtr<IDispatch> dispatch;
+  EXPECT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.put_void()));
+  return dispatch;
+}
+
+// An interface of an object, expected to be there.
+template <class Itf>
+ComPtr<Itf> QueryAs(IUnknown* object, REFIID iid) {
+  ComPtr<Itf> itf;
+  EXPECT_EQ(S_OK, object->QueryInterface(iid, itf.put_void()));
+  return itf;
+}
+
+// A new one-dimensional SAFEARRAY of the values (interface pointers are
+// stored with references of the array's own).
+template <class T>
+SAFEARRAY* VectorOf(VARTYPE vt, std::initializer_list<T> values, LONG lower = 0) {
+  SAFEARRAY* array = SafeArrayCreateVector(vt, lower, static_cast<ULONG>(values.size()));
+  LONG i = lower;
+  for (T value : values) {
+    if constexpr (std::is_pointer_v<T>)
+      SafeArrayPutElement(array, &i, value);
+    else
+      SafeArrayPutElement(array, &i, &value);
+    ++i;
+  }
+  return array;
+}
+
+// Exactly one report since the journal was last cleared, of hr at the line
+// under the qualified name and the source path; then the journal is cleared.
+inline void ExpectOneReport(HRESULT hr, const char* path, int line, const char* name) {
+  ASSERT_EQ(1u, host::ErrorJournal().size()) << name;
+  EXPECT_EQ(hr, host::ErrorJournal()[0].hr);
+  EXPECT_EQ(path, host::ErrorJournal()[0].sourcePath);
+  EXPECT_EQ(line, host::ErrorJournal()[0].line);
+  EXPECT_EQ(name, host::ErrorJournal()[0].memberName);
+  host::ClearErrorJournal();
 }
 
 // ---- Host services -------------------------------------------------------------
