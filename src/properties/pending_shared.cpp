@@ -188,21 +188,20 @@ HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch) {
   return source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
 }
 
-IUnknown* FindNamedOwner(IUnknown* object) {
+ComPtr<IUnknown> FindNamedOwner(IUnknown* object) {
   if (!object) return nullptr;
   ComPtr<IModelInternal> model;
   if (FAILED(object->QueryInterface(IID_IModelInternal, model.put_void())) || !model) return object;
   ComPtr<IUnknown> owner;
   model->GetNamedOwner(owner.put());
-  // The owner lives as long as the object it names.
-  return owner ? owner.Get() : object;
+  return owner ? owner : ComPtr<IUnknown>(object);
 }
 
 HRESULT ReadNameText(IUnknown* object, bool first, BSTR* pText) {
-  IUnknown* owner = FindNamedOwner(object);
+  const ComPtr<IUnknown> owner = FindNamedOwner(object);
   GUserText text;
-  const HRESULT hr = first ? host::CallOrdinal<host::Module::PartModelling, 13014>(owner, &text, 1)
-                           : host::CallOrdinal<host::Module::PartModelling, 13041>(owner, &text);
+  const HRESULT hr = first ? host::CallOrdinal<host::Module::PartModelling, 13014>(owner.Get(), &text, 1)
+                           : host::CallOrdinal<host::Module::PartModelling, 13041>(owner.Get(), &text);
   RETURN_IF_FAILED(hr);
   BSTR result = SysAllocStringLen(text.GetText(), text.GetNumChars());
   if (!result) return E_OUTOFMEMORY;

@@ -64,8 +64,8 @@ HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch);
 
 // FindNamedOwner: the object whose name texts stand for this one (the model's
 // named owner when the object answers IModelInternal with one, else the
-// object itself); no reference of its own.
-IUnknown* FindNamedOwner(IUnknown* object);
+// object itself), held while the caller uses it.
+ComPtr<IUnknown> FindNamedOwner(IUnknown* object);
 
 // The name-text pair of the common members: the first (part-modelling
 // services 13014 with the flag 1) or the second (13041) name text of the

@@ -560,6 +560,24 @@ TEST_F(DefinitionsTest, DefinitionMembers) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The name texts are those of the named owner a model gives, else the
+// object's own.
+TEST_F(DefinitionsTest, NameTextsOfTheNamedOwner) {
+  auto* owner = Make<rig::FakeUnknown>("owner");
+  auto* definition = Make<rig::FakeHostObject<rig::Mock<IPropertyTableDefinitionInternal>, rig::Mock<IModelInternal>>>(
+      "definition", DIID_PropertyTableDefinition, factory_.Get());
+  DispatchOf(definition->AsUnknown());
+  auto face = rig::EarlyBound<IPropertyTableDefinitionAuto>(definition->Face(), IID_IPropertyTableDefinitionAuto);
+  EXPECT_CALL(*definition, GetNamedOwner(_))
+      .WillOnce([&](IUnknown** out) { return rig::GiveTo(out, owner->AsUnknown()); })
+      .WillOnce(Return(E_FAIL));
+  BStr text;
+  EXPECT_EQ(S_OK, face->get_FirstNameText(text.put()));
+  EXPECT_EQ(u"first:owner", text.View());
+  EXPECT_EQ(S_OK, face->get_SecondNameText(text.put()));
+  EXPECT_EQ(u"second:definition", text.View());
+}
+
 }  // namespace
 
 namespace rig {
