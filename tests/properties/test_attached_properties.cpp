@@ -240,6 +240,34 @@ TEST_F(PropertiesTest, ElementWithoutAFace) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// An element that answers IDispatch without giving one ends Next with
+// E_POINTER (reported), and Item with E_POINTER.
+class NullDispatchProperty : public rig::FakeProperty {
+ public:
+  using FakeProperty::FakeProperty;
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv && IsEqualIID(riid, IID_IDispatch)) {
+      *ppv = nullptr;
+      return S_OK;
+    }
+    return FakeProperty::QueryInterface(riid, ppv);
+  }
+};
+
+TEST_F(PropertiesTest, ElementGivingANullDispatch) {
+  auto* odd = Make<NullDispatchProperty>("odd", DIID_AttachedProperty, nullptr, "Odd", kLong);
+  table_->store.properties = {odd};
+  auto properties = Properties();
+  auto early = rig::QueryAs<IAttachedPropertiesAuto>(properties.Get(), IID_IAttachedPropertiesAuto);
+  ComPtr<IUnknown> unknown;
+  ASSERT_EQ(S_OK, early->get__NewEnum(unknown.put()));
+  VARIANT v;
+  EXPECT_EQ(E_POINTER, rig::QueryAs<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT)->Next(1, &v, nullptr));
+  ExpectOneReport(E_POINTER, ".\\src\\Catprops", 286, "AttachedPropertiesNextEnumVARIANT");
+  ComPtr<IDispatch> item;
+  EXPECT_EQ(E_POINTER, early->Item(rig::VarI4(1), item.put()));
+}
+
 // The list's own interface: the element append and the rebuild.
 TEST_F(PropertiesTest, ListInterfaceAppendsAndRebuilds) {
   table_->store.properties.clear();
