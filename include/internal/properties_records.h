@@ -1,12 +1,12 @@
 // Records that the host's attached-property tables, terminals and part
-// documents exchange with the library by address, and the growable pointer
-// array in which the host takes lists of objects and records. Layouts are the
-// host's: sizes and offsets are pinned below.
+// documents exchange with the library by address, and the lists in which the
+// host takes objects and records. Layouts are the host's: sizes and offsets
+// are pinned below.
 #pragma once
 
 #include <cstddef>
-#include <new>
 
+#include "host/jarray.h"
 #include "ole/wtypes.h"
 
 // One property with its value, as the host hands it over or takes it (144
@@ -86,54 +86,6 @@ struct BalloonAttributeBlock {
 };
 static_assert(sizeof(BalloonAttributeBlock) == 48);
 
-// The host's growable array of pointers (four fields in order: elements,
-// count, capacity, growth step), as the host's list services take it. It
-// never AddRefs or Releases its elements. Growing past the capacity adds the
-// growth step or, when that is 0, one eighth of the count clamped to 4..1024,
-// and never less than asked; new places are zeroed; a count of 0 frees the
-// storage. (The host's own JArray template; this is its layout for the
-// element types the property services take.)
-template <class T>
-struct JPointerArray {
-  T** data = nullptr;
-  LONG count = 0;
-  LONG capacity = 0;
-  LONG growBy = 0;
-
-  JPointerArray() = default;
-  JPointerArray(const JPointerArray&) = delete;
-  JPointerArray& operator=(const JPointerArray&) = delete;
-  ~JPointerArray() { delete[] data; }
-
-  // false when the storage cannot be had (nothing changes then).
-  bool SetSize(LONG newCount) noexcept {
-    if (newCount <= 0) {
-      delete[] data;
-      data = nullptr;
-      count = capacity = 0;
-      return true;
-    }
-    if (newCount > capacity) {
-      LONG step = growBy;
-      if (step == 0) step = count / 8 < 4 ? 4 : (count / 8 > 1024 ? 1024 : count / 8);
-      const LONG wanted = capacity == 0 ? newCount : (capacity + step < newCount ? newCount : capacity + step);
-      T** grown = new (std::nothrow) T*[static_cast<std::size_t>(wanted)]();
-      if (!grown) return false;
-      for (LONG i = 0; i < count; ++i) grown[i] = data[i];
-      delete[] data;
-      data = grown;
-      capacity = wanted;
-    }
-    for (LONG i = count; i < newCount; ++i) data[i] = nullptr;
-    count = newCount;
-    return true;
-  }
-  // Appends without AddRef; the index, or -1 when the storage cannot be had.
-  LONG Add(T* element) noexcept {
-    if (!SetSize(count + 1)) return -1;
-    data[count - 1] = element;
-    return count - 1;
-  }
-};
-typedef JPointerArray<IUnknown> JUnknownArray;
-typedef JPointerArray<AttributeValueRecord> JRecordArray;
+// The lists of objects and of value records that the property services take.
+typedef JArray<IUnknown*> JUnknownArray;
+typedef JArray<AttributeValueRecord*> JRecordArray;

@@ -71,7 +71,7 @@ HRESULT StoreObjectList(IAttachedPropertyTableInternal* table, const ObjectList&
     std::vector<IUnknown*> raw;
     for (const auto& object : objects) raw.push_back(object.Get());
     SAFEARRAY* array = nullptr;
-    RETURN_IF_FAILED(pending_shared::CreateUnknownSafeArray(static_cast<LONG>(raw.size()), raw.data(), &array));
+    RETURN_IF_FAILED(pending_shared::CreateSafeArrayFromValues(static_cast<LONG>(raw.size()), raw.data(), VT_UNKNOWN, &array));
     list.vt = VT_ARRAY | VT_UNKNOWN;
     list.parray = array;
   }
@@ -81,8 +81,8 @@ HRESULT StoreObjectList(IAttachedPropertyTableInternal* table, const ObjectList&
 // A client's count and its two parallel arrays, checked before any host call.
 HRESULT CheckPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) {
   if (!objects || !kinds) return E_INVALIDARG;
-  RETURN_IF_FAILED(CheckClientArray(count, *objects, VT_DISPATCH));
-  return CheckClientArray(count, *kinds, VT_I4);
+  RETURN_IF_FAILED(CheckClientArray(count, *objects, pending_shared::ClientElements::Objects));
+  return CheckClientArray(count, *kinds, pending_shared::ClientElements::Longs);
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ class CDAttachedPropertyTable final
     }
     std::vector<IDispatch*> raw;
     for (const auto& dispatch : dispatches) raw.push_back(dispatch.Get());
-    return pending_shared::PutDispatchesInUserSafeArray(raw.data(), static_cast<LONG>(raw.size()), ppObjects);
+    return pending_shared::JMPutArrayInUserSafeArrayOfDispatches(raw.data(), static_cast<ULONG>(raw.size()), ppObjects);
   } ZQ_MEMBER_CATCH
 
   // The table's properties as a new stand-alone list, read now.
@@ -212,17 +212,17 @@ class CDAttachedPropertyTable final
     for (const auto& object : present) {
       bool matched = false;
       for (const auto& reference : references) {
-        if (host::CallOrdinal<host::Module::PartModelling, 37110>(object.Get(), reference.Get()) == 0) {
+        if (host::CompareReferences(object.Get(), reference.Get()) == 0) {
           matched = true;
           break;
         }
       }
       if (!matched)
         kept.push_back(object);
-      else if (removed.Add(object.Get()) < 0)
-        return E_OUTOFMEMORY;
+      else
+        RETURN_IF_FAILED(removed.Add(object.Get()));
     }
-    if (removed.count > 0) RETURN_IF_FAILED(TellProxyOwner(removed));
+    if (removed.GetSize() > 0) RETURN_IF_FAILED(TellProxyOwner(removed));
     return StoreObjectList(table.Get(), kept);
   } ZQ_MEMBER_CATCH
 
@@ -234,14 +234,14 @@ class CDAttachedPropertyTable final
     struct Releaser {
       JUnknownArray& array;
       ~Releaser() {
-        for (LONG i = 0; i < array.count; ++i)
-          if (array.data[i]) array.data[i]->Release();
+        for (LONG i = 0; i < array.GetSize(); ++i)
+          if (array[i]) array[i]->Release();
       }
     } releaser{proxies};
-    const HRESULT listed = host::CallOrdinal<host::Module::PartModelling, 37111>(&removed, &proxies, 0, 0);
+    const HRESULT listed = host::GetProxiesOfObjects(&removed, &proxies, 0, 0);
     if (FAILED(listed)) return E_FAIL;
     IUnknown* proxy = nullptr;
-    for (LONG i = 0; i < proxies.count && !proxy; ++i) proxy = proxies.data[i];
+    for (LONG i = 0; i < proxies.GetSize() && !proxy; ++i) proxy = proxies[i];
     if (!proxy) return E_FAIL;
     ComPtr<IMultiProxy> multi;
     if (FAILED(proxy->QueryInterface(IID_IMultiProxy, multi.put_void())) || !multi) return E_FAIL;
@@ -375,7 +375,7 @@ class CDAttachedPropertyTables final
     RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &references));
     JUnknownArray array;
     for (const auto& reference : references)
-      if (array.Add(reference.Get()) < 0) return E_OUTOFMEMORY;
+      RETURN_IF_FAILED(array.Add(reference.Get()));
     ComPtr<IUnknown> table;
     RETURN_IF_FAILED(tables->Add(&array, definitionIdentity.Get(), 0, table.put()));
     if (!table) return E_POINTER;

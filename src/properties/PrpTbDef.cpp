@@ -11,7 +11,7 @@ namespace {
 HRESULT FlagsOf(const VARIANT& value, LONG* flags) {
   *flags = 0;
   if (pending_shared::IsVariantMissing(value)) return S_OK;
-  return pending_shared::VariantToFlags(value, flags);
+  return host::GetIntegerFromVariant(value, flags);
 }
 }  // namespace
 

@@ -12,8 +12,6 @@
 #include "properties/pending_shared.h"
 #include "properties/standalone_object.h"
 
-using host::CallOrdinal;
-using host::Module;
 
 namespace {
 
@@ -109,7 +107,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
       if (!document) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> table;
       RETURN_IF_FAILED(Reported(
-          CallOrdinal<Module::PartModelling, 37101>(document.Get(), text.GetAnsi().c_str(), table.put()), site));
+          host::CreateTerminal(document.Get(), text.GetAnsi().c_str(), table.put()), site));
       if (!table) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> terminal;
       RETURN_IF_FAILED(Reported(MakeTerminal(table.Get(), terminal.put()), site));
@@ -241,7 +239,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       const std::string ansi = text.GetAnsi();
       RETURN_IF_FAILED(Reported(first->SetText(ansi.c_str()), site));
       ComPtr<IUnknown> edge, balloon;
-      RETURN_IF_FAILED(Reported(CallOrdinal<Module::PartModelling, 37104>(m_table.Get(), edge.put(), balloon.put()), site));
+      RETURN_IF_FAILED(Reported(host::GetTerminalPlacement(m_table.Get(), edge.put(), balloon.put()), site));
       if (!balloon) return S_OK;
       ComPtr<IBalloonTextInternal> balloonText;
       RETURN_IF_FAILED(ReportedQuery(balloon.Get(), &balloonText, site));
@@ -255,7 +253,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     return RunInFrame([&]() -> HRESULT {
       if (!pStatus) return E_INVALIDARG;
       *pStatus = 0;
-      if (m_table) *pStatus = CallOrdinal<Module::PartModelling, 37103>(m_table.Get());
+      if (m_table) *pStatus = host::GetTerminalStatus(m_table.Get());
       return S_OK;
     });
   }
@@ -302,13 +300,13 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       hostName.AssignBSTR(name.Get());
       ComPtr<IUnknown> presentEdge, balloon;
       RETURN_IF_FAILED(
-          Reported(CallOrdinal<Module::PartModelling, 37104>(m_table.Get(), presentEdge.put(), balloon.put()), site));
+          Reported(host::GetTerminalPlacement(m_table.Get(), presentEdge.put(), balloon.put()), site));
       JUnknownArray objects;
-      if (objects.Add(edge) < 0) return ReportFailure(E_OUTOFMEMORY, site);
+      RETURN_IF_FAILED(Reported(objects.Add(edge), site));
       if (!balloon) RETURN_IF_FAILED(NewBalloon(edge, hostName, &balloon, site));
-      if (objects.Add(balloon.Get()) < 0) return ReportFailure(E_OUTOFMEMORY, site);
+      RETURN_IF_FAILED(Reported(objects.Add(balloon.Get()), site));
       const std::string ansi = hostName.GetAnsi();
-      RETURN_IF_FAILED(Reported(CallOrdinal<Module::PartModelling, 37108>(2, &objects, ansi.c_str()), site));
+      RETURN_IF_FAILED(Reported(host::AttachTerminal(2, &objects, ansi.c_str()), site));
       RETURN_IF_FAILED(Reported(balloon->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppBalloon)), site));
       return *ppBalloon ? S_OK : ReportFailure(E_POINTER, site);
     });
@@ -318,7 +316,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     return RunInFrame([&]() -> HRESULT {
       const ReportSite site = Site("Delete", 318);
       if (!m_table) return ReportFailure(E_FAIL, site);
-      return Reported(CallOrdinal<Module::PartModelling, 37102>(m_table.Get()), site);
+      return Reported(host::DeleteTerminal(m_table.Get()), site);
     });
   }
 
@@ -354,14 +352,14 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   HRESULT Placement(IUnknown** out, ComPtr<IUnknown>* edge, ComPtr<IUnknown>* balloon, const ReportSite& site) {
     if (!out) return ReportFailure(E_INVALIDARG, site);
     *out = nullptr;
-    if (!m_table || CallOrdinal<Module::PartModelling, 37103>(m_table.Get()) == 0) return S_FALSE;
-    return Reported(CallOrdinal<Module::PartModelling, 37104>(m_table.Get(), edge->put(), balloon->put()), site);
+    if (!m_table || host::GetTerminalStatus(m_table.Get()) == 0) return S_FALSE;
+    return Reported(host::GetTerminalPlacement(m_table.Get(), edge->put(), balloon->put()), site);
   }
 
   // A new balloon on the edge, moved off it and marked as a terminal's.
   HRESULT NewBalloon(IUnknown* edge, const GUserText& name, ComPtr<IUnknown>* balloon, const ReportSite& site) {
     RETURN_IF_FAILED(Reported(
-        CallOrdinal<Module::PartModelling, 37106>(m_table.Get(), edge, 0, 2, &name, balloon->put()), site));
+        host::CreateTerminalBalloon(m_table.Get(), edge, 0, 2, &name, balloon->put()), site));
     if (!*balloon) return ReportFailure(E_POINTER, site);
     ComPtr<IUnknown> collectionUnknown;
     RETURN_IF_FAILED(Reported(GetCollection(collectionUnknown.put()), site));
@@ -371,10 +369,10 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     RETURN_IF_FAILED(Reported(collection->GetDocument(document.put()), site));
     if (!document) return ReportFailure(E_POINTER, site);
     LONG already = 0;
-    const HRESULT counted = CallOrdinal<Module::PartModelling, 37105>(document.Get(), edge, &already);
+    const HRESULT counted = host::CountTerminalsOnEdge(document.Get(), edge, &already);
     if (FAILED(counted)) already = 0;
     const double angle = kBaseAngle + already * kAngleStep;
-    RETURN_IF_FAILED(Reported(CallOrdinal<Module::PartModelling, 37107>(balloon->Get(), kOffset * std::cos(angle),
+    RETURN_IF_FAILED(Reported(host::MoveBalloon(balloon->Get(), kOffset * std::cos(angle),
                                                                          kOffset * std::sin(angle)),
                               site));
     ComPtr<IBalloonAttributesInternal> attributes;
@@ -547,7 +545,7 @@ class CDTerminals final : public AutomationObject<CDTerminals, ITerminalsAuto, R
     ComPtr<ITerminalsImp> terminals;
     RETURN_IF_FAILED(ReportedImp(*this, &terminals, site));
     LONG position = 0;
-    RETURN_IF_FAILED(Reported(pending_shared::VariantToLong(index, &position), site));
+    RETURN_IF_FAILED(Reported(host::GetLongFromVariant(index, &position), site));
     if (position < 1) return ReportFailure(E_INVALIDARG, site);
     ComPtr<IUnknown> terminal;
     const HRESULT hr = terminals->Item(position - 1, terminal.put());

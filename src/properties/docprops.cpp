@@ -49,18 +49,16 @@ struct RecordList {
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
   ~RecordList() {
-    for (LONG i = 0; i < array.count; ++i) DeleteAttributeValueRecord(array.data[i]);
+    for (LONG i = 0; i < array.GetSize(); ++i) DeleteAttributeValueRecord(array[i]);
   }
   // A new record filled and appended.
   HRESULT Add(LONG typeCode, const VARIANT& value, const OLECHAR* name) {
     AttributeValueRecord* record = NewAttributeValueRecord();
     if (!record) return E_OUTOFMEMORY;
-    const HRESULT hr = FillAttributeValueRecord(record, typeCode, value, name);
-    if (FAILED(hr) || array.Add(record) < 0) {
-      DeleteAttributeValueRecord(record);
-      return FAILED(hr) ? hr : E_OUTOFMEMORY;
-    }
-    return S_OK;
+    HRESULT hr = FillAttributeValueRecord(record, typeCode, value, name);
+    if (SUCCEEDED(hr)) hr = array.Add(record);
+    if (FAILED(hr)) DeleteAttributeValueRecord(record);
+    return hr;
   }
 };
 
@@ -86,7 +84,7 @@ HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARI
                      RecordList* list) {
   if (pending_shared::IsVariantMissing(countValue)) return E_INVALIDARG;
   LONG count = 0;
-  RETURN_IF_FAILED(pending_shared::VariantToLong(countValue, &count));
+  RETURN_IF_FAILED(host::GetLongFromVariant(countValue, &count));
   if (count < 0) return E_INVALIDARG;
   const std::size_t n = static_cast<std::size_t>(count);
 
@@ -120,7 +118,7 @@ HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARI
   LONG lower = 0;
   if (!pending_shared::IsVariantMissing(names) && IsArray(names)) {
     nameArray = ArrayOf(names);
-    RETURN_IF_FAILED(pending_shared::CheckClientArray(count, nameArray, VT_BSTR));
+    RETURN_IF_FAILED(pending_shared::CheckClientArray(count, nameArray, pending_shared::ClientElements::Texts));
     RETURN_IF_FAILED(SafeArrayGetLBound(nameArray, 1, &lower));
   }
 
@@ -199,8 +197,7 @@ HRESULT ApplyPropertyTableArrays(IUnknown* document, LONG mode, VARIANT tableNam
   if (!ppResult || !document) return E_INVALIDARG;
   if (mode < 1 || mode > 3) return E_INVALIDARG;
   ComPtr<IAttachedPropertyTablesInternal> tables;
-  const HRESULT hr = host::CallOrdinal<host::Module::PartModelling, 12387>(
-      document, IID_IAttachedPropertyTablesInternal, tables.put_void());
+  const HRESULT hr = host::GetAttachedPropertyTables(document, IID_IAttachedPropertyTablesInternal, tables.put_void());
   RETURN_IF_FAILED(hr);
   if (!tables) return E_POINTER;
   switch (mode) {
@@ -224,7 +221,7 @@ HRESULT FillAttributeValueRecord(AttributeValueRecord* record, LONG typeCode, VA
   switch (typeCode) {
     case 1: {
       DOUBLE number = 0.0;
-      RETURN_IF_FAILED(pending_shared::VariantToDouble(value, &number));
+      RETURN_IF_FAILED(host::GetDoubleFromVariant(value, &number));
       record->kind = AttributeValueRecord::kDouble;
       record->value.doubleValue = number;
       break;
@@ -237,7 +234,7 @@ HRESULT FillAttributeValueRecord(AttributeValueRecord* record, LONG typeCode, VA
     }
     case 3: {
       LONG number = 0;
-      RETURN_IF_FAILED(pending_shared::VariantToLong(value, &number));
+      RETURN_IF_FAILED(host::GetLongFromVariant(value, &number));
       record->kind = AttributeValueRecord::kLong;
       record->value.longValue = number;
       break;

@@ -32,7 +32,7 @@ class StandAloneListFace : public Base {
     ComPtr<typename Class::Internal> list;
     RETURN_IF_FAILED(this->QueryInternal(&list));
     LONG position = 0;
-    RETURN_IF_FAILED(pending_shared::VariantToLong(index, &position));
+    RETURN_IF_FAILED(host::GetLongFromVariant(index, &position));
     if (position < 1) return E_INVALIDARG;
     ComPtr<IUnknown> element;
     RETURN_IF_FAILED(list->Item(position - 1, element.put()));

@@ -9,28 +9,25 @@
 
 namespace pending_shared {
 
-bool IsVariantMissing(const VARIANT& value) { return value.vt == VT_EMPTY || value.vt == VT_ERROR; }
-
-HRESULT GetApplication(IUnknown** ppApplication) {
-  return host::CallOrdinal<host::Module::DocumentEngine, 47>(IID_IUnknown, ppApplication);
-}
-
-HRESULT VariantToLong(const VARIANT& value, LONG* pValue) {
-  return host::CallOrdinal<host::Module::AutomationUtility, 104>(value, pValue);
-}
-HRESULT VariantToDouble(const VARIANT& value, DOUBLE* pValue) {
-  return host::CallOrdinal<host::Module::AutomationUtility, 107>(value, pValue);
-}
-HRESULT VariantToFlags(const VARIANT& value, LONG* pValue) {
-  return host::CallOrdinal<host::Module::AutomationUtility, 103>(value, pValue);
-}
+int IsVariantMissing(VARIANT value) { return value.vt == VT_EMPTY || value.vt == VT_ERROR ? 1 : 0; }
 
 namespace {
 bool IsObjectType(VARTYPE vt) { return vt == VT_DISPATCH || vt == VT_UNKNOWN; }
 
+bool Allows(ClientElements elements, VARTYPE vt) {
+  switch (elements) {
+    case ClientElements::Objects: return IsObjectType(vt);
+    case ClientElements::Longs: return vt == VT_I4;
+    case ClientElements::Doubles: return vt == VT_R8;
+    case ClientElements::Texts: return vt == VT_BSTR;
+    case ClientElements::Variants: return vt == VT_VARIANT;
+  }
+  return false;
+}
+
 // The first count elements of a checked array, one by one.
 template <class T, class Fetch>
-HRESULT ReadElements(SAFEARRAY* array, LONG count, VARTYPE type, Fetch&& fetch) {
+HRESULT ReadElements(SAFEARRAY* array, LONG count, ClientElements type, Fetch&& fetch) {
   RETURN_IF_FAILED(CheckClientArray(count, array, type));
   LONG lower = 0;
   RETURN_IF_FAILED(SafeArrayGetLBound(array, 1, &lower));
@@ -42,34 +39,32 @@ HRESULT ReadElements(SAFEARRAY* array, LONG count, VARTYPE type, Fetch&& fetch) 
 }
 }  // namespace
 
-HRESULT CheckClientArray(LONG count, SAFEARRAY* array, VARTYPE elementType) {
+HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements) {
   if (count < 0 || !array || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
   VARTYPE vt = VT_EMPTY;
-  if (FAILED(SafeArrayGetVartype(array, &vt))) return E_INVALIDARG;
-  const bool typeFits = IsObjectType(elementType) ? IsObjectType(vt) : vt == elementType;
-  if (!typeFits) return E_INVALIDARG;
+  if (FAILED(SafeArrayGetVartype(array, &vt)) || !Allows(elements, vt)) return E_INVALIDARG;
   LONG lower = 0, upper = -1;
   if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper))) return E_INVALIDARG;
-  const LONGLONG elements = static_cast<LONGLONG>(upper) - lower + 1;
-  return elements < count ? E_INVALIDARG : S_OK;
+  const LONGLONG held = static_cast<LONGLONG>(upper) - lower + 1;
+  return held < count ? E_INVALIDARG : S_OK;
 }
 
 HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, LONG* values) {
   if (!values) return E_INVALIDARG;
-  return ReadElements<LONG>(array, count, VT_I4,
+  return ReadElements<LONG>(array, count, ClientElements::Longs,
                             [&](LONG i, LONG* index) { return SafeArrayGetElement(array, index, &values[i]); });
 }
 
-HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, DOUBLE* values) {
+HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, double* values) {
   if (!values) return E_INVALIDARG;
-  return ReadElements<DOUBLE>(array, count, VT_R8,
+  return ReadElements<double>(array, count, ClientElements::Doubles,
                               [&](LONG i, LONG* index) { return SafeArrayGetElement(array, index, &values[i]); });
 }
 
 HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, IUnknown** values) {
   if (!values) return E_INVALIDARG;
   for (LONG i = 0; i < count; ++i) values[i] = nullptr;
-  const HRESULT hr = ReadElements<IUnknown*>(array, count, VT_UNKNOWN, [&](LONG i, LONG* index) {
+  const HRESULT hr = ReadElements<IUnknown*>(array, count, ClientElements::Objects, [&](LONG i, LONG* index) {
     return SafeArrayGetElement(array, index, &values[i]);
   });
   if (FAILED(hr))
@@ -80,14 +75,14 @@ HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, IUnknown** values) 
 
 HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, VARIANT** values) {
   if (!values) return E_INVALIDARG;
-  return ReadElements<VARIANT>(array, count, VT_VARIANT, [&](LONG i, LONG* index) -> HRESULT {
+  return ReadElements<VARIANT>(array, count, ClientElements::Variants, [&](LONG i, LONG* index) -> HRESULT {
     if (!values[i]) return E_INVALIDARG;
     VariantClear(values[i]);
     return SafeArrayGetElement(array, index, values[i]);
   });
 }
 
-HRESULT PutValuesInSafeArray(LONG count, const DOUBLE* values, SAFEARRAY** ppArray) {
+HRESULT PutValuesInSafeArray(LONG count, const double* values, SAFEARRAY** ppArray) {
   if (!ppArray || count < 0 || (count > 0 && !values)) return E_INVALIDARG;
   SafeArrayPtr array(SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(count)));
   if (!array.Get()) return E_OUTOFMEMORY;
@@ -100,10 +95,11 @@ HRESULT PutValuesInSafeArray(LONG count, const DOUBLE* values, SAFEARRAY** ppArr
   return S_OK;
 }
 
-HRESULT CreateUnknownSafeArray(LONG count, IUnknown* const* objects, SAFEARRAY** ppArray) {
+HRESULT CreateSafeArrayFromValues(LONG count, const void* values, VARTYPE type, SAFEARRAY** ppArray) {
   if (!ppArray) return E_FAIL;
   *ppArray = nullptr;
-  if (count < 0 || (count > 0 && !objects)) return E_FAIL;
+  auto* objects = static_cast<IUnknown* const*>(values);
+  if (type != VT_UNKNOWN || count < 0 || (count > 0 && !objects)) return E_FAIL;
   SafeArrayPtr array(SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(count)));
   if (!array.Get()) return E_OUTOFMEMORY;
   for (LONG i = 0; i < count; ++i) {
@@ -117,8 +113,8 @@ HRESULT CreateUnknownSafeArray(LONG count, IUnknown* const* objects, SAFEARRAY**
   return S_OK;
 }
 
-HRESULT PutDispatchesInUserSafeArray(IDispatch* const* items, LONG count, SAFEARRAY** ppArray) {
-  if (!ppArray || count < 0 || (count > 0 && !items)) return E_INVALIDARG;
+HRESULT JMPutArrayInUserSafeArrayOfDispatches(IDispatch** items, ULONG count, SAFEARRAY** ppArray) {
+  if (!ppArray || (count > 0 && !items)) return E_INVALIDARG;
   LONG lower = -1, upper = -1;
   SAFEARRAY* array = *ppArray;
   const bool usable = array && SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) &&
@@ -134,7 +130,7 @@ HRESULT PutDispatchesInUserSafeArray(IDispatch* const* items, LONG count, SAFEAR
   if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &vt)) || !IsObjectType(vt))
     return E_INVALIDARG;
   if (FAILED(SafeArrayGetUBound(array, 1, &upper))) return E_INVALIDARG;
-  if (static_cast<LONGLONG>(upper) - lower + 1 < count) {
+  if (static_cast<LONGLONG>(upper) - lower + 1 < static_cast<LONGLONG>(count)) {
     if (array->fFeatures & FADF_FIXEDSIZE) return E_INVALIDARG;
     SAFEARRAYBOUND bound{static_cast<ULONG>(count), lower};
     RETURN_IF_FAILED(SafeArrayRedim(array, &bound));
@@ -146,7 +142,7 @@ HRESULT PutDispatchesInUserSafeArray(IDispatch* const* items, LONG count, SAFEAR
     RETURN_IF_FAILED(data.Result());
     for (LONGLONG i = 0; i < size; ++i) {
       if (IUnknown* old = std::exchange(data[static_cast<std::size_t>(i)], nullptr)) old->Release();
-      if (i < count && items[i]) {
+      if (i < static_cast<LONGLONG>(count) && items[i]) {
         items[i]->AddRef();
         data[static_cast<std::size_t>(i)] = items[i];
       }
@@ -169,13 +165,13 @@ HRESULT GetInternalReferenceByKind(IUnknown* object, LONG kind, IUnknown** ppRef
   RETURN_IF_FAILED(object->QueryInterface(IID_IReferenceProxy, proxy.put_void()));
   if (!proxy) return E_FAIL;
   LONG count = 0;
-  RETURN_IF_FAILED(proxy->GetObjectCount(&count));
+  RETURN_IF_FAILED(proxy->GetReferencedCount(&count));
   if (count != 1) return E_FAIL;
   ComPtr<IUnknown> referenced;
-  RETURN_IF_FAILED(proxy->GetObjects(1, referenced.put()));
+  RETURN_IF_FAILED(proxy->GetReferencedObjects(&count, referenced.put()));
   if (!referenced) return E_FAIL;
-  ComPtr<IModelObjectInternal> model;
-  RETURN_IF_FAILED(referenced->QueryInterface(IID_IModelObjectInternal, model.put_void()));
+  ComPtr<IModelEntity> model;
+  RETURN_IF_FAILED(referenced->QueryInterface(IID_IModelEntity, model.put_void()));
   if (!model) return E_FAIL;
   return model->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppReference));
 }
@@ -200,8 +196,8 @@ ComPtr<IUnknown> FindNamedOwner(IUnknown* object) {
 HRESULT ReadNameText(IUnknown* object, bool first, BSTR* pText) {
   const ComPtr<IUnknown> owner = FindNamedOwner(object);
   GUserText text;
-  const HRESULT hr = first ? host::CallOrdinal<host::Module::PartModelling, 13014>(owner.Get(), &text, 1)
-                           : host::CallOrdinal<host::Module::PartModelling, 13041>(owner.Get(), &text);
+  const HRESULT hr = first ? host::GetObjectNameText(owner.Get(), &text, 1)
+                           : host::GetObjectLabelText(owner.Get(), &text);
   RETURN_IF_FAILED(hr);
   BSTR result = SysAllocStringLen(text.GetText(), text.GetNumChars());
   if (!result) return E_OUTOFMEMORY;
@@ -210,14 +206,12 @@ HRESULT ReadNameText(IUnknown* object, bool first, BSTR* pText) {
 }
 
 UnpackedObjects::~UnpackedObjects() {
-  if (elements_)
-    host::CallOrdinal<host::Module::PartModelling, 13018>(VT_DISPATCH, count_, reinterpret_cast<void**>(&elements_));
+  if (elements_) host::FreeObjectArray(VT_DISPATCH, count_, reinterpret_cast<void***>(&elements_));
 }
 
 HRESULT UnpackedObjects::Unpack(LONG count, SAFEARRAY* array) {
   count_ = count;
-  const HRESULT hr = host::CallOrdinal<host::Module::PartModelling, 13009>(count, array, VT_DISPATCH,
-                                                                          reinterpret_cast<void**>(&elements_));
+  const HRESULT hr = host::GetObjectsFromSafeArray(count, array, VT_DISPATCH, reinterpret_cast<void***>(&elements_));
   RETURN_IF_FAILED(hr);
   return (count > 0 && !elements_) ? E_FAIL : S_OK;
 }

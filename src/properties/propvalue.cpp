@@ -8,13 +8,11 @@
 #include "host/geometry2d.h"
 #include "properties/pending_shared.h"
 
-using host::CallOrdinal;
-using host::Module;
 
 void ClearAttributeValueRecord(AttributeValueRecord* record) noexcept {
   if (!record) return;
   if ((record->kind & AttributeValueRecord::kText) && record->value.text)
-    CallOrdinal<Module::Geometry2d, 205>(static_cast<void*>(record->value.text));
+    host::FreeRecordText(record->value.text);
   record->kind = 0;
   record->name[0] = '\0';
   record->value.raw = 0;
@@ -22,9 +20,9 @@ void ClearAttributeValueRecord(AttributeValueRecord* record) noexcept {
 
 HRESULT SetRecordText(AttributeValueRecord* record, const std::string& ansi) {
   if ((record->kind & AttributeValueRecord::kText) && record->value.text)
-    CallOrdinal<Module::Geometry2d, 205>(static_cast<void*>(record->value.text));
+    host::FreeRecordText(record->value.text);
   record->value.raw = 0;
-  char* buffer = CallOrdinal<Module::Geometry2d, 204>(static_cast<SIZE_T>(ansi.size() + 1));
+  char* buffer = host::AllocateRecordText(static_cast<SIZE_T>(ansi.size() + 1));
   if (!buffer) return E_OUTOFMEMORY;
   std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
   record->kind = AttributeValueRecord::kText;
@@ -96,7 +94,7 @@ namespace propvalue_detail {
 HRESULT GetApplication(IDispatch** ppApplication, const ReportSite& site) {
   if (!ppApplication) return E_INVALIDARG;
   ComPtr<IUnknown> application;
-  RETURN_IF_FAILED(pending_shared::GetApplication(application.put()));
+  RETURN_IF_FAILED(host::GetApplicationObject(IID_IUnknown, application.put()));
   return DispatchOnSuccess(application.Get(), ppApplication, site);
 }
 
@@ -153,7 +151,7 @@ HRESULT PutValue(IPropertyInternal* property, const VARIANT& value) {
   switch (kind) {
     case AttributeValueRecord::kDouble: {
       DOUBLE number = 0.0;
-      RETURN_IF_FAILED(pending_shared::VariantToDouble(value, &number));
+      RETURN_IF_FAILED(host::GetDoubleFromVariant(value, &number));
       return property->SetDouble(number);
     }
     case AttributeValueRecord::kText: {
@@ -163,7 +161,7 @@ HRESULT PutValue(IPropertyInternal* property, const VARIANT& value) {
     }
     case AttributeValueRecord::kLong: {
       LONG number = 0;
-      RETURN_IF_FAILED(pending_shared::VariantToLong(value, &number));
+      RETURN_IF_FAILED(host::GetLongFromVariant(value, &number));
       return property->SetLong(number);
     }
     default: return E_INVALIDARG;

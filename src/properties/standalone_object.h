@@ -80,7 +80,7 @@ class StandAloneObject : public AggregatableBase, public standalone_detail::ImpU
     return RunInFrame([&]() -> HRESULT {
       if (!ppApplication) return E_INVALIDARG;
       *ppApplication = nullptr;
-      return pending_shared::GetApplication(ppApplication);
+      return host::GetApplicationObject(IID_IUnknown, ppApplication);
     });
   }
 

@@ -225,8 +225,8 @@ class TableArraysTest : public DocumentPropertiesTest {
       operations.push_back(operation);
       names.push_back(name ? name : "(none)");
       seen.clear();
-      for (LONG i = 0; records && i < records->count; ++i) {
-        const AttributeValueRecord* r = records->data[i];
+      for (LONG i = 0; records && i < records->GetSize(); ++i) {
+        const AttributeValueRecord* r = (*records)[i];
         seen.push_back({r->kind, r->name, r->value.longValue, r->value.doubleValue,
                         r->kind == AttributeValueRecord::kText && r->value.text ? r->value.text : ""});
       }

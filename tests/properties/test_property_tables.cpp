@@ -20,7 +20,7 @@ SAFEARRAY* LongArray(std::initializer_list<LONG> values) { return rig::VectorOf(
 
 // A host model object: what a selected object's reference stands for, and
 // whose automation object is the selected object again.
-class ModelObject : public rig::FakeHostObject<rig::Mock<IModelObjectInternal>, rig::Mock<IAutomationObjectSource>> {
+class ModelObject : public rig::FakeHostObject<rig::Mock<IModelEntity>, rig::Mock<IAutomationObjectSource>> {
  public:
   explicit ModelObject(const char* name) : FakeHostObject(name, IID_NULL, nullptr) {
     ZQ_FAKE_DEFAULT(*this, GetAutomationObject(_, _))([this](REFIID riid, void** out) -> HRESULT {
@@ -36,12 +36,12 @@ class SelectedObject : public rig::DispatchingHost<rig::Mock<IReferenceProxy>> {
  public:
   SelectedObject(const char* name, ModelObject* model) : DispatchingHost(name) {
     model->automation = static_cast<IDispatch*>(this);
-    ZQ_FAKE_DEFAULT(*this, GetObjectCount(_))([](LONG* n) {
+    ZQ_FAKE_DEFAULT(*this, GetReferencedCount(_))([](LONG* n) {
       *n = 1;
       return S_OK;
     });
-    ZQ_FAKE_DEFAULT(*this, GetObjects(_, _))([model](LONG n, IUnknown** out) {
-      EXPECT_EQ(1, n);
+    ZQ_FAKE_DEFAULT(*this, GetReferencedObjects(_, _))([model](LONG* n, IUnknown** out) {
+      EXPECT_EQ(1, *n);
       return rig::GiveTo(out, model->AsUnknown());
     });
   }
@@ -219,9 +219,9 @@ TEST_F(TablesTest, AddTable) {
       .Times(3)
       .WillRepeatedly([&](JUnknownArray* references, IUnknown* def, LONG, IUnknown** out) {
         EXPECT_EQ(definition->AsUnknown(), def);
-        EXPECT_EQ(2, references->count);
-        EXPECT_EQ(boltModel->AsUnknown(), references->data[0]);
-        EXPECT_EQ(nutModel->AsUnknown(), references->data[1]);
+        EXPECT_EQ(2, references->GetSize());
+        EXPECT_EQ(boltModel->AsUnknown(), (*references)[0]);
+        EXPECT_EQ(nutModel->AsUnknown(), (*references)[1]);
         return rig::GiveTo(out, made->AsUnknown());
       });
   ComPtr<IDispatch> table;
@@ -362,7 +362,7 @@ TEST_F(TableTest, DetachObjects) {
         ++proxyCalls;
         EXPECT_EQ(0, a);
         EXPECT_EQ(0, b);
-        EXPECT_GT(removed->count, 0);
+        EXPECT_GT(removed->GetSize(), 0);
         out->Add(nullptr);  // the owner is asked of the first proxy that is there
         proxy->AddRef();
         out->Add(proxy->AsUnknown());

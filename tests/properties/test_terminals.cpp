@@ -86,7 +86,7 @@ class TerminalHost {
         }),
         attach_([this, tables](LONG count, JUnknownArray* objects, const char* name) -> HRESULT {
           EXPECT_EQ(2, count);
-          EXPECT_EQ(2, objects->count);
+          EXPECT_EQ(2, objects->GetSize());
           // The table whose first property holds the name.
           for (IUnknown* table : tables->tables) {
             ComPtr<IPropertyContainerInternal> container;
@@ -100,8 +100,8 @@ class TerminalHost {
             if (text && std::string(text) == name) {
               State& s = state[table];
               s.status = 1;
-              s.edge = objects->data[0];
-              s.balloon = objects->data[1];
+              s.edge = (*objects)[0];
+              s.balloon = (*objects)[1];
               return S_OK;
             }
           }

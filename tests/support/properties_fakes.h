@@ -139,7 +139,7 @@ class PropertyHostServices {
           --liveBuffers;
           std::free(buffer);
         }),
-        unpack_([this](LONG count, SAFEARRAY* array, LONG type, void** out) -> HRESULT {
+        unpack_([this](LONG count, SAFEARRAY* array, VARTYPE type, void*** out) -> HRESULT {
           ++unpacks;
           if (type != VT_DISPATCH || !array) return E_INVALIDARG;
           auto** elements = new IUnknown*[static_cast<std::size_t>(count > 0 ? count : 1)]();
@@ -149,13 +149,13 @@ class PropertyHostServices {
             LONG index = lower + i;
             SafeArrayGetElement(array, &index, &elements[i]);
           }
-          *out = elements;
+          *out = reinterpret_cast<void**>(elements);
           return S_OK;
         }),
-        release_([this](LONG type, LONG count, void** elements) -> HRESULT {
+        release_([this](VARTYPE type, LONG count, void*** elements) -> HRESULT {
           ++releases;
           EXPECT_EQ(VT_DISPATCH, type);
-          auto** list = static_cast<IUnknown**>(*elements);
+          auto** list = reinterpret_cast<IUnknown**>(*elements);
           for (LONG i = 0; i < count; ++i)
             if (list[i]) list[i]->Release();
           delete[] list;
@@ -215,7 +215,7 @@ class PropertyHostServices {
 
 // A copy of a text in a record buffer of the host (ordinal 204).
 inline char* HostText(const std::string& text) {
-  char* buffer = host::CallOrdinal<host::Module::Geometry2d, 204>(static_cast<SIZE_T>(text.size() + 1));
+  char* buffer = host::AllocateRecordText(static_cast<SIZE_T>(text.size() + 1));
   if (buffer) std::memcpy(buffer, text.c_str(), text.size() + 1);
   return buffer;
 }

@@ -7,9 +7,11 @@
 namespace host {
 
 // 204: a buffer of the given size for the text of a value record; null when
-// none can be had.
+// none can be had. Also called the record-text allocator.
 ZQ_HOST_ORDINAL(Geometry2d, 204, char*, (SIZE_T size), nullptr);
-// 205: frees a buffer that ordinal 204 gave.
+inline char* AllocateRecordText(SIZE_T size) { return CallOrdinal<Module::Geometry2d, 204>(size); }
+// 205: frees a buffer that ordinal 204 gave. Also called the buffer-free service.
 ZQ_HOST_ORDINAL(Geometry2d, 205, void, (void* buffer), void());
+inline void FreeRecordText(void* buffer) { CallOrdinal<Module::Geometry2d, 205>(buffer); }
 
 }  // namespace host
