@@ -88,38 +88,15 @@ HRESULT CheckPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) {
 }  // namespace
 
 class CDAttachedPropertyTable final
-    : public AutomationObject<CDAttachedPropertyTable, IAttachedPropertyTableAuto, NameTextMembers> {
+    : public AutomationObject<CDAttachedPropertyTable, IAttachedPropertyTableAuto, NamedObjectMembers,
+                              NameTextMembers> {
  public:
   using Internal = IAttachedPropertyTableInternal;
   static constexpr const IID& kDispIID = DIID_AttachedPropertyTable;
   static constexpr const IID& kVtblIID = IID_IAttachedPropertyTableAuto;
   static constexpr SourceFile kSource{".\\src\\AtPrpTbl", "CDAttachedPropertyTable::IAttachedPropertyTableAutoImp"};
-
-  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    return GetDispatch(&Internal::GetApplication, ppApplication, ZQ_ON_SUCCESS(84));
-  }
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    return GetDispatch(&Internal::GetParent, ppParent, ZQ_DIRECT(0));
-  }
-
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
-    if (!pName) return E_INVALIDARG;
-    ComPtr<Internal> table;
-    RETURN_IF_FAILED(QueryInternal(&table));
-    GUserText name;
-    RETURN_IF_FAILED(table->GetName(&name, 2));
-    return BstrOfHostName(name, pName);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP put_Name(BSTR name) override try {
-    ZQ_METHOD_FRAME();
-    ComPtr<Internal> table;
-    RETURN_IF_FAILED(QueryInternal(&table));
-    GUserText text;
-    text.AssignBSTR(name);
-    return table->SetName(&text);
-  } ZQ_MEMBER_CATCH
+  static constexpr int kApplicationLine = 84;
+  static constexpr LONG kNameForm = 2;
 
   // The table's objects followed by the objects of the pairs.
   STDMETHODIMP AddObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override try {

@@ -16,38 +16,15 @@ HRESULT FlagsOf(const VARIANT& value, LONG* flags) {
 }  // namespace
 
 class CDPropertyTableDefinition final
-    : public AutomationObject<CDPropertyTableDefinition, IPropertyTableDefinitionAuto, NameTextMembers> {
+    : public AutomationObject<CDPropertyTableDefinition, IPropertyTableDefinitionAuto, NamedObjectMembers,
+                              NameTextMembers> {
  public:
   using Internal = IPropertyTableDefinitionInternal;
   static constexpr const IID& kDispIID = DIID_PropertyTableDefinition;
   static constexpr const IID& kVtblIID = IID_IPropertyTableDefinitionAuto;
   static constexpr SourceFile kSource{".\\src\\PrpTbDef", "CDPropertyTableDefinition::IPropertyTableDefinitionAutoImp"};
-
-  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    return GetDispatch(&Internal::GetApplication, ppApplication, ZQ_ON_SUCCESS(79));
-  }
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    return GetDispatch(&Internal::GetParent, ppParent, ZQ_DIRECT(0));
-  }
-
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
-    if (!pName) return E_INVALIDARG;
-    ComPtr<Internal> definition;
-    RETURN_IF_FAILED(QueryInternal(&definition));
-    GUserText name;
-    RETURN_IF_FAILED(definition->GetName(&name, 1));
-    return BstrOfHostName(name, pName);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP put_Name(BSTR name) override try {
-    ZQ_METHOD_FRAME();
-    ComPtr<Internal> definition;
-    RETURN_IF_FAILED(QueryInternal(&definition));
-    GUserText text;
-    text.AssignBSTR(name);
-    return definition->SetName(&text);
-  } ZQ_MEMBER_CATCH
+  static constexpr int kApplicationLine = 79;
+  static constexpr LONG kNameForm = 1;
 
   STDMETHODIMP Delete() override { return Forward(&Internal::Delete); }
 
