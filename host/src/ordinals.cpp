@@ -32,6 +32,8 @@ const char* ModuleName(Module module) {
     case Module::Geometry2d: return "two-dimensional geometry";
     case Module::ProfileHelper: return "profile helpers";
     case Module::Layer: return "layers";
+    case Module::GeneralUtility: return "general utilities";
+    case Module::Kernel: return "geometric kernel";
   }
   return "unknown module";
 }

@@ -93,3 +93,13 @@ HRESULT CreateAutomationObject(REFCLSID clsid, REFIID dispatchIID, IUnknown* pOu
   if (!factory) return E_POINTER;
   return factory->CreateAggregatedObject(pOuter, &dispatchIID, ppInner);
 }
+
+HRESULT JCoCreateInstance(REFCLSID clsid, IUnknown* pOuter, DWORD context, REFIID riid, void** ppv, LONG flag) {
+  return host::CallOrdinal<host::Module::GeneralUtility, host::kJCoCreateInstance>(clsid, pOuter, context, riid, ppv,
+                                                                                   flag);
+}
+
+HRESULT HMakePersistent(IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID persistId) {
+  return host::CallOrdinal<host::Module::GeneralUtility, host::kHMakePersistent>(owner, object, reserved1, reserved2,
+                                                                                 persistId);
+}

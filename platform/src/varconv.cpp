@@ -21,11 +21,37 @@
 //   DATE      "M/D/YYYY h:MM:SS AM" with a 12-hour clock, e.g.
 //             "1/2/2000 3:04:05 PM". The time is left out at midnight, the
 //             date is left out on day zero (12/30/1899), so 0.0 is
-//             "12:00:00 AM". Reading accepts "M/D/YYYY" or "YYYY-MM-DD",
-//             either alone, or followed by (or replaced by) a time "H:MM" or
-//             "H:MM:SS" on a 24-hour clock or with AM / PM. A one- or
-//             two-digit year after "M/D/" is 2000-2029 for 0-29 and 1930-1999
-//             for 30-99.
+//             "12:00:00 AM". Reading (see ParseDate) cuts the text into
+//             numbers, words and separators, in any letter case:
+//             time  numbers joined by ':' or '.' without blanks, hours
+//                   0-23, minutes and seconds 0-59 ("10:30", "22:30:15";
+//                   "2.5" is 2:05), or a lone hour followed by AM / PM
+//                   ("3 PM"). AM / PM after a time, with or without a blank,
+//                   reads hours 1-12 on a 12-hour clock ("12:00 AM" is
+//                   midnight) and leaves hours 13-23 as they are ("13:55
+//                   AM" is 13:55); hour 0 takes no AM / PM.
+//             date  up to three numbers and at most one month name (the
+//                   full name or its first three letters) in any position,
+//                   separated by blanks or one '/', '-' or ',' ("1 2 3",
+//                   "January 2, 2003", "2 Jan 2003", "Jan-2-2003"; a name
+//                   needs no separator: "29Feb01"). Of each list the first
+//                   order that makes a real date is taken: three numbers
+//                   are M/D/Y, D/M/Y, Y/M/D ("13/1/2000" is 1/13/2000,
+//                   "2003-01-02" is 1/2/2003); two numbers are M/D and D/M
+//                   of the current year, then M/Y and Y/M on the first of
+//                   the month ("2/30" is 2/1/1930); with a month name, two
+//                   numbers are day and year, then year and day ("29Feb01"
+//                   is 2/1/2029), one number is the day in the current
+//                   year, then the year ("Jan 2003" is 1/1/2003).
+//             year  one or two digits are 2000-2029 for 0-29 and 1930-1999
+//                   for 30-99; three or four digits are the year itself,
+//                   100-9999.
+//             The date and the time come in either order, either may be
+//             missing (a time alone is on 12/30/1899), and a 'T' may join a
+//             date to its time ("2000-01-02T15:04:05"). Anything else is
+//             DISP_E_TYPEMISMATCH: other words (weekday names too), a lone
+//             number ("36526"), a fourth number, a second month name or
+//             time, a separator without an item on both sides.
 // Reading numbers (see ParseNumber): optional blanks; a sign before or after
 // the number, or parentheses for a negative one; "$" before the digits;
 // digits, with "," between digits of the integer part; an optional '.' and
@@ -56,6 +82,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "ole/comptr.h"
 
@@ -671,49 +698,194 @@ int FormatDate(double date, char* out) noexcept {
   return n;
 }
 
-bool Expect(const char*& p, const char* end, char c) noexcept {
-  if (p == end || *p != c) return false;
-  ++p;
-  return true;
+// ---------------------------------------------------------------- dates read from text
+
+// Dates and times are read as the default locale (month/day/year) writes and
+// reads them; the rules are listed at the top of this file.
+
+constexpr int kMaxDateText = 128;   // longer text is not a date
+constexpr int kMaxDateTokens = 32;  // more pieces are not a date either
+constexpr int kMaxDateDigits = 9;   // digits of one number
+
+// One piece of date text. Blanks are not pieces: they mark the piece after them.
+struct DateToken {
+  enum Kind : unsigned char { kNumber, kMonth, kAm, kPm, kTimeSeparator, kDateSeparator, kJoin };
+  Kind kind;
+  bool blankBefore;
+  int digits;  // of a number
+  long value;  // a number's value, a month name's month (1-12)
+};
+
+constexpr const char* kMonthNames[] = {"january", "february", "march",     "april",   "may",      "june",
+                                       "july",    "august",   "september", "october", "november", "december"};
+
+bool WordIs(const char* w, int n, const char* word) noexcept {
+  return static_cast<int>(std::strlen(word)) == n && std::memcmp(w, word, static_cast<size_t>(n)) == 0;
 }
 
-// Reads a run of 1..maxDigits digits.
-bool ReadField(const char*& p, const char* end, int maxDigits, long* value, int* digits) noexcept {
-  long v = 0;
+// 1-12 for a month's name or its first three letters, 0 for any other word.
+int MonthOfWord(const char* w, int n) noexcept {
+  for (int m = 0; m < 12; ++m) {
+    const char* name = kMonthNames[m];
+    if ((n == 3 || n == static_cast<int>(std::strlen(name))) && std::memcmp(w, name, static_cast<size_t>(n)) == 0)
+      return m + 1;
+  }
+  return 0;
+}
+
+// Cuts lower-case text (blanks already made ' ') into pieces; false on a
+// character or word that has no place in a date.
+bool TokenizeDate(const char* p, const char* end, DateToken* tokens, int* count) noexcept {
   int n = 0;
-  while (p < end && *p >= '0' && *p <= '9' && n < maxDigits) {
-    v = v * 10 + (*p++ - '0');
-    ++n;
+  bool blank = false;
+  while (p < end) {
+    const char c = *p;
+    if (c == ' ') {
+      blank = true;
+      ++p;
+      continue;
+    }
+    if (n == kMaxDateTokens) return false;
+    DateToken& t = tokens[n++];
+    t = DateToken{DateToken::kDateSeparator, blank, 0, 0};
+    blank = false;
+    if (c >= '0' && c <= '9') {
+      t.kind = DateToken::kNumber;
+      for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        if (++t.digits > kMaxDateDigits) return false;
+        t.value = t.value * 10 + (*p - '0');
+      }
+    } else if (c >= 'a' && c <= 'z') {
+      const char* w = p;
+      while (p < end && *p >= 'a' && *p <= 'z') ++p;
+      const int len = static_cast<int>(p - w);
+      if (WordIs(w, len, "am")) {
+        t.kind = DateToken::kAm;
+      } else if (WordIs(w, len, "pm")) {
+        t.kind = DateToken::kPm;
+      } else if (WordIs(w, len, "t")) {
+        t.kind = DateToken::kJoin;
+      } else {
+        t.kind = DateToken::kMonth;
+        t.value = MonthOfWord(w, len);
+        if (t.value == 0) return false;
+      }
+    } else if (c == ':' || c == '.') {
+      t.kind = DateToken::kTimeSeparator;
+      ++p;
+    } else if (c == '/' || c == '-' || c == ',') {
+      ++p;  // kDateSeparator
+    } else {
+      return false;
+    }
   }
-  if (n == 0 || (p < end && *p >= '0' && *p <= '9')) return false;
-  *value = v;
-  if (digits) *digits = n;
+  *count = n;
   return true;
 }
 
-bool ReadTime(const char*& p, const char* end, long* seconds) noexcept {
-  long h = 0, m = 0, s = 0;
-  if (!ReadField(p, end, 2, &h, nullptr) || !Expect(p, end, ':')) return false;
-  if (!ReadField(p, end, 2, &m, nullptr)) return false;
-  if (p < end && *p == ':') {
-    ++p;
-    if (!ReadField(p, end, 2, &s, nullptr)) return false;
+bool IsAmPm(const DateToken& t) noexcept { return t.kind == DateToken::kAm || t.kind == DateToken::kPm; }
+
+// A time separator at i joining two numbers, without blanks on either side.
+bool JoinsTimeFields(const DateToken* tokens, int i, int n) noexcept {
+  return i + 1 < n && tokens[i].kind == DateToken::kTimeSeparator && !tokens[i].blankBefore &&
+         tokens[i + 1].kind == DateToken::kNumber && !tokens[i + 1].blankBefore;
+}
+
+// The number at i starts a time: fields joined by time separators, or an
+// hour followed by AM / PM.
+bool StartsTime(const DateToken* tokens, int i, int n) noexcept {
+  return tokens[i].kind == DateToken::kNumber &&
+         (JoinsTimeFields(tokens, i + 1, n) || (i + 1 < n && IsAmPm(tokens[i + 1])));
+}
+
+// Reads the time that starts at i; returns the index after it, or -1 when
+// it is not a time of day.
+int ReadTime(const DateToken* tokens, int i, int n, long* seconds) noexcept {
+  long fields[3] = {tokens[i].value, 0, 0};
+  int count = 1;
+  int j = i + 1;
+  for (; JoinsTimeFields(tokens, j, n); j += 2) {
+    if (count == 3) return -1;
+    fields[count++] = tokens[j + 1].value;
   }
-  while (p < end && *p == ' ') ++p;
-  if (end - p >= 2 && (p[0] == 'a' || p[0] == 'p') && p[1] == 'm') {
-    if (h < 1 || h > 12) return false;
-    h = h % 12 + (p[0] == 'p' ? 12 : 0);
-    p += 2;
+  long hour = fields[0];
+  if (j < n && IsAmPm(tokens[j])) {
+    // A 12-hour clock reading for hours 1-12; a 24-hour hour keeps its value.
+    if (hour == 0) return -1;
+    if (hour <= 12) hour = hour % 12 + (tokens[j].kind == DateToken::kPm ? 12 : 0);
+    ++j;
   }
-  if (h > 23 || m > 59 || s > 59) return false;
-  *seconds = h * 3600 + m * 60 + s;
-  return true;
+  if (hour > 23 || fields[1] > 59 || fields[2] > 59) return -1;
+  *seconds = hour * 3600 + fields[1] * 60 + fields[2];
+  return j;
+}
+
+// The year a number of a date stands for: one or two digits are 1930-2029.
+long FullYear(long value, int digits) noexcept {
+  if (digits > 2) return value;
+  return value + (value < 30 ? 2000 : 1900);
+}
+
+long CurrentYear() noexcept {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 0;  // no year: no date
+  return local.tm_year + 1900L;
+}
+
+bool IsRealDate(long y, long m, long d) noexcept {
+  return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 &&
+         d <= static_cast<long>(DaysInMonth(y, static_cast<unsigned>(m)));
+}
+
+// Which number of the date is the month, the day and the year; or where
+// they come from when no number is.
+struct DateOrder {
+  signed char month, day, year;
+};
+constexpr signed char kNamedMonth = -1, kFirstDay = -1, kThisYear = -1;
+
+constexpr DateOrder kThreeNumbers[] = {{0, 1, 2}, {1, 0, 2}, {1, 2, 0}};  // m/d/y, d/m/y, y/m/d
+constexpr DateOrder kTwoNumbers[] = {
+    {0, 1, kThisYear}, {1, 0, kThisYear}, {0, kFirstDay, 1}, {1, kFirstDay, 0}};  // m/d, d/m, m/y, y/m
+constexpr DateOrder kNameTwoNumbers[] = {{kNamedMonth, 0, 1}, {kNamedMonth, 1, 0}};  // d y, y d
+constexpr DateOrder kNameOneNumber[] = {{kNamedMonth, 0, kThisYear}, {kNamedMonth, kFirstDay, 0}};  // d, y
+
+// The date of up to three numbers and a month name (0 for none): the first
+// order of the list that makes a real date.
+bool ResolveDate(const long* numbers, const int* digits, int count, int namedMonth, long* y, long* m,
+                 long* d) noexcept {
+  const DateOrder* orders = nullptr;
+  int orderCount = 0;
+  auto use = [&](const auto& list) {
+    orders = list;
+    orderCount = static_cast<int>(std::size(list));
+  };
+  if (namedMonth == 0 && count == 3) {
+    use(kThreeNumbers);
+  } else if (namedMonth == 0 && count == 2) {
+    use(kTwoNumbers);
+  } else if (namedMonth != 0 && count == 2) {
+    use(kNameTwoNumbers);
+  } else if (namedMonth != 0 && count == 1) {
+    use(kNameOneNumber);
+  } else {
+    return false;  // a lone number or month name, or too much
+  }
+  for (int i = 0; i < orderCount; ++i) {
+    const DateOrder& o = orders[i];
+    *m = o.month < 0 ? namedMonth : numbers[o.month];
+    *d = o.day < 0 ? 1 : numbers[o.day];
+    *y = o.year < 0 ? CurrentYear() : FullYear(numbers[o.year], digits[o.year]);
+    if (IsRealDate(*y, *m, *d)) return true;
+  }
+  return false;
 }
 
 bool ParseDate(const OLECHAR* text, const OLECHAR* end, double* out) noexcept {
   Trim(text, end);
-  char buf[64];
-  if (end - text <= 0 || end - text > static_cast<long>(sizeof buf)) return false;
+  char buf[kMaxDateText];
+  if (end - text <= 0 || end - text > kMaxDateText) return false;
   int len = 0;
   for (const OLECHAR* q = text; q < end; ++q) {
     OLECHAR c = *q;
@@ -721,41 +893,66 @@ bool ParseDate(const OLECHAR* text, const OLECHAR* end, double* out) noexcept {
     if (c > 0x7F) return false;
     buf[len++] = static_cast<char>(IsBlank(c) ? ' ' : c);
   }
-  const char* p = buf;
-  const char* e = buf + len;
-  const char* lookahead = p;
-  while (lookahead < e && *lookahead >= '0' && *lookahead <= '9') ++lookahead;
-  bool haveDate = false;
-  long y = 0, m = 0, d = 0;
-  if (lookahead < e && (*lookahead == '/' || *lookahead == '-')) {
-    int yearDigits = 0;
-    if (*lookahead == '/') {
-      if (!ReadField(p, e, 2, &m, nullptr) || !Expect(p, e, '/') || !ReadField(p, e, 2, &d, nullptr) ||
-          !Expect(p, e, '/') || !ReadField(p, e, 4, &y, &yearDigits))
-        return false;
-      if (yearDigits <= 2) y += y < 30 ? 2000 : 1900;
-    } else {
-      if (!ReadField(p, e, 4, &y, &yearDigits) || yearDigits < 3 || !Expect(p, e, '-') ||
-          !ReadField(p, e, 2, &m, nullptr) || !Expect(p, e, '-') || !ReadField(p, e, 2, &d, nullptr))
-        return false;
-    }
-    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 ||
-        d > static_cast<long>(DaysInMonth(y, static_cast<unsigned>(m))))
-      return false;
-    haveDate = true;
-    if (p < e) {
-      if (*p != ' ' && *p != 't') return false;
-      ++p;
-      while (p < e && *p == ' ') ++p;
-    }
-  }
+  DateToken tokens[kMaxDateTokens];
+  int n = 0;
+  if (!TokenizeDate(buf, buf + len, tokens, &n)) return false;
+
+  long numbers[3] = {};
+  int digits[3] = {};
+  int numberCount = 0, namedMonth = 0, dateItems = 0;
+  bool dateDone = false;          // the date came before the time: nothing of it may follow
+  bool separatorPending = false;  // a date separator waits for the date's next item
+  bool joinPending = false;       // a 'T' waits for the time
+  bool haveTime = false;
   long seconds = 0;
-  if (p < e || !haveDate) {
-    if (!ReadTime(p, e, &seconds) || p != e) return false;
+  for (int i = 0; i < n;) {
+    const DateToken& t = tokens[i];
+    if (StartsTime(tokens, i, n)) {
+      if (haveTime || separatorPending || (joinPending && t.blankBefore)) return false;
+      i = ReadTime(tokens, i, n, &seconds);
+      if (i < 0) return false;
+      haveTime = true;
+      joinPending = false;
+      dateDone = dateItems > 0;
+      continue;
+    }
+    if (joinPending || dateDone) return false;
+    switch (t.kind) {
+      case DateToken::kNumber:
+        if (numberCount == 3) return false;
+        numbers[numberCount] = t.value;
+        digits[numberCount++] = t.digits;
+        break;
+      case DateToken::kMonth:
+        if (namedMonth != 0) return false;
+        namedMonth = static_cast<int>(t.value);
+        break;
+      case DateToken::kDateSeparator:
+        if (dateItems == 0 || separatorPending) return false;
+        separatorPending = true;
+        ++i;
+        continue;
+      case DateToken::kJoin:  // "2000-01-02T15:04:05"
+        if (dateItems == 0 || t.blankBefore || haveTime || separatorPending || tokens[i - 1].kind != DateToken::kNumber)
+          return false;
+        joinPending = true;
+        ++i;
+        continue;
+      default:
+        return false;  // AM / PM without a time, a time separator out of place
+    }
+    ++dateItems;
+    separatorPending = false;
+    ++i;
   }
-  const long day = haveDate ? DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
-                                  kDateEpochOffset
-                            : 0;
+  if (separatorPending || joinPending || (dateItems == 0 && !haveTime)) return false;
+
+  long day = 0;
+  if (dateItems > 0) {
+    long y = 0, m = 0, d = 0;
+    if (!ResolveDate(numbers, digits, numberCount, namedMonth, &y, &m, &d)) return false;
+    day = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kDateEpochOffset;
+  }
   const double fraction = static_cast<double>(seconds) / 86400.0;
   *out = day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
   return true;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -448,16 +450,51 @@ const std::vector<Case>& Matrix() {
       Ok(Str(u"12/31/9999 11:59:59 PM"), Date(Serial(2958465, 86399))), Ok(Str(u"12/29/1899 6:00 AM"), Date(-1.25)),
       Ok(Str(u"2/29/2000"), Date(36585)), Ok(Str(u"1/1/99"), Date(36161)), Ok(Str(u"1/1/29"), Date(47119)),
       Ok(Str(u"1/1/30"), Date(10959)), Fails(Str(u"2/29/1900"), VT_DATE, kMismatch),
-      Fails(Str(u"2/30/2000"), VT_DATE, kMismatch), Fails(Str(u"13/1/2000"), VT_DATE, kMismatch),
-      Fails(Str(u"0/1/2000"), VT_DATE, kMismatch), Fails(Str(u"25:00"), VT_DATE, kMismatch),
-      Fails(Str(u"12:60"), VT_DATE, kMismatch), Fails(Str(u"0:30 PM"), VT_DATE, kMismatch),
-      Fails(Str(u"1/1/2000 13:00 PM"), VT_DATE, kMismatch), Fails(Str(u"1/1/10000"), VT_DATE, kMismatch),
+      Fails(Str(u"2/30/2000"), VT_DATE, kMismatch), Fails(Str(u"0/1/2000"), VT_DATE, kMismatch),
+      Fails(Str(u"25:00"), VT_DATE, kMismatch), Fails(Str(u"12:60"), VT_DATE, kMismatch),
+      Fails(Str(u"0:30 PM"), VT_DATE, kMismatch), Fails(Str(u"1/1/10000"), VT_DATE, kMismatch),
       Fails(Str(u"1/1/0099"), VT_DATE, kMismatch), Fails(Str(u"1/1/2000 x"), VT_DATE, kMismatch),
       Fails(Str(u"1/1/"), VT_DATE, kMismatch), Fails(Str(u"36526"), VT_DATE, kMismatch), Fails(Str(u""), VT_DATE, kMismatch),
-      // Forms this reader does not take: a point as the time separator, month
-      // names, numbers separated by blanks.
-      Fails(Str(u"2.5"), VT_DATE, kMismatch), Fails(Str(u"1 2 3"), VT_DATE, kMismatch),
-      Fails(Str(u"January 2, 2000"), VT_DATE, kMismatch), Fails(Str(u"2 Jan 2000"), VT_DATE, kMismatch),
+      // Forms an earlier reader refused: a point as the time separator, month
+      // names, numbers separated by blanks, the day before the month when the
+      // month cannot come first, AM / PM after a 24-hour hour.
+      Ok(Str(u"2.5"), Date(Serial(0, 2 * 3600 + 5 * 60))), Ok(Str(u"1 2 3"), Date(37623)),
+      Ok(Str(u"January 2, 2000"), Date(36527)), Ok(Str(u"2 Jan 2000"), Date(36527)), Ok(Str(u"13/1/2000"), Date(36538)),
+      Ok(Str(u"1/1/2000 13:00 PM"), Date(Serial(36526, 13 * 3600))),
+      // Times: ':' or '.' between fields, AM / PM on hours 1-12 only.
+      Ok(Str(u"10:30"), Date(Serial(0, 37800))), Ok(Str(u"22:30:15"), Date(Serial(0, 81015))),
+      Ok(Str(u"12:00 AM"), Date(0)), Ok(Str(u"12 AM"), Date(0)), Ok(Str(u"3 PM"), Date(Serial(0, 15 * 3600))),
+      Ok(Str(u"13:55 AM"), Date(Serial(0, 13 * 3600 + 55 * 60))), Ok(Str(u"13.50"), Date(Serial(0, 13 * 3600 + 50 * 60))),
+      Ok(Str(u"12.25.10"), Date(Serial(0, 12 * 3600 + 25 * 60 + 10))), Ok(Str(u"0.12"), Date(Serial(0, 12 * 60))),
+      Ok(Str(u"2.5 pm"), Date(Serial(0, 14 * 3600 + 5 * 60))), Ok(Str(u"1/2/2003 2.5"), Date(Serial(37623, 2 * 3600 + 5 * 60))),
+      Fails(Str(u"12.25.2010"), VT_DATE, kMismatch), Fails(Str(u"24.12"), VT_DATE, kMismatch),
+      Fails(Str(u"2."), VT_DATE, kMismatch), Fails(Str(u".5"), VT_DATE, kMismatch), Fails(Str(u"0 PM"), VT_DATE, kMismatch),
+      Fails(Str(u"10:30:15:20"), VT_DATE, kMismatch), Fails(Str(u"10 : 30"), VT_DATE, kMismatch),
+      Fails(Str(u"PM 10:30"), VT_DATE, kMismatch), Fails(Str(u"10:30 PM PM"), VT_DATE, kMismatch),
+      Fails(Str(u"10:30 11:00"), VT_DATE, kMismatch), Fails(Str(u"1/2/2003 PM"), VT_DATE, kMismatch),
+      // Dates: three numbers m/d/y, d/m/y, y/m/d; two numbers m/y, y/m; a month
+      // name anywhere with the day and the year, or the year and the day.
+      Ok(Str(u"2003-01-02"), Date(37623)), Ok(Str(u"2003/1/2"), Date(37623)), Ok(Str(u"0/5/14"), Date(36660)),
+      Ok(Str(u"12/31/99"), Date(36525)), Ok(Str(u"January 2, 2003"), Date(37623)), Ok(Str(u"2 Jan 2003"), Date(37623)),
+      Ok(Str(u"Jan-2-2003"), Date(37623)), Ok(Str(u"2-JAN-03"), Date(37623)), Ok(Str(u"2003 january 2"), Date(37623)),
+      Ok(Str(u"Feb 29, 2000"), Date(36585)), Ok(Str(u"29Feb01"), Date(47150)), Ok(Str(u"2/30"), Date(10990)),
+      Ok(Str(u"30/2"), Date(10990)), Ok(Str(u"1/2003"), Date(37622)), Ok(Str(u"Jan 2003"), Date(37622)),
+      Ok(Str(u"January, 2003"), Date(37622)),
+      Fails(Str(u"abc"), VT_DATE, kMismatch), Fails(Str(u"13/45/2003"), VT_DATE, kMismatch),
+      Fails(Str(u"Monday, January 2, 2003"), VT_DATE, kMismatch), Fails(Str(u"January"), VT_DATE, kMismatch),
+      Fails(Str(u"Jan Feb 2003"), VT_DATE, kMismatch), Fails(Str(u"Janu 2 2003"), VT_DATE, kMismatch),
+      Fails(Str(u"Jan. 2, 2003"), VT_DATE, kMismatch), Fails(Str(u"1/2/3/4"), VT_DATE, kMismatch),
+      Fails(Str(u"1 2 3 4"), VT_DATE, kMismatch), Fails(Str(u"Jan 1 2 2003"), VT_DATE, kMismatch),
+      Fails(Str(u"1//2/2003"), VT_DATE, kMismatch), Fails(Str(u"/1/2/2003"), VT_DATE, kMismatch),
+      Fails(Str(u"1/2/2003,"), VT_DATE, kMismatch), Fails(Str(u"1/2/1234567890"), VT_DATE, kMismatch),
+      // The date and the time: in either order, a 'T' only between them.
+      Ok(Str(u"1/2/2003 10:30 PM"), Date(Serial(37623, 81000))), Ok(Str(u"10:30 PM 1/2/2003"), Date(Serial(37623, 81000))),
+      Ok(Str(u"January 2, 2003 10:30 PM"), Date(Serial(37623, 81000))), Ok(Str(u"2003-01-02t22:30"), Date(Serial(37623, 81000))),
+      Ok(Str(u"1/2/2003 10 PM"), Date(Serial(37623, 79200))), Ok(Str(u"12/29/1899 18:00"), Date(-1.75)),
+      Fails(Str(u"1/2 10:30 2003"), VT_DATE, kMismatch), Fails(Str(u"1/2/2003/10:30"), VT_DATE, kMismatch),
+      Fails(Str(u"1/2/2003 T10:30"), VT_DATE, kMismatch), Fails(Str(u"1/2/2003T 10:30"), VT_DATE, kMismatch),
+      Fails(Str(u"T10:30"), VT_DATE, kMismatch), Fails(Str(u"10:30T1/2/2003"), VT_DATE, kMismatch),
+      Fails(Str(u"1/2/2003T"), VT_DATE, kMismatch), Fails(Str(u"Jan 2 PM"), VT_DATE, kMismatch),
       Ok(Date(Serial(36527, 54245)), Str(u"1/2/2000 3:04:05 PM")), Ok(Date(36526), Str(u"1/1/2000")),
       Ok(Date(0), Str(u"12:00:00 AM")), Ok(Date(0.5), Str(u"12:00:00 PM")), Ok(Date(-0.5), Str(u"12:00:00 PM")),
       Ok(Date(-1.25), Str(u"12/29/1899 6:00:00 AM")), Ok(Date(1), Str(u"12/31/1899")), Ok(Date(-657434), Str(u"1/1/100")),
@@ -653,6 +690,46 @@ TEST(VariantChangeTypeText, DatesReadBackExactly) {
     ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_DATE), S_OK);
     ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_BSTR), S_OK);
     EXPECT_EQ(std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)), text);
+  }
+}
+
+int LocalYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+// Days from 12/30/1899 to a day of the proleptic Gregorian calendar.
+long DayNumber(int y, unsigned m, unsigned d) {
+  using namespace std::chrono;
+  return static_cast<long>((sys_days{year{y} / month{m} / day{d}} - sys_days{year{1899} / December / 30}).count());
+}
+
+// A date without a year is a day of the current year on the local clock:
+// two numbers (month/day, else day/month) or a month name and a day.
+TEST(VariantChangeTypeText, DatesWithoutAYearAreInTheCurrentYear) {
+  struct {
+    const char16_t* text;
+    unsigned month, day;
+    long seconds;
+  } rows[] = {
+      {u"1/2", 1, 2, 0},        {u"12-1", 12, 1, 0},     {u"13/2", 2, 13, 0},        {u"1 31", 1, 31, 0},
+      {u"Jan 2", 1, 2, 0},      {u"2 jan", 1, 2, 0},     {u"DECEMBER 31", 12, 31, 0}, {u"31-Dec", 12, 31, 0},
+      {u"1/2 3 PM", 1, 2, 54000}, {u"10:30 12/25", 12, 25, 37800},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Narrow(row.text));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int year = LocalYear();
+      Variant v, out;
+      v.vt = VT_BSTR;
+      v.bstrVal = SysAllocString(row.text);
+      ASSERT_EQ(VariantChangeType(&out, &v, 0, VT_DATE), S_OK);
+      if (LocalYear() != year) continue;  // the year turned meanwhile: once more
+      EXPECT_EQ(out.date, Serial(DayNumber(year, row.month, row.day), row.seconds));
+      break;
+    }
   }
 }
 

@@ -1,7 +1,11 @@
 // The host's document engine, as far as the library reaches it by ordinal.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/ordinals.h"
+#include "host/service.h"
 
 namespace host {
 
@@ -14,5 +18,44 @@ ZQ_HOST_ORDINAL(DocumentEngine, 442, HRESULT, (IUnknown * object, LPCOLESTR setN
                 E_NOTIMPL);
 // 488: the attribute sets of an object (object, output, flag).
 ZQ_HOST_ORDINAL(DocumentEngine, 488, HRESULT, (IUnknown * object, IDispatch** attributeSets, LONG flag), E_NOTIMPL);
+
+// 47: the application object (interface identifier, output).
+ZQ_HOST_SERVICE(GetApplicationObject, DocumentEngine, 47, HRESULT, (REFIID riid, IUnknown** application),
+                (riid, application), E_NOTIMPL)
+// 215: deletes a host object. Also called the deletion.
+ZQ_HOST_SERVICE(DeleteHostObject, DocumentEngine, 215, HRESULT, (IUnknown * object), (object), E_NOTIMPL)
+// 216 and 217: announce a change of an object's data under an interface, and
+// complete it. Also called announcing and completing a change.
+ZQ_HOST_SERVICE(BeginInterfaceChange, DocumentEngine, 216, HRESULT, (IUnknown * object, const IID* riid),
+                (object, riid), E_NOTIMPL)
+ZQ_HOST_SERVICE(EndInterfaceChange, DocumentEngine, 217, HRESULT, (), (), E_NOTIMPL)
+// 236: opens a named operation on a persist manager (persist manager, label,
+// 1, address of the cookie); a cookie of 0 means none was opened. Also
+// called opening a named operation (closed by 245, queried by 297).
+ZQ_HOST_SERVICE(OpenNamedOperation, DocumentEngine, 236, HRESULT,
+                (IUnknown * persistManager, LPCOLESTR label, LONG flag, LONG* cookie),
+                (persistManager, label, flag, cookie), E_NOTIMPL)
+// 245: closes the named operation of a cookie (persist manager, cookie, 1).
+ZQ_HOST_SERVICE(CloseNamedOperation, DocumentEngine, 245, HRESULT, (IUnknown * persistManager, LONG cookie, LONG flag),
+                (persistManager, cookie, flag), E_NOTIMPL)
+// 297: the operation open on a persist manager (persist manager, open
+// indicator, cookie, two further values).
+ZQ_HOST_SERVICE(QueryOpenOperation, DocumentEngine, 297, HRESULT,
+                (IUnknown * persistManager, LONG* open, LONG* cookie, LONG* value1, LONG* value2),
+                (persistManager, open, cookie, value1, value2), E_NOTIMPL)
+// 1004: the persist manager of the document that owns an object (object,
+// output); success may still leave the output null. Also called the persist
+// manager of an object, or the document engine's lookup.
+ZQ_HOST_SERVICE(GetPersistManagerOfObject, DocumentEngine, 1004, HRESULT, (IUnknown * object, IUnknown** persistManager),
+                (object, persistManager), E_NOTIMPL)
+
+// The stand-in's ledger of named operations: those open now, in the order
+// opened.
+struct NamedOperationRecord {
+  IUnknown* persistManager;  // not counted
+  std::u16string label;
+  LONG cookie;
+};
+HOST_API std::vector<NamedOperationRecord> OpenNamedOperations();
 
 }  // namespace host

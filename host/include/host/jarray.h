@@ -1,7 +1,8 @@
-// The host's growable array, JArray<T> (also called CArray, or the growable
-// pointer array): four fields in order, the element storage, the element
-// count, the capacity and the growth step, and no virtual table, so the
-// record itself crosses the host's internal interfaces.
+// The host's growable array, JArray<T> (also called CArray, the growable
+// pointer array, or a proxy list when it holds proxies): four fields in
+// order, the element storage, the element count, the capacity and the growth
+// step, and no virtual table, so the record itself crosses the host's internal
+// interfaces; host and library share its allocator, which lives in the host.
 //
 // Growing to a larger count raises the capacity by the growth step or, when
 // the step is 0, by one eighth of the current count clamped to 4..1024, and
@@ -11,10 +12,19 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <type_traits>
 
+#include "host/hostapi.h"
 #include "ole/wtypes.h"
+
+namespace host {
+// The growth and the storage of every JArray: element size in bytes.
+// E_INVALIDARG for a negative count, E_OUTOFMEMORY when the storage cannot grow.
+HOST_API HRESULT JArraySetSize(void** data, LONG* size, LONG* capacity, LONG growBy, LONG newSize,
+                               std::size_t elementSize);
+HOST_API void JArrayRemoveAt(void* data, LONG* size, LONG index, LONG count, std::size_t elementSize);
+HOST_API void JArrayFree(void** data, LONG* size, LONG* capacity);
+}  // namespace host
 
 template <class T>
 class JArray {
@@ -25,38 +35,25 @@ class JArray {
   explicit JArray(LONG growBy) : m_nGrowBy(growBy) {}
   JArray(const JArray&) = delete;
   JArray& operator=(const JArray&) = delete;
-  ~JArray() { delete[] m_pData; }
+  // Moving hands over the storage; the source is left empty.
+  JArray(JArray&& other) noexcept { Swap(other); }
+  JArray& operator=(JArray&& other) noexcept {
+    JArray(static_cast<JArray&&>(other)).Swap(*this);
+    return *this;
+  }
+  ~JArray() { host::JArrayFree(reinterpret_cast<void**>(&m_pData), &m_nSize, &m_nMaxSize); }
 
   LONG GetSize() const { return m_nSize; }
   LONG GetCapacity() const { return m_nMaxSize; }
+  LONG GetGrowBy() const { return m_nGrowBy; }
   T* GetData() const { return m_pData; }
   T& operator[](LONG index) const { return m_pData[index]; }
 
-  // A growth step below 0 keeps the present one. E_INVALIDARG for a negative
-  // count, E_OUTOFMEMORY when the storage cannot grow.
+  // A growth step below 0 keeps the present one.
   HRESULT SetSize(LONG newSize, LONG growBy = -1) {
     if (growBy >= 0) m_nGrowBy = growBy;
-    if (newSize < 0) return E_INVALIDARG;
-    if (newSize == 0) {
-      delete[] m_pData;
-      m_pData = nullptr;
-      m_nSize = m_nMaxSize = 0;
-      return S_OK;
-    }
-    if (newSize > m_nMaxSize) {
-      LONG step = m_nGrowBy;
-      if (step == 0) step = m_nSize / 8 < 4 ? 4 : (m_nSize / 8 > 1024 ? 1024 : m_nSize / 8);
-      const LONG capacity = m_nMaxSize + step < newSize ? newSize : m_nMaxSize + step;
-      T* grown = new (std::nothrow) T[static_cast<std::size_t>(capacity)]();
-      if (!grown) return E_OUTOFMEMORY;
-      for (LONG i = 0; i < m_nSize; ++i) grown[i] = m_pData[i];
-      delete[] m_pData;
-      m_pData = grown;
-      m_nMaxSize = capacity;
-    }
-    for (LONG i = m_nSize; i < newSize; ++i) m_pData[i] = T();
-    m_nSize = newSize;
-    return S_OK;
+    return host::JArraySetSize(reinterpret_cast<void**>(&m_pData), &m_nSize, &m_nMaxSize, m_nGrowBy, newSize,
+                               sizeof(T));
   }
   // Appends one element (no AddRef).
   HRESULT Add(T value) {
@@ -66,7 +63,23 @@ class JArray {
     m_pData[index] = value;
     return S_OK;
   }
+  // Removes count elements from index on; the rest close up (no Release).
+  void RemoveAt(LONG index, LONG count = 1) {
+    host::JArrayRemoveAt(m_pData, &m_nSize, index, count, sizeof(T));
+  }
   void RemoveAll() { SetSize(0); }
+  void Swap(JArray& other) noexcept {
+    T* data = m_pData;
+    m_pData = other.m_pData;
+    other.m_pData = data;
+    const LONG size = m_nSize, capacity = m_nMaxSize, growBy = m_nGrowBy;
+    m_nSize = other.m_nSize;
+    m_nMaxSize = other.m_nMaxSize;
+    m_nGrowBy = other.m_nGrowBy;
+    other.m_nSize = size;
+    other.m_nMaxSize = capacity;
+    other.m_nGrowBy = growBy;
+  }
 
  private:
   T* m_pData = nullptr;

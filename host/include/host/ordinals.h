@@ -30,6 +30,10 @@ enum class Module : int {
   Geometry2d,
   ProfileHelper,
   Layer,
+  // The general utility module's and the kernel's services that the library
+  // imports by name (keys from host/service.h).
+  GeneralUtility,
+  Kernel,
 };
 HOST_API const char* ModuleName(Module module);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/hostapi.h"
+#include "host/service.h"
 #include "ole/oleauto.h"
 
 // Reports a failure: (null, null, HRESULT, null, source path, line, qualified
@@ -51,4 +52,24 @@ HOST_API const void* PrecisionLastModuleState();
 typedef HRESULT(STDAPICALLTYPE* ClassObjectProvider)(REFCLSID, REFIID, LPVOID*);
 HOST_API void RegisterAutomationServer(REFCLSID clsid, ClassObjectProvider provider);
 
+}  // namespace host
+
+// Named services of the general utility module that go through the ordinal
+// table (host/service.h), so tests observe and steer them.
+
+// Creates an object of a host class (class, outer object, context, interface,
+// output, flag).
+HOST_API HRESULT JCoCreateInstance(REFCLSID clsid, IUnknown* pOuter, DWORD context, REFIID riid, void** ppv, LONG flag);
+// Makes an object persistent in the document of its owner (owner, object,
+// two reserved pointers, persistence identifier).
+HOST_API HRESULT HMakePersistent(IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID persistId);
+
+namespace host {
+enum GeneralUtilityExport : int {
+  kJCoCreateInstance = NamedExport(1),
+  kHMakePersistent,
+};
+ZQ_HOST_ORDINAL(GeneralUtility, kJCoCreateInstance, HRESULT, (REFCLSID, IUnknown*, DWORD, REFIID, void**, LONG),
+                REGDB_E_CLASSNOTREG);
+ZQ_HOST_ORDINAL(GeneralUtility, kHMakePersistent, HRESULT, (IUnknown*, IUnknown*, void*, void*, REFGUID), E_NOTIMPL);
 }  // namespace host

@@ -1,0 +1,81 @@
+// The host's automation utility module: SAFEARRAY helpers (imported by name)
+// and VARIANT conversions (by ordinal). The stand-in does the work for real:
+// an array is read only within its bounds and only as the element type it
+// holds.
+#pragma once
+
+#include "host/hostapi.h"
+#include "host/service.h"
+
+// GetValuesFromSafeArray(array, count, destination): copies the first count
+// elements of a one-dimensional array into a destination of count elements.
+// Objects arrive with one reference each (the caller releases them); they are
+// read from an array of VT_UNKNOWN, VT_DISPATCH or VT_VARIANT (each VARIANT an
+// object, or empty or null for a null pointer), and the IDispatch overload
+// asks each object for IDispatch. The VARIANT overload copies into count
+// VARIANTs the caller provides, by their addresses. A count below 0 or beyond
+// the elements is E_INVALIDARG, another element type DISP_E_TYPEMISMATCH; on
+// failure nothing is left in the destination.
+HOST_API HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, LONG* values);
+HOST_API HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, double* values);
+HOST_API HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, BYTE* values);
+HOST_API HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, IUnknown** values);
+HOST_API HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, IDispatch** values);
+HOST_API HRESULT GetValuesFromSafeArray(SAFEARRAY* array, LONG count, VARIANT** values);
+
+// PutValuesInSafeArray(count, source, holder): a new zero-based array of
+// VT_I4, VT_R8, VT_BSTR, VT_UNKNOWN or VT_DISPATCH holding copies of the count
+// values (its own reference to each object) goes to the holder, owned by the
+// caller; what the holder held before is overwritten.
+HOST_API HRESULT PutValuesInSafeArray(LONG count, const LONG* values, SAFEARRAY** holder);
+HOST_API HRESULT PutValuesInSafeArray(LONG count, const double* values, SAFEARRAY** holder);
+HOST_API HRESULT PutValuesInSafeArray(LONG count, const BSTR* values, SAFEARRAY** holder);
+HOST_API HRESULT PutValuesInSafeArray(LONG count, IUnknown* const* values, SAFEARRAY** holder);
+HOST_API HRESULT PutValuesInSafeArray(LONG count, IDispatch* const* values, SAFEARRAY** holder);
+
+namespace host {
+
+// The table keys of the named helpers.
+enum AutomationUtilityExport : int {
+  kGetLongsFromSafeArray = NamedExport(1),
+  kGetDoublesFromSafeArray,
+  kGetBytesFromSafeArray,
+  kGetUnknownsFromSafeArray,
+  kGetDispatchesFromSafeArray,
+  kGetVariantsFromSafeArray,
+  kPutLongsInSafeArray,
+  kPutDoublesInSafeArray,
+  kPutBstrsInSafeArray,
+  kPutUnknownsInSafeArray,
+  kPutDispatchesInSafeArray,
+};
+ZQ_HOST_ORDINAL(AutomationUtility, kGetLongsFromSafeArray, HRESULT, (SAFEARRAY*, LONG, LONG*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kGetDoublesFromSafeArray, HRESULT, (SAFEARRAY*, LONG, double*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kGetBytesFromSafeArray, HRESULT, (SAFEARRAY*, LONG, BYTE*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kGetUnknownsFromSafeArray, HRESULT, (SAFEARRAY*, LONG, IUnknown**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kGetDispatchesFromSafeArray, HRESULT, (SAFEARRAY*, LONG, IDispatch**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kGetVariantsFromSafeArray, HRESULT, (SAFEARRAY*, LONG, VARIANT**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kPutLongsInSafeArray, HRESULT, (LONG, const LONG*, SAFEARRAY**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kPutDoublesInSafeArray, HRESULT, (LONG, const double*, SAFEARRAY**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kPutBstrsInSafeArray, HRESULT, (LONG, const BSTR*, SAFEARRAY**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kPutUnknownsInSafeArray, HRESULT, (LONG, IUnknown* const*, SAFEARRAY**), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kPutDispatchesInSafeArray, HRESULT, (LONG, IDispatch* const*, SAFEARRAY**),
+                E_NOTIMPL);
+
+// 103 and 104: a VARIANT as a 32-bit integer (VARIANT by value, address of
+// the integer). Also called the VARIANT-to-integer or VARIANT-to-long
+// conversion.
+ZQ_HOST_SERVICE(GetIntegerFromVariant, AutomationUtility, 103, HRESULT, (VARIANT value, LONG* result), (value, result),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(GetLongFromVariant, AutomationUtility, 104, HRESULT, (VARIANT value, LONG* result), (value, result),
+                E_NOTIMPL)
+// 107: a VARIANT as a double. Also called the VARIANT-to-double conversion.
+ZQ_HOST_SERVICE(GetDoubleFromVariant, AutomationUtility, 107, HRESULT, (VARIANT value, double* result),
+                (value, result), E_NOTIMPL)
+// 113: an optional VARIANT output filled with a VT_ARRAY | VT_DISPATCH array
+// of count objects (count, objects, output). Also called the filling of an
+// optional VARIANT from an array of IDispatch pointers.
+ZQ_HOST_SERVICE(PutDispatchArrayInVariant, AutomationUtility, 113, HRESULT,
+                (LONG count, IDispatch* const* objects, VARIANT* out), (count, objects, out), E_NOTIMPL)
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// The host's math module: points given as three doubles. The stand-in
+// computes for real: a tolerance of 1e-8, the Euclidean distance, and
+// coincidence as a distance below the tolerance.
+#pragma once
+
+#include "host/service.h"
+
+namespace host {
+
+// 389: the system's length tolerance (argument null).
+ZQ_HOST_SERVICE(GetSystemTolerance, Math, 389, double, (const void* reserved), (reserved), 0.0)
+// 87: the distance of two points.
+ZQ_HOST_SERVICE(PointDistance, Math, 87, double, (const double* a, const double* b), (a, b), 0.0)
+// 65: non-zero when two points coincide.
+ZQ_HOST_SERVICE(PointsCoincide, Math, 65, int, (const double* a, const double* b), (a, b), 0)
+
+// The stand-in's tolerance.
+constexpr double kStandInTolerance = 1e-8;
+
+}  // namespace host

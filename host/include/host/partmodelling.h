@@ -1,0 +1,67 @@
+// The host's part-modelling services, as far as the shared utilities reach
+// them by ordinal. The stand-in keeps a ledger of open part-modelling
+// brackets and unpacks arrays of objects for real (bounds and element type
+// checked); the rest answer E_NOTIMPL unless a test provides them.
+#pragma once
+
+#include <vector>
+
+#include "host/service.h"
+#include "host/text.h"
+
+namespace host {
+
+// 12053 and 12054: open and close the part-modelling bracket of a document
+// (persist manager, address of the cookie). Also called the modification
+// start and end, or opening and closing the change bracket.
+ZQ_HOST_SERVICE(BeginPersistEdit, PartModelling, 12053, HRESULT, (IUnknown * persistManager, LONG* cookie),
+                (persistManager, cookie), E_NOTIMPL)
+ZQ_HOST_SERVICE(EndPersistEdit, PartModelling, 12054, HRESULT, (IUnknown * persistManager, LONG* cookie),
+                (persistManager, cookie), E_NOTIMPL)
+// 12077: the context of an object: of a feature, of a reference's owner, or
+// the object an occurrence item stands for (object, output, 1). Also called
+// the resolution of a new or an occurrence object.
+ZQ_HOST_SERVICE(GetObjectContext, PartModelling, 12077, HRESULT, (IUnknown * object, IUnknown** context, LONG flag),
+                (object, context, flag), E_NOTIMPL)
+// 12045: the owner of a host object (object, interface identifier, output).
+// Also called the parent lookup.
+ZQ_HOST_SERVICE(GetParentObject, PartModelling, 12045, HRESULT, (IUnknown * object, REFIID riid, void** parent),
+                (object, riid, parent), E_NOTIMPL)
+// 13009: the first count elements of a SAFEARRAY as a host-allocated array of
+// interface pointers (VT_DISPATCH, VT_UNKNOWN) or BSTRs (VT_BSTR), each
+// element owned; the array pointer may stay null for a count of 0. Also
+// called the unpacking of a SAFEARRAY, or the array-unpacking routine.
+ZQ_HOST_SERVICE(GetObjectsFromSafeArray, PartModelling, 13009, HRESULT,
+                (LONG count, SAFEARRAY* array, VARTYPE elementType, void*** elements),
+                (count, array, elementType, elements), E_NOTIMPL)
+// 13018: releases the elements of such an array, frees it and nulls the
+// pointer. Also called freeing an unpacked array.
+ZQ_HOST_SERVICE(FreeObjectArray, PartModelling, 13018, HRESULT, (VARTYPE elementType, LONG count, void*** elements),
+                (elementType, count, elements), E_NOTIMPL)
+// 13014: a name text of an object (object, text, form: 0 the name, 1 the first
+// display text). Also called the text reader.
+ZQ_HOST_SERVICE(GetObjectNameText, PartModelling, 13014, HRESULT, (IUnknown * object, GUserText* text, LONG form),
+                (object, text, form), E_NOTIMPL)
+// 13041: the second display text of an object. Also called the third text
+// reader.
+ZQ_HOST_SERVICE(GetObjectLabelText, PartModelling, 13041, HRESULT, (IUnknown * object, GUserText* text),
+                (object, text), E_NOTIMPL)
+// 13025: renames an object (object, text). Also called the name writer.
+ZQ_HOST_SERVICE(SetObjectNameText, PartModelling, 13025, HRESULT, (IUnknown * object, const GUserText* text),
+                (object, text), E_NOTIMPL)
+// 37028: the occurrence items of a feature (feature, count output, array
+// output): a CoTaskMemAlloc'ed array of IUnknown pointers, each referenced.
+// Also called the occurrence item list.
+ZQ_HOST_SERVICE(GetOccurrenceItems, PartModelling, 37028, HRESULT, (IUnknown * feature, LONG* count, IUnknown*** items),
+                (feature, count, items), E_NOTIMPL)
+
+// The stand-in's ledger: the brackets open now (in the order opened), and how
+// many arrays GetObjectsFromSafeArray handed out that are not freed yet.
+struct PersistEdit {
+  IUnknown* persistManager;  // not counted
+  LONG cookie;
+};
+HOST_API std::vector<PersistEdit> OpenPersistEdits();
+HOST_API long LiveObjectArrayCount();
+
+}  // namespace host

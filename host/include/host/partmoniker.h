@@ -1,0 +1,51 @@
+// The host's part-moniker module: monikers of kernel entities, list monikers,
+// and their resolution into the two values a reference binding makes a proxy
+// from. The stand-in makes real handles and counts the live ones, so tests
+// see that every moniker and resolved value is freed.
+#pragma once
+
+#include <vector>
+
+#include "host/kernel.h"
+#include "internal/proxyrecords.h"
+
+namespace host {
+
+// 40086: the moniker of one entity of the owner (entity, owner tag, owner
+// object, moniker output, 0, 1).
+ZQ_HOST_SERVICE(CreateEntityMoniker, PartMoniker, 40086, HRESULT,
+                (KernelTag entity, KernelTag owner, IUnknown* ownerObject, PartMoniker* moniker, LONG reserved,
+                 LONG flag),
+                (entity, owner, ownerObject, moniker, reserved, flag), E_NOTIMPL)
+// 40070: a list moniker started with a moniker (1, address of the moniker, 0,
+// 0, list output).
+ZQ_HOST_SERVICE(CreateListMoniker, PartMoniker, 40070, HRESULT,
+                (LONG flag, PartMoniker* moniker, LONG_PTR reserved1, LONG_PTR reserved2, PartMoniker* list),
+                (flag, moniker, reserved1, reserved2, list), E_NOTIMPL)
+// 40071: appends a moniker to a list moniker (1, address of the moniker, list).
+ZQ_HOST_SERVICE(AppendListMoniker, PartMoniker, 40071, HRESULT, (LONG flag, PartMoniker* moniker, PartMoniker list),
+                (flag, moniker, list), E_NOTIMPL)
+// 40073 and 40074: the same two with the moniker third (1, 0, address of the
+// moniker, list output / list).
+ZQ_HOST_SERVICE(CreateListMoniker2, PartMoniker, 40073, HRESULT,
+                (LONG flag, LONG_PTR reserved, PartMoniker* moniker, PartMoniker* list),
+                (flag, reserved, moniker, list), E_NOTIMPL)
+ZQ_HOST_SERVICE(AppendListMoniker2, PartMoniker, 40074, HRESULT,
+                (LONG flag, LONG_PTR reserved, PartMoniker* moniker, PartMoniker list), (flag, reserved, moniker, list),
+                E_NOTIMPL)
+// 40091: the two values a moniker or list moniker resolves to.
+ZQ_HOST_SERVICE(ResolveMoniker, PartMoniker, 40091, HRESULT,
+                (PartMoniker moniker, LONG* first, ResolvedMoniker* second), (moniker, first, second), E_NOTIMPL)
+// 40089: frees a moniker or list moniker and nulls the handle (a null handle
+// is nothing to free).
+ZQ_HOST_SERVICE(FreeMoniker, PartMoniker, 40089, HRESULT, (PartMoniker * moniker), (moniker), E_NOTIMPL)
+// 11040: frees the second resolved value and nulls it.
+ZQ_HOST_SERVICE(FreeResolvedMoniker, PartMoniker, 11040, HRESULT, (ResolvedMoniker * second), (second), E_NOTIMPL)
+
+// The stand-in's view: how many monikers and resolved values are alive, and
+// the entities a moniker or a resolved value stands for.
+HOST_API long LiveMonikerCount();
+HOST_API std::vector<KernelTag> MonikerEntities(PartMoniker moniker);
+HOST_API std::vector<KernelTag> ResolvedEntities(ResolvedMoniker second);
+
+}  // namespace host

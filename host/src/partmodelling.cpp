@@ -1,0 +1,113 @@
+// The part-modelling services stand-in: the ledger of part-modelling
+// brackets and the unpacking of arrays of objects.
+#include "host/partmodelling.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+#include "aututil_internal.h"
+#include "ledger.h"
+#include "standin.h"
+
+namespace host {
+namespace {
+
+CookieLedger<PersistEdit>& Edits() {
+  static CookieLedger<PersistEdit> edits;
+  return edits;
+}
+
+HRESULT Begin(IUnknown* persistManager, LONG* cookie) {
+  if (!persistManager || !cookie) return E_POINTER;
+  *cookie = Edits().Add({persistManager, 0});
+  return S_OK;
+}
+
+HRESULT End(IUnknown* persistManager, LONG* cookie) {
+  if (!persistManager || !cookie) return E_POINTER;
+  return Edits().Remove(persistManager, *cookie) ? S_OK : E_INVALIDARG;
+}
+
+// The arrays handed out, with their element type and count, so that a free
+// with another count or of an unknown array is refused.
+struct ObjectArray {
+  VARTYPE type;
+  LONG count;
+};
+std::map<void**, ObjectArray>& Arrays() {
+  static std::map<void**, ObjectArray> arrays;
+  return arrays;
+}
+
+void ReleaseElements(VARTYPE type, void** elements, LONG count) {
+  for (LONG i = 0; i < count; ++i) {
+    if (!elements[i]) continue;
+    if (type == VT_BSTR)
+      SysFreeString(static_cast<BSTR>(elements[i]));
+    else
+      static_cast<IUnknown*>(elements[i])->Release();
+  }
+}
+
+HRESULT ReadTexts(SAFEARRAY* array, LONG count, void** out) {
+  VARTYPE vt = VT_EMPTY;
+  RETURN_IF_FAILED(aututil::LocateElements(array, count, &vt));
+  if (vt != VT_BSTR) return DISP_E_TYPEMISMATCH;
+  void* data = nullptr;
+  RETURN_IF_FAILED(SafeArrayAccessData(array, &data));
+  HRESULT hr = S_OK;
+  for (LONG i = 0; i < count && SUCCEEDED(hr); ++i) {
+    BSTR text = static_cast<BSTR*>(data)[i];
+    if (!text) continue;
+    out[i] = SysAllocStringLen(text, SysStringLen(text));
+    if (!out[i]) hr = E_OUTOFMEMORY;
+  }
+  SafeArrayUnaccessData(array);
+  if (FAILED(hr)) ReleaseElements(VT_BSTR, out, count);
+  return hr;
+}
+
+HRESULT Unpack(LONG count, SAFEARRAY* array, VARTYPE type, void*** elements) {
+  if (!elements) return E_POINTER;
+  *elements = nullptr;
+  if (type != VT_DISPATCH && type != VT_UNKNOWN && type != VT_BSTR) return E_INVALIDARG;
+  VARTYPE arrayType = VT_EMPTY;
+  RETURN_IF_FAILED(aututil::LocateElements(array, count, &arrayType));
+  if (count == 0) return S_OK;
+  void** out = new (std::nothrow) void*[static_cast<std::size_t>(count)]();
+  if (!out) return E_OUTOFMEMORY;
+  const HRESULT hr = type == VT_BSTR ? ReadTexts(array, count, out)
+                                     : aututil::ReadObjects(array, count, type == VT_DISPATCH, out);
+  if (FAILED(hr)) {
+    delete[] out;
+    return hr;
+  }
+  Arrays()[out] = {type, count};
+  *elements = out;
+  return S_OK;
+}
+
+HRESULT Free(VARTYPE type, LONG count, void*** elements) {
+  if (!elements) return E_POINTER;
+  if (!*elements) return S_OK;
+  const auto it = Arrays().find(*elements);
+  if (it == Arrays().end() || it->second.type != type || it->second.count != count) return E_INVALIDARG;
+  ReleaseElements(type, *elements, count);
+  delete[] *elements;
+  Arrays().erase(it);
+  *elements = nullptr;
+  return S_OK;
+}
+
+}  // namespace
+
+ZQ_STANDIN(PartModelling, 12053, Begin);
+ZQ_STANDIN(PartModelling, 12054, End);
+ZQ_STANDIN(PartModelling, 13009, Unpack);
+ZQ_STANDIN(PartModelling, 13018, Free);
+
+std::vector<PersistEdit> OpenPersistEdits() { return Edits().Records(); }
+long LiveObjectArrayCount() { return static_cast<long>(Arrays().size()); }
+
+}  // namespace host

@@ -1,0 +1,98 @@
+// The part-moniker stand-in: monikers are real handles holding the entities
+// they stand for; every live handle is known, so a freed or foreign handle is
+// refused instead of being used.
+#include "host/partmoniker.h"
+
+#include <set>
+
+#include "standin.h"
+
+struct PartMonikerHandle {
+  std::vector<KernelTag> entities;
+};
+struct ResolvedMonikerHandle {
+  std::vector<KernelTag> entities;
+};
+
+namespace host {
+namespace {
+
+std::set<const void*>& Live() {
+  static std::set<const void*> live;
+  return live;
+}
+bool IsLive(const void* handle) { return handle && Live().count(handle) != 0; }
+
+template <class Handle>
+Handle* NewHandle(std::vector<KernelTag> entities) {
+  auto* handle = new Handle{std::move(entities)};
+  Live().insert(handle);
+  return handle;
+}
+
+HRESULT CreateEntity(KernelTag entity, KernelTag, IUnknown*, PartMoniker* moniker, LONG, LONG) {
+  if (!moniker) return E_POINTER;
+  if (entity == 0) return E_INVALIDARG;
+  *moniker = NewHandle<PartMonikerHandle>({entity});
+  return S_OK;
+}
+
+HRESULT StartList(PartMoniker* moniker, PartMoniker* list) {
+  if (!moniker || !list) return E_POINTER;
+  if (!IsLive(*moniker)) return E_INVALIDARG;
+  *list = NewHandle<PartMonikerHandle>((*moniker)->entities);
+  return S_OK;
+}
+HRESULT Append(PartMoniker* moniker, PartMoniker list) {
+  if (!moniker) return E_POINTER;
+  if (!IsLive(*moniker) || !IsLive(list)) return E_INVALIDARG;
+  list->entities.insert(list->entities.end(), (*moniker)->entities.begin(), (*moniker)->entities.end());
+  return S_OK;
+}
+HRESULT CreateList(LONG, PartMoniker* moniker, LONG_PTR, LONG_PTR, PartMoniker* list) { return StartList(moniker, list); }
+HRESULT AppendList(LONG, PartMoniker* moniker, PartMoniker list) { return Append(moniker, list); }
+HRESULT CreateList2(LONG, LONG_PTR, PartMoniker* moniker, PartMoniker* list) { return StartList(moniker, list); }
+HRESULT AppendList2(LONG, LONG_PTR, PartMoniker* moniker, PartMoniker list) { return Append(moniker, list); }
+
+// The first value is the number of entities, the second holds them.
+HRESULT Resolve(PartMoniker moniker, LONG* first, ResolvedMoniker* second) {
+  if (!first || !second) return E_POINTER;
+  if (!IsLive(moniker)) return E_INVALIDARG;
+  *first = static_cast<LONG>(moniker->entities.size());
+  *second = NewHandle<ResolvedMonikerHandle>(moniker->entities);
+  return S_OK;
+}
+
+template <class Handle>
+HRESULT FreeHandle(Handle** handle) {
+  if (!handle) return E_POINTER;
+  if (!*handle) return S_OK;
+  if (!IsLive(*handle)) return E_INVALIDARG;
+  Live().erase(*handle);
+  delete *handle;
+  *handle = nullptr;
+  return S_OK;
+}
+HRESULT Free(PartMoniker* moniker) { return FreeHandle(moniker); }
+HRESULT FreeResolved(ResolvedMoniker* second) { return FreeHandle(second); }
+
+}  // namespace
+
+ZQ_STANDIN(PartMoniker, 40086, CreateEntity);
+ZQ_STANDIN(PartMoniker, 40070, CreateList);
+ZQ_STANDIN(PartMoniker, 40071, AppendList);
+ZQ_STANDIN(PartMoniker, 40073, CreateList2);
+ZQ_STANDIN(PartMoniker, 40074, AppendList2);
+ZQ_STANDIN(PartMoniker, 40091, Resolve);
+ZQ_STANDIN(PartMoniker, 40089, Free);
+ZQ_STANDIN(PartMoniker, 11040, FreeResolved);
+
+long LiveMonikerCount() { return static_cast<long>(Live().size()); }
+std::vector<KernelTag> MonikerEntities(PartMoniker moniker) {
+  return IsLive(moniker) ? moniker->entities : std::vector<KernelTag>();
+}
+std::vector<KernelTag> ResolvedEntities(ResolvedMoniker second) {
+  return IsLive(second) ? second->entities : std::vector<KernelTag>();
+}
+
+}  // namespace host

@@ -1,0 +1,198 @@
+#include "featureutil.h"
+
+#include "convert.h"
+#include "host/aututil.h"
+#include "host/cstring.h"
+#include "host/docengine.h"
+#include "host/partmodelling.h"
+#include "host/text.h"
+#include "host/vorbar.h"
+#include "internal/features.h"
+#include "pautoutl.h"
+
+HRESULT GetFeatureName(IFeatureInternal* feature, BSTR* pName, LONG selector) {
+  if (!feature || !pName) return E_FAIL;
+  BStr text;
+  const HRESULT hr = selector ? feature->GetAlternateName(text.put()) : feature->GetName(text.put());
+  if (FAILED(hr)) return hr;
+  // The host's text ends in a character that is not part of the name.
+  BSTR name = nullptr;
+  if (text.Length() > 0) {
+    name = SysAllocStringLen(text.Get(), text.Length() - 1);
+    if (!name) return E_OUTOFMEMORY;
+  }
+  *pName = name;
+  return hr;
+}
+
+HRESULT UpdateVorbarFeatureName(IUnknown* object, BSTR name) {
+  if (!object) return E_INVALIDARG;
+  ComPtr<IUnknown> persistManager;
+  host::GetPersistManagerOfObject(object, persistManager.put());
+  ComPtr<IUnknown> document;
+  if (persistManager) {
+    const HRESULT hr = persistManager->QueryInterface(IID_IUnknown, document.put_void());
+    if (FAILED(hr)) return ReportFailure(hr, kPautoutlSource, 4161, "UpdateVorbarFeatureName");
+  }
+  JVorbar* pane = JGetVorbar(0);
+  if (!pane || !document) return S_OK;
+  JVorbarPropertySheet* sheet = pane->GetSheet(document.Get(), 0);
+  if (!sheet) return S_OK;
+  GUserText text;
+  text.AssignBSTR(name);
+  const std::string ansi = text.GetAnsi();
+  CString newName(ansi.data(), static_cast<int>(ansi.size()));
+  // Every page that shows an object takes the new name, from the last page on.
+  for (int i = sheet->GetPageCount() - 1; i >= 0; --i) {
+    CPropertyPage* page = sheet->GetPage(i);
+    if (!page) continue;
+    const HWND window = page->GetSafeHwnd();
+    if (SendMessage(window, kVorbarPageQuery, 0, 0) == kVorbarPageAnswer)
+      SendMessage(window, kVorbarRenameObject, reinterpret_cast<WPARAM>(object), reinterpret_cast<LPARAM>(&newName));
+  }
+  return S_OK;
+}
+
+namespace {
+
+// The object as IDispatch straight into the output; a failed query is
+// reported at `line` (0: not reported) under the function's name.
+HRESULT DispatchInto(IUnknown* object, IDispatch** out, int line, const char* function) {
+  if (!object) return E_POINTER;
+  const HRESULT hr = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+  if (FAILED(hr)) return line ? ReportFailure(hr, kPautoutlSource, line, function) : hr;
+  return *out ? hr : E_POINTER;
+}
+
+// A feature's occurrence items, released and freed when it goes.
+struct OccurrenceItems {
+  OccurrenceItems() = default;
+  OccurrenceItems(const OccurrenceItems&) = delete;
+  OccurrenceItems& operator=(const OccurrenceItems&) = delete;
+  ~OccurrenceItems() {
+    for (LONG i = 0; i < count; ++i)
+      if (items[i]) items[i]->Release();
+    CoTaskMemFree(items);
+  }
+  // The list; an empty one is E_FAIL.
+  HRESULT Read(IUnknown* feature) {
+    RETURN_IF_FAILED(host::GetOccurrenceItems(feature, &count, &items));
+    if (!items) count = 0;
+    return count > 0 ? S_OK : E_FAIL;
+  }
+  LONG count = 0;
+  IUnknown** items = nullptr;
+};
+
+// What an occurrence item stands for.
+HRESULT ResolveItem(IUnknown* item, ComPtr<IUnknown>* object) {
+  RETURN_IF_FAILED(host::GetObjectContext(item, object->put(), 1));
+  return *object ? S_OK : E_POINTER;
+}
+
+// Runs work on interface I of the occurrence item of the feature that
+// stands for the object.
+template <class I, class Work>
+HRESULT OnOccurrenceFeature(IUnknown* feature, IUnknown* object, Work&& work) {
+  ComPtr<IUnknown> item;
+  RETURN_IF_FAILED(FindFeatureOccurrenceItem(feature, object, item.put()));
+  ComPtr<I> itf;
+  RETURN_IF_FAILED(QueryNonNull(item.Get(), &itf));
+  return work(itf.Get());
+}
+
+// An occurrence member whose call yields an object handed out as IDispatch.
+template <class I, class Call>
+HRESULT OccurrenceDispatch(IUnknown* feature, IUnknown* object, IDispatch** out, Call&& call) {
+  if (!feature || !object || !out) return E_INVALIDARG;
+  return OnOccurrenceFeature<I>(feature, object, [&](I* itf) -> HRESULT {
+    ComPtr<IUnknown> result;
+    RETURN_IF_FAILED(call(itf, result.put()));
+    return DispatchInto(result.Get(), out, 0, nullptr);
+  });
+}
+
+}  // namespace
+
+HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatch** ppEdges) {
+  if (edgeType == 2 || !feature || !ppEdges) return E_INVALIDARG;
+  ComPtr<IFeatureInternal> internal;
+  RETURN_IF_FAILED(QueryNonNull(feature, &internal));
+  ComPtr<IUnknown> edges;
+  RETURN_IF_FAILED(internal->GetEdges(edgeType, edges.put()));
+  return DispatchInto(edges.Get(), ppEdges, 963, "GetEdgesOfConstructionFeature");
+}
+
+HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray) {
+  if (!feature || !ppArray) return E_INVALIDARG;
+  OccurrenceItems list;
+  RETURN_IF_FAILED(list.Read(feature));
+  OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(list.count));
+  for (LONG i = 0; i < list.count; ++i) {
+    ComPtr<IUnknown> resolved;
+    RETURN_IF_FAILED(ResolveItem(list.items[i], &resolved));
+    ComPtr<IDispatch> dispatch;
+    RETURN_IF_FAILED(QueryNonNull(resolved.Get(), &dispatch));
+    dispatches[static_cast<std::size_t>(i)] = dispatch.Detach();
+  }
+  return PutValuesInSafeArray(list.count, dispatches.data(), ppArray);
+}
+
+HRESULT FindFeatureOccurrenceItem(IUnknown* feature, IUnknown* object, IUnknown** ppItem) {
+  if (!feature || !object || !ppItem) return E_INVALIDARG;
+  ComPtr<IUnknown> identity;
+  RETURN_IF_FAILED(QueryNonNull(object, &identity));
+  OccurrenceItems list;
+  RETURN_IF_FAILED(list.Read(feature));
+  for (LONG i = 0; i < list.count; ++i) {
+    if (!list.items[i]) continue;
+    ComPtr<IUnknown> resolved;
+    RETURN_IF_FAILED(ResolveItem(list.items[i], &resolved));
+    ComPtr<IUnknown> resolvedIdentity;
+    if (FAILED(QueryNonNull(resolved.Get(), &resolvedIdentity)) || resolvedIdentity.Get() != identity.Get())
+      continue;
+    list.items[i]->AddRef();
+    *ppItem = list.items[i];  // the item itself, not what it stands for
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+HRESULT GetOccurrenceFeatureEdges(IUnknown* feature, IUnknown* object, LONG edgeType, IDispatch** ppEdges) {
+  return OccurrenceDispatch<IFeatureInternal>(
+      feature, object, ppEdges, [&](IFeatureInternal* f, IUnknown** out) { return f->GetEdges(edgeType, out); });
+}
+
+HRESULT GetOccurrenceFeatureFaces(IUnknown* feature, IUnknown* object, LONG faceType, IDispatch** ppFaces) {
+  return OccurrenceDispatch<IFeatureInternal>(
+      feature, object, ppFaces, [&](IFeatureInternal* f, IUnknown** out) { return f->GetFaces(faceType, out); });
+}
+
+HRESULT GetOccurrenceFeatureFacesByRay(IUnknown* feature, IUnknown* object, double v1, double v2, double v3,
+                                       double v4, double v5, double v6, IDispatch** ppFaces) {
+  return OccurrenceDispatch<IFeatureInternal>(feature, object, ppFaces, [&](IFeatureInternal* f, IUnknown** out) {
+    return f->GetFacesByRay(v1, v2, v3, v4, v5, v6, out);
+  });
+}
+
+HRESULT PassSixArgsToOccurrenceFeature(IUnknown* feature, IUnknown* object, LONG v1, LONG v2, LONG v3, LONG v4,
+                                       LONG v5, LONG v6) {
+  if (!feature || !object) return E_INVALIDARG;
+  return OnOccurrenceFeature<IFeatureInternal>(
+      feature, object, [&](IFeatureInternal* f) { return f->ApplySixValues(v1, v2, v3, v4, v5, v6); });
+}
+
+HRESULT GetOccurrenceFeatureTopCaps(IUnknown* feature, IUnknown* object, IDispatch** ppFaces) {
+  return OccurrenceDispatch<IExtentFeatureInternal>(
+      feature, object, ppFaces, [](IExtentFeatureInternal* f, IUnknown** out) { return f->GetTopCaps(out); });
+}
+
+HRESULT GetOccurrenceFeatureBottomCaps(IUnknown* feature, IUnknown* object, IDispatch** ppFaces) {
+  return OccurrenceDispatch<IExtentFeatureInternal>(
+      feature, object, ppFaces, [](IExtentFeatureInternal* f, IUnknown** out) { return f->GetBottomCaps(out); });
+}
+
+HRESULT GetOccurrenceFeatureSideFaces(IUnknown* feature, IUnknown* object, IDispatch** ppFaces) {
+  return OccurrenceDispatch<IExtentFeatureInternal>(
+      feature, object, ppFaces, [](IExtentFeatureInternal* f, IUnknown** out) { return f->GetSideFaces(out); });
+}

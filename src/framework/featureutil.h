@@ -1,0 +1,47 @@
+// Shared functions around host features: the name getter behind every
+// feature's name property, the renaming of a feature's page in the docked
+// pane, the construction features' edges, and the way the weldment classes
+// reach the features of their assembly occurrences. They run inside the
+// calling member's frame and report, where they do, under their own names
+// with the source path ".\src\Pautoutl".
+#pragma once
+
+#include "ole/oleauto.h"
+
+struct IFeatureInternal;
+
+// The feature's name text less its last character, as a new BSTR (a text of
+// no characters gives a null BSTR): selector 0 reads IFeatureInternal slot
+// 26, any other slot 6. A null feature or output is E_FAIL; a failing getter
+// leaves the output as it was.
+HRESULT GetFeatureName(IFeatureInternal* feature, BSTR* pName, LONG selector);
+
+// After a rename: every page of the docked pane's sheet for the object's
+// document that shows an object (it answers the page query) is sent the new
+// name. Finding no persist manager, pane, sheet or page is S_OK.
+HRESULT UpdateVorbarFeatureName(IUnknown* object, BSTR name);
+
+// The edges of a construction feature as IDispatch; edge type 2 is
+// E_INVALIDARG before the feature is asked.
+HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatch** ppEdges);
+
+// The automation objects of a feature's occurrences, as a new SAFEARRAY of
+// VT_DISPATCH; a feature without occurrences is E_FAIL.
+HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray);
+// The occurrence item of the feature that resolves to the object (compared
+// by identity), with one reference; none is E_FAIL with the output untouched.
+HRESULT FindFeatureOccurrenceItem(IUnknown* feature, IUnknown* object, IUnknown** ppItem);
+
+// Members of the feature of one occurrence (the item FindFeatureOccurrenceItem
+// finds for the object): the IFeatureInternal edges, faces, faces by ray and
+// six-value call, and the IExtentFeatureInternal caps and side faces, each
+// result handed out as IDispatch.
+HRESULT GetOccurrenceFeatureEdges(IUnknown* feature, IUnknown* object, LONG edgeType, IDispatch** ppEdges);
+HRESULT GetOccurrenceFeatureFaces(IUnknown* feature, IUnknown* object, LONG faceType, IDispatch** ppFaces);
+HRESULT GetOccurrenceFeatureFacesByRay(IUnknown* feature, IUnknown* object, double v1, double v2, double v3,
+                                       double v4, double v5, double v6, IDispatch** ppFaces);
+HRESULT PassSixArgsToOccurrenceFeature(IUnknown* feature, IUnknown* object, LONG v1, LONG v2, LONG v3, LONG v4,
+                                       LONG v5, LONG v6);
+HRESULT GetOccurrenceFeatureTopCaps(IUnknown* feature, IUnknown* object, IDispatch** ppFaces);
+HRESULT GetOccurrenceFeatureBottomCaps(IUnknown* feature, IUnknown* object, IDispatch** ppFaces);
+HRESULT GetOccurrenceFeatureSideFaces(IUnknown* feature, IUnknown* object, IDispatch** ppFaces);

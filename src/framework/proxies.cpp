@@ -1,0 +1,567 @@
+#include "proxies.h"
+
+#include <new>
+#include <vector>
+
+#include "convert.h"
+#include "host/aututil.h"
+#include "host/fwautomation.h"
+#include "host/math.h"
+#include "host/partmodelling.h"
+#include "host/partmoniker.h"
+#include "host/partreference.h"
+#include "host/taglist.h"
+#include "internal/proxies.h"
+#include "pautoutl.h"
+
+namespace {
+
+HRESULT Report(HRESULT hr, int line, const char* function) {
+  return ReportFailure(hr, kPautoutlSource, line, function);
+}
+
+// A moniker handle freed with the part-moniker module when it goes.
+class Moniker {
+ public:
+  Moniker() = default;
+  Moniker(const Moniker&) = delete;
+  Moniker& operator=(const Moniker&) = delete;
+  ~Moniker() { Free(); }
+  PartMoniker* put() {
+    Free();
+    return &handle_;
+  }
+  PartMoniker Get() const { return handle_; }
+  void Free() {
+    if (handle_) host::FreeMoniker(&handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  PartMoniker handle_ = nullptr;
+};
+
+// The two values a moniker resolves to; the second freed when it goes.
+class Resolved {
+ public:
+  Resolved() = default;
+  Resolved(const Resolved&) = delete;
+  Resolved& operator=(const Resolved&) = delete;
+  ~Resolved() {
+    if (second) host::FreeResolvedMoniker(&second);
+  }
+  LONG first = 0;
+  ResolvedMoniker second = nullptr;
+};
+
+// Releases and nulls the elements of an interface array.
+void ReleaseAll(IUnknown** items, LONG count) {
+  for (LONG i = 0; i < count; ++i) {
+    if (items[i]) items[i]->Release();
+    items[i] = nullptr;
+  }
+}
+
+// Appends an owned reference to a list; on failure the reference is released.
+HRESULT AppendOwned(JArray<IUnknown*>* list, IUnknown* object) {
+  const HRESULT hr = list->Add(object);
+  if (FAILED(hr) && object) object->Release();
+  return hr;
+}
+
+}  // namespace
+
+HRESULT GetSingleReferencedObject(IUnknown* object, IModelEntity** ppEntity) {
+  if (!object || !ppEntity) return E_FAIL;
+  *ppEntity = nullptr;
+  ComPtr<IReferenceProxy> proxy;
+  RETURN_IF_FAILED(object->QueryInterface(IID_IReferenceProxy, proxy.put_void()));
+  if (!proxy) return S_OK;
+  LONG count = 0;
+  RETURN_IF_FAILED(proxy->GetReferencedCount(&count));
+  if (count != 1) return E_FAIL;
+  ComPtr<IUnknown> referenced;
+  RETURN_IF_FAILED(proxy->GetReferencedObjects(&count, referenced.put()));
+  if (!referenced) return E_POINTER;
+  ComPtr<IModelEntity> entity;
+  RETURN_IF_FAILED(referenced->QueryInterface(IID_IModelEntity, entity.put_void()));
+  *ppEntity = entity.Detach();
+  return S_OK;
+}
+
+HRESULT GetInternalReferenceByKind(IUnknown* object, LONG kind, IUnknown** ppReference) {
+  if (!ppReference) return E_FAIL;
+  *ppReference = nullptr;
+  if (!object) return E_FAIL;
+  ComPtr<IUnknown> result;
+  HRESULT hr = S_OK;
+  switch (kind) {
+    case 1:
+    case 5:
+    case 7:
+    case 2:
+    case 6: {
+      ComPtr<IModelEntity> entity;
+      hr = GetSingleReferencedObject(object, entity.put());
+      if (FAILED(hr) || !entity) break;
+      if (kind == 2)
+        hr = host::MakeReferenceKind2(entity.Get(), 0, result.put());
+      else if (kind == 6)
+        hr = host::MakeReferenceKind6(entity.Get(), 0, result.put());
+      else
+        result = entity.Get();
+      break;
+    }
+    case 3:
+    case 4: {
+      ComPtr<IModelEntity> own;
+      hr = object->QueryInterface(IID_IModelEntity, own.put_void());
+      if (SUCCEEDED(hr) && own)
+        hr = kind == 3 ? host::MakeReferenceKind3(own.Get(), 0, result.put())
+                       : host::MakeReferenceKind4(own.Get(), 0, result.put());
+      break;
+    }
+    default:
+      return E_INVALIDARG;
+  }
+  RETURN_IF_FAILED(hr);
+  if (!result) return hr;  // a success without an object: the output stays null
+  return result->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppReference));
+}
+
+HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch) {
+  if (!proxy || !ppDispatch) return E_INVALIDARG;
+  ComPtr<IMultiProxy> multi;
+  RETURN_IF_FAILED(QueryNonNull(proxy, &multi));
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED(QueryNonNull(multi.Get(), &source));
+  TAG_LIST entities;
+  const HRESULT listed = multi->GetEntities(&entities, 0, 0);
+  RETURN_IF_FAILED(listed);
+  void** out = reinterpret_cast<void**>(ppDispatch);
+  if (entities.Count() < 2) return source->GetAutomationObject(IID_IDispatch, out);
+  int entityClass = 0;
+  VX_ENTITY_ask_class(entities.At(0), &entityClass);
+  if (entityClass == VX_CLASS_FACE) return source->GetAutomationObjectOfSet(1, IID_IDispatch, out);
+  if (entityClass == VX_CLASS_EDGE) return source->GetAutomationObjectOfSet(0, IID_IDispatch, out);
+  return listed;
+}
+
+HRESULT TXSetProxiesToSafeArray(const JArray<IUnknown*>* proxies, LONG* pCount, SAFEARRAY** ppArray) {
+  if (!proxies || !pCount || !ppArray) return E_INVALIDARG;
+  const LONG count = proxies->GetSize();
+  OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
+  for (LONG i = 0; i < count; ++i) {
+    const HRESULT hr = GetDispatchFromProxy((*proxies)[i], &dispatches[static_cast<std::size_t>(i)]);
+    if (FAILED(hr)) return Report(hr, 3985, "TXSetProxiesToSafeArray");
+  }
+  const std::vector<IUnknown*> objects(dispatches.data(), dispatches.data() + dispatches.size());
+  const HRESULT hr = PutValuesInSafeArray(count, objects.data(), ppArray);
+  if (SUCCEEDED(hr)) *pCount = count;
+  return hr;
+}
+
+HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnknown*>* proxies) {
+  constexpr const char* kName = "TXGetProxiesFromSafeArray";
+  if (count == 0 || !ppArray) return S_OK;
+  if (!proxies) return E_INVALIDARG;
+  RETURN_IF_FAILED(CheckClientArray(count, *ppArray, ClientElements::Objects));
+  OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*ppArray, count, elements.data()));
+  HRESULT hr = S_OK;
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    IUnknown* element = elements[e];
+    if (!element) continue;
+    ComPtr<IReferenceProxy> proxy;
+    if (FAILED(element->QueryInterface(IID_IReferenceProxy, proxy.put_void())) || !proxy) continue;
+    LONG referenced = 0;
+    hr = proxy->GetReferencedCount(&referenced);
+    if (FAILED(hr)) {
+      Report(hr, 3929, kName);
+      break;
+    }
+    if (referenced <= 0) continue;
+    IUnknown** objects = new (std::nothrow) IUnknown*[static_cast<std::size_t>(referenced)]();
+    if (!objects) {
+      hr = Report(E_POINTER, 3932, kName);
+      break;
+    }
+    LONG filled = referenced;
+    hr = proxy->GetReferencedObjects(&filled, objects);
+    if (FAILED(hr)) {
+      ReleaseAll(objects, referenced);
+      delete[] objects;
+      Report(hr, 3936, kName);
+      break;
+    }
+    if (filled < 0 || filled > referenced) filled = referenced;
+    // The list takes the references of what it holds; the rest are released.
+    for (LONG i = 0; i < filled && SUCCEEDED(hr); ++i) {
+      hr = AppendOwned(proxies, objects[i]);
+      objects[i] = nullptr;
+    }
+    ReleaseAll(objects, referenced);
+    delete[] objects;
+    if (FAILED(hr)) break;
+  }
+  return hr;
+}
+
+HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, IReferenceBinding* binding,
+                                    IUnknown* ownerObject, IUnknown** ppProxy) {
+  constexpr const char* kName = "JMCreateProxyFromEntityList";
+  if (!entities || !owner || !binding || !ppProxy || entities->Count() < 1) return E_INVALIDARG;
+  *ppProxy = nullptr;
+  entities->Reset();
+  Moniker first;
+  HRESULT hr = host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, first.put(), 0, 1);
+  if (FAILED(hr)) return Report(hr, 3050, kName);
+  Resolved resolved;
+  if (entities->Count() == 1) {
+    hr = host::ResolveMoniker(first.Get(), &resolved.first, &resolved.second);
+    if (FAILED(hr)) return Report(hr, 3078, kName);
+  } else {
+    Moniker list;
+    PartMoniker firstHandle = first.Get();
+    hr = host::CreateListMoniker(1, &firstHandle, 0, 0, list.put());
+    if (FAILED(hr)) return Report(hr, 3056, kName);
+    for (int i = 1; i < entities->Count(); ++i) {
+      Moniker next;
+      hr = host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, next.put(), 0, 1);
+      if (FAILED(hr)) return Report(hr, 3064, kName);
+      PartMoniker nextHandle = next.Get();
+      hr = host::AppendListMoniker(1, &nextHandle, list.Get());
+      if (FAILED(hr)) return Report(hr, 3067, kName);
+    }
+    hr = host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second);
+    if (FAILED(hr)) return Report(hr, 3072, kName);
+  }
+  if (resolved.first == 0 || !resolved.second) return S_OK;
+  ComPtr<IUnknown> proxy;
+  hr = binding->MakeProxy(resolved.first, resolved.second, proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0);
+  if (FAILED(hr)) return Report(hr, 3090, kName);
+  *ppProxy = proxy.Detach();
+  return hr;
+}
+
+// The host's answer of a binding that made its proxy with a warning.
+constexpr HRESULT kProxyMadeWithWarning = HRESULT_of(0x807B000Du);
+
+HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy) {
+  constexpr const char* kName = "API_CreateMultiProxy";
+  if (count <= 0 || !objects || !ppProxy) return E_INVALIDARG;
+  *ppProxy = nullptr;
+  ComPtr<IMultiProxy> firstProxy;
+  if (FAILED(QueryNonNull(objects[0], &firstProxy))) return E_FAIL;
+  ComPtr<IUnknown> context;
+  if (FAILED(firstProxy->GetContext(context.put(), 0)) || !context) return E_FAIL;
+
+  // The placement of the context and its transform.
+  ComPtr<IProfileElement> element;
+  HRESULT hr = QueryNonNull(context.Get(), &element);
+  if (FAILED(hr)) return Report(hr, 4234, kName);
+  ComPtr<IUnknown> placement;
+  hr = element->GetPlacement(placement.put());
+  if (SUCCEEDED(hr) && !placement) hr = E_POINTER;
+  if (FAILED(hr)) return Report(hr, 4237, kName);
+  ComPtr<ITransformSource> transformSource;
+  hr = QueryNonNull(placement.Get(), &transformSource);
+  if (FAILED(hr)) return Report(hr, 4240, kName);
+  TransformRecord record{};
+  TransformRecord* transform = &record;
+  hr = transformSource->GetTransform(&transform);
+  if (FAILED(hr)) return Report(hr, 4243, kName);
+
+  // The binding of the context's owner makes the proxy.
+  ComPtr<ITagListHolder> holder;
+  ComPtr<IReferenceBinding> contextBinding;
+  if (FAILED(QueryNonNull(context.Get(), &holder)) || FAILED(QueryNonNull(context.Get(), &contextBinding))) return E_FAIL;
+  ComPtr<IUnknown> owner;
+  if (FAILED(contextBinding->GetOwner(owner.put())) || !owner) {
+    if (FAILED(holder->GetOwner(owner.put())) || !owner) return E_FAIL;
+  }
+  ComPtr<IReferenceBinding> binding;
+  if (FAILED(QueryNonNull(owner.Get(), &binding))) return E_FAIL;
+
+  ComPtr<IUnknown> made;
+  if (count < 2) {
+    made = objects[0];  // the first object itself
+  } else {
+    Moniker list;
+    for (LONG i = 0; i < count; ++i) {
+      ComPtr<IMultiProxy> proxy;
+      if (FAILED(QueryNonNull(objects[i], &proxy))) return E_FAIL;
+      Moniker moniker;
+      RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
+      PartMoniker handle = moniker.Get();
+      RETURN_IF_FAILED(i == 0 ? host::CreateListMoniker(1, &handle, 0, 0, list.put())
+                              : host::AppendListMoniker(1, &handle, list.Get()));
+    }
+    Resolved resolved;
+    RETURN_IF_FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second));
+    hr = binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, transform, transformSource.Get(), 0, 0,
+                            0, 0);
+    // The binding's warning counts as success; without a proxy there is
+    // nothing to finish.
+    if (FAILED(hr) && hr != kProxyMadeWithWarning) return hr;
+    if (!made) return FAILED(hr) ? hr : E_POINTER;
+  }
+  ComPtr<IMultiProxy> result;
+  hr = QueryNonNull(made.Get(), &result);
+  if (FAILED(hr)) return Report(hr, 4322, kName);
+  result->CompleteCreation();
+  *ppProxy = made.Detach();
+  return hr;
+}
+
+HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** ppProxy) {
+  if (count <= 0 || !objects || !ppProxy) return E_INVALIDARG;
+  *ppProxy = nullptr;
+  RETURN_IF_FAILED(CheckClientArray(count, objects, ClientElements::Objects));
+  IDispatch** unpacked = nullptr;
+  struct Unpacked {
+    IDispatch*** array;
+    LONG count;
+    ~Unpacked() {
+      if (*array) host::FreeObjectArray(VT_DISPATCH, count, reinterpret_cast<void***>(array));
+    }
+  } freeOnExit{&unpacked, count};
+  if (FAILED(host::GetObjectsFromSafeArray(count, objects, VT_DISPATCH, reinterpret_cast<void***>(&unpacked))) ||
+      !unpacked)
+    return E_FAIL;
+
+  ComPtr<IUnknown> made;
+  if (count == 1) {
+    if (FAILED(host::GetInternalObjectFromDispatch(unpacked[0], made.put())) || !made) return E_FAIL;
+    *ppProxy = made.Detach();
+    return S_OK;
+  }
+  Moniker list;
+  ComPtr<IReferenceBinding> binding;
+  for (LONG i = 0; i < count; ++i) {
+    ComPtr<IUnknown> internal;
+    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(unpacked[i], internal.put()));
+    ComPtr<IMultiProxy> proxy;
+    if (FAILED(QueryNonNull(internal.Get(), &proxy))) return E_FAIL;
+    Moniker moniker;
+    RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
+    PartMoniker handle = moniker.Get();
+    if (i == 0) {
+      if (FAILED(host::CreateListMoniker2(1, 0, &handle, list.put())) || !list.Get()) return E_FAIL;
+      ComPtr<IUnknown> context;
+      if (FAILED(proxy->GetContext(context.put(), 0)) || !context) return E_FAIL;
+      if (FAILED(QueryNonNull(context.Get(), &binding))) return E_FAIL;
+    } else {
+      RETURN_IF_FAILED(host::AppendListMoniker2(1, 0, &handle, list.Get()));
+    }
+  }
+  Resolved resolved;
+  if (FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second)) || !resolved.second) return E_FAIL;
+  if (FAILED(binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0)) ||
+      !made)
+    return E_FAIL;
+  *ppProxy = made.Detach();
+  return S_OK;
+}
+
+HRESULT TXResetOrTransmigrateProxy(LONG count, IUnknown** proxies, BYTE reset) {
+  if (!proxies) return S_OK;
+  for (LONG i = 0; i < count; ++i) {
+    if (!proxies[i]) continue;
+    ComPtr<IProxyMigration> migration;
+    if (FAILED(proxies[i]->QueryInterface(IID_IProxyMigration, migration.put_void())) || !migration) continue;
+    const HRESULT hr = reset ? migration->Reset() : migration->Transmigrate(0, 1, 0);
+    if (FAILED(hr)) return Report(hr, 4038, "TXResetOrTransmigrateProxy");
+  }
+  return S_OK;
+}
+
+HRESULT GetProxyUnksFromSafeArray(LONG count, SAFEARRAY* objects, IUnknown*** ppProxies) {
+  if (!ppProxies) return E_INVALIDARG;
+  *ppProxies = nullptr;
+  RETURN_IF_FAILED(CheckClientArray(count, objects, ClientElements::Objects));
+  const auto n = static_cast<std::size_t>(count);
+  IUnknown** proxies = new (std::nothrow) IUnknown*[n]();
+  if (!proxies) return E_OUTOFMEMORY;
+  HRESULT hr = S_OK;
+  {
+    OwnedInterfaces<IDispatch> dispatches(n);
+    hr = GetValuesFromSafeArray(objects, count, dispatches.data());
+    // The first failure ends the conversion.
+    for (LONG i = 0; i < count && SUCCEEDED(hr); ++i)
+      hr = host::GetInternalObjectFromDispatch(dispatches[static_cast<std::size_t>(i)], &proxies[i]);
+  }
+  if (FAILED(hr)) {
+    ReleaseAll(proxies, count);
+    delete[] proxies;
+    return hr;
+  }
+  *ppProxies = proxies;
+  return hr;
+}
+
+HRESULT GetProxyUnksFromDispVariants(LONG count, const VARIANT* objects, IUnknown*** ppProxies) {
+  if (!objects || !ppProxies) return E_INVALIDARG;
+  const VARTYPE base = objects->vt & ~VT_BYREF;
+  if (base != (VT_ARRAY | VT_UNKNOWN) && base != (VT_ARRAY | VT_DISPATCH)) return E_INVALIDARG;
+  SAFEARRAY* array = nullptr;
+  if (objects->vt & VT_BYREF) {
+    if (!objects->pparray) return E_INVALIDARG;
+    array = *objects->pparray;
+  } else {
+    array = objects->parray;
+  }
+  const HRESULT hr = GetProxyUnksFromSafeArray(count, array, ppProxies);
+  if (FAILED(hr)) return Report(hr, 3437, "GetProxyUnksFromDispVariants");
+  return hr;
+}
+
+HRESULT GetProxyVariantFromDispVariant(LONG count, const VARIANT* objects, VARIANT* out) {
+  constexpr const char* kName = "GetProxyVariantFromDispVariant";
+  if (!out) return E_INVALIDARG;
+  VariantInit(out);
+  out->vt = VT_ARRAY | VT_UNKNOWN;
+  out->parray = nullptr;
+  IUnknown** proxies = nullptr;
+  HRESULT hr = GetProxyUnksFromDispVariants(count, objects, &proxies);
+  if (FAILED(hr)) return Report(hr, 3467, kName);
+  hr = CreateSafeArrayFromValues(count, proxies, VT_UNKNOWN, &out->parray);
+  ReleaseAll(proxies, count);
+  DeleteArrayAndNull(&proxies);
+  if (FAILED(hr)) return Report(hr, 3474, kName);
+  return hr;
+}
+
+HRESULT BuildKeyPointReferences(LONG count, IUnknown** objects, const LONG* kinds, JArray<IUnknown*>* list) {
+  if (count <= 0) return S_OK;
+  if (!objects || !kinds || !list) return E_INVALIDARG;
+  HRESULT hr = S_OK;
+  for (LONG i = 0; i < count; ++i) {
+    IUnknown* object = objects[i];
+    if (!object) {
+      RETURN_IF_FAILED(list->Add(nullptr));
+      continue;
+    }
+    IUnknown* reference = nullptr;
+    switch (kinds[i]) {
+      case 1:
+      case 2: hr = host::MakeKeyPointOfKind(object, kinds[i], &reference); break;
+      case 4: hr = host::MakeKeyPointKind4(object, &reference); break;
+      case 32: hr = host::MakeKeyPointKind32(object, &reference); break;
+      default: return E_INVALIDARG;  // a kind no reference is made for ends the list here
+    }
+    if (FAILED(hr)) {
+      if (reference) reference->Release();
+      return hr;
+    }
+    RETURN_IF_FAILED(AppendOwned(list, reference));
+  }
+  return hr;
+}
+
+namespace {
+
+struct Position {
+  double xyz[3];
+};
+
+// The position of the point at place `index`: its own, or for a null point
+// the three doubles of its place in the coordinates.
+HRESULT PositionOf(IUnknown* point, LONG index, const double* coordinates, LONG coordinateCount, Position* out) {
+  if (point) {
+    ComPtr<IMatrixSource> source;
+    if (FAILED(point->QueryInterface(IID_IMatrixSource, source.put_void())) || !source) return E_FAIL;
+    return source->GetPosition(out->xyz);
+  }
+  if (!coordinates || index < 0 || (static_cast<long long>(index) + 1) * 3 > coordinateCount) return E_FAIL;
+  for (int k = 0; k < 3; ++k) out->xyz[k] = coordinates[index * 3 + k];
+  return S_OK;
+}
+
+HRESULT PositionsOf(const JArray<IUnknown*>& points, const double* coordinates, LONG coordinateCount,
+                    std::vector<Position>* out) {
+  out->assign(static_cast<std::size_t>(points.GetSize()), Position{});
+  for (LONG i = 0; i < points.GetSize(); ++i)
+    RETURN_IF_FAILED(PositionOf(points[i], i, coordinates, coordinateCount, &(*out)[static_cast<std::size_t>(i)]));
+  return S_OK;
+}
+
+void RemovePoint(JArray<IUnknown*>* points, LONG index) {
+  IUnknown* point = (*points)[index];
+  points->RemoveAt(index);
+  if (point) point->Release();
+}
+
+}  // namespace
+
+HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount) try {
+  if (!points) return E_INVALIDARG;
+  std::vector<Position> positions;
+  RETURN_IF_FAILED(PositionsOf(*points, coordinates, coordinateCount, &positions));
+  const double tolerance = host::GetSystemTolerance(nullptr);
+  // Places as the list had them on entry: each pair of neighbours is judged
+  // there, the points to go are marked, then removed together.
+  const LONG count = points->GetSize();
+  std::vector<bool> remove(static_cast<std::size_t>(count), false);
+  for (LONG i = 1; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (host::PointDistance(positions[at - 1].xyz, positions[at].xyz) < tolerance)
+      remove[i == count - 1 ? at - 1 : at] = true;
+  }
+  for (LONG i = count - 1; i >= 0; --i)
+    if (remove[static_cast<std::size_t>(i)]) RemovePoint(points, i);
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return E_OUTOFMEMORY;
+}
+
+HRESULT RemoveRedundantContourPoints(JArray<IUnknown*>* points, const double* coordinates,
+                                     LONG coordinateCount) try {
+  if (!points) return E_INVALIDARG;
+  // The coordinates, three per remaining point in list order.
+  std::vector<double> copy;
+  if (coordinates && coordinateCount > 0) copy.assign(coordinates, coordinates + coordinateCount);
+  auto removeAt = [&](LONG index) {
+    RemovePoint(points, index);
+    const auto first = static_cast<std::size_t>(index) * 3;
+    if (copy.size() >= first + 3) copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(first),
+                                             copy.begin() + static_cast<std::ptrdiff_t>(first + 3));
+  };
+  auto positionsNow = [&](std::vector<Position>* out) {
+    return PositionsOf(*points, copy.empty() ? nullptr : copy.data(), static_cast<LONG>(copy.size()), out);
+  };
+
+  std::vector<Position> positions;
+  if (points->GetSize() >= 2) {
+    const LONG last = points->GetSize() - 1;
+    Position first{};
+    Position end{};
+    const double* data = copy.empty() ? nullptr : copy.data();
+    RETURN_IF_FAILED(PositionOf((*points)[0], 0, data, static_cast<LONG>(copy.size()), &first));
+    RETURN_IF_FAILED(PositionOf((*points)[last], last, data, static_cast<LONG>(copy.size()), &end));
+    if (host::PointsCoincide(first.xyz, end.xyz)) removeAt(last);
+  }
+  for (LONG index = 0; index < points->GetSize();) {
+    RETURN_IF_FAILED(positionsNow(&positions));
+    const LONG count = points->GetSize();
+    const auto here = static_cast<std::size_t>(index);
+    bool lastCoincides = false;
+    std::vector<LONG> later;
+    for (LONG j = index + 1; j < count; ++j) {
+      if (!host::PointsCoincide(positions[here].xyz, positions[static_cast<std::size_t>(j)].xyz)) continue;
+      if (j == count - 1)
+        lastCoincides = true;
+      else
+        later.push_back(j);
+    }
+    // From the back, so the places of the earlier ones hold.
+    for (auto it = later.rbegin(); it != later.rend(); ++it) removeAt(*it);
+    if (lastCoincides)
+      removeAt(index);  // the point itself goes instead of the last one; the index stays
+    else
+      ++index;
+  }
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return E_OUTOFMEMORY;
+}
