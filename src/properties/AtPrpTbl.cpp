@@ -3,9 +3,14 @@
 // detached from a table as pairs of an object and a kind, each turned into
 // the host's internal reference; a pair that gives none fails the call
 // before the host's list changes.
+#include <utility>
 #include <vector>
 
 #include "framework/convert.h"
+#include "framework/pautoutl.h"
+#include "framework/proxies.h"
+#include "host/aututil.h"
+#include "host/partmodelling.h"
 #include "host/propertyservices.h"
 #include "idl/properties.h"
 #include "properties/nametext.h"
@@ -13,11 +18,23 @@
 #include "properties/standalone.h"
 #include "properties/uenum.h"
 
-using pending_shared::CheckClientArray;
-
 namespace {
 
 typedef std::vector<ComPtr<IUnknown>> ObjectList;
+
+// The host's list array holds the count it gives: one dimension of object
+// pointers with at least that many elements. Anything else is the host's
+// inconsistency (E_FAIL), checked before the array is read.
+HRESULT CheckHostObjectArray(LONG count, SAFEARRAY* array) {
+  VARTYPE vt = VT_EMPTY;
+  LONG lower = 0, upper = -1;
+  const bool sound = array && SafeArrayGetDim(array) == 1 && SUCCEEDED(SafeArrayGetVartype(array, &vt)) &&
+                     (vt == VT_UNKNOWN || vt == VT_DISPATCH) && SafeArrayGetElemsize(array) == sizeof(IUnknown*) &&
+                     SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) &&
+                     SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) &&
+                     static_cast<LONGLONG>(upper) - lower + 1 >= count;
+  return sound ? S_OK : E_FAIL;
+}
 
 // The objects a host table holds (its slot 11): a SAFEARRAY of IUnknown
 // (possibly by reference), a single VT_UNKNOWN for a count of 1, or nothing
@@ -30,11 +47,12 @@ HRESULT ReadObjectList(IAttachedPropertyTableInternal* table, ObjectList* object
   const bool byRef = (list.vt & VT_BYREF) != 0;
   if (list.vt & VT_ARRAY) {
     SAFEARRAY* array = byRef ? (list.pparray ? *list.pparray : nullptr) : list.parray;
-    std::vector<IUnknown*> raw(static_cast<std::size_t>(count), nullptr);
-    RETURN_IF_FAILED(pending_shared::GetValuesFromSafeArray(array, count, raw.data()));
-    for (IUnknown* object : raw) {
+    RETURN_IF_FAILED(CheckHostObjectArray(count, array));
+    OwnedInterfaces<IUnknown> read(static_cast<std::size_t>(count));
+    RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, read.data()));
+    for (std::size_t i = 0; i < read.size(); ++i) {
       objects->emplace_back();
-      objects->back().Attach(object);
+      objects->back().Attach(std::exchange(read[i], nullptr));
     }
     return S_OK;
   }
@@ -46,17 +64,40 @@ HRESULT ReadObjectList(IAttachedPropertyTableInternal* table, ObjectList* object
   return (count == 0 && list.vt == VT_EMPTY) ? S_OK : E_FAIL;
 }
 
+// A host object list unpacked from a client's SAFEARRAY of objects by the
+// part-modelling services (13009, element type VT_DISPATCH), handed back to
+// them (13018) when it goes. The array is checked first (CheckClientArray).
+class UnpackedObjects {
+ public:
+  UnpackedObjects() = default;
+  UnpackedObjects(const UnpackedObjects&) = delete;
+  UnpackedObjects& operator=(const UnpackedObjects&) = delete;
+  ~UnpackedObjects() {
+    if (elements_) host::FreeObjectArray(VT_DISPATCH, count_, reinterpret_cast<void***>(&elements_));
+  }
+  // E_FAIL when the services succeed without a list for a count above 0.
+  HRESULT Unpack(LONG count, SAFEARRAY* array) {
+    count_ = count;
+    RETURN_IF_FAILED(host::GetObjectsFromSafeArray(count, array, VT_DISPATCH, reinterpret_cast<void***>(&elements_)));
+    return (count > 0 && !elements_) ? E_FAIL : S_OK;
+  }
+  IUnknown* operator[](LONG i) const { return elements_[i]; }
+
+ private:
+  LONG count_ = 0;
+  IUnknown** elements_ = nullptr;
+};
+
 // The internal references of a client's pairs (objects and kinds), in order.
 // Every pair must give one.
 HRESULT ReferencesOfPairs(LONG count, SAFEARRAY* objectArray, SAFEARRAY* kindArray, ObjectList* references) {
-  pending_shared::UnpackedObjects objects;
+  UnpackedObjects objects;
   RETURN_IF_FAILED(objects.Unpack(count, objectArray));
   std::vector<LONG> kinds(static_cast<std::size_t>(count), 0);
-  RETURN_IF_FAILED(pending_shared::GetValuesFromSafeArray(kindArray, count, kinds.data()));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(kindArray, count, kinds.data()));
   for (LONG i = 0; i < count; ++i) {
     ComPtr<IUnknown> reference;
-    RETURN_IF_FAILED(pending_shared::GetInternalReferenceByKind(objects[i], kinds[static_cast<std::size_t>(i)],
-                                                                reference.put()));
+    RETURN_IF_FAILED(GetInternalReferenceByKind(objects[i], kinds[static_cast<std::size_t>(i)], reference.put()));
     if (!reference) return E_INVALIDARG;
     references->push_back(reference);
   }
@@ -71,7 +112,7 @@ HRESULT StoreObjectList(IAttachedPropertyTableInternal* table, const ObjectList&
     std::vector<IUnknown*> raw;
     for (const auto& object : objects) raw.push_back(object.Get());
     SAFEARRAY* array = nullptr;
-    RETURN_IF_FAILED(pending_shared::CreateSafeArrayFromValues(static_cast<LONG>(raw.size()), raw.data(), VT_UNKNOWN, &array));
+    RETURN_IF_FAILED(CreateSafeArrayFromValues(static_cast<LONG>(raw.size()), raw.data(), VT_UNKNOWN, &array));
     list.vt = VT_ARRAY | VT_UNKNOWN;
     list.parray = array;
   }
@@ -81,8 +122,8 @@ HRESULT StoreObjectList(IAttachedPropertyTableInternal* table, const ObjectList&
 // A client's count and its two parallel arrays, checked before any host call.
 HRESULT CheckPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) {
   if (!objects || !kinds) return E_INVALIDARG;
-  RETURN_IF_FAILED(CheckClientArray(count, *objects, pending_shared::ClientElements::Objects));
-  return CheckClientArray(count, *kinds, pending_shared::ClientElements::Longs);
+  RETURN_IF_FAILED(CheckClientArray(count, *objects, ClientElements::Objects));
+  return CheckClientArray(count, *kinds, ClientElements::Longs);
 }
 
 }  // namespace
@@ -121,11 +162,11 @@ class CDAttachedPropertyTable final
     std::vector<ComPtr<IDispatch>> dispatches(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (!list[i]) return E_POINTER;
-      RETURN_IF_FAILED(pending_shared::GetDispatchFromProxy(list[i].Get(), dispatches[i].put()));
+      RETURN_IF_FAILED(GetDispatchFromProxy(list[i].Get(), dispatches[i].put()));
     }
     std::vector<IDispatch*> raw;
     for (const auto& dispatch : dispatches) raw.push_back(dispatch.Get());
-    return pending_shared::JMPutArrayInUserSafeArrayOfDispatches(raw.data(), static_cast<ULONG>(raw.size()), ppObjects);
+    return JMPutArrayInUserSafeArrayOfDispatches(raw.data(), static_cast<ULONG>(raw.size()), ppObjects);
   } ZQ_MEMBER_CATCH
 
   // The table's properties as a new stand-alone list, read now.
@@ -356,7 +397,7 @@ class CDAttachedPropertyTables final
     ComPtr<IUnknown> table;
     RETURN_IF_FAILED(tables->Add(&array, definitionIdentity.Get(), 0, table.put()));
     if (!table) return E_POINTER;
-    if (!pending_shared::IsVariantMissing(name)) {
+    if (!IsVariantMissing(name)) {
       ComPtr<IAttachedPropertyTableInternal> named;
       RETURN_IF_FAILED(table.As(&named));
       if (!named) return E_POINTER;

@@ -2,6 +2,7 @@
 // definition as a stand-alone list (CPropertyDefinitions), its automation
 // face (CDPropertyDefinitions) and the automation face of one host property
 // definition (CDPropertyDefinition).
+#include "framework/pautoutl.h"
 #include "idl/properties.h"
 #include "properties/docprops.h"
 #include "properties/listface.h"
@@ -17,7 +18,7 @@ constexpr std::size_t kDefinitionNameBytes = 128;
 HRESULT FillDefinitionRecord(AttributeValueRecord* record, LONG type, const VARIANT& value) {
   const LONG kind = KindOfTypeCode(type);
   if (kind == 0) return E_INVALIDARG;
-  const bool noValue = pending_shared::IsVariantMissing(value) ||
+  const bool noValue = IsVariantMissing(value) ||
                        (kind == AttributeValueRecord::kText && (value.vt & VT_TYPEMASK) != VT_BSTR);
   if (!noValue) return FillAttributeValueRecord(record, type, value, nullptr);
   record->kind = kind;
@@ -54,7 +55,7 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
       if (!container) return E_POINTER;
       ScopedValueRecord record;
       RETURN_IF_FAILED(FillDefinitionRecord(record.get(), type, value));
-      RETURN_IF_FAILED(SetRecordName(record.get(), name, SysStringLen(name), kDefinitionNameBytes));
+      RETURN_IF_FAILED(SetRecordName(record.get(), name, kDefinitionNameBytes));
       ComPtr<IUnknown> definition;
       RETURN_IF_FAILED(container->AddProperty(record.get(), definition.put()));
       if (!definition) return E_POINTER;

@@ -1,7 +1,10 @@
 // Property-table definitions: one host definition (CDPropertyTableDefinition)
 // and a document's definitions (CDPropertyTableDefinitions).
 #include "framework/collection.h"
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
 #include "idl/properties.h"
+#include "properties/ansitext.h"
 #include "properties/nametext.h"
 #include "properties/propvalue.h"
 #include "properties/standalone.h"
@@ -10,7 +13,7 @@ namespace {
 // The 32-bit flags of an optional VARIANT: 0 when it is missing.
 HRESULT FlagsOf(const VARIANT& value, LONG* flags) {
   *flags = 0;
-  if (pending_shared::IsVariantMissing(value)) return S_OK;
+  if (IsVariantMissing(value)) return S_OK;
   return host::GetIntegerFromVariant(value, flags);
 }
 }  // namespace
@@ -71,7 +74,7 @@ class CDPropertyTableDefinitions final
     ComPtr<Internal> definitions;
     RETURN_IF_FAILED(QueryInternal(&definitions));
     std::string ansi;
-    RETURN_IF_FAILED(pending_shared::AnsiFromWide(name, SysStringLen(name), &ansi));
+    RETURN_IF_FAILED(AnsiFromWide(name, &ansi));
     ComPtr<IUnknown> definition;
     RETURN_IF_FAILED(definitions->Add(ansi.c_str(), 0, 0, definition.put()));
     return DispatchOnSuccess(definition.Get(), ppDefinition, ZQ_SITE(0));

@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "framework/convert.h"
+#include "framework/proxies.h"
+#include "host/aututil.h"
 #include "host/propertyservices.h"
 #include "idl/properties.h"
 #include "internal/documents.h"
-#include "properties/pending_shared.h"
+#include "properties/ansitext.h"
 #include "properties/standalone_object.h"
 
 
@@ -215,7 +217,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
         char* ansi = nullptr;
         RETURN_IF_FAILED(Reported(first->GetText(&ansi), site));
         BStr wide;
-        RETURN_IF_FAILED(Reported(pending_shared::BstrFromAnsi(ansi, wide.put()), site));
+        RETURN_IF_FAILED(Reported(BstrFromAnsi(ansi, wide.put()), site));
         text.AssignBSTR(wide.Get());
       }
       BSTR name = text.get_BSTR();
@@ -244,7 +246,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       ComPtr<IBalloonTextInternal> balloonText;
       RETURN_IF_FAILED(ReportedQuery(balloon.Get(), &balloonText, site));
       BStr shown;
-      RETURN_IF_FAILED(Reported(pending_shared::BstrFromAnsi(ansi.c_str(), shown.put()), site));
+      RETURN_IF_FAILED(Reported(BstrFromAnsi(ansi.c_str(), shown.put()), site));
       return Reported(balloonText->SetText(shown.Get()), site);
     });
   }
@@ -486,7 +488,7 @@ class CDTerminal final : public AutomationObject<CDTerminal, ITerminalAuto, Repo
     ComPtr<ITerminalImp> terminal;
     RETURN_IF_FAILED(ReportedImp(*this, &terminal, site));
     ComPtr<IUnknown> reference;
-    if (FAILED(pending_shared::GetInternalReferenceByKind(edge, 5, reference.put())) || !reference)
+    if (FAILED(GetInternalReferenceByKind(edge, 5, reference.put())) || !reference)
       RETURN_IF_FAILED(Reported(edge->QueryInterface(IID_IUnknown, reference.put_void()), site));
     ComPtr<IUnknown> balloon;
     const HRESULT hr = terminal->SetTerminal(reference.Get(), balloon.put());

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "framework/frame.h"
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
 #include "host/propertyservices.h"
 #include "internal/documents.h"
 #include "internal/properties.h"
-#include "properties/pending_shared.h"
 #include "properties/propvalue.h"
 
 namespace {
@@ -28,15 +29,17 @@ HRESULT PartDocumentOf(IUnknown* document, ComPtr<IPartDocumentInternal>* partDo
 // One array of doubles into an output holder that may be null.
 HRESULT PutArray(const DOUBLE* values, LONG count, SAFEARRAY** holder, int line) {
   if (!holder) return S_OK;
-  const HRESULT hr = pending_shared::PutValuesInSafeArray(count, values, holder);
+  const HRESULT hr = PutValuesInSafeArray(count, values, holder);
   return FAILED(hr) ? ReportFailure(hr, kPath, line, kGetName) : hr;
 }
 
-// count doubles of a holder that may be null or empty: false when it gives none.
+// count doubles of a holder that may be null or empty: false when it gives
+// none. A client's array is checked before it is read.
 HRESULT ReadArray(SAFEARRAY** holder, LONG count, DOUBLE* values, bool* given) {
   *given = holder && *holder;
   if (!*given) return S_OK;
-  return pending_shared::GetValuesFromSafeArray(*holder, count, values);
+  RETURN_IF_FAILED(CheckClientArray(count, *holder, ClientElements::Doubles));
+  return GetValuesFromSafeArray(*holder, count, values);
 }
 
 bool IsArray(const VARIANT& v) { return (v.vt & VT_ARRAY) != 0; }
@@ -66,7 +69,7 @@ struct RecordList {
 // VT_BYREF refers to; none when the VARIANT is missing.
 HRESULT SingleName(const VARIANT& names, const OLECHAR** name) {
   *name = nullptr;
-  if (pending_shared::IsVariantMissing(names)) return S_OK;
+  if (IsVariantMissing(names)) return S_OK;
   if (names.vt == VT_BSTR) {
     *name = names.bstrVal ? names.bstrVal : u"";
     return S_OK;
@@ -82,28 +85,31 @@ HRESULT SingleName(const VARIANT& names, const OLECHAR** name) {
 // Mode 3: the value records of count named entries.
 HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARIANT& types, const VARIANT& values,
                      RecordList* list) {
-  if (pending_shared::IsVariantMissing(countValue)) return E_INVALIDARG;
+  if (IsVariantMissing(countValue)) return E_INVALIDARG;
   LONG count = 0;
   RETURN_IF_FAILED(host::GetLongFromVariant(countValue, &count));
   if (count < 0) return E_INVALIDARG;
   const std::size_t n = static_cast<std::size_t>(count);
 
   std::vector<LONG> typeCodes(n > 0 ? n : 1, 0);
-  if (!pending_shared::IsVariantMissing(types)) {
-    if (IsArray(types))
-      RETURN_IF_FAILED(pending_shared::GetValuesFromSafeArray(ArrayOf(types), count, typeCodes.data()));
-    else if (types.vt == VT_I4)
+  if (!IsVariantMissing(types)) {
+    if (IsArray(types)) {
+      RETURN_IF_FAILED(CheckClientArray(count, ArrayOf(types), ClientElements::Longs));
+      RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(types), count, typeCodes.data()));
+    } else if (types.vt == VT_I4) {
       typeCodes[0] = types.lVal;
-    else if (types.vt == (VT_I4 | VT_BYREF) && types.plVal)
+    } else if (types.vt == (VT_I4 | VT_BYREF) && types.plVal) {
       typeCodes[0] = *types.plVal;
+    }
   }
 
   std::vector<Variant> valueList(n > 0 ? n : 1);
-  if (!pending_shared::IsVariantMissing(values)) {
+  if (!IsVariantMissing(values)) {
     if (IsArray(values)) {
+      RETURN_IF_FAILED(CheckClientArray(count, ArrayOf(values), ClientElements::Variants));
       std::vector<VARIANT*> targets;
       for (auto& v : valueList) targets.push_back(&v);
-      RETURN_IF_FAILED(pending_shared::GetValuesFromSafeArray(ArrayOf(values), count, targets.data()));
+      RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(values), count, targets.data()));
     } else if (values.vt == (VT_VARIANT | VT_BYREF)) {
       if (!values.pvarVal) return E_INVALIDARG;
       RETURN_IF_FAILED(VariantCopy(&valueList[0], values.pvarVal));
@@ -116,9 +122,9 @@ HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARI
 
   SAFEARRAY* nameArray = nullptr;
   LONG lower = 0;
-  if (!pending_shared::IsVariantMissing(names) && IsArray(names)) {
+  if (!IsVariantMissing(names) && IsArray(names)) {
     nameArray = ArrayOf(names);
-    RETURN_IF_FAILED(pending_shared::CheckClientArray(count, nameArray, pending_shared::ClientElements::Texts));
+    RETURN_IF_FAILED(CheckClientArray(count, nameArray, ClientElements::Texts));
     RETURN_IF_FAILED(SafeArrayGetLBound(nameArray, 1, &lower));
   }
 
@@ -203,7 +209,7 @@ HRESULT ApplyPropertyTableArrays(IUnknown* document, LONG mode, VARIANT tableNam
   switch (mode) {
     case 1: return tables->Apply(1, nullptr, nullptr, 0, ppResult);
     case 2: {
-      if (pending_shared::IsVariantMissing(tableName)) return E_INVALIDARG;
+      if (IsVariantMissing(tableName)) return E_INVALIDARG;
       std::string name;
       RETURN_IF_FAILED(AnsiTextOfVariant(tableName, &name));
       return tables->Apply(2, name.c_str(), nullptr, 0, ppResult);
@@ -242,5 +248,5 @@ HRESULT FillAttributeValueRecord(AttributeValueRecord* record, LONG typeCode, VA
     default: break;
   }
   if (!name) return S_OK;
-  return SetRecordName(record, name, static_cast<UINT>(std::char_traits<OLECHAR>::length(name)), kRecordNameBytes);
+  return SetRecordName(record, name, kRecordNameBytes);
 }

@@ -8,7 +8,7 @@
 
 #include "framework/aggregate.h"
 #include "framework/convert.h"
-#include "properties/pending_shared.h"
+#include "host/aututil.h"
 
 template <class Class, class Base>
 class StandAloneListFace : public Base {

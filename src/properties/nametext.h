@@ -5,8 +5,14 @@
 
 #include "framework/aggregate.h"
 #include "host/text.h"
-#include "properties/pending_shared.h"
 #include "properties/propvalue.h"
+
+// The first (part-modelling services 13014 with the form 1) or the second
+// (13041) name text of the object's named owner (the model's named owner when
+// the object answers IModelInternal with one, else the object itself), as a
+// new BSTR of all its characters; a failure of the service leaves the output
+// unwritten.
+HRESULT ReadNameText(IUnknown* object, bool first, BSTR* pText);
 
 // Application (a failed IDispatch query reported at Class::kApplicationLine),
 // parent, and the name read in the form Class::kNameForm and set whole.
@@ -51,7 +57,7 @@ class NameTextMembers : public Base {
       if (!pText) return E_INVALIDARG;
       IUnknown* outer = nullptr;
       RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
-      return pending_shared::ReadNameText(outer, first, pText);
+      return ReadNameText(outer, first, pText);
     });
   }
 };

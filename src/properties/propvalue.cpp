@@ -5,9 +5,10 @@
 #include <new>
 
 #include "framework/convert.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
 #include "host/geometry2d.h"
-#include "properties/pending_shared.h"
-
+#include "properties/ansitext.h"
 
 void ClearAttributeValueRecord(AttributeValueRecord* record) noexcept {
   if (!record) return;
@@ -30,9 +31,9 @@ HRESULT SetRecordText(AttributeValueRecord* record, const std::string& ansi) {
   return S_OK;
 }
 
-HRESULT SetRecordName(AttributeValueRecord* record, const OLECHAR* name, UINT length, std::size_t maxBytes) {
+HRESULT SetRecordName(AttributeValueRecord* record, const OLECHAR* name, std::size_t maxBytes) {
   std::string ansi;
-  RETURN_IF_FAILED(pending_shared::AnsiFromWide(name, length, &ansi));
+  RETURN_IF_FAILED(AnsiFromWide(name, &ansi));
   if (ansi.size() > maxBytes || ansi.size() >= AttributeValueRecord::kNameSize) return E_INVALIDARG;
   std::memcpy(record->name, ansi.c_str(), ansi.size() + 1);
   return S_OK;
@@ -75,7 +76,7 @@ HRESULT AnsiTextOfVariant(const VARIANT& value, std::string* ansi) {
     if (FAILED(VariantChangeType(&converted, &value, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
     text = converted.bstrVal;
   }
-  return pending_shared::AnsiFromWide(text, SysStringLen(text), ansi);
+  return AnsiFromWide(text, ansi);
 }
 
 HRESULT BstrOfHostName(const GUserText& name, BSTR* pName) {
@@ -102,7 +103,7 @@ HRESULT GetName(IPropertyInternal* property, BSTR* pName) {
   char buffer[136] = {};
   RETURN_IF_FAILED(property->GetName(buffer));
   buffer[sizeof buffer - 1] = '\0';
-  return pending_shared::BstrFromAnsi(buffer, pName);
+  return BstrFromAnsi(buffer, pName);
 }
 
 HRESULT GetType(IPropertyInternal* property, LONG* pType) {
@@ -129,7 +130,7 @@ HRESULT GetValue(IPropertyInternal* property, VARIANT* pValue) {
       char* text = nullptr;  // stays the host's
       RETURN_IF_FAILED(property->GetText(&text));
       BSTR bstr = nullptr;
-      RETURN_IF_FAILED(pending_shared::BstrFromAnsi(text, &bstr));
+      RETURN_IF_FAILED(BstrFromAnsi(text, &bstr));
       pValue->vt = VT_BSTR;
       pValue->bstrVal = bstr;  // null for a null text
       return S_OK;

@@ -27,7 +27,7 @@ void ClearAttributeValueRecord(AttributeValueRecord* record) noexcept;
 HRESULT SetRecordText(AttributeValueRecord* record, const std::string& ansi);
 // The name in the ANSI code page: E_INVALIDARG when it takes more than
 // maxBytes bytes (the terminator not counted); nothing is cut.
-HRESULT SetRecordName(AttributeValueRecord* record, const OLECHAR* name, UINT length, std::size_t maxBytes);
+HRESULT SetRecordName(AttributeValueRecord* record, const OLECHAR* name, std::size_t maxBytes);
 // A record of a record list (new, cleared) and its destruction (text freed).
 AttributeValueRecord* NewAttributeValueRecord() noexcept;
 void DeleteAttributeValueRecord(AttributeValueRecord* record) noexcept;

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "framework/aggregate.h"
+#include "host/docengine.h"
 #include "host/utility.h"
 #include "internal/properties.h"
-#include "properties/pending_shared.h"
 #include "properties/propvalue.h"
 #include "properties/standalone.h"
 #include "properties/uenum.h"

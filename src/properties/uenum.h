@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "internal/enumvariant.h"
+#include "ole/comptr.h"
 
 // What both enumerators share: the identifier they answer besides IUnknown,
 // the reference count (0 after construction), the cursor, and the owner,

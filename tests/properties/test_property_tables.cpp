@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "collection_suite.h"
+#include "host/partreference.h"
 #include "properties_fakes.h"
 
 namespace {
@@ -18,9 +19,10 @@ SAFEARRAY* ObjectArray(std::initializer_list<IDispatch*> objects, LONG lower = 0
 }
 SAFEARRAY* LongArray(std::initializer_list<LONG> values) { return rig::VectorOf(VT_I4, values); }
 
-// A host model object: what a selected object's reference stands for, and
-// whose automation object is the selected object again.
-class ModelObject : public rig::FakeHostObject<rig::Mock<IModelEntity>, rig::Mock<IAutomationObjectSource>> {
+// A host model object: what a selected object's reference stands for, held
+// by a table as a proxy whose automation object is the selected object again.
+class ModelObject : public rig::FakeHostObject<rig::Mock<IModelEntity>, rig::Mock<IMultiProxy>,
+                                               rig::Mock<IAutomationObjectSource>> {
  public:
   explicit ModelObject(const char* name) : FakeHostObject(name, IID_NULL, nullptr) {
     ZQ_FAKE_DEFAULT(*this, GetAutomationObject(_, _))([this](REFIID riid, void** out) -> HRESULT {
@@ -71,7 +73,7 @@ class TablesTest : public rig::ServerTest {
     list_ = Make<rig::NiceTableList>("table list", factory_.Get());
   }
   void TearDown() override {
-    EXPECT_EQ(services_->unpacks, services_->releases) << "every unpacked list goes back to the host";
+    EXPECT_TRUE(services_->ArraysReturned()) << "every unpacked list goes back to the host";
     services_.reset();
     ServerTest::TearDown();
   }
@@ -270,14 +272,14 @@ TEST_F(TablesTest, AddRefusesBadPairs) {
   for (const Case& c : cases) {
     EXPECT_EQ(E_INVALIDARG, tables->Add(c.definition, c.count, c.kinds, c.objects, rig::VarMissing(), table.put()));
   }
-  EXPECT_EQ(0, services_->unpacks) << "refused before the host unpacks anything";
+  EXPECT_EQ(0, services_->Unpacks()) << "refused before the host unpacks anything";
   SafeArrayPtr mixed(ObjectArray({bolt, plain}));
   SAFEARRAY* m = mixed.Get();
   EXPECT_EQ(E_NOINTERFACE, tables->Add(definition, 2, &k, &m, rig::VarMissing(), table.put()));
-  SafeArrayPtr badKind(LongArray({1, 2}));
+  SafeArrayPtr badKind(LongArray({1, 8}));
   SAFEARRAY* b = badKind.Get();
   EXPECT_EQ(E_INVALIDARG, tables->Add(definition, 2, &b, &o, rig::VarMissing(), table.put()));
-  EXPECT_EQ(2, services_->unpacks);
+  EXPECT_EQ(2, services_->Unpacks());
 }
 
 class TableTest : public TablesTest {
@@ -327,7 +329,7 @@ TEST_F(TableTest, AttachObjects) {
   // Nothing reaches the host when a pair gives no reference or the table's
   // list is inconsistent.
   const int stored = table_->setCalls;
-  SafeArrayPtr badKinds(LongArray({7, 3}));
+  SafeArrayPtr badKinds(LongArray({7, 8}));
   SAFEARRAY* b = badKinds.Get();
   EXPECT_EQ(E_INVALIDARG, face->AddObjects(2, &o, &b));
   EXPECT_CALL(*table_, GetObjects(_, _)).WillOnce([&](LONG* n, VARIANT* list) {
@@ -342,9 +344,37 @@ TEST_F(TableTest, AttachObjects) {
     list->parray = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
     return S_OK;
   });
-  EXPECT_EQ(E_INVALIDARG, face->AddObjects(2, &o, &k)) << "a count above the host's array";
+  EXPECT_EQ(E_FAIL, face->AddObjects(2, &o, &k)) << "a count above the host's array";
   EXPECT_EQ(stored, table_->setCalls);
   EXPECT_EQ(E_INVALIDARG, face->AddObjects(3, &o, &k));
+}
+
+// Kinds 2 and 6 attach the part reference the host's part-reference module
+// makes of the referenced object.
+TEST_F(TableTest, PartReferenceKindsAttachTheHostsReference) {
+  auto [bolt, boltModel] = Selected("bolt");
+  auto* reference = Make<rig::FakeUnknown>("part reference");
+  std::vector<LONG> made;
+  auto make = [&](LONG kind) {
+    return [&, kind](IUnknown* entity, LONG reserved, IUnknown** out) -> HRESULT {
+      made.push_back(kind);
+      EXPECT_EQ(0, reserved);
+      ComPtr<IUnknown> identity;
+      entity->QueryInterface(IID_IUnknown, identity.put_void());
+      EXPECT_EQ(boltModel->AsUnknown(), identity.Get());
+      return rig::GiveTo(out, reference->AsUnknown());
+    };
+  };
+  host::ScopedOrdinal<host::Module::PartReference, 24> kind2(make(2));
+  host::ScopedOrdinal<host::Module::PartReference, 22> kind6(make(6));
+  auto face = TableFace(table_);
+  SafeArrayPtr objects(ObjectArray({bolt, bolt}));
+  SafeArrayPtr kinds(LongArray({2, 6}));
+  SAFEARRAY* o = objects.Get();
+  SAFEARRAY* k = kinds.Get();
+  EXPECT_EQ(S_OK, face->AddObjects(2, &o, &k));
+  EXPECT_EQ((std::vector<LONG>{2, 6}), made);
+  EXPECT_EQ((std::vector<IUnknown*>{reference->AsUnknown(), reference->AsUnknown()}), Held());
 }
 
 // Detaching: matches go (the proxies' owner is told first), the rest stays;

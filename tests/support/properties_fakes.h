@@ -15,13 +15,13 @@
 #include "fakes.h"
 #include "fakes/documents.h"
 #include "fakes/properties.h"
+#include "host/docengine.h"
 #include "host/geometry2d.h"
 #include "host/ordinal_override.h"
-#include "host/pending_shared.h"
+#include "host/partmodelling.h"
 #include "host/propertyservices.h"
 #include "host/text.h"
 #include "idl/properties.h"
-#include "internal/enumvariant.h"
 
 // A fake's default behaviour for a call: expected any number of times (so
 // that the call is not reported as uninteresting) with the given action; a
@@ -112,12 +112,12 @@ inline void ExpectOneReport(HRESULT hr, const char* path, int line, const char* 
 // ---- Host services -------------------------------------------------------------
 
 // The host services every property class calls, as the host provides them:
-// the application (document engine 47), the VARIANT conversions (automation
-// utilities 103, 104, 107, by the runtime's conversion rules), the text
-// buffers of value records (two-dimensional geometry 204, 205, counted), the
-// object unpacker (part-modelling 13009, 13018) and the name texts (13014,
-// 13041: "first:<name>" and "second:<name>" of the object named by
-// NameOf).
+// the application (document engine 47), the text buffers of value records
+// (two-dimensional geometry 204, 205, counted) and the name texts (13014,
+// 13041: "first:<name>" and "second:<name>" of the object named by NameOf).
+// The VARIANT conversions and the object unpacker are the stand-in host's
+// own; the unpacker's calls are counted from the ordinal journal, which the
+// services clear when they start.
 class PropertyHostServices {
  public:
   explicit PropertyHostServices(IUnknown* application)
@@ -126,9 +126,6 @@ class PropertyHostServices {
           if (!application) return E_FAIL;
           return application->QueryInterface(riid, reinterpret_cast<void**>(out));
         }),
-        toFlags_([](VARIANT v, LONG* out) { return Convert(v, VT_I4, out); }),
-        toLong_([](VARIANT v, LONG* out) { return Convert(v, VT_I4, out); }),
-        toDouble_([](VARIANT v, DOUBLE* out) { return Convert(v, VT_R8, out); }),
         allocate_([this](SIZE_T size) -> char* {
           if (refuseBuffers) return nullptr;
           ++liveBuffers;
@@ -139,29 +136,6 @@ class PropertyHostServices {
           --liveBuffers;
           std::free(buffer);
         }),
-        unpack_([this](LONG count, SAFEARRAY* array, VARTYPE type, void*** out) -> HRESULT {
-          ++unpacks;
-          if (type != VT_DISPATCH || !array) return E_INVALIDARG;
-          auto** elements = new IUnknown*[static_cast<std::size_t>(count > 0 ? count : 1)]();
-          LONG lower = 0;
-          SafeArrayGetLBound(array, 1, &lower);
-          for (LONG i = 0; i < count; ++i) {
-            LONG index = lower + i;
-            SafeArrayGetElement(array, &index, &elements[i]);
-          }
-          *out = reinterpret_cast<void**>(elements);
-          return S_OK;
-        }),
-        release_([this](VARTYPE type, LONG count, void*** elements) -> HRESULT {
-          ++releases;
-          EXPECT_EQ(VT_DISPATCH, type);
-          auto** list = reinterpret_cast<IUnknown**>(*elements);
-          for (LONG i = 0; i < count; ++i)
-            if (list[i]) list[i]->Release();
-          delete[] list;
-          *elements = nullptr;
-          return S_OK;
-        }),
         firstText_([](IUnknown* object, GUserText* text, LONG flag) -> HRESULT {
           EXPECT_EQ(1, flag);
           *text = (u"first:" + NameOf(object)).c_str();
@@ -170,7 +144,10 @@ class PropertyHostServices {
         secondText_([](IUnknown* object, GUserText* text) -> HRESULT {
           *text = (u"second:" + NameOf(object)).c_str();
           return S_OK;
-        }) {}
+        }),
+        arraysBefore_(host::LiveObjectArrayCount()) {
+    host::ClearOrdinalJournal();
+  }
 
   // The name of a fake behind an IUnknown.
   static std::u16string NameOf(IUnknown* object) {
@@ -183,34 +160,27 @@ class PropertyHostServices {
     return u"?";
   }
 
+  // How many times the host unpacked a client's array of objects since the
+  // services started; whether every array it unpacked went back to it.
+  static int Unpacks() {
+    int n = 0;
+    for (const host::OrdinalCall& call : host::OrdinalJournal())
+      if (call.module == host::Module::PartModelling && call.ordinal == 13009) ++n;
+    return n;
+  }
+  bool ArraysReturned() const { return host::LiveObjectArrayCount() == arraysBefore_; }
+
   long liveBuffers = 0;
   bool refuseBuffers = false;
   int applicationCalls = 0;
-  int unpacks = 0;
-  int releases = 0;
 
  private:
-  template <class T>
-  static HRESULT Convert(const VARIANT& v, VARTYPE vt, T* out) {
-    Variant converted;
-    RETURN_IF_FAILED(VariantChangeType(&converted, &v, 0, vt));
-    if constexpr (sizeof(T) == sizeof(DOUBLE))
-      *out = converted.dblVal;
-    else
-      *out = converted.lVal;
-    return S_OK;
-  }
-
   host::ScopedOrdinal<host::Module::DocumentEngine, 47> application_;
-  host::ScopedOrdinal<host::Module::AutomationUtility, 103> toFlags_;
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong_;
-  host::ScopedOrdinal<host::Module::AutomationUtility, 107> toDouble_;
   host::ScopedOrdinal<host::Module::Geometry2d, 204> allocate_;
   host::ScopedOrdinal<host::Module::Geometry2d, 205> free_;
-  host::ScopedOrdinal<host::Module::PartModelling, 13009> unpack_;
-  host::ScopedOrdinal<host::Module::PartModelling, 13018> release_;
   host::ScopedOrdinal<host::Module::PartModelling, 13014> firstText_;
   host::ScopedOrdinal<host::Module::PartModelling, 13041> secondText_;
+  long arraysBefore_;
 };
 
 // A copy of a text in a record buffer of the host (ordinal 204).

@@ -2,16 +2,14 @@
 // by ordinal: the buffers of the ANSI texts that attribute value records hold.
 #pragma once
 
-#include "host/ordinals.h"
+#include "host/service.h"
 
 namespace host {
 
 // 204: a buffer of the given size for the text of a value record; null when
 // none can be had. Also called the record-text allocator.
-ZQ_HOST_ORDINAL(Geometry2d, 204, char*, (SIZE_T size), nullptr);
-inline char* AllocateRecordText(SIZE_T size) { return CallOrdinal<Module::Geometry2d, 204>(size); }
+ZQ_HOST_SERVICE(AllocateRecordText, Geometry2d, 204, char*, (SIZE_T size), (size), nullptr)
 // 205: frees a buffer that ordinal 204 gave. Also called the buffer-free service.
-ZQ_HOST_ORDINAL(Geometry2d, 205, void, (void* buffer), void());
-inline void FreeRecordText(void* buffer) { CallOrdinal<Module::Geometry2d, 205>(buffer); }
+ZQ_HOST_SERVICE(FreeRecordText, Geometry2d, 205, void, (void* buffer), (buffer), void())
 
 }  // namespace host
