@@ -146,16 +146,26 @@ TEST_F(DocumentPropertiesTest, PutExpandsTheSymmetricMatrix) {
                                                      &a5, nullptr));
 }
 
-// An array that cannot be read fails the call before the host is called.
+// An array that cannot be read fails the call before the host is called:
+// each of the six, one element short, of another element type, or of two
+// dimensions.
 TEST_F(DocumentPropertiesTest, PutRefusesUnreadableArrays) {
   EXPECT_CALL(*document_, SetUserPhysicalProperties(_, _, _, _, _, _, _, _, _, _, _, _)).Times(0);
-  SafeArrayPtr shortVector(Doubles({1, 2})), longs(SafeArrayCreateVector(VT_I4, 0, 3));
-  SAFEARRAY* s = shortVector.Get();
-  SAFEARRAY* l = longs.Get();
-  EXPECT_EQ(E_INVALIDARG, JMPutUserDefinedPhysicalProperties(document_->AsUnknown(), 0, 0, 0, &s, nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr));
-  EXPECT_EQ(E_INVALIDARG, JMPutUserDefinedPhysicalProperties(document_->AsUnknown(), 0, 0, 0, nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, &l));
+  const ULONG sizes[6] = {3, 3, 6, 3, 9, 3};
+  SAFEARRAYBOUND square[2] = {{9, 0}, {9, 0}};
+  SafeArrayPtr flat(SafeArrayCreate(VT_R8, 2, square));
+  for (int position = 0; position < 6; ++position) {
+    SafeArrayPtr shortArray(SafeArrayCreateVector(VT_R8, 0, sizes[position] - 1));
+    SafeArrayPtr longs(SafeArrayCreateVector(VT_I4, 0, sizes[position]));
+    for (SAFEARRAY* bad : {shortArray.Get(), longs.Get(), flat.Get()}) {
+      SAFEARRAY* given[6] = {};
+      given[position] = bad;
+      EXPECT_EQ(E_INVALIDARG,
+                JMPutUserDefinedPhysicalProperties(document_->AsUnknown(), 0, 0, 0, &given[0], &given[1], &given[2],
+                                                   &given[3], &given[4], &given[5]))
+          << "array " << position;
+    }
+  }
   document_->Refuse(IID_IPartDocumentInternal);
   EXPECT_EQ(E_NOINTERFACE, JMPutUserDefinedPhysicalProperties(document_->AsUnknown(), 0, 0, 0, nullptr, nullptr,
                                                               nullptr, nullptr, nullptr, nullptr));
@@ -313,11 +323,19 @@ TEST_F(TableArraysTest, ModeThreeMakesARecordPerName) {
   EXPECT_EQ((std::vector<LONG>{3, 3, 3}), operations);
 }
 
-// The count is checked against every array given; names over 131 ANSI bytes
-// are refused; nothing reaches the host then.
+// The count is checked against every array given, and each array's element
+// type and dimensions; names over 131 ANSI bytes are refused; nothing reaches
+// the host then.
 TEST_F(TableArraysTest, ModeThreeRefusals) {
   const VARIANT missing = rig::VarMissing();
   SafeArrayPtr names(Names({u"a", u"b"})), types(Longs({3})), values(Variants({rig::VarI4(5)}));
+  SafeArrayPtr doubles(rig::VectorOf(VT_R8, {3.0}));
+  SAFEARRAYBOUND bounds[2] = {{1, 0}, {1, 0}};
+  SafeArrayPtr square(SafeArrayCreate(VT_I4, 2, bounds));
+  SAFEARRAY* none = nullptr;
+  VARIANT nullByRef{};
+  nullByRef.vt = VT_ARRAY | VT_VARIANT | VT_BYREF;
+  nullByRef.pparray = &none;
   struct Case {
     VARIANT count, names, types, values;
   } cases[] = {
@@ -327,6 +345,10 @@ TEST_F(TableArraysTest, ModeThreeRefusals) {
       {rig::VarI4(2), ArrayOf(names.Get(), VT_BSTR), ArrayOf(types.Get(), VT_I4), missing},
       {rig::VarI4(2), ArrayOf(names.Get(), VT_BSTR), missing, ArrayOf(values.Get(), VT_VARIANT)},
       {rig::VarI4(2), ArrayOf(types.Get(), VT_I4), missing, missing},
+      {rig::VarI4(1), ArrayOf(names.Get(), VT_BSTR), ArrayOf(doubles.Get(), VT_R8), missing},
+      {rig::VarI4(1), ArrayOf(names.Get(), VT_BSTR), missing, ArrayOf(types.Get(), VT_I4)},
+      {rig::VarI4(1), ArrayOf(names.Get(), VT_BSTR), ArrayOf(square.Get(), VT_I4), missing},
+      {rig::VarI4(1), ArrayOf(names.Get(), VT_BSTR), missing, nullByRef},
   };
   for (const Case& c : cases) EXPECT_EQ(E_INVALIDARG, Apply(3, missing, c.count, c.names, c.types, c.values));
   const std::u16string fits(131, u'n');
