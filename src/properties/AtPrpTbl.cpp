@@ -89,13 +89,14 @@ class UnpackedObjects {
 };
 
 // The internal references of a client's pairs (objects and kinds), in order.
-// Every pair must give one.
+// Every pair must give one; a pair without an object is E_INVALIDARG.
 HRESULT ReferencesOfPairs(LONG count, SAFEARRAY* objectArray, SAFEARRAY* kindArray, ObjectList* references) {
   UnpackedObjects objects;
   RETURN_IF_FAILED(objects.Unpack(count, objectArray));
   std::vector<LONG> kinds(static_cast<std::size_t>(count), 0);
   RETURN_IF_FAILED(GetValuesFromSafeArray(kindArray, count, kinds.data()));
   for (LONG i = 0; i < count; ++i) {
+    if (!objects[i]) return E_INVALIDARG;
     ComPtr<IUnknown> reference;
     RETURN_IF_FAILED(GetInternalReferenceByKind(objects[i], kinds[static_cast<std::size_t>(i)], reference.put()));
     if (!reference) return E_INVALIDARG;
@@ -262,11 +263,11 @@ class CDAttachedPropertyTable final
     for (LONG i = 0; i < proxies.GetSize() && !proxy; ++i) proxy = proxies[i];
     if (!proxy) return E_FAIL;
     ComPtr<IMultiProxy> multi;
-    if (FAILED(proxy->QueryInterface(IID_IMultiProxy, multi.put_void())) || !multi) return E_FAIL;
+    if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
     ComPtr<IUnknown> owner;
     if (FAILED(multi->GetContext(owner.put(), 0)) || !owner) return E_FAIL;
     ComPtr<IProxyOwnerInternal> proxyOwner;
-    if (FAILED(owner->QueryInterface(IID_IProxyOwnerInternal, proxyOwner.put_void())) || !proxyOwner) return E_FAIL;
+    if (FAILED(QueryNonNull(owner.Get(), &proxyOwner))) return E_FAIL;
     return FAILED(proxyOwner->MarkChanged(4)) ? E_FAIL : S_OK;
   }
 };
@@ -280,10 +281,8 @@ HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnk
   position.vt = VT_I4;
   position.lVal = index;
   RETURN_IF_FAILED(tables->GetItem(position, table->put()));
-  if (!*table) return E_POINTER;
   ComPtr<IPropertyTableFlagsInternal> flags;
-  RETURN_IF_FAILED((*table)->QueryInterface(IID_IPropertyTableFlagsInternal, flags.put_void()));
-  if (!flags) return E_POINTER;
+  RETURN_IF_FAILED(QueryNonNull(table->Get(), &flags));
   LONG second = 0, first = 0;
   RETURN_IF_FAILED(flags->GetFlag(2, &second));
   RETURN_IF_FAILED(flags->GetFlag(1, &first));
@@ -399,8 +398,7 @@ class CDAttachedPropertyTables final
     if (!table) return E_POINTER;
     if (!IsVariantMissing(name)) {
       ComPtr<IAttachedPropertyTableInternal> named;
-      RETURN_IF_FAILED(table.As(&named));
-      if (!named) return E_POINTER;
+      RETURN_IF_FAILED(QueryNonNull(table.Get(), &named));
       if ((name.vt & VT_TYPEMASK) == VT_BSTR) {
         const BSTR* text = (name.vt & VT_BYREF) ? name.pbstrVal : &name.bstrVal;
         if (!text) return E_INVALIDARG;

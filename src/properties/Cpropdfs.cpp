@@ -51,8 +51,7 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
       *ppDefinition = nullptr;
       if (!InternalAlive()) return E_FAIL;
       ComPtr<IPropertyContainerInternal> container;
-      RETURN_IF_FAILED(m_pInternal->QueryInterface(IID_IPropertyContainerInternal, container.put_void()));
-      if (!container) return E_POINTER;
+      RETURN_IF_FAILED(QueryNonNull(m_pInternal, &container));
       ScopedValueRecord record;
       RETURN_IF_FAILED(FillDefinitionRecord(record.get(), type, value));
       RETURN_IF_FAILED(SetRecordName(record.get(), name, kDefinitionNameBytes));

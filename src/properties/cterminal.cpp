@@ -26,14 +26,10 @@ constexpr double kAngleStep = 0.30543261909900765;  // 17.5 degrees
 // hr, reported at the site when it is a failure.
 HRESULT Reported(HRESULT hr, const ReportSite& site) { return FAILED(hr) ? ReportFailure(hr, site) : hr; }
 
-// An interface of an object, every failure reported; a success without the
-// interface is E_POINTER.
+// An interface of an object (QueryNonNull), every failure reported.
 template <class I>
 HRESULT ReportedQuery(IUnknown* object, ComPtr<I>* out, const ReportSite& site) {
-  if (!object) return ReportFailure(E_POINTER, site);
-  const HRESULT hr = object->QueryInterface(InterfaceIdOf<I>::value, out->put_void());
-  if (FAILED(hr)) return ReportFailure(hr, site);
-  return *out ? hr : ReportFailure(E_POINTER, site);
+  return Reported(QueryNonNull(object, out), site);
 }
 
 // The back reference of a terminal to the collection that made it: a small
@@ -155,8 +151,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
       const HRESULT next = enumerator->Next(1, table.put(), nullptr);
       if (next != S_OK || !table) return next;
       ComPtr<IPropertyContainerInternal> container;
-      if (FAILED(table->QueryInterface(IID_IPropertyContainerInternal, container.put_void())) || !container)
-        continue;
+      if (FAILED(QueryNonNull(table.Get(), &container))) continue;
       LONG count = 0;
       RETURN_IF_FAILED(Reported(container->GetCount(&count), site));
       if (count <= 0) continue;
@@ -374,12 +369,10 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     const HRESULT counted = host::CountTerminalsOnEdge(document.Get(), edge, &already);
     if (FAILED(counted)) already = 0;
     const double angle = kBaseAngle + already * kAngleStep;
-    RETURN_IF_FAILED(Reported(host::MoveBalloon(balloon->Get(), kOffset * std::cos(angle),
-                                                                         kOffset * std::sin(angle)),
-                              site));
+    RETURN_IF_FAILED(
+        Reported(host::MoveBalloon(balloon->Get(), kOffset * std::cos(angle), kOffset * std::sin(angle)), site));
     ComPtr<IBalloonAttributesInternal> attributes;
-    if (FAILED((*balloon)->QueryInterface(IID_IBalloonAttributesInternal, attributes.put_void())) || !attributes)
-      return S_OK;
+    if (FAILED(QueryNonNull(balloon->Get(), &attributes))) return S_OK;
     BalloonAttributeBlock block{};
     RETURN_IF_FAILED(Reported(attributes->GetAttributes(&block), site));
     block.words[1] |= BalloonAttributeBlock::kTerminalFlag;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/convert.h"
 #include "framework/frame.h"
 #include "framework/pautoutl.h"
 #include "host/aututil.h"
@@ -21,9 +22,7 @@ constexpr std::size_t kRecordNameBytes = AttributeValueRecord::kNameSize - 1;
 
 HRESULT PartDocumentOf(IUnknown* document, ComPtr<IPartDocumentInternal>* partDocument) {
   if (!document) return E_INVALIDARG;
-  const HRESULT hr = document->QueryInterface(IID_IPartDocumentInternal, partDocument->put_void());
-  if (SUCCEEDED(hr) && !*partDocument) return E_POINTER;
-  return hr;
+  return QueryNonNull(document, partDocument);
 }
 
 // One array of doubles into an output holder that may be null.

@@ -1,5 +1,6 @@
 #include "properties/nametext.h"
 
+#include "framework/convert.h"
 #include "host/partmodelling.h"
 #include "internal/documents.h"
 
@@ -8,7 +9,7 @@ namespace {
 ComPtr<IUnknown> FindNamedOwner(IUnknown* object) {
   if (!object) return nullptr;
   ComPtr<IModelInternal> model;
-  if (FAILED(object->QueryInterface(IID_IModelInternal, model.put_void())) || !model) return object;
+  if (FAILED(QueryNonNull(object, &model))) return object;
   ComPtr<IUnknown> owner;
   model->GetNamedOwner(owner.put());
   return owner ? owner : ComPtr<IUnknown>(object);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/aggregate.h"
+#include "framework/convert.h"
 #include "host/docengine.h"
 #include "host/utility.h"
 #include "internal/properties.h"
@@ -232,8 +233,7 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
   HRESULT RebuildFromContainer() {
     if (!this->InternalAlive()) return E_FAIL;
     ComPtr<IPropertyContainerInternal> container;
-    RETURN_IF_FAILED(this->m_pInternal->QueryInterface(IID_IPropertyContainerInternal, container.put_void()));
-    if (!container) return E_POINTER;
+    RETURN_IF_FAILED(QueryNonNull(this->m_pInternal, &container));
     LONG count = 0;
     RETURN_IF_FAILED(container->GetCount(&count));
     ClearElements();

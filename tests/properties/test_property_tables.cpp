@@ -25,6 +25,8 @@ class ModelObject : public rig::FakeHostObject<rig::Mock<IModelEntity>, rig::Moc
                                                rig::Mock<IAutomationObjectSource>> {
  public:
   explicit ModelObject(const char* name) : FakeHostObject(name, IID_NULL, nullptr) {
+    // One entity: its automation object comes from the source as a whole.
+    ZQ_FAKE_DEFAULT(*this, GetEntities(_, 0, 0))(Return(S_OK));
     ZQ_FAKE_DEFAULT(*this, GetAutomationObject(_, _))([this](REFIID riid, void** out) -> HRESULT {
       if (!automation) return E_FAIL;
       return automation->QueryInterface(riid, out);
@@ -305,7 +307,8 @@ class TableTest : public TablesTest {
 };
 
 // Attaching two objects to a table that holds one gives the host three, the
-// old one first; the table's one-object form is read as well.
+// old one first; the table's one-object form is read as well, and the
+// client's objects may come as an array of objects or of VARIANTs.
 TEST_F(TableTest, AttachObjects) {
   auto [bolt, boltModel] = Selected("bolt");
   auto [nut, nutModel] = Selected("nut");
@@ -323,6 +326,17 @@ TEST_F(TableTest, AttachObjects) {
     EXPECT_EQ((std::vector<IUnknown*>{washerModel->AsUnknown(), boltModel->AsUnknown(), nutModel->AsUnknown()}),
               Held());
   }
+  // The objects may also come as VARIANTs holding them.
+  VARIANT boltVariant{}, nutVariant{};
+  boltVariant.vt = nutVariant.vt = VT_DISPATCH;
+  boltVariant.pdispVal = bolt;
+  nutVariant.pdispVal = nut;
+  SafeArrayPtr variants(rig::VectorOf(VT_VARIANT, {boltVariant, nutVariant}));
+  SAFEARRAY* v = variants.Get();
+  table_->objects.resize(1);
+  EXPECT_EQ(S_OK, face->AddObjects(2, &v, &k));
+  EXPECT_EQ((std::vector<IUnknown*>{washerModel->AsUnknown(), boltModel->AsUnknown(), nutModel->AsUnknown()}),
+            Held());
   LONG count = 0;
   EXPECT_EQ(S_OK, face->get_ObjectCount(&count));
   EXPECT_EQ(3, count);
@@ -332,6 +346,9 @@ TEST_F(TableTest, AttachObjects) {
   SafeArrayPtr badKinds(LongArray({7, 8}));
   SAFEARRAY* b = badKinds.Get();
   EXPECT_EQ(E_INVALIDARG, face->AddObjects(2, &o, &b));
+  SafeArrayPtr withNull(ObjectArray({bolt, nullptr}));
+  SAFEARRAY* w = withNull.Get();
+  EXPECT_EQ(E_INVALIDARG, face->AddObjects(2, &w, &k)) << "a pair without an object";
   EXPECT_CALL(*table_, GetObjects(_, _)).WillOnce([&](LONG* n, VARIANT* list) {
     *n = 2;
     list->vt = VT_UNKNOWN;
