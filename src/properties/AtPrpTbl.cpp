@@ -160,14 +160,12 @@ class CDAttachedPropertyTable final
     RETURN_IF_FAILED(QueryInternal(&table));
     ObjectList list;
     RETURN_IF_FAILED(ReadObjectList(table.Get(), &list));
-    std::vector<ComPtr<IDispatch>> dispatches(list.size());
+    OwnedInterfaces<IDispatch> dispatches(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (!list[i]) return E_POINTER;
-      RETURN_IF_FAILED(GetDispatchFromProxy(list[i].Get(), dispatches[i].put()));
+      RETURN_IF_FAILED(GetDispatchFromProxy(list[i].Get(), &dispatches[i]));
     }
-    std::vector<IDispatch*> raw;
-    for (const auto& dispatch : dispatches) raw.push_back(dispatch.Get());
-    return JMPutArrayInUserSafeArrayOfDispatches(raw.data(), static_cast<ULONG>(raw.size()), ppObjects);
+    return JMPutArrayInUserSafeArrayOfDispatches(dispatches.data(), static_cast<ULONG>(dispatches.size()), ppObjects);
   } ZQ_MEMBER_CATCH
 
   // The table's properties as a new stand-alone list, read now.

@@ -13,8 +13,8 @@ namespace host {
 
 // 12387: an interface of a document's attached-property tables (document,
 // interface identifier, output).
-ZQ_HOST_SERVICE(GetAttachedPropertyTables, PartModelling, 12387, HRESULT, (IUnknown * document, REFIID riid, void** ppv),
-                (document, riid, ppv), E_NOTIMPL)
+ZQ_HOST_SERVICE(GetAttachedPropertyTables, PartModelling, 12387, HRESULT,
+                (IUnknown * document, REFIID riid, void** ppv), (document, riid, ppv), E_NOTIMPL)
 
 // The terminal services. A terminal is an attached property table of the
 // document whose first property holds the terminal's name.
