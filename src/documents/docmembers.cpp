@@ -626,7 +626,7 @@ HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void
   if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 82, kName);
   *ppManager = nullptr;
   const PersistQueryRecord query{1, 0, 1, 0, &kRelationshipManagerType, 0, 0};
-  ComPtr<IObjectEnumeration> found;
+  ComPtr<IEnumUnknown> found;
   hr = persistManager->QueryObjects(&query, found.put());
   if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 95, kName);
   if (!found) return ReportFailure(E_POINTER, kCdprtdoc, 95, kName);

@@ -165,7 +165,7 @@ class PersistManagerRecorder : public rig::Recorder<IPersistManager> {
   IUnknown* listed = nullptr;  // not counted: the test keeps it
   PersistQueryRecord lastQuery{};
   IID lastType{};
-  STDMETHODIMP QueryObjects(const PersistQueryRecord* query, IObjectEnumeration** ppObjects) override {
+  STDMETHODIMP QueryObjects(const PersistQueryRecord* query, IEnumUnknown** ppObjects) override {
     const HRESULT hr = Recorder::QueryObjects(query, ppObjects);
     if (FAILED(hr)) return hr;
     lastQuery = *query;

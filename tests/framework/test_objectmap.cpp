@@ -6,6 +6,7 @@
 
 #include "framework/objectmap.h"
 #include "idl/documents.h"
+#include "idl/properties.h"
 #include "rig.h"
 
 namespace {
@@ -21,9 +22,19 @@ const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
+    {123, &DIID_PropertyTableDefinition, &IID_IPropertyTableDefinitionAuto, "CDPropertyTableDefinition"},
+    {124, &DIID_PropertyTableDefinitions, &IID_IPropertyTableDefinitionsAuto, "CDPropertyTableDefinitions"},
+    {125, &DIID_PropertyDefinition, &IID_IPropertyDefinitionAuto, "CDPropertyDefinition"},
+    {126, &DIID_PropertyDefinitions, &IID_IPropertyDefinitionsAuto, "CDPropertyDefinitions"},
+    {127, &DIID_AttachedPropertyTable, &IID_IAttachedPropertyTableAuto, "CDAttachedPropertyTable"},
+    {128, &DIID_AttachedPropertyTables, &IID_IAttachedPropertyTablesAuto, "CDAttachedPropertyTables"},
+    {129, &DIID_AttachedProperty, &IID_IAttachedPropertyAuto, "CDAttachedProperty"},
+    {130, &DIID_AttachedProperties, &IID_IAttachedPropertiesAuto, "CDAttachedProperties"},
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
+    {274, &DIID_Terminal, &IID_ITerminalAuto, "CDTerminal"},
+    {275, &DIID_Terminals, &IID_ITerminalsAuto, "CDTerminals"},
 };
 
 TEST(ObjectMap, HoldsEveryRowOnceInWalkingOrder) {
