@@ -23,8 +23,11 @@
 #include "host/preferences.h"
 #include "host/utility.h"
 #include "internal/persist.h"
+#include "internal/properties.h"
 #include "internal/refplanes.h"
 #include "internal/variables.h"
+#include "properties/docprops.h"
+#include "properties/standalone.h"
 #include "sketches/persist.h"
 
 HRESULT DocumentContext::Identity(IUnknown** identity) const {
@@ -237,10 +240,20 @@ HRESULT PutUndoSteps(const DocumentContext& doc, int profile, LONG steps) {
   return hr;
 }
 
-HRESULT ApplyPropertyTable(const DocumentContext&, LONG, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
-                           IDispatch** out) {
+HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableName, VARIANT count, VARIANT names,
+                           VARIANT types, VARIANT values, IDispatch** out) {
   if (!out) return E_INVALIDARG;
-  return E_NOTIMPL;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  ComPtr<IUnknown> result;
+  RETURN_IF_FAILED(::ApplyPropertyTableArrays(outer, mode, tableName, count, names, types, values, result.put()));
+  if (!result) {  // an operation that makes no object hands out none
+    *out = nullptr;
+    return S_OK;
+  }
+  ComPtr<IUnknown> automation;
+  RETURN_IF_FAILED(host::GetAutomationObjectOf(result.Get(), outer, automation.put()));
+  return DispatchOnSuccess(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
 }
 
 HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG value,
@@ -415,14 +428,24 @@ HRESULT PutShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL show) {
   return FAILED(hr) ? doc.Report(hr, "put_ShowCurvatureCombs", 3847) : hr;
 }
 
-HRESULT GetUserPhysicalProperties(const DocumentContext&, double*, double*, double*, SAFEARRAY**, SAFEARRAY**,
-                                  SAFEARRAY**, SAFEARRAY**, SAFEARRAY**, SAFEARRAY**) {
-  return E_NOTIMPL;
+HRESULT GetUserPhysicalProperties(const DocumentContext& doc, double* scalar1, double* scalar2, double* scalar3,
+                                  SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
+                                  SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
+  IUnknown* outer = nullptr;
+  const HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, "GetUserPhysicalProperties", 3274);
+  return JMGetUserDefinedPhysicalProperties(outer, scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3,
+                                            matrix, vector4);
 }
 
-HRESULT PutUserPhysicalProperties(const DocumentContext&, LONG, LONG, LONG, SAFEARRAY**, SAFEARRAY**, SAFEARRAY**,
-                                  SAFEARRAY**, SAFEARRAY**, SAFEARRAY**) {
-  return E_NOTIMPL;
+HRESULT PutUserPhysicalProperties(const DocumentContext& doc, LONG scalar1, LONG scalar2, LONG scalar3,
+                                  SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
+                                  SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
+  IUnknown* outer = nullptr;
+  const HRESULT hr = doc.Outer(&outer);
+  if (FAILED(hr)) return doc.Report(hr, "PutUserPhysicalProperties", 3316);
+  return JMPutUserDefinedPhysicalProperties(outer, scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3,
+                                            matrix, vector4);
 }
 
 HRESULT Recompute(const DocumentContext& doc) {
@@ -610,9 +633,18 @@ HRESULT PutComponentName(const DocumentContext& doc, BSTR name) {
   return FAILED(hr) ? doc.Report(hr, "put_ComponentName", 4847) : hr;
 }
 
-HRESULT GetTerminals(const DocumentContext&, IDispatch** out) {
+HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out) {
   if (!out) return E_INVALIDARG;
-  return E_NOTIMPL;
+  *out = nullptr;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(doc.Outer(&outer));
+  ComPtr<IUnknown> terminals;
+  RETURN_IF_FAILED(CreateTerminalsWrapper(outer, terminals.put()));
+  if (!terminals) return E_FAIL;
+  ComPtr<ITerminalsImp> list;
+  RETURN_IF_FAILED(QueryNonNull(terminals.Get(), &list));
+  RETURN_IF_FAILED(list->UpdateTerminalsArray());
+  return DispatchOnSuccess(terminals.Get(), out, doc.Site("get_Terminals", 4881));
 }
 
 }  // namespace docs

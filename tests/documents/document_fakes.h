@@ -10,8 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "internal/proxyrecords.h"
+#include "recorder.h"
+
+namespace rig {
+// The moniker output of the proxies' recorders (which the property tables'
+// recorders bring in): an opaque handle.
+inline Described Describe(PartMoniker* out) { return DescribePointer(out, true, OutputKind::kNone, nullptr); }
+}  // namespace rig
+
 #include "fakes/documents_rec.h"
 #include "fakes/persist_rec.h"
+#include "fakes/properties_rec.h"
 #include "fakes/refplanes_rec.h"
 #include "idl/documents.h"
 #include "slot_table.h"
@@ -19,7 +29,8 @@
 namespace docfake {
 
 // An enumeration of host objects (the persist manager's objects of a type,
-// the objects at a point): Next hands them out one by one.
+// the objects at a point, a document's tables): Next hands them out one by
+// one.
 class Enumeration final : public rig::FakeObject, public IObjectsAtPoint {
  public:
   explicit Enumeration(std::vector<IUnknown*> items, const char* name = "enumeration")
@@ -34,8 +45,8 @@ class Enumeration final : public rig::FakeObject, public IObjectsAtPoint {
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *ppv = static_cast<IUnknown*>(this);
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IEnumUnknown)) return E_NOINTERFACE;
+    *ppv = static_cast<IEnumUnknown*>(this);
     AddRef();
     return S_OK;
   }

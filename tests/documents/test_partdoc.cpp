@@ -15,6 +15,7 @@
 #include "host/partmodelling.h"
 #include "host/partreference.h"
 #include "host/preferences.h"
+#include "host/propertyservices.h"
 #include "host/utility.h"
 
 namespace {
@@ -986,6 +987,110 @@ TEST_F(AdjustableParts, AVariableThatCannotBeMeasuredIsDeleted) {
   EXPECT_EQ((std::vector<std::string>{"4265 AddMeasureVariable", Reported(4163, "AddMeasureVariable")}),
             docfake::ReportLines());
   EXPECT_TRUE(host::OpenPersistEdits().empty());
+}
+
+// ---------------------------------------------------------------- attached properties and terminals
+class PropertyTables : public PartDocumentTest {
+ protected:
+  void SetUp() override {
+    PartDocumentTest::SetUp();
+    doc_ = NewDocument();
+    tables_ = Make<Tables>("attached-property tables", IID_NULL, nullptr);
+    none_.Attach(new docfake::Enumeration({}, "no tables"));
+    tables_->Answer(IID_IAttachedPropertyTablesInternal, 13).GiveObject(none_.Get());
+  }
+  void TearDown() override {
+    none_ = nullptr;
+    PartDocumentTest::TearDown();
+  }
+  using Tables = rig::FakeHostObject<rig::Recorder<IAttachedPropertyTablesInternal>>;
+  Document* doc_ = nullptr;
+  Tables* tables_ = nullptr;
+  ComPtr<docfake::Enumeration> none_;
+};
+
+// The terminals of the document: a terminals object over the outer document,
+// rebuilt from its terminal tables, handed out as its face; the caller's
+// reference keeps it alive.
+TEST_F(PropertyTables, TerminalsAreRebuiltAndHandedOut) {
+  doc_->Answer(IID_IPartDocumentInternal, 17).GiveObject(tables_->AsUnknown());
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  {
+    ComPtr<IDispatch> terminals;
+    EXPECT_EQ(S_OK, faces.early->get_Terminals(terminals.put()));
+    ASSERT_TRUE(terminals);
+    rig::LateCall count = rig::Invoke(terminals.Get(), u"Count", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(VT_I4, count.result.vt);
+    EXPECT_EQ(0, count.result.lVal);
+  }
+  EXPECT_EQ("IPartDocumentInternal slot 17 GetTerminalTables(out)", doc_->Calls()[0].Text());
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"Terminals", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(VT_DISPATCH, call.result.vt);
+  EXPECT_NE(nullptr, call.result.pdispVal);
+  call.result.Clear();
+  // Tables the document cannot give: the failure, and no terminals.
+  doc_->Answer(IID_IPartDocumentInternal, 17).Returns(E_ACCESSDENIED);
+  IDispatch* terminals = reinterpret_cast<IDispatch*>(&faces);
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->get_Terminals(&terminals));
+  EXPECT_EQ(nullptr, terminals);
+}
+
+TEST_F(PropertyTables, PropertyTableOperationHandsOutTheResultsFace) {
+  auto* result = Make<rig::FakeUnknown>("table operation's result");
+  auto* face = Make<rig::FakeDispatch>("result's automation object");
+  tables_->Answer(IID_IAttachedPropertyTablesInternal, 10).GiveObject(result);
+  host::ScopedOrdinal<host::Module::PartModelling, 12387> tablesOf([&](IUnknown* document, REFIID riid, void** out) {
+    return document == doc_->Identity() ? tables_->QueryInterface(riid, out) : E_INVALIDARG;
+  });
+  host::ScopedOrdinal<host::Module::FrameworkAutomation, 5> automationOf(
+      [&](IUnknown* hostObject, IUnknown* document, IUnknown** out) {
+        if (hostObject != result->AsUnknown() || document != doc_->Identity()) return E_INVALIDARG;
+        face->AddRef();
+        *out = face;
+        return S_OK;
+      });
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  rig::LateCall call = rig::Invoke(faces.late.Get(), u"ApplyPropertyTableArrays", DISPATCH_METHOD, {rig::VarI4(1)});
+  EXPECT_EQ(S_OK, call.hr);
+  ASSERT_EQ(VT_DISPATCH, call.result.vt);
+  EXPECT_EQ(static_cast<IDispatch*>(face), call.result.pdispVal);
+  EXPECT_EQ("IAttachedPropertyTablesInternal slot 10 Apply(1, null, null, 0, out)", tables_->Calls()[0].Text());
+  call.result.Clear();
+  // An operation without a result hands out nothing.
+  tables_->Answer(IID_IAttachedPropertyTablesInternal, 10) = rig::SlotAnswer();
+  IDispatch* out = reinterpret_cast<IDispatch*>(&faces);
+  const Variant none;
+  EXPECT_EQ(S_OK, faces.early->ApplyPropertyTableArrays(1, none, none, none, none, none, &out));
+  EXPECT_EQ(nullptr, out);
+  // Another mode is refused before the tables are asked.
+  tables_->ClearCalls();
+  EXPECT_EQ(E_INVALIDARG, faces.early->ApplyPropertyTableArrays(9, none, none, none, none, none, &out));
+  EXPECT_TRUE(tables_->Calls().empty());
+}
+
+TEST_F(PropertyTables, PhysicalPropertiesReachTheDocument) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  double scalars[3] = {9, 9, 9};
+  SafeArrayPtr arrays[6];
+  EXPECT_EQ(S_OK, faces.early->GetUserPhysicalProperties(&scalars[0], &scalars[1], &scalars[2], arrays[0].put(),
+                                                         arrays[1].put(), arrays[2].put(), arrays[3].put(),
+                                                         arrays[4].put(), arrays[5].put()));
+  EXPECT_EQ("IPartDocumentInternal slot 39 GetUserPhysicalProperties(null, ptr)", doc_->Calls()[0].Text());
+  EXPECT_EQ(0.0, scalars[2]);
+  const LONG sizes[6] = {3, 3, 6, 3, 9, 3};
+  for (int i = 0; i < 6; ++i) {
+    LONG upper = -1;
+    SafeArrayGetUBound(arrays[i].Get(), 1, &upper);
+    EXPECT_EQ(sizes[i] - 1, upper) << i;
+  }
+  // What was read is written back.
+  doc_->ClearCalls();
+  SAFEARRAY* held[6];
+  for (int i = 0; i < 6; ++i) held[i] = arrays[i].Get();
+  EXPECT_EQ(S_OK, faces.early->PutUserPhysicalProperties(1, 2, 3, &held[0], &held[1], &held[2], &held[3], &held[4],
+                                                         &held[5]));
+  EXPECT_EQ("IPartDocumentInternal slot 38 SetUserPhysicalProperties(0, 0, 1, 2, 3, ptr, ptr, ptr, ptr, ptr, ptr, 0)",
+            doc_->Calls()[0].Text());
 }
 
 }  // namespace
