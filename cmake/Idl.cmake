@@ -57,16 +57,17 @@ endfunction()
 # into
 #   <dir>/internal/<stem>.h   the interface header of each IDL file
 #   <dir>/fakes/<stem>.h      the GoogleMock classes rig::Mock<I> of each file
+#   <dir>/fakes/<stem>_rec.h  the recording fakes rig::Recorder<I> of each file
 # (<dir> is ${CMAKE_BINARY_DIR}/generated unless GENERATED_DIR says otherwise;
 # no type library) and creates the INTERFACE library <target>: linking it adds
 # <dir> to the include path (code writes #include "internal/<stem>.h", tests
-# #include "fakes/<stem>.h") and orders the build. The target's property
-# ZQ_FAKES_DIR names the folder of the mock headers. IMPORTS must list every
-# file imported, directly or not (idlc checks it). HANDWRITTEN names the include
-# root of the hand-written headers the IDL files cpp_include (such as
-# "internal/records.h"): the target adds it to the include path too, and a
-# generated internal/<stem>.h whose name a hand-written header has there is an
-# error (one of them would shadow the other).
+# #include "fakes/<stem>.h" or "fakes/<stem>_rec.h") and orders the build. The
+# target's property ZQ_FAKES_DIR names the folder of the mock headers. IMPORTS
+# must list every file imported, directly or not (idlc checks it). HANDWRITTEN
+# names the include root of the hand-written headers the IDL files cpp_include
+# (such as "internal/records.h"): the target adds it to the include path too,
+# and a generated internal/<stem>.h whose name a hand-written header has there
+# is an error (one of them would shadow the other).
 function(zq_add_internal_idl target)
   cmake_parse_arguments(ARG "" "MAIN;GENERATED_DIR;HANDWRITTEN" "IMPORTS" ${ARGN})
   if(NOT ARG_MAIN)
@@ -92,7 +93,7 @@ function(zq_add_internal_idl target)
       message(FATAL_ERROR "zq_add_internal_idl(${target}): ${idl} would generate internal/${idl_stem}.h, "
                           "which ${ARG_HANDWRITTEN}/internal/${idl_stem}.h already is")
     endif()
-    list(APPEND outputs ${header_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}.h)
+    list(APPEND outputs ${header_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}_rec.h)
     if(NOT idl STREQUAL ARG_MAIN)
       list(APPEND import_files ${idl_abs})
       list(APPEND import_args --import ${idl_abs})
@@ -105,7 +106,7 @@ function(zq_add_internal_idl target)
     OUTPUT ${outputs}
     COMMAND idlc --header-dir ${header_dir} --fakes-dir ${fakes_dir} --strict-imports ${import_args} ${main_abs}
     DEPENDS idlc ${main_abs} ${import_files}
-    COMMENT "Compiling ${ARG_MAIN} into internal interface headers and mocks"
+    COMMENT "Compiling ${ARG_MAIN} into internal interface headers, mocks and recorders"
     VERBATIM)
   add_custom_target(${target}_idl DEPENDS ${outputs})
   add_library(${target} INTERFACE)

@@ -27,6 +27,9 @@ const Built kBuilt[] = {
     {79, &DIID_Profile, &IID_IProfileAuto, "CDProfile"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
+    {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
+    {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
+    {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
 };
 
 TEST(ObjectMap, HoldsEveryRowOnceInWalkingOrder) {

@@ -125,6 +125,10 @@ HRESULT DispIdOf(IDispatch* dispatch, const char16_t* name, DISPID* id) {
 }
 
 LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, std::initializer_list<VARIANT> args) {
+  return InvokeId(dispatch, id, flags, std::vector<VARIANT>(args.begin(), args.end()));
+}
+
+LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, const std::vector<VARIANT>& args) {
   LateCall call;
   std::vector<VARIANT> reversed(args.begin(), args.end());
   std::reverse(reversed.begin(), reversed.end());

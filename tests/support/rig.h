@@ -115,7 +115,8 @@ class FakeUnknown final : public FakeObject, public IUnknown {
 };
 
 // The interface a part of a FakeHostObject answers: the part itself, or for
-// a class that states `using Interface = I;` (a generated rig::Mock<I>), I.
+// a class that states `using Interface = I;` (a generated rig::Mock<I> or
+// rig::Recorder<I>), I.
 template <class Part, class = void>
 struct InterfaceOfPart {
   using type = Part;
@@ -257,6 +258,7 @@ HRESULT DispIdOf(IDispatch* dispatch, const char16_t* name, DISPID* id);
 // the named argument DISPID_PROPERTYPUT.
 LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, std::initializer_list<VARIANT> args = {});
 LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, std::initializer_list<VARIANT> args = {});
+LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, const std::vector<VARIANT>& args);
 
 // VARIANT builders for argument lists.
 VARIANT VarI4(LONG value);

@@ -145,6 +145,7 @@ struct Outputs {
   bool internal = false;                // a program of internal interfaces
   std::vector<Header> headers;          // one per source file, main first
   std::vector<Header> fakes;            // internal programs: one mock header per source file
+  std::vector<Header> recorders;        // internal programs: one recorder header per source file
   std::vector<unsigned char> typeLib;   // the type library file (automation programs)
   std::vector<std::string> sources;     // every file read, main first
 };
@@ -168,9 +169,13 @@ bool Parse(const std::string& mainPath, const ReadFileFn& read, Program* program
 bool Check(Program* program, Diagnostics* diag);
 std::string EmitHeader(const Program& program, int file);
 // Internal programs: the interface header (internal/<stem>.h) and the header
-// of GoogleMock classes (fakes/<stem>.h) of one file.
+// of GoogleMock classes (fakes/<stem>.h) of one file...
 std::string EmitInternalHeader(const Program& program, int file);
 std::string EmitMockHeader(const Program& program, int file);
+// ... and the header of its recording fakes (fakes/<stem>_rec.h).
+std::string EmitRecorderHeader(const Program& program, int file);
+// The suffix of a recorder header's stem; no internal file's own stem ends in it.
+inline constexpr char kRecorderSuffix[] = "_rec";
 std::vector<unsigned char> EmitTypeLib(const Program& program);
 
 // Everything: parse, check, emit. Returns false with diagnostics on errors.

@@ -28,6 +28,15 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
                    "the name of a file of internal interfaces must be a C++ identifier ('" + stem + "' is not)");
         ok = false;
       }
+      const std::string_view suffix = kRecorderSuffix;
+      if (program.Internal() && stem.size() > suffix.size() && stem.ends_with(suffix)) {
+        // fakes/<stem>_rec.h is the recorder header of <stem>.idl.
+        diag.Error(program, Location{static_cast<int>(i), 1},
+                   "the name of a file of internal interfaces must not end in '" + std::string(suffix) + "' ('" +
+                       stem + "': fakes/" + stem + ".h would be the recorder header of " +
+                       stem.substr(0, stem.size() - suffix.size()) + ".idl)");
+        ok = false;
+      }
       auto [it, fresh] = stems.emplace(stem, static_cast<int>(i));
       if (!fresh) {
         diag.Error(program, Location{static_cast<int>(i), 1},
@@ -48,6 +57,7 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
     if (out->internal) {
       out->headers.push_back({stem, EmitInternalHeader(program, f)});
       out->fakes.push_back({stem, EmitMockHeader(program, f)});
+      out->recorders.push_back({stem + kRecorderSuffix, EmitRecorderHeader(program, f)});
     } else {
       out->headers.push_back({stem, EmitHeader(program, f)});
     }
@@ -105,7 +115,8 @@ namespace {
 const char kUsage[] =
     "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--strict-imports] [--import FILE]... MAIN.idl\n"
     "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h\n"
-    "  --fakes-dir DIR    internal interfaces: write one header of mock classes per IDL file: DIR/<stem>.h\n"
+    "  --fakes-dir DIR    internal interfaces: write the mock classes and the recording fakes of\n"
+    "                     each IDL file: DIR/<stem>.h and DIR/<stem>_rec.h\n"
     "  --tlb FILE         write the type library (a file with a library block)\n"
     "  --strict-imports   every file imported must be given with --import, and\n"
     "                     every --import must be imported\n";
@@ -202,7 +213,9 @@ int Main(int argc, char** argv) {
     }
   }
   if (!fakesDir.empty()) {
-    for (const Outputs::Header& h : out.fakes) {
+    std::vector<Outputs::Header> fakes = out.fakes;
+    fakes.insert(fakes.end(), out.recorders.begin(), out.recorders.end());
+    for (const Outputs::Header& h : fakes) {
       if (!WriteIfChanged(fakesDir + "/" + h.stem + ".h", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
         return 1;

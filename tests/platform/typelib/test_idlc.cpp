@@ -160,6 +160,10 @@ TEST(Idlc, RejectsWithLocation) {
        {{"/t/a.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000009)] library M {};"}}},
       {"error inside an import", "import \"a.idl\";\n" + Lib(""), "/t/a.idl:2: error: unknown type 'widget'",
        {{"/t/a.idl", "[uuid(" + uuid2 + ")] interface I : IUnknown {\n[id(1)] HRESULT F([in] widget w); };"}}},
+      {"file name of a recorder header", "import \"lists_rec.idl\";\n",
+       "/t/lists_rec.idl:1: error: the name of a file of internal interfaces must not end in '_rec' ('lists_rec': "
+       "fakes/lists_rec.h would be the recorder header of lists.idl)",
+       {{"/t/lists_rec.idl", "[internal] interface B : IUnknown {};"}}},
       {"two headers of one name", "import \"a/x.idl\";\nimport \"b/x.idl\";\n" + Lib(""), "header name idl/x.h is also produced by /t/a/x.idl",
        {{"/t/a/x.idl", ""}, {"/t/b/x.idl", ""}}},
       {"importlib outside the library", "importlib(\"stdole2.tlb\");\n" + Lib(""), "importlib belongs inside the library"},
@@ -421,6 +425,10 @@ TEST(IdlcInternal, RejectsWithLocation) {
       {"cpp_include inside an interface", "[internal] interface B : IUnknown {\ncpp_include(\"a.h\");\n};", "main.idl:2: error: expected a member name, found '('"},
       {"file name not an identifier", "import \"my-list.idl\";\n", "/t/my-list.idl:1: error: the name of a file of internal interfaces must be a C++ identifier ('my-list' is not)",
        {{"/t/my-list.idl", "[internal] interface B : IUnknown {};"}}},
+      {"file name of a recorder header", "import \"lists_rec.idl\";\n",
+       "/t/lists_rec.idl:1: error: the name of a file of internal interfaces must not end in '_rec' ('lists_rec': "
+       "fakes/lists_rec.h would be the recorder header of lists.idl)",
+       {{"/t/lists_rec.idl", "[internal] interface B : IUnknown {};"}}},
       {"two headers of one name", "import \"a/x.idl\";\nimport \"b/x.idl\";\n", "header name internal/x.h is also produced by /t/a/x.idl",
        {{"/t/a/x.idl", "[internal] interface A : IUnknown {};"}, {"/t/b/x.idl", "[internal] interface B : IUnknown {};"}}},
       {"error inside an import", "import \"a.idl\";\n", "/t/a.idl:3: error: member 'F' of internal interface A needs a slot(n) attribute",
@@ -435,6 +443,7 @@ TEST(IdlcInternal, RejectsWithLocation) {
     EXPECT_NE(r.diagnostics.find(c.expected), std::string::npos) << r.diagnostics;
     EXPECT_TRUE(r.out.headers.empty());
     EXPECT_TRUE(r.out.fakes.empty());
+    EXPECT_TRUE(r.out.recorders.empty());
   }
 }
 
@@ -586,6 +595,50 @@ TEST(IdlcInternal, ImportsAndTheMainFileTable) {
   EXPECT_NE(FakesOf(r, "all").find("#include \"fakes/shapes.h\"\n#include \"fakes/lists.h\"\n"), std::string::npos);
 }
 
+// The recording fakes: every slot of an interface with a uuid, inherited and
+// reserved ones included, is one call into the rig with one description per
+// parameter; the result is the answer's HRESULT, nothing for void, the
+// answer's number converted otherwise.
+TEST(IdlcInternal, Recorders) {
+  const Files files = {
+      {"/t/main.idl", "import \"base.idl\";\ncpp_include(\"records.h\");\n" +
+                          Internal("[slot(6)] HRESULT Item(VARIANT index, IUnknown** item);\n"
+                                   "[slot(7)] void Touch();\n[slot(8)] const char* Label(unsigned long n);\n"
+                                   "[slot(9)] double Scale(const ExtentRecord& e, double* f);",
+                                   "IBase")},
+      {"/t/base.idl", "[internal]\ninterface IBase : IUnknown {\n[slot(4)] HRESULT Count(long* n);\n};\n"
+                      "[uuid(0A0A0A0A-0000-0000-0000-000000000012), internal]\ninterface IOther : IUnknown {};\n"},
+  };
+  const Result r = CompileFiles(files);
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  ASSERT_EQ(r.out.recorders.size(), 2u);
+  const std::string& main = TextOf(r.out.recorders, "main_rec");
+  const std::string& base = TextOf(r.out.recorders, "base_rec");
+  for (const std::string& f : std::vector<std::string>{
+           "#pragma once\n\n#include \"recorder.h\"\n#include \"internal/main.h\"\n#include \"fakes/base_rec.h\"\n\n"
+           "namespace rig {\n\n",
+           "template <>\nclass Recorder<I> : public I, public virtual CallJournal {\n public:\n  using Interface = I;\n"
+           "  static constexpr RecorderSite kRecorderSite{\"I\", &IID_I};\n"
+           "  STDMETHOD(Reserved3)() override { return ::rig::RecordCall(*this, kRecorderSite, 3, \"Reserved3\", {}).hr(); }\n"
+           "  STDMETHOD(Count)(LONG* n) override { return ::rig::RecordCall(*this, kRecorderSite, 4, \"Count\", "
+           "{::rig::Describe(n)}).hr(); }\n"
+           "  STDMETHOD(Reserved5)() override { return ::rig::RecordCall(*this, kRecorderSite, 5, \"Reserved5\", {}).hr(); }\n"
+           "  STDMETHOD(Item)(VARIANT index, IUnknown** item) override { return ::rig::RecordCall(*this, kRecorderSite, 6, "
+           "\"Item\", {::rig::Describe(index), ::rig::Describe(item)}).hr(); }\n"
+           "  STDMETHOD_(void, Touch)() override { ::rig::RecordCall(*this, kRecorderSite, 7, \"Touch\", {}); }\n"
+           "  STDMETHOD_(const char*, Label)(ULONG n) override { return ::rig::AnswerAs<const char*>(::rig::RecordCall("
+           "*this, kRecorderSite, 8, \"Label\", {::rig::Describe(n)})); }\n"
+           "  STDMETHOD_(DOUBLE, Scale)(const ExtentRecord& e, DOUBLE* f) override { return ::rig::AnswerAs<DOUBLE>("
+           "::rig::RecordCall(*this, kRecorderSite, 9, \"Scale\", {::rig::Describe(e), ::rig::Describe(f)})); }\n};\n\n"
+           "}  // namespace rig\n"})
+    EXPECT_NE(main.find(f), std::string::npos) << f << "\n---\n" << main;
+  // The abstract base has no recorder of its own; the mocks stay in their own header.
+  EXPECT_EQ(base.find("Recorder<IBase>"), std::string::npos) << base;
+  EXPECT_NE(base.find("class Recorder<IOther> : public IOther, public virtual CallJournal {"), std::string::npos);
+  EXPECT_EQ(main.find("gmock"), std::string::npos);
+  EXPECT_EQ(FakesOf(r, "main").find("Recorder"), std::string::npos);
+}
+
 // ------------------------------------------------------------ files and the command line
 class IdlcFiles : public ::testing::Test {
  protected:
@@ -661,7 +714,8 @@ TEST_F(IdlcFiles, CommandLineForInternalInterfaces) {
   const std::string gen = (dir_ / "gen").string(), main = (dir_ / "idl" / "all.idl").string(),
                     lists = (dir_ / "idl" / "lists.idl").string();
   EXPECT_EQ(Run({"--header-dir", gen + "/internal", "--fakes-dir", gen + "/fakes", "--strict-imports", "--import", lists, main}), 0);
-  for (const char* f : {"internal/all.h", "internal/lists.h", "fakes/all.h", "fakes/lists.h"})
+  for (const char* f : {"internal/all.h", "internal/lists.h", "fakes/all.h", "fakes/lists.h", "fakes/all_rec.h",
+                        "fakes/lists_rec.h"})
     EXPECT_TRUE(fs::exists(gen + "/" + f)) << f;
   std::ifstream in(gen + "/fakes/lists.h");
   const std::string mock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,468 @@
+#include "slot_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include "ole/oleauto.h"
+
+namespace rig {
+
+const char* ClientArg(int n) {
+  static const char* const kArgs[] = {"$1",  "$2",  "$3",  "$4",  "$5",  "$6",  "$7",  "$8",  "$9",  "$10", "$11",
+                                      "$12", "$13", "$14", "$15", "$16", "$17", "$18", "$19", "$20", "$21", "$22",
+                                      "$23", "$24", "$25", "$26", "$27", "$28", "$29", "$30", "$31", "$32"};
+  if (n < 1 || n > static_cast<int>(std::size(kArgs))) {
+    ADD_FAILURE() << "ClientArg(" << n << "): the client's arguments are numbered 1 to " << std::size(kArgs);
+    return "$0";
+  }
+  return kArgs[n - 1];
+}
+
+ExpectedCall Slot(const IID& iid, int slot) {
+  ExpectedCall call;
+  call.byIid = true;
+  call.iid = iid;
+  call.slot = slot;
+  return call;
+}
+ExpectedCall Slot(const char* interfaceName, int slot) {
+  ExpectedCall call;
+  call.interfaceName = interfaceName;
+  call.slot = slot;
+  return call;
+}
+ExpectedCall Slot(const RecorderSite& site, int slot) {
+  ExpectedCall call = Slot(*site.iid, slot);
+  call.interfaceName = site.interfaceName;
+  return call;
+}
+
+namespace {
+ExpectedCall WithArgs(ExpectedCall call, std::initializer_list<const char*> args) {
+  call.checkArgs = true;
+  call.args.assign(args.begin(), args.end());
+  return call;
+}
+}  // namespace
+
+ExpectedCall Slot(const IID& iid, int slot, std::initializer_list<const char*> args) {
+  return WithArgs(Slot(iid, slot), args);
+}
+ExpectedCall Slot(const char* interfaceName, int slot, std::initializer_list<const char*> args) {
+  return WithArgs(Slot(interfaceName, slot), args);
+}
+ExpectedCall Slot(const RecorderSite& site, int slot, std::initializer_list<const char*> args) {
+  return WithArgs(Slot(site, slot), args);
+}
+
+std::string ExpectedCall::Text() const {
+  std::string text = (interfaceName ? std::string(interfaceName) : Describe(iid)) + " slot " + std::to_string(slot);
+  if (!checkArgs) return text + " (any arguments)";
+  text += " (";
+  for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + std::string(args[i]);
+  return text + ")";
+}
+
+namespace {
+
+std::string Hex(HRESULT hr) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
+  return buffer;
+}
+
+// A name from the type library, as UTF-8.
+std::string Plain(BSTR name) {
+  const std::string quoted = Describe(name);
+  return name ? quoted.substr(1, quoted.size() - 2) : "";
+}
+
+// ---------------------------------------------------------------- the members
+struct Member {
+  std::string name;  // the C++ name
+  FUNCDESC* desc = nullptr;
+  int Slot() const { return desc->oVft / static_cast<int>(sizeof(void*)); }
+};
+
+// The members of one interface of the type library, in vtable order.
+class Members {
+ public:
+  Members(const std::string& file, const IID& iid) {
+    ComPtr<ITypeLib> library;
+    const std::string path = ProgramDirectory() + "/" + file;
+    if (FAILED(LoadTypeLibFromPath(path.c_str(), library.put()))) {
+      error_ = "cannot load " + path;
+      return;
+    }
+    if (FAILED(library->GetTypeInfoOfGuid(iid, info_.put()))) {
+      error_ = file + " has no interface " + Describe(iid);
+      return;
+    }
+    BSTR name = nullptr;
+    if (SUCCEEDED(info_->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr)))
+      interfaceName_ = Plain(name);
+    SysFreeString(name);
+    TYPEATTR* attr = nullptr;
+    if (FAILED(info_->GetTypeAttr(&attr))) {
+      error_ = "no type attributes for " + Describe(iid);
+      return;
+    }
+    const WORD count = attr->cFuncs;
+    info_->ReleaseTypeAttr(attr);
+    for (UINT i = 0; i < count; ++i) {
+      Member m;
+      if (FAILED(info_->GetFuncDesc(i, &m.desc))) continue;
+      BSTR names[1] = {nullptr};
+      UINT n = 0;
+      info_->GetNames(m.desc->memid, names, 1, &n);
+      const std::string plain = Plain(names[0]);
+      SysFreeString(names[0]);
+      switch (m.desc->invkind) {
+        case INVOKE_PROPERTYGET: m.name = "get_" + plain; break;
+        case INVOKE_PROPERTYPUT: m.name = "put_" + plain; break;
+        case INVOKE_PROPERTYPUTREF: m.name = "putref_" + plain; break;
+        default: m.name = plain; break;
+      }
+      members_.push_back(std::move(m));
+    }
+    std::sort(members_.begin(), members_.end(), [](const Member& a, const Member& b) { return a.Slot() < b.Slot(); });
+  }
+  ~Members() {
+    for (Member& m : members_) info_->ReleaseFuncDesc(m.desc);
+  }
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+
+  const std::string& Error() const { return error_; }
+  const std::string& InterfaceName() const { return interfaceName_; }
+  const std::vector<Member>& List() const { return members_; }
+  const Member* Find(const std::string& name) const {
+    for (const Member& m : members_)
+      if (m.name == name) return &m;
+    return nullptr;
+  }
+  std::string Names() const {
+    std::string text;
+    for (const Member& m : members_) text += (text.empty() ? "" : ", ") + m.name;
+    return text;
+  }
+
+ private:
+  ComPtr<ITypeInfo> info_;
+  std::vector<Member> members_;
+  std::string interfaceName_;
+  std::string error_;
+};
+
+// ---------------------------------------------------------------- arguments
+// The made-up value of a parameter of type vt at position n (from 1).
+bool Fill(Variant& v, VARTYPE vt, int n, IDispatch* object) {
+  v.Clear();
+  const LONGLONG number = 100 + n;
+  switch (vt) {
+    case VT_I1: v.cVal = static_cast<char>(number); break;
+    case VT_UI1: v.bVal = static_cast<BYTE>(number); break;
+    case VT_I2: v.iVal = static_cast<SHORT>(number); break;
+    case VT_UI2: v.uiVal = static_cast<USHORT>(number); break;
+    case VT_I4: v.lVal = static_cast<LONG>(number); break;
+    case VT_UI4: v.ulVal = static_cast<ULONG>(number); break;
+    case VT_INT: v.intVal = static_cast<INT>(number); break;
+    case VT_UINT: v.uintVal = static_cast<UINT>(number); break;
+    case VT_ERROR: v.scode = static_cast<SCODE>(number); break;
+    case VT_I8: v.llVal = number; break;
+    case VT_UI8: v.ullVal = static_cast<ULONGLONG>(number); break;
+    case VT_CY: v.cyVal.int64 = number * 10000; break;
+    case VT_R4: v.fltVal = static_cast<float>(n) + 0.5f; break;
+    case VT_R8:
+    case VT_DATE: v.dblVal = n + 0.5; break;
+    case VT_BOOL: v.boolVal = n % 2 ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case VT_BSTR: {
+      const std::string text = "arg" + std::to_string(n);
+      v.bstrVal = SysAllocStringLen(std::u16string(text.begin(), text.end()).c_str(), static_cast<UINT>(text.size()));
+      break;
+    }
+    case VT_DISPATCH:
+      object->AddRef();
+      v.pdispVal = object;
+      break;
+    case VT_UNKNOWN:
+      object->AddRef();
+      v.punkVal = object;
+      break;
+    case VT_VARIANT:
+      v.vt = VT_I4;
+      v.lVal = 300 + n;
+      return true;
+    default:
+      if (!(vt & VT_ARRAY)) return false;
+      v.parray = SafeArrayCreateVector(vt & VT_TYPEMASK, 0, 1);
+      if (!v.parray) return false;
+      break;
+  }
+  v.vt = vt;
+  return true;
+}
+
+// What the recorders would say of a value of type vt (the same Describe
+// overloads the generated recorders call).
+std::string DescribeValue(const Variant& v, VARTYPE vt) {
+  switch (vt) {
+    case VT_I1: return Describe(v.cVal);
+    case VT_UI1: return Describe(v.bVal);
+    case VT_I2: return Describe(v.iVal);
+    case VT_UI2: return Describe(v.uiVal);
+    case VT_I4: return Describe(v.lVal);
+    case VT_UI4: return Describe(v.ulVal);
+    case VT_INT: return Describe(v.intVal);
+    case VT_UINT: return Describe(v.uintVal);
+    case VT_ERROR: return Describe(v.scode);
+    case VT_I8: return Describe(v.llVal);
+    case VT_UI8: return Describe(v.ullVal);
+    case VT_CY: return Describe(v.cyVal);
+    case VT_R4: return Describe(v.fltVal);
+    case VT_R8:
+    case VT_DATE: return Describe(v.dblVal);
+    case VT_BOOL: return Describe(v.boolVal);
+    case VT_BSTR: return Describe(v.bstrVal);
+    case VT_DISPATCH: return Describe(v.pdispVal).text;
+    case VT_UNKNOWN: return Describe(v.punkVal).text;
+    case VT_VARIANT: return Describe(static_cast<const VARIANT&>(v));
+    default: return Describe(v.parray);
+  }
+}
+
+// The arguments of one call: the values (and the scratch storage outputs
+// point at), the early-bound argument list and the late-bound one.
+class Arguments {
+ public:
+  Arguments(const FUNCDESC& desc, IDispatch* object) : values_(static_cast<std::size_t>(desc.cParams)) {
+    const std::size_t count = values_.size();
+    early_.resize(count);
+    types_.resize(count);
+    pointers_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const ELEMDESC& param = desc.lprgelemdescParam[i];
+      const int n = static_cast<int>(i) + 1;
+      const bool byRef = param.tdesc.vt == VT_PTR;
+      const TYPEDESC& type = byRef ? *param.tdesc.lptdesc : param.tdesc;
+      const VARTYPE vt = type.vt == VT_SAFEARRAY ? static_cast<VARTYPE>(VT_ARRAY | type.lptdesc->vt) : type.vt;
+      const USHORT flags = param.paramdesc.wParamFlags;
+      Variant& v = values_[i];
+      if (!byRef || (flags & PARAMFLAG_FIN)) {
+        if (!Fill(v, vt, n, object)) {
+          error_ = "parameter " + std::to_string(n) + " has a type the harness cannot make (" + Describe(vt) + ")";
+          return;
+        }
+      } else if (vt != VT_VARIANT) {
+        v.llVal = 0;  // empty scratch
+        v.vt = vt;
+      }
+      if (byRef) {
+        VARIANT ref;
+        VariantInit(&ref);
+        ref.vt = static_cast<VARTYPE>(VT_BYREF | vt);
+        ref.byref = vt == VT_VARIANT ? static_cast<void*>(&v) : static_cast<void*>(&v.llVal);
+        early_[i] = ref;
+        types_[i] = ref.vt;
+        pointers_[i] = &early_[i];
+        client_.push_back("out");  // as the recorders describe an output
+        if (!(flags & PARAMFLAG_FRETVAL)) late_.push_back(ref);
+      } else {
+        types_[i] = vt;
+        pointers_[i] = &v;  // a VARIANT parameter travels as the whole VARIANT
+        client_.push_back(DescribeValue(v, vt));
+        late_.push_back(v);  // shallow: the values stay owned here
+      }
+    }
+  }
+
+  const std::string& Error() const { return error_; }
+  UINT Count() const { return static_cast<UINT>(values_.size()); }
+  VARTYPE* Types() { return types_.data(); }
+  VARIANTARG** Pointers() { return pointers_.data(); }
+  const std::vector<VARIANT>& Late() const { return late_; }
+  const std::vector<std::string>& Client() const { return client_; }
+
+ private:
+  std::vector<Variant> values_;  // cleared at the end: releases, frees, destroys
+  std::vector<VARIANT> early_;
+  std::vector<VARTYPE> types_;
+  std::vector<VARIANTARG*> pointers_;
+  std::vector<VARIANT> late_;
+  std::vector<std::string> client_;
+  std::string error_;
+};
+
+// ---------------------------------------------------------------- checks
+// The expected arguments with the client's filled in.
+std::vector<std::string> Expand(const std::vector<const char*>& args, const std::vector<std::string>& client,
+                                std::string* error) {
+  std::vector<std::string> out;
+  for (const std::string a : args) {
+    const bool numbered = a.size() > 1 && a[0] == '$' &&
+                          std::all_of(a.begin() + 1, a.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (a == kClientArgs) {
+      out.insert(out.end(), client.begin(), client.end());
+    } else if (numbered && std::stoul(a.substr(1)) >= 1 && std::stoul(a.substr(1)) <= client.size()) {
+      out.push_back(client[std::stoul(a.substr(1)) - 1]);
+    } else {
+      if (numbered)
+        *error += "  the row asks for client argument " + a.substr(1) + " of " + std::to_string(client.size()) + "\n";
+      out.push_back(a);
+    }
+  }
+  return out;
+}
+
+bool Matches(const ExpectedCall& e, const std::vector<std::string>& args, const RecordedCall& c) {
+  if (e.byIid ? !IsEqualIID(e.iid, c.iid) : c.interfaceName != e.interfaceName) return false;
+  return e.slot == c.slot && (!e.checkArgs || args == c.args);
+}
+
+// The problems of one call, or "".
+std::string CheckCalls(const char* binding, const std::vector<ExpectedCall>& expected,
+                       const std::vector<std::string>& client, const std::vector<RecordedCall>& calls) {
+  std::string problems;
+  std::vector<std::vector<std::string>> args;
+  for (const ExpectedCall& e : expected) args.push_back(Expand(e.args, client, &problems));
+  bool same = problems.empty() && expected.size() == calls.size();
+  for (std::size_t i = 0; same && i < calls.size(); ++i) same = Matches(expected[i], args[i], calls[i]);
+  if (same) return "";
+  std::ostringstream text;
+  text << "  " << binding << ": expected\n";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ExpectedCall shown = expected[i];
+    shown.args.clear();
+    for (const std::string& a : args[i]) shown.args.push_back(a.c_str());
+    text << "    " << shown.Text() << "\n";
+  }
+  if (expected.empty()) text << "    (no call)\n";
+  text << "  but the host saw\n";
+  for (const RecordedCall& c : calls) text << "    " << c.Text() << "\n";
+  if (calls.empty()) text << "    (no call)\n";
+  return problems + text.str();
+}
+
+// Every live fake with its reference count.
+std::vector<std::pair<FakeObject*, LONG>> Counts() {
+  std::vector<std::pair<FakeObject*, LONG>> counts;
+  for (FakeObject* f : FakeLedger::Get().Live()) counts.emplace_back(f, f->RefCount());
+  return counts;
+}
+
+std::string CheckCounts(const char* binding, const std::vector<std::pair<FakeObject*, LONG>>& before) {
+  std::string problems;
+  const std::vector<FakeObject*>& live = FakeLedger::Get().Live();
+  for (const auto& [fake, count] : before) {
+    if (std::find(live.begin(), live.end(), fake) == live.end()) {
+      problems += std::string("  ") + binding + ": a fake was destroyed\n";
+    } else if (fake->RefCount() != count) {
+      problems += std::string("  ") + binding + ": the reference count of fake '" + fake->Name() + "' went from " +
+                  std::to_string(count) + " to " + std::to_string(fake->RefCount()) + "\n";
+    }
+  }
+  return problems;
+}
+
+WORD InvokeFlags(INVOKEKIND kind) {
+  switch (kind) {
+    case INVOKE_PROPERTYGET: return DISPATCH_PROPERTYGET;
+    case INVOKE_PROPERTYPUT: return DISPATCH_PROPERTYPUT;
+    case INVOKE_PROPERTYPUTREF: return DISPATCH_PROPERTYPUTREF;
+    default: return DISPATCH_METHOD;
+  }
+}
+
+// Calls one member both ways; the problems found, or "".
+std::string RunRow(const Member& member, const SlotRow& row, IUnknown* early, IDispatch* dispatch,
+                   CallJournal& journal, IDispatch* object) {
+  std::string problems;
+  {
+    const auto before = Counts();
+    journal.ClearCalls();
+    {
+      Arguments args(*member.desc, object);
+      if (!args.Error().empty()) return "  " + args.Error() + "\n";
+      Variant result;
+      const HRESULT hr = DispCallFunc(early, static_cast<ULONG_PTR>(member.desc->oVft), CC_STDCALL,
+                                      member.desc->elemdescFunc.tdesc.vt, args.Count(), args.Types(),
+                                      args.Pointers(), &result);
+      if (FAILED(hr)) problems += "  early-bound: DispCallFunc failed: " + Hex(hr) + "\n";
+      problems += CheckCalls("early-bound", row.calls, args.Client(), journal.Calls());
+    }
+    problems += CheckCounts("early-bound", before);
+  }
+  {
+    const auto before = Counts();
+    journal.ClearCalls();
+    {
+      Arguments args(*member.desc, object);
+      LateCall call = InvokeId(dispatch, member.desc->memid, InvokeFlags(member.desc->invkind), args.Late());
+      if (call.hr == DISP_E_MEMBERNOTFOUND || call.hr == DISP_E_BADPARAMCOUNT || call.hr == DISP_E_TYPEMISMATCH ||
+          call.hr == DISP_E_PARAMNOTFOUND)
+        problems += "  late-bound: Invoke refused the call: " + Hex(call.hr) + "\n";
+      problems += CheckCalls("late-bound", row.calls, args.Client(), journal.Calls());
+    }
+    problems += CheckCounts("late-bound", before);
+  }
+  journal.ClearCalls();
+  return problems;
+}
+
+}  // namespace
+
+void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, const SlotTable& table) {
+  Members members(table.typeLibrary, table.vtableIID);
+  if (!members.Error().empty()) {
+    ADD_FAILURE() << "slot table: " << members.Error();
+    return;
+  }
+  const std::string& itf = members.InterfaceName();
+
+  // Every row names a member, once; every member has a row or is covered elsewhere.
+  std::string coverage;
+  std::vector<std::string> named;
+  for (const SlotRow& row : table.rows) named.push_back(row.member);
+  for (const char* name : table.coveredElsewhere) named.push_back(name);
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (!members.Find(named[i])) coverage += "  '" + named[i] + "' is not a member of " + itf + "\n";
+    if (std::find(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(i), named[i]) !=
+        named.begin() + static_cast<std::ptrdiff_t>(i))
+      coverage += "  '" + named[i] + "' is named more than once\n";
+  }
+  for (const Member& m : members.List()) {
+    if (std::find(named.begin(), named.end(), m.name) == named.end())
+      coverage += "  " + m.name + " (slot " + std::to_string(m.Slot()) + ") has no row and is not covered elsewhere\n";
+  }
+  if (!coverage.empty())
+    ADD_FAILURE() << "slot table of " << itf << " (members: " << members.Names() << "):\n" << coverage;
+
+  const LONG hostCount = host.RefCount();
+  ComPtr<IUnknown> early;
+  ComPtr<IDispatch> dispatch;
+  if (!face || FAILED(face->QueryInterface(table.vtableIID, early.put_void()))) {
+    ADD_FAILURE() << "slot table of " << itf << ": the automation object does not answer its vtable interface";
+    return;
+  }
+  if (FAILED(host.AsUnknown()->QueryInterface(table.dispatchIID, dispatch.put_void()))) {
+    ADD_FAILURE() << "slot table of " << itf << ": the host object does not answer the dispatch interface";
+    return;
+  }
+  auto* object = new FakeDispatch("slot-table argument");
+  for (const SlotRow& row : table.rows) {
+    const Member* member = members.Find(row.member);
+    if (!member) continue;
+    const std::string problems = RunRow(*member, row, early.Get(), dispatch.Get(), journal, object);
+    if (!problems.empty())
+      ADD_FAILURE() << itf << "::" << row.member << " (slot " << member->Slot() << "):\n" << problems;
+  }
+  object->Release();
+  early = nullptr;
+  dispatch = nullptr;
+  EXPECT_EQ(hostCount, host.RefCount()) << "reference count of the host object after the slot table of " << itf;
+}
+
+}  // namespace rig

@@ -1,0 +1,112 @@
+// The slot-table test of an automation class whose members each reach slots
+// of the host's internal interfaces: one table, checked against the type
+// library, instead of a test per member.
+//
+//   auto* list = Make<FakeHostObject<Recorder<IFeaturesInternal>>>("list", DIID_Features, factory_.Get());
+//   list->Answer(IID_IFeaturesInternal, 5).GiveLong(3);  // what the recorder answers, where a member needs it
+//   using rig::Slot;
+//   rig::ExpectSlotTable(list, {DIID_Features, IID_IFeaturesAuto, {
+//       {"get_Parent", {Slot<IFeaturesInternal>(4)}},
+//       {"get_Count", {Slot<IFeaturesInternal>(5), Slot<IFeaturesInternal>(9, {rig::kClientArgs})}},
+//       {"Item", {Slot<IFeaturesInternal>(5), Slot<IFeaturesInternal>(10, {rig::kClientArgs})}},
+//       ...}});
+//
+// For every member of the vtable interface (read from PART.tlb: the FUNCDESCs'
+// slots and parameter types) the harness
+// - calls it early-bound through its vtable slot (DispCallFunc) with made-up
+//   arguments: the parameter at position n gets 100+n for an integer, n+0.5
+//   for a real, -1 (odd n) or 0 (even n) for a VARIANT_BOOL, "arg<n>" for a
+//   BSTR, VT_I4 300+n for a VARIANT, a fake object for an interface, a
+//   one-element SAFEARRAY; an output points at scratch storage that is
+//   cleaned up afterwards;
+// - checks the calls the fake object's recorders saw, in order, against the
+//   row: the interface and slot of each and, where the row gives them, the
+//   argument descriptions (rig::Describe), in which kClientArgs stands for
+//   every argument of the client in order (outputs read "out"),
+//   ClientArg(n) for the client's n-th one, and any other text for a
+//   constant the member passes ({ClientArg(1), "0"});
+// - makes the same call late-bound through IDispatch::Invoke and checks the same;
+// - checks that every fake's reference count is back after each call.
+// Every member must have a row or be listed in coveredElsewhere (tested by
+// other tests), and every row must name a member. Answers a member needs to
+// go on (a positive count) are set on the journal before; one answer serves
+// every call of its slot. Each row that fails is one
+// test failure naming the member with the expected and the actual calls.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recorder.h"
+#include "rig.h"
+
+namespace rig {
+
+// In an expected argument list: every argument of the client, in order.
+inline constexpr const char* kClientArgs = "$*";
+// The client's n-th argument (from 1, up to 32).
+const char* ClientArg(int n);
+
+// One internal call a member is expected to make. (Plain texts and vectors:
+// a table is built in every class's test, so it stays cheap to compile.)
+struct ExpectedCall {
+  const char* interfaceName = nullptr;  // null: matched by identifier only
+  bool byIid = false;                   // false: matched by name only
+  IID iid{};
+  int slot = 0;
+  bool checkArgs = false;  // false: any arguments
+  std::vector<const char*> args;
+  std::string Text() const;
+};
+
+// Slot `slot` of an interface (by identifier, by name, or the interface I its
+// recorder names), with any arguments or with the arguments described.
+ExpectedCall Slot(const IID& iid, int slot);
+ExpectedCall Slot(const IID& iid, int slot, std::initializer_list<const char*> args);
+ExpectedCall Slot(const char* interfaceName, int slot);
+ExpectedCall Slot(const char* interfaceName, int slot, std::initializer_list<const char*> args);
+ExpectedCall Slot(const RecorderSite& site, int slot);
+ExpectedCall Slot(const RecorderSite& site, int slot, std::initializer_list<const char*> args);
+template <class I>
+ExpectedCall Slot(int slot) {
+  return Slot(Recorder<I>::kRecorderSite, slot);
+}
+template <class I>
+ExpectedCall Slot(int slot, std::initializer_list<const char*> args) {
+  return Slot(Recorder<I>::kRecorderSite, slot, args);
+}
+
+struct SlotRow {
+  const char* member;  // the C++ name: "Item", "get_Count", "put_Name", "get__NewEnum"
+  std::vector<ExpectedCall> calls;
+};
+
+struct SlotTable {
+  SlotTable(const IID& dispatch, const IID& vtable, std::vector<SlotRow> members,
+            std::vector<const char*> elsewhere = {})
+      : dispatchIID(dispatch), vtableIID(vtable), rows(std::move(members)), coveredElsewhere(std::move(elsewhere)) {}
+  IID dispatchIID;
+  IID vtableIID;
+  std::vector<SlotRow> rows;
+  std::vector<const char*> coveredElsewhere;  // members other tests check
+  const char* typeLibrary = "PART.tlb";       // beside the test program
+};
+
+// The harness itself: host is the fake host object (its face made), journal
+// the journal of its recorders, face the automation object's inner IUnknown.
+void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, const SlotTable& table);
+
+// A fake host object built from recorders (FakeHostObject<Recorder<I>...>).
+template <class Host>
+void ExpectSlotTable(Host* host, const SlotTable& table) {
+  const HRESULT hr = host->EnsureFace();
+  if (FAILED(hr)) {
+    ADD_FAILURE() << "the fake host object has no automation face: " << hr;
+    return;
+  }
+  ExpectSlotTable(*host, host->Journal(), host->Face(), table);
+}
+
+}  // namespace rig
