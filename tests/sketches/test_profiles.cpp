@@ -14,7 +14,10 @@
 #include "host/preferences.h"
 #include "host/profilehelper.h"
 #include "hostfake.h"
+#include "fakes/documents_rec.h"
+#include "fakes/sketches_rec.h"
 #include "sketchfakes.h"
+#include "slot_table.h"
 
 namespace {
 
@@ -1254,6 +1257,136 @@ TEST_F(ProfileMembers, NameTexts) {
   EXPECT_EQ(std::u16string_view(u"Label"), std::u16string_view(late.result.bstrVal));
   EXPECT_EQ((std::vector<IUnknown*>{profile->Identity(), profile->Identity(), owner}), asked);
   EXPECT_EQ(E_INVALIDARG, early->get_FirstNameText(nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// Slot tables: the internal calls of every member, early- and late-bound with
+// made-up arguments against PART.tlb. The recorders answer S_OK without
+// objects or counts, so members stop where they have nothing to go on.
+
+using rig::ClientArg;
+using rig::kClientArgs;
+using rig::Slot;
+
+class ProfileSlotTables : public rig::ServerTest {};
+
+// Members that reach only host services have rows without internal calls;
+// the conversion to curves stops at its client array (a made-up count of 101
+// over one element). The element count answers 2, so the element list asks
+// for the elements.
+TEST_F(ProfileSlotTables, Profile) {
+  using I = IProfileInternal;
+  using Model = IModelInternal;
+  auto* profile = Make<rig::FakeHostObject<rig::Recorder<I>, rig::Recorder<Model>>>("profile", DIID_Profile,
+                                                                                   factory_.Get());
+  profile->Answer(IID_IProfileInternal, 7).GiveLong(2);
+  rig::ExpectSlotTable(
+      profile,
+      {DIID_Profile,
+       IID_IProfileAuto,
+       {{"get_Application", {Slot<I>(3, {"out"})}},
+        {"get_Parent", {Slot<I>(4, {"out"})}},
+        {"get_Placement", {Slot<I>(5, {"out"})}},
+        {"PassObject6", {Slot<I>(6, {kClientArgs})}},
+        {"get_ElementCount", {Slot<I>(7, {kClientArgs})}},
+        {"PassValue8", {Slot<I>(8, {kClientArgs})}},
+        {"PassValue9", {Slot<I>(9, {kClientArgs})}},
+        {"PassValue10", {Slot<I>(10, {kClientArgs})}},
+        {"get_Object11", {Slot<I>(11, {"out"})}},
+        {"get_Object12", {Slot<I>(12, {"out"})}},
+        {"get_Object13", {Slot<I>(13, {"out"})}},
+        {"get_Object14", {Slot<I>(14, {"out"})}},
+        {"get_Object15", {Slot<I>(15, {"out"})}},
+        {"get_Object16", {Slot<I>(16, {"out"})}},
+        {"get_Object17", {Slot<I>(17, {"out"})}},
+        {"get_Object18", {Slot<I>(18, {"out"})}},
+        {"get_Object19", {Slot<I>(19, {"out"})}},
+        {"get_Object20", {Slot<I>(20, {"out"})}},
+        {"get_Object40", {Slot<I>(40, {"out"})}},
+        {"get_Object48", {Slot<I>(48, {"out"})}},
+        {"PassValue21", {Slot<I>(21, {kClientArgs})}},
+        {"PassValue22", {Slot<I>(22, {kClientArgs})}},
+        // the refresh after a success reads the placement
+        {"Finish", {Slot<I>(23, {kClientArgs}), Slot<I>(5, {"out"})}},
+        {"PassValues24", {Slot<I>(24, {kClientArgs})}},
+        {"PassValues25", {Slot<I>(25, {kClientArgs})}},
+        {"GetObject26", {Slot<I>(26, {ClientArg(1), "out"})}},
+        {"get_Object27", {Slot<I>(27, {"out"})}},
+        {"get_Object28", {Slot<I>(28, {"out"})}},
+        {"get_AttributeSets", {}},
+        {"IsAttributeSetPresent", {}},
+        {"RunWithAllRelationships", {Slot<I>(31, {})}},
+        {"GetElements", {Slot<I>(7, {"out"}), Slot<I>(32, {"out", "out"})}},
+        {"GetRelatedElements", {Slot<I>(33, {ClientArg(1), "out", "out"})}},
+        {"GetObject34", {Slot<I>(34, {ClientArg(1), "out"})}},
+        {"GetObject35", {Slot<I>(35, {ClientArg(1), "out"})}},
+        {"get_Object36", {Slot<I>(36, {"out"})}},
+        {"PassValue46", {Slot<I>(46, {kClientArgs})}},
+        {"put_Name", {Slot<I>(38, {kClientArgs})}},
+        {"Call39", {Slot<I>(39, {})}},
+        {"GetElementsRelatedTo", {Slot<I>(33, {ClientArg(1), "out", "out"})}},
+        {"ProjectRefPlane", {Slot<I>(41, {ClientArg(1), "out"})}},
+        {"ApplyProfileHelper", {}},
+        {"QueryProfileHelper", {}},
+        {"get_Object43", {Slot<I>(43, {"out"})}},
+        {"ConvertToCurve", {}},
+        {"get_Object44", {Slot<I>(44, {"out"})}},
+        {"get_Object45", {Slot<I>(45, {"out"})}},
+        {"GetElementHasAutomaticLinearStyle", {}},
+        {"SetElementToAutomaticLinearStyle", {}},
+        {"get_FirstNameText", {Slot<Model>(80, {"out"})}},
+        {"get_SecondNameText", {Slot<Model>(80, {"out"})}},
+        {"MapGeometryToCurves", {Slot<I>(49, {ClientArg(1), "out", "out"})}},
+        {"get_Object51", {}}}});
+}
+
+TEST_F(ProfileSlotTables, Profiles) {
+  using I = IProfilesInternal;
+  auto* profiles = Make<rig::FakeHostObject<rig::Recorder<I>>>("profiles", DIID_Profiles, factory_.Get());
+  rig::ExpectSlotTable(profiles, {DIID_Profiles,
+                                  IID_IProfilesAuto,
+                                  {{"Item", {Slot<I>(7, {"out"})}},
+                                   {"PassValue4", {Slot<I>(4, {kClientArgs})}},
+                                   {"get_Application", {Slot<I>(5, {"out"})}},
+                                   {"get_Parent", {Slot<I>(6, {"out"})}},
+                                   {"get_Count", {Slot<I>(7, {"out"})}},
+                                   {"PassValue8", {Slot<I>(8, {kClientArgs})}},
+                                   {"PassValue9", {Slot<I>(9, {kClientArgs})}},
+                                   {"PassValue10", {Slot<I>(10, {kClientArgs})}},
+                                   {"PassValue11", {Slot<I>(11, {kClientArgs})}},
+                                   {"PassValue12", {Slot<I>(12, {kClientArgs})}},
+                                   {"PassValue13", {Slot<I>(13, {kClientArgs})}},
+                                   // the mirror test asks for the profile set first
+                                   {"Add", {Slot<I>(6, {"out"}), Slot<I>(20, {ClientArg(1), "out"})}}}});
+}
+
+TEST_F(ProfileSlotTables, ProfileSet) {
+  using I = IProfileSetInternal;
+  auto* set = Make<rig::FakeHostObject<rig::Recorder<I>>>("profile set", DIID_ProfileSet, factory_.Get());
+  rig::ExpectSlotTable(set, {DIID_ProfileSet,
+                             IID_IProfileSetAuto,
+                             {{"get_Application", {Slot<I>(3, {"out"})}},
+                              {"get_Profiles", {Slot<I>(9, {"out"})}},
+                              {"get_Parent", {Slot<I>(5, {"out"})}},
+                              {"PassValue15", {Slot<I>(15, {kClientArgs})}},
+                              {"get_AttributeSets", {}},
+                              {"IsAttributeSetPresent", {}},
+                              {"PassValue14", {Slot<I>(14, {kClientArgs})}},
+                              {"put_Name", {Slot<I>(7, {kClientArgs})}},
+                              {"Call8", {Slot<I>(8, {})}}}});
+}
+
+TEST_F(ProfileSlotTables, ProfileSets) {
+  using I = IProfileSetsInternal;
+  auto* sets = Make<rig::FakeHostObject<rig::Recorder<I>>>("profile sets", DIID_ProfileSets, factory_.Get());
+  rig::ExpectSlotTable(sets, {DIID_ProfileSets,
+                              IID_IProfileSetsAuto,
+                              {{"Item", {Slot<I>(3, {kClientArgs})}},
+                               {"PassValue4", {Slot<I>(4, {kClientArgs})}},
+                               {"get_Application", {Slot<I>(5, {"out"})}},
+                               {"get_Parent", {Slot<I>(6, {"out"})}},
+                               {"PassValue7", {Slot<I>(7, {kClientArgs})}},
+                               {"Add", {Slot<I>(6, {"out"}), Slot<I>(8, {"out"})}}}});
 }
 
 }  // namespace
