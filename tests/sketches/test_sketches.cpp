@@ -13,7 +13,10 @@
 #include "host/partmodelling.h"
 #include "host/partmoniker.h"
 #include "hostfake.h"
+#include "fakes/features_rec.h"
+#include "fakes/sketches_rec.h"
 #include "sketchfakes.h"
+#include "slot_table.h"
 
 namespace {
 
@@ -555,6 +558,67 @@ TEST_F(TearOff, FailuresAreReportedAtTheirSteps) {
   EXPECT_EQ(E_INVALIDARG, early->AddByTearOff(&held, nullptr, VARIANT_FALSE, VARIANT_FALSE, &out));
   EXPECT_EQ(E_INVALIDARG, early->AddByTearOff(&held, placement, VARIANT_FALSE, VARIANT_FALSE, nullptr));
   EXPECT_TRUE(host::OrdinalJournal().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Slot tables: the internal calls of every member, early- and late-bound with
+// made-up arguments against PART.tlb (recorders answer S_OK and no objects).
+
+using rig::ClientArg;
+using rig::kClientArgs;
+using rig::Slot;
+
+class SketchSlotTables : public rig::ServerTest {};
+
+// The mirror puts read the half they keep (none here) and write both; the
+// made-up VARIANT_TRUE switches the colours on (flag word 0), resetting the
+// style's display first. The style put and the type code reach no internal
+// interface.
+TEST_F(SketchSlotTables, Sketch) {
+  using I = IProfileSetInternal;
+  using Flags = ISketchFlags;
+  using Styled = IStyledElement;
+  auto* sketch = Make<rig::FakeHostObject<rig::Recorder<I>, rig::Recorder<Flags>, rig::Recorder<Styled>>>(
+      "sketch", DIID_Sketch, factory_.Get());
+  rig::ExpectSlotTable(sketch,
+                       {DIID_Sketch,
+                        IID_ISketchAuto,
+                        {{"get_Application", {Slot<I>(3, {"out"})}},
+                         {"get_Profiles", {Slot<I>(9, {"out"})}},
+                         {"get_Parent", {Slot<I>(5, {"out"})}},
+                         {"get_AttributeSets", {}},
+                         {"IsAttributeSetPresent", {}},
+                         {"PassValue14", {Slot<I>(14, {kClientArgs})}},
+                         {"put_Name", {Slot<I>(7, {kClientArgs})}},
+                         {"Call8", {Slot<I>(8, {})}},
+                         {"get_Type", {}},
+                         {"PassObjectAndValue10", {Slot<I>(10, {kClientArgs})}},
+                         {"Call11", {Slot<I>(11, {})}},
+                         {"get_MirrorPlane", {Slot<I>(12, {"null", "out"})}},
+                         {"put_MirrorPlane", {Slot<I>(12, {"out", "null"}), Slot<I>(13, {"null", ClientArg(1)})}},
+                         {"get_MirrorSketch", {Slot<I>(12, {"out", "null"})}},
+                         {"put_MirrorSketch", {Slot<I>(12, {"null", "out"}), Slot<I>(13, {ClientArg(1), "null"})}},
+                         {"get_Style", {Slot<Styled>(4, {"out"})}},
+                         {"put_Style", {}},
+                         {"get_ShowSketchColors", {Slot<Flags>(3, {"out"})}},
+                         {"put_ShowSketchColors",
+                          {Slot<Flags>(3, {"out"}), Slot<Styled>(3, {"0"}), Slot<Flags>(4, {"64", "1"})}}}});
+}
+
+// Tearing off reaches the placement object's document, never the collection.
+TEST_F(SketchSlotTables, Sketches) {
+  using I = ISketchsInternal;
+  auto* sketches = Make<rig::FakeHostObject<rig::Recorder<I>>>("sketches", DIID_Sketchs, factory_.Get());
+  rig::ExpectSlotTable(sketches, {DIID_Sketchs,
+                                  IID_ISketchsAuto,
+                                  {{"Item", {Slot<I>(3, {kClientArgs})}},
+                                   {"PassValue4", {Slot<I>(4, {kClientArgs})}},
+                                   {"get_Application", {Slot<I>(5, {"out"})}},
+                                   {"get_Parent", {Slot<I>(6, {"out"})}},
+                                   {"PassValue7", {Slot<I>(7, {kClientArgs})}},
+                                   {"Add", {Slot<I>(8, {"out"})}},
+                                   {"AddFromObjects", {Slot<I>(10, {kClientArgs})}},
+                                   {"AddByTearOff", {}}}});
 }
 
 }  // namespace
