@@ -6,7 +6,6 @@
 #include <new>
 #include <utility>
 
-#include "framework/featureutil.h"
 #include "framework/pautoutl.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
@@ -279,22 +278,9 @@ class CDProfile final : public AutomationObject<CDProfile, IProfileAuto> {
   }
   STDMETHODIMP Call39() override { return Forward(&IProfileInternal::Call39); }
 
-  STDMETHODIMP put_Name(BSTR name) override try {
-    ZQ_METHOD_FRAME();
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    ComPtr<IProfileInternal> profile;
-    RETURN_IF_FAILED(QueryInternal(&profile));
-    RETURN_IF_FAILED(profile->SetName(name));
-    return UpdateVorbarFeatureName(outer, name);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP put_Name(BSTR name) override { return RenameWithPane<IProfileInternal>(*this, name); }
 
-  STDMETHODIMP get_AttributeSets(IDispatch** out) override try {
-    ZQ_METHOD_FRAME();
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    return TmplDynGetAttributeSets(outer, out);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP get_AttributeSets(IDispatch** out) override { return AttributeSetsOf(*this, out); }
   STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* present) override {
     return IsAttributeSetPresentOn(*this, name, present);
   }

@@ -1,5 +1,4 @@
 // A profile set (CDProfileSet), which holds profiles.
-#include "framework/featureutil.h"
 #include "idl/sketches.h"
 #include "internal/sketches.h"
 #include "sketches/sketchmembers.h"
@@ -24,25 +23,12 @@ class CDProfileSet final : public AutomationObject<CDProfileSet, IProfileSetAuto
   STDMETHODIMP PassValue14(LONG_PTR value) override { return Forward(&Internal::PassValue14, value); }
   STDMETHODIMP Call8() override { return Forward(&Internal::Call8); }
 
-  STDMETHODIMP get_AttributeSets(IDispatch** out) override try {
-    ZQ_METHOD_FRAME();
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    return TmplDynGetAttributeSets(outer, out);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP get_AttributeSets(IDispatch** out) override { return AttributeSetsOf(*this, out); }
   STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* present) override {
     return IsAttributeSetPresentOn(*this, name, present);
   }
 
   // Renames the set, then its page in the docked pane.
-  STDMETHODIMP put_Name(BSTR name) override try {
-    ZQ_METHOD_FRAME();
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    ComPtr<IProfileSetInternal> set;
-    RETURN_IF_FAILED(QueryInternal(&set));
-    RETURN_IF_FAILED(set->SetName(name));
-    return UpdateVorbarFeatureName(outer, name);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP put_Name(BSTR name) override { return RenameWithPane<IProfileSetInternal>(*this, name); }
 };
 ZQ_OBJECT_MAP_ENTRY(CDProfileSet)

@@ -8,6 +8,7 @@
 
 #include "framework/aggregate.h"
 #include "framework/attributes.h"
+#include "framework/featureutil.h"
 #include "internal/sketches.h"
 
 // Hands out an object an internal call yielded as its IDispatch, directly or
@@ -44,6 +45,29 @@ HRESULT GetObjectOf(const AggregatableBase& self, HRESULT (STDMETHODCALLTYPE C::
 inline HRESULT ObjectArgument(IDispatch* object, ComPtr<IUnknown>* out) {
   if (!object) return E_INVALIDARG;
   return QueryNonNull(object, out);
+}
+
+// The outer object's attribute sets (the output nulled first).
+inline HRESULT AttributeSetsOf(const AggregatableBase& self, IDispatch** ppSets) noexcept {
+  return RunInFrame([&]() -> HRESULT {
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
+    return TmplDynGetAttributeSets(outer, ppSets);
+  });
+}
+
+// A name setter that also renames the object's page in the docked pane: the
+// internal interface's SetName, and after its success UpdateVorbarFeatureName.
+template <class I>
+HRESULT RenameWithPane(const AggregatableBase& self, BSTR name) noexcept {
+  return RunInFrame([&]() -> HRESULT {
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
+    ComPtr<I> internal;
+    RETURN_IF_FAILED(self.QueryOuter(InterfaceIdOf<I>::value, &internal));
+    RETURN_IF_FAILED(internal->SetName(name));
+    return UpdateVorbarFeatureName(outer, name);
+  });
 }
 
 // Whether the outer object carries the named attribute set.
