@@ -193,6 +193,40 @@ TEST_F(AddingProfiles, EachProfileClosesExactlyTheOperationItsAddOpened) {
   EXPECT_EQ(0, rig::TimesCalled(Module::DocumentEngine, 245));
 }
 
+// The road as a macro drives it, by name: the document's profile sets add a
+// set (inside an operation of their own), its profiles add a profile on a
+// plane (opening "Transparent" on the plane's document), and finishing the
+// profile ends that operation.
+TEST_F(AddingProfiles, TheRoadByName) {
+  auto* sets = Make<ProfileSetsHost>("profile sets", DIID_ProfileSets, factory_.Get());
+  auto* part = Make<rig::HostFake<rig::Mock<IPersistManager>>>("part document");
+  auto* profile = NewProfile("profile");
+  ON_CALL(*sets, GetParent(_)).WillByDefault(GiveObject(part));
+  EXPECT_CALL(*sets, AddProfileSet(_)).WillOnce([&](IUnknown** out) {
+    EXPECT_EQ(part->Identity(), host::OpenNamedOperations().at(0).persistManager);
+    (*out = profileSet->Identity())->AddRef();
+    return S_OK;
+  });
+  ON_CALL(*profileSet, GetProfiles(_)).WillByDefault(GiveObject(profiles));
+  EXPECT_CALL(*profiles, AddProfile(static_cast<IUnknown*>(placement), _)).WillOnce(GiveObject(profile));
+  EXPECT_CALL(*profile, Finish(1, 0)).WillOnce(Return(S_OK));
+  ComPtr<IDispatch> setsFace;
+  ASSERT_EQ(S_OK, sets->QueryInterface(IID_IDispatch, setsFace.put_void()));
+
+  LateCall set = rig::Invoke(setsFace.Get(), u"Add", DISPATCH_METHOD);
+  ASSERT_EQ(VT_DISPATCH, set.result.vt);
+  EXPECT_TRUE(host::OpenNamedOperations().empty());  // the set's own operation is over
+  LateCall setProfiles = rig::Invoke(set.result.pdispVal, u"Profiles", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, setProfiles.result.vt);
+  LateCall added = rig::Invoke(setProfiles.result.pdispVal, u"Add", DISPATCH_METHOD, {rig::VarObject(placement)});
+  ASSERT_EQ(VT_DISPATCH, added.result.vt);
+  EXPECT_EQ(1u, OpenCookies().size());
+  LateCall finished = rig::Invoke(added.result.pdispVal, u"Finish", DISPATCH_METHOD, {rig::VarI4(1), rig::VarI4(0)});
+  EXPECT_EQ(S_OK, finished.hr);
+  EXPECT_TRUE(OpenCookies().empty());
+  for (LateCall* call : {&set, &setProfiles, &added}) call->result.Clear();
+}
+
 // The finishing member: internal slot 23, then the refresh (only after its
 // success), then the close; the result is slot 23's whatever the rest does.
 TEST_F(AddingProfiles, FinishRefreshesAfterSuccessAndClosesOnEveryPath) {
@@ -804,6 +838,24 @@ TEST_F(ProfileMembers, RelationshipPreferencesComeBack) {
       EXPECT_EQ(remembering && kind != kUnreadable ? 1 : userFlag(kind), host::RememberRelationshipFlag(kind))
           << "kind " << kind;
   };
+  // Every flag readable: all 23 remembered during the call and back after
+  // it, also when it fails.
+  EXPECT_CALL(Host(), RunRelationships())
+      .WillOnce([&] {
+        for (int kind = 0; kind < kKinds; ++kind) EXPECT_EQ(1, host::RememberRelationshipFlag(kind)) << kind;
+        return E_ABORT;
+      })
+      .WillOnce([&] {
+        expectFlags(true);
+        return S_OK;
+      })
+      .WillOnce([&] {
+        expectFlags(true);
+        return E_ABORT;
+      });
+  EXPECT_EQ(E_ABORT, early->RunWithAllRelationships());
+  expectFlags(false);
+  // Kind 7 cannot be read: it is neither set nor restored.
   host::ScopedOrdinal<Module::Preferences, host::kGetRememberRelationship> reading([&](int kind, LONG* remember) {
     if (kind == kUnreadable) return E_FAIL;
     *remember = host::RememberRelationshipFlag(kind);
@@ -815,15 +867,6 @@ TEST_F(ProfileMembers, RelationshipPreferencesComeBack) {
     host::SetRememberRelationshipFlag(kind, remember);
     return S_OK;
   });
-  EXPECT_CALL(Host(), RunRelationships())
-      .WillOnce([&] {
-        expectFlags(true);
-        return S_OK;
-      })
-      .WillOnce([&] {
-        expectFlags(true);
-        return E_ABORT;
-      });
   EXPECT_EQ(S_OK, early->RunWithAllRelationships());
   expectFlags(false);
   // Set in the preference order, restored in the same order; the kind that
