@@ -1,10 +1,9 @@
 // The host services the documents import by name: the document engine's
-// permission and property checks, file management, the style import, the
-// preference helpers and the module loader. Each goes through the ordinal
+// permission and property checks, file management, the style import and the
+// module loader. Each goes through the ordinal
 // table; unsteered they answer as their declarations say.
 #include "host/docengine.h"
 #include "host/filemanagement.h"
-#include "host/preferences.h"
 #include "host/styleimport.h"
 #include "host/utility.h"
 
@@ -14,7 +13,6 @@ auto Named(A&&... args) {
   return host::CallOrdinal<M, N>(std::forward<A>(args)...);
 }
 constexpr auto kEngine = host::Module::DocumentEngine;
-constexpr auto kPrefs = host::Module::Preferences;
 }  // namespace
 
 HRESULT JIsSaveAllowed(IUnknown* document, bool* allowed) {
@@ -42,36 +40,6 @@ HRESULT JFile_ProcessFileForSave(const GUserText& name, LONG reserved1, LONG res
 
 HRESULT JImportStyles(const OLECHAR* fileName, IUnknown* styleManager, LONG flag) {
   return Named<host::Module::StyleImport, host::kJImportStyles>(fileName, styleManager, flag);
-}
-
-HRESULT JSecPrefsGeneral::GetUndoSteps(LONG* steps) { return Named<kPrefs, host::kGetUndoSteps>(steps); }
-HRESULT JSecPrefsGeneral::GetUndoProfileSteps(LONG* steps) {
-  return Named<kPrefs, host::kGetUndoProfileSteps>(steps);
-}
-HRESULT JSecPrefsGeneral::SetUndoSteps(LONG steps) { return Named<kPrefs, host::kSetUndoSteps>(steps); }
-HRESULT JSecPrefsGeneral::SetUndoProfileSteps(LONG steps) {
-  return Named<kPrefs, host::kSetUndoProfileSteps>(steps);
-}
-HRESULT JSecPrefsPartProperties::GetMaterialType(OLECHAR* buffer, LONG size, IUnknown* document) {
-  return Named<kPrefs, host::kGetMaterialType>(buffer, size, document);
-}
-HRESULT JSecPrefsPartProperties::SetMaterialType(const OLECHAR* material, IUnknown* document) {
-  return Named<kPrefs, host::kSetMaterialType>(material, document);
-}
-HRESULT JPrefHelper::InitStorageAssociation(LONG associationType, IUnknown* object) {
-  return Named<kPrefs, host::kInitStorageAssociation>(associationType, object);
-}
-HRESULT JPrefHelper::GetPrefInteger(const OLECHAR* section, const OLECHAR* key, LONG* value) {
-  return Named<kPrefs, host::kGetPrefInteger>(section, key, value);
-}
-HRESULT JPrefHelper::SetPrefInteger(const OLECHAR* section, const OLECHAR* key, LONG value) {
-  return Named<kPrefs, host::kSetPrefInteger>(section, key, value);
-}
-HRESULT JPrefHelper::GetPrefDouble(const OLECHAR* section, const OLECHAR* key, double* value) {
-  return Named<kPrefs, host::kGetPrefDouble>(section, key, value);
-}
-HRESULT JPrefHelper::SetPrefDouble(const OLECHAR* section, const OLECHAR* key, double value) {
-  return Named<kPrefs, host::kSetPrefDouble>(section, key, value);
 }
 
 HMODULE JLoadLibrary(const OLECHAR* fileName, LONG flag) {

@@ -22,6 +22,7 @@
 #include "host/partreference.h"
 #include "host/preferences.h"
 #include "host/utility.h"
+#include "internal/features.h"
 #include "internal/persist.h"
 #include "internal/properties.h"
 #include "internal/refplanes.h"
@@ -103,7 +104,7 @@ HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal
 }
 
 HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map) {
-  const HRESULT hr = host::GetDocumentService(document, IID_IAutomationObjectMap, map->put_void());
+  const HRESULT hr = host::QueryDocumentService(document, IID_IAutomationObjectMap, map->put_void());
   if (SUCCEEDED(hr) && !*map) return E_POINTER;
   return hr;
 }
@@ -703,7 +704,7 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
   OwnedInterfaces<IDispatch> related(count);
   bool anyObject = false;
   std::size_t index = 0;
-  for (const RelationshipList::Node* node = list.Head(); node; node = node->pNext, ++index) {
+  for (const RelationshipList::Node* node = list.GetHead(); node; node = node->pNext, ++index) {
     const RelationshipRecord& record = node->data;
     typeValues.push_back(record.type);
     stateValues.push_back(record.state == 0 || record.state == 1 ? record.state : 2);

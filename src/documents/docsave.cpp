@@ -20,6 +20,7 @@
 #include "host/partmodelling.h"
 #include "host/styleimport.h"
 #include "host/utility.h"
+#include "internal/sketches.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ HRESULT ImportStyles(const DocumentContext& doc, BSTR fileName, VARIANT flag) {
   hr = QueryNonNull(identity.Get(), &document);
   if (FAILED(hr)) return doc.Report(hr, kMember, 3591);
   ComPtr<IStyleService> styles;
-  hr = host::GetDocumentService(document.Get(), IID_IStyleService, styles.put_void());
+  hr = host::QueryDocumentService(document.Get(), IID_IStyleService, styles.put_void());
   if (SUCCEEDED(hr) && !styles) hr = E_POINTER;
   if (FAILED(hr)) return doc.Report(hr, kMember, 3595);
   hr = JImportStyles(fileName, styles.Get(), flagValue);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "internal/documents.h"
+#include "internal/features.h"
 
 // The document's predefined relationship manager, asked for riid: the one
 // object of its type the document's persist manager lists. E_FAIL, unreported,

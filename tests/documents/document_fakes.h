@@ -10,15 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/proxyrecords.h"
-#include "recorder.h"
-
-namespace rig {
-// The moniker output of the proxies' recorders (which the property tables'
-// recorders bring in): an opaque handle.
-inline Described Describe(PartMoniker* out) { return DescribePointer(out, true, OutputKind::kNone, nullptr); }
-}  // namespace rig
-
 #include "fakes/documents_rec.h"
 #include "fakes/persist_rec.h"
 #include "fakes/properties_rec.h"

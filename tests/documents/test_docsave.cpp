@@ -3,6 +3,7 @@
 // styles, the containing assembly and the hardware-file flag, over a fake
 // host document and the host's file services steered by the test.
 #include "document_fakes.h"
+#include "fakes/sketches_rec.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/filemanagement.h"

@@ -6,6 +6,7 @@
 
 #include "document_fakes.h"
 #include "fakes/collections_rec.h"
+#include "fakes/features_rec.h"
 #include "fakes/variables_rec.h"
 #include "host/aututil.h"
 #include "host/docengine.h"

@@ -7,6 +7,7 @@
 #include "framework/objectmap.h"
 #include "idl/documents.h"
 #include "idl/properties.h"
+#include "idl/sketches.h"
 #include "rig.h"
 
 namespace {
@@ -22,6 +23,12 @@ const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
+    {76, &DIID_ProfileSets, &IID_IProfileSetsAuto, "CDProfileSets"},
+    {77, &DIID_ProfileSet, &IID_IProfileSetAuto, "CDProfileSet"},
+    {78, &DIID_Profiles, &IID_IProfilesAuto, "CDProfiles"},
+    {79, &DIID_Profile, &IID_IProfileAuto, "CDProfile"},
+    {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
+    {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
     {123, &DIID_PropertyTableDefinition, &IID_IPropertyTableDefinitionAuto, "CDPropertyTableDefinition"},
     {124, &DIID_PropertyTableDefinitions, &IID_IPropertyTableDefinitionsAuto, "CDPropertyTableDefinitions"},
     {125, &DIID_PropertyDefinition, &IID_IPropertyDefinitionAuto, "CDPropertyDefinition"},

@@ -10,15 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/proxyrecords.h"
-#include "recorder.h"
-
-namespace rig {
-// The moniker output of the proxies' recorders, which properties_rec.h brings
-// in: an opaque handle the fallback description cannot look into.
-inline Described Describe(PartMoniker* out) { return DescribePointer(out, true, OutputKind::kNone, nullptr); }
-}  // namespace rig
-
 #include "fakes/properties_rec.h"
 #include "idl/properties.h"
 #include "rig.h"

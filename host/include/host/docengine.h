@@ -49,6 +49,16 @@ ZQ_HOST_SERVICE(QueryOpenOperation, DocumentEngine, 297, HRESULT,
 ZQ_HOST_SERVICE(GetPersistManagerOfObject, DocumentEngine, 1004, HRESULT, (IUnknown * object, IUnknown** persistManager),
                 (object, persistManager), E_NOTIMPL)
 
+// 909: the owner of an object at a level of the object's ownership (object,
+// level, interface identifier, output); level 2 of a profile is its profile
+// set. Also called the owner lookup.
+ZQ_HOST_SERVICE(FindOwnerObject, DocumentEngine, 909, HRESULT, (IUnknown * object, LONG level, REFIID riid, void** owner),
+                (object, level, riid, owner), E_NOTIMPL)
+// 1518: a service of the document that owns an object (object, service
+// identifier, output): the style service, the automation-object map.
+ZQ_HOST_SERVICE(GetDocumentService, DocumentEngine, 1518, HRESULT, (IUnknown * object, REFIID service, void** ppService),
+                (object, service, ppService), E_NOTIMPL)
+
 // The stand-in's ledger of named operations: those open now, in the order
 // opened.
 struct NamedOperationRecord {
@@ -83,9 +93,10 @@ ZQ_HOST_SERVICE(CreateObjectList, DocumentEngine, 321, HRESULT,
 ZQ_HOST_SERVICE(CreateDocumentEngineObject, DocumentEngine, 626, HRESULT,
                 (REFCLSID clsid, IUnknown* document, REFIID riid, void** object), (clsid, document, riid, object),
                 E_NOTIMPL)
-// 1514: a service of a document by interface (document, interface, output):
-// its automation-object map, its style service.
-ZQ_HOST_SERVICE(GetDocumentService, DocumentEngine, 1514, HRESULT, (IUnknown * document, REFIID riid, void** service),
+// 1514: a service of a document itself by interface (document, interface,
+// output): its automation-object map, its style service. (1518 answers for
+// the document that owns an object.)
+ZQ_HOST_SERVICE(QueryDocumentService, DocumentEngine, 1514, HRESULT, (IUnknown * document, REFIID riid, void** service),
                 (document, riid, service), E_NOTIMPL)
 
 }  // namespace host

@@ -34,10 +34,11 @@ enum class Module : int {
   // imports by name (keys from host/service.h).
   GeneralUtility,
   Kernel,
-  // The documents' further host modules: file management (the processing of
-  // file names for saving), the preference helpers and the style import.
-  FileManagement,
+  // The preference helpers' classes that the library imports by name.
   Preferences,
+  // The documents' further host modules: file management (the processing of
+  // file names for saving) and the style import.
+  FileManagement,
   StyleImport,
 };
 HOST_API const char* ModuleName(Module module);

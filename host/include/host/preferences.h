@@ -1,7 +1,9 @@
-// The host's preference helpers: classes imported by name whose members go
-// through the ordinal table (so tests observe and steer them), and the
-// numbered service that applies a preference.
+// The host's preference helpers, classes imported by name, and the numbered
+// service that applies a preference. The classes' members go through the
+// ordinal table (host/service.h), so tests observe and steer them.
 //
+// - SkPrefsMervdraw: the sketch preferences of remembered relationships; the
+//   stand-in keeps the user's 23 remember flags in the process.
 // - JSecPrefsGeneral: the undo steps of documents and of profiles.
 // - JSecPrefsPartProperties: the part properties kept over a document (its
 //   material type); the getters fill a caller buffer of wide characters
@@ -11,7 +13,27 @@
 //   user's).
 #pragma once
 
+#include "host/hostapi.h"
 #include "host/service.h"
+
+// The sketch preferences: whether drawing remembers each kind of relationship.
+class HOST_API SkPrefsMervdraw {
+ public:
+  // The 23 relationship kinds, 0 to 22.
+  enum MvDrRelationships : int { kFirstRelationship = 0, kLastRelationship = 22, kRelationshipCount = 23 };
+
+  SkPrefsMervdraw();
+  virtual ~SkPrefsMervdraw();
+  SkPrefsMervdraw(const SkPrefsMervdraw&) = delete;
+  SkPrefsMervdraw& operator=(const SkPrefsMervdraw&) = delete;
+
+  // Reads the remember flag of a kind (1 on, 0 off) into *remember. The
+  // status is an HRESULT: a kind outside 0..22 or a null output fails, and
+  // *remember is then left as it was.
+  HRESULT GetRememberRelationship(MvDrRelationships kind, LONG* remember);
+  // Sets the remember flag of a kind (1 on, 0 off).
+  HRESULT SetRememberRelationship(MvDrRelationships kind, LONG remember);
+};
 
 class HOST_API JSecPrefsGeneral {
  public:
@@ -48,10 +70,13 @@ namespace host {
 ZQ_HOST_SERVICE(ApplyPreference, Preferences, 1016, HRESULT, (LONG reserved, LONG group, LONG item, LONG value),
                 (reserved, group, item, value), E_NOTIMPL)
 
-// The members of the classes above, by name. A class's object is not passed:
-// the classes hold no state beyond the document given to JSecPrefsPartProperties.
-enum PreferenceExport : int {
-  kGetUndoSteps = NamedExport(1),
+// The members of the classes above, by name (a class's own object is not
+// passed: the classes hold no state beyond the document given to
+// JSecPrefsPartProperties).
+enum PreferencesExport : int {
+  kGetRememberRelationship = NamedExport(1),
+  kSetRememberRelationship,
+  kGetUndoSteps,
   kGetUndoProfileSteps,
   kSetUndoSteps,
   kSetUndoProfileSteps,
@@ -63,6 +88,8 @@ enum PreferenceExport : int {
   kGetPrefDouble,
   kSetPrefDouble,
 };
+ZQ_HOST_ORDINAL(Preferences, kGetRememberRelationship, HRESULT, (int kind, LONG* remember), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetRememberRelationship, HRESULT, (int kind, LONG remember), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kGetUndoSteps, HRESULT, (LONG*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kGetUndoProfileSteps, HRESULT, (LONG*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kSetUndoSteps, HRESULT, (LONG), E_NOTIMPL);
@@ -74,5 +101,9 @@ ZQ_HOST_ORDINAL(Preferences, kGetPrefInteger, HRESULT, (const OLECHAR*, const OL
 ZQ_HOST_ORDINAL(Preferences, kSetPrefInteger, HRESULT, (const OLECHAR*, const OLECHAR*, LONG), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kGetPrefDouble, HRESULT, (const OLECHAR*, const OLECHAR*, double*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kSetPrefDouble, HRESULT, (const OLECHAR*, const OLECHAR*, double), E_NOTIMPL);
+
+// The stand-in's remember flags of the 23 kinds, as the user set them.
+HOST_API LONG RememberRelationshipFlag(int kind);
+HOST_API void SetRememberRelationshipFlag(int kind, LONG remember);
 
 }  // namespace host
