@@ -14,6 +14,7 @@
 #include "fakes/persist_rec.h"
 #include "fakes/properties_rec.h"
 #include "fakes/refplanes_rec.h"
+#include "host_journal.h"
 #include "idl/documents.h"
 #include "slot_table.h"
 
@@ -217,14 +218,6 @@ inline std::vector<std::string> ReportLines() {
   for (const host::ErrorReport& r : host::ErrorJournal())
     lines.push_back(std::to_string(r.line) + " " + r.memberName);
   return lines;
-}
-
-// The ordinals of one module called since the journal was cleared, in order.
-inline std::vector<int> OrdinalsCalled(host::Module module) {
-  std::vector<int> called;
-  for (const host::OrdinalCall& c : host::OrdinalJournal())
-    if (c.module == module) called.push_back(c.ordinal);
-  return called;
 }
 
 }  // namespace docfake

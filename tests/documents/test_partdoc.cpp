@@ -489,12 +489,8 @@ TEST_F(Measurements, MeasureAngleWithANumberForTheThirdObject) {
   a = b = 9;
   outA.pdblVal = &a;
   outB.pdblVal = &b;
-  VARIANT objects[2];
-  objects[0].vt = objects[1].vt = VT_DISPATCH;
-  objects[0].pdispVal = first_;
-  objects[1].pdispVal = second_;
   rig::LateCall call = rig::Invoke(faces.late.Get(), u"MeasureAngle", DISPATCH_METHOD,
-                                   {objects[0], objects[1], outA, outB, rig::VarI4(3)});
+                                   {rig::VarObject(first_), rig::VarObject(second_), outA, outB, rig::VarI4(3)});
   EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
   EXPECT_EQ(DISP_E_TYPEMISMATCH, call.scode);
   EXPECT_EQ(0.0, a);
@@ -523,9 +519,7 @@ TEST_F(Measurements, ObjectsReachTheHostAsTheirHostObjects) {
   part.angle[0] = 0.5;
   part.angle[1] = 1.5;
   docfake::Faces faces = docfake::FacesOf(doc_);
-  VARIANT third;
-  third.vt = VT_DISPATCH;
-  third.pdispVal = third_;
+  const VARIANT third = rig::VarObject(third_);
   double a = 0, b = 0;
   EXPECT_EQ(S_OK, faces.early->MeasureAngle(first_, second_, &a, &b, third));
   EXPECT_EQ(0.5, a);
@@ -871,7 +865,7 @@ class AdjustableParts : public PartDocumentTest {
   // The part-modelling services called, in order, less the unpacking ones.
   static std::vector<int> Brackets() {
     std::vector<int> brackets;
-    for (int ordinal : docfake::OrdinalsCalled(host::Module::PartModelling))
+    for (int ordinal : rig::OrdinalsCalled(host::Module::PartModelling))
       if (ordinal == 12053 || ordinal == 12054) brackets.push_back(ordinal);
     return brackets;
   }
@@ -954,12 +948,9 @@ TEST_F(AdjustableParts, MeasureVariableIsMadeAndMeasured) {
   EXPECT_EQ((std::vector<IUnknown*>{first_->AsUnknown(), variable_->Identity()}), persisted_);
   EXPECT_EQ("IVariableInternal slot 6 SetMeasurement(8, ptr, ptr, null)", variable_->Calls()[0].Text());
   EXPECT_EQ((std::vector<int>{12053, 12054}), Brackets());
-  VARIANT objects[2];
-  objects[0].vt = objects[1].vt = VT_DISPATCH;
-  objects[0].pdispVal = first_;
-  objects[1].pdispVal = second_;
-  rig::LateCall call = rig::Invoke(faces.late.Get(), u"AddMeasureVariable", DISPATCH_METHOD,
-                                   {rig::VarI4(1), rig::VarI4(0), objects[0], objects[1], objects[1]});
+  rig::LateCall call = rig::Invoke(
+      faces.late.Get(), u"AddMeasureVariable", DISPATCH_METHOD,
+      {rig::VarI4(1), rig::VarI4(0), rig::VarObject(first_), rig::VarObject(second_), rig::VarObject(second_)});
   EXPECT_EQ(face.Get(), call.result.pdispVal);
   EXPECT_EQ("IVariableInternal slot 6 SetMeasurement(2, ptr, ptr, ptr)", variable_->Calls()[1].Text());
   EXPECT_TRUE(deleted_.empty());
@@ -975,7 +966,7 @@ TEST_F(AdjustableParts, MeasureVariableOfAnUnknownKindIsRefusedInTheBracket) {
             docfake::ReportLines());
   EXPECT_EQ((std::vector<int>{12053, 12054}), Brackets());
   EXPECT_TRUE(host::OpenPersistEdits().empty());
-  EXPECT_TRUE(docfake::OrdinalsCalled(host::Module::GeneralUtility).empty());  // nothing made
+  EXPECT_TRUE(rig::OrdinalsCalled(host::Module::GeneralUtility).empty());  // nothing made
 }
 
 // A variable that was made persistent but cannot be measured is deleted.

@@ -14,6 +14,7 @@
 #include "fakes/features.h"
 #include "fakes/persist.h"
 #include "fakes/sketches.h"
+#include "host_journal.h"
 #include "host/ordinals.h"
 #include "idl/sketches.h"
 #include "rig.h"
@@ -53,28 +54,6 @@ class DispatchHost : public FakeHostObject<DispatchPart, testing::NiceMock<Mock<
       : FakeHostObject<DispatchPart, testing::NiceMock<Mock<Internal>>...>(name, IID_NULL, nullptr) {}
   IDispatch* AsDispatch() { return this; }
 };
-
-// A VARIANT argument holding an object (not counted: the caller's).
-inline VARIANT VarObject(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
-
-// The host ordinals of a module called since the journal was cleared, in order.
-inline std::vector<int> OrdinalsCalled(host::Module module) {
-  std::vector<int> called;
-  for (const host::OrdinalCall& call : host::OrdinalJournal())
-    if (call.module == module) called.push_back(call.ordinal);
-  return called;
-}
-inline int TimesCalled(host::Module module, int ordinal) {
-  int n = 0;
-  for (int called : OrdinalsCalled(module)) n += called == ordinal ? 1 : 0;
-  return n;
-}
 
 // The application getter of a sketch class: the host's application object
 // handed out directly (a failed IDispatch query leaves the output null and
