@@ -49,6 +49,11 @@ ZQ_HOST_SERVICE(QueryOpenOperation, DocumentEngine, 297, HRESULT,
 ZQ_HOST_SERVICE(GetPersistManagerOfObject, DocumentEngine, 1004, HRESULT, (IUnknown * object, IUnknown** persistManager),
                 (object, persistManager), E_NOTIMPL)
 
+// 1518: a service of the document that owns an object (object, service
+// identifier, output): the style service, the automation-object map.
+ZQ_HOST_SERVICE(GetDocumentService, DocumentEngine, 1518, HRESULT, (IUnknown * object, REFIID service, void** ppService),
+                (object, service, ppService), E_NOTIMPL)
+
 // The stand-in's ledger of named operations: those open now, in the order
 // opened.
 struct NamedOperationRecord {

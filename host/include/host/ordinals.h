@@ -34,6 +34,8 @@ enum class Module : int {
   // imports by name (keys from host/service.h).
   GeneralUtility,
   Kernel,
+  // The part utilities (by ordinal).
+  PartUtility,
 };
 HOST_API const char* ModuleName(Module module);
 
