@@ -2,7 +2,7 @@
 // adders.
 #include "helixadders.h"
 #include "idl/protrusions.h"
-#include "internal/protrusions.h"
+#include "internal/helixes.h"
 
 class CDHelixCutouts final : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
  public:

@@ -27,7 +27,8 @@
 
 namespace rig {
 
-// What a collection reports where (0: does not report), and how it counts.
+// What a collection reports where (0: does not report; kReportsWithoutLine:
+// reports, its class states no line), and how it counts.
 struct CollectionLines {
   int application = 0;  // failed IDispatch query of the application
   int parent = 0;       // failed IDispatch query of the parent
@@ -78,7 +79,7 @@ class CommonCollectionMembers : public ServerTest {
     ASSERT_EQ(1u, Reports().size()) << member;
     EXPECT_EQ(hr, Reports()[0].hr);
     EXPECT_EQ(kRow.path, Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
+    EXPECT_EQ(line == kReportsWithoutLine ? 0 : line, Reports()[0].line);
     EXPECT_EQ(std::string(kRow.implementation) + "::" + member, Reports()[0].memberName);
   }
 

@@ -17,6 +17,10 @@
 
 namespace rig {
 
+// A report line a test row gives for a member that reports although its
+// class states no line: HRerrEx receives line 0.
+inline constexpr int kReportsWithoutLine = -1;
+
 // The directory of the running test program (where the build puts the
 // libraries and the type library).
 std::string ProgramDirectory();

@@ -1,0 +1,297 @@
+// Thin regions and thickens with their collections, end to end: the rows of
+// the common feature and collection members, the slot tables against
+// PART.tlb, and the thickens' Add.
+#include "collection_suite.h"
+#include "fakes/documents_rec.h"
+#include "fakes/features_rec.h"
+#include "fakes/proxies.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
+#include "feature_suite.h"
+#include "host/fwautomation.h"
+#include "host/partmoniker.h"
+#include "idl/treatments.h"
+#include "slot_table.h"
+
+namespace {
+
+// Slots 5-27 are the common block in one run; only the application, GetStyle
+// and the suppress variable report; the one-output getter goes through a local.
+struct ThinRow {
+  using Internal = IThinInternal;
+  using Automation = IThinAuto;
+  static constexpr rig::FeatureRow kRow{DIID_Thin,           IID_IThinAuto,        ".\\src\\CDTHIN",
+                                        "CDThin::IThinAutoImp", {.valueOnSuccess = true}, rig::kQuietFeatureLines};
+};
+struct ThickenRow {
+  using Internal = IThickenInternal;
+  using Automation = IThickenAuto;
+  static constexpr rig::FeatureRow kRow{DIID_Thicken,
+                                        IID_IThickenAuto,
+                                        ".\\src\\CDTHICKN",
+                                        "CDThicken::IThickenAutoImp",
+                                        {.valueOnSuccess = true},
+                                        rig::kQuietFeatureLines};
+};
+
+struct ThinsRow {
+  using Internal = IThinsInternal;
+  using Automation = IThinsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_Thins, IID_IThinsAuto, ".\\src\\CDTHINS", "CDThins::IThinsAutoImp",
+                                           {.application = rig::kReportsWithoutLine}};
+};
+struct ThickensRow {
+  using Internal = IThickensInternal;
+  using Automation = IThickensAuto;
+  static constexpr rig::CollectionRow kRow{DIID_Thickens, IID_IThickensAuto, ".\\src\\CDTHIKNS",
+                                           "CDThickens::IThickensAutoImp", {.application = rig::kReportsWithoutLine}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(Thin, CommonFeatureMembers, ThinRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(Thicken, CommonFeatureMembers, ThickenRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(Thins, CommonCollectionMembers, ThinsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(Thickens, CommonCollectionMembers, ThickensRow);
+}  // namespace rig
+
+namespace {
+
+using host::Module;
+using rig::kClientArgs;
+using rig::Mock;
+using rig::Recorder;
+using rig::Slot;
+using testing::_;
+using testing::Return;
+
+class ThinSlotTables : public rig::ServerTest {
+ protected:
+  // The canonical block from slot 5 on, each member to the internal slot it
+  // reaches (the suppress variable goes through GetOrCreateSuppressVariable,
+  // tested by the feature suite). The association reaches the document's
+  // automation-object map, which the host object itself plays.
+  template <class Own>
+  void ExpectCanonicalFeature(const IID& dispatchIID, const IID& vtableIID) {
+    using F = IFeatureInternal;
+    auto* feature = Make<rig::FakeHostObject<Recorder<Own>, Recorder<F>, Recorder<IStyledElement>,
+                                             Recorder<IModelInternal>, Recorder<IAutomationObjectMap>>>(
+        "host feature", dispatchIID, factory_.Get());
+    host::ScopedOrdinal<Module::DocumentEngine, 1518> map([&](IUnknown*, REFIID, void** out) {
+      *out = static_cast<IAutomationObjectMap*>(feature);
+      feature->AddRef();
+      return S_OK;
+    });
+    rig::ExpectSlotTable(feature, {dispatchIID,
+                                   vtableIID,
+                                   {{"get_Application", {Slot<Own>(3, {"out"})}},
+                                    {"get_Parent", {Slot<Own>(4, {"out"})}},
+                                    {"FeatureEntryThree", {Slot<F>(3, {kClientArgs})}},
+                                    {"FeatureEntryFour", {Slot<F>(4, {kClientArgs})}},
+                                    {"get_Name", {Slot<F>(26, {"out"})}},
+                                    {"put_Name", {Slot<F>(7, {kClientArgs})}},
+                                    {"get_Edges", {Slot<F>(8, {kClientArgs})}},
+                                    {"get_Faces", {Slot<F>(9, {kClientArgs})}},
+                                    {"get_FacesByRay", {Slot<F>(10, {kClientArgs})}},
+                                    {"FeatureEntryEleven", {Slot<F>(11, {kClientArgs})}},
+                                    {"get_FeatureEntryTwelve", {Slot<F>(12, {kClientArgs})}},
+                                    {"FeatureEntryThirteen", {Slot<F>(13, {kClientArgs})}},
+                                    {"FeatureEntryFourteen", {Slot<F>(14, {kClientArgs})}},
+                                    {"Reorder", {Slot<F>(16, {kClientArgs})}},
+                                    {"get_FeatureEntryTwenty", {Slot<F>(20, {kClientArgs})}},
+                                    {"FeatureEntryTwentyOne", {Slot<F>(21, {kClientArgs})}},
+                                    {"get_AttributeSets", {}},
+                                    {"IsAttributeSetPresent", {}},
+                                    {"ProcessWithTarget", {Slot<IAutomationObjectMap>(23, {kClientArgs, "out"})}},
+                                    {"GetStyle", {Slot<IStyledElement>(4, {"out"})}},
+                                    {"FeatureEntryTwentyFour", {Slot<F>(24, {kClientArgs})}},
+                                    {"GetFeatureEntryTwentyFive", {Slot<F>(25, {"out", "out"})}},
+                                    {"get_NameText", {Slot<IModelInternal>(80, {"out"})}},
+                                    {"get_LabelText", {Slot<IModelInternal>(80, {"out"})}}},
+                                   {"get_SuppressVariable"}});
+  }
+
+  template <class Internal>
+  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, std::vector<const char*> elsewhere) {
+    auto* list = Make<rig::FakeHostObject<Recorder<Internal>>>("host collection", dispatchIID, factory_.Get());
+    rig::ExpectSlotTable(list, {dispatchIID,
+                                vtableIID,
+                                {{"get_Application", {Slot<Internal>(3, {"out"})}},
+                                 {"get_Parent", {Slot<Internal>(4, {"out"})}},
+                                 {"get_Count", {Slot<Internal>(5, {kClientArgs})}},
+                                 {"get__NewEnum", {Slot<Internal>(6, {kClientArgs})}},
+                                 {"Item", {Slot<Internal>(7, {kClientArgs})}}},
+                                std::move(elsewhere)});
+  }
+};
+
+TEST_F(ThinSlotTables, Thin) { ExpectCanonicalFeature<IThinInternal>(DIID_Thin, IID_IThinAuto); }
+TEST_F(ThinSlotTables, Thicken) { ExpectCanonicalFeature<IThickenInternal>(DIID_Thicken, IID_IThickenAuto); }
+TEST_F(ThinSlotTables, Thins) { ExpectCollection<IThinsInternal>(DIID_Thins, IID_IThinsAuto, {}); }
+// Add: the tests below (its arguments must name real objects).
+TEST_F(ThinSlotTables, Thickens) { ExpectCollection<IThickensInternal>(DIID_Thickens, IID_IThickensAuto, {"Add"}); }
+
+// ---------------------------------------------------------------- the thickens' Add
+
+using ThickensFake = rig::FakeHostObject<Mock<IThickensInternal>>;
+using ProxyFake = rig::HostFake<Mock<IMultiProxy>, Mock<IReferenceProxy>>;
+using BindingFake = rig::HostFake<Mock<IReferenceBinding>>;
+
+SAFEARRAY* DispatchArray(const std::vector<rig::FakeObject*>& objects) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
+    SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]->AsUnknown());
+  return array;
+}
+
+// A moniker of the stand-in over one entity, as a proxy hands it out.
+ACTION_P(GiveMoniker, entity) { return host::CreateEntityMoniker(entity, 1, nullptr, arg0, 0, 1); }
+
+class ThickensAdd : public rig::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    thickens = Make<ThickensFake>("host thickens", DIID_Thickens, factory_.Get());
+    ASSERT_EQ(S_OK, thickens->QueryInterface(IID_IDispatch, dispatch.put_void()));
+    early = rig::EarlyBound<IThickensAuto>(thickens->Face(), IID_IThickensAuto);
+    binding = Make<BindingFake>("context");
+    made = Make<rig::FakeUnknown>("multi-proxy");
+    thicken = Make<rig::FakeDispatch>("new thicken");
+    for (int i = 0; i < 2; ++i) {
+      faces.push_back(Make<rig::FakeDispatch>("face"));
+      auto* proxy = Make<ProxyFake>("proxy");
+      ON_CALL(*proxy, GetContext(_, 0)).WillByDefault(rig::GiveObjectAt<0>(binding));
+      ON_CALL(*proxy, GetMoniker(_, 0)).WillByDefault(GiveMoniker(300 + i));
+      proxies.push_back(proxy);
+    }
+  }
+  void TearDown() override {
+    early = nullptr;
+    dispatch = nullptr;
+    ServerTest::TearDown();
+  }
+  // The proxy behind each client face.
+  auto Behind() {
+    return [this](IDispatch* object, IUnknown** out) {
+      for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i]->AsUnknown() != object) continue;
+        *out = proxies[i]->Identity();
+        (*out)->AddRef();
+        return S_OK;
+      }
+      return E_UNEXPECTED;
+    };
+  }
+  void ExpectAddReport(HRESULT hr) {
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ(hr, Reports()[0].hr);
+    EXPECT_EQ(".\\src\\CDTHIKNS", Reports()[0].sourcePath);
+    EXPECT_EQ(0, Reports()[0].line);
+    EXPECT_EQ("CDThickens::IThickensAutoImp::Add", Reports()[0].memberName);
+    host::ClearErrorJournal();
+  }
+
+  ThickensFake* thickens = nullptr;
+  ComPtr<IDispatch> dispatch;
+  ComPtr<IThickensAuto> early;
+  BindingFake* binding = nullptr;
+  rig::FakeUnknown* made = nullptr;
+  rig::FakeDispatch* thicken = nullptr;
+  std::vector<rig::FakeObject*> faces;
+  std::vector<ProxyFake*> proxies;
+};
+
+// A selector outside 1-3 is refused and reported before the host is touched;
+// 1, 2 and 3 reach it unchanged.
+TEST_F(ThickensAdd, SelectorsOutsideOneToThreeAreRefused) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind());
+  SafeArrayPtr array(DispatchArray({faces[0]}));
+  SAFEARRAY* holder = array.Get();
+  IDispatch* out = nullptr;
+  for (const LONG selector : {0L, 4L, -1L}) {
+    SCOPED_TRACE(selector);
+    EXPECT_EQ(E_INVALIDARG, early->Add(selector, 0.002, 1, &holder, &out));
+    ExpectAddReport(E_INVALIDARG);
+  }
+  for (const LONG selector : {1L, 2L, 3L}) {
+    EXPECT_CALL(*thickens, Add(selector, 0.002, proxies[0]->Identity(), 0, 0, _)).WillOnce(rig::GiveObject(thicken));
+    ASSERT_EQ(S_OK, early->Add(selector, 0.002, 1, &holder, &out));
+    EXPECT_EQ(static_cast<IDispatch*>(thicken), out);
+    out->Release();
+  }
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.002, 1, nullptr, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.002, 1, &holder, nullptr));
+  ExpectAddReport(E_INVALIDARG);
+}
+
+// Two objects make one multi-proxy over both; the new thicken reaches the
+// client with one reference, late-bound too.
+TEST_F(ThickensAdd, TwoObjectsMakeOneMultiProxy) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind());
+  EXPECT_CALL(*binding, MakeProxy(2, _, _, 0, 0, nullptr, nullptr, 0, 0, 0, 0))
+      .Times(2)
+      .WillRepeatedly([&](LONG, ResolvedMoniker second, IUnknown** o, auto...) {
+        EXPECT_EQ((std::vector<KernelTag>{300, 301}), host::ResolvedEntities(second));
+        made->AddRef();
+        *o = made;
+        return S_OK;
+      });
+  EXPECT_CALL(*thickens, Add(2, 0.5, made->AsUnknown(), 0, 0, _)).Times(2).WillRepeatedly(rig::GiveObject(thicken));
+  SafeArrayPtr array(DispatchArray(faces));
+  SAFEARRAY* holder = array.Get();
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early->Add(2, 0.5, 2, &holder, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(thicken), out);
+  EXPECT_EQ(2, thicken->RefCount());
+  out->Release();
+  VARIANT objects;
+  objects.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  objects.pparray = &holder;
+  rig::LateCall late = rig::Invoke(dispatch.Get(), u"Add", DISPATCH_METHOD,
+                                   {rig::VarI4(2), rig::VarR8(0.5), rig::VarI4(2), objects});
+  EXPECT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(thicken), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Failures before the host's Add are reported; the host's own failure too; a
+// new thicken without a face is returned unreported.
+TEST_F(ThickensAdd, FailuresUpToTheHostAreReported) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind());
+  SafeArrayPtr array(DispatchArray({faces[0]}));
+  SAFEARRAY* holder = array.Get();
+  IDispatch* out = nullptr;
+  EXPECT_CALL(*thickens, Add(_, _, _, _, _, _)).Times(0);
+  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.1, 0, &holder, &out));  // no objects: the proxy step fails
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.1, 2, &holder, &out));  // more than the array holds
+  ExpectAddReport(E_INVALIDARG);
+  {
+    host::ScopedOrdinal<Module::FrameworkAutomation, 6> none([](IDispatch*, IUnknown** o) {
+      *o = nullptr;
+      return E_FAIL;
+    });
+    EXPECT_EQ(E_FAIL, early->Add(1, 0.1, 1, &holder, &out));
+    ExpectAddReport(E_FAIL);
+  }
+  auto* faceless = Make<rig::FakeUnknown>("new thicken without a face");
+  EXPECT_CALL(*thickens, Add(1, 0.1, _, 0, 0, _))
+      .WillOnce(Return(E_ABORT))
+      .WillOnce(rig::GiveObject(faceless))
+      .WillOnce(Return(S_OK));
+  EXPECT_EQ(E_ABORT, early->Add(1, 0.1, 1, &holder, &out));
+  ExpectAddReport(E_ABORT);
+  EXPECT_EQ(E_NOINTERFACE, early->Add(1, 0.1, 1, &holder, &out));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_POINTER, early->Add(1, 0.1, 1, &holder, &out));  // no new thicken at all
+  EXPECT_EQ(nullptr, out);
+  thickens->Refuse(IID_IThickensInternal);
+  EXPECT_EQ(E_NOINTERFACE, early->Add(1, 0.1, 1, &holder, &out));
+  ExpectAddReport(E_NOINTERFACE);
+}
+
+}  // namespace
