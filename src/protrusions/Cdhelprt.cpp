@@ -4,7 +4,8 @@
 #include "internal/protrusions.h"
 #include "profiles.h"
 
-class CDHelixProtrusion final : public AutomationObject<CDHelixProtrusion, IHelixProtrusionAuto, FeatureMembers, ProfileMembers> {
+class CDHelixProtrusion final
+    : public AutomationObject<CDHelixProtrusion, IHelixProtrusionAuto, FeatureMembers, ProfileMembers> {
  public:
   using Internal = IHelixProtrusionInternal;
   static constexpr const IID& kDispIID = DIID_HelixProtrusion;

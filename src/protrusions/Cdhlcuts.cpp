@@ -4,7 +4,8 @@
 #include "idl/protrusions.h"
 #include "internal/helixes.h"
 
-class CDHelixCutouts final : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
+class CDHelixCutouts final
+    : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
  public:
   using Internal = IHelixCutoutsInternal;
   static constexpr const IID& kDispIID = DIID_HelixCutouts;

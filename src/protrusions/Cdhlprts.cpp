@@ -4,7 +4,8 @@
 #include "idl/protrusions.h"
 #include "internal/helixes.h"
 
-class CDHelixProtrusions final : public AutomationObject<CDHelixProtrusions, IHelixProtrusionsAuto, CollectionMembers, HelixAdders> {
+class CDHelixProtrusions final
+    : public AutomationObject<CDHelixProtrusions, IHelixProtrusionsAuto, CollectionMembers, HelixAdders> {
  public:
   using Internal = IHelixProtrusionsInternal;
   static constexpr const IID& kDispIID = DIID_HelixProtrusions;

@@ -8,11 +8,16 @@
 
 LONG KeyPointFlagsOf(LONG keyPointType) {
   switch (keyPointType) {
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 0;
-    case 4: return 1;
-    default: return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 3;
+    case 3:
+      return 0;
+    case 4:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -148,8 +153,8 @@ HRESULT GetExtentReference(IUnknown* outer, Side side, IDispatch** ppObject, LON
   ComPtr<IExtentFeatureInternal> feature;
   RETURN_IF_FAILED(QueryNonNull(outer, &feature));
   ExtentReferenceRecord record;
-  const HRESULT hr = side == Side::First ? feature->GetFirstExtentReference(&record)
-                                         : feature->GetSecondExtentReference(&record);
+  const HRESULT hr =
+      side == Side::First ? feature->GetFirstExtentReference(&record) : feature->GetSecondExtentReference(&record);
   ComPtr<IUnknown> object;
   object.Attach(record.object);  // the host's reference, released here
   RETURN_IF_FAILED(hr);

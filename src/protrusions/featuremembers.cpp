@@ -80,9 +80,7 @@ HRESULT Reorder(IUnknown* outer, IDispatch* target, LONG value, const ReportSite
   ComPtr<IFeatureInternal> feature;
   RETURN_IF_FAILED(FeatureOf(outer, &feature));
   ComPtr<IUnknown> unknown;
-  const HRESULT hr = target->QueryInterface(IID_IUnknown, unknown.put_void());
-  if (FAILED(hr)) return ReportIfFailed(hr, site);
-  if (!unknown) return E_POINTER;
+  RETURN_IF_FAILED(IdentityOf(target, &unknown, site));
   return feature->Reorder(unknown.Get(), value);
 }
 

@@ -179,10 +179,12 @@ class FeatureMembers : public Base {
   }
 
   STDMETHODIMP get_Name(BSTR* pName) {
-    return RunOnOuter(this->Self(), pName != nullptr, [&](IUnknown* outer) { return feature_members::GetName(outer, Options().name, pName); });
+    return RunOnOuter(this->Self(), pName != nullptr,
+                      [&](IUnknown* outer) { return feature_members::GetName(outer, Options().name, pName); });
   }
   STDMETHODIMP put_Name(BSTR name) {
-    return RunOnOuter(this->Self(), true, [&](IUnknown* outer) { return feature_members::SetName(outer, Options().rename, name); });
+    return RunOnOuter(this->Self(), true,
+                      [&](IUnknown* outer) { return feature_members::SetName(outer, Options().rename, name); });
   }
 
   STDMETHODIMP get_Edges(LONG edgeType, IDispatch** ppEdges) {
@@ -191,8 +193,8 @@ class FeatureMembers : public Base {
                         [&](IUnknown* outer) { return GetEdgesOfConstructionFeature(outer, edgeType, ppEdges); });
     } else {
       return this->template GetDispatch<IFeatureInternal>(
-          &IFeatureInternal::GetEdges, ppEdges, ObjectConversion{true, this->Site("get_Edges", Options().reports.edges)},
-          edgeType);
+          &IFeatureInternal::GetEdges, ppEdges,
+          ObjectConversion{true, this->Site("get_Edges", Options().reports.edges)}, edgeType);
     }
   }
   STDMETHODIMP get_Faces(LONG faceType, IDispatch** ppFaces) {
@@ -210,7 +212,8 @@ class FeatureMembers : public Base {
     return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplySixValues, v1, v2, v3, v4, v5, v6);
   }
   STDMETHODIMP get_FeatureEntryTwelve(VARIANT_BOOL* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr, [&](IUnknown* outer) { return feature_members::GetFlag(outer, pValue); });
+    return RunOnOuter(this->Self(), pValue != nullptr,
+                      [&](IUnknown* outer) { return feature_members::GetFlag(outer, pValue); });
   }
   STDMETHODIMP FeatureEntryThirteen(LONG value) {
     return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplyOneValue, value);
@@ -226,15 +229,17 @@ class FeatureMembers : public Base {
   }
 
   STDMETHODIMP get_FeatureEntryTwenty(LONG* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr,
-                      [&](IUnknown* outer) { return feature_members::GetOneValue(outer, Options().valueOnSuccess, pValue); });
+    return RunOnOuter(this->Self(), pValue != nullptr, [&](IUnknown* outer) {
+      return feature_members::GetOneValue(outer, Options().valueOnSuccess, pValue);
+    });
   }
   STDMETHODIMP FeatureEntryTwentyOne(LONG value1, LONG value2) {
     return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplyTwoValues, value1, value2);
   }
 
   STDMETHODIMP get_AttributeSets(IDispatch** ppSets) {
-    return RunOnOuter(this->Self(), ppSets != nullptr, [&](IUnknown* outer) { return TmplDynGetAttributeSets(outer, ppSets); });
+    return RunOnOuter(this->Self(), ppSets != nullptr,
+                      [&](IUnknown* outer) { return TmplDynGetAttributeSets(outer, ppSets); });
   }
   // TmplDynIsAttributeSetPresent checks and reports its own arguments.
   STDMETHODIMP IsAttributeSetPresent(BSTR setName, VARIANT_BOOL* pPresent) {
@@ -242,7 +247,8 @@ class FeatureMembers : public Base {
                       [&](IUnknown* outer) { return TmplDynIsAttributeSetPresent(outer, setName, pPresent); });
   }
   STDMETHODIMP ProcessWithTarget(IDispatch* target) {
-    return RunOnOuter(this->Self(), true, [&](IUnknown* outer) { return feature_members::ProcessWithTarget(outer, target); });
+    return RunOnOuter(this->Self(), true,
+                      [&](IUnknown* outer) { return feature_members::ProcessWithTarget(outer, target); });
   }
 
   STDMETHODIMP GetStyle(IDispatch** ppStyle) {

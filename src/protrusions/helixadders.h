@@ -8,12 +8,6 @@
 #include "framework/collection.h"
 #include "framework/pautoutl.h"
 
-namespace helix_adders {
-// The object's IUnknown; a null object is E_INVALIDARG, an answer without
-// one E_POINTER.
-HRESULT UnknownOf(IDispatch* object, ComPtr<IUnknown>* unknown);
-}  // namespace helix_adders
-
 template <class Class, class Base>
 class HelixAdders : public Base {
  public:
@@ -26,11 +20,11 @@ class HelixAdders : public Base {
     ComPtr<typename Class::Internal> helixes;
     RETURN_IF_FAILED(this->QueryInternal(&helixes));
     ComPtr<IUnknown> first;
-    RETURN_IF_FAILED(helix_adders::UnknownOf(object, &first));
+    RETURN_IF_FAILED(IdentityOf(object, &first, Quiet("Add")));
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(helixes->Add(first.Get(), value1, count, *ppProfiles, value2, value3, value4, value5, value6, v1,
                                   v2, v3, v4, v5, v6, created.put()));
-    return ReturnNewObject(created.Get(), ppFeature, this->Site("Add", 0));
+    return ReturnNewObject(created.Get(), ppFeature, Quiet("Add"));
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP AddWithTwoObjects(IDispatch* object, LONG value1, LONG count, SAFEARRAY** ppProfiles, LONG value2,
@@ -43,13 +37,18 @@ class HelixAdders : public Base {
     ComPtr<typename Class::Internal> helixes;
     RETURN_IF_FAILED(this->QueryInternal(&helixes));
     ComPtr<IUnknown> first, secondUnknown, thirdUnknown;
-    RETURN_IF_FAILED(helix_adders::UnknownOf(object, &first));
-    RETURN_IF_FAILED(helix_adders::UnknownOf(second, &secondUnknown));
-    RETURN_IF_FAILED(helix_adders::UnknownOf(third, &thirdUnknown));
+    const ReportSite quiet = Quiet("AddWithTwoObjects");
+    RETURN_IF_FAILED(IdentityOf(object, &first, quiet));
+    RETURN_IF_FAILED(IdentityOf(second, &secondUnknown, quiet));
+    RETURN_IF_FAILED(IdentityOf(third, &thirdUnknown, quiet));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(helixes->AddWithTwoObjects(first.Get(), value1, count, *ppProfiles, value2, value3, value4,
-                                                value5, value6, secondUnknown.Get(), thirdUnknown.Get(), v1, v2, v3,
-                                                v4, v5, v6, created.put()));
-    return ReturnNewObject(created.Get(), ppFeature, this->Site("AddWithTwoObjects", 0));
+    RETURN_IF_FAILED(helixes->AddWithTwoObjects(first.Get(), value1, count, *ppProfiles, value2, value3, value4, value5,
+                                                value6, secondUnknown.Get(), thirdUnknown.Get(), v1, v2, v3, v4, v5, v6,
+                                                created.put()));
+    return ReturnNewObject(created.Get(), ppFeature, quiet);
   } ZQ_MEMBER_CATCH
+
+ private:
+  // Neither adder reports.
+  static ReportSite Quiet(const char* member) { return Base::Site(member, 0); }
 };

@@ -10,9 +10,7 @@ HRESULT PutProfile(IUnknown* outer, IDispatch* profile, const ReportSite& site) 
   ComPtr<IProfileFeatureInternal> feature;
   RETURN_IF_FAILED(QueryNonNull(outer, &feature));
   ComPtr<IUnknown> unknown;
-  const HRESULT hr = profile->QueryInterface(IID_IUnknown, unknown.put_void());
-  if (FAILED(hr)) return ReportIfFailed(hr, site);
-  if (!unknown) return E_POINTER;
+  RETURN_IF_FAILED(IdentityOf(profile, &unknown, site));
   return feature->SetProfile(unknown.Get());
 }
 

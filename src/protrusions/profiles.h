@@ -35,8 +35,8 @@ class ProfileMembers : public Base {
   }
   STDMETHODIMP put_Profile(IDispatch* profile) {
     return RunOnOuter(this->Self(), profile != nullptr, [&](IUnknown* outer) {
-      return profile_members::PutProfile(
-          outer, profile, this->Site("put_Profile", FeatureOptionsOf<Class>().reports.profileArgument));
+      return profile_members::PutProfile(outer, profile,
+                                         this->Site("put_Profile", FeatureOptionsOf<Class>().reports.profileArgument));
     });
   }
   STDMETHODIMP ProfileEntryFive(LONG value) {
@@ -46,15 +46,13 @@ class ProfileMembers : public Base {
     return this->template Forward<IProfileFeatureInternal>(&IProfileFeatureInternal::ApplySecondProfileValue, value);
   }
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), pCount && ppProfiles, [&](IUnknown* outer) {
-      return profile_members::GetProfiles(outer, pCount, ppProfiles);
-    });
+    return RunOnOuter(this->Self(), pCount && ppProfiles,
+                      [&](IUnknown* outer) { return profile_members::GetProfiles(outer, pCount, ppProfiles); });
   }
   // A count of 0 or a null array pointer is E_INVALIDARG before anything else.
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), count != 0 && ppProfiles, [&](IUnknown* outer) {
-      return profile_members::SetProfiles(outer, count, *ppProfiles);
-    });
+    return RunOnOuter(this->Self(), count != 0 && ppProfiles,
+                      [&](IUnknown* outer) { return profile_members::SetProfiles(outer, count, *ppProfiles); });
   }
 };
 

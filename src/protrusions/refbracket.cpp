@@ -6,8 +6,7 @@ ReferenceReplacementBracket::ReferenceReplacementBracket(IUnknown* feature)
     : m_modification(feature, PersistLookup::QueryFirst, PartModellingBracket::Close::Always) {
   if (!feature) return;
   if (FAILED(host::GetObjectContext(feature, m_context.put(), 1)) || !m_context) return;
-  if (FAILED(host::QueryContextInterface(m_context.Get(), IID_IEditStateManager, m_manager.put_void())) ||
-      !m_manager) {
+  if (FAILED(host::QueryContextInterface(m_context.Get(), IID_IEditStateManager, m_manager.put_void())) || !m_manager) {
     m_manager = nullptr;
     return;
   }

@@ -36,7 +36,7 @@ class ReferenceReplacementBracket {
   // Released after the modification ends (members go in reverse order).
   ComPtr<IUnknown> m_context;
   ComPtr<IEditStateManager> m_manager;
-  ComPtr<IUnknown> m_saved;   // restored at the end when held
+  ComPtr<IUnknown> m_saved;  // restored at the end when held
   ComPtr<IUnknown> m_target;
   PartModellingBracket m_modification;
 };

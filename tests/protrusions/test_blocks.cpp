@@ -161,8 +161,8 @@ TEST_F(Blocks, ExtentsTravelAsRecordsOfEachSide) {
   EXPECT_EQ(S_OK, extent_members::SetExtent(feature->Identity(), Side::Second, {173, 1, 0.025, 1, 2, 3, 4.0, 5.0}));
   EXPECT_EQ(173, stored.kind);
   ExtentValues v{-9, -9, -9, -9, -9, -9, -9, -9};
-  const ExtentOutputs out{&v.kind, &v.side, &v.offset, &v.keyPointType, &v.firstLong, &v.secondLong, &v.firstDouble,
-                          &v.secondDouble};
+  const ExtentOutputs out{&v.kind,      &v.side,       &v.offset,      &v.keyPointType,
+                          &v.firstLong, &v.secondLong, &v.firstDouble, &v.secondDouble};
   EXPECT_EQ(S_OK, extent_members::GetExtent(feature->Identity(), Side::Second, out));
   EXPECT_EQ(1, v.side);
   EXPECT_EQ(0.025, v.offset);
@@ -444,7 +444,8 @@ TEST_F(Bracket, WhatTheHostAnswersDecidesTheSwitchAndTheRestore) {
       {"no state for the feature: the saved one is still set back",
        [&] { ON_CALL(*manager, GetObjectEditState(_, _, 0)).WillByDefault(Return(E_ABORT)); },
        {"begin", "change", "restore", "end 77"}},
-      {"no current state", [&] { ON_CALL(*manager, GetEditState(_, _)).WillByDefault(Return(E_ABORT)); },
+      {"no current state",
+       [&] { ON_CALL(*manager, GetEditState(_, _)).WillByDefault(Return(E_ABORT)); },
        {"begin", "change", "end 77"}},
       {"no edit-state manager", [&] { interfaceRoutine.reset(); }, {"begin", "change", "end 77"}},
       {"no context", [&] { contextRoutine.reset(); }, {"begin", "change", "end 77"}},
@@ -587,8 +588,8 @@ TEST_F(Blocks, ProfileArrayUnpacksCheckedCountsAndReleasesItsProfiles) {
   };
   SAFEARRAY* none = nullptr;
   const Case cases[] = {{4, &holder, E_INVALIDARG, E_INVALIDARG}, {-1, &holder, E_INVALIDARG, E_INVALIDARG},
-                        {1, nullptr, E_INVALIDARG, S_OK},          {0, nullptr, E_INVALIDARG, S_OK},
-                        {1, &none, E_INVALIDARG, E_INVALIDARG},    {0, &holder, S_OK, S_OK}};
+                        {1, nullptr, E_INVALIDARG, S_OK},         {0, nullptr, E_INVALIDARG, S_OK},
+                        {1, &none, E_INVALIDARG, E_INVALIDARG},   {0, &holder, S_OK, S_OK}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     ProfileArray plain, ifGiven;
@@ -631,12 +632,12 @@ TEST_F(Blocks, HostObjectsToTheClient) {
   auto* object = Make<rig::FakeDispatch>("object");
   LONG count = 5;
   SAFEARRAY* array = nullptr;
-  EXPECT_EQ(E_UNEXPECTED, HandOutHostObjects(-1, ObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers,
-                                             &count, &array));
+  EXPECT_EQ(E_UNEXPECTED,
+            HandOutHostObjects(-1, ObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
   EXPECT_EQ(1, object->RefCount());  // the host's array was destroyed
   EXPECT_EQ(5, count);
-  EXPECT_EQ(E_INVALIDARG, HandOutHostObjects(2, ObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers,
-                                             &count, &array));
+  EXPECT_EQ(E_INVALIDARG,
+            HandOutHostObjects(2, ObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
   EXPECT_EQ(nullptr, array);
   host::ClearOrdinalJournal();
   ASSERT_EQ(S_OK, HandOutHostObjects(0, nullptr, EmptyHostList::AnswerAtOnce, &count, &array));

@@ -4,14 +4,12 @@
 #include <array>
 
 #include "collection_suite.h"
-#include "fakes/documents_rec.h"
-#include "fakes/features_rec.h"
+#include "common_slots.h"
 #include "fakes/helixes_rec.h"
 #include "fakes/protrusions.h"
 #include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "idl/protrusions.h"
-#include "slot_table.h"
 
 // The helix collections' mocks, written here: their adders have more
 // arguments than a generated mock can take. Each adder is one call of Added
@@ -44,16 +42,38 @@ class HelixCollectionMock : public I {
   STDMETHODIMP Add(IUnknown* object, LONG value1, LONG count, SAFEARRAY* profiles, LONG value2, DOUBLE value3,
                    DOUBLE value4, DOUBLE value5, LONG value6, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4,
                    VARIANT v5, VARIANT v6, IUnknown** ppFeature) override {
-    return Added(8, {object, value1, count, profiles, value2, value3, value4, value5, value6, nullptr, nullptr,
-                     {v1, v2, v3, v4, v5, v6}},
+    return Added(8,
+                 {object,
+                  value1,
+                  count,
+                  profiles,
+                  value2,
+                  value3,
+                  value4,
+                  value5,
+                  value6,
+                  nullptr,
+                  nullptr,
+                  {v1, v2, v3, v4, v5, v6}},
                  ppFeature);
   }
   STDMETHODIMP AddWithTwoObjects(IUnknown* object, LONG value1, LONG count, SAFEARRAY* profiles, LONG value2,
                                  DOUBLE value3, DOUBLE value4, DOUBLE value5, LONG value6, IUnknown* second,
                                  IUnknown* third, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5,
                                  VARIANT v6, IUnknown** ppFeature) override {
-    return Added(9, {object, value1, count, profiles, value2, value3, value4, value5, value6, second, third,
-                     {v1, v2, v3, v4, v5, v6}},
+    return Added(9,
+                 {object,
+                  value1,
+                  count,
+                  profiles,
+                  value2,
+                  value3,
+                  value4,
+                  value5,
+                  value6,
+                  second,
+                  third,
+                  {v1, v2, v3, v4, v5, v6}},
                  ppFeature);
   }
 };
@@ -82,24 +102,25 @@ struct HelixProtrusionRow {
 struct HelixCutoutRow {
   using Internal = IHelixCutoutInternal;
   using Automation = IHelixCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_HelixCutout,
-                                        IID_IHelixCutoutAuto,
-                                        ".\\src\\Cdhelcut",
-                                        "CDHelixCutout::IHelixCutoutAutoImp",
-                                        {},
-                                        rig::kQuietFeatureLines};
+  static constexpr rig::FeatureRow kRow{
+      DIID_HelixCutout,       IID_IHelixCutoutAuto, ".\\src\\Cdhelcut", "CDHelixCutout::IHelixCutoutAutoImp", {},
+      rig::kQuietFeatureLines};
 };
 struct HelixProtrusionsRow {
   using Internal = IHelixProtrusionsInternal;
   using Automation = IHelixProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_HelixProtrusions, IID_IHelixProtrusionsAuto, ".\\src\\Cdhlprts",
+  static constexpr rig::CollectionRow kRow{DIID_HelixProtrusions,
+                                           IID_IHelixProtrusionsAuto,
+                                           ".\\src\\Cdhlprts",
                                            "CDHelixProtrusions::IHelixProtrusionsAutoImp",
                                            {.application = rig::kReportsWithoutLine}};
 };
 struct HelixCutoutsRow {
   using Internal = IHelixCutoutsInternal;
   using Automation = IHelixCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_HelixCutouts, IID_IHelixCutoutsAuto, ".\\src\\Cdhlcuts",
+  static constexpr rig::CollectionRow kRow{DIID_HelixCutouts,
+                                           IID_IHelixCutoutsAuto,
+                                           ".\\src\\Cdhlcuts",
                                            "CDHelixCutouts::IHelixCutoutsAutoImp",
                                            {.application = rig::kReportsWithoutLine}};
 };
@@ -115,10 +136,8 @@ INSTANTIATE_TYPED_TEST_SUITE_P(HelixCutouts, CommonCollectionMembers, HelixCutou
 
 namespace {
 
-using rig::kClientArgs;
 using rig::Mock;
 using rig::Recorder;
-using rig::Slot;
 using testing::_;
 using testing::Return;
 
@@ -129,53 +148,19 @@ class HelixSlotTables : public rig::ServerTest {
   // Slots 5-18 and 23-31 the common block, 19-22 the profile members.
   template <class Own>
   void ExpectHelix(const IID& dispatchIID, const IID& vtableIID) {
-    using F = IFeatureInternal;
-    using P = IProfileFeatureInternal;
-    auto* feature = Make<rig::FakeHostObject<Recorder<Own>, Recorder<F>, Recorder<P>, Recorder<IStyledElement>,
-                                             Recorder<IModelInternal>>>("host helix", dispatchIID, factory_.Get());
-    rig::ExpectSlotTable(feature, {dispatchIID,
-                                   vtableIID,
-                                   {{"get_Application", {Slot<Own>(3, {"out"})}},
-                                    {"get_Parent", {Slot<Own>(4, {"out"})}},
-                                    {"FeatureEntryThree", {Slot<F>(3, {kClientArgs})}},
-                                    {"FeatureEntryFour", {Slot<F>(4, {kClientArgs})}},
-                                    {"get_Name", {Slot<F>(26, {"out"})}},
-                                    {"put_Name", {Slot<F>(7, {kClientArgs})}},
-                                    {"get_Edges", {Slot<F>(8, {kClientArgs})}},
-                                    {"get_Faces", {Slot<F>(9, {kClientArgs})}},
-                                    {"get_FacesByRay", {Slot<F>(10, {kClientArgs})}},
-                                    {"FeatureEntryEleven", {Slot<F>(11, {kClientArgs})}},
-                                    {"get_FeatureEntryTwelve", {Slot<F>(12, {kClientArgs})}},
-                                    {"FeatureEntryThirteen", {Slot<F>(13, {kClientArgs})}},
-                                    {"FeatureEntryFourteen", {Slot<F>(14, {kClientArgs})}},
-                                    {"Reorder", {Slot<F>(16, {kClientArgs})}},
-                                    // the caller's output itself: the helix writes it on any answer
-                                    {"get_FeatureEntryTwenty", {Slot<F>(20, {kClientArgs})}},
-                                    {"FeatureEntryTwentyOne", {Slot<F>(21, {kClientArgs})}},
-                                    {"get_Profile", {Slot<P>(3, {"out"})}},
-                                    {"put_Profile", {Slot<P>(4, {kClientArgs})}},
-                                    {"GetProfiles", {Slot<P>(7, {"out", "out"})}},
-                                    {"get_AttributeSets", {}},
-                                    {"IsAttributeSetPresent", {}},
-                                    {"GetStyle", {Slot<IStyledElement>(4, {"out"})}},
-                                    {"FeatureEntryTwentyFour", {Slot<F>(24, {kClientArgs})}},
-                                    {"GetFeatureEntryTwentyFive", {Slot<F>(25, {"out", "out"})}},
-                                    {"get_NameText", {Slot<IModelInternal>(80, {"out"})}},
-                                    {"get_LabelText", {Slot<IModelInternal>(80, {"out"})}}},
-                                   // tested below and by the feature suite
-                                   {"SetProfiles", "ProcessWithTarget", "get_SuppressVariable"}});
+    auto* feature = Make<rig::FeatureRecorder<Own, IProfileFeatureInternal>>("host helix", dispatchIID, factory_.Get());
+    std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
+    for (rig::SlotRow& row : rig::ProfileRows()) rows.push_back(row);
+    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
+    elsewhere.push_back("SetProfiles");  // tested below
+    rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   template <class Internal>
   void ExpectCollection(const IID& dispatchIID, const IID& vtableIID) {
     auto* list = Make<rig::FakeHostObject<Recorder<Internal>>>("host helixes", dispatchIID, factory_.Get());
-    rig::ExpectSlotTable(list, {dispatchIID,
-                                vtableIID,
-                                {{"get_Application", {Slot<Internal>(3, {"out"})}},
-                                 {"get_Parent", {Slot<Internal>(4, {"out"})}},
-                                 {"get_Count", {Slot<Internal>(5, {kClientArgs})}},
-                                 {"get__NewEnum", {Slot<Internal>(6, {kClientArgs})}},
-                                 {"Item", {Slot<Internal>(7, {kClientArgs})}}},
-                                {"Add", "AddWithTwoObjects"}});  // tested below
+    rig::ExpectSlotTable(
+        list,
+        {dispatchIID, vtableIID, rig::CommonCollectionRows<Internal>(), {"Add", "AddWithTwoObjects"}});  // tested below
   }
 };
 
@@ -222,26 +207,19 @@ SAFEARRAY* ObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt 
 }
 
 template <class T>
-class HelixProfiles : public rig::ServerTest {
+using HelixHost =
+    rig::FakeHostObject<testing::StrictMock<Mock<typename T::Own>>, testing::StrictMock<Mock<IProfileFeatureInternal>>>;
+
+template <class T>
+class HelixProfiles : public rig::FaceTest<HelixHost<T>, typename T::Automation> {
  protected:
-  using Host = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Own>>,
-                                   testing::StrictMock<Mock<IProfileFeatureInternal>>>;
   void SetUp() override {
-    ServerTest::SetUp();
-    helix = this->template Make<Host>("host helix", T::kDispatch, factory_.Get());
-    ASSERT_EQ(S_OK, helix->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    early = rig::EarlyBound<typename T::Automation>(helix->Face(), T::kVtable);
-  }
-  void TearDown() override {
-    early = nullptr;
-    dispatch = nullptr;
-    ServerTest::TearDown();
+    rig::ServerTest::SetUp();
+    helix = this->Open("host helix", T::kDispatch, T::kVtable);
   }
   Mock<IProfileFeatureInternal>& Profiles() { return *helix; }
 
-  Host* helix = nullptr;
-  ComPtr<IDispatch> dispatch;
-  ComPtr<typename T::Automation> early;
+  HelixHost<T>* helix = nullptr;
 };
 using Twins = testing::Types<Protrusion, Cutout>;
 TYPED_TEST_SUITE(HelixProfiles, Twins);
@@ -255,20 +233,20 @@ TYPED_TEST(HelixProfiles, ProfileGetterAndSetter) {
   auto* refusing = this->template Make<rig::RefusingDispatch>("profile without identity");
   EXPECT_CALL(profiles, GetProfile(_)).WillOnce(rig::GiveObject(profile)).WillOnce(rig::GiveObject(plain));
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, this->early->get_Profile(&out));
+  ASSERT_EQ(S_OK, this->early_->get_Profile(&out));
   EXPECT_EQ(static_cast<IDispatch*>(profile), out);
   out->Release();
-  EXPECT_EQ(E_NOINTERFACE, this->early->get_Profile(&out));
+  EXPECT_EQ(E_NOINTERFACE, this->early_->get_Profile(&out));
   EXPECT_EQ(nullptr, out);
   EXPECT_CALL(profiles, SetProfile(profile->AsUnknown())).Times(2).WillRepeatedly(Return(S_OK));
-  EXPECT_EQ(S_OK, this->early->put_Profile(profile));
+  EXPECT_EQ(S_OK, this->early_->put_Profile(profile));
   VARIANT value;
   value.vt = VT_DISPATCH;
   value.pdispVal = profile;
-  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch.Get(), u"Profile", DISPATCH_PROPERTYPUT, {value}).hr);
-  EXPECT_EQ(E_NOINTERFACE, this->early->put_Profile(refusing));  // no host call
-  EXPECT_EQ(E_INVALIDARG, this->early->put_Profile(nullptr));
-  EXPECT_EQ(E_INVALIDARG, this->early->get_Profile(nullptr));
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"Profile", DISPATCH_PROPERTYPUT, {value}).hr);
+  EXPECT_EQ(E_NOINTERFACE, this->early_->put_Profile(refusing));  // no host call
+  EXPECT_EQ(E_INVALIDARG, this->early_->put_Profile(nullptr));
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_Profile(nullptr));
   EXPECT_TRUE(this->Reports().empty());
 }
 
@@ -292,7 +270,7 @@ TYPED_TEST(HelixProfiles, ProfilesGetter) {
       .WillOnce(give({first, plain}));
   LONG count = 0;
   SAFEARRAY* array = nullptr;
-  ASSERT_EQ(S_OK, this->early->GetProfiles(&count, &array));
+  ASSERT_EQ(S_OK, this->early_->GetProfiles(&count, &array));
   EXPECT_EQ(2, count);
   LONG index = 1;
   IDispatch* element = nullptr;
@@ -300,16 +278,16 @@ TYPED_TEST(HelixProfiles, ProfilesGetter) {
   EXPECT_EQ(static_cast<IDispatch*>(second), element);
   element->Release();
   host::ClearOrdinalJournal();
-  ASSERT_EQ(S_OK, this->early->GetProfiles(&count, &array));  // replaces the caller's array
+  ASSERT_EQ(S_OK, this->early_->GetProfiles(&count, &array));  // replaces the caller's array
   EXPECT_EQ(0, count);
   EXPECT_EQ(0u, array->rgsabound[0].cElements);
   const auto& journal = host::OrdinalJournal();
   EXPECT_EQ(2u, journal.size());  // the unpack and the repack, with no elements
   count = 9;
-  EXPECT_EQ(E_NOINTERFACE, this->early->GetProfiles(&count, &array));
+  EXPECT_EQ(E_NOINTERFACE, this->early_->GetProfiles(&count, &array));
   EXPECT_EQ(9, count);
   SafeArrayDestroy(array);
-  EXPECT_EQ(E_INVALIDARG, this->early->GetProfiles(&count, nullptr));
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetProfiles(&count, nullptr));
 }
 
 // The setter refuses a count of 0 and a null array before the host is asked;
@@ -337,53 +315,49 @@ TYPED_TEST(HelixProfiles, ProfilesSetter) {
     element->Release();
     return S_OK;
   });
-  EXPECT_EQ(S_OK, this->early->SetProfiles(2, &holder));
+  EXPECT_EQ(S_OK, this->early_->SetProfiles(2, &holder));
   VARIANT array;
   array.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   array.pparray = &holder;
-  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch.Get(), u"SetProfiles", DISPATCH_METHOD, {rig::VarI4(2), array}).hr);
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SetProfiles", DISPATCH_METHOD, {rig::VarI4(2), array}).hr);
   // Refused before any host call: none is left expected.
-  EXPECT_EQ(E_INVALIDARG, this->early->SetProfiles(0, &holder));
-  EXPECT_EQ(E_INVALIDARG, this->early->SetProfiles(2, nullptr));
-  EXPECT_EQ(E_INVALIDARG, this->early->SetProfiles(3, &holder));
-  EXPECT_EQ(E_INVALIDARG, this->early->SetProfiles(-1, &holder));
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(0, &holder));
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(2, nullptr));
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(3, &holder));
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(-1, &holder));
   SAFEARRAY* none = nullptr;
-  EXPECT_EQ(E_INVALIDARG, this->early->SetProfiles(1, &none));
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(1, &none));
   EXPECT_TRUE(this->Reports().empty());
 }
 
 // ---------------------------------------------------------------- the adders
 
 template <class T>
-class HelixAdders : public rig::ServerTest {
+using HelixesHost = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Collection>>>;
+
+template <class T>
+class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections> {
  protected:
-  using Host = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Collection>>>;
   // A new host feature: its face comes from the factory when it is first
   // asked for IDispatch.
   using NewFeature = rig::FakeHostObject<Mock<typename T::Own>>;
   void SetUp() override {
-    ServerTest::SetUp();
-    helixes = this->template Make<Host>("host helixes", T::kCollectionDispatch, factory_.Get());
-    ASSERT_EQ(S_OK, helixes->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    early = rig::EarlyBound<typename T::Collections>(helixes->Face(), T::kCollectionVtable);
+    rig::ServerTest::SetUp();
+    helixes = this->Open("host helixes", T::kCollectionDispatch, T::kCollectionVtable);
     axis = this->template Make<rig::FakeDispatch>("axis");
     start = this->template Make<rig::FakeDispatch>("start");
     end = this->template Make<rig::FakeDispatch>("end");
-    created = this->template Make<NewFeature>("new helix", T::kDispatch, factory_.Get());
+    created = this->template Make<NewFeature>("new helix", T::kDispatch, this->factory_.Get());
     profiles.Attach(ObjectArray({this->template Make<rig::FakeDispatch>("profile")}));
     holder = profiles.Get();
   }
   void TearDown() override {
-    early = nullptr;
-    dispatch = nullptr;
     profiles.Reset();
-    ServerTest::TearDown();
+    rig::FaceTest<HelixesHost<T>, typename T::Collections>::TearDown();
   }
   Mock<typename T::Collection>& Collection() { return *helixes; }
 
-  Host* helixes = nullptr;
-  ComPtr<IDispatch> dispatch;
-  ComPtr<typename T::Collections> early;
+  HelixesHost<T>* helixes = nullptr;
   rig::FakeDispatch *axis = nullptr, *start = nullptr, *end = nullptr;
   NewFeature* created = nullptr;
   SafeArrayPtr profiles;
@@ -423,8 +397,8 @@ TYPED_TEST(HelixAdders, AddHandsEverythingOnUnchanged) {
     return S_OK;
   });
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, this->early->Add(this->axis, 11, 1, &this->holder, 12, 0.5, 1.5, 2.5, 13, Var(VT_EMPTY, 0), missing,
-                                   Var(VT_I4, 3), rig::VarBool(true), rig::VarR8(4.0), rig::VarI2(5), &out));
+  ASSERT_EQ(S_OK, this->early_->Add(this->axis, 11, 1, &this->holder, 12, 0.5, 1.5, 2.5, 13, Var(VT_EMPTY, 0), missing,
+                                    Var(VT_I4, 3), rig::VarBool(true), rig::VarR8(4.0), rig::VarI2(5), &out));
   ASSERT_NE(nullptr, out);
   EXPECT_NE(nullptr, this->created->Face());  // a new aggregate over the new feature
   ComPtr<IDispatch> face;
@@ -454,7 +428,7 @@ TYPED_TEST(HelixAdders, LateBoundWithTheVariantsLeftOut) {
   VARIANT array;
   array.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   array.pparray = &this->holder;
-  rig::LateCall late = rig::Invoke(this->dispatch.Get(), u"Add", DISPATCH_METHOD,
+  rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD,
                                    {object, rig::VarI4(1), rig::VarI4(1), array, rig::VarI4(2), rig::VarR8(3.0),
                                     rig::VarR8(4.0), rig::VarR8(5.0), rig::VarI4(6)});
   ASSERT_EQ(S_OK, late.hr);
@@ -489,8 +463,8 @@ TYPED_TEST(HelixAdders, AddWithTwoObjectsAndItsFailures) {
       });
   auto add = [&](IDispatch* object, IDispatch* second, IDispatch* third, LONG count, SAFEARRAY** profiles,
                  IDispatch** out) {
-    return this->early->AddWithTwoObjects(object, 1, count, profiles, 2, 3.0, 4.0, 5.0, 6, second, third, none, none,
-                                          none, none, none, none, out);
+    return this->early_->AddWithTwoObjects(object, 1, count, profiles, 2, 3.0, 4.0, 5.0, 6, second, third, none, none,
+                                           none, none, none, none, out);
   };
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, add(this->axis, this->start, this->end, 1, &this->holder, &out));
@@ -505,8 +479,8 @@ TYPED_TEST(HelixAdders, AddWithTwoObjectsAndItsFailures) {
   EXPECT_EQ(E_INVALIDARG, add(this->axis, this->start, this->end, 2, &this->holder, &out));
   EXPECT_EQ(E_INVALIDARG, add(this->axis, this->start, this->end, 1, nullptr, &out));
   EXPECT_EQ(E_INVALIDARG, add(this->axis, this->start, this->end, 1, &this->holder, nullptr));
-  EXPECT_EQ(E_INVALIDARG, this->early->Add(nullptr, 1, 1, &this->holder, 2, 3.0, 4.0, 5.0, 6, none, none, none, none,
-                                           none, none, &out));
+  EXPECT_EQ(E_INVALIDARG, this->early_->Add(nullptr, 1, 1, &this->holder, 2, 3.0, 4.0, 5.0, 6, none, none, none, none,
+                                            none, none, &out));
   EXPECT_TRUE(this->Reports().empty());
 }
 

@@ -63,9 +63,8 @@ inline constexpr FeatureLines kEveryFeatureLine{kReportsWithoutLine, kReportsWit
                                                 kReportsWithoutLine, kReportsWithoutLine, kReportsWithoutLine,
                                                 kReportsWithoutLine, kReportsWithoutLine};
 // Only the application, GetStyle and the suppress variable report.
-inline constexpr FeatureLines kQuietFeatureLines{.application = kReportsWithoutLine,
-                                                 .style = kReportsWithoutLine,
-                                                 .suppressVariable = kReportsWithoutLine};
+inline constexpr FeatureLines kQuietFeatureLines{
+    .application = kReportsWithoutLine, .style = kReportsWithoutLine, .suppressVariable = kReportsWithoutLine};
 
 struct FeatureRow {
   const IID& dispatchIID;
@@ -95,29 +94,26 @@ inline SAFEARRAY* UnknownArray(const std::vector<FakeObject*>& objects) {
 // `a` (a pointer to the interface): ZQ_FEATURE_HAS(GetStyle(nullptr)).
 #define ZQ_FEATURE_HAS(call) (requires(typename TestFixture::Automation * a) { a->call; })
 
+// The host feature: its own interface and IFeatureInternal (strict: a call a
+// test does not expect fails it), the style element, the style source and
+// the model interface of the text source.
+template <class Internal>
+using FeatureHost = FakeHostObject<testing::StrictMock<Mock<Internal>>, testing::StrictMock<Mock<IFeatureInternal>>,
+                                   testing::NiceMock<Mock<IStyledElement>>, Mock<IFeatureStyleSource>,
+                                   testing::NiceMock<Mock<IModelInternal>>>;
+
 template <class Row>
-class CommonFeatureMembers : public ServerTest {
+class CommonFeatureMembers : public FaceTest<FeatureHost<typename Row::Internal>, typename Row::Automation> {
  public:
   using Automation = typename Row::Automation;
-  using Own = testing::StrictMock<Mock<typename Row::Internal>>;
-  using Feature = testing::StrictMock<Mock<IFeatureInternal>>;
-  using Host = FakeHostObject<Own, Feature, testing::NiceMock<Mock<IStyledElement>>, Mock<IFeatureStyleSource>,
-                              testing::NiceMock<Mock<IModelInternal>>>;
   static constexpr const FeatureRow& kRow = Row::kRow;
 
  protected:
   void SetUp() override {
     ServerTest::SetUp();
     host::ClearOrdinalJournal();
-    feature_ = Make<Host>("host feature", kRow.dispatchIID, factory_.Get());
-    ASSERT_EQ(S_OK, feature_->QueryInterface(IID_IDispatch, dispatch_.put_void()));
-    early_ = EarlyBound<Automation>(feature_->Face(), kRow.vtableIID);
-    ASSERT_TRUE(early_);
-  }
-  void TearDown() override {
-    early_ = nullptr;
-    dispatch_ = nullptr;
-    ServerTest::TearDown();
+    feature_ = this->Open("host feature", kRow.dispatchIID, kRow.vtableIID);
+    ASSERT_TRUE(this->early_);
   }
 
   Mock<typename Row::Internal>& OwnMock() { return *feature_; }
@@ -129,15 +125,7 @@ class CommonFeatureMembers : public ServerTest {
   // Exactly one report, of hr under the member's qualified name at the row's
   // line; or none when the row's line is 0.
   void ExpectReport(HRESULT hr, int line, const char* member) {
-    if (line == 0) {
-      EXPECT_TRUE(Reports().empty()) << member << " does not report";
-      return;
-    }
-    ASSERT_EQ(1u, Reports().size()) << member;
-    EXPECT_EQ(hr, Reports()[0].hr);
-    EXPECT_EQ(kRow.path, Reports()[0].sourcePath);
-    EXPECT_EQ(line == kReportsWithoutLine ? 0 : line, Reports()[0].line);
-    EXPECT_EQ(std::string(kRow.implementation) + "::" + member, Reports()[0].memberName);
+    ExpectMemberReport(hr, line, kRow.path, kRow.implementation, member);
   }
 
   // A late-bound call expected to fail with hr in the member.
@@ -146,9 +134,7 @@ class CommonFeatureMembers : public ServerTest {
     EXPECT_EQ(hr, call.scode);
   }
 
-  Host* feature_ = nullptr;
-  ComPtr<IDispatch> dispatch_;
-  ComPtr<Automation> early_;
+  FeatureHost<typename Row::Internal>* feature_ = nullptr;
 };
 
 TYPED_TEST_SUITE_P(CommonFeatureMembers);
@@ -533,12 +519,10 @@ TYPED_TEST_P(CommonFeatureMembers, Association) {
     targets.push_back(t);
     return S_OK;
   });
-  EXPECT_CALL(*map, GetHostObject(target->AsUnknown(), _))
-      .Times(2)
-      .WillRepeatedly([&](IUnknown*, IUnknown** out) {
-        *out = hostTarget;
-        return S_OK;
-      });
+  EXPECT_CALL(*map, GetHostObject(target->AsUnknown(), _)).Times(2).WillRepeatedly([&](IUnknown*, IUnknown** out) {
+    *out = hostTarget;
+    return S_OK;
+  });
   EXPECT_EQ(S_OK, this->early_->ProcessWithTarget(nullptr));
   EXPECT_EQ(S_OK, this->early_->ProcessWithTarget(target));
   VARIANT object;
@@ -687,7 +671,8 @@ TYPED_TEST_P(CommonFeatureMembers, RelatedObjects) {
   countRef.plVal = &lateCount;
   arrayRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   arrayRef.pparray = &lateArray;
-  EXPECT_EQ(S_OK, Invoke(this->dispatch_.Get(), u"GetFeatureEntryTwentyFive", DISPATCH_METHOD, {countRef, arrayRef}).hr);
+  EXPECT_EQ(S_OK,
+            Invoke(this->dispatch_.Get(), u"GetFeatureEntryTwentyFive", DISPATCH_METHOD, {countRef, arrayRef}).hr);
   EXPECT_EQ(3, lateCount);
   ASSERT_NE(nullptr, lateArray);
   SafeArrayDestroy(lateArray);
@@ -791,7 +776,7 @@ TYPED_TEST_P(CommonFeatureMembers, FrameAndExceptionBoundary) {
 
 REGISTER_TYPED_TEST_SUITE_P(CommonFeatureMembers, ApplicationAndParent, NameGetterAndSetter, EdgesFacesAndFacesByRay,
                             ValueMembersReturnTheHostsResult, BooleanGetter, OneOutputGetter, Reorder, AttributeSets,
-                            Association, Style, SuppressVariable, RelatedObjects, DisplayTexts,
-                            RefusedFeatureInterface, FrameAndExceptionBoundary);
+                            Association, Style, SuppressVariable, RelatedObjects, DisplayTexts, RefusedFeatureInterface,
+                            FrameAndExceptionBoundary);
 
 }  // namespace rig

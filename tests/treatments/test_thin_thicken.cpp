@@ -2,8 +2,7 @@
 // the common feature and collection members, the slot tables against
 // PART.tlb, and the thickens' Add.
 #include "collection_suite.h"
-#include "fakes/documents_rec.h"
-#include "fakes/features_rec.h"
+#include "common_slots.h"
 #include "fakes/proxies.h"
 #include "fakes/treatments.h"
 #include "fakes/treatments_rec.h"
@@ -11,7 +10,6 @@
 #include "host/fwautomation.h"
 #include "host/partmoniker.h"
 #include "idl/treatments.h"
-#include "slot_table.h"
 
 namespace {
 
@@ -20,8 +18,12 @@ namespace {
 struct ThinRow {
   using Internal = IThinInternal;
   using Automation = IThinAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Thin,           IID_IThinAuto,        ".\\src\\CDTHIN",
-                                        "CDThin::IThinAutoImp", {.valueOnSuccess = true}, rig::kQuietFeatureLines};
+  static constexpr rig::FeatureRow kRow{DIID_Thin,
+                                        IID_IThinAuto,
+                                        ".\\src\\CDTHIN",
+                                        "CDThin::IThinAutoImp",
+                                        {.valueOnSuccess = true},
+                                        rig::kQuietFeatureLines};
 };
 struct ThickenRow {
   using Internal = IThickenInternal;
@@ -37,14 +39,20 @@ struct ThickenRow {
 struct ThinsRow {
   using Internal = IThinsInternal;
   using Automation = IThinsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Thins, IID_IThinsAuto, ".\\src\\CDTHINS", "CDThins::IThinsAutoImp",
+  static constexpr rig::CollectionRow kRow{DIID_Thins,
+                                           IID_IThinsAuto,
+                                           ".\\src\\CDTHINS",
+                                           "CDThins::IThinsAutoImp",
                                            {.application = rig::kReportsWithoutLine}};
 };
 struct ThickensRow {
   using Internal = IThickensInternal;
   using Automation = IThickensAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Thickens, IID_IThickensAuto, ".\\src\\CDTHIKNS",
-                                           "CDThickens::IThickensAutoImp", {.application = rig::kReportsWithoutLine}};
+  static constexpr rig::CollectionRow kRow{DIID_Thickens,
+                                           IID_IThickensAuto,
+                                           ".\\src\\CDTHIKNS",
+                                           "CDThickens::IThickensAutoImp",
+                                           {.application = rig::kReportsWithoutLine}};
 };
 
 }  // namespace
@@ -59,70 +67,23 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Thickens, CommonCollectionMembers, ThickensRow);
 namespace {
 
 using host::Module;
-using rig::kClientArgs;
 using rig::Mock;
 using rig::Recorder;
-using rig::Slot;
 using testing::_;
 using testing::Return;
 
 class ThinSlotTables : public rig::ServerTest {
  protected:
-  // The canonical block from slot 5 on, each member to the internal slot it
-  // reaches (the suppress variable goes through GetOrCreateSuppressVariable,
-  // tested by the feature suite). The association reaches the document's
-  // automation-object map, which the host object itself plays.
+  // The canonical block from slot 5 on: nothing of their own.
   template <class Own>
   void ExpectCanonicalFeature(const IID& dispatchIID, const IID& vtableIID) {
-    using F = IFeatureInternal;
-    auto* feature = Make<rig::FakeHostObject<Recorder<Own>, Recorder<F>, Recorder<IStyledElement>,
-                                             Recorder<IModelInternal>, Recorder<IAutomationObjectMap>>>(
-        "host feature", dispatchIID, factory_.Get());
-    host::ScopedOrdinal<Module::DocumentEngine, 1518> map([&](IUnknown*, REFIID, void** out) {
-      *out = static_cast<IAutomationObjectMap*>(feature);
-      feature->AddRef();
-      return S_OK;
-    });
-    rig::ExpectSlotTable(feature, {dispatchIID,
-                                   vtableIID,
-                                   {{"get_Application", {Slot<Own>(3, {"out"})}},
-                                    {"get_Parent", {Slot<Own>(4, {"out"})}},
-                                    {"FeatureEntryThree", {Slot<F>(3, {kClientArgs})}},
-                                    {"FeatureEntryFour", {Slot<F>(4, {kClientArgs})}},
-                                    {"get_Name", {Slot<F>(26, {"out"})}},
-                                    {"put_Name", {Slot<F>(7, {kClientArgs})}},
-                                    {"get_Edges", {Slot<F>(8, {kClientArgs})}},
-                                    {"get_Faces", {Slot<F>(9, {kClientArgs})}},
-                                    {"get_FacesByRay", {Slot<F>(10, {kClientArgs})}},
-                                    {"FeatureEntryEleven", {Slot<F>(11, {kClientArgs})}},
-                                    {"get_FeatureEntryTwelve", {Slot<F>(12, {kClientArgs})}},
-                                    {"FeatureEntryThirteen", {Slot<F>(13, {kClientArgs})}},
-                                    {"FeatureEntryFourteen", {Slot<F>(14, {kClientArgs})}},
-                                    {"Reorder", {Slot<F>(16, {kClientArgs})}},
-                                    {"get_FeatureEntryTwenty", {Slot<F>(20, {kClientArgs})}},
-                                    {"FeatureEntryTwentyOne", {Slot<F>(21, {kClientArgs})}},
-                                    {"get_AttributeSets", {}},
-                                    {"IsAttributeSetPresent", {}},
-                                    {"ProcessWithTarget", {Slot<IAutomationObjectMap>(23, {kClientArgs, "out"})}},
-                                    {"GetStyle", {Slot<IStyledElement>(4, {"out"})}},
-                                    {"FeatureEntryTwentyFour", {Slot<F>(24, {kClientArgs})}},
-                                    {"GetFeatureEntryTwentyFive", {Slot<F>(25, {"out", "out"})}},
-                                    {"get_NameText", {Slot<IModelInternal>(80, {"out"})}},
-                                    {"get_LabelText", {Slot<IModelInternal>(80, {"out"})}}},
-                                   {"get_SuppressVariable"}});
+    auto* feature = Make<rig::FeatureRecorder<Own>>("host feature", dispatchIID, factory_.Get());
+    rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rig::CommonFeatureRows<Own>(), rig::FeatureRowsElsewhere()});
   }
-
   template <class Internal>
   void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, std::vector<const char*> elsewhere) {
     auto* list = Make<rig::FakeHostObject<Recorder<Internal>>>("host collection", dispatchIID, factory_.Get());
-    rig::ExpectSlotTable(list, {dispatchIID,
-                                vtableIID,
-                                {{"get_Application", {Slot<Internal>(3, {"out"})}},
-                                 {"get_Parent", {Slot<Internal>(4, {"out"})}},
-                                 {"get_Count", {Slot<Internal>(5, {kClientArgs})}},
-                                 {"get__NewEnum", {Slot<Internal>(6, {kClientArgs})}},
-                                 {"Item", {Slot<Internal>(7, {kClientArgs})}}},
-                                std::move(elsewhere)});
+    rig::ExpectSlotTable(list, {dispatchIID, vtableIID, rig::CommonCollectionRows<Internal>(), std::move(elsewhere)});
   }
 };
 
@@ -148,13 +109,11 @@ SAFEARRAY* DispatchArray(const std::vector<rig::FakeObject*>& objects) {
 // A moniker of the stand-in over one entity, as a proxy hands it out.
 ACTION_P(GiveMoniker, entity) { return host::CreateEntityMoniker(entity, 1, nullptr, arg0, 0, 1); }
 
-class ThickensAdd : public rig::ServerTest {
+class ThickensAdd : public rig::FaceTest<ThickensFake, IThickensAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    thickens = Make<ThickensFake>("host thickens", DIID_Thickens, factory_.Get());
-    ASSERT_EQ(S_OK, thickens->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    early = rig::EarlyBound<IThickensAuto>(thickens->Face(), IID_IThickensAuto);
+    thickens = Open("host thickens", DIID_Thickens, IID_IThickensAuto);
     binding = Make<BindingFake>("context");
     made = Make<rig::FakeUnknown>("multi-proxy");
     thicken = Make<rig::FakeDispatch>("new thicken");
@@ -165,11 +124,6 @@ class ThickensAdd : public rig::ServerTest {
       ON_CALL(*proxy, GetMoniker(_, 0)).WillByDefault(GiveMoniker(300 + i));
       proxies.push_back(proxy);
     }
-  }
-  void TearDown() override {
-    early = nullptr;
-    dispatch = nullptr;
-    ServerTest::TearDown();
   }
   // The proxy behind each client face.
   auto Behind() {
@@ -184,17 +138,11 @@ class ThickensAdd : public rig::ServerTest {
     };
   }
   void ExpectAddReport(HRESULT hr) {
-    ASSERT_EQ(1u, Reports().size());
-    EXPECT_EQ(hr, Reports()[0].hr);
-    EXPECT_EQ(".\\src\\CDTHIKNS", Reports()[0].sourcePath);
-    EXPECT_EQ(0, Reports()[0].line);
-    EXPECT_EQ("CDThickens::IThickensAutoImp::Add", Reports()[0].memberName);
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\CDTHIKNS", "CDThickens::IThickensAutoImp", "Add");
     host::ClearErrorJournal();
   }
 
   ThickensFake* thickens = nullptr;
-  ComPtr<IDispatch> dispatch;
-  ComPtr<IThickensAuto> early;
   BindingFake* binding = nullptr;
   rig::FakeUnknown* made = nullptr;
   rig::FakeDispatch* thicken = nullptr;
@@ -211,19 +159,19 @@ TEST_F(ThickensAdd, SelectorsOutsideOneToThreeAreRefused) {
   IDispatch* out = nullptr;
   for (const LONG selector : {0L, 4L, -1L}) {
     SCOPED_TRACE(selector);
-    EXPECT_EQ(E_INVALIDARG, early->Add(selector, 0.002, 1, &holder, &out));
+    EXPECT_EQ(E_INVALIDARG, early_->Add(selector, 0.002, 1, &holder, &out));
     ExpectAddReport(E_INVALIDARG);
   }
   for (const LONG selector : {1L, 2L, 3L}) {
     EXPECT_CALL(*thickens, Add(selector, 0.002, proxies[0]->Identity(), 0, 0, _)).WillOnce(rig::GiveObject(thicken));
-    ASSERT_EQ(S_OK, early->Add(selector, 0.002, 1, &holder, &out));
+    ASSERT_EQ(S_OK, early_->Add(selector, 0.002, 1, &holder, &out));
     EXPECT_EQ(static_cast<IDispatch*>(thicken), out);
     out->Release();
   }
   EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.002, 1, nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, 0.002, 1, nullptr, &out));
   ExpectAddReport(E_INVALIDARG);
-  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.002, 1, &holder, nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, 0.002, 1, &holder, nullptr));
   ExpectAddReport(E_INVALIDARG);
 }
 
@@ -243,15 +191,15 @@ TEST_F(ThickensAdd, TwoObjectsMakeOneMultiProxy) {
   SafeArrayPtr array(DispatchArray(faces));
   SAFEARRAY* holder = array.Get();
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, early->Add(2, 0.5, 2, &holder, &out));
+  ASSERT_EQ(S_OK, early_->Add(2, 0.5, 2, &holder, &out));
   EXPECT_EQ(static_cast<IDispatch*>(thicken), out);
   EXPECT_EQ(2, thicken->RefCount());
   out->Release();
   VARIANT objects;
   objects.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   objects.pparray = &holder;
-  rig::LateCall late = rig::Invoke(dispatch.Get(), u"Add", DISPATCH_METHOD,
-                                   {rig::VarI4(2), rig::VarR8(0.5), rig::VarI4(2), objects});
+  rig::LateCall late =
+      rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarI4(2), rig::VarR8(0.5), rig::VarI4(2), objects});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(static_cast<IDispatch*>(thicken), late.result.pdispVal);
   late.result.Clear();
@@ -266,16 +214,16 @@ TEST_F(ThickensAdd, FailuresUpToTheHostAreReported) {
   SAFEARRAY* holder = array.Get();
   IDispatch* out = nullptr;
   EXPECT_CALL(*thickens, Add(_, _, _, _, _, _)).Times(0);
-  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.1, 0, &holder, &out));  // no objects: the proxy step fails
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, 0.1, 0, &holder, &out));  // no objects: the proxy step fails
   ExpectAddReport(E_INVALIDARG);
-  EXPECT_EQ(E_INVALIDARG, early->Add(1, 0.1, 2, &holder, &out));  // more than the array holds
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, 0.1, 2, &holder, &out));  // more than the array holds
   ExpectAddReport(E_INVALIDARG);
   {
     host::ScopedOrdinal<Module::FrameworkAutomation, 6> none([](IDispatch*, IUnknown** o) {
       *o = nullptr;
       return E_FAIL;
     });
-    EXPECT_EQ(E_FAIL, early->Add(1, 0.1, 1, &holder, &out));
+    EXPECT_EQ(E_FAIL, early_->Add(1, 0.1, 1, &holder, &out));
     ExpectAddReport(E_FAIL);
   }
   auto* faceless = Make<rig::FakeUnknown>("new thicken without a face");
@@ -283,14 +231,14 @@ TEST_F(ThickensAdd, FailuresUpToTheHostAreReported) {
       .WillOnce(Return(E_ABORT))
       .WillOnce(rig::GiveObject(faceless))
       .WillOnce(Return(S_OK));
-  EXPECT_EQ(E_ABORT, early->Add(1, 0.1, 1, &holder, &out));
+  EXPECT_EQ(E_ABORT, early_->Add(1, 0.1, 1, &holder, &out));
   ExpectAddReport(E_ABORT);
-  EXPECT_EQ(E_NOINTERFACE, early->Add(1, 0.1, 1, &holder, &out));
+  EXPECT_EQ(E_NOINTERFACE, early_->Add(1, 0.1, 1, &holder, &out));
   EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_POINTER, early->Add(1, 0.1, 1, &holder, &out));  // no new thicken at all
+  EXPECT_EQ(E_POINTER, early_->Add(1, 0.1, 1, &holder, &out));  // no new thicken at all
   EXPECT_EQ(nullptr, out);
   thickens->Refuse(IID_IThickensInternal);
-  EXPECT_EQ(E_NOINTERFACE, early->Add(1, 0.1, 1, &holder, &out));
+  EXPECT_EQ(E_NOINTERFACE, early_->Add(1, 0.1, 1, &holder, &out));
   ExpectAddReport(E_NOINTERFACE);
 }
 
