@@ -558,6 +558,12 @@ TYPED_TEST_P(CommonFeatureMembers, Style) {
   auto& styled = this->StyledMock();
   EXPECT_CALL(styled, GetStyle(_)).WillOnce(GiveObject(style)).WillOnce(GiveObject(style)).WillOnce(Return(S_OK));
 
+  // A null output, reported under the class's name before anything is asked.
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr));
+  this->ExpectReport(E_INVALIDARG, TestFixture::kRow.lines.style, "GetStyle");
+  EXPECT_EQ(nullptr, sourceAsked);
+  host::ClearErrorJournal();
+
   // With a style source: the carrier's style.
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, this->early_->GetStyle(&out));
@@ -581,7 +587,7 @@ TYPED_TEST_P(CommonFeatureMembers, Style) {
   EXPECT_EQ(nullptr, out);
   EXPECT_TRUE(this->Reports().empty());
 
-  // A null output, reported under the class's name; and a feature that is no style carrier.
+  // Without a style source too; and a feature that is no style carrier.
   EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr));
   this->ExpectReport(E_INVALIDARG, TestFixture::kRow.lines.style, "GetStyle");
   host::ClearErrorJournal();
