@@ -246,6 +246,48 @@ HRESULT DispatchArrayInVariant(LONG count, IDispatch* const* objects, VARIANT* o
   return S_OK;
 }
 
+HRESULT FillOptionalVariant(VARIANT* variant, LONG count, const JArray<IUnknown*>* items, VARTYPE elementType) {
+  if (!variant || !items || count < 0 || count > items->GetSize()) return E_INVALIDARG;
+  if (elementType != VT_UNKNOWN && elementType != VT_DISPATCH) return E_INVALIDARG;
+  VARIANT* target = variant;
+  SAFEARRAY** referenced = nullptr;
+  if (variant->vt == (VT_BYREF | VT_VARIANT)) {
+    target = variant->pvarVal;
+  } else if (variant->vt == (VT_BYREF | VT_ARRAY | elementType)) {
+    referenced = variant->pparray;
+    if (!referenced) return E_INVALIDARG;
+  } else if (variant->vt & VT_BYREF) {
+    return E_INVALIDARG;
+  }
+  if (!target) return E_INVALIDARG;
+  SAFEARRAYBOUND bound{static_cast<ULONG>(count), 0};
+  SafeArrayPtr array(SafeArrayCreate(elementType, 1, &bound));
+  if (!array.Get()) return E_OUTOFMEMORY;
+  if (count > 0) {
+    SafeArrayAccess<IUnknown*> data(array.Get());
+    RETURN_IF_FAILED(data.Result());
+    for (LONG i = 0; i < count; ++i) {
+      IUnknown* item = (*items)[i];
+      if (!item) continue;
+      if (elementType == VT_DISPATCH) {
+        RETURN_IF_FAILED(item->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&data[i])));
+      } else {
+        item->AddRef();
+        data[i] = item;
+      }
+    }
+  }
+  if (referenced) {
+    if (*referenced) SafeArrayDestroy(*referenced);
+    *referenced = array.Detach();
+    return S_OK;
+  }
+  VariantClear(target);
+  target->vt = static_cast<VARTYPE>(VT_ARRAY | elementType);
+  target->parray = array.Detach();
+  return S_OK;
+}
+
 }  // namespace
 
 ZQ_STANDIN(AutomationUtility, kGetLongsFromSafeArray, GetLongs);
@@ -259,6 +301,7 @@ ZQ_STANDIN(AutomationUtility, kPutDoublesInSafeArray, PutDoubles);
 ZQ_STANDIN(AutomationUtility, kPutBstrsInSafeArray, PutBstrs);
 ZQ_STANDIN(AutomationUtility, kPutUnknownsInSafeArray, PutUnknowns);
 ZQ_STANDIN(AutomationUtility, kPutDispatchesInSafeArray, PutDispatches);
+ZQ_STANDIN(AutomationUtility, kCreateAndFillSafearrayInOptionalVariant, FillOptionalVariant);
 ZQ_STANDIN(AutomationUtility, 103, IntegerFromVariant);
 ZQ_STANDIN(AutomationUtility, 104, IntegerFromVariant);
 ZQ_STANDIN(AutomationUtility, 107, DoubleFromVariant);
@@ -302,4 +345,9 @@ HRESULT PutValuesInSafeArray(LONG count, IUnknown* const* values, SAFEARRAY** ho
 }
 HRESULT PutValuesInSafeArray(LONG count, IDispatch* const* values, SAFEARRAY** holder) {
   return CallOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray>(count, values, holder);
+}
+HRESULT AutUtlCreateAndFillSafearrayInOptionalVariant(VARIANT* variant, LONG count, const JArray<IUnknown*>* items,
+                                                      VARTYPE elementType) {
+  return CallOrdinal<Module::AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant>(variant, count, items,
+                                                                                               elementType);
 }

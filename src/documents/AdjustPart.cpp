@@ -60,7 +60,7 @@ HRESULT ReportSuppressVariable(HRESULT hr, int line) {
 HRESULT FindSuppressVariable(IUnknown* feature, ComPtr<IVariableInternal>* found) {
   ComPtr<IRelatedObjectsSource> source;
   RETURN_IF_FAILED(QueryNonNull(feature, &source));
-  ComPtr<IRelatedObjectsEnumerator> related;
+  ComPtr<IEnumUnknown> related;
   RETURN_IF_FAILED(source->GetRelatedObjects(related.put(), 0));
   if (!related) return E_POINTER;
   for (;;) {

@@ -73,7 +73,7 @@ namespace {
 HRESULT DesignatedObject(IUnknown* faceReference, ComPtr<IUnknown>* object) {
   ComPtr<IReferenceEnumerable> enumerable;
   RETURN_IF_FAILED(QueryNonNull(faceReference, &enumerable));
-  ComPtr<IRelatedObjectsEnumerator> enumerator;
+  ComPtr<IEnumUnknown> enumerator;
   RETURN_IF_FAILED(enumerable->GetEnumerator(enumerator.put()));
   if (!enumerator) return E_POINTER;
   RETURN_IF_FAILED(enumerator->Reset());

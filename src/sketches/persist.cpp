@@ -62,13 +62,16 @@ PartModellingBracket::~PartModellingBracket() {
 }
 
 NamedOperation NamedOperation::Open(IUnknown* object, LPCOLESTR label) {
+  return OpenOn(FindPersistManager(object, PersistLookup::EngineThenProxy).Get(), label);
+}
+
+NamedOperation NamedOperation::OpenOn(IUnknown* persistManager, LPCOLESTR label) {
   NamedOperation operation;
-  ComPtr<IUnknown> persistManager = FindPersistManager(object, PersistLookup::EngineThenProxy);
   if (!persistManager) return operation;
   LONG cookie = 0;
-  host::OpenNamedOperation(persistManager.Get(), label, 1, &cookie);
+  host::OpenNamedOperation(persistManager, label, 1, &cookie);
   if (cookie != 0) {
-    operation.m_persistManager = std::move(persistManager);
+    operation.m_persistManager = persistManager;
     operation.m_cookie = cookie;
   }
   return operation;

@@ -64,6 +64,9 @@ class NamedOperation {
  public:
   NamedOperation() = default;
   static NamedOperation Open(IUnknown* object, LPCOLESTR label);
+  // The same on a persist manager the member found itself (none: no
+  // operation).
+  static NamedOperation OpenOn(IUnknown* persistManager, LPCOLESTR label);
   NamedOperation(NamedOperation&& other) noexcept;
   NamedOperation& operator=(NamedOperation&& other) noexcept;
   NamedOperation(const NamedOperation&) = delete;

@@ -67,7 +67,7 @@ class DefinitionFake : public rig::FakeHostObject<NiceMock<Mock<IAdjustablesInte
 };
 
 using FeatureFake = rig::HostFake<Mock<IRelatedObjectsSource>>;
-using EnumeratorFake = rig::HostFake<Mock<IRelatedObjectsEnumerator>>;
+using EnumeratorFake = rig::HostFake<Mock<IEnumUnknown>>;
 using ProxyFake = rig::HostFake<Mock<IMultiProxy>, Mock<IAutomationObjectSource>>;
 
 // An object that gives out its IDispatch but refuses to be asked for its
@@ -156,7 +156,7 @@ class Variables : public rig::ServerTest {
   FeatureFake* MakeFeature(std::vector<rig::FakeObject*>* related) {
     auto* feature = Make<FeatureFake>("feature");
     ON_CALL(*feature, GetRelatedObjects(_, _))
-        .WillByDefault([this, related](IRelatedObjectsEnumerator** out, LONG flag) {
+        .WillByDefault([this, related](IEnumUnknown** out, LONG flag) {
           EXPECT_EQ(0, flag);
           auto* enumerator = Make<EnumeratorFake>("related objects");
           auto next = std::make_shared<std::size_t>(0);

@@ -8,6 +8,8 @@
 #include "idl/documents.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
+#include "idl/properties.h"
+#include "idl/sketches.h"
 #include "rig.h"
 
 namespace {
@@ -22,6 +24,20 @@ struct Built {
 const Built kBuilt[] = {
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
+    {76, &DIID_ProfileSets, &IID_IProfileSetsAuto, "CDProfileSets"},
+    {77, &DIID_ProfileSet, &IID_IProfileSetAuto, "CDProfileSet"},
+    {78, &DIID_Profiles, &IID_IProfilesAuto, "CDProfiles"},
+    {79, &DIID_Profile, &IID_IProfileAuto, "CDProfile"},
+    {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
+    {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
+    {123, &DIID_PropertyTableDefinition, &IID_IPropertyTableDefinitionAuto, "CDPropertyTableDefinition"},
+    {124, &DIID_PropertyTableDefinitions, &IID_IPropertyTableDefinitionsAuto, "CDPropertyTableDefinitions"},
+    {125, &DIID_PropertyDefinition, &IID_IPropertyDefinitionAuto, "CDPropertyDefinition"},
+    {126, &DIID_PropertyDefinitions, &IID_IPropertyDefinitionsAuto, "CDPropertyDefinitions"},
+    {127, &DIID_AttachedPropertyTable, &IID_IAttachedPropertyTableAuto, "CDAttachedPropertyTable"},
+    {128, &DIID_AttachedPropertyTables, &IID_IAttachedPropertyTablesAuto, "CDAttachedPropertyTables"},
+    {129, &DIID_AttachedProperty, &IID_IAttachedPropertyAuto, "CDAttachedProperty"},
+    {130, &DIID_AttachedProperties, &IID_IAttachedPropertiesAuto, "CDAttachedProperties"},
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
@@ -33,6 +49,8 @@ const Built kBuilt[] = {
     {120, &DIID_Thickens, &IID_IThickensAuto, "CDThickens"},
     {121, &DIID_Thin, &IID_IThinAuto, "CDThin"},
     {122, &DIID_Thins, &IID_IThinsAuto, "CDThins"},
+    {274, &DIID_Terminal, &IID_ITerminalAuto, "CDTerminal"},
+    {275, &DIID_Terminals, &IID_ITerminalsAuto, "CDTerminals"},
 };
 
 TEST(ObjectMap, HoldsEveryRowOnceInWalkingOrder) {

@@ -268,15 +268,15 @@ class PlaneOnFace : public Blocks {
   void SetUp() override {
     Blocks::SetUp();
     face = Make<FaceFake>("face reference");
-    enumerator = Make<rig::HostFake<Mock<IRelatedObjectsEnumerator>>>("enumerator");
+    enumerator = Make<rig::HostFake<Mock<IEnumUnknown>>>("enumerator");
     element = Make<rig::FakeUnknown>("designated face");
     model = Make<rig::HostFake<Mock<IModelInternal>>>("model");
     document = Make<rig::HostFake<Mock<IPartDocumentInternal>>>("document");
     planes = Make<rig::HostFake<Mock<IRefPlanesInternal>>>("reference planes");
     plane = Make<rig::FakeUnknown>("new plane");
-    ON_CALL(*face, GetEnumerator(_)).WillByDefault([this](IRelatedObjectsEnumerator** out) {
+    ON_CALL(*face, GetEnumerator(_)).WillByDefault([this](IEnumUnknown** out) {
       enumerator->AddRef();
-      *out = static_cast<IRelatedObjectsEnumerator*>(enumerator);
+      *out = static_cast<IEnumUnknown*>(enumerator);
       return S_OK;
     });
     ON_CALL(*enumerator, Next(1, _, _)).WillByDefault([this](ULONG, IUnknown** out, ULONG* fetched) {
@@ -290,7 +290,7 @@ class PlaneOnFace : public Blocks {
     ON_CALL(*document, GetRefPlanes(_)).WillByDefault(rig::GiveObject(planes));
   }
   FaceFake* face = nullptr;
-  rig::HostFake<Mock<IRelatedObjectsEnumerator>>* enumerator = nullptr;
+  rig::HostFake<Mock<IEnumUnknown>>* enumerator = nullptr;
   rig::FakeUnknown* element = nullptr;
   rig::HostFake<Mock<IModelInternal>>* model = nullptr;
   rig::HostFake<Mock<IPartDocumentInternal>>* document = nullptr;

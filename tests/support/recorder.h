@@ -105,7 +105,10 @@ struct AnyPointer {
   static Described Describing(T* p) {
     if constexpr (std::is_pointer_v<T> && !std::is_const_v<T>) {
       using Pointee = std::remove_pointer_t<T>;
-      if constexpr (!std::is_base_of_v<IUnknown, Pointee>) {
+      // A handle to an incomplete type (an opaque host handle) is no interface.
+      if constexpr (!requires { sizeof(Pointee); }) {
+        return DescribePointer(p, true, OutputKind::kNone, nullptr);
+      } else if constexpr (!std::is_base_of_v<IUnknown, Pointee>) {
         return DescribePointer(p, true, OutputKind::kNone, nullptr);
       } else if constexpr (requires { InterfaceIdOf<Pointee>::value; }) {
         return DescribePointer(p, true, OutputKind::kObject, &InterfaceIdOf<Pointee>::value);

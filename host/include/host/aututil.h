@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/hostapi.h"
+#include "host/jarray.h"
 #include "host/service.h"
 
 // GetValuesFromSafeArray(array, count, destination): copies the first count
@@ -33,6 +34,17 @@ HOST_API HRESULT PutValuesInSafeArray(LONG count, const BSTR* values, SAFEARRAY*
 HOST_API HRESULT PutValuesInSafeArray(LONG count, IUnknown* const* values, SAFEARRAY** holder);
 HOST_API HRESULT PutValuesInSafeArray(LONG count, IDispatch* const* values, SAFEARRAY** holder);
 
+// AutUtlCreateAndFillSafearrayInOptionalVariant(variant, count, items,
+// elementType): a new zero-based array of elementType (VT_UNKNOWN, or
+// VT_DISPATCH with each item asked for IDispatch) holding the first count
+// items of the list, each with its own reference, stored in the caller's
+// VARIANT: through its reference when it is VT_BYREF | VT_VARIANT or
+// VT_BYREF | VT_ARRAY of that type (the array it referenced is destroyed),
+// otherwise as its value (what it held is cleared). A null VARIANT or list, a
+// count below 0 or beyond the list, or another element type is E_INVALIDARG.
+HOST_API HRESULT AutUtlCreateAndFillSafearrayInOptionalVariant(VARIANT* variant, LONG count,
+                                                              const JArray<IUnknown*>* items, VARTYPE elementType);
+
 namespace host {
 
 // The table keys of the named helpers.
@@ -48,6 +60,7 @@ enum AutomationUtilityExport : int {
   kPutBstrsInSafeArray,
   kPutUnknownsInSafeArray,
   kPutDispatchesInSafeArray,
+  kCreateAndFillSafearrayInOptionalVariant,
 };
 ZQ_HOST_ORDINAL(AutomationUtility, kGetLongsFromSafeArray, HRESULT, (SAFEARRAY*, LONG, LONG*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(AutomationUtility, kGetDoublesFromSafeArray, HRESULT, (SAFEARRAY*, LONG, double*), E_NOTIMPL);
@@ -61,6 +74,8 @@ ZQ_HOST_ORDINAL(AutomationUtility, kPutBstrsInSafeArray, HRESULT, (LONG, const B
 ZQ_HOST_ORDINAL(AutomationUtility, kPutUnknownsInSafeArray, HRESULT, (LONG, IUnknown* const*, SAFEARRAY**), E_NOTIMPL);
 ZQ_HOST_ORDINAL(AutomationUtility, kPutDispatchesInSafeArray, HRESULT, (LONG, IDispatch* const*, SAFEARRAY**),
                 E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kCreateAndFillSafearrayInOptionalVariant, HRESULT,
+                (VARIANT*, LONG, const JArray<IUnknown*>*, VARTYPE), E_NOTIMPL);
 
 // 103 and 104: a VARIANT as a 32-bit integer (VARIANT by value, address of
 // the integer). Also called the VARIANT-to-integer or VARIANT-to-long

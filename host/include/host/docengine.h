@@ -49,6 +49,11 @@ ZQ_HOST_SERVICE(QueryOpenOperation, DocumentEngine, 297, HRESULT,
 ZQ_HOST_SERVICE(GetPersistManagerOfObject, DocumentEngine, 1004, HRESULT, (IUnknown * object, IUnknown** persistManager),
                 (object, persistManager), E_NOTIMPL)
 
+// 909: the owner of an object at a level of the object's ownership (object,
+// level, interface identifier, output); level 2 of a profile is its profile
+// set. Also called the owner lookup.
+ZQ_HOST_SERVICE(FindOwnerObject, DocumentEngine, 909, HRESULT, (IUnknown * object, LONG level, REFIID riid, void** owner),
+                (object, level, riid, owner), E_NOTIMPL)
 // 1518: a service of the document that owns an object (object, service
 // identifier, output): the style service, the automation-object map.
 ZQ_HOST_SERVICE(GetDocumentService, DocumentEngine, 1518, HRESULT, (IUnknown * object, REFIID service, void** ppService),

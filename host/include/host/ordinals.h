@@ -36,6 +36,8 @@ enum class Module : int {
   Kernel,
   // The part utilities (by ordinal).
   PartUtility,
+  // The preference helpers' classes that the library imports by name.
+  Preferences,
 };
 HOST_API const char* ModuleName(Module module);
 

@@ -65,6 +65,37 @@ ZQ_HOST_SERVICE(SetObjectNameText, PartModelling, 13025, HRESULT, (IUnknown * ob
 ZQ_HOST_SERVICE(GetOccurrenceItems, PartModelling, 37028, HRESULT, (IUnknown * feature, LONG* count, IUnknown*** items),
                 (feature, count, items), E_NOTIMPL)
 
+// Profiles and sketches.
+// 8031: redraws after a profile changed (null, the placement object, the
+// profile set's drawing context or null, 0). Also called the refresh.
+ZQ_HOST_SERVICE(RefreshProfileDisplay, PartModelling, 8031, HRESULT,
+                (IUnknown * reserved, IUnknown* placement, IUnknown* context, LONG flag),
+                (reserved, placement, context, flag), E_NOTIMPL)
+// 8071: brings a profile set up to date after its profiles changed.
+ZQ_HOST_SERVICE(UpdateProfileSet, PartModelling, 8071, HRESULT, (IUnknown * profileSet), (profileSet), E_NOTIMPL)
+// 12128: the profiles collection of a sketch (sketch, output).
+ZQ_HOST_SERVICE(GetSketchProfiles, PartModelling, 12128, HRESULT, (IUnknown * sketch, IUnknown** profiles),
+                (sketch, profiles), E_NOTIMPL)
+// 12151: an interface that an object reaches through the objects it consists
+// of (object, interface identifier, output).
+ZQ_HOST_SERVICE(FindObjectInterface, PartModelling, 12151, HRESULT, (IUnknown * object, REFIID riid, void** ppv),
+                (object, riid, ppv), E_NOTIMPL)
+// 12210: non-zero when a profile set is not to be brought up to date after a
+// profile finished.
+ZQ_HOST_SERVICE(IsProfileSetUpdateDeferred, PartModelling, 12210, LONG, (IUnknown * profileSet), (profileSet), 0)
+// 12222: the drawing context of a profile set (profile set, output).
+ZQ_HOST_SERVICE(GetProfileSetContext, PartModelling, 12222, HRESULT, (IUnknown * profileSet, IUnknown** context),
+                (profileSet, context), E_NOTIMPL)
+// 12521: the profile-helper object of a profile (profile, interface
+// identifier, output).
+ZQ_HOST_SERVICE(GetProfileHelperObject, PartModelling, 12521, HRESULT, (IUnknown * profile, REFIID riid, void** ppv),
+                (profile, riid, ppv), E_NOTIMPL)
+// 12550: sets the style of an object (object, 0, 0, the host's style object
+// or null for none, 1).
+ZQ_HOST_SERVICE(SetObjectStyle, PartModelling, 12550, HRESULT,
+                (IUnknown * object, LONG_PTR reserved1, LONG_PTR reserved2, IUnknown* style, LONG flag),
+                (object, reserved1, reserved2, style, flag), E_NOTIMPL)
+
 // The stand-in's ledger: the brackets open now (in the order opened), and how
 // many arrays GetObjectsFromSafeArray handed out that are not freed yet.
 struct PersistEdit {

@@ -22,6 +22,7 @@ struct InterfaceIdOf;
 
 ZQ_DECLARE_IID(IUnknown, IID_IUnknown);
 ZQ_DECLARE_IID(IDispatch, IID_IDispatch);
+ZQ_DECLARE_IID(IEnumVARIANT, IID_IEnumVARIANT);
 ZQ_DECLARE_IID(IClassFactory, IID_IClassFactory);
 ZQ_DECLARE_IID(ITypeInfo, IID_ITypeInfo);
 ZQ_DECLARE_IID(ITypeLib, IID_ITypeLib);

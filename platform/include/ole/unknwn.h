@@ -1,6 +1,6 @@
-// The core COM interfaces: IUnknown, IClassFactory, IDispatch and the type
-// information interfaces ITypeLib / ITypeInfo / ITypeComp, with the records
-// they exchange.
+// The core COM interfaces: IUnknown, IClassFactory, IDispatch, IEnumVARIANT
+// and the type information interfaces ITypeLib / ITypeInfo / ITypeComp, with
+// the records they exchange.
 //
 // Interfaces are abstract classes without virtual destructors, so the vtable
 // slot of a method is its declaration index counting IUnknown's three first.
@@ -242,6 +242,15 @@ struct IDispatch : public IUnknown {
                     VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
 };
 typedef IDispatch* LPDISPATCH;
+
+// The enumerator of VARIANTs that collections hand out from _NewEnum
+// (IID_IEnumVARIANT).
+struct IEnumVARIANT : public IUnknown {
+  STDMETHOD(Next)(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) PURE;
+  STDMETHOD(Skip)(ULONG celt) PURE;
+  STDMETHOD(Reset)() PURE;
+  STDMETHOD(Clone)(IEnumVARIANT** ppEnum) PURE;
+};
 
 union BINDPTR {
   FUNCDESC* lpfuncdesc;

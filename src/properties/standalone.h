@@ -1,0 +1,32 @@
+// The stand-alone objects of the attached-property classes: COM objects of
+// the library's own, created directly (not by the dispatch-object factory)
+// around host objects, each with an interface of its own and an automation
+// face that it creates on the first request for IDispatch. Other subsystems
+// reach them only through these creators.
+#pragma once
+
+#include "ole/comptr.h"
+
+// Each creator makes a new object without an outer object, holding the host
+// object(s) given with one reference each, and hands out its inner IUnknown
+// with one reference (the caller's is the only one). A null output is
+// E_INVALIDARG; an allocation failure E_OUTOFMEMORY with the output null.
+
+// CAttachedProperties: the properties of one attached property table.
+HRESULT CreateAttachedPropertiesWrapper(IUnknown* table, IUnknown** ppObject);
+// CPropertyDefinitions: the property definitions of one property-table definition.
+HRESULT CreatePropertyDefinitionsWrapper(IUnknown* tableDefinition, IUnknown** ppObject);
+// CTerminals: the terminals of one document (ITerminalsImp, also called
+// ITerminalsInternal, slot 10 rebuilds them).
+HRESULT CreateTerminalsWrapper(IUnknown* document, IUnknown** ppObject);
+// CTerminal: one terminal over its terminal table, with the terminals
+// collection that made it (the collection is the object's internal object,
+// the table is held beside it).
+HRESULT CreateTerminalWrapper(IUnknown* table, IUnknown* collection, IUnknown** ppObject);
+
+// Whether the internal object held in *holder can be used: 1 when the holder
+// holds one, else 0. The stand-alone objects hold their internal objects
+// with counted references, so a held object cannot have died: the probe
+// never touches the object (a reference taken and dropped on a freed object
+// would be a use after free).
+int IsPointerAlive(IUnknown* const* holder);
