@@ -23,8 +23,10 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/taglist.h"
+#include "host/text.h"
 #include "hostfake.h"
 #include "protrusions/extents.h"
+#include "protrusions/featuremembers.h"
 #include "protrusions/objectarrays.h"
 #include "protrusions/profiles.h"
 #include "protrusions/refbracket.h"
@@ -563,6 +565,43 @@ TEST_F(Blocks, ReturnNewObjectPolicies) {
     EXPECT_EQ(c.reported ? 1u : 0u, Reports().size());
   }
   EXPECT_EQ(E_INVALIDARG, ReturnNewObject(feature, nullptr, quiet));
+}
+
+// ---------------------------------------------------------------- feature member variants
+
+// The name members of the newer classes go through the part-modelling
+// services (the whole text; no pane update), and a rename without the pane
+// calls slot 7 alone (no served class has these variants yet).
+TEST_F(Blocks, NameVariants) {
+  auto* feature = Make<rig::HostFake<Mock<IFeatureInternal>>>("feature");
+  std::vector<std::string> log;
+  host::ScopedOrdinal<Module::PartModelling, 13014> reader([&](IUnknown* object, GUserText* text, LONG form) {
+    EXPECT_EQ(feature->Identity(), object);
+    log.push_back("read " + std::to_string(form));
+    *text = u"Rim 2#";
+    return S_OK;
+  });
+  host::ScopedOrdinal<Module::PartModelling, 13025> writer([&](IUnknown* object, const GUserText* text) {
+    EXPECT_EQ(feature->Identity(), object);
+    log.push_back("write " + text->GetAnsi());
+    return E_ACCESSDENIED;
+  });
+  host::ScopedOrdinal<Module::DocumentEngine, 1004> pane([&](IUnknown*, IUnknown** manager) {
+    log.push_back("pane");
+    *manager = nullptr;
+    return S_OK;
+  });
+  EXPECT_CALL(*feature, SetName(_)).WillOnce([&](BSTR) {
+    log.push_back("slot 7");
+    return S_OK;
+  });
+  BStr name;
+  ASSERT_EQ(S_OK, feature_members::GetName(feature->Identity(), NameSource::PartServices, name.put()));
+  EXPECT_EQ(u"Rim 2#", name.View());
+  BStr rim(u"Rim");
+  EXPECT_EQ(E_ACCESSDENIED, feature_members::SetName(feature->Identity(), Renaming::PartServices, rim.Get()));
+  EXPECT_EQ(S_OK, feature_members::SetName(feature->Identity(), Renaming::FeatureOnly, rim.Get()));
+  EXPECT_EQ((std::vector<std::string>{"read 0", "write Rim", "slot 7"}), log);
 }
 
 // ---------------------------------------------------------------- profiles and object arrays
