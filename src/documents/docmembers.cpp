@@ -25,7 +25,7 @@
 #include "internal/features.h"
 #include "internal/persist.h"
 #include "internal/properties.h"
-#include "internal/refplanes.h"
+#include "internal/protrusions.h"
 #include "internal/variables.h"
 #include "properties/docprops.h"
 #include "properties/standalone.h"
@@ -557,9 +557,13 @@ HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG pl
   RETURN_IF_FAILED(document->GetRefPlanes(planes.put()));
   ComPtr<IRefPlanesInternal> refPlanes;
   RETURN_IF_FAILED(QueryNonNull(planes.Get(), &refPlanes));
+  // The plane selector takes the place of the face that the collection's
+  // other callers give: the host reads a small number there as one of its
+  // own planes.
+  IUnknown* selector = reinterpret_cast<IUnknown*>(static_cast<LONG_PTR>(plane));
   Variant none1, none2, none3;
   ComPtr<IUnknown> referencePlane;
-  RETURN_IF_FAILED(refPlanes->AddPlane(plane, 0.0, 0, none1, none2, none3, referencePlane.put(), 0));
+  RETURN_IF_FAILED(refPlanes->CreatePlane(selector, 0.0, 0, none1, none2, none3, referencePlane.put(), 0));
   if (!referencePlane) return E_POINTER;
   const double point[3] = {x, y, z};
   ComPtr<IObjectsAtPoint> found;

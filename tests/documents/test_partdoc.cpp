@@ -767,7 +767,7 @@ TEST_F(PartDocumentTest, ObjectsAtAPointFillTheAnnouncedCount) {
   SafeArrayGetElement(objects.Get(), &index, &last);
   EXPECT_EQ(nullptr, last);
   EXPECT_EQ(1, found->Resets());
-  EXPECT_EQ("IRefPlanesInternal slot 9 AddPlane(2, 0, 0, VT_EMPTY, VT_EMPTY, VT_EMPTY, out, 0)",
+  EXPECT_EQ("IRefPlanesInternal slot 9 CreatePlane(ptr, 0, 0, VT_EMPTY, VT_EMPTY, VT_EMPTY, out, 0)",
             planes->Calls()[0].Text());
   EXPECT_EQ("IPartDocumentInternal slot 59 GetObjectsAtPoint(ptr, ptr, ptr, out)", doc->Calls()[1].Text());
   objects.Reset();

@@ -6,6 +6,8 @@
 
 #include "framework/objectmap.h"
 #include "idl/documents.h"
+#include "idl/protrusions.h"
+#include "idl/treatments.h"
 #include "idl/properties.h"
 #include "idl/sketches.h"
 #include "rig.h"
@@ -40,6 +42,14 @@ const Built kBuilt[] = {
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
+    {30, &DIID_HelixCutout, &IID_IHelixCutoutAuto, "CDHelixCutout"},
+    {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
+    {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
+    {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
+    {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},
+    {120, &DIID_Thickens, &IID_IThickensAuto, "CDThickens"},
+    {121, &DIID_Thin, &IID_IThinAuto, "CDThin"},
+    {122, &DIID_Thins, &IID_IThinsAuto, "CDThins"},
     {274, &DIID_Terminal, &IID_ITerminalAuto, "CDTerminal"},
     {275, &DIID_Terminals, &IID_ITerminalsAuto, "CDTerminals"},
 };
