@@ -1,11 +1,12 @@
 // The sample host session: a small stand-in for the CAD host. It loads
 // libZiqlon.so as the host does, keeps an in-memory model of one part
-// document (its application, its feature list, the docked pane's feature
-// list and its helix protrusions), asks the library's factory for the
-// automation faces of its objects, and drives them late-bound by member name,
-// as a macro would, printing each call and its result (and every error report
-// the library makes): it reads the feature lists, adds a helix and reads and
-// changes the new feature's name and edges.
+// document (the document, its application, its feature list, the docked
+// pane's feature lists and its helix protrusions), asks the library's factory
+// for the automation faces of its objects, and drives them late-bound by
+// member name, as a macro would, printing each call and its result (and every
+// error report the library makes): it opens with the part document and
+// reaches its feature lists through it, adds a helix and reads and changes
+// the new feature's name and edges.
 #include <dlfcn.h>
 #include <unistd.h>
 
