@@ -271,8 +271,9 @@ class SampleDocument final : public HostObject<IPartDocumentInternal> {
   ZQ_SAMPLE_NOT_MODELLED(Operation35, (LONG))
   ZQ_SAMPLE_NOT_MODELLED(GetObject36, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetObject37, (IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(SetUserPhysicalProperties, (LONG_PTR, LONG_PTR, LONG, LONG, LONG, const DOUBLE*, const DOUBLE*,
-                                                     const DOUBLE*, const DOUBLE*, const DOUBLE*, const DOUBLE*, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(SetUserPhysicalProperties, (LONG_PTR, LONG_PTR, LONG, LONG, LONG, const DOUBLE*,
+                                                     const DOUBLE*, const DOUBLE*, const DOUBLE*, const DOUBLE*,
+                                                     const DOUBLE*, LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(GetUserPhysicalProperties, (void*, PhysicalPropertiesRecord*))
   ZQ_SAMPLE_NOT_MODELLED(GetObject40, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetObjectOfKind, (IUnknown**, IUnknown**, IUnknown**))

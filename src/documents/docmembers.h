@@ -246,8 +246,12 @@ class DocumentMembers : public Base {
   STDMETHODIMP get_PartDocumentObject25(IDispatch** out) {
     return this->GetDispatch(&P::GetObject25, out, ZQ_ON_SUCCESS(0));
   }
-  STDMETHODIMP PartDocumentSlot26(VARIANT number) { return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 26, number)); }
-  STDMETHODIMP PartDocumentSlot27(VARIANT number) { return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 27, number)); }
+  STDMETHODIMP PartDocumentSlot26(VARIANT number) {
+    return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 26, number));
+  }
+  STDMETHODIMP PartDocumentSlot27(VARIANT number) {
+    return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 27, number));
+  }
   STDMETHODIMP PartDocumentSlot34(LONG value) { return this->Forward(&P::Operation34, value); }
   STDMETHODIMP PartDocumentSlot35(LONG value) { return this->Forward(&P::Operation35, value); }
   STDMETHODIMP get_PartDocumentObject36(IDispatch** out) {

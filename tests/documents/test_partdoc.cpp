@@ -22,15 +22,8 @@
 namespace {
 
 using docfake::Document;
-using rig::ClientArg;
-using rig::kClientArgs;
-using rig::Slot;
-using D = IDocumentInternal;
-using P = IPartDocumentInternal;
-
 using docfake::Reported;
 using docfake::ToLong;
-
 
 class PartDocumentTest : public rig::ServerTest {
  protected:
@@ -45,92 +38,11 @@ class PartDocumentTest : public rig::ServerTest {
 TEST_F(PartDocumentTest, ForwardingMembersReachTheirSlots) {
   host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* doc = NewDocument();
-  using S = IDocumentStrings;
-  using G = IGeometricVersion;
-  rig::ExpectSlotTable(
-      doc, {DIID_PartDocument,
-            IID_IPartDocumentAuto,
-            {{"DocumentSlot3", {Slot<D>(3, {})}},
-             {"get_Application", {Slot<D>(4, {kClientArgs})}},
-             {"DocumentSlot5", {Slot<D>(5, {kClientArgs})}},
-             {"DocumentSlot6", {Slot<D>(6, {ClientArg(1), "1"})}},
-             {"DocumentSlot7", {Slot<D>(7, {kClientArgs})}},
-             {"get_Parent", {Slot<D>(8, {kClientArgs})}},
-             {"DocumentSlot9", {Slot<D>(9, {ClientArg(1), "1"})}},
-             {"DocumentSlot10", {Slot<D>(10, {kClientArgs})}},
-             {"DocumentSlot11", {Slot<D>(11, {kClientArgs})}},
-             {"get_RoutingSlip", {Slot<D>(12, {kClientArgs})}},
-             {"get_SelectSet", {Slot<D>(16, {kClientArgs})}},
-             {"DocumentSlot17", {Slot<D>(17, {kClientArgs})}},
-             {"get_SummaryInfo", {Slot<D>(18, {kClientArgs})}},
-             {"get_Windows", {Slot<D>(19, {kClientArgs})}},
-             {"get_Properties", {Slot<D>(20, {kClientArgs})}},
-             {"DocumentSlot21", {Slot<D>(21, {kClientArgs})}},
-             {"DocumentSlot22", {Slot<D>(22, {kClientArgs})}},
-             {"DocumentSlot23", {Slot<D>(23, {kClientArgs})}},
-             {"DocumentSlot24", {Slot<D>(24, {kClientArgs})}},
-             {"DocumentSlot25", {Slot<D>(25, {})}},
-             {"get_UnitsOfMeasure", {Slot<D>(30, {kClientArgs})}},
-             {"get_ActiveSketch", {Slot<D>(31, {kClientArgs})}},
-             {"DocumentSlot32", {Slot<D>(32, {kClientArgs})}},
-             {"DocumentSlot33", {Slot<D>(33, {kClientArgs})}},
-             {"DocumentSlot34", {Slot<D>(34, {kClientArgs})}},
-             {"DocumentSlot35", {Slot<D>(35, {kClientArgs})}},
-             {"DocumentSlot36", {Slot<D>(36, {kClientArgs})}},
-             {"DocumentSlot37", {Slot<D>(37, {kClientArgs})}},
-             {"get_FirstDocumentText", {Slot<S>(4, {"\"\"", "null"})}},
-             {"get_SecondDocumentText", {Slot<S>(4, {"null", "\"\""})}},
-             {"get_DocumentObject38", {Slot<D>(38, {kClientArgs})}},
-             {"DocumentSlot42", {Slot<D>(42, {kClientArgs})}},
-             {"DocumentSlot44", {Slot<D>(44, {kClientArgs})}},
-             {"get_IsGeometricVersionDirty", {Slot<G>(6, {})}},
-             {"get_Variables", {Slot<IDocumentVariables>(3, {kClientArgs})}},
-             {"NewWindow", {Slot<IWindowFactory>(3, {kClientArgs})}},
-             {"get_ProfileSets", {Slot<P>(5, {kClientArgs})}},
-             {"get_RefPlanes", {Slot<P>(6, {kClientArgs})}},
-             {"get_RefAxes", {Slot<P>(7, {kClientArgs})}},
-             {"PartDocumentSlot9", {Slot<P>(9, {kClientArgs})}},
-             {"get_PartDocumentObject10", {Slot<P>(10, {kClientArgs})}},
-             {"get_HoleDataCollection", {Slot<P>(4, {kClientArgs})}},
-             {"get_Sketches", {Slot<P>(11, {kClientArgs})}},
-             // the value by reference reaches the host by value
-             {"GetPartDocumentObject12", {Slot<P>(12, {"101", "out"})}},
-             {"get_PartDocumentObject13", {Slot<P>(13, {kClientArgs})}},
-             {"get_PartDocumentObject14", {Slot<P>(14, {kClientArgs})}},
-             {"get_PartDocumentObject15", {Slot<P>(15, {kClientArgs})}},
-             {"get_CoordinateSystems", {Slot<P>(3, {kClientArgs})}},
-             {"get_PartDocumentObject16", {Slot<P>(16, {kClientArgs})}},
-             {"get_AttachedPropertyTables", {Slot<P>(17, {kClientArgs})}},
-             {"PartDocumentSlot18", {Slot<P>(18, {kClientArgs})}},
-             {"PartDocumentSlot20", {Slot<P>(20, {kClientArgs})}},
-             {"PartDocumentSlot21", {Slot<P>(21, {kClientArgs})}},
-             {"get_PartDocumentObject25", {Slot<P>(25, {kClientArgs})}},
-             // the VARIANT as a number
-             {"PartDocumentSlot26", {Slot<P>(26, {"301"})}},
-             {"PartDocumentSlot27", {Slot<P>(27, {"301"})}},
-             {"PartDocumentSlot34", {Slot<P>(34, {kClientArgs})}},
-             {"PartDocumentSlot35", {Slot<P>(35, {kClientArgs})}},
-             {"get_PartDocumentObject36", {Slot<P>(36, {kClientArgs})}},
-             {"Recompute", {Slot<P>(45, {})}},
-             {"get_GeometricVersion", {Slot<G>(5, {kClientArgs})}},
-             {"get_DesignVorbarFeatures", {Slot<P>(52, {"1", "out"})}},
-             {"get_SimplifyVorbarFeatures", {Slot<P>(52, {"4", "out"})}},
-             {"get_PhysicalPropertiesStatus", {Slot<P>(53, {kClientArgs})}},
-             {"get_DimensionStyles", {Slot<IDimensionStyleSource>(3, {kClientArgs})}},
-             {"get_ComponentSketches", {Slot<P>(61, {kClientArgs})}},
-             {"get_ComponentName", {Slot<P>(62, {"ptr"})}},
-             {"put_ComponentName", {Slot<P>(63, {"ptr", "1"})}},
-             {"PartDocumentSlot70", {Slot<P>(70, {kClientArgs})}}},
-            {"Save", "SaveAs", "SaveCopyAs", "get_AttributeQuery", "get_UndoSteps", "put_UndoSteps", "get_Layers",
-             "get_ProfileUndoSteps", "put_ProfileUndoSteps", "ApplyPropertyTableArrays", "GetPointsOfTwoObjects",
-             "GetGlobalParameter", "SetGlobalParameter", "MeasureAngle", "NormalDistance", "GetObjectOfKind",
-             "SetObjectOfKind", "get_DocumentEngineObject1", "get_DocumentEngineObject2", "ImportStyles",
-             "get_DesignBodyVisible", "put_DesignBodyVisible", "GetContainerDocumentAndMatrixOfIPADoc",
-             "get_ShowCurvatureCombs", "put_ShowCurvatureCombs", "GetUserPhysicalProperties",
-             "PutUserPhysicalProperties", "SaveBody", "get_AdjustableDefinition", "get_IsAdjustablePart",
-             "AddMeasureVariable", "get_HardwareFile", "put_HardwareFile", "get_HasCapturedRelationships",
-             "get_CapturedRelationshipCount", "GetCapturedRelationshipInformation", "GetObjectsAtPoint",
-             "CreateFeatureLibrary", "get_Terminals"}});
+  std::vector<const char*> elsewhere = docfake::DocumentRowsElsewhere();
+  for (const char* own :
+       {"GetGlobalParameter", "SetGlobalParameter", "get_ShowCurvatureCombs", "put_ShowCurvatureCombs"})
+    elsewhere.push_back(own);
+  rig::ExpectSlotTable(doc, {DIID_PartDocument, IID_IPartDocumentAuto, docfake::DocumentRows(), elsewhere});
 }
 
 // ---------------------------------------------------------------- objects the document hands out

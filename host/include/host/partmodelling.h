@@ -116,15 +116,15 @@ ZQ_HOST_SERVICE(SetDesignBodyVisible, PartModelling, 37156, HRESULT, (IUnknown *
                 (document, visible, flag), E_NOTIMPL)
 ZQ_HOST_SERVICE(GetDesignBodyVisible, PartModelling, 37157, HRESULT, (IUnknown * document, LONG* visible),
                 (document, visible), E_NOTIMPL)
-ZQ_HOST_SERVICE(SetShowCurvatureCombs, PartModelling, 37160, HRESULT, (IUnknown * document, LONG show), (document, show),
-                E_NOTIMPL)
+ZQ_HOST_SERVICE(SetShowCurvatureCombs, PartModelling, 37160, HRESULT, (IUnknown * document, LONG show),
+                (document, show), E_NOTIMPL)
 ZQ_HOST_SERVICE(GetShowCurvatureCombs, PartModelling, 37161, HRESULT, (IUnknown * document, LONG* show),
                 (document, show), E_NOTIMPL)
 // 37178: the part's adjustable definition (document, interface, output,
 // 1 to create it when the part has none, 0 not to).
 ZQ_HOST_SERVICE(GetAdjustableDefinition, PartModelling, 37178, HRESULT,
-                (IUnknown * document, REFIID riid, void** definition, LONG create), (document, riid, definition, create),
-                E_NOTIMPL)
+                (IUnknown * document, REFIID riid, void** definition, LONG create),
+                (document, riid, definition, create), E_NOTIMPL)
 
 // The stand-in's ledger: the brackets open now (in the order opened), and how
 // many arrays GetObjectsFromSafeArray handed out that are not freed yet.
