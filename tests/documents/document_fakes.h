@@ -83,6 +83,7 @@ class Enumeration final : public rig::FakeObject, public IObjectsAtPoint {
 // their outputs from the test's data.
 class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
  public:
+  using Base = rig::Recorder<IPartDocumentInternal>;
   double twoPoints[6] = {};
   double angle[2] = {};
   std::u16string componentName;
@@ -91,13 +92,13 @@ class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
   IUnknown* measured[3] = {};
 
   STDMETHODIMP GetTwoPoints(IUnknown* first, IUnknown* second, LONG value, DOUBLE* sixValues) override {
-    const HRESULT hr = Recorder::GetTwoPoints(first, second, value, sixValues);
+    const HRESULT hr = Base::GetTwoPoints(first, second, value, sixValues);
     if (SUCCEEDED(hr)) std::copy(twoPoints, twoPoints + 6, sixValues);
     return hr;
   }
   STDMETHODIMP MeasureAngle(IUnknown* first, IUnknown* second, DOUBLE* value1, DOUBLE* value2,
                             IUnknown* third) override {
-    const HRESULT hr = Recorder::MeasureAngle(first, second, value1, value2, third);
+    const HRESULT hr = Base::MeasureAngle(first, second, value1, value2, third);
     measured[0] = first;
     measured[1] = second;
     measured[2] = third;
@@ -112,20 +113,20 @@ class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
     measured[0] = first;
     measured[1] = second;
     measured[2] = third;
-    return Recorder::NormalDistance(first, second, value1, value2, value3, value4, value5, third);
+    return Base::NormalDistance(first, second, value1, value2, value3, value4, value5, third);
   }
   STDMETHODIMP GetComponentName(GUserText* name) override {
-    const HRESULT hr = Recorder::GetComponentName(name);
+    const HRESULT hr = Base::GetComponentName(name);
     if (SUCCEEDED(hr)) *name = componentName.c_str();
     return hr;
   }
   STDMETHODIMP SetComponentName(GUserText name, LONG one) override {
     componentName.assign(name.GetText(), name.GetNumChars());
-    return Recorder::SetComponentName(name, one);
+    return Base::SetComponentName(name, one);
   }
   STDMETHODIMP GetObjectsAtPoint(IUnknown* object, IUnknown* plane, const DOUBLE* point,
                                  IObjectsAtPoint** ppObjects) override {
-    const HRESULT hr = Recorder::GetObjectsAtPoint(object, plane, point, ppObjects);
+    const HRESULT hr = Base::GetObjectsAtPoint(object, plane, point, ppObjects);
     if (SUCCEEDED(hr) && objectsAtPoint) {
       objectsAtPoint->AddRef();
       *ppObjects = objectsAtPoint;
@@ -137,9 +138,10 @@ class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
 // The texts of a document: what fills the 256-byte buffers.
 class DocumentStringsRecorder : public rig::Recorder<IDocumentStrings> {
  public:
+  using Base = rig::Recorder<IDocumentStrings>;
   std::string first, second;
   STDMETHODIMP GetTexts(char* a, char* b) override {
-    const HRESULT hr = Recorder::GetTexts(a, b);
+    const HRESULT hr = Base::GetTexts(a, b);
     if (SUCCEEDED(hr)) {
       if (a) std::memcpy(a, first.data(), std::min<std::size_t>(first.size(), 256));
       if (b) std::memcpy(b, second.data(), std::min<std::size_t>(second.size(), 256));
@@ -151,9 +153,10 @@ class DocumentStringsRecorder : public rig::Recorder<IDocumentStrings> {
 // A relationship manager whose list holds the test's records.
 class RelationshipManagerRecorder : public rig::Recorder<IRelationshipManagerInternal> {
  public:
+  using Base = rig::Recorder<IRelationshipManagerInternal>;
   std::vector<RelationshipRecord> relationships;
   STDMETHODIMP GetRelationships(RelationshipList* list) override {
-    const HRESULT hr = Recorder::GetRelationships(list);
+    const HRESULT hr = Base::GetRelationships(list);
     if (SUCCEEDED(hr))
       for (const RelationshipRecord& r : relationships) list->AddTail(r);
     return hr;
@@ -165,11 +168,12 @@ using RelationshipManager = rig::FakeHostObject<RelationshipManagerRecorder>;
 // query, or none.
 class PersistManagerRecorder : public rig::Recorder<IPersistManager> {
  public:
+  using Base = rig::Recorder<IPersistManager>;
   IUnknown* listed = nullptr;  // not counted: the test keeps it
   PersistQueryRecord lastQuery{};
   IID lastType{};
   STDMETHODIMP QueryObjects(const PersistQueryRecord* query, IEnumUnknown** ppObjects) override {
-    const HRESULT hr = Recorder::QueryObjects(query, ppObjects);
+    const HRESULT hr = Base::QueryObjects(query, ppObjects);
     if (FAILED(hr)) return hr;
     lastQuery = *query;
     if (query->objectType) lastType = *query->objectType;

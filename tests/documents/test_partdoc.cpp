@@ -754,9 +754,10 @@ TEST_F(PartDocumentTest, DocumentEngineObjectsByClass) {
 // factory gives its face.
 class AdjustableDefinitionRecorder : public rig::Recorder<IAdjustablesInternal> {
  public:
+  using Base = rig::Recorder<IAdjustablesInternal>;
   int entries = 0;
   STDMETHODIMP GetAdjustables(AdjustableEntrySequence* sequence) override {
-    const HRESULT hr = Recorder::GetAdjustables(sequence);
+    const HRESULT hr = Base::GetAdjustables(sequence);
     for (int i = 0; SUCCEEDED(hr) && i < entries; ++i) AppendAdjustableEntry(sequence, AdjustableEntry());
     return hr;
   }
