@@ -39,6 +39,8 @@ const Built kBuilt[] = {
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
+    {270, &DIID_ComponentSketches, &IID_IComponentSketchesAuto, "CDComponentSketches"},
+    {271, &DIID_ComponentSketch, &IID_IComponentSketchAuto, "CDComponentSketch"},
     {274, &DIID_Terminal, &IID_ITerminalAuto, "CDTerminal"},
     {275, &DIID_Terminals, &IID_ITerminalsAuto, "CDTerminals"},
 };

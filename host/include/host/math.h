@@ -1,6 +1,6 @@
-// The host's math module: points given as three doubles. The stand-in
-// computes for real: a tolerance of 1e-8, the Euclidean distance, and
-// coincidence as a distance below the tolerance.
+// The host's math module: points and vectors given as three doubles. The
+// stand-in computes for real: a tolerance of 1e-8, the Euclidean distance and
+// length, and coincidence as a distance below the tolerance.
 #pragma once
 
 #include "host/service.h"
@@ -13,6 +13,9 @@ ZQ_HOST_SERVICE(GetSystemTolerance, Math, 389, double, (const void* reserved), (
 ZQ_HOST_SERVICE(PointDistance, Math, 87, double, (const double* a, const double* b), (a, b), 0.0)
 // 65: non-zero when two points coincide.
 ZQ_HOST_SERVICE(PointsCoincide, Math, 65, int, (const double* a, const double* b), (a, b), 0)
+
+// 154: the length of a vector.
+ZQ_HOST_SERVICE(VectorLength, Math, 154, double, (const double* vector), (vector), 0.0)
 
 // The stand-in's tolerance.
 constexpr double kStandInTolerance = 1e-8;
