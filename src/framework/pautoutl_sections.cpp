@@ -128,6 +128,7 @@ HRESULT GetFeatureSectionArray(IUnknown* feature, LONG kind, LONG* pCount, SAFEA
   if (!feature || !pCount || !ppObjects) return E_INVALIDARG;
   HostSectionList list;
   RETURN_IF_FAILED(list.Read(feature, kind));
+  if (list.count == 0) return E_FAIL;  // an empty list is no list of that kind
   std::vector<IUnknown*> objects(static_cast<std::size_t>(list.count), nullptr);
   for (LONG i = 0; i < list.count; ++i) objects[static_cast<std::size_t>(i)] = list.records[i].object;
   RETURN_IF_FAILED(PutValuesInSafeArray(list.count, objects.data(), ppObjects));

@@ -14,7 +14,8 @@
 // SAFEARRAY of VT_UNKNOWN in *ppObjects, in the host's order, and their
 // number in *pCount (written on success only). A null feature or output is
 // E_INVALIDARG; a list the services cannot give (a failure, S_FALSE, no
-// list) is E_FAIL; the SAFEARRAY routine's failure is returned.
+// list, an empty one) is E_FAIL; the SAFEARRAY routine's failure is
+// returned.
 HRESULT GetFeatureSectionArray(IUnknown* feature, LONG kind, LONG* pCount, SAFEARRAY** ppObjects);
 
 // Replaces the feature's section list of a kind by the first count objects of
