@@ -637,98 +637,86 @@ using rig::ClientArg;
 using rig::kClientArgs;
 using rig::Slot;
 
-class SketchSlotTables : public rig::ServerTest {};
+using SketchRecorders = rig::FakeHostObject<rig::Recorder<IProfileSetInternal>, rig::Recorder<ISketchFlags>,
+                                            rig::Recorder<IStyledElement>>;
 
-// The mirror puts read the half they keep (none here) and write both; the
-// made-up VARIANT_TRUE switches the colours on (flag word 0), resetting the
-// style's display first. The style put and the type code reach no internal
-// interface.
+class SketchSlotTables : public rig::ServerTest {
+ protected:
+  // The members sketches and component sketches share. The made-up
+  // VARIANT_TRUE switches the colours on (flag word 0), resetting the
+  // style's display first; the style put and the type code reach no internal
+  // interface.
+  static std::vector<rig::SlotRow> SharedSketchRows() {
+    using I = IProfileSetInternal;
+    using Flags = ISketchFlags;
+    using Styled = IStyledElement;
+    return {{"get_Application", {Slot<I>(3, {"out"})}},
+            {"get_Profiles", {Slot<I>(9, {"out"})}},
+            {"get_Parent", {Slot<I>(5, {"out"})}},
+            {"get_AttributeSets", {}},
+            {"IsAttributeSetPresent", {}},
+            {"put_Name", {Slot<I>(7, {kClientArgs})}},
+            {"Call8", {Slot<I>(8, {})}},
+            {"get_Type", {}},
+            {"get_Style", {Slot<Styled>(4, {"out"})}},
+            {"put_Style", {}},
+            {"get_ShowSketchColors", {Slot<Flags>(3, {"out"})}},
+            {"put_ShowSketchColors",
+             {Slot<Flags>(3, {"out"}), Slot<Styled>(3, {"0"}), Slot<Flags>(4, {"64", "1"})}}};
+  }
+  // The members the sketches and component-sketches collections share.
+  template <class I>
+  static std::vector<rig::SlotRow> SharedListRows() {
+    return {{"Item", {Slot<I>(3, {kClientArgs})}},         {"PassValue4", {Slot<I>(4, {kClientArgs})}},
+            {"get_Application", {Slot<I>(5, {"out"})}},    {"get_Parent", {Slot<I>(6, {"out"})}},
+            {"PassValue7", {Slot<I>(7, {kClientArgs})}}, {"Add", {Slot<I>(8, {"out"})}}};
+  }
+  static std::vector<rig::SlotRow> With(std::vector<rig::SlotRow> rows, std::vector<rig::SlotRow> more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+  }
+};
+
+// The mirror puts read the half they keep (none here) and write both.
 TEST_F(SketchSlotTables, Sketch) {
   using I = IProfileSetInternal;
-  using Flags = ISketchFlags;
-  using Styled = IStyledElement;
-  auto* sketch = Make<rig::FakeHostObject<rig::Recorder<I>, rig::Recorder<Flags>, rig::Recorder<Styled>>>(
-      "sketch", DIID_Sketch, factory_.Get());
-  rig::ExpectSlotTable(sketch,
-                       {DIID_Sketch,
-                        IID_ISketchAuto,
-                        {{"get_Application", {Slot<I>(3, {"out"})}},
-                         {"get_Profiles", {Slot<I>(9, {"out"})}},
-                         {"get_Parent", {Slot<I>(5, {"out"})}},
-                         {"get_AttributeSets", {}},
-                         {"IsAttributeSetPresent", {}},
-                         {"PassValue14", {Slot<I>(14, {kClientArgs})}},
-                         {"put_Name", {Slot<I>(7, {kClientArgs})}},
-                         {"Call8", {Slot<I>(8, {})}},
-                         {"get_Type", {}},
-                         {"PassObjectAndValue10", {Slot<I>(10, {kClientArgs})}},
-                         {"Call11", {Slot<I>(11, {})}},
-                         {"get_MirrorPlane", {Slot<I>(12, {"null", "out"})}},
-                         {"put_MirrorPlane", {Slot<I>(12, {"out", "null"}), Slot<I>(13, {"null", ClientArg(1)})}},
-                         {"get_MirrorSketch", {Slot<I>(12, {"out", "null"})}},
-                         {"put_MirrorSketch", {Slot<I>(12, {"null", "out"}), Slot<I>(13, {ClientArg(1), "null"})}},
-                         {"get_Style", {Slot<Styled>(4, {"out"})}},
-                         {"put_Style", {}},
-                         {"get_ShowSketchColors", {Slot<Flags>(3, {"out"})}},
-                         {"put_ShowSketchColors",
-                          {Slot<Flags>(3, {"out"}), Slot<Styled>(3, {"0"}), Slot<Flags>(4, {"64", "1"})}}}});
+  auto* sketch = Make<SketchRecorders>("sketch", DIID_Sketch, factory_.Get());
+  rig::ExpectSlotTable(
+      sketch,
+      {DIID_Sketch, IID_ISketchAuto,
+       With(SharedSketchRows(),
+            {{"PassValue14", {Slot<I>(14, {kClientArgs})}},
+             {"PassObjectAndValue10", {Slot<I>(10, {kClientArgs})}},
+             {"Call11", {Slot<I>(11, {})}},
+             {"get_MirrorPlane", {Slot<I>(12, {"null", "out"})}},
+             {"put_MirrorPlane", {Slot<I>(12, {"out", "null"}), Slot<I>(13, {"null", ClientArg(1)})}},
+             {"get_MirrorSketch", {Slot<I>(12, {"out", "null"})}},
+             {"put_MirrorSketch", {Slot<I>(12, {"null", "out"}), Slot<I>(13, {ClientArg(1), "null"})}}})});
+}
+
+// The component sketch's slot 8 hands internal slot 10 its value with no
+// object.
+TEST_F(SketchSlotTables, ComponentSketch) {
+  using I = IProfileSetInternal;
+  auto* sketch = Make<SketchRecorders>("component sketch", DIID_ComponentSketch, factory_.Get());
+  rig::ExpectSlotTable(sketch, {DIID_ComponentSketch, IID_IComponentSketchAuto,
+                                With(SharedSketchRows(), {{"PassValue10", {Slot<I>(10, {"null", ClientArg(1)})}}})});
 }
 
 // Tearing off reaches the placement object's document, never the collection.
 TEST_F(SketchSlotTables, Sketches) {
   using I = ISketchsInternal;
   auto* sketches = Make<rig::FakeHostObject<rig::Recorder<I>>>("sketches", DIID_Sketchs, factory_.Get());
-  rig::ExpectSlotTable(sketches, {DIID_Sketchs,
-                                  IID_ISketchsAuto,
-                                  {{"Item", {Slot<I>(3, {kClientArgs})}},
-                                   {"PassValue4", {Slot<I>(4, {kClientArgs})}},
-                                   {"get_Application", {Slot<I>(5, {"out"})}},
-                                   {"get_Parent", {Slot<I>(6, {"out"})}},
-                                   {"PassValue7", {Slot<I>(7, {kClientArgs})}},
-                                   {"Add", {Slot<I>(8, {"out"})}},
-                                   {"AddFromObjects", {Slot<I>(10, {kClientArgs})}},
-                                   {"AddByTearOff", {}}}});
-}
-
-// The component sketch's slot 8 hands internal slot 10 its value with no
-// object; the rest are the sketch's members.
-TEST_F(SketchSlotTables, ComponentSketch) {
-  using I = IProfileSetInternal;
-  using Flags = ISketchFlags;
-  using Styled = IStyledElement;
-  auto* sketch = Make<rig::FakeHostObject<rig::Recorder<I>, rig::Recorder<Flags>, rig::Recorder<Styled>>>(
-      "component sketch", DIID_ComponentSketch, factory_.Get());
-  rig::ExpectSlotTable(sketch,
-                       {DIID_ComponentSketch,
-                        IID_IComponentSketchAuto,
-                        {{"get_Application", {Slot<I>(3, {"out"})}},
-                         {"get_Profiles", {Slot<I>(9, {"out"})}},
-                         {"get_Parent", {Slot<I>(5, {"out"})}},
-                         {"get_AttributeSets", {}},
-                         {"IsAttributeSetPresent", {}},
-                         {"PassValue10", {Slot<I>(10, {"null", ClientArg(1)})}},
-                         {"put_Name", {Slot<I>(7, {kClientArgs})}},
-                         {"Call8", {Slot<I>(8, {})}},
-                         {"get_Type", {}},
-                         {"get_Style", {Slot<Styled>(4, {"out"})}},
-                         {"put_Style", {}},
-                         {"get_ShowSketchColors", {Slot<Flags>(3, {"out"})}},
-                         {"put_ShowSketchColors",
-                          {Slot<Flags>(3, {"out"}), Slot<Styled>(3, {"0"}), Slot<Flags>(4, {"64", "1"})}}}});
+  rig::ExpectSlotTable(sketches, {DIID_Sketchs, IID_ISketchsAuto,
+                                  With(SharedListRows<I>(), {{"AddFromObjects", {Slot<I>(10, {kClientArgs})}},
+                                                             {"AddByTearOff", {}}})});
 }
 
 TEST_F(SketchSlotTables, ComponentSketches) {
   using I = IComponentSketchesInternal;
   auto* sketches =
       Make<rig::FakeHostObject<rig::Recorder<I>>>("component sketches", DIID_ComponentSketches, factory_.Get());
-  rig::ExpectSlotTable(sketches, {DIID_ComponentSketches,
-                                  IID_IComponentSketchesAuto,
-                                  {{"Item", {Slot<I>(3, {kClientArgs})}},
-                                   {"PassValue4", {Slot<I>(4, {kClientArgs})}},
-                                   {"get_Application", {Slot<I>(5, {"out"})}},
-                                   {"get_Parent", {Slot<I>(6, {"out"})}},
-                                   {"PassValue7", {Slot<I>(7, {kClientArgs})}},
-                                   {"Add", {Slot<I>(8, {"out"})}}}});
+  rig::ExpectSlotTable(sketches, {DIID_ComponentSketches, IID_IComponentSketchesAuto, SharedListRows<I>()});
 }
 
 }  // namespace
