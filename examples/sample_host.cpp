@@ -1,9 +1,11 @@
 // The sample host session: a small stand-in for the CAD host. It loads
 // libZiqlon.so as the host does, keeps an in-memory model of one part
-// document (its application, its feature list and the docked pane's feature
-// list), asks the library's factory for the automation faces of its objects,
-// and drives them late-bound by member name, as a macro would, printing each
-// call and its result (and every error report the library makes).
+// document (its application, its feature list, the docked pane's feature
+// list and its helix protrusions), asks the library's factory for the
+// automation faces of its objects, and drives them late-bound by member name,
+// as a macro would, printing each call and its result (and every error report
+// the library makes): it reads the feature lists, adds a helix and reads and
+// changes the new feature's name and edges.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -14,6 +16,9 @@
 
 #include "host/utility.h"
 #include "internal/collections.h"
+#include "internal/features.h"
+#include "internal/helixes.h"
+#include "internal/protrusions.h"
 #include "ole/comptr.h"
 #include "ole/propvarutil.h"
 #include "ziqlon/server.h"
@@ -195,6 +200,120 @@ class PartFeatureList final : public FeatureList<IFeaturesInternal> {
 
 using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
 
+// A helix protrusion of the model: its own interface (application, parent)
+// and the common feature interface, of which it keeps the name and hands out
+// its edges. Its name text, as the host keeps it, ends in a character that is
+// not part of the name.
+class HelixFeature final : public HostObject<IHelixProtrusionInternal, IFeatureInternal> {
+ public:
+  HelixFeature(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* parent, std::u16string name)
+      : factory_(factory), application_(application), parent_(parent), name_(std::move(name)) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IHelixProtrusionInternal)) {
+      *ppv = static_cast<IHelixProtrusionInternal*>(this);
+    } else if (IsEqualIID(riid, IID_IFeatureInternal)) {
+      *ppv = static_cast<IFeatureInternal*>(this);
+    } else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kDispatchIID)) {
+      if (!face_) {
+        const HRESULT hr = factory_->CreateAggregatedObject(static_cast<IHelixProtrusionInternal*>(this),
+                                                            &kDispatchIID, face_.put());
+        if (FAILED(hr)) return hr;
+        if (!face_) return E_NOINTERFACE;
+      }
+      return face_->QueryInterface(riid, ppv);
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override { return parent_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetName(BSTR* out) override {
+    const std::u16string text = name_ + u"\t";
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+  STDMETHODIMP SetName(BSTR name) override {
+    name_.assign(name, SysStringLen(name));
+    return S_OK;
+  }
+  STDMETHODIMP GetEdges(LONG edgeType, IUnknown** out) override {
+    std::string kind = std::to_string(edgeType);
+    *out = static_cast<IDispatch*>(new NamedObject(u"edges of " + name_ + u" (type " + std::u16string(kind.begin(), kind.end()) + u")"));
+    return S_OK;
+  }
+  // What the session does not use.
+  STDMETHODIMP ApplyFirstValue(LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP ApplySecondValue(LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP GetAlternateName(BSTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetFaces(LONG, IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetFacesByRay(DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP ApplySixValues(LONG, LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP GetFlag(SHORT*) override { return E_NOTIMPL; }
+  STDMETHODIMP ApplyOneValue(LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP RunFirstAction() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved15() override { return E_NOTIMPL; }
+  STDMETHODIMP Reorder(IUnknown*, LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved17() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved18() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved19() override { return E_NOTIMPL; }
+  STDMETHODIMP GetOneValue(LONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP ApplyTwoValues(LONG, LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved22() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved23() override { return E_NOTIMPL; }
+  STDMETHODIMP RunSecondAction() override { return E_NOTIMPL; }
+  STDMETHODIMP GetRelatedObjects(LONG*, SAFEARRAY**) override { return E_NOTIMPL; }
+
+  void Close() { face_ = nullptr; }
+
+ private:
+  static constexpr IID kDispatchIID = MakeGuid("{B82ED1A5-E8A9-11D0-A2D4-080036CAAC02}");
+  IDispatchObjectFactory* factory_;
+  ComPtr<IDispatch> application_, parent_;
+  std::u16string name_;
+  ComPtr<IUnknown> face_;
+};
+
+// The model's helix protrusions: Add makes a new helix from the first profile
+// it is given and lists it.
+class HelixList final : public FeatureList<IHelixProtrusionsInternal> {
+ public:
+  using FeatureList::FeatureList;
+  ~HelixList() override {
+    for (HelixFeature* helix : helixes_) helix->Release();
+  }
+  STDMETHODIMP Add(IUnknown*, LONG, LONG count, SAFEARRAY* profiles, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, VARIANT,
+                   VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown** ppFeature) override {
+    if (count < 1 || !profiles || !ppFeature) return E_INVALIDARG;
+    const std::string number = std::to_string(helixes_.size() + 1);
+    auto* helix = new HelixFeature(factory_, application_.Get(), parent_.Get(),
+                                   u"Helix " + std::u16string(number.begin(), number.end()));
+    helixes_.push_back(helix);
+    items_.push_back({static_cast<IHelixProtrusionInternal*>(helix), u""});
+    helix->AddRef();  // the list's entry
+    helix->AddRef();  // the caller's
+    *ppFeature = static_cast<IHelixProtrusionInternal*>(helix);
+    return S_OK;
+  }
+  STDMETHODIMP AddWithTwoObjects(IUnknown*, LONG, LONG, SAFEARRAY*, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, IUnknown*,
+                                 IUnknown*, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**) override {
+    return E_NOTIMPL;
+  }
+  // The host drops every face it made before its objects go.
+  void CloseAll() {
+    for (HelixFeature* helix : helixes_) helix->Close();
+    Close();
+  }
+
+ private:
+  std::vector<HelixFeature*> helixes_;  // one reference each
+};
+
 // ------------------------------------------------------------------ the macro
 // The name of an HRESULT a macro meets, with what it means here.
 std::string Explain(HRESULT hr) {
@@ -229,6 +348,12 @@ std::string Explain(HRESULT hr) {
 }
 
 std::string Describe(const VARIANT& value) {
+  if (value.vt & VT_ARRAY) {
+    const SAFEARRAY* array = (value.vt & VT_BYREF) ? *value.pparray : value.parray;
+    if (!array) return "an empty array";
+    const ULONG n = array->rgsabound[0].cElements;
+    return "an array of " + std::to_string(n) + (n == 1 ? " element" : " elements");
+  }
   if (value.vt == VT_DISPATCH) {
     if (!value.pdispVal) return "Nothing";
     LPOLESTR name = const_cast<LPOLESTR>(u"Name");
@@ -253,7 +378,9 @@ std::string Describe(const VARIANT& value) {
 Variant Call(IDispatch* object, const char* objectName, const char16_t* member, WORD flags,
              std::vector<VARIANT> args = {}) {
   std::string call = std::string(objectName) + "." + Narrow(member);
-  if (!args.empty()) {
+  if ((flags & DISPATCH_PROPERTYPUT) && args.size() == 1) {
+    call += " = " + Describe(args[0]);
+  } else if (!args.empty()) {
     call += "(";
     for (std::size_t i = 0; i < args.size(); ++i) call += (i ? ", " : "") + Describe(args[i]);
     call += ")";
@@ -265,7 +392,10 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
   HRESULT hr = object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
   if (SUCCEEDED(hr)) {
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    // A property put passes its value as the named argument DISPID_PROPERTYPUT.
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool isPut = (flags & DISPATCH_PROPERTYPUT) != 0;
+    DISPPARAMS params{reversed.data(), isPut ? &put : nullptr, static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
     EXCEPINFO info{};
     UINT argErr = 0;
     hr = object->Invoke(id, IID_NULL, 0, flags, &params, &result, &info, &argErr);
@@ -277,8 +407,10 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
   if (hr == DISP_E_EXCEPTION) {
   } else if (FAILED(hr)) {
     std::printf("  ! the call failed: %s\n", Explain(hr).c_str());
-  } else {
+  } else if (result.vt != VT_EMPTY) {
     std::printf("  = %s\n", Describe(result).c_str());
+  } else {
+    std::printf("  ok\n");
   }
   for (VARIANT& a : args) VariantClear(&a);
   return result;
@@ -287,6 +419,20 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
 VARIANT Arg(LONG value) {
   VARIANT v;
   InitVariantFromInt32(value, &v);
+  return v;
+}
+VARIANT Arg(double value) {
+  VARIANT v;
+  InitVariantFromDouble(value, &v);
+  return v;
+}
+// The object with a reference of the argument's own.
+VARIANT Arg(IDispatch* object) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = object;
+  object->AddRef();
   return v;
 }
 VARIANT Arg(const char16_t* text) {
@@ -386,13 +532,53 @@ int main() {
     Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(u"Sketch 9")});
     Call(p, "DesignVorbarFeatures", u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Arg(4)});
 
+    // A macro adds a helix protrusion around an axis from a profile, then
+    // reads the new feature's name and edges and renames it, by member name.
+    std::printf("\n");
+    auto* helixList = new HelixList(factory.Get(), MakeGuid("{B82ED1A4-E8A9-11D0-A2D4-080036CAAC02}"),
+                                    application.Get(), document.Get(), {});
+    ComPtr<IDispatch> helixesFace;
+    helixList->QueryInterface(IID_IDispatch, helixesFace.put_void());
+    ComPtr<NamedObject> axis, profile;
+    axis.Attach(new NamedObject(u"Axis 1"));
+    profile.Attach(new NamedObject(u"Profile 1"));
+    SafeArrayPtr profiles(SafeArrayCreateVector(VT_DISPATCH, 0, 1));
+    LONG first = 0;
+    SafeArrayPutElement(profiles.Get(), &first, static_cast<IDispatch*>(profile.Get()));
+    SAFEARRAY* profileArray = profiles.Get();
+    VARIANT profilesArg;
+    VariantInit(&profilesArg);
+    profilesArg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    profilesArg.pparray = &profileArray;
+    IDispatch* h = helixesFace.Get();
+    Variant helix = Call(h, "HelixProtrusions", u"Add", DISPATCH_METHOD,
+                         {Arg(axis.Get()), Arg(1), Arg(1), profilesArg, Arg(0), Arg(0.01), Arg(0.05), Arg(0.002),
+                          Arg(2)});
+    if (helix.vt == VT_DISPATCH && helix.pdispVal) {
+      IDispatch* x = helix.pdispVal;
+      Call(x, "helix", u"Name", DISPATCH_PROPERTYGET);
+      Call(x, "helix", u"Edges", DISPATCH_PROPERTYGET, {Arg(1)});
+      Call(x, "helix", u"Name", DISPATCH_PROPERTYPUT, {Arg(u"Coil")});
+      Call(x, "helix", u"Name", DISPATCH_PROPERTYGET);
+      // Edge type 2 is the host's to judge for a helix.
+      Call(x, "helix", u"Edges", DISPATCH_PROPERTYGET, {Arg(2)});
+    }
+    Call(h, "HelixProtrusions", u"Count", DISPATCH_PROPERTYGET);
+    // An Add without profiles never reaches the host.
+    Call(h, "HelixProtrusions", u"Add", DISPATCH_METHOD,
+         {Arg(axis.Get()), Arg(1), Arg(3), profilesArg, Arg(0), Arg(0.01), Arg(0.05), Arg(0.002), Arg(2)});
+    helix.Clear();
+
     // The host closes the document: its objects drop their faces.
     featuresFace = nullptr;
     paneFace = nullptr;
+    helixesFace = nullptr;
     partList->Close();
     paneList->Close();
+    helixList->CloseAll();
     partList->Release();
     paneList->Release();
+    helixList->Release();
   }
   factory = nullptr;
   // Every DllGetClassObject raises the library's object count by two and the

@@ -34,6 +34,7 @@ const char* ModuleName(Module module) {
     case Module::Layer: return "layers";
     case Module::GeneralUtility: return "general utilities";
     case Module::Kernel: return "geometric kernel";
+    case Module::PartUtility: return "part utilities";
     case Module::Preferences: return "preference helpers";
   }
   return "unknown module";

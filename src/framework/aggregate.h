@@ -190,9 +190,19 @@ class AutomationFace : public Itf {
   const Class& Self() const { return static_cast<const Class&>(*this); }
 
   // The outer object's internal interface I (identifier from InterfaceIdOf).
+  // Where I's identifier is the class's own vtable identifier, an outer object
+  // that passes the query on to the aggregate would hand back this automation
+  // interface, and calling it would call the member itself: that answer is
+  // E_NOINTERFACE.
   template <class I>
   HRESULT QueryInternal(ComPtr<I>* out) const {
-    return Self().QueryOuter(InterfaceIdOf<I>::value, out);
+    const HRESULT hr = Self().QueryOuter(InterfaceIdOf<I>::value, out);
+    if (SUCCEEDED(hr) &&
+        static_cast<const void*>(out->Get()) == static_cast<const void*>(static_cast<const Itf*>(this))) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return hr;
   }
 
   // A member that is one internal call with its arguments unchanged: the

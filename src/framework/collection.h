@@ -1,5 +1,6 @@
 // The members every collection opens its interface with: the application
-// (slot 3), the parent (4), the count (5), the enumerator (6) and Item (7).
+// (slot 3), the parent (4), the count (5), the enumerator (6) and Item (7);
+// and the one way every Add hands its new object back (ReturnNewObject).
 // A collection class stacks the CollectionMembers block, names its internal
 // collection interface and states how it differs in a CollectionOptions
 // constant; its own Add members follow:
@@ -9,8 +10,17 @@
 //     using Internal = IRibsInternal;
 //     static constexpr const IID& kDispIID = ..., kVtblIID = ...;
 //     static constexpr SourceFile kSource{".\\src\\Cdribs", "CDRibs::IRibsAutoImp"};
-//     static constexpr CollectionOptions kCollection{.applicationLine = 86};
-//     // the collection's Add members from slot 8 on
+//     static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
+//     STDMETHODIMP Add(IDispatch* profile, IDispatch** ppRib) override try {
+//       ZQ_METHOD_FRAME();
+//       if (!profile || !ppRib) return E_INVALIDARG;
+//       ComPtr<IRibsInternal> ribs;
+//       RETURN_IF_FAILED(QueryInternal(&ribs));
+//       ...
+//       ComPtr<IUnknown> rib;
+//       RETURN_IF_FAILED(ribs->Add(unknown.Get(), rib.put()));
+//       return ReturnNewObject(rib.Get(), ppRib, ZQ_SITE(0));
+//     } ZQ_MEMBER_CATCH
 //   };
 //
 // The internal collection interface names its operations GetApplication,
@@ -21,6 +31,42 @@
 
 #include "aggregate.h"
 
+// How a parent member (of a collection or a feature item) finds the parent.
+enum class ParentLookup {
+  // Internal slot 4's object.
+  Plain,
+  // Internal slot 4, and when that fails the part-modelling services' parent
+  // lookup of the outer object, whose result then counts; nothing reported.
+  WithFallback,
+  // Internal slot 4, then the parent object's parent test (its IParentLookup
+  // from the part-modelling services must leave the test's flag clear, else
+  // E_FAIL); every failure after slot 4 is reported.
+  ParentTest,
+};
+
+// The rest of a parent member once internal slot 4 answered `found` (and
+// `parent`): the parent's IDispatch straight into *ppParent (the member has
+// checked it for null), failures reported at the site as the lookup says. A
+// success without a parent is E_POINTER.
+HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent,
+                      const ReportSite& site);
+
+// What ReturnNewObject answers when the new object is missing or has no
+// automation face.
+enum class NewObjectFailure {
+  Own,            // a missing object is E_POINTER; a failed IDispatch query returns its own failure
+  MissingIsFail,  // a missing object is E_FAIL; a failed query its own failure
+  AllFail,        // a missing object, a failed query and a query that gives nothing are E_FAIL
+};
+
+// The one way every Add hands its new host object back: the object is asked
+// for IDispatch (the host makes its automation face then) into a local, which
+// reaches *ppOut with one reference on success only; a failed query is
+// reported at the site (line 0: not reported). The host keeps the new object
+// whatever happens here. A null output is E_INVALIDARG.
+HRESULT ReturnNewObject(IUnknown* created, IDispatch** ppOut, const ReportSite& site,
+                        NewObjectFailure failure = NewObjectFailure::Own);
+
 struct CollectionOptions {
   int applicationLine = 0;  // failed IDispatch query of the application; 0: not reported
   int parentLine = 0;       // failed IDispatch query of the parent
@@ -29,6 +75,7 @@ struct CollectionOptions {
   int itemLine = 0;         // failed IDispatch query of the item
   bool itemClearsOutput = false;  // Item sets its output to null before anything else
   bool precount = false;    // count and Item ask the preliminary count first and stop at 0
+  ParentLookup parent = ParentLookup::Plain;
 };
 
 template <class Class, class Base>
@@ -40,11 +87,18 @@ class CollectionMembers : public Base {
         ObjectConversion{false, this->Site("get_Application", Class::kCollection.applicationLine)});
   }
 
-  STDMETHODIMP get_Parent(IDispatch** ppParent) {
-    return this->template GetDispatch<typename Class::Internal>(
-        &Class::Internal::GetParent, ppParent,
-        ObjectConversion{true, this->Site("get_Parent", Class::kCollection.parentLine)});
-  }
+  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
+    ZQ_METHOD_FRAME();
+    if (!ppParent) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
+    ComPtr<typename Class::Internal> collection;
+    RETURN_IF_FAILED(this->QueryInternal(&collection));
+    ComPtr<IUnknown> parent;
+    const HRESULT found = collection->GetParent(parent.put());
+    return HandOutParent(found, parent.Get(), outer, Class::kCollection.parent, ppParent,
+                         this->Site("get_Parent", Class::kCollection.parentLine));
+  } ZQ_MEMBER_CATCH
 
   STDMETHODIMP get_Count(LONG* pCount) try {
     ZQ_METHOD_FRAME();

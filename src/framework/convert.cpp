@@ -16,3 +16,10 @@ HRESULT DispatchDirect(IUnknown* object, IDispatch** ppOut, const ReportSite& si
   if (FAILED(hr)) return ReportIfFailed(hr, site);
   return *ppOut ? hr : E_POINTER;
 }
+
+HRESULT IdentityOf(IUnknown* object, ComPtr<IUnknown>* identity, const ReportSite& site) {
+  if (!object) return E_INVALIDARG;
+  const HRESULT hr = object->QueryInterface(IID_IUnknown, identity->put_void());
+  if (FAILED(hr)) return ReportIfFailed(hr, site);
+  return *identity ? hr : E_POINTER;
+}

@@ -26,6 +26,11 @@ HRESULT QueryNonNull(IUnknown* object, ComPtr<I>* out) {
   return hr;
 }
 
+// An object argument's identity (its IUnknown) for the host: a null object is
+// E_INVALIDARG; a failed query is reported at the site (line 0: not
+// reported); an answer without an interface is E_POINTER.
+HRESULT IdentityOf(IUnknown* object, ComPtr<IUnknown>* identity, const ReportSite& site);
+
 // A plain array of owned interface pointers, for host calls that fill or read
 // one: each non-null element is released when the array goes.
 template <class I>

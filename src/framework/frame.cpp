@@ -16,7 +16,7 @@ HRESULT HResultOfCaughtException() noexcept {
 HRESULT ReportFailure(HRESULT hr, const ReportSite& site) {
   char name[256];
   std::snprintf(name, sizeof name, "%s::%s", site.file->implementation, site.member);
-  HRerrEx(nullptr, nullptr, hr, nullptr, site.file->path, site.line, name);
+  HRerrEx(nullptr, nullptr, hr, nullptr, site.file->path, site.line == kUnstatedLine ? 0 : site.line, name);
   return hr;
 }
 

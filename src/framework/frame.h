@@ -55,12 +55,17 @@ struct SourceFile {
   const char* implementation;
 };
 
-// One report site of one member; a line of 0 means the member does not report.
+// One report site of one member; a line of 0 means the member does not report
+// (kUnstatedLine below: it reports, its class states no line).
 struct ReportSite {
   const SourceFile* file;
   const char* member;
   int line;
 };
+
+// The line of a site that reports although its class states no line for it:
+// HRerrEx receives line 0.
+inline constexpr int kUnstatedLine = -1;
 
 // Reports hr through HRerrEx under "<implementation>::<member>" and returns hr.
 HRESULT ReportFailure(HRESULT hr, const ReportSite& site);

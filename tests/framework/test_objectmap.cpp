@@ -6,6 +6,8 @@
 
 #include "framework/objectmap.h"
 #include "idl/documents.h"
+#include "idl/protrusions.h"
+#include "idl/treatments.h"
 #include "idl/properties.h"
 #include "idl/sketches.h"
 #include "rig.h"
@@ -20,6 +22,10 @@ struct Built {
   const char* className;
 };
 const Built kBuilt[] = {
+    {30, &DIID_HelixCutout, &IID_IHelixCutoutAuto, "CDHelixCutout"},
+    {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
+    {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
+    {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
     {76, &DIID_ProfileSets, &IID_IProfileSetsAuto, "CDProfileSets"},
@@ -28,6 +34,10 @@ const Built kBuilt[] = {
     {79, &DIID_Profile, &IID_IProfileAuto, "CDProfile"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
+    {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},
+    {120, &DIID_Thickens, &IID_IThickensAuto, "CDThickens"},
+    {121, &DIID_Thin, &IID_IThinAuto, "CDThin"},
+    {122, &DIID_Thins, &IID_IThinsAuto, "CDThins"},
     {123, &DIID_PropertyTableDefinition, &IID_IPropertyTableDefinitionAuto, "CDPropertyTableDefinition"},
     {124, &DIID_PropertyTableDefinitions, &IID_IPropertyTableDefinitionsAuto, "CDPropertyTableDefinitions"},
     {125, &DIID_PropertyDefinition, &IID_IPropertyDefinitionAuto, "CDPropertyDefinition"},

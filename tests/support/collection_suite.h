@@ -27,7 +27,8 @@
 
 namespace rig {
 
-// What a collection reports where (0: does not report), and how it counts.
+// What a collection reports where (0: does not report; kReportsWithoutLine:
+// reports, its class states no line), and how it counts.
 struct CollectionLines {
   int application = 0;  // failed IDispatch query of the application
   int parent = 0;       // failed IDispatch query of the parent
@@ -47,7 +48,7 @@ struct CollectionRow {
 };
 
 template <class Row>
-class CommonCollectionMembers : public ServerTest {
+class CommonCollectionMembers : public FaceTest<FakeHostObject<Mock<typename Row::Internal>>, typename Row::Automation> {
  protected:
   using Host = FakeHostObject<Mock<typename Row::Internal>>;
   using Automation = typename Row::Automation;
@@ -55,15 +56,8 @@ class CommonCollectionMembers : public ServerTest {
 
   void SetUp() override {
     ServerTest::SetUp();
-    list_ = Make<Host>("host collection", kRow.dispatchIID, factory_.Get());
-    ASSERT_EQ(S_OK, list_->QueryInterface(IID_IDispatch, dispatch_.put_void()));
-    early_ = EarlyBound<Automation>(list_->Face(), kRow.vtableIID);
-    ASSERT_TRUE(early_);
-  }
-  void TearDown() override {
-    early_ = nullptr;
-    dispatch_ = nullptr;
-    ServerTest::TearDown();
+    list_ = this->Open("host collection", kRow.dispatchIID, kRow.vtableIID);
+    ASSERT_TRUE(this->early_);
   }
 
   // The host list's mock (the fake answers every internal query with it).
@@ -71,15 +65,7 @@ class CommonCollectionMembers : public ServerTest {
 
   // Exactly one report, of hr at line under the member's qualified name; or none.
   void ExpectReport(HRESULT hr, int line, const char* member) {
-    if (line == 0) {
-      EXPECT_TRUE(Reports().empty()) << member << " does not report";
-      return;
-    }
-    ASSERT_EQ(1u, Reports().size()) << member;
-    EXPECT_EQ(hr, Reports()[0].hr);
-    EXPECT_EQ(kRow.path, Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(std::string(kRow.implementation) + "::" + member, Reports()[0].memberName);
+    ExpectMemberReport(hr, line, kRow.path, kRow.implementation, member);
   }
 
   // Makes the preliminary count (where there is one) answer n.
@@ -92,8 +78,6 @@ class CommonCollectionMembers : public ServerTest {
   }
 
   Host* list_ = nullptr;
-  ComPtr<IDispatch> dispatch_;
-  ComPtr<Automation> early_;
 };
 
 TYPED_TEST_SUITE_P(CommonCollectionMembers);

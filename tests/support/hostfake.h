@@ -39,6 +39,28 @@ class RefusingObject final : public FakeObject, public IUnknown {
   HRESULT answer_;
 };
 
+// An automation object that refuses every interface, IUnknown included.
+class RefusingDispatch final : public FakeObject, public IDispatch {
+ public:
+  explicit RefusingDispatch(const char* name = "refusing dispatch") : FakeObject(name) {}
+  STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
+    if (ppv) *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  IUnknown* AsUnknown() override { return this; }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+};
+
 // Hands out `object`, AddRef'ed, through the interface output that is
 // argument k (GiveObject of fakes.h takes the last argument).
 ACTION_TEMPLATE(GiveObjectAt, HAS_1_TEMPLATE_PARAMS(int, k), AND_1_VALUE_PARAMS(object)) {

@@ -119,6 +119,19 @@ void ServerTest::TearDown() {
   factory_ = nullptr;
 }
 
+void ExpectMemberReport(HRESULT hr, int line, const char* path, const char* implementation, const char* member) {
+  const auto& reports = host::ErrorJournal();
+  if (line == 0) {
+    EXPECT_TRUE(reports.empty()) << member << " does not report";
+    return;
+  }
+  ASSERT_EQ(1u, reports.size()) << member;
+  EXPECT_EQ(hr, reports[0].hr);
+  EXPECT_EQ(path, reports[0].sourcePath);
+  EXPECT_EQ(line == kReportsWithoutLine ? 0 : line, reports[0].line);
+  EXPECT_EQ(std::string(implementation) + "::" + member, reports[0].memberName);
+}
+
 HRESULT DispIdOf(IDispatch* dispatch, const char16_t* name, DISPID* id) {
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   return dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, id);

@@ -17,6 +17,10 @@
 
 namespace rig {
 
+// A report line a test row gives for a member that reports although its
+// class states no line: HRerrEx receives line 0.
+inline constexpr int kReportsWithoutLine = -1;
+
 // The directory of the running test program (where the build puts the
 // libraries and the type library).
 std::string ProgramDirectory();
@@ -241,6 +245,35 @@ ComPtr<Itf> EarlyBound(IUnknown* inner, REFIID vtableIID) {
   }
   return itf;
 }
+
+// A test over one fake host object and its automation face: Open makes the
+// host object (Host's constructor arguments: its name, the dispatch
+// identifier, the factory), whose face the factory makes on the first request
+// for IDispatch, and takes the face's IDispatch and its vtable interface; the
+// fixture lets both go before it checks the reference counts.
+template <class Host, class Automation>
+class FaceTest : public ServerTest {
+ protected:
+  Host* Open(const char* name, const IID& dispatchIID, const IID& vtableIID) {
+    Host* host = Make<Host>(name, dispatchIID, factory_.Get());
+    EXPECT_EQ(S_OK, host->QueryInterface(IID_IDispatch, dispatch_.put_void()));
+    early_ = EarlyBound<Automation>(host->Face(), vtableIID);
+    return host;
+  }
+  void TearDown() override {
+    early_ = nullptr;
+    dispatch_ = nullptr;
+    ServerTest::TearDown();
+  }
+
+  ComPtr<IDispatch> dispatch_;
+  ComPtr<Automation> early_;
+};
+
+// Exactly one report since the test began (or since the journal was last
+// cleared), of hr under "<implementation>::<member>" from the source path at
+// the line (kReportsWithoutLine: line 0); with a line of 0, no report at all.
+void ExpectMemberReport(HRESULT hr, int line, const char* path, const char* implementation, const char* member);
 
 // A late-bound call and what it gave back.
 struct LateCall {

@@ -34,6 +34,8 @@ enum class Module : int {
   // imports by name (keys from host/service.h).
   GeneralUtility,
   Kernel,
+  // The part utilities (by ordinal).
+  PartUtility,
   // The preference helpers' classes that the library imports by name.
   Preferences,
 };

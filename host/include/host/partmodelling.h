@@ -31,6 +31,16 @@ ZQ_HOST_SERVICE(GetObjectContext, PartModelling, 12077, HRESULT, (IUnknown * obj
 // Also called the parent lookup.
 ZQ_HOST_SERVICE(GetParentObject, PartModelling, 12045, HRESULT, (IUnknown * object, REFIID riid, void** parent),
                 (object, riid, parent), E_NOTIMPL)
+// 12024: an internal interface of a context (context, interface identifier,
+// output): the edit-state manager, the parent test. Also called the
+// interface routine, or the service-interface routine of an object.
+ZQ_HOST_SERVICE(QueryContextInterface, PartModelling, 12024, HRESULT, (IUnknown * context, REFIID riid, void** ppv),
+                (context, riid, ppv), E_NOTIMPL)
+// 12491: applies the common feature member that takes one optional object to
+// features (count, the features, the target's host object or null). Also
+// called the feature association.
+ZQ_HOST_SERVICE(ProcessFeaturesWithTarget, PartModelling, 12491, HRESULT,
+                (LONG count, IUnknown** features, IUnknown* target), (count, features, target), E_NOTIMPL)
 // 13009: the first count elements of a SAFEARRAY as a host-allocated array of
 // interface pointers (VT_DISPATCH, VT_UNKNOWN) or BSTRs (VT_BSTR), each
 // element owned; the array pointer may stay null for a count of 0. Also

@@ -1,0 +1,58 @@
+#include "collection.h"
+
+#include "host/partmodelling.h"
+#include "internal/collections.h"
+
+namespace {
+
+// The parent test: the parent's IParentLookup from the part-modelling
+// services must answer the test with its flag clear.
+constexpr LONG kParentTest = 0x20000;
+
+HRESULT TestParent(IUnknown* parent) {
+  ComPtr<IParentLookup> lookup;
+  RETURN_IF_FAILED(host::QueryContextInterface(parent, IID_IParentLookup, lookup.put_void()));
+  if (!lookup) return E_POINTER;
+  BYTE flag = 0;
+  RETURN_IF_FAILED(lookup->TestObject(kParentTest, &flag));
+  return flag ? E_FAIL : S_OK;
+}
+
+}  // namespace
+
+HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent,
+                      const ReportSite& site) {
+  ComPtr<IUnknown> fallback;
+  switch (lookup) {
+    case ParentLookup::Plain:
+      RETURN_IF_FAILED(found);
+      return DispatchDirect(parent, ppParent, site);
+    case ParentLookup::WithFallback: {
+      const ReportSite quiet{site.file, site.member, 0};
+      if (SUCCEEDED(found)) return DispatchDirect(parent, ppParent, quiet);
+      RETURN_IF_FAILED(host::GetParentObject(outer, IID_IUnknown, fallback.put_void()));
+      return DispatchDirect(fallback.Get(), ppParent, quiet);
+    }
+    case ParentLookup::ParentTest:
+      RETURN_IF_FAILED(found);
+      if (!parent) return ReportIfFailed(E_POINTER, site);
+      RETURN_IF_FAILED(ReportIfFailed(TestParent(parent), site));
+      {
+        const HRESULT hr = parent->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
+        if (FAILED(hr)) return ReportIfFailed(hr, site);
+        return *ppParent ? hr : ReportIfFailed(E_POINTER, site);
+      }
+  }
+  return E_UNEXPECTED;
+}
+
+HRESULT ReturnNewObject(IUnknown* created, IDispatch** ppOut, const ReportSite& site, NewObjectFailure failure) {
+  if (!ppOut) return E_INVALIDARG;
+  if (!created) return failure == NewObjectFailure::Own ? E_POINTER : E_FAIL;
+  ComPtr<IDispatch> dispatch;
+  HRESULT hr = created->QueryInterface(IID_IDispatch, dispatch.put_void());
+  if (SUCCEEDED(hr) && !dispatch) hr = E_POINTER;
+  if (FAILED(hr)) return ReportIfFailed(failure == NewObjectFailure::AllFail ? E_FAIL : hr, site);
+  *ppOut = dispatch.Detach();
+  return hr;
+}

@@ -1,0 +1,32 @@
+// A model's thickens: the common collection members and Add, which thickens
+// the given objects through one reference proxy over them all.
+#include "framework/collection.h"
+#include "framework/proxies.h"
+#include "idl/treatments.h"
+#include "internal/treatments.h"
+
+class CDThickens final : public AutomationObject<CDThickens, IThickensAuto, CollectionMembers> {
+ public:
+  using Internal = IThickensInternal;
+  static constexpr const IID& kDispIID = DIID_Thickens;
+  static constexpr const IID& kVtblIID = IID_IThickensAuto;
+  static constexpr SourceFile kSource{".\\src\\CDTHIKNS", "CDThickens::IThickensAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
+
+  // The selector is 1, 2 or 3. Every failure up to the host's Add is
+  // reported; the new thicken's IDispatch query is not.
+  STDMETHODIMP Add(LONG selector, DOUBLE value, LONG count, SAFEARRAY** ppObjects, IDispatch** ppThicken) override try {
+    ZQ_METHOD_FRAME();
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
+    if (selector < 1 || selector > 3 || !ppObjects || !ppThicken) return ReportFailure(E_INVALIDARG, site);
+    ComPtr<IThickensInternal> thickens;
+    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&thickens), site));
+    ComPtr<IUnknown> proxy;
+    RETURN_IF_FAILED(ReportIfFailed(CreateMultiProxyFromVariant(count, *ppObjects, proxy.put()), site));
+    if (!proxy) return ReportFailure(E_POINTER, site);
+    ComPtr<IUnknown> created;
+    RETURN_IF_FAILED(ReportIfFailed(thickens->Add(selector, value, proxy.Get(), 0, 0, created.put()), site));
+    return ReturnNewObject(created.Get(), ppThicken, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDThickens)

@@ -1,0 +1,14 @@
+// A model's thin regions: the common collection members, no adder.
+#include "framework/collection.h"
+#include "idl/treatments.h"
+#include "internal/treatments.h"
+
+class CDThins final : public AutomationObject<CDThins, IThinsAuto, CollectionMembers> {
+ public:
+  using Internal = IThinsInternal;
+  static constexpr const IID& kDispIID = DIID_Thins;
+  static constexpr const IID& kVtblIID = IID_IThinsAuto;
+  static constexpr SourceFile kSource{".\\src\\CDTHINS", "CDThins::IThinsAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDThins)
