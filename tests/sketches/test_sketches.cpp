@@ -78,36 +78,26 @@ namespace {
 
 // A sketch or a component sketch: the members they share run on both.
 template <class Row>
-class SketchFace : public rig::ServerTest {
+class SketchFace : public rig::FaceTest<SketchHost, typename Row::Automation> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    sketch = Make<SketchHost>("sketch", Row::kRow.dispatchIID, factory_.Get());
-    ASSERT_EQ(S_OK, sketch->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    early = rig::EarlyBound<typename Row::Automation>(sketch->Face(), Row::kRow.vtableIID);
+    rig::ServerTest::SetUp();
+    sketch = this->Open("sketch", Row::kRow.dispatchIID, Row::kRow.vtableIID);
     host::ClearOrdinalJournal();
   }
   void TearDown() override {
     EXPECT_TRUE(host::OpenPersistEdits().empty()) << "a part-modelling bracket was left open";
-    early = nullptr;
-    dispatch = nullptr;
-    ServerTest::TearDown();
+    rig::FaceTest<SketchHost, typename Row::Automation>::TearDown();
   }
   Mock<IProfileSetInternal>& Set() { return *sketch; }
   Mock<ISketchFlags>& Flags() { return *sketch; }
   Mock<IStyledElement>& Styled() { return *sketch; }
   void ExpectOneReport(int line, const char* member) {
-    ASSERT_EQ(1u, Reports().size()) << member;
-    EXPECT_EQ(E_INVALIDARG, Reports()[0].hr);
-    EXPECT_EQ(Row::kRow.path, Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(std::string(Row::kRow.implementation) + "::" + member, Reports()[0].memberName);
+    rig::ExpectMemberReport(E_INVALIDARG, line, Row::kRow.path, Row::kRow.implementation, member);
     host::ClearErrorJournal();
   }
 
   SketchHost* sketch = nullptr;
-  ComPtr<IDispatch> dispatch;
-  ComPtr<typename Row::Automation> early;
 };
 using SketchFaceClasses = ::testing::Types<SketchRow, ComponentSketchRow>;
 TYPED_TEST_SUITE(SketchFace, SketchFaceClasses);
@@ -129,14 +119,14 @@ TEST_F(Sketch, MirrorPutsKeepTheOtherHalf) {
       .WillOnce(Return(S_OK));
   EXPECT_CALL(Set(), SetMirror(static_cast<IUnknown*>(newSketch), static_cast<IUnknown*>(plane)))
       .WillOnce(Return(E_ABORT));
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch.Get(), u"MirrorPlane", DISPATCH_PROPERTYPUT, {rig::VarObject(newPlane)}).hr);
-  EXPECT_EQ(E_ABORT, early->put_MirrorSketch(newSketch));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"MirrorPlane", DISPATCH_PROPERTYPUT, {rig::VarObject(newPlane)}).hr);
+  EXPECT_EQ(E_ABORT, early_->put_MirrorSketch(newSketch));
 
   IDispatch* out = nullptr;
-  EXPECT_EQ(S_OK, early->get_MirrorPlane(&out));
+  EXPECT_EQ(S_OK, early_->get_MirrorPlane(&out));
   EXPECT_EQ(static_cast<IDispatch*>(plane), out);
   out->Release();
-  LateCall late = rig::Invoke(dispatch.Get(), u"MirrorSketch", DISPATCH_PROPERTYGET);
+  LateCall late = rig::Invoke(dispatch_.Get(), u"MirrorSketch", DISPATCH_PROPERTYGET);
   EXPECT_EQ(static_cast<IDispatch*>(mirrorSketch), late.result.pdispVal);
   late.result.Clear();
   EXPECT_TRUE(Reports().empty());
@@ -144,16 +134,16 @@ TEST_F(Sketch, MirrorPutsKeepTheOtherHalf) {
   EXPECT_CALL(Set(), GetMirror(_, _)).WillRepeatedly(Return(S_OK));  // no mirror definition yet
   rig::FakeDispatch sentinel;
   out = &sentinel;
-  EXPECT_EQ(S_OK, early->get_MirrorSketch(&out));
+  EXPECT_EQ(S_OK, early_->get_MirrorSketch(&out));
   EXPECT_EQ(nullptr, out);
 
-  EXPECT_EQ(E_INVALIDARG, early->put_MirrorPlane(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
   ExpectOneReport(451, "put_MirrorPlane");
-  EXPECT_EQ(E_INVALIDARG, early->put_MirrorSketch(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->put_MirrorSketch(nullptr));
   ExpectOneReport(519, "put_MirrorSketch");
-  EXPECT_EQ(E_INVALIDARG, early->get_MirrorPlane(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
   ExpectOneReport(419, "get_MirrorPlane");
-  EXPECT_EQ(E_INVALIDARG, early->get_MirrorSketch(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_MirrorSketch(nullptr));
   ExpectOneReport(487, "get_MirrorSketch");
 }
 
@@ -187,19 +177,19 @@ TYPED_TEST(SketchFace, Style) {
         set.push_back(s);
         return S_FALSE;
       });
-  EXPECT_EQ(S_FALSE, this->early->put_Style(style));
+  EXPECT_EQ(S_FALSE, this->early_->put_Style(style));
   EXPECT_EQ(1, hostStyle->RefCount());
   EXPECT_TRUE(SUCCEEDED(
-      rig::Invoke(this->dispatch.Get(), u"Style", DISPATCH_PROPERTYPUT, {rig::VarObject(nullptr)}).hr));
-  EXPECT_EQ(E_FAIL, this->early->put_Style(unknownStyle));
+      rig::Invoke(this->dispatch_.Get(), u"Style", DISPATCH_PROPERTYPUT, {rig::VarObject(nullptr)}).hr));
+  EXPECT_EQ(E_FAIL, this->early_->put_Style(unknownStyle));
   EXPECT_EQ((std::vector<IUnknown*>{hostStyle, nullptr}), set);
 
   EXPECT_CALL(this->Styled(), GetStyle(_)).WillOnce(GiveObject(style)).WillOnce(Return(S_OK));
   IDispatch* out = nullptr;
-  EXPECT_EQ(S_OK, this->early->get_Style(&out));
+  EXPECT_EQ(S_OK, this->early_->get_Style(&out));
   EXPECT_EQ(static_cast<IDispatch*>(style), out);
   out->Release();
-  EXPECT_EQ(S_OK, this->early->get_Style(&out));
+  EXPECT_EQ(S_OK, this->early_->get_Style(&out));
   EXPECT_EQ(nullptr, out);
 }
 
@@ -209,15 +199,15 @@ TYPED_TEST(SketchFace, ReadingTheColourFlag) {
       .WillOnce(DoAll(SetArgPointee<0>(0x81), Return(S_OK)))
       .WillOnce(Return(E_ABORT));
   VARIANT_BOOL show = VARIANT_FALSE;
-  EXPECT_EQ(S_OK, this->early->get_ShowSketchColors(&show));
+  EXPECT_EQ(S_OK, this->early_->get_ShowSketchColors(&show));
   EXPECT_EQ(VARIANT_TRUE, show);
-  LateCall late = rig::Invoke(this->dispatch.Get(), u"ShowSketchColors", DISPATCH_PROPERTYGET);
+  LateCall late = rig::Invoke(this->dispatch_.Get(), u"ShowSketchColors", DISPATCH_PROPERTYGET);
   EXPECT_EQ(VARIANT_FALSE, late.result.boolVal);
-  EXPECT_EQ(E_ABORT, this->early->get_ShowSketchColors(&show));
+  EXPECT_EQ(E_ABORT, this->early_->get_ShowSketchColors(&show));
   this->sketch->Refuse(IID_ISketchFlags);
-  EXPECT_EQ(E_FAIL, this->early->get_ShowSketchColors(&show));
+  EXPECT_EQ(E_FAIL, this->early_->get_ShowSketchColors(&show));
   EXPECT_TRUE(this->Reports().empty());
-  EXPECT_EQ(E_INVALIDARG, this->early->get_ShowSketchColors(nullptr));
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_ShowSketchColors(nullptr));
   this->ExpectOneReport(TypeParam::kColoursLine, "get_ShowSketchColors");
 }
 
@@ -261,7 +251,7 @@ TYPED_TEST(SketchFace, SwitchingTheColours) {
     } else {
       EXPECT_CALL(this->Flags(), SetFlags(_, _)).Times(0);
     }
-    EXPECT_EQ(c.set >= 0 ? S_OK : S_FALSE, this->early->put_ShowSketchColors(c.show));
+    EXPECT_EQ(c.set >= 0 ? S_OK : S_FALSE, this->early_->put_ShowSketchColors(c.show));
     EXPECT_EQ((c.set >= 0 ? std::vector<int>{1004, 216} : std::vector<int>{}),
               rig::OrdinalsCalled(Module::DocumentEngine));
     testing::Mock::VerifyAndClearExpectations(&this->Flags());
@@ -276,7 +266,7 @@ TYPED_TEST(SketchFace, SwitchingTheColours) {
     EXPECT_TRUE(host::OpenPersistEdits().empty());
     return S_OK;
   });
-  EXPECT_EQ(S_OK, this->early->put_ShowSketchColors(VARIANT_TRUE));
+  EXPECT_EQ(S_OK, this->early_->put_ShowSketchColors(VARIANT_TRUE));
   EXPECT_EQ(0, rig::TimesCalled(Module::PartModelling, 12053));
   hasPersistManager = true;
   // Late-bound, and a bracket whose opening fails is not closed.
@@ -285,11 +275,11 @@ TYPED_TEST(SketchFace, SwitchingTheColours) {
   EXPECT_CALL(this->Flags(), GetFlags(_)).WillOnce(DoAll(SetArgPointee<0>(0x40), Return(S_OK)));
   EXPECT_CALL(this->Flags(), SetFlags(0x40, 0)).WillOnce(Return(E_ABORT));
   LateCall late =
-      rig::Invoke(this->dispatch.Get(), u"ShowSketchColors", DISPATCH_PROPERTYPUT, {rig::VarBool(false)});
+      rig::Invoke(this->dispatch_.Get(), u"ShowSketchColors", DISPATCH_PROPERTYPUT, {rig::VarBool(false)});
   EXPECT_EQ(E_ABORT, late.scode);
   EXPECT_EQ(std::vector<int>{12053}, rig::OrdinalsCalled(Module::PartModelling));
   this->sketch->Refuse(IID_ISketchFlags);
-  EXPECT_EQ(E_FAIL, this->early->put_ShowSketchColors(VARIANT_TRUE));
+  EXPECT_EQ(E_FAIL, this->early_->put_ShowSketchColors(VARIANT_TRUE));
 }
 
 // The name is handed on, the type code asks nothing, and every sketch has
@@ -301,26 +291,26 @@ TYPED_TEST(SketchFace, NameTypeAndProfiles) {
     return S_OK;
   });
   EXPECT_EQ(S_OK,
-            rig::Invoke(this->dispatch.Get(), u"Name", DISPATCH_PROPERTYPUT, {rig::VarBstr(u"Sketch 4")}).hr);
+            rig::Invoke(this->dispatch_.Get(), u"Name", DISPATCH_PROPERTYPUT, {rig::VarBstr(u"Sketch 4")}).hr);
   EXPECT_TRUE(host::OrdinalJournal().empty());  // the docked pane is not told
 
   const int queries = this->sketch->QueryCount();
   LONG type = 0;
-  EXPECT_EQ(S_OK, this->early->get_Type(&type));
+  EXPECT_EQ(S_OK, this->early_->get_Type(&type));
   EXPECT_EQ(TypeParam::kTypeCode, type);
-  LateCall late = rig::Invoke(this->dispatch.Get(), u"Type", DISPATCH_PROPERTYGET);
+  LateCall late = rig::Invoke(this->dispatch_.Get(), u"Type", DISPATCH_PROPERTYGET);
   EXPECT_EQ(VT_I4, late.result.vt);
   EXPECT_EQ(TypeParam::kTypeCode, late.result.lVal);
   EXPECT_EQ(queries, this->sketch->QueryCount());
-  EXPECT_EQ(E_INVALIDARG, this->early->get_Type(nullptr));
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_Type(nullptr));
 
   EXPECT_CALL(this->Set(), GetProfiles(_)).WillOnce(GiveObject(profiles)).WillOnce(Return(S_OK));
-  late = rig::Invoke(this->dispatch.Get(), u"Profiles", DISPATCH_PROPERTYGET);
+  late = rig::Invoke(this->dispatch_.Get(), u"Profiles", DISPATCH_PROPERTYGET);
   EXPECT_EQ(static_cast<IDispatch*>(profiles), late.result.pdispVal);
   late.result.Clear();
   rig::FakeDispatch sentinel;
   IDispatch* out = &sentinel;
-  EXPECT_EQ(E_FAIL, this->early->get_Profiles(&out));
+  EXPECT_EQ(E_FAIL, this->early_->get_Profiles(&out));
   EXPECT_EQ(nullptr, out);
 }
 
@@ -329,8 +319,8 @@ TYPED_TEST(SketchFace, NameTypeAndProfiles) {
 TEST_F(Sketch, ObjectAndValue) {
   auto* object = Make<rig::FakeDispatch>("object");
   EXPECT_CALL(Set(), PassObjectAndValue10(static_cast<IUnknown*>(object), 77)).WillOnce(Return(S_FALSE));
-  EXPECT_EQ(S_FALSE, early->PassObjectAndValue10(object, 77));
-  EXPECT_EQ(E_INVALIDARG, early->PassObjectAndValue10(nullptr, 77));
+  EXPECT_EQ(S_FALSE, early_->PassObjectAndValue10(object, 77));
+  EXPECT_EQ(E_INVALIDARG, early_->PassObjectAndValue10(nullptr, 77));
 }
 
 // ---------------------------------------------------------------------------
@@ -359,16 +349,13 @@ class Sketches : public rig::ServerTest {
 // carries its bits (0x1; 0x1 and 0x8000 for a component sketch); the flag
 // call is not examined.
 template <class Row>
-class SketchList : public rig::ServerTest {};
+class SketchList : public rig::FaceTest<rig::FacedHost<typename Row::Internal>, typename Row::Automation> {};
 using SketchListClasses = ::testing::Types<SketchesRow, ComponentSketchesRow>;
 TYPED_TEST_SUITE(SketchList, SketchListClasses);
 
 TYPED_TEST(SketchList, AddedSketchesAreMarked) {
-  auto* sketches = this->template Make<rig::FacedHost<typename TypeParam::Internal>>(
-      "sketches", TypeParam::kRow.dispatchIID, this->factory_.Get());
-  ComPtr<IDispatch> dispatch;
-  ASSERT_EQ(S_OK, sketches->QueryInterface(IID_IDispatch, dispatch.put_void()));
-  auto early = rig::EarlyBound<typename TypeParam::Automation>(sketches->Face(), TypeParam::kRow.vtableIID);
+  auto* sketches = this->Open("sketches", TypeParam::kRow.dispatchIID, TypeParam::kRow.vtableIID);
+  auto& early = this->early_;
   auto* made = this->template Make<SketchHost>("new sketch", TypeParam::kItemIID, this->factory_.Get());
   auto* plain = this->template Make<rig::FakeDispatch>("sketch without flags");
   EXPECT_CALL(*sketches, AddSketch(_))
@@ -378,7 +365,7 @@ TYPED_TEST(SketchList, AddedSketchesAreMarked) {
       .WillOnce(Return(S_OK));
   EXPECT_CALL(static_cast<Mock<ISketchFlags>&>(*made), SetFlags(TypeParam::kNewSketchBits, 1))
       .WillOnce(Return(E_FAIL));
-  LateCall late = rig::Invoke(dispatch.Get(), u"Add", DISPATCH_METHOD);
+  LateCall late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD);
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_NE(nullptr, late.result.pdispVal);
   late.result.Clear();
