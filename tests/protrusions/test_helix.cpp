@@ -80,9 +80,15 @@ class HelixCollectionMock : public I {
 
 namespace rig {
 template <>
-class Mock<IHelixProtrusionsInternal> : public HelixCollectionMock<IHelixProtrusionsInternal> {};
+struct MockOf<IHelixProtrusionsInternal> {
+  template <class = void>
+  using Type = HelixCollectionMock<IHelixProtrusionsInternal>;
+};
 template <>
-class Mock<IHelixCutoutsInternal> : public HelixCollectionMock<IHelixCutoutsInternal> {};
+struct MockOf<IHelixCutoutsInternal> {
+  template <class = void>
+  using Type = HelixCollectionMock<IHelixCutoutsInternal>;
+};
 }  // namespace rig
 
 namespace {

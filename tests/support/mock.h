@@ -1,7 +1,9 @@
-// The mock classes of the host's internal interfaces: the build generates one
-// explicit specialization rig::Mock<I> per internal interface with a uuid
-// (fakes/<file>.h, from idl/internal/<file>.idl). A fake host object derives
-// from it and supplies IUnknown (FakeHostObject<Mock<I>>).
+// The mock classes of the host's internal interfaces: the build generates,
+// per internal interface with a uuid, MockOf<I> with a member class template
+// Type (fakes/<file>.h, from idl/internal/<file>.idl), which rig::Mock<I>
+// names; a test compiles only the mocks it uses. A fake host object derives
+// from it and supplies IUnknown (FakeHostObject<Mock<I>>). A mock of a member
+// with more than 15 parameters is <Name>Args, taking them as one std::tuple.
 #pragma once
 
 #include "ole/wtypes.h"
@@ -9,7 +11,9 @@
 namespace rig {
 
 template <class I>
-class Mock;
+struct MockOf;
+template <class I>
+using Mock = typename MockOf<I>::template Type<>;
 
 // What a mock's reserved slot does when called: the library never calls one,
 // so the test fails; answers E_NOTIMPL.

@@ -30,7 +30,9 @@
 namespace rig {
 
 template <class I>
-class Recorder;
+struct RecorderOf;  // generated per interface; a member class template Type, compiled when used
+template <class I>
+using Recorder = typename RecorderOf<I>::template Type<>;
 
 // The interface a recorder implements (one per generated recorder class).
 struct RecorderSite {

@@ -170,18 +170,24 @@ std::string EmitInternalHeader(const Program& program, int fileIndex) {
 
 namespace {
 
-// The opening of a fake class rig::<kind><I>, which names its interface.
+// The opening of a fake class of one interface: rig::<kind>Of<I>::Type<>,
+// which rig::<kind><I> names. It is a member template, so that a test pays
+// for compiling only the fakes it uses, not every fake of a header it includes.
 std::string FakeClassOpening(const char* kind, const TypeDecl& t, const std::string& moreBases) {
-  return "template <>\nclass " + std::string(kind) + "<" + t.name + "> : public " + t.name + moreBases +
-         " {\n public:\n  using Interface = " + t.name + ";\n";
+  return "template <>\nstruct " + std::string(kind) + "Of<" + t.name + "> {\n  template <class = void>\n  class Type : public " +
+         t.name + moreBases + " {\n   public:\n    using Interface = " + t.name + ";\n";
 }
+const char kFakeClassClosing[] = "  };\n};\n";
+
+// GoogleMock takes at most this many parameters.
+constexpr std::size_t kMockArgumentLimit = 15;
 
 // The recording fake of one interface: every slot, inherited and reserved
 // ones included, is one call into the rig (rig::RecordCall appends the call to
 // the fake object's journal and answers what the test set up for the slot).
 std::string EmitRecorder(const Program& program, const TypeDecl& t) {
   std::string h = FakeClassOpening("Recorder", t, ", public virtual CallJournal");
-  h += "  static constexpr RecorderSite kRecorderSite{" + Quote(t.name) + ", &IID_" + t.name + "};\n";
+  h += "    static constexpr RecorderSite kRecorderSite{" + Quote(t.name) + ", &IID_" + t.name + "};\n";
   for (const Slot& s : AllSlots(program, t)) {
     std::string record = "::rig::RecordCall(*this, kRecorderSite, " + std::to_string(s.slot) + ", " +
                          Quote(SlotName(s)) + ", {";
@@ -191,33 +197,46 @@ std::string EmitRecorder(const Program& program, const TypeDecl& t) {
     }
     record += "})";
     if (!s.member || ReturnsHresult(*s.member)) {
-      h += "  STDMETHOD(" + SlotName(s) + ")(" + (s.member ? ParamList(*s.member, true) : "") + ") override { return " +
+      h += "    STDMETHOD(" + SlotName(s) + ")(" + (s.member ? ParamList(*s.member, true) : "") + ") override { return " +
            record + ".hr(); }\n";
       continue;
     }
     const std::string& ret = s.member->returnType.cppText;
-    h += "  STDMETHOD_(" + ret + ", " + s.member->name + ")(" + ParamList(*s.member, true) + ") override { ";
+    h += "    STDMETHOD_(" + ret + ", " + s.member->name + ")(" + ParamList(*s.member, true) + ") override { ";
     h += ret == "void" ? record + "; }\n" : "return ::rig::AnswerAs<" + ret + ">(" + record + "); }\n";
   }
-  h += "};\n";
+  h += kFakeClassClosing;
   return h;
 }
 
-// The GoogleMock class of one interface: a reserved slot fails the test.
+// The GoogleMock class of one interface: a reserved slot fails the test. A
+// member with more parameters than GoogleMock takes is mocked as <Name>Args,
+// taking the arguments as one std::tuple.
 std::string EmitMock(const Program& program, const TypeDecl& t) {
   std::string h = FakeClassOpening("Mock", t, "");
   for (const Slot& s : AllSlots(program, t)) {
     if (!s.member) {
-      h += "  STDMETHOD(" + SlotName(s) + ")() override { return ::rig::ReservedSlotCalled(" + Quote(t.name) + ", " +
+      h += "    STDMETHOD(" + SlotName(s) + ")() override { return ::rig::ReservedSlotCalled(" + Quote(t.name) + ", " +
            std::to_string(s.slot) + "); }\n";
       continue;
     }
     const Member& m = *s.member;
     const std::string& ret = m.returnType.cppText;
-    h += "  MOCK_METHOD(" + (ret.find(',') == std::string::npos ? ret : "(" + ret + ")") + ", " + m.name + ", (" +
-         ParamList(m, false) + "), (override));\n";
+    const std::string mockRet = ret.find(',') == std::string::npos ? ret : "(" + ret + ")";
+    if (m.params.size() <= kMockArgumentLimit) {
+      h += "    MOCK_METHOD(" + mockRet + ", " + m.name + ", (" + ParamList(m, false) + "), (override));\n";
+      continue;
+    }
+    std::string types, names;
+    for (std::size_t i = 0; i < m.params.size(); ++i) {
+      types += (i ? ", " : "") + m.params[i].type.cppText;
+      names += (i ? ", " : "") + m.params[i].name;
+    }
+    h += "    STDMETHOD_(" + ret + ", " + m.name + ")(" + ParamList(m, true) + ") override {\n      return " +
+         m.name + "Args(std::tuple<" + types + ">(" + names + "));\n    }\n";
+    h += "    MOCK_METHOD(" + mockRet + ", " + m.name + "Args, ((std::tuple<" + types + ">)));\n";
   }
-  h += "};\n";
+  h += kFakeClassClosing;
   return h;
 }
 
@@ -252,6 +271,7 @@ std::string EmitMockHeader(const Program& program, int fileIndex) {
                    "// fails the test.\n"
                    "#pragma once\n\n"
                    "#include <gmock/gmock.h>\n\n"
+                   "#include <tuple>\n\n"
                    "#include \"mock.h\"\n",
                    "", EmitMock);
 }

@@ -459,17 +459,17 @@ TEST(IdlcInternal, AcceptedDeclarations) {
       {"slots from 3, no gaps",
        Internal("[slot(3)] HRESULT F();\n[slot(4)] HRESULT G(long n);"),
        {"struct I : public IUnknown {\n STDMETHOD(F)() PURE; // 3\n STDMETHOD(G)(LONG n) PURE; // 4\n};\nZQ_DECLARE_IID(I, IID_I);"},
-       {"template <>\nclass Mock<I> : public I {\n public:\n  using Interface = I;\n"
-        "  MOCK_METHOD(HRESULT, F, (), (override));\n  MOCK_METHOD(HRESULT, G, (LONG), (override));\n};"},
+       {"template <>\nstruct MockOf<I> {\n  template <class = void>\n  class Type : public I {\n   public:\n    using Interface = I;\n"
+        "    MOCK_METHOD(HRESULT, F, (), (override));\n    MOCK_METHOD(HRESULT, G, (LONG), (override));\n  };\n};"},
        {"Reserved"}},
       {"gaps filled",
        Internal("[slot(5)] HRESULT F();\n[slot(8)] HRESULT G();"),
        {" STDMETHOD(Reserved3)() PURE; // 3\n STDMETHOD(Reserved4)() PURE; // 4\n STDMETHOD(F)() PURE; // 5\n"
         " STDMETHOD(Reserved6)() PURE; // 6\n STDMETHOD(Reserved7)() PURE; // 7\n STDMETHOD(G)() PURE; // 8\n};",
         "{\"I\", \"Reserved4\", 4, VtblSlotOf(&I::Reserved4)},", "{\"I\", \"G\", 8, VtblSlotOf(&I::G)},"},
-       {"  STDMETHOD(Reserved3)() override { return ::rig::ReservedSlotCalled(\"I\", 3); }\n"
-        "  STDMETHOD(Reserved4)() override { return ::rig::ReservedSlotCalled(\"I\", 4); }\n"
-        "  MOCK_METHOD(HRESULT, F, (), (override));\n"}},
+       {"    STDMETHOD(Reserved3)() override { return ::rig::ReservedSlotCalled(\"I\", 3); }\n"
+        "    STDMETHOD(Reserved4)() override { return ::rig::ReservedSlotCalled(\"I\", 4); }\n"
+        "    MOCK_METHOD(HRESULT, F, (), (override));\n"}},
       {"base continued, gaps after the base's last slot",
        "[internal]\ninterface B : IUnknown {\n[slot(3)] HRESULT A();\n[slot(5)] HRESULT C();\n};\n" +
            Internal("[slot(8)] HRESULT D(IUnknown** out);", "B"),
@@ -478,20 +478,20 @@ TEST(IdlcInternal, AcceptedDeclarations) {
         " STDMETHOD(D)(IUnknown** out) PURE; // 8\n};",
         "{\"I\", \"A\", 3, VtblSlotOf(&I::A)},\n    {\"I\", \"Reserved4\", 4, VtblSlotOf(&I::Reserved4)},",
         "{\"B\", \"C\", 5, VtblSlotOf(&B::C)},"},
-       {"class Mock<I> : public I {\n public:\n  using Interface = I;\n"
-        "  MOCK_METHOD(HRESULT, A, (), (override));\n"
-        "  STDMETHOD(Reserved4)() override { return ::rig::ReservedSlotCalled(\"I\", 4); }\n"
-        "  MOCK_METHOD(HRESULT, C, (), (override));\n"
-        "  STDMETHOD(Reserved6)() override { return ::rig::ReservedSlotCalled(\"I\", 6); }\n"
-        "  STDMETHOD(Reserved7)() override { return ::rig::ReservedSlotCalled(\"I\", 7); }\n"
-        "  MOCK_METHOD(HRESULT, D, (IUnknown**), (override));\n};"},
+       {"struct MockOf<I> {\n  template <class = void>\n  class Type : public I {\n   public:\n    using Interface = I;\n"
+        "    MOCK_METHOD(HRESULT, A, (), (override));\n"
+        "    STDMETHOD(Reserved4)() override { return ::rig::ReservedSlotCalled(\"I\", 4); }\n"
+        "    MOCK_METHOD(HRESULT, C, (), (override));\n"
+        "    STDMETHOD(Reserved6)() override { return ::rig::ReservedSlotCalled(\"I\", 6); }\n"
+        "    STDMETHOD(Reserved7)() override { return ::rig::ReservedSlotCalled(\"I\", 7); }\n"
+        "    MOCK_METHOD(HRESULT, D, (IUnknown**), (override));\n  };\n};"},
        // The abstract base has no identifier and no mock of its own.
-       {"IID_B", "ZQ_DECLARE_IID(B", "Mock<B>"}},
+       {"IID_B", "ZQ_DECLARE_IID(B", "MockOf<B>"}},
       {"a derived interface with nothing of its own",
        "[internal] interface B : IUnknown {\n[slot(4)] HRESULT A();\n};\n" + Internal("", "B"),
        {"struct I : public B {\n};\nZQ_DECLARE_IID(I, IID_I);", "{\"I\", \"Reserved3\", 3, VtblSlotOf(&I::Reserved3)},"},
        {"STDMETHOD(Reserved3)() override { return ::rig::ReservedSlotCalled(\"I\", 3); }\n"
-        "  MOCK_METHOD(HRESULT, A, (), (override));\n};"}},
+        "    MOCK_METHOD(HRESULT, A, (), (override));\n  };\n};"}},
       {"C++ types passed through",
        Internal("[slot(3)] HRESULT F([in] const ExtentRecord* e, [in, out] GUserText& t, TAG_LIST* tags, [out] double* d,\n"
                 "  [out] SAFEARRAY(VARIANT)* a, SAFEARRAY(ExtentRecord) b, REFIID riid, LPCOLESTR s, LONG_PTR p,\n"
@@ -539,9 +539,9 @@ TEST(IdlcInternal, AcceptedDeclarations) {
         "#ifdef ZQ_INTERNAL_METADATA\n#include \"ole/vtslot.h\"\n#endif\n\n"
         "inline constexpr IID IID_I = MakeGuid(\"0A0A0A0A-0000-0000-0000-000000000002\");\n\n",
         "inline const ZqInternalFile ZqInternalMetadata_main[] = {\n {\"main.idl\", nullptr, 0},\n};"},
-       {"#include <gmock/gmock.h>\n\n#include \"mock.h\"\n#include \"internal/main.h\"\n",
-        "class Mock<I> : public I {\n public:\n  using Interface = I;\n};"},
-       {"IID_K", "Mock<K>", "ZqInternalSlots_main"}},
+       {"#include <gmock/gmock.h>\n\n#include <tuple>\n\n#include \"mock.h\"\n#include \"internal/main.h\"\n",
+        "struct MockOf<I> {\n  template <class = void>\n  class Type : public I {\n   public:\n    using Interface = I;\n  };\n};"},
+       {"IID_K", "MockOf<K>", "ZqInternalSlots_main"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -588,8 +588,8 @@ TEST(IdlcInternal, ImportsAndTheMainFileTable) {
   EXPECT_EQ(shapes.find("ZqInternalMetadata_"), std::string::npos);  // the main file's table only
   EXPECT_NE(HeaderOf(r, "base").find("#include \"records.h\""), std::string::npos);
   EXPECT_NE(FakesOf(r, "shapes").find("#include \"internal/shapes.h\"\n#include \"fakes/base.h\"\n"), std::string::npos);
-  EXPECT_NE(FakesOf(r, "shapes").find("  MOCK_METHOD(HRESULT, Name, (BSTR*), (override));\n"
-                                      "  STDMETHOD(Reserved5)() override { return ::rig::ReservedSlotCalled(\"IShape\", 5); }\n"),
+  EXPECT_NE(FakesOf(r, "shapes").find("    MOCK_METHOD(HRESULT, Name, (BSTR*), (override));\n"
+                                      "    STDMETHOD(Reserved5)() override { return ::rig::ReservedSlotCalled(\"IShape\", 5); }\n"),
             std::string::npos);
   EXPECT_EQ(FakesOf(r, "base").find("namespace rig"), std::string::npos);  // nothing to mock there
   EXPECT_NE(FakesOf(r, "all").find("#include \"fakes/shapes.h\"\n#include \"fakes/lists.h\"\n"), std::string::npos);
@@ -617,24 +617,24 @@ TEST(IdlcInternal, Recorders) {
   for (const std::string& f : std::vector<std::string>{
            "#pragma once\n\n#include \"recorder.h\"\n#include \"internal/main.h\"\n#include \"fakes/base_rec.h\"\n\n"
            "namespace rig {\n\n",
-           "template <>\nclass Recorder<I> : public I, public virtual CallJournal {\n public:\n  using Interface = I;\n"
-           "  static constexpr RecorderSite kRecorderSite{\"I\", &IID_I};\n"
-           "  STDMETHOD(Reserved3)() override { return ::rig::RecordCall(*this, kRecorderSite, 3, \"Reserved3\", {}).hr(); }\n"
-           "  STDMETHOD(Count)(LONG* n) override { return ::rig::RecordCall(*this, kRecorderSite, 4, \"Count\", "
+           "template <>\nstruct RecorderOf<I> {\n  template <class = void>\n  class Type : public I, public virtual CallJournal {\n   public:\n    using Interface = I;\n"
+           "    static constexpr RecorderSite kRecorderSite{\"I\", &IID_I};\n"
+           "    STDMETHOD(Reserved3)() override { return ::rig::RecordCall(*this, kRecorderSite, 3, \"Reserved3\", {}).hr(); }\n"
+           "    STDMETHOD(Count)(LONG* n) override { return ::rig::RecordCall(*this, kRecorderSite, 4, \"Count\", "
            "{::rig::Describe(n)}).hr(); }\n"
-           "  STDMETHOD(Reserved5)() override { return ::rig::RecordCall(*this, kRecorderSite, 5, \"Reserved5\", {}).hr(); }\n"
-           "  STDMETHOD(Item)(VARIANT index, IUnknown** item) override { return ::rig::RecordCall(*this, kRecorderSite, 6, "
+           "    STDMETHOD(Reserved5)() override { return ::rig::RecordCall(*this, kRecorderSite, 5, \"Reserved5\", {}).hr(); }\n"
+           "    STDMETHOD(Item)(VARIANT index, IUnknown** item) override { return ::rig::RecordCall(*this, kRecorderSite, 6, "
            "\"Item\", {::rig::Describe(index), ::rig::Describe(item)}).hr(); }\n"
-           "  STDMETHOD_(void, Touch)() override { ::rig::RecordCall(*this, kRecorderSite, 7, \"Touch\", {}); }\n"
-           "  STDMETHOD_(const char*, Label)(ULONG n) override { return ::rig::AnswerAs<const char*>(::rig::RecordCall("
+           "    STDMETHOD_(void, Touch)() override { ::rig::RecordCall(*this, kRecorderSite, 7, \"Touch\", {}); }\n"
+           "    STDMETHOD_(const char*, Label)(ULONG n) override { return ::rig::AnswerAs<const char*>(::rig::RecordCall("
            "*this, kRecorderSite, 8, \"Label\", {::rig::Describe(n)})); }\n"
-           "  STDMETHOD_(DOUBLE, Scale)(const ExtentRecord& e, DOUBLE* f) override { return ::rig::AnswerAs<DOUBLE>("
-           "::rig::RecordCall(*this, kRecorderSite, 9, \"Scale\", {::rig::Describe(e), ::rig::Describe(f)})); }\n};\n\n"
+           "    STDMETHOD_(DOUBLE, Scale)(const ExtentRecord& e, DOUBLE* f) override { return ::rig::AnswerAs<DOUBLE>("
+           "::rig::RecordCall(*this, kRecorderSite, 9, \"Scale\", {::rig::Describe(e), ::rig::Describe(f)})); }\n  };\n};\n\n"
            "}  // namespace rig\n"})
     EXPECT_NE(main.find(f), std::string::npos) << f << "\n---\n" << main;
   // The abstract base has no recorder of its own; the mocks stay in their own header.
-  EXPECT_EQ(base.find("Recorder<IBase>"), std::string::npos) << base;
-  EXPECT_NE(base.find("class Recorder<IOther> : public IOther, public virtual CallJournal {"), std::string::npos);
+  EXPECT_EQ(base.find("RecorderOf<IBase>"), std::string::npos) << base;
+  EXPECT_NE(base.find("struct RecorderOf<IOther> {\n  template <class = void>\n  class Type : public IOther, public virtual CallJournal {"), std::string::npos);
   EXPECT_EQ(main.find("gmock"), std::string::npos);
   EXPECT_EQ(FakesOf(r, "main").find("Recorder"), std::string::npos);
 }

@@ -50,11 +50,11 @@ TEST(InternalMocks, DeclaredSlotsAreTheCompiledSlots) {
       ++rows;
     }
   }
-  EXPECT_EQ(rows, 20u);
+  EXPECT_EQ(rows, 21u);
   // The abstract base is listed too; the last slot of each interface as declared.
   EXPECT_EQ(last, (std::map<std::string, long>{{"IShapeInternal", 5},
                                                {"ICounterInternal", 4},
-                                               {"IPlateInternal", 14},
+                                               {"IPlateInternal", 15},
                                                {"IBareShapeInternal", 5}}));
   EXPECT_EQ(VtblSlotOf(&IPlateInternal::Scale), 14);
   EXPECT_EQ(VtblSlotOf(&IPlateInternal::GetFlags), 5);  // inherited from the imported base
@@ -89,6 +89,17 @@ TEST(InternalMocks, CallsThroughTheInterfaceReachTheMock) {
   VARIANT v;
   VariantInit(&v);
   EXPECT_EQ(plate->Scale(&factor, v, nullptr, u"w", -2), 2.5);
+  // A long member reaches its mock as one tuple of its arguments.
+  EXPECT_CALL(host, SweepArgs(_)).WillOnce(::testing::Invoke([](const auto& args) {
+    EXPECT_EQ(std::get<0>(args), 1);
+    EXPECT_EQ(std::get<9>(args), 10.5);
+    EXPECT_EQ(std::get<15>(args), 16);
+    *std::get<16>(args) = nullptr;
+    return S_FALSE;
+  }));
+  IUnknown* result = reinterpret_cast<IUnknown*>(0x1);
+  EXPECT_EQ(plate->Sweep(1, 2, 3, 4, 5, 6, 7, 8, 9.5, 10.5, 11.5, v, v, nullptr, nullptr, 16, &result), S_FALSE);
+  EXPECT_EQ(result, nullptr);
 
   // The host object hands out the interface by its identifier.
   ComPtr<IPlateInternal> asked;
