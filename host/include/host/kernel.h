@@ -70,6 +70,6 @@ ZQ_HOST_ORDINAL(Kernel, kVX_EDGE_ask_first_fin, int, (KernelTag edge, KernelTag*
 ZQ_HOST_ORDINAL(Kernel, kVX_FIN_ask_curve, int, (KernelTag fin, KernelTag* curve), VX_ERROR_NOT_AN_ENTITY);
 ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_parameterise_vector, int,
                 (KernelTag curve, const KernelVector* position, double* parameter), VX_ERROR_NOT_AN_ENTITY);
-ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_eval, int, (KernelTag curve, double parameter, int derivatives, KernelVector* results),
-                VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_eval, int,
+                (KernelTag curve, double parameter, int derivatives, KernelVector* results), VX_ERROR_NOT_AN_ENTITY);
 }  // namespace host
