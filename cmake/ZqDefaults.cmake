@@ -18,12 +18,22 @@ function(zq_defaults target)
   target_compile_options(${target} PRIVATE ${ZQ_WARNINGS})
 endfunction()
 
+# Test programs keep line tables only (enough for sanitizer reports and
+# backtraces): full debug information of GoogleMock's templates costs more to
+# build than anything else in a test.
+set(ZQ_TEST_COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-g1>)
+
 # zq_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each test
-# registered with ctest through gtest_discover_tests.
+# registered with ctest through gtest_discover_tests. Programs that link the
+# rig reuse its precompiled header.
 function(zq_test name)
   cmake_parse_arguments(ARG "GMOCK" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   zq_defaults(${name})
+  target_compile_options(${name} PRIVATE ${ZQ_TEST_COMPILE_OPTIONS})
+  if("zq_rig" IN_LIST ARG_LIBS AND TARGET zq_test_pch)
+    target_precompile_headers(${name} REUSE_FROM zq_test_pch)
+  endif()
   if(ARG_GMOCK)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
   else()

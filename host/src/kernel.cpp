@@ -5,6 +5,30 @@ int VX_ENTITY_ask_class(KernelTag entity, int* entityClass) {
   return host::CallOrdinal<host::Module::Kernel, host::kVX_ENTITY_ask_class>(entity, entityClass);
 }
 
+int VX_EDGE_ask_precision(KernelTag edge, double* precision) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_EDGE_ask_precision>(edge, precision);
+}
+int VX_EDGE_find_end_tangents(KernelTag edge, KernelVector* startPosition, KernelVector* startTangent,
+                              KernelVector* endPosition, KernelVector* endTangent) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_EDGE_find_end_tangents>(edge, startPosition, startTangent,
+                                                                                   endPosition, endTangent);
+}
+int VX_EDGE_ask_curve(KernelTag edge, KernelTag* curve) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_EDGE_ask_curve>(edge, curve);
+}
+int VX_EDGE_ask_first_fin(KernelTag edge, KernelTag* fin) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_EDGE_ask_first_fin>(edge, fin);
+}
+int VX_FIN_ask_curve(KernelTag fin, KernelTag* curve) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_FIN_ask_curve>(fin, curve);
+}
+int VX_CURVE_parameterise_vector(KernelTag curve, const KernelVector* position, double* parameter) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_CURVE_parameterise_vector>(curve, position, parameter);
+}
+int VX_CURVE_eval(KernelTag curve, double parameter, int derivatives, KernelVector* results) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_CURVE_eval>(curve, parameter, derivatives, results);
+}
+
 TAG_LIST::TAG_LIST() = default;
 TAG_LIST::TAG_LIST(const TAG_LIST& other) = default;
 TAG_LIST& TAG_LIST::operator=(const TAG_LIST& other) = default;

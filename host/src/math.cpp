@@ -1,5 +1,5 @@
-// The math stand-in: tolerance, distance and coincidence of points, and the
-// matrix of a placement.
+// The math stand-in: tolerance, distance and coincidence of points, length of
+// vectors, and the matrix of a placement.
 #include "host/math.h"
 
 #include <cmath>
@@ -14,6 +14,7 @@ double Distance(const double* a, const double* b) {
   if (!a || !b) return 0.0;
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
+double Length(const double* v) { return v ? std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) : 0.0; }
 int Coincide(const double* a, const double* b) { return a && b && Distance(a, b) < kStandInTolerance ? 1 : 0; }
 HRESULT PlacementMatrix(const ContainerPlacement* placement, double* matrix) {
   if (!placement || !matrix) return E_INVALIDARG;
@@ -32,5 +33,6 @@ ZQ_STANDIN(Math, 389, Tolerance);
 ZQ_STANDIN(Math, 87, Distance);
 ZQ_STANDIN(Math, 65, Coincide);
 ZQ_STANDIN(Math, 122, PlacementMatrix);
+ZQ_STANDIN(Math, 154, Length);
 
 }  // namespace host

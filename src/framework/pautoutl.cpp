@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "host/partmodelling.h"
 
 int IsVariantMissing(VARIANT value) { return value.vt == VT_EMPTY || value.vt == VT_ERROR ? 1 : 0; }
 
@@ -245,4 +246,14 @@ HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements) 
     default: size = sizeof(void*); break;  // VT_UNKNOWN, VT_DISPATCH, VT_BSTR
   }
   return SafeArrayGetElemsize(array) == size ? S_OK : E_INVALIDARG;
+}
+
+UnpackedArray::~UnpackedArray() {
+  if (elements_) host::FreeObjectArray(type_, count_, &elements_);
+}
+
+HRESULT UnpackedArray::Unpack(SAFEARRAY* array) {
+  if (count_ == 0) return S_OK;
+  RETURN_IF_FAILED(host::GetObjectsFromSafeArray(count_, array, type_, &elements_));
+  return elements_ ? S_OK : E_POINTER;
 }

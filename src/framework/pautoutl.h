@@ -73,3 +73,25 @@ enum class ClientElements {
 // an element type (or element size) other than `elements` allows. Also called
 // the checked unpack.
 HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements);
+
+// The first count elements of a client's array of objects (VT_UNKNOWN,
+// VT_DISPATCH) or texts (VT_BSTR), unpacked by the part-modelling services
+// (13009) into elements the services own, and handed back to them (13018)
+// when it goes. A count of 0 unpacks nothing; an unpacking that succeeds
+// without elements is E_POINTER. Check the array with CheckClientArray first.
+class UnpackedArray {
+ public:
+  UnpackedArray(VARTYPE type, LONG count) : type_(type), count_(count) {}
+  UnpackedArray(const UnpackedArray&) = delete;
+  UnpackedArray& operator=(const UnpackedArray&) = delete;
+  ~UnpackedArray();
+  HRESULT Unpack(SAFEARRAY* array);
+  void* operator[](LONG index) const { return elements_[index]; }
+  // An element of an array of objects.
+  IUnknown* Object(LONG index) const { return static_cast<IUnknown*>(elements_[index]); }
+
+ private:
+  VARTYPE type_;
+  LONG count_;
+  void** elements_ = nullptr;
+};

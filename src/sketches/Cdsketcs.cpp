@@ -62,32 +62,15 @@ HRESULT TearOffElementsIntoProfile(IUnknown* profilesCollection, IUnknown* objec
   return tearOff->TearOff(mode, proxy, &discarded, 0);
 }
 
-class CDSketchs final : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers> {
+class CDSketchs final
+    : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers, SketchListMembers> {
  public:
   using Internal = ISketchsInternal;
   static constexpr const IID& kDispIID = DIID_Sketchs;
   static constexpr const IID& kVtblIID = IID_ISketchsAuto;
   static constexpr SourceFile kSource{kPath, "CDSketchs::ISketchsAutoImp"};
   static constexpr int kApplicationLine = 87;
-
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
-    return GetObjectOf<Internal>(*this, &ISketchCollectionInternal::GetItem, ppItem, ZQ_ON_SUCCESS(0), index);
-  }
-  STDMETHODIMP PassValue7(LONG_PTR value) override { return Forward(&ISketchsInternal::PassValue7, value); }
-
-  // A new sketch, marked as made by the collection.
-  STDMETHODIMP Add(IDispatch** ppSketch) override try {
-    ZQ_METHOD_FRAME();
-    if (!ppSketch) return E_INVALIDARG;
-    ComPtr<ISketchsInternal> sketches;
-    RETURN_IF_FAILED(QueryInternal(&sketches));
-    ComPtr<IUnknown> sketch;
-    RETURN_IF_FAILED(sketches->AddSketch(sketch.put()));
-    ComPtr<ISketchFlags> flags;
-    if (sketch && SUCCEEDED(sketch->QueryInterface(IID_ISketchFlags, flags.put_void())) && flags)
-      flags->SetFlags(kMadeByCollection, 1);
-    return HandOutObject(sketch.Get(), ppSketch, ZQ_ON_SUCCESS(0));
-  } ZQ_MEMBER_CATCH
+  static constexpr LONG kNewSketchBits = kMadeByCollection;
 
   STDMETHODIMP AddFromObjects(IDispatch* first, IDispatch* second, IDispatch** ppSketch) override try {
     ZQ_METHOD_FRAME();

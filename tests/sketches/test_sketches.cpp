@@ -1,6 +1,7 @@
-// Sketches and the sketches collection end to end, early- and late-bound:
-// the mirror definition, the style, the colour flag inside its bracket, the
-// sketches made by the collection, and tearing elements off into a new sketch.
+// Sketches, component sketches and their collections end to end, early- and
+// late-bound: the mirror definition, the style, the colour flag inside its
+// bracket, the sketches made by the collections, and tearing elements off
+// into a new sketch.
 #include <functional>
 #include <memory>
 
@@ -37,54 +38,70 @@ struct SketchRow {
   using Automation = ISketchAuto;
   static constexpr rig::ApplicationRow kRow{DIID_Sketch, IID_ISketchAuto, ".\\src\\Cdsketch",
                                             "CDSketch::ISketchAutoImp", 106};
+  static constexpr int kColoursLine = 557;
+  static constexpr LONG kTypeCode = 1689979564;
+};
+struct ComponentSketchRow {
+  using Internal = IProfileSetInternal;
+  using Automation = IComponentSketchAuto;
+  static constexpr rig::ApplicationRow kRow{DIID_ComponentSketch, IID_IComponentSketchAuto, ".\\src\\CDCompSketch",
+                                            "CDComponentSketch::IComponentSketchAutoImp", 93};
+  static constexpr int kColoursLine = 324;
+  static constexpr LONG kTypeCode = -1272438573;
 };
 struct SketchesRow {
   using Internal = ISketchsInternal;
   using Automation = ISketchsAuto;
   static constexpr rig::ApplicationRow kRow{DIID_Sketchs, IID_ISketchsAuto, ".\\src\\Cdsketcs",
                                             "CDSketchs::ISketchsAutoImp", 87};
+  static constexpr const IID& kItemIID = DIID_Sketch;
+  static constexpr LONG kNewSketchBits = 0x1;
+};
+struct ComponentSketchesRow {
+  using Internal = IComponentSketchesInternal;
+  using Automation = IComponentSketchesAuto;
+  static constexpr rig::ApplicationRow kRow{DIID_ComponentSketches, IID_IComponentSketchesAuto,
+                                            ".\\src\\CDCompSketches",
+                                            "CDComponentSketches::IComponentSketchesAutoImp", 84};
+  static constexpr const IID& kItemIID = DIID_ComponentSketch;
+  static constexpr LONG kNewSketchBits = 0x8001;
 };
 
 }  // namespace
 
 namespace rig {
-using SketchClasses = ::testing::Types<SketchRow, SketchesRow>;
+using SketchClasses = ::testing::Types<SketchRow, ComponentSketchRow, SketchesRow, ComponentSketchesRow>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Sketches, SketchApplication, SketchClasses);
 }  // namespace rig
 
 namespace {
 
-class Sketch : public rig::ServerTest {
+// A sketch or a component sketch: the members they share run on both.
+template <class Row>
+class SketchFace : public rig::FaceTest<SketchHost, typename Row::Automation> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    sketch = Make<SketchHost>("sketch", DIID_Sketch, factory_.Get());
-    ASSERT_EQ(S_OK, sketch->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    early = rig::EarlyBound<ISketchAuto>(sketch->Face(), IID_ISketchAuto);
+    rig::ServerTest::SetUp();
+    sketch = this->Open("sketch", Row::kRow.dispatchIID, Row::kRow.vtableIID);
     host::ClearOrdinalJournal();
   }
   void TearDown() override {
     EXPECT_TRUE(host::OpenPersistEdits().empty()) << "a part-modelling bracket was left open";
-    early = nullptr;
-    dispatch = nullptr;
-    ServerTest::TearDown();
+    rig::FaceTest<SketchHost, typename Row::Automation>::TearDown();
   }
   Mock<IProfileSetInternal>& Set() { return *sketch; }
   Mock<ISketchFlags>& Flags() { return *sketch; }
   Mock<IStyledElement>& Styled() { return *sketch; }
   void ExpectOneReport(int line, const char* member) {
-    ASSERT_EQ(1u, Reports().size()) << member;
-    EXPECT_EQ(E_INVALIDARG, Reports()[0].hr);
-    EXPECT_EQ(".\\src\\Cdsketch", Reports()[0].sourcePath);
-    EXPECT_EQ(line, Reports()[0].line);
-    EXPECT_EQ(std::string("CDSketch::ISketchAutoImp::") + member, Reports()[0].memberName);
+    rig::ExpectMemberReport(E_INVALIDARG, line, Row::kRow.path, Row::kRow.implementation, member);
     host::ClearErrorJournal();
   }
 
   SketchHost* sketch = nullptr;
-  ComPtr<IDispatch> dispatch;
-  ComPtr<ISketchAuto> early;
 };
+using SketchFaceClasses = ::testing::Types<SketchRow, ComponentSketchRow>;
+TYPED_TEST_SUITE(SketchFace, SketchFaceClasses);
+using Sketch = SketchFace<SketchRow>;
 
 // The mirror definition is written whole: putting one half reads the other
 // first and writes it back unchanged.
@@ -102,14 +119,14 @@ TEST_F(Sketch, MirrorPutsKeepTheOtherHalf) {
       .WillOnce(Return(S_OK));
   EXPECT_CALL(Set(), SetMirror(static_cast<IUnknown*>(newSketch), static_cast<IUnknown*>(plane)))
       .WillOnce(Return(E_ABORT));
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch.Get(), u"MirrorPlane", DISPATCH_PROPERTYPUT, {rig::VarObject(newPlane)}).hr);
-  EXPECT_EQ(E_ABORT, early->put_MirrorSketch(newSketch));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"MirrorPlane", DISPATCH_PROPERTYPUT, {rig::VarObject(newPlane)}).hr);
+  EXPECT_EQ(E_ABORT, early_->put_MirrorSketch(newSketch));
 
   IDispatch* out = nullptr;
-  EXPECT_EQ(S_OK, early->get_MirrorPlane(&out));
+  EXPECT_EQ(S_OK, early_->get_MirrorPlane(&out));
   EXPECT_EQ(static_cast<IDispatch*>(plane), out);
   out->Release();
-  LateCall late = rig::Invoke(dispatch.Get(), u"MirrorSketch", DISPATCH_PROPERTYGET);
+  LateCall late = rig::Invoke(dispatch_.Get(), u"MirrorSketch", DISPATCH_PROPERTYGET);
   EXPECT_EQ(static_cast<IDispatch*>(mirrorSketch), late.result.pdispVal);
   late.result.Clear();
   EXPECT_TRUE(Reports().empty());
@@ -117,28 +134,29 @@ TEST_F(Sketch, MirrorPutsKeepTheOtherHalf) {
   EXPECT_CALL(Set(), GetMirror(_, _)).WillRepeatedly(Return(S_OK));  // no mirror definition yet
   rig::FakeDispatch sentinel;
   out = &sentinel;
-  EXPECT_EQ(S_OK, early->get_MirrorSketch(&out));
+  EXPECT_EQ(S_OK, early_->get_MirrorSketch(&out));
   EXPECT_EQ(nullptr, out);
 
-  EXPECT_EQ(E_INVALIDARG, early->put_MirrorPlane(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
   ExpectOneReport(451, "put_MirrorPlane");
-  EXPECT_EQ(E_INVALIDARG, early->put_MirrorSketch(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->put_MirrorSketch(nullptr));
   ExpectOneReport(519, "put_MirrorSketch");
-  EXPECT_EQ(E_INVALIDARG, early->get_MirrorPlane(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
   ExpectOneReport(419, "get_MirrorPlane");
-  EXPECT_EQ(E_INVALIDARG, early->get_MirrorSketch(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_MirrorSketch(nullptr));
   ExpectOneReport(487, "get_MirrorSketch");
 }
 
 // The style: the host's style object of the client's one (through the
-// document's automation-object map), or none.
-TEST_F(Sketch, Style) {
-  auto* map = Make<rig::HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
-  auto* style = Make<rig::FakeDispatch>("style's automation object");
-  auto* hostStyle = Make<rig::FakeUnknown>("host style");
-  auto* unknownStyle = Make<rig::FakeDispatch>("style of another document");
+// document's automation-object map), or none. The host style's reference
+// is given back once the services have it.
+TYPED_TEST(SketchFace, Style) {
+  auto* map = this->template Make<rig::HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
+  auto* style = this->template Make<rig::FakeDispatch>("style's automation object");
+  auto* hostStyle = this->template Make<rig::FakeUnknown>("host style");
+  auto* unknownStyle = this->template Make<rig::FakeDispatch>("style of another document");
   host::ScopedOrdinal<Module::DocumentEngine, 1518> services([&](IUnknown* o, REFIID riid, void** out) {
-    EXPECT_EQ(sketch->Identity(), o);
+    EXPECT_EQ(this->sketch->Identity(), o);
     return map->QueryInterface(riid, out);
   });
   ON_CALL(*map, GetHostObject(_, _)).WillByDefault([&](IUnknown* automation, IUnknown** out) {
@@ -150,52 +168,59 @@ TEST_F(Sketch, Style) {
   std::vector<IUnknown*> set;
   host::ScopedOrdinal<Module::PartModelling, 12550> setStyle(
       [&](IUnknown* o, LONG_PTR r1, LONG_PTR r2, IUnknown* s, LONG flag) {
-        EXPECT_EQ(sketch->Identity(), o);
+        EXPECT_EQ(this->sketch->Identity(), o);
         EXPECT_EQ(0, r1 + r2);
         EXPECT_EQ(1, flag);
+        if (s) {
+          EXPECT_EQ(2, hostStyle->RefCount());  // the map's reference, held until now
+        }
         set.push_back(s);
         return S_FALSE;
       });
-  EXPECT_EQ(S_FALSE, early->put_Style(style));
-  EXPECT_TRUE(SUCCEEDED(rig::Invoke(dispatch.Get(), u"Style", DISPATCH_PROPERTYPUT, {rig::VarObject(nullptr)}).hr));
-  EXPECT_EQ(E_FAIL, early->put_Style(unknownStyle));
+  EXPECT_EQ(S_FALSE, this->early_->put_Style(style));
+  EXPECT_EQ(1, hostStyle->RefCount());
+  EXPECT_TRUE(SUCCEEDED(
+      rig::Invoke(this->dispatch_.Get(), u"Style", DISPATCH_PROPERTYPUT, {rig::VarObject(nullptr)}).hr));
+  EXPECT_EQ(E_FAIL, this->early_->put_Style(unknownStyle));
   EXPECT_EQ((std::vector<IUnknown*>{hostStyle, nullptr}), set);
 
-  EXPECT_CALL(Styled(), GetStyle(_)).WillOnce(GiveObject(style)).WillOnce(Return(S_OK));
+  EXPECT_CALL(this->Styled(), GetStyle(_)).WillOnce(GiveObject(style)).WillOnce(Return(S_OK));
   IDispatch* out = nullptr;
-  EXPECT_EQ(S_OK, early->get_Style(&out));
+  EXPECT_EQ(S_OK, this->early_->get_Style(&out));
   EXPECT_EQ(static_cast<IDispatch*>(style), out);
   out->Release();
-  EXPECT_EQ(S_OK, early->get_Style(&out));
+  EXPECT_EQ(S_OK, this->early_->get_Style(&out));
   EXPECT_EQ(nullptr, out);
 }
 
-TEST_F(Sketch, ReadingTheColourFlag) {
-  EXPECT_CALL(Flags(), GetFlags(_))
+TYPED_TEST(SketchFace, ReadingTheColourFlag) {
+  EXPECT_CALL(this->Flags(), GetFlags(_))
       .WillOnce(DoAll(SetArgPointee<0>(0x41), Return(S_OK)))
       .WillOnce(DoAll(SetArgPointee<0>(0x81), Return(S_OK)))
       .WillOnce(Return(E_ABORT));
   VARIANT_BOOL show = VARIANT_FALSE;
-  EXPECT_EQ(S_OK, early->get_ShowSketchColors(&show));
+  EXPECT_EQ(S_OK, this->early_->get_ShowSketchColors(&show));
   EXPECT_EQ(VARIANT_TRUE, show);
-  LateCall late = rig::Invoke(dispatch.Get(), u"ShowSketchColors", DISPATCH_PROPERTYGET);
+  LateCall late = rig::Invoke(this->dispatch_.Get(), u"ShowSketchColors", DISPATCH_PROPERTYGET);
   EXPECT_EQ(VARIANT_FALSE, late.result.boolVal);
-  EXPECT_EQ(E_ABORT, early->get_ShowSketchColors(&show));
-  sketch->Refuse(IID_ISketchFlags);
-  EXPECT_EQ(E_FAIL, early->get_ShowSketchColors(&show));
-  EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_INVALIDARG, early->get_ShowSketchColors(nullptr));
-  ExpectOneReport(557, "get_ShowSketchColors");
+  EXPECT_EQ(E_ABORT, this->early_->get_ShowSketchColors(&show));
+  this->sketch->Refuse(IID_ISketchFlags);
+  EXPECT_EQ(E_FAIL, this->early_->get_ShowSketchColors(&show));
+  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_ShowSketchColors(nullptr));
+  this->ExpectOneReport(TypeParam::kColoursLine, "get_ShowSketchColors");
 }
 
 // Switching the colours: only VARIANT_TRUE switches on and only 0 switches
 // off, inside one part-modelling bracket; switching on resets the style's
-// display first.
-TEST_F(Sketch, SwitchingTheColours) {
-  auto* document = Make<rig::FakeUnknown>("persist manager");
+// display first. Without a persist manager the flag changes all the same.
+TYPED_TEST(SketchFace, SwitchingTheColours) {
+  auto* document = this->template Make<rig::FakeUnknown>("persist manager");
+  bool hasPersistManager = true;
   host::ScopedOrdinal<Module::DocumentEngine, 1004> engine([&](IUnknown* o, IUnknown** out) {
-    EXPECT_EQ(sketch->Identity(), o);
-    (*out = document)->AddRef();
+    EXPECT_EQ(this->sketch->Identity(), o);
+    *out = nullptr;
+    if (hasPersistManager) (*out = document)->AddRef();
     return S_OK;
   });
   struct Case {
@@ -211,70 +236,91 @@ TEST_F(Sketch, SwitchingTheColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host::ClearOrdinalJournal();
-    EXPECT_CALL(Flags(), GetFlags(_)).WillOnce(DoAll(SetArgPointee<0>(c.flags), Return(S_FALSE)));
-    ON_CALL(Styled(), ResetStyleDisplay(0)).WillByDefault([] {
+    EXPECT_CALL(this->Flags(), GetFlags(_)).WillOnce(DoAll(SetArgPointee<0>(c.flags), Return(S_FALSE)));
+    ON_CALL(this->Styled(), ResetStyleDisplay(0)).WillByDefault([] {
       EXPECT_EQ(1u, host::OpenPersistEdits().size());
       return E_FAIL;  // not examined
     });
-    EXPECT_CALL(Styled(), ResetStyleDisplay(0)).Times(c.set == 1 ? 1 : 0);
+    EXPECT_CALL(this->Styled(), ResetStyleDisplay(0)).Times(c.set == 1 ? 1 : 0);
     if (c.set >= 0) {
-      EXPECT_CALL(Flags(), SetFlags(0x40, c.set)).WillOnce([&](LONG, LONG) {
+      EXPECT_CALL(this->Flags(), SetFlags(0x40, c.set)).WillOnce([&](LONG, LONG) {
         EXPECT_EQ(1u, host::OpenPersistEdits().size());
         EXPECT_EQ(static_cast<IUnknown*>(document), host::OpenPersistEdits()[0].persistManager);
         return S_OK;
       });
     } else {
-      EXPECT_CALL(Flags(), SetFlags(_, _)).Times(0);
+      EXPECT_CALL(this->Flags(), SetFlags(_, _)).Times(0);
     }
-    EXPECT_EQ(c.set >= 0 ? S_OK : S_FALSE, early->put_ShowSketchColors(c.show));
+    EXPECT_EQ(c.set >= 0 ? S_OK : S_FALSE, this->early_->put_ShowSketchColors(c.show));
     EXPECT_EQ((c.set >= 0 ? std::vector<int>{1004, 216} : std::vector<int>{}),
               rig::OrdinalsCalled(Module::DocumentEngine));
-    testing::Mock::VerifyAndClearExpectations(&Flags());
-    testing::Mock::VerifyAndClearExpectations(&Styled());
+    testing::Mock::VerifyAndClearExpectations(&this->Flags());
+    testing::Mock::VerifyAndClearExpectations(&this->Styled());
   }
+  // No persist manager: no bracket.
+  hasPersistManager = false;
+  host::ClearOrdinalJournal();
+  EXPECT_CALL(this->Flags(), GetFlags(_)).WillOnce(DoAll(SetArgPointee<0>(0x0), Return(S_OK)));
+  EXPECT_CALL(this->Styled(), ResetStyleDisplay(0)).WillOnce(Return(S_OK));
+  EXPECT_CALL(this->Flags(), SetFlags(0x40, 1)).WillOnce([](LONG, LONG) {
+    EXPECT_TRUE(host::OpenPersistEdits().empty());
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, this->early_->put_ShowSketchColors(VARIANT_TRUE));
+  EXPECT_EQ(0, rig::TimesCalled(Module::PartModelling, 12053));
+  hasPersistManager = true;
   // Late-bound, and a bracket whose opening fails is not closed.
   host::ScopedOrdinal<Module::PartModelling, 12053> refusing([](IUnknown*, LONG*) { return E_ACCESSDENIED; });
   host::ClearOrdinalJournal();
-  EXPECT_CALL(Flags(), GetFlags(_)).WillOnce(DoAll(SetArgPointee<0>(0x40), Return(S_OK)));
-  EXPECT_CALL(Flags(), SetFlags(0x40, 0)).WillOnce(Return(E_ABORT));
-  LateCall late = rig::Invoke(dispatch.Get(), u"ShowSketchColors", DISPATCH_PROPERTYPUT, {rig::VarBool(false)});
+  EXPECT_CALL(this->Flags(), GetFlags(_)).WillOnce(DoAll(SetArgPointee<0>(0x40), Return(S_OK)));
+  EXPECT_CALL(this->Flags(), SetFlags(0x40, 0)).WillOnce(Return(E_ABORT));
+  LateCall late =
+      rig::Invoke(this->dispatch_.Get(), u"ShowSketchColors", DISPATCH_PROPERTYPUT, {rig::VarBool(false)});
   EXPECT_EQ(E_ABORT, late.scode);
   EXPECT_EQ(std::vector<int>{12053}, rig::OrdinalsCalled(Module::PartModelling));
-  sketch->Refuse(IID_ISketchFlags);
-  EXPECT_EQ(E_FAIL, early->put_ShowSketchColors(VARIANT_TRUE));
+  this->sketch->Refuse(IID_ISketchFlags);
+  EXPECT_EQ(E_FAIL, this->early_->put_ShowSketchColors(VARIANT_TRUE));
 }
 
-// The members that hand one call on, and the type code that asks nothing.
-TEST_F(Sketch, NameTypeAndObjects) {
-  auto* object = Make<rig::FakeDispatch>("object");
-  auto* profiles = Make<rig::FakeDispatch>("profiles");
-  EXPECT_CALL(Set(), SetName(_)).WillOnce([](BSTR name) {
+// The name is handed on, the type code asks nothing, and every sketch has
+// profiles: none is E_FAIL with the output null.
+TYPED_TEST(SketchFace, NameTypeAndProfiles) {
+  auto* profiles = this->template Make<rig::FakeDispatch>("profiles");
+  EXPECT_CALL(this->Set(), SetName(_)).WillOnce([](BSTR name) {
     EXPECT_EQ(std::u16string_view(u"Sketch 4"), std::u16string_view(name, SysStringLen(name)));
     return S_OK;
   });
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch.Get(), u"Name", DISPATCH_PROPERTYPUT, {rig::VarBstr(u"Sketch 4")}).hr);
+  EXPECT_EQ(S_OK,
+            rig::Invoke(this->dispatch_.Get(), u"Name", DISPATCH_PROPERTYPUT, {rig::VarBstr(u"Sketch 4")}).hr);
   EXPECT_TRUE(host::OrdinalJournal().empty());  // the docked pane is not told
 
-  const int queries = sketch->QueryCount();
+  const int queries = this->sketch->QueryCount();
   LONG type = 0;
-  EXPECT_EQ(S_OK, early->get_Type(&type));
-  EXPECT_EQ(1689979564, type);
-  EXPECT_EQ(queries, sketch->QueryCount());
-  EXPECT_EQ(E_INVALIDARG, early->get_Type(nullptr));
+  EXPECT_EQ(S_OK, this->early_->get_Type(&type));
+  EXPECT_EQ(TypeParam::kTypeCode, type);
+  LateCall late = rig::Invoke(this->dispatch_.Get(), u"Type", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(VT_I4, late.result.vt);
+  EXPECT_EQ(TypeParam::kTypeCode, late.result.lVal);
+  EXPECT_EQ(queries, this->sketch->QueryCount());
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_Type(nullptr));
 
-  EXPECT_CALL(Set(), PassObjectAndValue10(static_cast<IUnknown*>(object), 77)).WillOnce(Return(S_FALSE));
-  EXPECT_EQ(S_FALSE, early->PassObjectAndValue10(object, 77));
-  EXPECT_EQ(E_INVALIDARG, early->PassObjectAndValue10(nullptr, 77));
-
-  // Every sketch has profiles: none is E_FAIL with the output null.
-  EXPECT_CALL(Set(), GetProfiles(_)).WillOnce(GiveObject(profiles)).WillOnce(Return(S_OK));
-  LateCall late = rig::Invoke(dispatch.Get(), u"Profiles", DISPATCH_PROPERTYGET);
+  EXPECT_CALL(this->Set(), GetProfiles(_)).WillOnce(GiveObject(profiles)).WillOnce(Return(S_OK));
+  late = rig::Invoke(this->dispatch_.Get(), u"Profiles", DISPATCH_PROPERTYGET);
   EXPECT_EQ(static_cast<IDispatch*>(profiles), late.result.pdispVal);
   late.result.Clear();
   rig::FakeDispatch sentinel;
   IDispatch* out = &sentinel;
-  EXPECT_EQ(E_FAIL, early->get_Profiles(&out));
+  EXPECT_EQ(E_FAIL, this->early_->get_Profiles(&out));
   EXPECT_EQ(nullptr, out);
+}
+
+// The sketch's slot 10 takes the client's object, the component sketch's a
+// value alone (a null object).
+TEST_F(Sketch, ObjectAndValue) {
+  auto* object = Make<rig::FakeDispatch>("object");
+  EXPECT_CALL(Set(), PassObjectAndValue10(static_cast<IUnknown*>(object), 77)).WillOnce(Return(S_FALSE));
+  EXPECT_EQ(S_FALSE, early_->PassObjectAndValue10(object, 77));
+  EXPECT_EQ(E_INVALIDARG, early_->PassObjectAndValue10(nullptr, 77));
 }
 
 // ---------------------------------------------------------------------------
@@ -299,17 +345,27 @@ class Sketches : public rig::ServerTest {
   ComPtr<ISketchsAuto> early;
 };
 
-// A sketch the collection adds carries bit 0x1; the flag call is not examined.
-TEST_F(Sketches, AddedSketchesAreMarked) {
-  auto* made = Make<SketchHost>("new sketch", DIID_Sketch, factory_.Get());
-  auto* plain = Make<rig::FakeDispatch>("sketch without flags");
+// The sketches and component-sketches collections: a sketch either adds
+// carries its bits (0x1; 0x1 and 0x8000 for a component sketch); the flag
+// call is not examined.
+template <class Row>
+class SketchList : public rig::FaceTest<rig::FacedHost<typename Row::Internal>, typename Row::Automation> {};
+using SketchListClasses = ::testing::Types<SketchesRow, ComponentSketchesRow>;
+TYPED_TEST_SUITE(SketchList, SketchListClasses);
+
+TYPED_TEST(SketchList, AddedSketchesAreMarked) {
+  auto* sketches = this->Open("sketches", TypeParam::kRow.dispatchIID, TypeParam::kRow.vtableIID);
+  auto& early = this->early_;
+  auto* made = this->template Make<SketchHost>("new sketch", TypeParam::kItemIID, this->factory_.Get());
+  auto* plain = this->template Make<rig::FakeDispatch>("sketch without flags");
   EXPECT_CALL(*sketches, AddSketch(_))
       .WillOnce(GiveObject(made))
       .WillOnce(GiveObject(plain))
       .WillOnce(Return(E_ABORT))
       .WillOnce(Return(S_OK));
-  EXPECT_CALL(static_cast<Mock<ISketchFlags>&>(*made), SetFlags(1, 1)).WillOnce(Return(E_FAIL));
-  LateCall late = rig::Invoke(dispatch.Get(), u"Add", DISPATCH_METHOD);
+  EXPECT_CALL(static_cast<Mock<ISketchFlags>&>(*made), SetFlags(TypeParam::kNewSketchBits, 1))
+      .WillOnce(Return(E_FAIL));
+  LateCall late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD);
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_NE(nullptr, late.result.pdispVal);
   late.result.Clear();
@@ -568,57 +624,86 @@ using rig::ClientArg;
 using rig::kClientArgs;
 using rig::Slot;
 
-class SketchSlotTables : public rig::ServerTest {};
+using SketchRecorders = rig::FakeHostObject<rig::Recorder<IProfileSetInternal>, rig::Recorder<ISketchFlags>,
+                                            rig::Recorder<IStyledElement>>;
 
-// The mirror puts read the half they keep (none here) and write both; the
-// made-up VARIANT_TRUE switches the colours on (flag word 0), resetting the
-// style's display first. The style put and the type code reach no internal
-// interface.
+class SketchSlotTables : public rig::ServerTest {
+ protected:
+  // The members sketches and component sketches share. The made-up
+  // VARIANT_TRUE switches the colours on (flag word 0), resetting the
+  // style's display first; the style put and the type code reach no internal
+  // interface.
+  static std::vector<rig::SlotRow> SharedSketchRows() {
+    using I = IProfileSetInternal;
+    using Flags = ISketchFlags;
+    using Styled = IStyledElement;
+    return {{"get_Application", {Slot<I>(3, {"out"})}},
+            {"get_Profiles", {Slot<I>(9, {"out"})}},
+            {"get_Parent", {Slot<I>(5, {"out"})}},
+            {"get_AttributeSets", {}},
+            {"IsAttributeSetPresent", {}},
+            {"put_Name", {Slot<I>(7, {kClientArgs})}},
+            {"Call8", {Slot<I>(8, {})}},
+            {"get_Type", {}},
+            {"get_Style", {Slot<Styled>(4, {"out"})}},
+            {"put_Style", {}},
+            {"get_ShowSketchColors", {Slot<Flags>(3, {"out"})}},
+            {"put_ShowSketchColors",
+             {Slot<Flags>(3, {"out"}), Slot<Styled>(3, {"0"}), Slot<Flags>(4, {"64", "1"})}}};
+  }
+  // The members the sketches and component-sketches collections share.
+  template <class I>
+  static std::vector<rig::SlotRow> SharedListRows() {
+    return {{"Item", {Slot<I>(3, {kClientArgs})}},         {"PassValue4", {Slot<I>(4, {kClientArgs})}},
+            {"get_Application", {Slot<I>(5, {"out"})}},    {"get_Parent", {Slot<I>(6, {"out"})}},
+            {"PassValue7", {Slot<I>(7, {kClientArgs})}}, {"Add", {Slot<I>(8, {"out"})}}};
+  }
+  static std::vector<rig::SlotRow> With(std::vector<rig::SlotRow> rows, std::vector<rig::SlotRow> more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+  }
+};
+
+// The mirror puts read the half they keep (none here) and write both.
 TEST_F(SketchSlotTables, Sketch) {
   using I = IProfileSetInternal;
-  using Flags = ISketchFlags;
-  using Styled = IStyledElement;
-  auto* sketch = Make<rig::FakeHostObject<rig::Recorder<I>, rig::Recorder<Flags>, rig::Recorder<Styled>>>(
-      "sketch", DIID_Sketch, factory_.Get());
-  rig::ExpectSlotTable(sketch,
-                       {DIID_Sketch,
-                        IID_ISketchAuto,
-                        {{"get_Application", {Slot<I>(3, {"out"})}},
-                         {"get_Profiles", {Slot<I>(9, {"out"})}},
-                         {"get_Parent", {Slot<I>(5, {"out"})}},
-                         {"get_AttributeSets", {}},
-                         {"IsAttributeSetPresent", {}},
-                         {"PassValue14", {Slot<I>(14, {kClientArgs})}},
-                         {"put_Name", {Slot<I>(7, {kClientArgs})}},
-                         {"Call8", {Slot<I>(8, {})}},
-                         {"get_Type", {}},
-                         {"PassObjectAndValue10", {Slot<I>(10, {kClientArgs})}},
-                         {"Call11", {Slot<I>(11, {})}},
-                         {"get_MirrorPlane", {Slot<I>(12, {"null", "out"})}},
-                         {"put_MirrorPlane", {Slot<I>(12, {"out", "null"}), Slot<I>(13, {"null", ClientArg(1)})}},
-                         {"get_MirrorSketch", {Slot<I>(12, {"out", "null"})}},
-                         {"put_MirrorSketch", {Slot<I>(12, {"null", "out"}), Slot<I>(13, {ClientArg(1), "null"})}},
-                         {"get_Style", {Slot<Styled>(4, {"out"})}},
-                         {"put_Style", {}},
-                         {"get_ShowSketchColors", {Slot<Flags>(3, {"out"})}},
-                         {"put_ShowSketchColors",
-                          {Slot<Flags>(3, {"out"}), Slot<Styled>(3, {"0"}), Slot<Flags>(4, {"64", "1"})}}}});
+  auto* sketch = Make<SketchRecorders>("sketch", DIID_Sketch, factory_.Get());
+  rig::ExpectSlotTable(
+      sketch,
+      {DIID_Sketch, IID_ISketchAuto,
+       With(SharedSketchRows(),
+            {{"PassValue14", {Slot<I>(14, {kClientArgs})}},
+             {"PassObjectAndValue10", {Slot<I>(10, {kClientArgs})}},
+             {"Call11", {Slot<I>(11, {})}},
+             {"get_MirrorPlane", {Slot<I>(12, {"null", "out"})}},
+             {"put_MirrorPlane", {Slot<I>(12, {"out", "null"}), Slot<I>(13, {"null", ClientArg(1)})}},
+             {"get_MirrorSketch", {Slot<I>(12, {"out", "null"})}},
+             {"put_MirrorSketch", {Slot<I>(12, {"null", "out"}), Slot<I>(13, {ClientArg(1), "null"})}}})});
+}
+
+// The component sketch's slot 8 hands internal slot 10 its value with no
+// object.
+TEST_F(SketchSlotTables, ComponentSketch) {
+  using I = IProfileSetInternal;
+  auto* sketch = Make<SketchRecorders>("component sketch", DIID_ComponentSketch, factory_.Get());
+  rig::ExpectSlotTable(sketch, {DIID_ComponentSketch, IID_IComponentSketchAuto,
+                                With(SharedSketchRows(), {{"PassValue10", {Slot<I>(10, {"null", ClientArg(1)})}}})});
 }
 
 // Tearing off reaches the placement object's document, never the collection.
 TEST_F(SketchSlotTables, Sketches) {
   using I = ISketchsInternal;
   auto* sketches = Make<rig::FakeHostObject<rig::Recorder<I>>>("sketches", DIID_Sketchs, factory_.Get());
-  rig::ExpectSlotTable(sketches, {DIID_Sketchs,
-                                  IID_ISketchsAuto,
-                                  {{"Item", {Slot<I>(3, {kClientArgs})}},
-                                   {"PassValue4", {Slot<I>(4, {kClientArgs})}},
-                                   {"get_Application", {Slot<I>(5, {"out"})}},
-                                   {"get_Parent", {Slot<I>(6, {"out"})}},
-                                   {"PassValue7", {Slot<I>(7, {kClientArgs})}},
-                                   {"Add", {Slot<I>(8, {"out"})}},
-                                   {"AddFromObjects", {Slot<I>(10, {kClientArgs})}},
-                                   {"AddByTearOff", {}}}});
+  rig::ExpectSlotTable(sketches, {DIID_Sketchs, IID_ISketchsAuto,
+                                  With(SharedListRows<I>(), {{"AddFromObjects", {Slot<I>(10, {kClientArgs})}},
+                                                             {"AddByTearOff", {}}})});
+}
+
+TEST_F(SketchSlotTables, ComponentSketches) {
+  using I = IComponentSketchesInternal;
+  auto* sketches =
+      Make<rig::FakeHostObject<rig::Recorder<I>>>("component sketches", DIID_ComponentSketches, factory_.Get());
+  rig::ExpectSlotTable(sketches, {DIID_ComponentSketches, IID_IComponentSketchesAuto, SharedListRows<I>()});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The geometric modelling kernel, as far as the library asks it: the class of
-// an entity. Imported by name; its entry in the ordinal table lets tests
-// steer it (unsteered it knows no entity).
+// an entity, and edges and curves for tangents. Imported by name; its entries
+// in the ordinal table let tests steer it (unsteered it knows no entity).
 #pragma once
 
 #include "host/hostapi.h"
@@ -23,4 +23,53 @@ constexpr int VX_ERROR_NOT_AN_ENTITY = 1;
 
 enum KernelExport : int { kVX_ENTITY_ask_class = NamedExport(1) };
 ZQ_HOST_ORDINAL(Kernel, kVX_ENTITY_ask_class, int, (KernelTag entity, int* entityClass), VX_ERROR_NOT_AN_ENTITY);
+}  // namespace host
+
+// The kernel's edges and curves, as far as the library evaluates tangents:
+// imported by name like the class query, each with its entry in the ordinal
+// table (unsteered they know no entity). Each answers 0 on success.
+
+// A position or a direction: three doubles (x, y, z).
+struct KernelVector {
+  double coord[3];
+};
+
+// The precision (tolerance) of an edge.
+HOST_API int VX_EDGE_ask_precision(KernelTag edge, double* precision);
+// The positions and tangents of an edge's two ends.
+HOST_API int VX_EDGE_find_end_tangents(KernelTag edge, KernelVector* startPosition, KernelVector* startTangent,
+                                       KernelVector* endPosition, KernelVector* endTangent);
+// The curve of an edge; 0 when the edge has none.
+HOST_API int VX_EDGE_ask_curve(KernelTag edge, KernelTag* curve);
+// The first fin of an edge, and the curve of a fin.
+HOST_API int VX_EDGE_ask_first_fin(KernelTag edge, KernelTag* fin);
+HOST_API int VX_FIN_ask_curve(KernelTag fin, KernelTag* curve);
+// The parameter of a curve at a position.
+HOST_API int VX_CURVE_parameterise_vector(KernelTag curve, const KernelVector* position, double* parameter);
+// A curve at a parameter: the position, then the first `derivatives`
+// derivatives (results holds derivatives + 1 vectors).
+HOST_API int VX_CURVE_eval(KernelTag curve, double parameter, int derivatives, KernelVector* results);
+
+namespace host {
+enum KernelCurveExport : int {
+  kVX_EDGE_ask_precision = NamedExport(2),
+  kVX_EDGE_find_end_tangents,
+  kVX_EDGE_ask_curve,
+  kVX_EDGE_ask_first_fin,
+  kVX_FIN_ask_curve,
+  kVX_CURVE_parameterise_vector,
+  kVX_CURVE_eval,
+};
+ZQ_HOST_ORDINAL(Kernel, kVX_EDGE_ask_precision, int, (KernelTag edge, double* precision), VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_EDGE_find_end_tangents, int,
+                (KernelTag edge, KernelVector* startPosition, KernelVector* startTangent, KernelVector* endPosition,
+                 KernelVector* endTangent),
+                VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_EDGE_ask_curve, int, (KernelTag edge, KernelTag* curve), VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_EDGE_ask_first_fin, int, (KernelTag edge, KernelTag* fin), VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_FIN_ask_curve, int, (KernelTag fin, KernelTag* curve), VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_parameterise_vector, int,
+                (KernelTag curve, const KernelVector* position, double* parameter), VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_eval, int,
+                (KernelTag curve, double parameter, int derivatives, KernelVector* results), VX_ERROR_NOT_AN_ENTITY);
 }  // namespace host

@@ -1,6 +1,7 @@
-// The host's math module: points given as three doubles, placements. The
-// stand-in computes for real: a tolerance of 1e-8, the Euclidean distance,
-// coincidence as a distance below the tolerance, and a placement's matrix.
+// The host's math module: points and vectors given as three doubles,
+// placements. The stand-in computes for real: a tolerance of 1e-8, the
+// Euclidean distance and length, coincidence as a distance below the
+// tolerance, and a placement's matrix.
 #pragma once
 
 #include "host/service.h"
@@ -20,6 +21,9 @@ ZQ_HOST_SERVICE(PointsCoincide, Math, 65, int, (const double* a, const double* b
 // rotation rows scaled, the translation in the last column, 0 0 0 1 below.
 ZQ_HOST_SERVICE(PlacementToMatrix, Math, 122, HRESULT, (const ContainerPlacement* placement, double* matrix),
                 (placement, matrix), E_NOTIMPL)
+
+// 154: the length of a vector.
+ZQ_HOST_SERVICE(VectorLength, Math, 154, double, (const double* vector), (vector), 0.0)
 
 // The stand-in's tolerance.
 constexpr double kStandInTolerance = 1e-8;

@@ -8,6 +8,10 @@
 
 #include "host/service.h"
 #include "host/text.h"
+#include "internal/sectionrecords.h"
+
+// The replacer of a section list (internal/sketches.h).
+struct ISectionListSetter;
 
 namespace host {
 
@@ -134,5 +138,29 @@ struct PersistEdit {
 };
 HOST_API std::vector<PersistEdit> OpenPersistEdits();
 HOST_API long LiveObjectArrayCount();
+
+}  // namespace host
+
+// Section lists of lofted and swept features (internal/sectionrecords.h), kept
+// by list kind (51, 69). None answered unless a test provides them.
+namespace host {
+
+// 12096: a feature's section list of a kind (feature, kind, record-list
+// output, context output or null, count output, setter output or null,
+// options output or null): the records, each object referenced, until 12097
+// frees them; the context value and the setter that replaces the list (one
+// reference for the caller); the list's options word. S_FALSE: the feature
+// has no list of that kind.
+ZQ_HOST_SERVICE(GetFeatureSections, PartModelling, 12096, HRESULT,
+                (IUnknown * feature, LONG kind, SectionRecord** records, LONG_PTR* context, LONG* count,
+                 ISectionListSetter** setter, LONG* options),
+                (feature, kind, records, context, count, setter, options), E_NOTIMPL)
+// 12097: frees a list 12096 gave and its references (address of the list,
+// address of the count).
+ZQ_HOST_SERVICE(FreeFeatureSections, PartModelling, 12097, HRESULT, (SectionRecord** records, LONG* count),
+                (records, count), E_NOTIMPL)
+// 12483: asks for a feature to be recomputed (feature, 2).
+ZQ_HOST_SERVICE(RequestRecompute, PartModelling, 12483, HRESULT, (IUnknown * feature, LONG mode), (feature, mode),
+                E_NOTIMPL)
 
 }  // namespace host

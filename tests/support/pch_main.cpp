@@ -1,0 +1,2 @@
+// The program that builds the tests' precompiled header; it runs no test.
+int main() { return 0; }
