@@ -57,16 +57,22 @@ class CDWrapSketchs final : public AutomationObject<CDWrapSketchs, IWrapSketchsA
 
     UnpackedArray targets(VT_UNKNOWN, targetCount);
     RETURN_IF_FAILED(targets.Unpack(targetCount != 0 ? *ppTargets : nullptr));
+    // Target i as a reference proxy and the number of references it holds,
+    // failures reported at the pass's lines.
+    const auto heldBy = [&](LONG i, int queryLine, int countLine, ComPtr<IReferenceProxy>* proxy, LONG* held) {
+      HRESULT step = QueryNonNull(targets.Object(i), proxy);
+      if (FAILED(step)) return ReportFailure(step, Site("Add", queryLine));
+      step = (*proxy)->GetReferencedCount(held);
+      if (FAILED(step)) return ReportFailure(step, Site("Add", countLine));
+      return *held < 0 ? E_FAIL : S_OK;
+    };
     // First pass: how many references the targets hold together.
     LONG total = 0;
     for (LONG i = 0; i < targetCount; ++i) {
       ComPtr<IReferenceProxy> proxy;
-      hr = QueryNonNull(targets.Object(i), &proxy);
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(74));
       LONG held = 0;
-      hr = proxy->GetReferencedCount(&held);
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(77));
-      if (held < 0 || held > std::numeric_limits<LONG>::max() - total) return E_FAIL;
+      RETURN_IF_FAILED(heldBy(i, 74, 77, &proxy, &held));
+      if (held > std::numeric_limits<LONG>::max() - total) return E_FAIL;
       total += held;
     }
     // Second pass: the references themselves. A target that now holds more
@@ -75,12 +81,9 @@ class CDWrapSketchs final : public AutomationObject<CDWrapSketchs, IWrapSketchsA
     LONG filled = 0;
     for (LONG i = 0; i < targetCount; ++i) {
       ComPtr<IReferenceProxy> proxy;
-      hr = QueryNonNull(targets.Object(i), &proxy);
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(101));
       LONG held = 0;
-      hr = proxy->GetReferencedCount(&held);
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(104));
-      if (held < 0 || held > total - filled) return E_FAIL;
+      RETURN_IF_FAILED(heldBy(i, 101, 104, &proxy, &held));
+      if (held > total - filled) return E_FAIL;
       if (held == 0) continue;
       LONG given = held;
       hr = proxy->GetReferencedObjects(&given, references.data() + filled);
