@@ -351,6 +351,37 @@ TEST_F(WrapSketchMembers, ReportsOnlyAtTheirLines) {
   ExpectReport(E_INVALIDARG, 51, "get_SuppressVariable");
 }
 
+// A proxy that cannot count or give its references fails the setter at its
+// line; the host's list is never replaced.
+TEST_F(WrapSketchLists, SetterFailuresAndTheirLines) {
+  struct Case {
+    bool tools;
+    bool countFails;  // else the references fail
+    int line;
+  };
+  EXPECT_CALL(Own(), SetTargetFaces(_)).Times(0);
+  EXPECT_CALL(Own(), SetTools(_)).Times(0);
+  auto* a = Make<rig::FakeUnknown>("reference");
+  for (const Case& c : {Case{false, true, 165}, Case{false, false, 171}, Case{true, true, 338}, Case{true, false, 344}}) {
+    SCOPED_TRACE(c.line);
+    auto* proxy = Make<ReferenceProxy>("proxy", std::vector<rig::FakeObject*>{a});
+    if (c.countFails)
+      EXPECT_CALL(*proxy, GetReferencedCount(_)).WillOnce(Return(E_ABORT));
+    else
+      EXPECT_CALL(*proxy, GetReferencedObjects(_, _)).WillOnce(Return(E_ABORT));
+    SafeArrayPtr array(ObjectArray({proxy}));
+    SAFEARRAY* holder = array.Get();
+    EXPECT_EQ(E_ABORT, c.tools ? early_->SetTools(1, &holder) : early_->SetTargetFaces(1, &holder));
+    ExpectReport(E_ABORT, c.line, c.tools ? "SetTools" : "SetTargetFaces");
+  }
+  // A tool that answers no IUnknown at all.
+  auto* refusing = Make<rig::RefusingObject>("tool without identity");
+  SafeArrayPtr array(ObjectArray({refusing}));
+  SAFEARRAY* holder = array.Get();
+  EXPECT_EQ(E_NOINTERFACE, early_->SetTools(1, &holder));
+  ExpectReport(E_NOINTERFACE, 332, "SetTools");
+}
+
 // The construction members reach the construction interface; a null output
 // is refused first.
 TEST_F(WrapSketchMembers, ConstructionOption) {
