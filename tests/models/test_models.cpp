@@ -562,6 +562,36 @@ TEST_F(ModelsRoad, FlatPatternExportHandsOverTheInternalObjects) {
   EXPECT_TRUE(models->Calls().empty());
   EXPECT_EQ(S_OK, early_->SaveAsFlatDXF(name.Get(), a, b, a));
   EXPECT_EQ((std::vector<std::string>{"\"flat.dxf\"", "ptr", "2", "ptr", "ptr"}), ArgsOf(23));
+  // The second object without an internal object is reported at its line.
+  host::ScopedOrdinal<host::Module::FrameworkAutomation, 6> refusing([&](IDispatch* object, IUnknown** out) {
+    if (object == b) return E_FAIL;
+    *out = internal->AsUnknown();
+    (*out)->AddRef();
+    return S_OK;
+  });
+  models->ClearCalls();
+  host::ClearErrorJournal();
+  EXPECT_EQ(E_FAIL, early_->SaveAsFlatDXF(name.Get(), a, b, a));
+  rig::ExpectMemberReport(E_FAIL, 1558, kModelsPath, kModelsImp, "SaveAsFlatDXF");
+  EXPECT_TRUE(models->Calls().empty());
+}
+
+// The model from a file: the host's processed name is the one added.
+TEST_F(ModelsRoad, ModelFromAFileUsesTheProcessedName) {
+  host::ScopedOrdinal<host::Module::FileManagement, host::kJFile_ProcessFileForOpen> open(
+      [](const GUserText& name, LONG v1, GUserText* processed, LONG v2, LONG v3, LONG v4, LONG v5, LONG v6, LONG v7) {
+        EXPECT_EQ(std::u16string(u"part.par"), std::u16string(name.GetText(), name.GetNumChars()));
+        EXPECT_EQ((std::vector<LONG>{0, 0, 0, 1, 0, 1, 0}), (std::vector<LONG>{v1, v2, v3, v4, v5, v6, v7}));
+        *processed = u"/parts/part.par";
+        return S_OK;
+      });
+  BStr name(u"part.par");
+  const VARIANT v = rig::VarI4(1);
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_FAIL, early_->AddFromFile(name.Get(), v, v, v, v, v, v, v, &out));  // the host made nothing
+  const std::vector<std::string> args = ArgsOf(18);
+  ASSERT_FALSE(args.empty());
+  EXPECT_EQ("\"/parts/part.par\"", args[0]);
 }
 
 // Object arguments the adders need are refused when null, before the host.
@@ -966,6 +996,17 @@ TEST_F(ModelTest, ObjectOrNothingForSlot48) {
   std::vector<std::string> args;
   for (const rig::RecordedCall& call : model->Calls()) args.push_back(call.args.at(0));
   EXPECT_EQ((std::vector<std::string>{"ptr", "ptr", "null", "null"}), args);
+}
+
+// An application without an automation face is reported at 148 and leaves
+// the output alone.
+TEST_F(ModelTest, ApplicationWithoutAFaceIsReported) {
+  auto* application = Make<rig::FakeUnknown>("application");
+  model->Answer(IID_IModelInternal, 3).GiveObject(application->AsUnknown());
+  IDispatch* out = reinterpret_cast<IDispatch*>(0x1);
+  EXPECT_EQ(E_NOINTERFACE, early_->get_Application(&out));
+  EXPECT_EQ(reinterpret_cast<IDispatch*>(0x1), out);
+  rig::ExpectMemberReport(E_NOINTERFACE, 148, kModelPath, kModelImp, "get_Application");
 }
 
 // The parent: the part document straight into the output, nothing as Nothing.
