@@ -37,6 +37,11 @@ HRESULT JFile_ProcessFileForCreate(const GUserText& name, GUserText* processedNa
 HRESULT JFile_ProcessFileForSave(const GUserText& name, LONG reserved1, LONG reserved2) {
   return Named<host::Module::FileManagement, host::kJFile_ProcessFileForSave>(name, reserved1, reserved2);
 }
+HRESULT JFile_ProcessFileForOpen(const GUserText& name, LONG value1, GUserText* processedName, LONG value2,
+                                 LONG value3, LONG value4, LONG value5, LONG value6, LONG value7) {
+  return Named<host::Module::FileManagement, host::kJFile_ProcessFileForOpen>(name, value1, processedName, value2,
+                                                                              value3, value4, value5, value6, value7);
+}
 
 HRESULT JImportStyles(const OLECHAR* fileName, IUnknown* styleManager, LONG flag) {
   return Named<host::Module::StyleImport, host::kJImportStyles>(fileName, styleManager, flag);

@@ -6,6 +6,7 @@
 
 #include "framework/objectmap.h"
 #include "idl/documents.h"
+#include "idl/models.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
@@ -36,6 +37,8 @@ const Built kBuilt[] = {
     {77, &DIID_ProfileSet, &IID_IProfileSetAuto, "CDProfileSet"},
     {78, &DIID_Profiles, &IID_IProfilesAuto, "CDProfiles"},
     {79, &DIID_Profile, &IID_IProfileAuto, "CDProfile"},
+    {82, &DIID_Models, &IID_IModelsAuto, "CDModels"},
+    {83, &DIID_Model, &IID_IModelAuto, "CDModel"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
     {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},

@@ -164,3 +164,15 @@ ZQ_HOST_SERVICE(RequestRecompute, PartModelling, 12483, HRESULT, (IUnknown * fea
                 E_NOTIMPL)
 
 }  // namespace host
+
+// The model's body export. None answered unless a test provides it.
+class TAG_LIST;
+namespace host {
+
+// 37099: writes a model's body to a file (model, file name, format, address
+// of the option, the list of the body's kernel tag or null).
+ZQ_HOST_SERVICE(WriteModelBody, PartModelling, 37099, HRESULT,
+                (IUnknown * model, BSTR fileName, LONG format, LONG* option, TAG_LIST* bodies),
+                (model, fileName, format, option, bodies), E_NOTIMPL)
+
+}  // namespace host
