@@ -107,6 +107,27 @@ HRESULT WritePreference(const GlobalParameter& p, const VARIANT& value) {
                          : preferences.SetPrefDouble(kPreferenceSection, p.key, value.dblVal);
 }
 
+// The host document a parameter member works on and the number's entry
+// (null: a number the table lacks). The document must answer its
+// part-document interface whatever the number.
+struct ParameterTarget {
+  const DocumentContext* doc = nullptr;
+  const char* member = nullptr;
+  IUnknown* outer = nullptr;
+  ComPtr<IPartDocumentInternal> document;
+  const GlobalParameter* parameter = nullptr;
+  ReportSite Site(int line) const { return doc->Site(member, line); }
+};
+HRESULT FindTarget(const DocumentContext& doc, const char* member, GlobalParameterTable table, LONG number,
+                   ParameterTarget* target) {
+  target->doc = &doc;
+  target->member = member;
+  RETURN_IF_FAILED(doc.Outer(&target->outer));
+  RETURN_IF_FAILED(doc.Query(&target->document));
+  target->parameter = table.Find(number);
+  return S_OK;
+}
+
 }  // namespace
 
 const GlobalParameter* GlobalParameterTable::Find(LONG number) const {
@@ -119,18 +140,15 @@ namespace docs {
 
 HRESULT GetGlobalParameter(const DocumentContext& doc, GlobalParameterTable table, LONG number, VARIANT* value) {
   if (!value) return E_INVALIDARG;
-  IUnknown* outer = nullptr;
-  RETURN_IF_FAILED(doc.Outer(&outer));
-  ComPtr<IPartDocumentInternal> document;
-  RETURN_IF_FAILED(doc.Query(&document));
-  const GlobalParameter* p = table.Find(number);
+  ParameterTarget t;
+  RETURN_IF_FAILED(FindTarget(doc, "GetGlobalParameter", table, number, &t));
+  const GlobalParameter* p = t.parameter;
   if (!p) return S_OK;
-  const auto site = [&](int line) { return doc.Site("GetGlobalParameter", line); };
   Variant read;
   switch (p->store) {
     case ParameterStore::kDocumentValue: {
       double stored = 0.0;
-      RETURN_IF_FAILED(p->index == 1 ? document->GetGlobalValue1(&stored) : document->GetGlobalValue2(&stored));
+      RETURN_IF_FAILED(p->index == 1 ? t.document->GetGlobalValue1(&stored) : t.document->GetGlobalValue2(&stored));
       read.vt = VT_R8;
       read.dblVal = stored;
       break;
@@ -140,59 +158,56 @@ HRESULT GetGlobalParameter(const DocumentContext& doc, GlobalParameterTable tabl
       const LONG_PTR handle = VariableHandle(*p);
       if (!handle) return E_FAIL;
       double stored = 0.0;
-      RETURN_IF_FAILED(host::GetParameterValue(outer, handle, &stored, 1));
+      RETURN_IF_FAILED(host::GetParameterValue(t.outer, handle, &stored, 1));
       DecodeVariable(*p, stored, value->vt, &read);
       break;
     }
     case ParameterStore::kPartText: {
       OLECHAR text[kTextBuffer] = {};
-      JSecPrefsPartProperties properties(outer);
-      const HRESULT hr = (properties.*kTexts[p->index].get)(text, kTextBuffer, outer);
-      if (FAILED(hr)) return ReportIfFailed(hr, site(p->lines.read));
+      JSecPrefsPartProperties properties(t.outer);
+      const HRESULT hr = (properties.*kTexts[p->index].get)(text, kTextBuffer, t.outer);
+      if (FAILED(hr)) return ReportIfFailed(hr, t.Site(p->lines.read));
       text[kTextBuffer - 1] = 0;
       read.bstrVal = SysAllocString(text);
-      if (!read.bstrVal) return ReportIfFailed(E_OUTOFMEMORY, site(p->lines.allocate));
+      if (!read.bstrVal) return ReportIfFailed(E_OUTOFMEMORY, t.Site(p->lines.allocate));
       read.vt = VT_BSTR;
       break;
     }
     case ParameterStore::kPreference: {
       const HRESULT hr = ReadPreference(*p, &read);
-      if (FAILED(hr)) return ReportIfFailed(hr, site(p->lines.read));
+      if (FAILED(hr)) return ReportIfFailed(hr, t.Site(p->lines.read));
       break;
     }
   }
-  return StoreGlobalParameter(value, &read, site(p->lines.store));
+  return StoreGlobalParameter(value, &read, t.Site(p->lines.store));
 }
 
 HRESULT SetGlobalParameter(const DocumentContext& doc, GlobalParameterTable table, LONG number, VARIANT value) {
-  IUnknown* outer = nullptr;
-  RETURN_IF_FAILED(doc.Outer(&outer));
-  ComPtr<IPartDocumentInternal> document;
-  RETURN_IF_FAILED(doc.Query(&document));
-  const GlobalParameter* p = table.Find(number);
+  ParameterTarget t;
+  RETURN_IF_FAILED(FindTarget(doc, "SetGlobalParameter", table, number, &t));
+  const GlobalParameter* p = t.parameter;
   if (!p) return S_OK;
-  const auto site = [&](int line) { return doc.Site("SetGlobalParameter", line); };
   Variant given;
-  RETURN_IF_FAILED(ReadGlobalParameter(value, p->type, &given, site(p->lines.convert)));
+  RETURN_IF_FAILED(ReadGlobalParameter(value, p->type, &given, t.Site(p->lines.convert)));
   switch (p->store) {
     case ParameterStore::kDocumentValue:
-      return p->index == 1 ? document->SetGlobalValue1(given.dblVal) : document->SetGlobalValue2(given.dblVal);
+      return p->index == 1 ? t.document->SetGlobalValue1(given.dblVal) : t.document->SetGlobalValue2(given.dblVal);
     case ParameterStore::kVariable:
     case ParameterStore::kDocumentVariable: {
       double stored = 0.0;
       if (!EncodeVariable(*p, given, &stored)) return S_OK;
       const LONG_PTR handle = VariableHandle(*p);
       if (!handle) return E_FAIL;
-      if (p->flaggedWrite) return WriteFlaggedVariable(outer, handle, stored, site(p->lines.write));
-      return host::SetParameterValue(outer, handle, stored, 1);
+      if (p->flaggedWrite) return WriteFlaggedVariable(t.outer, handle, stored, t.Site(p->lines.write));
+      return host::SetParameterValue(t.outer, handle, stored, 1);
     }
     case ParameterStore::kPartText: {
-      JSecPrefsPartProperties properties(outer);
-      return (properties.*kTexts[p->index].set)(given.bstrVal ? given.bstrVal : u"", outer);
+      JSecPrefsPartProperties properties(t.outer);
+      return (properties.*kTexts[p->index].set)(given.bstrVal ? given.bstrVal : u"", t.outer);
     }
     case ParameterStore::kPreference: {
       if (p->type == VT_I4 ? given.lVal < 0 : given.dblVal < 0.0) return E_INVALIDARG;
-      return ReportIfFailed(WritePreference(*p, given), site(p->lines.write));
+      return ReportIfFailed(WritePreference(*p, given), t.Site(p->lines.write));
     }
   }
   return S_OK;

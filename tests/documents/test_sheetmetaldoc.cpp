@@ -33,6 +33,15 @@ std::string Utf8(const OLECHAR* text) {
 
 std::string Number(double value) { return rig::Describe(value); }
 
+// A VT_BYREF VT_BSTR VARIANT of the caller's text.
+VARIANT TextByReference(BSTR* text) {
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BYREF | VT_BSTR;
+  value.pbstrVal = text;
+  return value;
+}
+
 // The object of a parameter variable: its flag calls go to the test's log.
 class VariableFlags : public rig::Recorder<IVariableValue> {
  public:
@@ -57,7 +66,9 @@ class HostSettings {
   HRESULT objectResult = S_OK, writeResult = S_OK;
   Log log;
 
-  static LONG IndexOf(LONG_PTR handle) { return handle >= 200 ? static_cast<LONG>(1000 + handle - 200) : static_cast<LONG>(handle - 100); }
+  static LONG IndexOf(LONG_PTR handle) {
+    return static_cast<LONG>(handle >= 200 ? 1000 + handle - 200 : handle - 100);
+  }
 
  private:
   ScopedOrdinal<Module::PartModelling, 12164> handle_{
@@ -260,6 +271,23 @@ TEST_F(OtherDocuments, ObjectGettersOfTheirOwnSlots) {
 }
 
 // ---------------------------------------------------------------- global parameters
+struct ReadCase {
+  LONG number;
+  LONG index;     // the variable the number reads (-1: none)
+  double stored;  // its value
+  VARIANT given;
+  HRESULT hr;
+  const char* value;  // as rig::Describe gives the VARIANT afterwards
+};
+
+struct WriteCase {
+  LONG number;
+  VARIANT value;
+  HRESULT hr;
+  Log log;               // the variables' and texts' writes
+  const char* hostCall;  // the part document's call, as recorded
+};
+
 class GlobalParameters : public OtherDocuments {
  protected:
   void SetUp() override {
@@ -276,17 +304,35 @@ class GlobalParameters : public OtherDocuments {
     VariantCopy(&value, &given);
     return value;
   }
+  // Each case read through the document's face, its variable alone set.
+  template <class Face, std::size_t N>
+  void ExpectReads(Face* face, const ReadCase (&cases)[N]) {
+    for (const ReadCase& c : cases) {
+      SCOPED_TRACE(c.number);
+      host_.values.clear();
+      if (c.index >= 0) host_.values[c.index] = c.stored;
+      VARIANT value = Own(c.given);
+      EXPECT_EQ(c.hr, face->GetGlobalParameter(c.number, &value));
+      EXPECT_EQ(c.value, rig::Describe(value));
+      if (!(value.vt & VT_BYREF)) VariantClear(&value);
+    }
+  }
+  // Each case written through the document's face over the variables given.
+  template <class Face, std::size_t N>
+  void ExpectWrites(Document* doc, Face* face, const std::map<LONG, double>& variables,
+                    const WriteCase (&cases)[N]) {
+    for (const WriteCase& c : cases) {
+      SCOPED_TRACE(c.number);
+      host_.log.clear();
+      host_.values = variables;
+      doc->ClearCalls();
+      EXPECT_EQ(c.hr, face->SetGlobalParameter(c.number, c.value));
+      EXPECT_EQ(c.log, host_.log);
+      EXPECT_EQ(c.hostCall ? c.hostCall : "", doc->Calls().empty() ? "" : doc->Calls()[0].Text());
+    }
+  }
   HostSettings host_;
   VariableObject* variable_ = nullptr;
-};
-
-struct ReadCase {
-  LONG number;
-  LONG index;     // the variable the number reads (-1: none)
-  double stored;  // its value
-  VARIANT given;
-  HRESULT hr;
-  const char* value;  // as rig::Describe gives the VARIANT afterwards
 };
 
 TEST_F(GlobalParameters, SheetMetalReadTable) {
@@ -344,15 +390,7 @@ TEST_F(GlobalParameters, SheetMetalReadTable) {
       {12, 8, 39, byrefLong, S_OK, "VT_BYREF|VT_I4:ptr"},
       {4, 0, 4.5, byrefDouble, S_OK, "VT_BYREF|VT_R8:ptr"},
   };
-  for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.number);
-    host_.values.clear();
-    if (c.index >= 0) host_.values[c.index] = c.stored;
-    VARIANT value = Own(c.given);
-    EXPECT_EQ(c.hr, sheetMetal->GetGlobalParameter(c.number, &value));
-    EXPECT_EQ(c.value, rig::Describe(value));
-    if (!(value.vt & VT_BYREF)) VariantClear(&value);
-  }
+  ExpectReads(sheetMetal.Get(), cases);
   EXPECT_EQ(2, referencedShort);
   EXPECT_EQ(3, referencedLong);
   EXPECT_EQ(4.5, referencedDouble);
@@ -370,22 +408,12 @@ TEST_F(GlobalParameters, SheetMetalReadTable) {
   EXPECT_EQ("VT_I2:2", rig::Describe(value));
 }
 
-struct WriteCase {
-  LONG number;
-  VARIANT value;
-  HRESULT hr;
-  Log log;               // the variables' and texts' writes
-  const char* hostCall;  // the part document's call, as recorded
-};
-
 TEST_F(GlobalParameters, SheetMetalWriteTable) {
   auto* doc = NewSheetMetal();
   host_.document = doc->Identity();
   ComPtr<ISheetMetalDocumentAuto> sheetMetal = SheetMetal(doc);
   BSTR text = SysAllocString(u"By.Reference");
-  VARIANT byrefText{};
-  byrefText.vt = VT_BYREF | VT_BSTR;
-  byrefText.pbstrVal = &text;
+  const VARIANT byrefText = TextByReference(&text);
   const WriteCase cases[] = {
       {1, rig::VarI2(2), S_OK, {}, "IPartDocumentInternal slot 29 SetGlobalValue1(2)"},
       {2, rig::VarBstr(u"0.5"), S_OK, {}, "IPartDocumentInternal slot 31 SetGlobalValue2(0.5)"},
@@ -412,17 +440,10 @@ TEST_F(GlobalParameters, SheetMetalWriteTable) {
       {0, rig::VarR8(1), S_OK, {}, nullptr},
       {19, rig::VarR8(1), S_OK, {}, nullptr},
   };
-  for (const WriteCase& c : cases) {
-    SCOPED_TRACE(c.number);
-    host_.log.clear();
-    host_.values.clear();
-    for (LONG index = 0; index <= 14; ++index)
-      if (index != 5) host_.values[index] = 0.0;
-    doc->ClearCalls();
-    EXPECT_EQ(c.hr, sheetMetal->SetGlobalParameter(c.number, c.value));
-    EXPECT_EQ(c.log, host_.log);
-    EXPECT_EQ(c.hostCall ? c.hostCall : "", doc->Calls().empty() ? "" : doc->Calls()[0].Text());
-  }
+  std::map<LONG, double> variables;
+  for (LONG index = 0; index <= 14; ++index)
+    if (index != 5) variables[index] = 0.0;
+  ExpectWrites(doc, sheetMetal.Get(), variables, cases);
   SysFreeString(text);
   // The failed conversions are reported, with no line stated.
   EXPECT_EQ((Log{"0 " + std::string(kSheetMetal) + "SetGlobalParameter",
@@ -513,19 +534,9 @@ TEST_F(GlobalParameters, WeldmentTables) {
       {6, -1, 0, rig::VarI4(2), S_OK, "VT_I4:2"},
       {10, -1, 0, rig::VarI4(2), S_OK, "VT_I4:2"},  // a sheet-metal number
   };
-  for (const ReadCase& c : reads) {
-    SCOPED_TRACE(c.number);
-    host_.values.clear();
-    if (c.index >= 0) host_.values[c.index] = c.stored;
-    VARIANT value = Own(c.given);
-    EXPECT_EQ(c.hr, weldment->GetGlobalParameter(c.number, &value));
-    EXPECT_EQ(c.value, rig::Describe(value));
-    VariantClear(&value);
-  }
+  ExpectReads(weldment.Get(), reads);
   BSTR text = SysAllocString(u"Referenced");
-  VARIANT byrefText{};
-  byrefText.vt = VT_BYREF | VT_BSTR;
-  byrefText.pbstrVal = &text;
+  const VARIANT byrefText = TextByReference(&text);
   const WriteCase writes[] = {
       {1, rig::VarI2(2), S_OK, {}, "IPartDocumentInternal slot 29 SetGlobalValue1(2)"},
       {3, rig::VarR8(4.5), S_OK, {"write 1000 4.5"}, nullptr},
@@ -536,15 +547,7 @@ TEST_F(GlobalParameters, WeldmentTables) {
       {6, rig::VarR8(1), S_OK, {}, nullptr},
       {10, rig::VarBstr(u"x"), S_OK, {}, nullptr},
   };
-  for (const WriteCase& c : writes) {
-    SCOPED_TRACE(c.number);
-    host_.log.clear();
-    host_.values = {{1000, 0.0}};
-    doc->ClearCalls();
-    EXPECT_EQ(c.hr, weldment->SetGlobalParameter(c.number, c.value));
-    EXPECT_EQ(c.log, host_.log);
-    EXPECT_EQ(c.hostCall ? c.hostCall : "", doc->Calls().empty() ? "" : doc->Calls()[0].Text());
-  }
+  ExpectWrites(doc, weldment.Get(), {{1000, 0.0}}, writes);
   SysFreeString(text);
   host_.values.clear();
   EXPECT_EQ(E_FAIL, weldment->SetGlobalParameter(3, rig::VarR8(1)));
