@@ -645,12 +645,13 @@ TEST_F(PartDocumentTest, BodyVisibilityAndCurvatureCombsAreFlags) {
 TEST_F(PartDocumentTest, NumberedSettingsTakeOneWhenLeftOut) {
   host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   int updates = 0;
+  HRESULT updateResult = S_OK;
   auto* doc = NewDocument();
   host::ScopedOrdinal<host::Module::PartReference, 29> update([&](IUnknown* persistManager) {
     ++updates;
     ComPtr<IUnknown> identity;
     persistManager->QueryInterface(IID_IUnknown, identity.put_void());
-    return identity.Get() == doc->Identity() ? S_OK : E_INVALIDARG;
+    return identity.Get() == doc->Identity() ? updateResult : E_INVALIDARG;
   });
   docfake::Faces faces = docfake::FacesOf(doc);
   EXPECT_EQ(S_OK, faces.early->PartDocumentSlot26(rig::VarMissing()));
@@ -661,6 +662,13 @@ TEST_F(PartDocumentTest, NumberedSettingsTakeOneWhenLeftOut) {
   EXPECT_EQ("IPartDocumentInternal slot 26 Operation26(1)", doc->Calls()[0].Text());
   EXPECT_EQ("IPartDocumentInternal slot 27 Operation27(6)", doc->Calls()[1].Text());
   EXPECT_EQ(2, updates);
+  // The update's failure is the member's; a failed setting makes no update.
+  updateResult = E_ACCESSDENIED;
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->PartDocumentSlot27(rig::VarI4(3)));
+  EXPECT_EQ(3, updates);
+  doc->Answer(IID_IPartDocumentInternal, 26).Returns(E_ABORT);
+  EXPECT_EQ(E_ABORT, faces.early->PartDocumentSlot26(rig::VarI4(3)));
+  EXPECT_EQ(3, updates);
 }
 
 // ---------------------------------------------------------------- captured relationships
