@@ -67,6 +67,18 @@ HRESULT JSecPrefsPartProperties::GetMaterialType(OLECHAR* buffer, LONG size, IUn
 HRESULT JSecPrefsPartProperties::SetMaterialType(const OLECHAR* material, IUnknown* document) {
   return Preference<host::kSetMaterialType>(material, document);
 }
+HRESULT JSecPrefsPartProperties::GetBendEquationProgId(OLECHAR* buffer, LONG size, IUnknown* document) {
+  return Preference<host::kGetBendEquationProgId>(buffer, size, document);
+}
+HRESULT JSecPrefsPartProperties::SetBendEquationProgId(const OLECHAR* progId, IUnknown* document) {
+  return Preference<host::kSetBendEquationProgId>(progId, document);
+}
+HRESULT JSecPrefsPartProperties::GetBeadMaterialName(OLECHAR* buffer, LONG size, IUnknown* document) {
+  return Preference<host::kGetBeadMaterialName>(buffer, size, document);
+}
+HRESULT JSecPrefsPartProperties::SetBeadMaterialName(const OLECHAR* name, IUnknown* document) {
+  return Preference<host::kSetBeadMaterialName>(name, document);
+}
 HRESULT JPrefHelper::InitStorageAssociation(LONG associationType, IUnknown* object) {
   return Preference<host::kInitStorageAssociation>(associationType, object);
 }

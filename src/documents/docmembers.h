@@ -10,7 +10,8 @@
 //     static constexpr const IID& kVtblIID = IID_IPartDocumentAuto;
 //     static constexpr SourceFile kSource{".\\src\\Cdprtdoc", "CDPartDocument::IPartDocumentAutoImp"};
 //     static constexpr DocumentOptions kDocument{};
-//     // the document's own members (its global parameters, ...)
+//     static constexpr GlobalParameter kGlobalParameters[] = {...};  // docparams.h
+//     // the document's own members
 //   };
 //
 // The block's one-line members forward to the host's document
@@ -20,6 +21,7 @@
 // the same in every document.
 #pragma once
 
+#include "docparams.h"
 #include "framework/aggregate.h"
 #include "internal/documents.h"
 
@@ -251,6 +253,12 @@ class DocumentMembers : public Base {
   }
   STDMETHODIMP PartDocumentSlot27(VARIANT number) {
     return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 27, number));
+  }
+  STDMETHODIMP GetGlobalParameter(LONG number, VARIANT* value) {
+    return ZQ_DOCUMENT_WORKER(docs::GetGlobalParameter(Doc(), Class::kGlobalParameters, number, value));
+  }
+  STDMETHODIMP SetGlobalParameter(LONG number, VARIANT value) {
+    return ZQ_DOCUMENT_WORKER(docs::SetGlobalParameter(Doc(), Class::kGlobalParameters, number, value));
   }
   STDMETHODIMP PartDocumentSlot34(LONG value) { return this->Forward(&P::Operation34, value); }
   STDMETHODIMP PartDocumentSlot35(LONG value) { return this->Forward(&P::Operation35, value); }

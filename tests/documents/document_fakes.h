@@ -150,6 +150,18 @@ class DocumentStringsRecorder : public rig::Recorder<IDocumentStrings> {
   }
 };
 
+// The window factory: the new window is what the test sets (VT_EMPTY unless set).
+class WindowFactoryRecorder : public rig::Recorder<IWindowFactory> {
+ public:
+  using Base = rig::Recorder<IWindowFactory>;
+  Variant window;
+  STDMETHODIMP NewWindow(VARIANT v1, VARIANT v2, VARIANT* pWindow) override {
+    const HRESULT hr = Base::NewWindow(v1, v2, pWindow);
+    if (SUCCEEDED(hr)) VariantCopy(pWindow, &window);
+    return hr;
+  }
+};
+
 // A relationship manager whose list holds the test's records.
 class RelationshipManagerRecorder : public rig::Recorder<IRelationshipManagerInternal> {
  public:
@@ -186,7 +198,7 @@ class PersistManagerRecorder : public rig::Recorder<IPersistManager> {
 // The host part document with its automation face CDPartDocument.
 using Document = rig::FakeHostObject<rig::Recorder<IDocumentInternal>, PartDocumentRecorder, DocumentStringsRecorder,
                                      rig::Recorder<IGeometricVersion>, rig::Recorder<IDocumentVariables>,
-                                     rig::Recorder<IWindowFactory>, rig::Recorder<IDimensionStyleSource>,
+                                     WindowFactoryRecorder, rig::Recorder<IDimensionStyleSource>,
                                      PersistManagerRecorder>;
 
 // The part document's two faces: its vtable interface and its IDispatch.

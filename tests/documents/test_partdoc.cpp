@@ -3,6 +3,7 @@
 // late-bound through IDispatch::Invoke. The forwarding members in one slot
 // table; the members of substance each with their cases.
 #include <cmath>
+#include <functional>
 
 #include "document_fakes.h"
 #include "fakes/collections_rec.h"
@@ -11,6 +12,7 @@
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
+#include "host/layer.h"
 #include "host/objectbinding.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -103,6 +105,111 @@ TEST_F(PartDocumentTest, AGetterWithoutAnObjectIsEPointer) {
   EXPECT_EQ(E_INVALIDARG, faces.early->get_PartDocumentObject15(nullptr));
   EXPECT_EQ(E_INVALIDARG, faces.early->GetPartDocumentObject12(nullptr, &out));
   EXPECT_TRUE(host::ErrorJournal().empty());
+}
+
+// ---------------------------------------------------------------- members over services and further interfaces
+// The attribute query and the layers come from host services over the outer
+// document, the dimension styles and the new window from interfaces of it, the
+// recomputation and the physical-properties status from its part-document
+// interface: what each hands out, and the line at which each failure is
+// reported.
+TEST_F(PartDocumentTest, MembersOverServicesReportAtTheirLines) {
+  using Faced = rig::FakeHostObject<rig::Recorder<IFeaturesInternal>>;
+  auto* object = Make<Faced>("handed-out object", DIID_Features, factory_.Get());
+  auto* faceless = Make<Faced>("object without a face", DIID_Features, factory_.Get());
+  faceless->Refuse(IID_IDispatch);
+  ComPtr<IDispatch> face;
+  ASSERT_EQ(S_OK, object->QueryInterface(IID_IDispatch, face.put_void()));
+  IUnknown* given = nullptr;  // what the services hand out
+  HRESULT serviceResult = S_OK;
+  IUnknown* askedFor = nullptr;
+  const auto service = [&](IUnknown* document, IUnknown** out) {
+    askedFor = document;
+    *out = given;
+    if (given) given->AddRef();
+    return serviceResult;
+  };
+  host::ScopedOrdinal<host::Module::FrameworkAutomation, 4> attributeQuery(service);
+  host::ScopedOrdinal<host::Module::Layer, 6> layers(service);
+  struct Case {
+    const char* name;
+    const char16_t* member;
+    WORD flags;
+    IUnknown* given;
+    HRESULT serviceResult;
+    std::function<void(Document*)> setUp;
+    HRESULT hr;
+    int line;  // the report's line, 0 none
+    bool handsOutFace;
+  };
+  const auto none = [](Document*) {};
+  const Case cases[] = {
+      {"attribute query", u"AttributeQuery", DISPATCH_PROPERTYGET, object->AsUnknown(), S_OK, none, S_OK, 0, true},
+      {"no attribute query", u"AttributeQuery", DISPATCH_PROPERTYGET, nullptr, S_OK, none, E_FAIL, 2073, false},
+      {"layers", u"Layers", DISPATCH_PROPERTYGET, object->AsUnknown(), S_OK, none, S_OK, 0, true},
+      {"no layers", u"Layers", DISPATCH_PROPERTYGET, nullptr, E_ACCESSDENIED, none, E_ACCESSDENIED, 4064, false},
+      {"layers without a face", u"Layers", DISPATCH_PROPERTYGET, faceless->AsUnknown(), S_OK, none, E_NOINTERFACE,
+       4067, false},
+      {"dimension styles", u"DimensionStyles", DISPATCH_PROPERTYGET, nullptr, S_OK,
+       [&](Document* d) { d->Answer(IID_IDimensionStyleSource, 3).GiveObject(object->AsUnknown()); }, S_OK, 0, true},
+      {"no style source", u"DimensionStyles", DISPATCH_PROPERTYGET, nullptr, S_OK,
+       [](Document* d) { d->Refuse(IID_IDimensionStyleSource); }, E_NOINTERFACE, 4030, false},
+      {"styles fail", u"DimensionStyles", DISPATCH_PROPERTYGET, nullptr, S_OK,
+       [](Document* d) { d->Answer(IID_IDimensionStyleSource, 3).Returns(E_ACCESSDENIED); }, E_ACCESSDENIED, 4033,
+       false},
+      {"no styles", u"DimensionStyles", DISPATCH_PROPERTYGET, nullptr, S_OK, none, E_POINTER, 4033, false},
+      {"styles without a face", u"DimensionStyles", DISPATCH_PROPERTYGET, nullptr, S_OK,
+       [&](Document* d) { d->Answer(IID_IDimensionStyleSource, 3).GiveObject(faceless->AsUnknown()); },
+       E_NOINTERFACE, 4036, false},
+      // The new window as an object whatever the host delivers it as.
+      {"window as an unknown", u"NewWindow", DISPATCH_METHOD, nullptr, S_OK,
+       [&](Document* d) {
+         auto& window = static_cast<docfake::WindowFactoryRecorder&>(*d).window;
+         window.vt = VT_UNKNOWN;
+         window.punkVal = object->AsUnknown();
+         window.punkVal->AddRef();
+       },
+       S_OK, 0, true},
+      {"window as a number", u"NewWindow", DISPATCH_METHOD, nullptr, S_OK,
+       [](Document* d) {
+         auto& window = static_cast<docfake::WindowFactoryRecorder&>(*d).window;
+         window.vt = VT_I4;
+         window.lVal = 5;
+       },
+       DISP_E_TYPEMISMATCH, 508, false},
+      {"no part document to recompute", u"Recompute", DISPATCH_METHOD, nullptr, S_OK,
+       [](Document* d) { d->Refuse(IID_IPartDocumentInternal); }, E_NOINTERFACE, 3338, false},
+      {"no part document for the status", u"PhysicalPropertiesStatus", DISPATCH_PROPERTYGET, nullptr, S_OK,
+       [](Document* d) { d->Refuse(IID_IPartDocumentInternal); }, E_NOINTERFACE, 4006, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ClearErrorJournal();
+    auto* doc = NewDocument();
+    c.setUp(doc);
+    given = c.given;
+    serviceResult = c.serviceResult;
+    askedFor = nullptr;
+    ComPtr<IDispatch> late;
+    ASSERT_EQ(S_OK, doc->QueryInterface(IID_IDispatch, late.put_void()));
+    const bool twoValues = std::u16string(c.member) == u"NewWindow";
+    rig::LateCall call = twoValues ? rig::Invoke(late.Get(), c.member, c.flags, {rig::VarI4(1), rig::VarI4(2)})
+                                   : rig::Invoke(late.Get(), c.member, c.flags);
+    EXPECT_EQ(c.hr, SUCCEEDED(c.hr) ? call.hr : call.scode);
+    static_cast<docfake::WindowFactoryRecorder&>(*doc).window.Clear();  // the host's own reference
+    if (c.handsOutFace) {
+      ASSERT_EQ(VT_DISPATCH, call.result.vt);
+      EXPECT_EQ(face.Get(), call.result.pdispVal);
+    }
+    if (c.given) {
+      EXPECT_EQ(doc->Identity(), askedFor);  // the services get the outer document
+    }
+    std::vector<std::string> expected;
+    if (c.line) expected.push_back(std::to_string(c.line));
+    std::vector<std::string> lines;
+    for (const host::ErrorReport& r : host::ErrorJournal()) lines.push_back(std::to_string(r.line));
+    EXPECT_EQ(expected, lines);
+  }
 }
 
 // ---------------------------------------------------------------- the geometric version
@@ -538,12 +645,13 @@ TEST_F(PartDocumentTest, BodyVisibilityAndCurvatureCombsAreFlags) {
 TEST_F(PartDocumentTest, NumberedSettingsTakeOneWhenLeftOut) {
   host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   int updates = 0;
+  HRESULT updateResult = S_OK;
   auto* doc = NewDocument();
   host::ScopedOrdinal<host::Module::PartReference, 29> update([&](IUnknown* persistManager) {
     ++updates;
     ComPtr<IUnknown> identity;
     persistManager->QueryInterface(IID_IUnknown, identity.put_void());
-    return identity.Get() == doc->Identity() ? S_OK : E_INVALIDARG;
+    return identity.Get() == doc->Identity() ? updateResult : E_INVALIDARG;
   });
   docfake::Faces faces = docfake::FacesOf(doc);
   EXPECT_EQ(S_OK, faces.early->PartDocumentSlot26(rig::VarMissing()));
@@ -554,6 +662,13 @@ TEST_F(PartDocumentTest, NumberedSettingsTakeOneWhenLeftOut) {
   EXPECT_EQ("IPartDocumentInternal slot 26 Operation26(1)", doc->Calls()[0].Text());
   EXPECT_EQ("IPartDocumentInternal slot 27 Operation27(6)", doc->Calls()[1].Text());
   EXPECT_EQ(2, updates);
+  // The update's failure is the member's; a failed setting makes no update.
+  updateResult = E_ACCESSDENIED;
+  EXPECT_EQ(E_ACCESSDENIED, faces.early->PartDocumentSlot27(rig::VarI4(3)));
+  EXPECT_EQ(3, updates);
+  doc->Answer(IID_IPartDocumentInternal, 26).Returns(E_ABORT);
+  EXPECT_EQ(E_ABORT, faces.early->PartDocumentSlot26(rig::VarI4(3)));
+  EXPECT_EQ(3, updates);
 }
 
 // ---------------------------------------------------------------- captured relationships

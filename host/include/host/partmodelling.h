@@ -176,3 +176,29 @@ ZQ_HOST_SERVICE(WriteModelBody, PartModelling, 37099, HRESULT,
                 (model, fileName, format, option, bodies), E_NOTIMPL)
 
 }  // namespace host
+
+// The parameter variables of a document's settings (the sheet-metal and
+// weldment documents' numbered global parameters). A handle of 0 is no
+// variable. None answered unless a test provides them.
+namespace host {
+
+// 12164: the handle of the parameter variable of an index (0-14), 0 when
+// there is none.
+ZQ_HOST_SERVICE(GetParameterVariable, PartModelling, 12164, LONG_PTR, (LONG index), (index), 0)
+// 15293: the handle of the document's parameter variable for an argument (the
+// weldment document's parameter 3 passes 0), 0 when there is none.
+ZQ_HOST_SERVICE(GetDocumentParameterVariable, PartModelling, 15293, LONG_PTR, (LONG argument), (argument), 0)
+// 12155: the host object of a parameter variable (document, handle, output
+// with one reference).
+ZQ_HOST_SERVICE(GetParameterVariableObject, PartModelling, 12155, HRESULT,
+                (IUnknown * document, LONG_PTR handle, IUnknown** object), (document, handle, object), E_NOTIMPL)
+// 12156 and 12157: read and write a parameter variable's value (document,
+// handle, the value or its address, 1). Integer codes travel as doubles.
+ZQ_HOST_SERVICE(GetParameterValue, PartModelling, 12156, HRESULT,
+                (IUnknown * document, LONG_PTR handle, double* value, LONG flag), (document, handle, value, flag),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(SetParameterValue, PartModelling, 12157, HRESULT,
+                (IUnknown * document, LONG_PTR handle, double value, LONG flag), (document, handle, value, flag),
+                E_NOTIMPL)
+
+}  // namespace host

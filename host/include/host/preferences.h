@@ -6,8 +6,9 @@
 //   stand-in keeps the user's 23 remember flags in the process.
 // - JSecPrefsGeneral: the undo steps of documents and of profiles.
 // - JSecPrefsPartProperties: the part properties kept over a document (its
-//   material type); the getters fill a caller buffer of wide characters
-//   (buffer, its size, document), the setters take the text and the document.
+//   material type, the bend-equation ProgId, the bead material name); the
+//   getters fill a caller buffer of wide characters (buffer, its size,
+//   document), the setters take the text and the document.
 // - JPrefHelper: named integer and double preferences of a section, once the
 //   storage association is made (InitStorageAssociation(2, null): the
 //   user's).
@@ -48,6 +49,12 @@ class HOST_API JSecPrefsPartProperties {
   explicit JSecPrefsPartProperties(IUnknown* document) : m_document(document) {}
   HRESULT GetMaterialType(OLECHAR* buffer, LONG size, IUnknown* document);
   HRESULT SetMaterialType(const OLECHAR* material, IUnknown* document);
+  // The sheet-metal document's bend-equation ProgId and the weldment
+  // document's bead material name, read and written as the material type.
+  HRESULT GetBendEquationProgId(OLECHAR* buffer, LONG size, IUnknown* document);
+  HRESULT SetBendEquationProgId(const OLECHAR* progId, IUnknown* document);
+  HRESULT GetBeadMaterialName(OLECHAR* buffer, LONG size, IUnknown* document);
+  HRESULT SetBeadMaterialName(const OLECHAR* name, IUnknown* document);
   IUnknown* Document() const { return m_document; }
 
  private:
@@ -87,6 +94,10 @@ enum PreferencesExport : int {
   kSetPrefInteger,
   kGetPrefDouble,
   kSetPrefDouble,
+  kGetBendEquationProgId,
+  kSetBendEquationProgId,
+  kGetBeadMaterialName,
+  kSetBeadMaterialName,
 };
 ZQ_HOST_ORDINAL(Preferences, kGetRememberRelationship, HRESULT, (int kind, LONG* remember), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kSetRememberRelationship, HRESULT, (int kind, LONG remember), E_NOTIMPL);
@@ -101,6 +112,10 @@ ZQ_HOST_ORDINAL(Preferences, kGetPrefInteger, HRESULT, (const OLECHAR*, const OL
 ZQ_HOST_ORDINAL(Preferences, kSetPrefInteger, HRESULT, (const OLECHAR*, const OLECHAR*, LONG), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kGetPrefDouble, HRESULT, (const OLECHAR*, const OLECHAR*, double*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(Preferences, kSetPrefDouble, HRESULT, (const OLECHAR*, const OLECHAR*, double), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kGetBendEquationProgId, HRESULT, (OLECHAR*, LONG, IUnknown*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetBendEquationProgId, HRESULT, (const OLECHAR*, IUnknown*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kGetBeadMaterialName, HRESULT, (OLECHAR*, LONG, IUnknown*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(Preferences, kSetBeadMaterialName, HRESULT, (const OLECHAR*, IUnknown*), E_NOTIMPL);
 
 // The stand-in's remember flags of the 23 kinds, as the user set them.
 HOST_API LONG RememberRelationshipFlag(int kind);
