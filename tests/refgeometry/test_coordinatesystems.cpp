@@ -617,4 +617,24 @@ TEST_F(CoordinateSystem, AxesAndPlanes) {
   EXPECT_EQ("XYZzx", asked);
 }
 
+// The feature members a coordinate system carries report at its own lines:
+// the application's and the parent's failed IDispatch queries, Reorder's
+// target without IUnknown, and a null suppress-variable output.
+TEST_F(CoordinateSystem, FeatureMembersReportAtTheirLines) {
+  auto* plain = Make<rig::FakeUnknown>("object without a face");
+  auto* refusing = Make<rig::RefusingDispatch>("target refusing IUnknown");
+  ON_CALL(Host(), GetApplication(_)).WillByDefault(rig::GiveObject(plain));
+  ON_CALL(Host(), GetParent(_)).WillByDefault(rig::GiveObject(plain));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_NOINTERFACE, early_->get_Application(&out));
+  ExpectReport(E_NOINTERFACE, 163, "get_Application");
+  EXPECT_EQ(E_NOINTERFACE, early_->get_Parent(&out));
+  ExpectReport(E_NOINTERFACE, 199, "get_Parent");
+  EXPECT_CALL(*static_cast<Mock<IFeatureInternal>*>(system), Reorder(_, _)).Times(0);
+  EXPECT_EQ(E_NOINTERFACE, early_->Reorder(refusing, 1));
+  ExpectReport(E_NOINTERFACE, 33, "Reorder");
+  EXPECT_EQ(E_INVALIDARG, early_->get_SuppressVariable(nullptr));
+  ExpectReport(E_INVALIDARG, 33, "get_SuppressVariable");
+}
+
 }  // namespace
