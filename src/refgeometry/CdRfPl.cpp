@@ -17,16 +17,7 @@ class CDRefPlane final : public AutomationObject<CDRefPlane, IRefPlaneAuto, Feat
   static constexpr const IID& kVtblIID = IID_IRefPlaneAuto;
   static constexpr SourceFile kSource{".\\src\\CdRfPl", "CDRefPlane::IRefPlaneAutoImp"};
   // The application and the parent report nothing.
-  static constexpr FeatureOptions kFeature{.reports = {.application = 0,
-                                                       .parent = 0,
-                                                       .edges = 0,
-                                                       .faces = 0,
-                                                       .facesByRay = 0,
-                                                       .reorder = 0,
-                                                       .style = 0,
-                                                       .suppressVariable = 0,
-                                                       .profile = 0,
-                                                       .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(0, 0)};
   // The object type code: the first 32 bits of the dispatch identifier.
   static constexpr LONG kTypeCode = 0x2BAE0540;
 

@@ -124,90 +124,60 @@ class CDRefPlanes final : public AutomationObject<CDRefPlanes, IRefPlanesAuto, C
   STDMETHODIMP AddByDistance(IDispatch* object, DOUBLE distance, LONG value, VARIANT u, VARIANT v, VARIANT recorded,
                              VARIANT kind, IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, object != nullptr, &planes));
-    ComPtr<IUnknown> a;
-    RETURN_IF_FAILED(ByQuery(object, &a));
-    double kindValue = 0.0;
-    LONG truncated = 0;
-    RETURN_IF_FAILED(KindOf(kind, &kindValue, &truncated));
-    // Kind 24 takes a short integer in place of V: 4 when V is 3, else 3.
-    Variant replacement;
-    if (kindValue == kReplacingKind) {
-      double given = 0.0;
-      const bool three = !IsVariantMissing(v) && SUCCEEDED(host::GetDoubleFromVariant(v, &given)) && given == 3.0;
-      replacement.vt = VT_I2;
-      replacement.iVal = three ? 4 : 3;
-    }
-    const VARIANT& passedV = replacement.vt == VT_I2 ? static_cast<const VARIANT&>(replacement) : v;
-    const Recording recording(recorded);
-    const NamedOperation operation = recording.Open(a.Get(), kByDistance);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlane(a.Get(), distance, value, u, passedV, recording.Passed(), plane.put(),
-                                         truncated));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, object, &ByQuery, nullptr, nullptr, kByDistance, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown*, const Recording& recording, IUnknown** out) {
+                      double kindValue = 0.0;
+                      LONG truncated = 0;
+                      RETURN_IF_FAILED(KindOf(kind, &kindValue, &truncated));
+                      // Kind 24 takes a short integer in place of V: 4 when V is 3, else 3.
+                      Variant replacement;
+                      if (kindValue == kReplacingKind) {
+                        double given = 0.0;
+                        const bool three = !IsVariantMissing(v) &&
+                                           SUCCEEDED(host::GetDoubleFromVariant(v, &given)) && given == 3.0;
+                        replacement.vt = VT_I2;
+                        replacement.iVal = three ? 4 : 3;
+                      }
+                      const VARIANT& passedV = replacement.vt == VT_I2 ? static_cast<const VARIANT&>(replacement) : v;
+                      return planes->CreatePlane(a, distance, value, u, passedV, recording.Passed(), out, truncated);
+                    });
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP AddByDistanceToObject(IDispatch* object, DOUBLE distance, LONG value1, IDispatch* object2, LONG value2,
                                      VARIANT recorded, IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, object && object2, &planes));
-    ComPtr<IUnknown> a, b;
-    RETURN_IF_FAILED(ByQuery(object, &a));
-    RETURN_IF_FAILED(ByQuery(object2, &b));
-    const Recording recording(recorded);
-    const NamedOperation operation = recording.Open(a.Get(), kByDistance);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlaneByObjects(a.Get(), distance, value1, b.Get(), value2, recording.Passed(),
-                                                  plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, object, &ByQuery, object2, &ByQuery, kByDistance, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
+                      return planes->CreatePlaneByObjects(a, distance, value1, b, value2, recording.Passed(), out, 0);
+                    });
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP AddByValues(IDispatch* object, LONG value1, VARIANT u, LONG value2, VARIANT recorded, VARIANT v,
                            IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, object != nullptr, &planes));
-    ComPtr<IUnknown> a;
-    RETURN_IF_FAILED(ByQuery(object, &a));
-    const Recording recording(recorded);
-    const NamedOperation operation = recording.Open(a.Get(), kByDistance);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(
-        planes->CreatePlaneByValues(a.Get(), value1, u, value2, recording.Passed(), v, plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, object, &ByQuery, nullptr, nullptr, kByDistance, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown*, const Recording& recording, IUnknown** out) {
+                      return planes->CreatePlaneByValues(a, value1, u, value2, recording.Passed(), v, out, 0);
+                    });
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP AddByValuesAndDistance(IDispatch* object, LONG value1, VARIANT u, LONG value2, DOUBLE distance,
                                       VARIANT recorded, VARIANT v, IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, object != nullptr, &planes));
-    ComPtr<IUnknown> a;
-    RETURN_IF_FAILED(ByQuery(object, &a));
-    const Recording recording(recorded);
-    const NamedOperation operation = recording.Open(a.Get(), kByDistance);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlaneByValuesAndDistance(a.Get(), value1, u, value2, distance, recording.Passed(),
-                                                            v, plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, object, &ByQuery, nullptr, nullptr, kByDistance, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown*, const Recording& recording, IUnknown** out) {
+                      return planes->CreatePlaneByValuesAndDistance(a, value1, u, value2, distance, recording.Passed(),
+                                                                    v, out, 0);
+                    });
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP AddByTwoObjects(IDispatch* object, IDispatch* object2, LONG value, VARIANT u, VARIANT v,
                                VARIANT recorded, IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, object && object2, &planes));
-    ComPtr<IUnknown> a, b;
-    RETURN_IF_FAILED(ByQuery(object, &a));
-    RETURN_IF_FAILED(ByQuery(object2, &b));
-    const Recording recording(recorded);
-    const NamedOperation operation = recording.Open(a.Get(), kByDistance);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(
-        planes->CreatePlaneByTwoObjects(a.Get(), b.Get(), value, u, v, recording.Passed(), plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, object, &ByQuery, object2, &ByQuery, kByDistance, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
+                      return planes->CreatePlaneByTwoObjects(a, b, value, u, v, recording.Passed(), out, 0);
+                    });
   } ZQ_MEMBER_CATCH
 
   // The points of the objects by their key-point types, cleaned of
@@ -246,40 +216,29 @@ class CDRefPlanes final : public AutomationObject<CDRefPlanes, IRefPlanesAuto, C
     return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
   } ZQ_MEMBER_CATCH
 
+  // The normals to a curve pass the recording decision as a bool.
   STDMETHODIMP AddNormalToCurveAtArcLengthRatio(IDispatch* curve, IDispatch* object, DOUBLE value1, DOUBLE value2,
                                                 LONG value3, LONG value4, VARIANT recorded, VARIANT object2,
                                                 IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, curve && object, &planes));
-    ComPtr<IUnknown> a, b;
-    RETURN_IF_FAILED(ByProxy(curve, &a));
-    RETURN_IF_FAILED(ByQuery(object, &b));
-    const Recording recording(recorded);
     const ComPtr<IUnknown> optional = OptionalObject(object2);
-    const NamedOperation operation = recording.Open(a.Get(), kByArcLengthRatio);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlaneAtArcLengthRatio(a.Get(), optional.Get(), b.Get(), &value1, &value2, value3,
-                                                         recording.Record(), value4, plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, curve, &ByProxy, object, &ByQuery, kByArcLengthRatio, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
+                      return planes->CreatePlaneAtArcLengthRatio(a, optional.Get(), b, &value1, &value2, value3,
+                                                                 recording.Record(), value4, out, 0);
+                    });
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP AddNormalToCurveAtDistanceAlongCurve(IDispatch* curve, IDispatch* object, DOUBLE value1,
                                                     DOUBLE value2, LONG value3, LONG value4, VARIANT recorded,
                                                     VARIANT object2, IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, curve && object, &planes));
-    ComPtr<IUnknown> a, b;
-    RETURN_IF_FAILED(ByFrameworkOrQuery(curve, &a));
-    RETURN_IF_FAILED(ByFrameworkOrQuery(object, &b));
-    const Recording recording(recorded);
     const ComPtr<IUnknown> optional = OptionalObject(object2);
-    const NamedOperation operation = recording.Open(a.Get(), kByDistanceAlongCurve);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlaneAtDistanceAlongCurve(a.Get(), optional.Get(), b.Get(), &value1, &value2,
-                                                             value3, recording.Record(), value4, plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(ppPlane, curve, &ByFrameworkOrQuery, object, &ByFrameworkOrQuery, kByDistanceAlongCurve, recorded,
+                    [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
+                      return planes->CreatePlaneAtDistanceAlongCurve(a, optional.Get(), b, &value1, &value2, value3,
+                                                                     recording.Record(), value4, out, 0);
+                    });
   } ZQ_MEMBER_CATCH
 
   // A key-point object that is a point (it answers IMatrixSource) is the key
@@ -288,29 +247,49 @@ class CDRefPlanes final : public AutomationObject<CDRefPlanes, IRefPlanesAuto, C
                                           DOUBLE value1, LONG value2, LONG value3, VARIANT recorded, VARIANT object2,
                                           IDispatch** ppPlane) override try {
     ZQ_METHOD_FRAME();
-    ComPtr<IRefPlanesInternal> planes;
-    RETURN_IF_FAILED(Prologue(ppPlane, curve && object && keyPointObject, &planes));
-    ComPtr<IUnknown> a, b, c;
-    RETURN_IF_FAILED(ByProxy(curve, &a));
-    RETURN_IF_FAILED(ByQuery(object, &b));
-    RETURN_IF_FAILED(ByProxy(keyPointObject, &c));
-    ComPtr<IUnknown> keyPoint;
-    ComPtr<IMatrixSource> point;
-    if (SUCCEEDED(c->QueryInterface(IID_IMatrixSource, point.put_void())) && point) {
-      keyPoint = c;
-    } else if (FAILED(KeyPointReferenceOf(c.Get(), kind, &keyPoint))) {
-      return E_FAIL;
-    }
-    const Recording recording(recorded);
     const ComPtr<IUnknown> optional = OptionalObject(object2);
-    const NamedOperation operation = recording.Open(a.Get(), kByKeyPoint);
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlaneAtKeyPoint(a.Get(), optional.Get(), b.Get(), keyPoint.Get(), &value1, value2,
-                                                   recording.Record(), value3, plane.put(), 0));
-    return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
+    return AddPlane(
+        ppPlane, curve, &ByProxy, object, &ByQuery, kByKeyPoint, recorded,
+        [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
+          ComPtr<IUnknown> c, keyPoint;
+          RETURN_IF_FAILED(ByProxy(keyPointObject, &c));
+          ComPtr<IMatrixSource> point;
+          if (SUCCEEDED(c->QueryInterface(IID_IMatrixSource, point.put_void())) && point) {
+            keyPoint = c;
+          } else if (FAILED(KeyPointReferenceOf(c.Get(), kind, &keyPoint))) {
+            return E_FAIL;
+          }
+          return planes->CreatePlaneAtKeyPoint(a, optional.Get(), b, keyPoint.Get(), &value1, value2,
+                                               recording.Record(), value3, out, 0);
+        },
+        keyPointObject != nullptr);
   } ZQ_MEMBER_CATCH
 
  private:
+  using Conversion = HRESULT (*)(IDispatch* object, ComPtr<IUnknown>* host);
+
+  // The frame every adder but the one through three points shares: the
+  // opening steps (a null first object, a null second one where the adder
+  // takes one, or othersGiven false, is E_FAIL), the host objects of the two
+  // objects, the named operation on the first one's document when the
+  // creation is recorded, one maker of the host's collection (make), and the
+  // new plane handed out. The operation is closed on every path.
+  template <class Make>
+  HRESULT AddPlane(IDispatch** ppPlane, IDispatch* first, Conversion convertFirst, IDispatch* second,
+                   Conversion convertSecond, LPCOLESTR label, const VARIANT& recorded, Make&& make,
+                   bool othersGiven = true) const {
+    ComPtr<IRefPlanesInternal> planes;
+    RETURN_IF_FAILED(Prologue(ppPlane, first && (second || !convertSecond) && othersGiven, &planes));
+    ComPtr<IUnknown> a, b;
+    RETURN_IF_FAILED(convertFirst(first, &a));
+    if (convertSecond) RETURN_IF_FAILED(convertSecond(second, &b));
+    const Recording recording(recorded);
+    const NamedOperation operation = recording.Open(a.Get(), label);
+    ComPtr<IUnknown> plane;
+    RETURN_IF_FAILED(make(planes.Get(), a.Get(), b.Get(), recording, plane.put()));
+    return HandOutNewPlane(plane.Get(), ppPlane, Site("Add", 0));
+  }
+
   // The opening steps of every adder: a null result is E_INVALIDARG, a
   // missing outer object its failure, a null required object E_FAIL, then
   // the host's collection.

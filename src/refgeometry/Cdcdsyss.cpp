@@ -77,12 +77,8 @@ class CDCoordinateSystems final
     ComPtr<ICoordinateSystemsInternal> systems;
     RETURN_IF_FAILED(QueryInternal(&systems));
     CoordinateSystemDefinition definition;
-    RETURN_IF_FAILED(ReadOptionalNumber(x, &definition.x));
-    RETURN_IF_FAILED(ReadOptionalNumber(y, &definition.y));
-    RETURN_IF_FAILED(ReadOptionalNumber(z, &definition.z));
-    RETURN_IF_FAILED(ReadOptionalNumber(r1, &definition.r1));
-    RETURN_IF_FAILED(ReadOptionalNumber(r2, &definition.r2));
-    RETURN_IF_FAILED(ReadOptionalNumber(r3, &definition.r3));
+    RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
+    RETURN_IF_FAILED(ReadOptionalNumbers(r1, r2, r3, &definition.r1, &definition.r2, &definition.r3));
     ComPtr<IUnknown> system;
     RETURN_IF_FAILED(AddCoordinateSystem(systems.Get(), definition, hostMode, system.put()));
     if (!system) return E_POINTER;
@@ -110,9 +106,7 @@ class CDCoordinateSystems final
       RETURN_IF_FAILED(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint));
       definition.type = kByGeometryAtKeyPoint;
     } else {
-      RETURN_IF_FAILED(ReadOptionalNumber(x, &definition.x));
-      RETURN_IF_FAILED(ReadOptionalNumber(y, &definition.y));
-      RETURN_IF_FAILED(ReadOptionalNumber(z, &definition.z));
+      RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
       definition.type = kByGeometry;
     }
     definition.keyPoint = keyPoint.Get();
@@ -139,13 +133,9 @@ class CDCoordinateSystems final
       RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(485)));
       RETURN_IF_FAILED(ReportIfFailed(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint), ZQ_SITE(488)));
     } else {
-      RETURN_IF_FAILED(ReadOptionalNumber(x, &definition.x));
-      RETURN_IF_FAILED(ReadOptionalNumber(y, &definition.y));
-      RETURN_IF_FAILED(ReadOptionalNumber(z, &definition.z));
+      RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
     }
-    RETURN_IF_FAILED(ReadOptionalNumber(r1, &definition.r1));
-    RETURN_IF_FAILED(ReadOptionalNumber(r2, &definition.r2));
-    RETURN_IF_FAILED(ReadOptionalNumber(r3, &definition.r3));
+    RETURN_IF_FAILED(ReadOptionalNumbers(r1, r2, r3, &definition.r1, &definition.r2, &definition.r3));
     ComPtr<IUnknown> relativeTo;
     if (reference) {
       RETURN_IF_FAILED(IdentityOf(reference, &relativeTo, ZQ_SITE(554)));

@@ -13,16 +13,7 @@ class CDRefAxis final : public AutomationObject<CDRefAxis, IRefAxisAuto, Feature
   static constexpr const IID& kVtblIID = IID_IRefAxisAuto;
   static constexpr SourceFile kSource{".\\src\\Cdrefaxi", "CDRefAxis::IRefAxisAutoImp"};
   // Only the application's failed IDispatch query reports.
-  static constexpr FeatureOptions kFeature{.reports = {.application = 94,
-                                                       .parent = 0,
-                                                       .edges = 0,
-                                                       .faces = 0,
-                                                       .facesByRay = 0,
-                                                       .reorder = 0,
-                                                       .style = 0,
-                                                       .suppressVariable = 0,
-                                                       .profile = 0,
-                                                       .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(94, 0)};
 
   // The host's name text less its last character; none gives a null name.
   STDMETHODIMP get_Name(BSTR* pName) override try {

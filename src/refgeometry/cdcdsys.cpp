@@ -75,16 +75,7 @@ class CDCoordinateSystem final
   static constexpr const IID& kDispIID = DIID_CoordinateSystem;
   static constexpr const IID& kVtblIID = IID_ICoordinateSystemAuto;
   static constexpr SourceFile kSource{".\\src\\cdcdsys", "CDCoordinateSystem::ICoordinateSystemAutoImp"};
-  static constexpr FeatureOptions kFeature{.reports = {.application = 163,
-                                                       .parent = 199,
-                                                       .edges = 0,
-                                                       .faces = 0,
-                                                       .facesByRay = 0,
-                                                       .reorder = 33,
-                                                       .style = 0,
-                                                       .suppressVariable = 33,
-                                                       .profile = 0,
-                                                       .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(163, 199, 33, 33)};
   // The object type code.
   static constexpr LONG kTypeCode = 0x46E3DFE5;
 
@@ -170,9 +161,7 @@ class CDCoordinateSystem final
       RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(892)));
     } else {
       bool xGiven = false;
-      RETURN_IF_FAILED(ReadOptionalNumber(x, &definition.x, &xGiven));
-      RETURN_IF_FAILED(ReadOptionalNumber(y, &definition.y));
-      RETURN_IF_FAILED(ReadOptionalNumber(z, &definition.z));
+      RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z, &xGiven));
       if (xGiven) {
         keyPoint = nullptr;
         definition.type = kByGeometry;
@@ -232,14 +221,10 @@ class CDCoordinateSystem final
       RETURN_IF_FAILED(ReportIfFailed(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint), ZQ_SITE(1099)));
     } else {
       bool xGiven = false;
-      RETURN_IF_FAILED(ReadOptionalNumber(x, &definition.x, &xGiven));
-      RETURN_IF_FAILED(ReadOptionalNumber(y, &definition.y));
-      RETURN_IF_FAILED(ReadOptionalNumber(z, &definition.z));
+      RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z, &xGiven));
       if (xGiven) keyPoint = nullptr;
     }
-    RETURN_IF_FAILED(ReadOptionalNumber(r1, &definition.r1));
-    RETURN_IF_FAILED(ReadOptionalNumber(r2, &definition.r2));
-    RETURN_IF_FAILED(ReadOptionalNumber(r3, &definition.r3));
+    RETURN_IF_FAILED(ReadOptionalNumbers(r1, r2, r3, &definition.r1, &definition.r2, &definition.r3));
     definition.type = relative ? kRelative : (keyPoint ? kByValuesAtKeyPoint : kByValues);
     definition.keyPoint = keyPoint.Get();
     definition.reference = relativeTo.Get();

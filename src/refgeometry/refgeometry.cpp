@@ -34,6 +34,13 @@ HRESULT ReadOptionalNumber(const VARIANT& value, double* number, bool* supplied)
   return host::GetDoubleFromVariant(value, number);
 }
 
+HRESULT ReadOptionalNumbers(const VARIANT& a, const VARIANT& b, const VARIANT& c, double* na, double* nb, double* nc,
+                            bool* firstSupplied) {
+  RETURN_IF_FAILED(ReadOptionalNumber(a, na, firstSupplied));
+  RETURN_IF_FAILED(ReadOptionalNumber(b, nb));
+  return ReadOptionalNumber(c, nc);
+}
+
 HRESULT InternalObjectOf(IDispatch* object, ComPtr<IUnknown>* internal) {
   RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(object, internal->put()));
   return *internal ? S_OK : E_POINTER;

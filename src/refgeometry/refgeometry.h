@@ -7,6 +7,7 @@
 
 #include "framework/aggregate.h"
 #include "host/jarray.h"
+#include "protrusions/featuremembers.h"
 
 struct ICoordinateSystemInternal;
 struct ICoordinateSystemsInternal;
@@ -37,6 +38,24 @@ inline constexpr double kRelative = 2.0;
 inline constexpr double kByGeometryAtKeyPoint = 3.0;
 inline constexpr double kByValuesAtKeyPoint = 4.0;
 
+// The feature members of a plane, an axis or a coordinate system report only
+// where their class says: the application's and the parent's failed IDispatch
+// queries, Reorder's target and the suppress variable at these lines (0: not
+// reported).
+constexpr FeatureReports ReferenceGeometryReports(int application, int parent, int reorder = 0,
+                                                  int suppressVariable = 0) {
+  return FeatureReports{.application = application,
+                        .parent = parent,
+                        .edges = 0,
+                        .faces = 0,
+                        .facesByRay = 0,
+                        .reorder = reorder,
+                        .style = 0,
+                        .suppressVariable = suppressVariable,
+                        .profile = 0,
+                        .profileArgument = 0};
+}
+
 // Slot 12 of the system with its own outer object and the definition.
 HRESULT Redefine(ICoordinateSystemInternal* system, IUnknown* self, const CoordinateSystemDefinition& d);
 // Slot 8 of the collection: a new system with one reference into *ppSystem.
@@ -51,6 +70,11 @@ HRESULT AxisIndexOf(LONG axis, double* index);
 // double by the automation utilities (107), its failure returned; a missing
 // one leaves *number as it was. *supplied (when given) says which.
 HRESULT ReadOptionalNumber(const VARIANT& value, double* number, bool* supplied = nullptr);
+
+// Three such VARIANTs into three doubles, in order; the first failure is
+// returned. *firstSupplied (when given) says whether the first was supplied.
+HRESULT ReadOptionalNumbers(const VARIANT& a, const VARIANT& b, const VARIANT& c, double* na, double* nb, double* nc,
+                            bool* firstSupplied = nullptr);
 
 // The host object behind an automation object (framework automation 6);
 // success without one is E_POINTER.
