@@ -668,4 +668,23 @@ TEST_F(RefPlane, StyleWithoutStyleElement) {
   EXPECT_EQ(E_INVALIDARG, early_->get_Style(nullptr));
 }
 
+// The style setter: Nothing gives the plane no style of its own; a style the
+// document's automation-object map does not know is E_FAIL and sets nothing.
+TEST_F(RefPlane, StyleSetter) {
+  auto* map = Make<rig::HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
+  host::ScopedOrdinal<Module::DocumentEngine, 1518> services(
+      [&](IUnknown*, REFIID riid, void** out) { return map->QueryInterface(riid, out); });
+  std::vector<IUnknown*> styles;
+  host::ScopedOrdinal<Module::PartModelling, 12550> setStyle([&](IUnknown* o, LONG_PTR, LONG_PTR, IUnknown* s, LONG) {
+    EXPECT_EQ(plane->Identity(), o);
+    styles.push_back(s);
+    return S_OK;
+  });
+  auto* unknownStyle = Make<rig::FakeDispatch>("style of another document");
+  EXPECT_EQ(S_OK, early_->put_Style(nullptr));
+  EXPECT_EQ(E_FAIL, LateResult(rig::Invoke(dispatch_.Get(), u"Style", DISPATCH_PROPERTYPUT,
+                                           {rig::VarObject(unknownStyle)})));
+  EXPECT_EQ(std::vector<IUnknown*>{nullptr}, styles);
+}
+
 }  // namespace
