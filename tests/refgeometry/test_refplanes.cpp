@@ -687,4 +687,16 @@ TEST_F(RefPlane, StyleSetter) {
   EXPECT_EQ(std::vector<IUnknown*>{nullptr}, styles);
 }
 
+// Reorder hands the target's IUnknown to the plane's own slot 8; a target
+// without IUnknown is reported at line 477 and asks nothing.
+TEST_F(RefPlane, Reorder) {
+  auto* target = Make<rig::FakeDispatch>("target");
+  auto* refusing = Make<rig::RefusingDispatch>("target refusing IUnknown");
+  EXPECT_CALL(Item(), Reorder(target->AsUnknown(), 2)).WillOnce(Return(S_FALSE));
+  EXPECT_EQ(S_FALSE, early_->Reorder(target, 2));
+  EXPECT_EQ(E_NOINTERFACE, early_->Reorder(refusing, 2));
+  rig::ExpectMemberReport(E_NOINTERFACE, 477, ".\\src\\CdRfPl", "CDRefPlane::IRefPlaneAutoImp", "Reorder");
+  EXPECT_EQ(E_INVALIDARG, early_->Reorder(nullptr, 2));
+}
+
 }  // namespace
