@@ -16,6 +16,7 @@
 #include "internal/refgeometry.h"
 #include "refgeometry/refgeometry.h"
 #include "sketches/persist.h"
+#include "sketches/sketchmembers.h"
 
 namespace {
 
@@ -203,11 +204,12 @@ class CDRefPlanes final : public AutomationObject<CDRefPlanes, IRefPlanesAuto, C
     }
     std::vector<LONG> kinds(size, 0);
     RETURN_IF_FAILED(GetValuesFromSafeArray(*ppKinds, count, kinds.data()));
-    ReferenceList points;
-    RETURN_IF_FAILED(BuildKeyPointReferences(count, hosts.data(), kinds.data(), points.Get()));
-    RETURN_IF_FAILED(RemoveCoincidentPoints(points.Get(), nullptr, 0));
-    RETURN_IF_FAILED(RemoveRedundantContourPoints(points.Get(), nullptr, 0));
-    if (points.Size() < 3) return E_INVALIDARG;
+    OwnedList list;
+    RETURN_IF_FAILED(BuildKeyPointReferences(count, hosts.data(), kinds.data(), list.get()));
+    RETURN_IF_FAILED(RemoveCoincidentPoints(list.get(), nullptr, 0));
+    RETURN_IF_FAILED(RemoveRedundantContourPoints(list.get(), nullptr, 0));
+    const JArray<IUnknown*>& points = *list;
+    if (points.GetSize() < 3) return E_INVALIDARG;
     const Recording recording(recorded);
     const NamedOperation operation = recording.Open(objects[0], kBy3Points);
     ComPtr<IUnknown> plane;

@@ -7,6 +7,7 @@
 #include "host/fwautomation.h"
 #include "internal/features.h"
 #include "internal/refgeometry.h"
+#include "sketches/sketchmembers.h"
 
 HRESULT Redefine(ICoordinateSystemInternal* system, IUnknown* self, const CoordinateSystemDefinition& d) {
   return system->SetDefinition(self, d.r1, d.r2, d.r3, d.x, d.y, d.z, d.type, d.keyPoint, d.firstAxis,
@@ -46,23 +47,12 @@ HRESULT InternalObjectOf(IDispatch* object, ComPtr<IUnknown>* internal) {
   return *internal ? S_OK : E_POINTER;
 }
 
-ReferenceList::~ReferenceList() {
-  for (LONG i = 0; i < list_.GetSize(); ++i)
-    if (list_[i]) list_[i]->Release();
-}
-
-HRESULT ReferenceList::Append(IUnknown* object) {
-  RETURN_IF_FAILED(list_.Add(object));
-  if (object) object->AddRef();
-  return S_OK;
-}
-
 HRESULT KeyPointReferenceOf(IUnknown* object, LONG kind, ComPtr<IUnknown>* keyPoint) {
-  ReferenceList list;
+  OwnedList list;
   IUnknown* objects[1] = {object};
-  RETURN_IF_FAILED(BuildKeyPointReferences(1, objects, &kind, list.Get()));
-  if (list.Size() != 1 || !list[0]) return E_FAIL;
-  *keyPoint = list[0];
+  RETURN_IF_FAILED(BuildKeyPointReferences(1, objects, &kind, list.get()));
+  if ((*list).GetSize() != 1 || !(*list)[0]) return E_FAIL;
+  *keyPoint = (*list)[0];
   return S_OK;
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "framework/aggregate.h"
-#include "host/jarray.h"
 #include "protrusions/featuremembers.h"
 
 struct ICoordinateSystemInternal;
@@ -79,24 +78,6 @@ HRESULT ReadOptionalNumbers(const VARIANT& a, const VARIANT& b, const VARIANT& c
 // The host object behind an automation object (framework automation 6);
 // success without one is E_POINTER.
 HRESULT InternalObjectOf(IDispatch* object, ComPtr<IUnknown>* internal);
-
-// A list of references (key points) whose elements each carry one reference,
-// released with the list.
-class ReferenceList {
- public:
-  ReferenceList() = default;
-  ReferenceList(const ReferenceList&) = delete;
-  ReferenceList& operator=(const ReferenceList&) = delete;
-  ~ReferenceList();
-  JArray<IUnknown*>* Get() { return &list_; }
-  LONG Size() const { return list_.GetSize(); }
-  IUnknown* operator[](LONG index) const { return list_[index]; }
-  // Appends the object with a reference of its own.
-  HRESULT Append(IUnknown* object);
-
- private:
-  JArray<IUnknown*> list_;
-};
 
 // The key-point reference of one object of the kind (BuildKeyPointReferences
 // with the count 1): the first reference of the list, with one reference;

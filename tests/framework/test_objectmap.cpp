@@ -24,6 +24,8 @@ struct Built {
 };
 const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
+    {26, &DIID_FamilyMember, &IID_IFamilyMemberAuto, "CDFamilyMember"},
+    {27, &DIID_FamilyMembers, &IID_IFamilyMembersAuto, "CDFamilyMembers"},
     {30, &DIID_HelixCutout, &IID_IHelixCutoutAuto, "CDHelixCutout"},
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
@@ -32,6 +34,7 @@ const Built kBuilt[] = {
     {48, &DIID_RefPlane, &IID_IRefPlaneAuto, "CDRefPlane"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
+    {70, &DIID_Holes2d, &IID_IHoles2dAuto, "CDHoles2d"},
     {74, &DIID_RefAxis, &IID_IRefAxisAuto, "CDRefAxis"},
     {75, &DIID_RefAxes, &IID_IRefAxesAuto, "CDRefAxes"},
     {76, &DIID_ProfileSets, &IID_IProfileSetsAuto, "CDProfileSets"},
@@ -54,11 +57,15 @@ const Built kBuilt[] = {
     {130, &DIID_AttachedProperties, &IID_IAttachedPropertiesAuto, "CDAttachedProperties"},
     {133, &DIID_CoordinateSystem, &IID_ICoordinateSystemAuto, "CDCoordinateSystem"},
     {134, &DIID_CoordinateSystems, &IID_ICoordinateSystemsAuto, "CDCoordinateSystems"},
+    {245, &DIID_MountingBoss2dCollection, &IID_IMountingBoss2dCollectionAuto, "CDMountingBoss2dCollection"},
+    {246, &DIID_MountingBoss2d, &IID_IMountingBoss2dAuto, "CDMountingBoss2d"},
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
     {270, &DIID_ComponentSketches, &IID_IComponentSketchesAuto, "CDComponentSketches"},
     {271, &DIID_ComponentSketch, &IID_IComponentSketchAuto, "CDComponentSketch"},
+    {272, &DIID_WrapSketch, &IID_IWrapSketchAuto, "CDWrapSketch"},
+    {273, &DIID_WrapSketchs, &IID_IWrapSketchsAuto, "CDWrapSketchs"},
     {274, &DIID_Terminal, &IID_ITerminalAuto, "CDTerminal"},
     {275, &DIID_Terminals, &IID_ITerminalsAuto, "CDTerminals"},
 };
