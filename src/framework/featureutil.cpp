@@ -15,14 +15,21 @@ HRESULT GetFeatureName(IFeatureInternal* feature, BSTR* pName, LONG selector) {
   BStr text;
   const HRESULT hr = selector ? feature->GetAlternateName(text.put()) : feature->GetName(text.put());
   if (FAILED(hr)) return hr;
+  RETURN_IF_FAILED(HostNameToClient(text.Get(), pName));
+  return hr;
+}
+
+HRESULT HostNameToClient(BSTR text, BSTR* pName) {
+  if (!pName) return E_INVALIDARG;
   // The host's text ends in a character that is not part of the name.
   BSTR name = nullptr;
-  if (text.Length() > 0) {
-    name = SysAllocStringLen(text.Get(), text.Length() - 1);
+  const UINT length = SysStringLen(text);
+  if (length > 0) {
+    name = SysAllocStringLen(text, length - 1);
     if (!name) return E_OUTOFMEMORY;
   }
   *pName = name;
-  return hr;
+  return S_OK;
 }
 
 HRESULT UpdateVorbarFeatureName(IUnknown* object, BSTR name) {

@@ -16,6 +16,11 @@ struct IFeatureInternal;
 // leaves the output as it was.
 HRESULT GetFeatureName(IFeatureInternal* feature, BSTR* pName, LONG selector);
 
+// A host name text as a client sees it: a new BSTR of the text less its last
+// character (a text of no characters, or none, gives a null BSTR) into
+// *pName. Also called the host name text.
+HRESULT HostNameToClient(BSTR text, BSTR* pName);
+
 // After a rename: every page of the docked pane's sheet for the object's
 // document that shows an object (it answers the page query) is sent the new
 // name. Finding no persist manager, pane, sheet or page is S_OK.

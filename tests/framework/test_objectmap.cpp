@@ -10,6 +10,7 @@
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
+#include "idl/refgeometry.h"
 #include "idl/sketches.h"
 #include "rig.h"
 
@@ -30,10 +31,14 @@ const Built kBuilt[] = {
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
     {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
+    {47, &DIID_RefPlanes, &IID_IRefPlanesAuto, "CDRefPlanes"},
+    {48, &DIID_RefPlane, &IID_IRefPlaneAuto, "CDRefPlane"},
     {55, &DIID_SheetMetalDocument, &IID_ISheetMetalDocumentAuto, "CDSheetMetalDocument"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
     {70, &DIID_Holes2d, &IID_IHoles2dAuto, "CDHoles2d"},
+    {74, &DIID_RefAxis, &IID_IRefAxisAuto, "CDRefAxis"},
+    {75, &DIID_RefAxes, &IID_IRefAxesAuto, "CDRefAxes"},
     {76, &DIID_ProfileSets, &IID_IProfileSetsAuto, "CDProfileSets"},
     {77, &DIID_ProfileSet, &IID_IProfileSetAuto, "CDProfileSet"},
     {78, &DIID_Profiles, &IID_IProfilesAuto, "CDProfiles"},
@@ -54,6 +59,8 @@ const Built kBuilt[] = {
     {128, &DIID_AttachedPropertyTables, &IID_IAttachedPropertyTablesAuto, "CDAttachedPropertyTables"},
     {129, &DIID_AttachedProperty, &IID_IAttachedPropertyAuto, "CDAttachedProperty"},
     {130, &DIID_AttachedProperties, &IID_IAttachedPropertiesAuto, "CDAttachedProperties"},
+    {133, &DIID_CoordinateSystem, &IID_ICoordinateSystemAuto, "CDCoordinateSystem"},
+    {134, &DIID_CoordinateSystems, &IID_ICoordinateSystemsAuto, "CDCoordinateSystems"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
     {245, &DIID_MountingBoss2dCollection, &IID_IMountingBoss2dCollectionAuto, "CDMountingBoss2dCollection"},
     {246, &DIID_MountingBoss2d, &IID_IMountingBoss2dAuto, "CDMountingBoss2d"},

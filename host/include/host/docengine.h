@@ -127,3 +127,23 @@ ZQ_HOST_ORDINAL(DocumentEngine, kJGetHardwareFileProperty, HRESULT, (IUnknown*, 
 ZQ_HOST_ORDINAL(DocumentEngine, kJSetHardwareFileProperty, HRESULT, (IUnknown*, LONG, LONG), E_NOTIMPL);
 
 }  // namespace host
+
+// 248: prepares a change of an object's display (object); the reference
+// plane's display setter calls it before the change.
+namespace host {
+ZQ_HOST_SERVICE(PrepareDisplayChange, DocumentEngine, 248, HRESULT, (IUnknown * object), (object), E_NOTIMPL)
+}  // namespace host
+
+// The document engine's environment object: constructed for a call, it
+// answers whether the host runs an assembly environment (through the named
+// service below, which tests steer; unsteered: no assembly).
+namespace host {
+enum DocumentEngineEnvironmentExport : int {
+  kJEnvironmentTypeIsAssembly = NamedExport(20),
+};
+ZQ_HOST_ORDINAL(DocumentEngine, kJEnvironmentTypeIsAssembly, bool, (), false);
+}  // namespace host
+class JEnvironmentType {
+ public:
+  bool IsAssembly() const { return host::CallOrdinal<host::Module::DocumentEngine, host::kJEnvironmentTypeIsAssembly>(); }
+};

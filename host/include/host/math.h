@@ -25,6 +25,27 @@ ZQ_HOST_SERVICE(PlacementToMatrix, Math, 122, HRESULT, (const ContainerPlacement
 // 154: the length of a vector.
 ZQ_HOST_SERVICE(VectorLength, Math, 154, double, (const double* vector), (vector), 0.0)
 
+// Transforms (sixteen doubles, row by row: three direction rows, then the
+// origin row; the last column 0, 0, 0, 1), built from vectors and points of
+// three doubles each.
+// 166: a vector of three values; 139: a point of three values.
+ZQ_HOST_SERVICE(MakeVector, Math, 166, HRESULT, (double x, double y, double z, double* vector), (x, y, z, vector),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(MakePoint, Math, 139, HRESULT, (double x, double y, double z, double* point), (x, y, z, point),
+                E_NOTIMPL)
+// 29: the transform of three direction vectors and an origin.
+ZQ_HOST_SERVICE(BuildTransform, Math, 29, HRESULT,
+                (const double* xAxis, const double* yAxis, const double* zAxis, const double* origin,
+                 double* transform),
+                (xAxis, yAxis, zAxis, origin, transform), E_NOTIMPL)
+// 334: copies a transform.
+ZQ_HOST_SERVICE(CopyTransform, Math, 334, HRESULT, (const double* from, double* to), (from, to), E_NOTIMPL)
+// 441: a transform's three orientation values (the angles about x, y and z
+// of its direction rows, applied in that order) and its origin.
+ZQ_HOST_SERVICE(DecomposeTransform, Math, 441, HRESULT,
+                (const double* transform, double* r1, double* r2, double* r3, double* origin),
+                (transform, r1, r2, r3, origin), E_NOTIMPL)
+
 // The stand-in's tolerance.
 constexpr double kStandInTolerance = 1e-8;
 

@@ -1,0 +1,16 @@
+// A document's reference axes (CDRefAxes): the collection members only.
+#include "framework/collection.h"
+#include "idl/refgeometry.h"
+#include "internal/refgeometry.h"
+
+class CDRefAxes final : public AutomationObject<CDRefAxes, IRefAxesAuto, CollectionMembers> {
+ public:
+  using Internal = IRefAxesInternal;
+  static constexpr const IID& kDispIID = DIID_RefAxes;
+  static constexpr const IID& kVtblIID = IID_IRefAxesAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdrefaxe", "CDRefAxes::IRefAxesAutoImp"};
+  // Item nulls its output first, so that a host answer without an axis
+  // (E_POINTER) never leaves it unwritten.
+  static constexpr CollectionOptions kCollection{.applicationLine = 88, .itemClearsOutput = true};
+};
+ZQ_OBJECT_MAP_ENTRY(CDRefAxes)
