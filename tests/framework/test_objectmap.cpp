@@ -6,6 +6,7 @@
 
 #include "framework/objectmap.h"
 #include "idl/documents.h"
+#include "idl/extruded.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
@@ -23,6 +24,10 @@ struct Built {
 };
 const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
+    {6, &DIID_ExtrudedProtrusions, &IID_IExtrudedProtrusionsAuto, "CDExtrudedProtrusions"},
+    {7, &DIID_ExtrudedProtrusion, &IID_IExtrudedProtrusionAuto, "CDExtrudedProtrusion"},
+    {24, &DIID_ExtrudedCutouts, &IID_IExtrudedCutoutsAuto, "CDExtrudedCutouts"},
+    {25, &DIID_ExtrudedCutout, &IID_IExtrudedCutoutAuto, "CDExtrudedCutout"},
     {30, &DIID_HelixCutout, &IID_IHelixCutoutAuto, "CDHelixCutout"},
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
