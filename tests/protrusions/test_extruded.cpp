@@ -21,6 +21,7 @@
 #include "host_journal.h"
 #include "idl/extruded.h"
 #include "idl/protrusions.h"
+#include "modification_log.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ struct Protrusion {
   static constexpr const IID& kCollectionVtable = IID_IExtrudedProtrusionsAuto;
   static constexpr const char* kCollectionPath = ".\\src\\Cdetptns";
   static constexpr const char* kCollectionImplementation = "CDExtrudedProtrusions::IExtrudedProtrusionsAutoImp";
+  static constexpr const char* kPath = ".\\src\\Cdextptn";
+  static constexpr const char* kImplementation = "CDExtrudedProtrusion::IExtrudedProtrusionAutoImp";
+  static constexpr int kLookupLine = rig::kReportsWithoutLine;  // the caps' and the workers' lookups report
 };
 struct Cutout {
   using Own = IExtrudedCutoutInternal;
@@ -202,6 +206,9 @@ struct Cutout {
   static constexpr const IID& kCollectionVtable = IID_IExtrudedCutoutsAuto;
   static constexpr const char* kCollectionPath = ".\\src\\Cdexcuts";
   static constexpr const char* kCollectionImplementation = "CDExtrudedCutouts::IExtrudedCutoutsAutoImp";
+  static constexpr const char* kPath = ".\\src\\Cdextcut";
+  static constexpr const char* kImplementation = "CDExtrudedCutout::IExtrudedCutoutAutoImp";
+  static constexpr int kLookupLine = 0;
 };
 using Twins = testing::Types<Protrusion, Cutout>;
 
@@ -314,6 +321,25 @@ TYPED_TEST(ExtrudedItem, FiveValueSetters) {
   EXPECT_TRUE(this->Reports().empty());
 }
 
+// A cap comes straight into the output; one without an automation face is
+// the query's failure, reported by the protrusion only.
+TYPED_TEST(ExtrudedItem, CapsAndFaces) {
+  auto* cap = this->template Make<rig::FakeDispatch>("top cap");
+  auto* faceless = this->template Make<rig::FakeUnknown>("cap without a face");
+  EXPECT_CALL(this->Bounds(), GetTopCap(_)).WillOnce(rig::GiveObject(cap)).WillOnce(rig::GiveObject(faceless));
+  EXPECT_CALL(this->Bounds(), GetBottomCaps(_)).WillOnce(Return(E_ABORT));
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, this->early_->get_TopCap(&out));
+  EXPECT_EQ(static_cast<IDispatch*>(cap), out);
+  out->Release();
+  EXPECT_EQ(E_ABORT, this->early_->get_BottomCaps(&out));  // the host's failure: not reported
+  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_NOINTERFACE, this->early_->get_TopCap(&out));
+  EXPECT_EQ(nullptr, out);
+  rig::ExpectMemberReport(E_NOINTERFACE, TypeParam::kLookupLine, TypeParam::kPath, TypeParam::kImplementation,
+                          "get_TopCap");
+}
+
 // The framework-automation module's answer for the bound: a proxy for a
 // selected face, a failure for anything else.
 class ProxyOf {
@@ -369,19 +395,10 @@ class CutoutBounds : public ExtrudedItem<Cutout> {
       log.push_back("transmigrate");
       return S_OK;
     });
-    begin = std::make_unique<host::ScopedOrdinal<Module::PartModelling, 12053>>([this](IUnknown*, LONG* cookie) {
-      log.push_back("begin");
-      *cookie = 77;
-      return S_OK;
-    });
-    end = std::make_unique<host::ScopedOrdinal<Module::PartModelling, 12054>>([this](IUnknown*, LONG* cookie) {
-      log.push_back("end " + std::to_string(*cookie));
-      return S_OK;
-    });
+    modifications = std::make_unique<ModificationLog>(&log);
   }
   void TearDown() override {
-    begin.reset();
-    end.reset();
+    modifications.reset();
     ExtrudedItem<Cutout>::TearDown();
   }
 
@@ -389,8 +406,7 @@ class CutoutBounds : public ExtrudedItem<Cutout> {
   rig::FakeDispatch* face = nullptr;
   HRESULT resetAnswer = S_OK;
   std::vector<std::string> log;
-  std::unique_ptr<host::ScopedOrdinal<Module::PartModelling, 12053>> begin;
-  std::unique_ptr<host::ScopedOrdinal<Module::PartModelling, 12054>> end;
+  std::unique_ptr<ModificationLog> modifications;
 };
 
 // A selected face: its proxy reset, the face set inside the modification, the
@@ -523,6 +539,35 @@ TYPED_TEST(ExtrudedAdds, RefusalsBeforeTheHost) {
                           TypeParam::kCollectionImplementation, "Add");
 }
 
+// The protrusions report a key point without an identity and a new feature
+// without an automation face (not the key-point adder's); the cutouts report
+// neither.
+TYPED_TEST(ExtrudedAdds, WorkerReports) {
+  auto* faceless = this->template Make<rig::FakeUnknown>("new extrusion without a face");
+  auto* refusing = this->template Make<rig::RefusingDispatch>("key point without identity");
+  auto* point = this->template Make<rig::FakeDispatch>("key point");
+  auto giveFaceless = [&](IUnknown** out) {
+    faceless->AddRef();
+    *out = faceless;
+    return S_OK;
+  };
+  EXPECT_CALL(this->Host(), AddFinite(3, _, 1, 2, 3.0, _))
+      .WillOnce([&](LONG, IUnknown**, LONG, LONG, DOUBLE, IUnknown** out) { return giveFaceless(out); });
+  EXPECT_CALL(this->Host(), AddFiniteByKeyPoint(3, _, 1, 2, point->AsUnknown(), 4, _))
+      .WillOnce([&](LONG, IUnknown**, LONG, LONG, IUnknown*, LONG, IUnknown** out) { return giveFaceless(out); });
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_NOINTERFACE, this->early_->AddFiniteMulti(3, &this->holder, 2, 3.0, &out));
+  rig::ExpectMemberReport(E_NOINTERFACE, TypeParam::kLookupLine, TypeParam::kCollectionPath,
+                          TypeParam::kCollectionImplementation, "AddFiniteMultiWrap");
+  host::ClearErrorJournal();
+  EXPECT_EQ(E_NOINTERFACE, this->early_->AddFiniteByKeyPointMulti(3, &this->holder, 2, point, 4, &out));
+  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_NOINTERFACE, this->early_->AddFiniteByKeyPointMulti(3, &this->holder, 2, refusing, 4, &out));
+  rig::ExpectMemberReport(E_NOINTERFACE, TypeParam::kLookupLine, TypeParam::kCollectionPath,
+                          TypeParam::kCollectionImplementation, "AddFiniteByKeyPointMultiWrap");
+  EXPECT_EQ(nullptr, out);
+}
+
 void ExpectBytes(const void* record, std::size_t offset, const void* expected, std::size_t size) {
   EXPECT_EQ(0, std::memcmp(static_cast<const char*>(record) + offset, expected, size)) << "at offset " << offset;
 }
@@ -579,8 +624,24 @@ TYPED_TEST(ExtrudedAdds, TheGeneralAddFillsTheRecords) {
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, this->AddExtents(173, 2, 44, reference, nullptr, &out));
   out->Release();
-  ASSERT_EQ(S_OK, this->AddExtents(174, 2, 174, nullptr, nullptr, &out));
-  out->Release();
+  // Late-bound by name, as a macro would call it.
+  VARIANT byRef;
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &this->holder;
+  const VARIANT none = rig::VarObject(nullptr);
+  const std::vector<VARIANT> args = {
+      rig::VarI4(3),  byRef,          rig::VarI4(3),   rig::VarI4(4),    rig::VarI4(5),    rig::VarR8(6.5),
+      none,           rig::VarI4(8),  none,            rig::VarI4(9),    rig::VarR8(9.5),  rig::VarI4(174),
+      rig::VarI4(13), rig::VarR8(14.5), rig::VarI4(2), rig::VarI4(16),   rig::VarI4(17),   rig::VarR8(18.5),
+      rig::VarR8(19.5), rig::VarI4(20), rig::VarI4(21), rig::VarR8(22.5), none,            rig::VarI4(24),
+      none,           rig::VarI4(26), rig::VarR8(27.5), rig::VarI4(174), rig::VarI4(29),   rig::VarR8(30.5),
+      rig::VarI4(2),  rig::VarI4(32), rig::VarI4(33),  rig::VarR8(34.5), rig::VarR8(35.5)};
+  DISPID add = 0;
+  ASSERT_EQ(S_OK, rig::DispIdOf(this->dispatch_.Get(), u"Add", &add));
+  rig::LateCall late = rig::InvokeId(this->dispatch_.Get(), add, DISPATCH_METHOD, args);
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(VT_DISPATCH, late.result.vt);
+  late.result.Clear();
   EXPECT_TRUE(this->Reports().empty());
   EXPECT_EQ(E_ABORT, this->early_->Add(0, nullptr, 3, 4, 5, 6.5, nullptr, 8, nullptr, 9, 9.5, 44, 13, 14.5, 2, 16, 17,
                                        18.5, 19.5, 20, 21, 22.5, nullptr, 24, nullptr, 26, 27.5, 44, 29, 30.5, 2, 32,
