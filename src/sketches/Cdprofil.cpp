@@ -86,23 +86,6 @@ HRESULT QueryDispatches(IUnknown* const* objects, LONG count, IDispatch** out) {
   return S_OK;
 }
 
-// The IUnknown pointers of a list, released when it goes.
-class OwnedList {
- public:
-  OwnedList() = default;
-  OwnedList(const OwnedList&) = delete;
-  OwnedList& operator=(const OwnedList&) = delete;
-  ~OwnedList() {
-    for (LONG i = 0; i < m_list.GetSize(); ++i)
-      if (m_list[i]) m_list[i]->Release();
-  }
-  JUnknownList* get() { return &m_list; }
-  JUnknownList& operator*() { return m_list; }
-
- private:
-  JUnknownList m_list;
-};
-
 // A CoTaskMemAlloc'ed array of referenced interface pointers, released and
 // freed when it goes.
 template <class I>

@@ -12,6 +12,24 @@
 #include "framework/featureutil.h"
 #include "internal/sketches.h"
 
+// The IUnknown pointers of a growable list (each appended with one
+// reference), released when it goes.
+class OwnedList {
+ public:
+  OwnedList() = default;
+  OwnedList(const OwnedList&) = delete;
+  OwnedList& operator=(const OwnedList&) = delete;
+  ~OwnedList() {
+    for (LONG i = 0; i < m_list.GetSize(); ++i)
+      if (m_list[i]) m_list[i]->Release();
+  }
+  JUnknownList* get() { return &m_list; }
+  JUnknownList& operator*() { return m_list; }
+
+ private:
+  JUnknownList m_list;
+};
+
 // Hands out an object an internal call yielded as its IDispatch, directly or
 // on success (convert.h). A call that succeeded without an object is success
 // with the output null.
