@@ -28,6 +28,9 @@ int VX_CURVE_parameterise_vector(KernelTag curve, const KernelVector* position, 
 int VX_CURVE_eval(KernelTag curve, double parameter, int derivatives, KernelVector* results) {
   return host::CallOrdinal<host::Module::Kernel, host::kVX_CURVE_eval>(curve, parameter, derivatives, results);
 }
+int VX_FACE_ask_surf(KernelTag face, KernelTag* surface) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_FACE_ask_surf>(face, surface);
+}
 
 TAG_LIST::TAG_LIST() = default;
 TAG_LIST::TAG_LIST(const TAG_LIST& other) = default;

@@ -2,6 +2,8 @@
 
 #include "framework/convert.h"
 #include "framework/proxies.h"
+#include "host/fwautomation.h"
+#include "refbracket.h"
 #include "internal/documents.h"
 #include "internal/protrusions.h"
 #include "internal/proxies.h"
@@ -65,6 +67,26 @@ HRESULT ResolveReferenceObject(IDispatch* object, IUnknown** ppReference) {
   }
   *ppReference = reference.Detach();
   return S_OK;
+}
+
+OwnedExtentReference::~OwnedExtentReference() {
+  if (record_.object) record_.object->Release();
+}
+
+HRESULT OwnedExtentReference::Resolve(IDispatch* object, LONG kind, double value) {
+  if (!object) return S_OK;
+  ComPtr<IUnknown> reference;
+  RETURN_IF_FAILED(ResolveReferenceObject(object, reference.put()));
+  if (record_.object) record_.object->Release();
+  record_.object = reference.Detach();
+  record_.kind = kind;
+  record_.value = value;
+  return S_OK;
+}
+
+HRESULT CheckExtentPair(LONG firstKind, LONG secondKind) {
+  if (firstKind == kExtentUnset || secondKind == kExtentUnset || firstKind == secondKind) return S_OK;
+  return E_INVALIDARG;
 }
 
 namespace {
@@ -181,6 +203,93 @@ HRESULT SetExtentReference(IUnknown* outer, Side side, IDispatch* object, LONG k
   record.kind = kind;
   record.value = value;
   return side == Side::First ? feature->SetFirstExtentReference(&record) : feature->SetSecondExtentReference(&record);
+}
+
+namespace {
+
+// The automation object of the face that bounds the feature.
+HRESULT HandOutFace(IUnknown* face, IDispatch** ppObject, const ReportSite& site) {
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED(ReportIfFailed(QueryNonNull(face, &source), site));
+  RETURN_IF_FAILED(ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppObject)), site));
+  return *ppObject ? S_OK : ReportIfFailed(E_POINTER, site);
+}
+
+// The protrusions' form: a plane clears the bounding face first, a face the
+// bounding plane; every failure reported.
+HRESULT ReplaceClearingTheOther(IExtentFeatureInternal* feature, Bound bound, IDispatch* object,
+                                HRESULT proxyFound, IUnknown* proxy, const ReportSite& site) {
+  const bool from = bound == Bound::From;
+  if (FAILED(proxyFound)) {
+    ComPtr<IUnknown> plane;
+    RETURN_IF_FAILED(IdentityOf(object, &plane, site));
+    RETURN_IF_FAILED(ReportIfFailed(from ? feature->SetFromFace(nullptr) : feature->SetToFace(nullptr), site));
+    return ReportIfFailed(from ? feature->SetFromPlane(plane.Get()) : feature->SetToPlane(plane.Get()), site);
+  }
+  if (!proxy) return S_OK;  // nothing to bound with: nothing changed
+  RETURN_IF_FAILED(ReportIfFailed(from ? feature->SetFromPlane(nullptr) : feature->SetToPlane(nullptr), site));
+  return ReportIfFailed(from ? feature->SetFromFace(proxy) : feature->SetToFace(proxy), site);
+}
+
+// The cutouts' form: the face's proxy reset, the change inside the
+// reference-replacement bracket, the proxy transmigrated after it whatever it
+// answered; nothing cleared, nothing reported.
+HRESULT ReplaceBracketed(IUnknown* outer, IExtentFeatureInternal* feature, Bound bound, IDispatch* object,
+                         HRESULT proxyFound, IUnknown* proxy) {
+  const bool from = bound == Bound::From;
+  HRESULT reset = S_OK;
+  if (SUCCEEDED(proxyFound)) reset = TXResetOrTransmigrateProxy(1, &proxy, 1);
+  ReferenceReplacementBracket bracket(outer);
+  if (FAILED(proxyFound)) {
+    ComPtr<IUnknown> plane;
+    RETURN_IF_FAILED(IdentityOf(object, &plane, ReportSite{}));
+    return from ? feature->SetFromPlane(plane.Get()) : feature->SetToPlane(plane.Get());
+  }
+  if (FAILED(reset)) return reset;
+  if (!proxy) return S_OK;
+  const HRESULT changed = from ? feature->SetFromFace(proxy) : feature->SetToFace(proxy);
+  const HRESULT moved = TXResetOrTransmigrateProxy(1, &proxy, 0);
+  return FAILED(changed) ? changed : moved;
+}
+
+}  // namespace
+
+HRESULT GetBound(IUnknown* outer, Bound bound, IDispatch** ppObject, const ReportSite& site) {
+  ComPtr<IExtentFeatureInternal> feature;
+  RETURN_IF_FAILED(QueryNonNull(outer, &feature));
+  const bool from = bound == Bound::From;
+  ComPtr<IUnknown> plane;
+  if (SUCCEEDED(from ? feature->GetFromPlane(plane.put()) : feature->GetToPlane(plane.put()))) {
+    if (!plane) return ReportIfFailed(E_POINTER, site);
+    return DispatchDirect(plane.Get(), ppObject, site);
+  }
+  // Bounded by a face instead.
+  ComPtr<IUnknown> face;
+  RETURN_IF_FAILED(ReportIfFailed(from ? feature->GetFromFace(face.put()) : feature->GetToFace(face.put()), site));
+  return HandOutFace(face.Get(), ppObject, site);
+}
+
+HRESULT SetBound(IUnknown* outer, Bound bound, IDispatch* object, BoundReplacement replacement,
+                 const ReportSite& site) {
+  ComPtr<IExtentFeatureInternal> feature;
+  RETURN_IF_FAILED(QueryNonNull(outer, &feature));
+  // A selected face gives its reference proxy; a plane (or any other object)
+  // gives none.
+  ComPtr<IUnknown> proxy;
+  const HRESULT proxyFound = host::GetInternalObjectFromDispatch(object, proxy.put());
+  if (replacement == BoundReplacement::Bracketed)
+    return ReplaceBracketed(outer, feature.Get(), bound, object, proxyFound, proxy.Get());
+  return ReplaceClearingTheOther(feature.Get(), bound, object, proxyFound, proxy.Get(), site);
+}
+
+HRESULT SetExtentValues(IUnknown* outer, Side side, LONG value1, LONG value2, double value3, IDispatch* object,
+                        LONG value4) {
+  ComPtr<IExtentFeatureInternal> feature;
+  RETURN_IF_FAILED(QueryNonNull(outer, &feature));
+  ComPtr<IUnknown> reference;
+  RETURN_IF_FAILED(ResolveReferenceObject(object, reference.put()));
+  return side == Side::First ? feature->SetFirstExtentValues(value1, value2, value3, reference.Get(), value4)
+                             : feature->SetSecondExtentValues(value1, value2, value3, reference.Get(), value4);
 }
 
 }  // namespace extent_members

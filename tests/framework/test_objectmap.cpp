@@ -7,6 +7,7 @@
 #include "framework/objectmap.h"
 #include "idl/documents.h"
 #include "idl/models.h"
+#include "idl/extruded.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
@@ -25,6 +26,10 @@ struct Built {
 };
 const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
+    {6, &DIID_ExtrudedProtrusions, &IID_IExtrudedProtrusionsAuto, "CDExtrudedProtrusions"},
+    {7, &DIID_ExtrudedProtrusion, &IID_IExtrudedProtrusionAuto, "CDExtrudedProtrusion"},
+    {24, &DIID_ExtrudedCutouts, &IID_IExtrudedCutoutsAuto, "CDExtrudedCutouts"},
+    {25, &DIID_ExtrudedCutout, &IID_IExtrudedCutoutAuto, "CDExtrudedCutout"},
     {26, &DIID_FamilyMember, &IID_IFamilyMemberAuto, "CDFamilyMember"},
     {27, &DIID_FamilyMembers, &IID_IFamilyMembersAuto, "CDFamilyMembers"},
     {30, &DIID_HelixCutout, &IID_IHelixCutoutAuto, "CDHelixCutout"},

@@ -25,6 +25,7 @@
 #include "host/taglist.h"
 #include "host/text.h"
 #include "hostfake.h"
+#include "modification_log.h"
 #include "protrusions/extents.h"
 #include "protrusions/featuremembers.h"
 #include "protrusions/objectarrays.h"
@@ -382,15 +383,7 @@ class Bracket : public Blocks {
           manager->AddRef();
           return S_OK;
         });
-    begin = std::make_unique<host::ScopedOrdinal<Module::PartModelling, 12053>>([this](IUnknown*, LONG* cookie) {
-      log.push_back("begin");
-      *cookie = 77;
-      return S_OK;
-    });
-    end = std::make_unique<host::ScopedOrdinal<Module::PartModelling, 12054>>([this](IUnknown*, LONG* cookie) {
-      log.push_back("end " + std::to_string(*cookie));
-      return S_OK;
-    });
+    modifications = std::make_unique<ModificationLog>(&log);
     ON_CALL(*manager, GetEditState(context->AsUnknown(), _)).WillByDefault(rig::GiveObject(saved));
     ON_CALL(*manager, GetObjectEditState(feature->Identity(), _, 0)).WillByDefault(rig::GiveObjectAt<1>(target));
     ON_CALL(*manager, CanSetObjectEditState(feature->Identity())).WillByDefault(Return(1));
@@ -417,8 +410,7 @@ class Bracket : public Blocks {
   std::vector<std::string> log;
   std::unique_ptr<host::ScopedOrdinal<Module::PartModelling, 12077>> contextRoutine;
   std::unique_ptr<host::ScopedOrdinal<Module::PartModelling, 12024>> interfaceRoutine;
-  std::unique_ptr<host::ScopedOrdinal<Module::PartModelling, 12053>> begin;
-  std::unique_ptr<host::ScopedOrdinal<Module::PartModelling, 12054>> end;
+  std::unique_ptr<ModificationLog> modifications;
 };
 
 TEST_F(Bracket, SwitchesToTheFeaturesStateInsideTheModificationAndBack) {

@@ -73,3 +73,14 @@ ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_parameterise_vector, int,
 ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_eval, int,
                 (KernelTag curve, double parameter, int derivatives, KernelVector* results), VX_ERROR_NOT_AN_ENTITY);
 }  // namespace host
+
+// The kernel's faces, as far as the extruded adders ask: the surface of a
+// face (0 on success), imported by name with its entry in the ordinal table
+// (unsteered it knows no face). A plane surface is of class VX_CLASS_PLANE.
+constexpr int VX_CLASS_PLANE = 4001;
+HOST_API int VX_FACE_ask_surf(KernelTag face, KernelTag* surface);
+
+namespace host {
+enum KernelFaceExport : int { kVX_FACE_ask_surf = NamedExport(9) };
+ZQ_HOST_ORDINAL(Kernel, kVX_FACE_ask_surf, int, (KernelTag face, KernelTag* surface), VX_ERROR_NOT_AN_ENTITY);
+}  // namespace host
