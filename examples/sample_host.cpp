@@ -1,26 +1,42 @@
 // The sample host session: a small stand-in for the CAD host. It loads
 // libZiqlon.so as the host does, keeps an in-memory model of one part
 // document (the document, its application, its feature list, the docked
-// pane's feature lists and its helix protrusions), asks the library's factory
+// pane's feature lists, a model's helix protrusions, and the profile sets and
+// models collection that the road below fills), asks the library's factory
 // for the automation faces of its objects, and drives them late-bound by
 // member name, as a macro would, printing each call and its result (and every
 // error report the library makes): it opens with the part document and
 // reaches its feature lists through it, adds a helix and reads and changes
-// the new feature's name and edges.
+// the new feature's name and edges. Then it walks the road of one request:
+// the document's profile sets, a new profile set and three profiles drawn
+// with 2-D lines and finished (each inside its own "Transparent" operation),
+// the document's models collection extruding two of the profiles into a new
+// model, the new feature reached through that model's extruded protrusions
+// (its name, edges and first extent), and a cutout added through the model's
+// extruded cutouts. Lines marked [host] are the host's own side of a call.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "host/docengine.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
 #include "host/utility.h"
 #include "internal/collections.h"
 #include "internal/documents.h"
 #include "internal/features.h"
+#include "internal/extruded.h"
 #include "internal/helixes.h"
+#include "internal/models.h"
 #include "internal/protrusions.h"
+#include "internal/proxies.h"
+#include "internal/sketches.h"
 #include "ole/comptr.h"
 #include "ole/propvarutil.h"
 #include "ziqlon/server.h"
@@ -202,14 +218,68 @@ class PartFeatureList final : public FeatureList<IFeaturesInternal> {
 
 using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
 
+// What a host object does not model answers E_NOTIMPL: a member, a reserved
+// slot, an object getter, a value passed through.
+#define ZQ_SAMPLE_NOT_MODELLED(name, params) \
+  STDMETHODIMP name params override { return E_NOTIMPL; }
+#define ZQ_SAMPLE_RESERVED(n) ZQ_SAMPLE_NOT_MODELLED(Reserved##n, ())
+#define ZQ_SAMPLE_NO_OBJECT(n) ZQ_SAMPLE_NOT_MODELLED(GetObject##n, (IUnknown**))
+#define ZQ_SAMPLE_NO_VALUE(n) ZQ_SAMPLE_NOT_MODELLED(PassValue##n, (LONG_PTR))
+
+// The automation face of a host object: asked of the library's factory the
+// first time a client wants the object's IDispatch, with the host object as
+// the outer object; the host drops it before the object goes.
+class AutomationFace {
+ public:
+  AutomationFace(IDispatchObjectFactory* factory, const IID& dispatchIID) : factory_(factory), iid_(dispatchIID) {}
+  bool Answers(REFIID riid) const { return IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, iid_); }
+  HRESULT Query(IUnknown* outer, REFIID riid, void** ppv) {
+    if (!face_) {
+      const HRESULT hr = factory_->CreateAggregatedObject(outer, &iid_, face_.put());
+      if (FAILED(hr)) return hr;
+      if (!face_) return E_NOINTERFACE;
+    }
+    return face_->QueryInterface(riid, ppv);
+  }
+  void Close() { face_ = nullptr; }
+
+ private:
+  IDispatchObjectFactory* factory_;
+  IID iid_;
+  ComPtr<IUnknown> face_;
+};
+
+// QueryInterface of a host object: IUnknown and its own interfaces (the first
+// stands for IUnknown), else its automation face.
+template <class First, class... Rest, class Self>
+HRESULT QueryHostObject(Self* self, AutomationFace& face, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, InterfaceIdOf<First>::value)) {
+    *ppv = static_cast<First*>(self);
+  } else {
+    (void)((IsEqualIID(riid, InterfaceIdOf<Rest>::value) && (*ppv = static_cast<Rest*>(self)) != nullptr) || ...);
+  }
+  if (*ppv) {
+    static_cast<First*>(self)->AddRef();
+    return S_OK;
+  }
+  return face.Answers(riid) ? face.Query(static_cast<First*>(self), riid, ppv) : E_NOINTERFACE;
+}
+
 // The part document: the host's part-document object, whose automation face
 // (CDPartDocument) the macro opens with. It hands out its docked-pane
 // feature lists (design and simplify); the rest of a part document is not
 // modelled in this session and answers E_NOTIMPL.
 class SampleDocument final : public HostObject<IPartDocumentInternal> {
  public:
-  SampleDocument(IDispatchObjectFactory* factory, IUnknown* designList, IUnknown* simplifyList)
-      : factory_(factory), designList_(designList), simplifyList_(simplifyList) {}
+  SampleDocument(IDispatchObjectFactory* factory, IUnknown* designList, IUnknown* simplifyList, IUnknown* profileSets,
+                 IUnknown* models)
+      : factory_(factory),
+        designList_(designList),
+        simplifyList_(simplifyList),
+        profileSets_(profileSets),
+        models_(models) {}
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
@@ -236,17 +306,22 @@ class SampleDocument final : public HostObject<IPartDocumentInternal> {
     if (kind == 4) return simplifyList_.CopyTo(out);
     return E_INVALIDARG;
   }
+  STDMETHODIMP GetProfileSets(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    return profileSets_.CopyTo(out);
+  }
+  // Slot 10: the models collection.
+  STDMETHODIMP GetObject10(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    return models_.CopyTo(out);
+  }
   void Close() { face_ = nullptr; }
 
-#define ZQ_SAMPLE_NOT_MODELLED(name, params) \
-  STDMETHODIMP name params override { return E_NOTIMPL; }
   ZQ_SAMPLE_NOT_MODELLED(GetCoordinateSystems, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetHoleDataCollection, (IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(GetProfileSets, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetRefPlanes, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetRefAxes, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(Operation9, (LONG))
-  ZQ_SAMPLE_NOT_MODELLED(GetObject10, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetSketches, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetObject12, (LONG, IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetObject13, (IUnknown**))
@@ -286,7 +361,6 @@ class SampleDocument final : public HostObject<IPartDocumentInternal> {
   ZQ_SAMPLE_NOT_MODELLED(GetComponentName, (GUserText*))
   ZQ_SAMPLE_NOT_MODELLED(SetComponentName, (GUserText, LONG))
   ZQ_SAMPLE_NOT_MODELLED(Operation70, (LONG))
-#define ZQ_SAMPLE_RESERVED(n) ZQ_SAMPLE_NOT_MODELLED(Reserved##n, ())
   ZQ_SAMPLE_RESERVED(8) ZQ_SAMPLE_RESERVED(19) ZQ_SAMPLE_RESERVED(32) ZQ_SAMPLE_RESERVED(33)
   ZQ_SAMPLE_RESERVED(43) ZQ_SAMPLE_RESERVED(44)
   ZQ_SAMPLE_RESERVED(46) ZQ_SAMPLE_RESERVED(47) ZQ_SAMPLE_RESERVED(48) ZQ_SAMPLE_RESERVED(49)
@@ -294,45 +368,28 @@ class SampleDocument final : public HostObject<IPartDocumentInternal> {
   ZQ_SAMPLE_RESERVED(56) ZQ_SAMPLE_RESERVED(57) ZQ_SAMPLE_RESERVED(58) ZQ_SAMPLE_RESERVED(64)
   ZQ_SAMPLE_RESERVED(65) ZQ_SAMPLE_RESERVED(66) ZQ_SAMPLE_RESERVED(67) ZQ_SAMPLE_RESERVED(68)
   ZQ_SAMPLE_RESERVED(69)
-#undef ZQ_SAMPLE_RESERVED
-#undef ZQ_SAMPLE_NOT_MODELLED
 
  private:
   static constexpr IID kDispatchIID = MakeGuid("{23C52E80-4698-11CE-B307-0800363A1E02}");
   IDispatchObjectFactory* factory_;
-  ComPtr<IUnknown> designList_, simplifyList_;
+  ComPtr<IUnknown> designList_, simplifyList_, profileSets_, models_;
   ComPtr<IUnknown> face_;
 };
 
-// A helix protrusion of the model: its own interface (application, parent)
-// and the common feature interface, of which it keeps the name and hands out
-// its edges. Its name text, as the host keeps it, ends in a character that is
-// not part of the name.
-class HelixFeature final : public HostObject<IHelixProtrusionInternal, IFeatureInternal> {
+// A feature of the model: its own interface (application, parent) and the
+// common feature interface, of which it keeps the name and hands out its
+// edges; More are further interfaces a kind of feature answers. Its name
+// text, as the host keeps it, ends in a character that is not part of the
+// name.
+template <class Own, class... More>
+class SampleFeature : public HostObject<Own, IFeatureInternal, More...> {
  public:
-  HelixFeature(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* parent, std::u16string name)
-      : factory_(factory), application_(application), parent_(parent), name_(std::move(name)) {}
+  SampleFeature(IDispatchObjectFactory* factory, const IID& dispatchIID, IDispatch* application, IDispatch* parent,
+                std::u16string name)
+      : face_(factory, dispatchIID), application_(application), parent_(parent), name_(std::move(name)) {}
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IHelixProtrusionInternal)) {
-      *ppv = static_cast<IHelixProtrusionInternal*>(this);
-    } else if (IsEqualIID(riid, IID_IFeatureInternal)) {
-      *ppv = static_cast<IFeatureInternal*>(this);
-    } else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kDispatchIID)) {
-      if (!face_) {
-        const HRESULT hr = factory_->CreateAggregatedObject(static_cast<IHelixProtrusionInternal*>(this),
-                                                            &kDispatchIID, face_.put());
-        if (FAILED(hr)) return hr;
-        if (!face_) return E_NOINTERFACE;
-      }
-      return face_->QueryInterface(riid, ppv);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return QueryHostObject<Own, IFeatureInternal, More...>(this, face_, riid, ppv);
   }
   STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
   STDMETHODIMP GetParent(IUnknown** out) override { return parent_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
@@ -351,36 +408,37 @@ class HelixFeature final : public HostObject<IHelixProtrusionInternal, IFeatureI
     return S_OK;
   }
   // What the session does not use.
-  STDMETHODIMP ApplyFirstValue(LONG) override { return E_NOTIMPL; }
-  STDMETHODIMP ApplySecondValue(LONG) override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
-  STDMETHODIMP GetAlternateName(BSTR*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetFaces(LONG, IUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetFacesByRay(DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP ApplySixValues(LONG, LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
-  STDMETHODIMP GetFlag(SHORT*) override { return E_NOTIMPL; }
-  STDMETHODIMP ApplyOneValue(LONG) override { return E_NOTIMPL; }
-  STDMETHODIMP RunFirstAction() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved15() override { return E_NOTIMPL; }
-  STDMETHODIMP Reorder(IUnknown*, LONG) override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved17() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved18() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved19() override { return E_NOTIMPL; }
-  STDMETHODIMP GetOneValue(LONG*) override { return E_NOTIMPL; }
-  STDMETHODIMP ApplyTwoValues(LONG, LONG) override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved22() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved23() override { return E_NOTIMPL; }
-  STDMETHODIMP RunSecondAction() override { return E_NOTIMPL; }
-  STDMETHODIMP GetRelatedObjects(LONG*, SAFEARRAY**) override { return E_NOTIMPL; }
+  ZQ_SAMPLE_NOT_MODELLED(ApplyFirstValue, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(ApplySecondValue, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetAlternateName, (BSTR*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFaces, (LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetFacesByRay, (DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(ApplySixValues, (LONG, LONG, LONG, LONG, LONG, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetFlag, (SHORT*))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyOneValue, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(RunFirstAction, ())
+  ZQ_SAMPLE_NOT_MODELLED(Reorder, (IUnknown*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetOneValue, (LONG*))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyTwoValues, (LONG, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(RunSecondAction, ())
+  ZQ_SAMPLE_NOT_MODELLED(GetRelatedObjects, (LONG*, SAFEARRAY**))
+  ZQ_SAMPLE_RESERVED(5) ZQ_SAMPLE_RESERVED(15) ZQ_SAMPLE_RESERVED(17) ZQ_SAMPLE_RESERVED(18)
+  ZQ_SAMPLE_RESERVED(19) ZQ_SAMPLE_RESERVED(22) ZQ_SAMPLE_RESERVED(23)
 
-  void Close() { face_ = nullptr; }
+  void Close() { face_.Close(); }
 
- private:
-  static constexpr IID kDispatchIID = MakeGuid("{B82ED1A5-E8A9-11D0-A2D4-080036CAAC02}");
-  IDispatchObjectFactory* factory_;
+ protected:
+  AutomationFace face_;
   ComPtr<IDispatch> application_, parent_;
   std::u16string name_;
-  ComPtr<IUnknown> face_;
+};
+
+// A helix protrusion of the model.
+class HelixFeature final : public SampleFeature<IHelixProtrusionInternal> {
+ public:
+  HelixFeature(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* parent, std::u16string name)
+      : SampleFeature(factory, MakeGuid("{B82ED1A5-E8A9-11D0-A2D4-080036CAAC02}"), application, parent,
+                      std::move(name)) {}
 };
 
 // The model's helix protrusions: Add makes a new helix from the first profile
@@ -416,6 +474,560 @@ class HelixList final : public FeatureList<IHelixProtrusionsInternal> {
 
  private:
   std::vector<HelixFeature*> helixes_;  // one reference each
+};
+
+// ------------------------------------------------------------------ the road
+// What a macro meets on the road from the part document to a new feature:
+// profile sets and their profiles, the 2-D lines a profile is drawn with,
+// the models collection, a model and its extruded protrusions and cutouts.
+
+// A profile's 2-D lines: the host's own late-bound object (its automation
+// class is not part of this library). AddBy2Points(x1, y1, x2, y2) draws a
+// line into the profile.
+class LineList final : public HostObject<IDispatch> {
+ public:
+  explicit LineList(std::vector<ComPtr<NamedObject>>* elements) : elements_(elements) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_INVALIDARG;
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (!names || !ids || count == 0) return E_INVALIDARG;
+    const bool isAdd = std::u16string_view(names[0]) == u"AddBy2Points";
+    ids[0] = isAdd ? 1 : DISPID_UNKNOWN;
+    return isAdd ? S_OK : DISP_E_UNKNOWNNAME;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
+    if (id != 1 || !(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+    if (!params || params->cArgs != 4) return DISP_E_BADPARAMCOUNT;
+    std::string text;
+    for (UINT i = 0; i < 4; ++i) {  // the arguments come last first
+      Variant value;
+      if (FAILED(VariantChangeType(&value, &params->rgvarg[3 - i], 0, VT_R8))) return DISP_E_TYPEMISMATCH;
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", value.dblVal);
+      text += std::string(i == 0 ? "(" : i == 2 ? ")-(" : ", ") + number;
+    }
+    const std::string label = "Line " + std::to_string(elements_->size() + 1) + " " + text + ")";
+    elements_->emplace_back();
+    elements_->back().Attach(new NamedObject(std::u16string(label.begin(), label.end())));
+    if (result) {
+      VariantInit(result);
+      result->vt = VT_DISPATCH;
+      result->pdispVal = elements_->back().Get();
+      result->pdispVal->AddRef();
+    }
+    return S_OK;
+  }
+
+ private:
+  std::vector<ComPtr<NamedObject>>* elements_;  // the profile's
+};
+
+// A profile drawn on a placement object: its lines (object slot 11), its
+// elements, and the finishing of the drawing.
+class SampleProfile final : public HostObject<IProfileInternal> {
+ public:
+  SampleProfile(IDispatchObjectFactory* factory, IDispatch* application, IUnknown* profileSet, IUnknown* placement,
+                std::u16string name)
+      : face_(factory, MakeGuid("{5E772660-389B-11CE-BA48-080036250302}")),
+        application_(application),
+        profileSet_(profileSet),
+        placement_(placement),
+        name_(std::move(name)) {
+    lines_.Attach(new LineList(&elements_));
+  }
+  const std::u16string& Name() const { return name_; }
+  bool Finished() const { return finished_; }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IProfileInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override {
+    (*out = profileSet_)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetPlacement(IUnknown** out) override { return placement_.CopyTo(out); }
+  STDMETHODIMP GetObject11(IUnknown** out) override {
+    (*out = static_cast<IDispatch*>(lines_.Get()))->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetElementCount(LONG* out) override {
+    *out = static_cast<LONG>(elements_.size());
+    return S_OK;
+  }
+  STDMETHODIMP GetElements(LONG* count, IUnknown** elements) override {
+    const LONG n = std::min(*count, static_cast<LONG>(elements_.size()));
+    for (LONG i = 0; i < n; ++i) (elements[i] = elements_[static_cast<std::size_t>(i)].Get())->AddRef();
+    *count = n;
+    return S_OK;
+  }
+  // A closed outline ends the drawing.
+  STDMETHODIMP Finish(LONG_PTR, LONG_PTR) override {
+    if (elements_.size() < 3) return E_FAIL;
+    finished_ = true;
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(PassObject6, (IUnknown*))
+  ZQ_SAMPLE_NO_VALUE(8) ZQ_SAMPLE_NO_VALUE(9) ZQ_SAMPLE_NO_VALUE(10) ZQ_SAMPLE_NO_VALUE(21)
+  ZQ_SAMPLE_NO_VALUE(22) ZQ_SAMPLE_NO_VALUE(46)
+  ZQ_SAMPLE_NO_OBJECT(12) ZQ_SAMPLE_NO_OBJECT(13) ZQ_SAMPLE_NO_OBJECT(14) ZQ_SAMPLE_NO_OBJECT(15)
+  ZQ_SAMPLE_NO_OBJECT(16) ZQ_SAMPLE_NO_OBJECT(17) ZQ_SAMPLE_NO_OBJECT(18) ZQ_SAMPLE_NO_OBJECT(19)
+  ZQ_SAMPLE_NO_OBJECT(20) ZQ_SAMPLE_NO_OBJECT(27) ZQ_SAMPLE_NO_OBJECT(28) ZQ_SAMPLE_NO_OBJECT(36)
+  ZQ_SAMPLE_NO_OBJECT(40) ZQ_SAMPLE_NO_OBJECT(43) ZQ_SAMPLE_NO_OBJECT(44) ZQ_SAMPLE_NO_OBJECT(45)
+  ZQ_SAMPLE_NO_OBJECT(48) ZQ_SAMPLE_NO_OBJECT(51)
+  ZQ_SAMPLE_NOT_MODELLED(PassValues24, (DOUBLE, DOUBLE, DOUBLE, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(PassValues25, (DOUBLE, DOUBLE, LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(GetObjectFor26, (IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObjectFor34, (IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetObjectFor35, (IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(RunRelationships, ())
+  ZQ_SAMPLE_NOT_MODELLED(GetRelatedElements, (IUnknown*, LONG*, SAFEARRAY**))
+  ZQ_SAMPLE_NOT_MODELLED(SetName, (BSTR))
+  ZQ_SAMPLE_NOT_MODELLED(Call39, ())
+  ZQ_SAMPLE_NOT_MODELLED(ProjectRefPlane, (IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(ConvertToCurves, (LONG, LONG, JUnknownList*, LONG_PTR, LONG_PTR, DOUBLE, JUnknownList*, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(MapGeometryToCurves, (IUnknown*, LONG*, IUnknown***))
+  ZQ_SAMPLE_RESERVED(29) ZQ_SAMPLE_RESERVED(30) ZQ_SAMPLE_RESERVED(37) ZQ_SAMPLE_RESERVED(47) ZQ_SAMPLE_RESERVED(50)
+
+  void Close() { face_.Close(); }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_;
+  IUnknown* profileSet_;  // the set owns its profiles
+  ComPtr<IUnknown> placement_;
+  std::u16string name_;
+  ComPtr<LineList> lines_;
+  std::vector<ComPtr<NamedObject>> elements_;
+  bool finished_ = false;
+};
+
+// The profiles of a profile set: Add draws a new one on a placement object.
+class ProfileList final : public HostObject<IProfilesInternal> {
+ public:
+  ProfileList(IDispatchObjectFactory* factory, IDispatch* application, IUnknown* profileSet)
+      : factory_(factory), face_(factory, MakeGuid("{85D1C190-389B-11CE-BA48-080036250302}")),
+        application_(application), profileSet_(profileSet) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IProfilesInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override { return CopyOut(profileSet_, out); }
+  STDMETHODIMP GetCount(LONG* out) override {
+    *out = static_cast<LONG>(profiles_.size());
+    return S_OK;
+  }
+  STDMETHODIMP GetItem(VARIANT index, IUnknown** out) override {
+    std::vector<ListEntry> items;
+    for (auto& p : profiles_) items.push_back({static_cast<IProfileInternal*>(p.Get()), p->Name()});
+    return FindItem(items, index, out);
+  }
+  STDMETHODIMP AddProfile(IUnknown* placement, IUnknown** out) override {
+    if (!placement || !out) return E_INVALIDARG;
+    const std::string number = std::to_string(profiles_.size() + 1);
+    profiles_.emplace_back();
+    profiles_.back().Attach(new SampleProfile(factory_, application_.Get(), profileSet_, placement,
+                                              u"Profile " + std::u16string(number.begin(), number.end())));
+    *out = static_cast<IProfileInternal*>(profiles_.back().Get());
+    (*out)->AddRef();
+    return S_OK;
+  }
+  ZQ_SAMPLE_NO_VALUE(4) ZQ_SAMPLE_NO_VALUE(8) ZQ_SAMPLE_NO_VALUE(9) ZQ_SAMPLE_NO_VALUE(10)
+  ZQ_SAMPLE_NO_VALUE(11) ZQ_SAMPLE_NO_VALUE(12) ZQ_SAMPLE_NO_VALUE(13)
+  ZQ_SAMPLE_RESERVED(14) ZQ_SAMPLE_RESERVED(15) ZQ_SAMPLE_RESERVED(16) ZQ_SAMPLE_RESERVED(17)
+  ZQ_SAMPLE_RESERVED(18) ZQ_SAMPLE_RESERVED(19)
+
+  void CloseAll() {
+    for (auto& p : profiles_) p->Close();
+    face_.Close();
+  }
+
+ private:
+  static HRESULT CopyOut(IUnknown* object, IUnknown** out) {
+    (*out = object)->AddRef();
+    return S_OK;
+  }
+  IDispatchObjectFactory* factory_;
+  AutomationFace face_;
+  ComPtr<IDispatch> application_;
+  IUnknown* profileSet_;  // the set owns this list
+  std::vector<ComPtr<SampleProfile>> profiles_;
+};
+
+// A profile set (a sketch): its profiles, and its flag word (none set: an
+// ordinary profile set, not a mirror sketch).
+class SampleProfileSet final : public HostObject<IProfileSetInternal, ISketchFlags> {
+ public:
+  SampleProfileSet(IDispatchObjectFactory* factory, IDispatch* application, IUnknown* document)
+      : face_(factory, MakeGuid("{A54FFB93-F42E-11CE-8BB6-080036ACF801}")),
+        application_(application),
+        document_(document) {
+    profiles_.Attach(new ProfileList(factory, application, static_cast<IProfileSetInternal*>(this)));
+  }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IProfileSetInternal, ISketchFlags>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetFlags(LONG* out) override {
+    *out = 0;
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(SetFlags, (LONG, LONG))
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override {
+    (*out = document_)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetProfiles(IUnknown** out) override {
+    *out = static_cast<IProfilesInternal*>(profiles_.Get());
+    (*out)->AddRef();
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(SetName, (BSTR))
+  ZQ_SAMPLE_NOT_MODELLED(Call8, ())
+  ZQ_SAMPLE_NOT_MODELLED(PassObjectAndValue10, (IUnknown*, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(Call11, ())
+  ZQ_SAMPLE_NOT_MODELLED(GetMirror, (IUnknown**, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetMirror, (IUnknown*, IUnknown*))
+  ZQ_SAMPLE_NO_VALUE(14) ZQ_SAMPLE_NO_VALUE(15)
+  ZQ_SAMPLE_RESERVED(4) ZQ_SAMPLE_RESERVED(6)
+
+  void CloseAll() {
+    profiles_->CloseAll();
+    face_.Close();
+  }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_;
+  IUnknown* document_;  // the document owns its sets
+  ComPtr<ProfileList> profiles_;
+};
+
+// The document's profile sets.
+class ProfileSetList final : public HostObject<IProfileSetsInternal> {
+ public:
+  ProfileSetList(IDispatchObjectFactory* factory, IDispatch* application)
+      : factory_(factory), face_(factory, MakeGuid("{FB6BF141-F4F4-11CE-8BB6-080036ACF801}")),
+        application_(application) {}
+  void SetDocument(IUnknown* document) { document_ = document; }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IProfileSetsInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override {
+    (*out = document_)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP AddProfileSet(IUnknown** out) override {
+    sets_.emplace_back();
+    sets_.back().Attach(new SampleProfileSet(factory_, application_.Get(), document_));
+    *out = static_cast<IProfileSetInternal*>(sets_.back().Get());
+    (*out)->AddRef();
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(GetItem, (VARIANT, IUnknown**))
+  ZQ_SAMPLE_NO_VALUE(4) ZQ_SAMPLE_NO_VALUE(7)
+
+  void CloseAll() {
+    for (auto& set : sets_) set->CloseAll();
+    face_.Close();
+  }
+
+ private:
+  IDispatchObjectFactory* factory_;
+  AutomationFace face_;
+  ComPtr<IDispatch> application_;
+  IUnknown* document_ = nullptr;  // the document owns this list
+  std::vector<ComPtr<SampleProfileSet>> sets_;
+};
+
+// The host's name of one of its profiles that a feature was given.
+std::string ProfileName(IUnknown* given) {
+  ComPtr<IProfileInternal> profile;
+  if (!given || FAILED(given->QueryInterface(IID_IProfileInternal, profile.put_void()))) return "?";
+  return Narrow(static_cast<SampleProfile*>(profile.Get())->Name());
+}
+
+std::string ExtentText(const ExtentRecord& extent) {
+  char text[96];
+  if (extent.kind == 173)
+    std::snprintf(text, sizeof text, "by offset %g on side %d", extent.offsetPart.offset,
+                  static_cast<int>(extent.offsetPart.side));
+  else
+    std::snprintf(text, sizeof text, "of kind %d", static_cast<int>(extent.kind));
+  return text;
+}
+
+// An extruded protrusion or cutout: a feature with its two extents.
+template <class Own>
+class ExtrudedFeature final : public SampleFeature<Own, IExtentSideInternal> {
+ public:
+  ExtrudedFeature(IDispatchObjectFactory* factory, const IID& dispatchIID, IDispatch* application, IDispatch* parent,
+                  std::u16string name, const ExtentRecord& first, const ExtentRecord& second)
+      : SampleFeature<Own, IExtentSideInternal>(factory, dispatchIID, application, parent, std::move(name)),
+        first_(first),
+        second_(second) {}
+
+  STDMETHODIMP GetFirstExtent(ExtentRecord* out) override {
+    *out = first_;
+    return S_OK;
+  }
+  STDMETHODIMP GetSecondExtent(ExtentRecord* out) override {
+    *out = second_;
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(SetFirstExtent, (ExtentRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(SetSecondExtent, (ExtentRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(GetSideValue, (DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(SetSideValue, (DOUBLE))
+  ZQ_SAMPLE_RESERVED(3) ZQ_SAMPLE_RESERVED(4) ZQ_SAMPLE_RESERVED(7) ZQ_SAMPLE_RESERVED(8)
+
+ private:
+  ExtentRecord first_, second_;
+};
+
+// A model's extruded protrusions or cutouts. The models collection adds the
+// model's first protrusion; AddFinite (profiles, profile side, extent side,
+// distance) adds one here.
+template <class Internal, class Own>
+class ExtrudedList final : public FeatureList<Internal> {
+ public:
+  ExtrudedList(IDispatchObjectFactory* factory, const IID& dispatchIID, const IID& featureIID, IDispatch* application,
+               IDispatch* parent, std::u16string kind)
+      : FeatureList<Internal>(factory, dispatchIID, application, parent, {}), featureIID_(featureIID),
+        kind_(std::move(kind)) {}
+  ~ExtrudedList() override {
+    for (auto* feature : made_) feature->Release();
+  }
+
+  // A new feature of the list, with a reference for the caller.
+  IUnknown* Make(const ExtentRecord& first, const ExtentRecord& second) {
+    const std::string number = std::to_string(made_.size() + 1);
+    const std::u16string name = kind_ + u" " + std::u16string(number.begin(), number.end());
+    auto* feature = new ExtrudedFeature<Own>(this->factory_, featureIID_, this->application_.Get(),
+                                             this->parent_.Get(), name, first, second);
+    made_.push_back(feature);
+    this->items_.push_back({static_cast<Own*>(feature), name});
+    feature->AddRef();  // the list's entry
+    feature->AddRef();  // the caller's
+    return static_cast<Own*>(feature);
+  }
+
+  STDMETHODIMP AddFinite(LONG count, IUnknown** profiles, LONG, LONG extentSide, DOUBLE distance,
+                         IUnknown** ppFeature) override {
+    if (count < 1 || !profiles || !ppFeature) return E_INVALIDARG;
+    ExtentRecord extent;
+    extent.kind = 173;
+    extent.offsetPart.side = extentSide;
+    extent.offsetPart.offset = distance;
+    std::printf("  [host] %s from %s, %s\n", Narrow(kind_).c_str(), ProfileName(profiles[0]).c_str(),
+                ExtentText(extent).c_str());
+    *ppFeature = Make(extent, ExtentRecord{});
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(AddFromTo, (LONG, IUnknown**, LONG, IUnknown*, IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddThroughNext, (LONG, IUnknown**, LONG, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddThroughAll, (LONG, IUnknown**, LONG, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddFiniteByKeyPoint, (LONG, IUnknown**, LONG, LONG, IUnknown*, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add, (LONG, IUnknown**, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG, LONG, DOUBLE,
+                               IUnknown*, LONG, ExtentReferenceRecord*, ExtentReferenceRecord*, ExtentRecord*,
+                               ExtentRecord*, IUnknown**))
+
+  void CloseAll() {
+    for (auto* feature : made_) feature->Close();
+    this->Close();
+  }
+
+ private:
+  IID featureIID_;
+  std::u16string kind_;
+  std::vector<ExtrudedFeature<Own>*> made_;  // one reference each
+};
+
+using ProtrusionList = ExtrudedList<IExtrudedProtrusionsInternal, IExtrudedProtrusionInternal>;
+using CutoutList = ExtrudedList<IExtrudedCutoutsInternal, IExtrudedCutoutInternal>;
+
+// A model of the part: its extruded protrusions (object slot 5 in this host)
+// and cutouts (slot 6). It stands for its own reference object, so the
+// library finds it for a feature the host resolves to it.
+class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
+ public:
+  SampleModel(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* document)
+      : face_(factory, MakeGuid("{49852F7F-A403-11CE-818E-0800363A1E02}")), application_(application),
+        document_(document) {
+    IDispatch* self = nullptr;  // the lists' parent, uncounted (the model owns them)
+    protrusions_.Attach(new ProtrusionList(factory, MakeGuid("{D972B904-A413-11CE-818E-0800363A1E02}"),
+                                           MakeGuid("{224FD153-A413-11CE-818E-0800363A1E02}"), application, self,
+                                           u"Extrude"));
+    cutouts_.Attach(new CutoutList(factory, MakeGuid("{D972B909-A413-11CE-818E-0800363A1E02}"),
+                                   MakeGuid("{224FD159-A413-11CE-818E-0800363A1E02}"), application, self, u"Cutout"));
+  }
+  ProtrusionList* Protrusions() { return protrusions_.Get(); }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IModelInternal, IReferenceBinding>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetPartDocument(IUnknown** out) override { return document_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetObject5(IUnknown** out) override {
+    *out = static_cast<IExtrudedProtrusionsInternal*>(protrusions_.Get());
+    (*out)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetObject6(IUnknown** out) override {
+    *out = static_cast<IExtrudedCutoutsInternal*>(cutouts_.Get());
+    (*out)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetName(BSTR* out) override {
+    *out = SysAllocString(u"Model 1\t");
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+  // The reference binding: the model is its own reference object, and the
+  // model of that reference is itself.
+  STDMETHODIMP GetOwner(IUnknown** out) override {
+    *out = static_cast<IModelInternal*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetModelOfReference(IUnknown* reference, LONG, IUnknown** out) override {
+    *out = nullptr;
+    if (reference != static_cast<IModelInternal*>(this)) return S_OK;
+    *out = static_cast<IModelInternal*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ZQ_SAMPLE_NO_OBJECT(7) ZQ_SAMPLE_NO_OBJECT(8) ZQ_SAMPLE_NO_OBJECT(9) ZQ_SAMPLE_NO_OBJECT(10)
+  ZQ_SAMPLE_NO_OBJECT(11) ZQ_SAMPLE_NO_OBJECT(12) ZQ_SAMPLE_NO_OBJECT(13) ZQ_SAMPLE_NO_OBJECT(14)
+  ZQ_SAMPLE_NO_OBJECT(15) ZQ_SAMPLE_NO_OBJECT(16) ZQ_SAMPLE_NO_OBJECT(17) ZQ_SAMPLE_NO_OBJECT(18)
+  ZQ_SAMPLE_NO_OBJECT(19) ZQ_SAMPLE_NO_OBJECT(20) ZQ_SAMPLE_NO_OBJECT(21) ZQ_SAMPLE_NO_OBJECT(22)
+  ZQ_SAMPLE_NO_OBJECT(23) ZQ_SAMPLE_NO_OBJECT(24) ZQ_SAMPLE_NO_OBJECT(25) ZQ_SAMPLE_NO_OBJECT(26)
+  ZQ_SAMPLE_NO_OBJECT(27) ZQ_SAMPLE_NO_OBJECT(28) ZQ_SAMPLE_NO_OBJECT(29) ZQ_SAMPLE_NO_OBJECT(30)
+  ZQ_SAMPLE_NO_OBJECT(31) ZQ_SAMPLE_NO_OBJECT(32) ZQ_SAMPLE_NO_OBJECT(33) ZQ_SAMPLE_NO_OBJECT(34)
+  ZQ_SAMPLE_NO_OBJECT(42) ZQ_SAMPLE_NO_OBJECT(50) ZQ_SAMPLE_NO_OBJECT(52) ZQ_SAMPLE_NO_OBJECT(53)
+  ZQ_SAMPLE_NO_OBJECT(54) ZQ_SAMPLE_NO_OBJECT(55) ZQ_SAMPLE_NO_OBJECT(56) ZQ_SAMPLE_NO_OBJECT(57)
+  ZQ_SAMPLE_NO_OBJECT(58) ZQ_SAMPLE_NO_OBJECT(59) ZQ_SAMPLE_NO_OBJECT(60) ZQ_SAMPLE_NO_OBJECT(61)
+  ZQ_SAMPLE_NO_OBJECT(62) ZQ_SAMPLE_NO_OBJECT(63) ZQ_SAMPLE_NO_OBJECT(64) ZQ_SAMPLE_NO_OBJECT(65)
+  ZQ_SAMPLE_NO_OBJECT(66) ZQ_SAMPLE_NO_OBJECT(77) ZQ_SAMPLE_NO_OBJECT(78) ZQ_SAMPLE_NO_OBJECT(83)
+  ZQ_SAMPLE_NO_OBJECT(84) ZQ_SAMPLE_NO_OBJECT(85) ZQ_SAMPLE_NO_OBJECT(86) ZQ_SAMPLE_NO_OBJECT(87)
+  ZQ_SAMPLE_NO_OBJECT(88) ZQ_SAMPLE_NO_OBJECT(89) ZQ_SAMPLE_NO_OBJECT(90) ZQ_SAMPLE_NO_OBJECT(92)
+  ZQ_SAMPLE_NO_OBJECT(93) ZQ_SAMPLE_NO_OBJECT(94) ZQ_SAMPLE_NO_OBJECT(95) ZQ_SAMPLE_NO_OBJECT(96)
+  ZQ_SAMPLE_NO_OBJECT(97) ZQ_SAMPLE_NO_OBJECT(98) ZQ_SAMPLE_NO_OBJECT(99) ZQ_SAMPLE_NO_OBJECT(100)
+  ZQ_SAMPLE_NO_OBJECT(101) ZQ_SAMPLE_NO_OBJECT(102)
+  ZQ_SAMPLE_NOT_MODELLED(ComputePhysicalProperties, (IUnknown*, DOUBLE, DOUBLE, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*,
+                                                     DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(GetPhysicalProperties, (IUnknown*, LONG*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*,
+                                                 DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(SetName, (BSTR))
+  ZQ_SAMPLE_NOT_MODELLED(Operation47, (IUnknown*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation48, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(Operation51, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetBody, (LONG*, LONG*, LONG, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetNamedOwner, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(MakeProxy, (LONG, ResolvedMoniker, IUnknown**, LONG_PTR, LONG_PTR, TransformRecord*,
+                                     ITransformSource*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_RESERVED(3) ZQ_SAMPLE_RESERVED(4) ZQ_SAMPLE_RESERVED(6) ZQ_SAMPLE_RESERVED(35)
+  ZQ_SAMPLE_RESERVED(37) ZQ_SAMPLE_RESERVED(39) ZQ_SAMPLE_RESERVED(41) ZQ_SAMPLE_RESERVED(43)
+  ZQ_SAMPLE_RESERVED(44) ZQ_SAMPLE_RESERVED(45) ZQ_SAMPLE_RESERVED(46) ZQ_SAMPLE_RESERVED(67)
+  ZQ_SAMPLE_RESERVED(68) ZQ_SAMPLE_RESERVED(69) ZQ_SAMPLE_RESERVED(70) ZQ_SAMPLE_RESERVED(71)
+  ZQ_SAMPLE_RESERVED(72) ZQ_SAMPLE_RESERVED(73) ZQ_SAMPLE_RESERVED(74) ZQ_SAMPLE_RESERVED(75)
+  ZQ_SAMPLE_RESERVED(76) ZQ_SAMPLE_RESERVED(82)
+
+  void CloseAll() {
+    protrusions_->CloseAll();
+    cutouts_->CloseAll();
+    face_.Close();
+  }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_, document_;
+  ComPtr<ProtrusionList> protrusions_;
+  ComPtr<CutoutList> cutouts_;
+};
+
+// The part's models: its first extruded protrusion makes the model.
+class ModelList final : public FeatureList<IModelsInternal> {
+ public:
+  ModelList(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* document)
+      : FeatureList(factory, MakeGuid("{49852F8C-A403-11CE-818E-0800363A1E02}"), application, document, {}) {}
+
+  // What part-modelling services give as the context of an object: the
+  // model, for a feature of it.
+  HRESULT ContextOf(IUnknown* object, IUnknown** context) {
+    if (!object || !context) return E_INVALIDARG;
+    *context = nullptr;
+    if (!model_) return E_FAIL;
+    *context = static_cast<IModelInternal*>(model_.Get());
+    (*context)->AddRef();
+    return S_OK;
+  }
+
+  STDMETHODIMP AddExtrudedProtrusion(LONG count, IUnknown** profiles, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG,
+                                     LONG, DOUBLE, IUnknown*, LONG, const ExtentReferenceRecord*,
+                                     const ExtentReferenceRecord*, const ExtentRecord* side1Extent,
+                                     const ExtentRecord* side2Extent, IUnknown** ppFeature) override {
+    if (count < 1 || !profiles || !side1Extent || !side2Extent || !ppFeature) return E_INVALIDARG;
+    std::string names;
+    for (LONG i = 0; i < count; ++i) names += (i ? " and " : "") + ProfileName(profiles[i]);
+    std::printf("  [host] extruding %s, side 1 %s\n", names.c_str(), ExtentText(*side1Extent).c_str());
+    if (!model_) {
+      model_.Attach(new SampleModel(factory_, application_.Get(), parent_.Get()));
+      items_.push_back({static_cast<IModelInternal*>(model_.Get()), u"Model 1"});
+      model_->AddRef();  // the list's entry
+    }
+    *ppFeature = model_->Protrusions()->Make(*side1Extent, *side2Extent);
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(Add8, (LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add9, (LONG, SAFEARRAY*, LONG, DOUBLE, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add10, (LONG, SAFEARRAY*, IUnknown*, LONG, DOUBLE, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add13, (IUnknown*, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add16, (IUnknown*, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                                 VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                                 VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add17, (IUnknown*, LONG, LONG, SAFEARRAY*, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, VARIANT,
+                                 VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddFromFile, (BSTR, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddThickenFeature, (LONG, DOUBLE, IUnknown*, LONG, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SaveAsFlatDXF, (BSTR, IUnknown*, LONG, IUnknown*, IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(AddLoftedProtrusion, (LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG, DOUBLE,
+                                               IUnknown*, LONG, DOUBLE, IUnknown*, LONG, DOUBLE, LONG, DOUBLE, LONG,
+                                               VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add26, (LONG, VARIANT, VARIANT, LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG, DOUBLE,
+                                 IUnknown*, LONG, DOUBLE, IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add27, (LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add28, (IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddRevolvedProtrusion, (LONG, IUnknown**, IUnknown*, LONG, LONG, LONG, DOUBLE, IUnknown*,
+                                                 LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, IUnknown**))
+  ZQ_SAMPLE_RESERVED(11) ZQ_SAMPLE_RESERVED(12) ZQ_SAMPLE_RESERVED(14) ZQ_SAMPLE_RESERVED(15)
+  ZQ_SAMPLE_RESERVED(19) ZQ_SAMPLE_RESERVED(20) ZQ_SAMPLE_RESERVED(21) ZQ_SAMPLE_RESERVED(24)
+  ZQ_SAMPLE_RESERVED(29) ZQ_SAMPLE_RESERVED(30) ZQ_SAMPLE_RESERVED(31)
+
+  void CloseAll() {
+    if (model_) model_->CloseAll();
+    Close();
+  }
+
+ private:
+  ComPtr<SampleModel> model_;
 };
 
 // ------------------------------------------------------------------ the macro
@@ -460,6 +1072,17 @@ std::string Describe(const VARIANT& value) {
   }
   if (value.vt == VT_DISPATCH) {
     if (!value.pdispVal) return "Nothing";
+    // An automation object names its interface; the host's own objects have a name.
+    std::string kind = "object";
+    ComPtr<ITypeInfo> type;
+    BSTR typeName = nullptr;
+    if (SUCCEEDED(value.pdispVal->GetTypeInfo(0, 0, type.put())) && type &&
+        SUCCEEDED(type->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr)) && typeName)
+    {
+      const std::string type = Narrow(std::u16string_view(typeName, SysStringLen(typeName)));
+      kind = (std::string("AEIOU").find(type[0]) == std::string::npos ? "a " : "an ") + type;
+    }
+    SysFreeString(typeName);
     LPOLESTR name = const_cast<LPOLESTR>(u"Name");
     DISPID id = 0;
     if (SUCCEEDED(value.pdispVal->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) {
@@ -467,9 +1090,9 @@ std::string Describe(const VARIANT& value) {
       Variant text;
       if (SUCCEEDED(value.pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &text, nullptr, nullptr)) &&
           text.vt == VT_BSTR)
-        return "object \"" + Narrow(std::u16string_view(text.bstrVal, SysStringLen(text.bstrVal))) + "\"";
+        return kind + " \"" + Narrow(std::u16string_view(text.bstrVal, SysStringLen(text.bstrVal))) + "\"";
     }
-    return "object";
+    return kind;
   }
   Variant text;
   if (FAILED(VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR))) return "(value of type " + std::to_string(value.vt) + ")";
@@ -479,10 +1102,13 @@ std::string Describe(const VARIANT& value) {
 
 // Calls a member by name, as a macro's "object.Member(arguments)" does, prints
 // the call and its outcome, and returns the result.
+// A long argument list may be shown as a summary instead.
 Variant Call(IDispatch* object, const char* objectName, const char16_t* member, WORD flags,
-             std::vector<VARIANT> args = {}) {
+             std::vector<VARIANT> args = {}, const char* shown = nullptr) {
   std::string call = std::string(objectName) + "." + Narrow(member);
-  if ((flags & DISPATCH_PROPERTYPUT) && args.size() == 1) {
+  if (shown) {
+    call += std::string("(") + shown + ")";
+  } else if ((flags & DISPATCH_PROPERTYPUT) && args.size() == 1) {
     call += " = " + Describe(args[0]);
   } else if (!args.empty()) {
     call += "(";
@@ -539,6 +1165,56 @@ VARIANT Arg(IDispatch* object) {
   object->AddRef();
   return v;
 }
+// An object argument left empty.
+VARIANT Nothing() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = nullptr;
+  return v;
+}
+// An output argument: the member writes through it.
+VARIANT Out(LONG* value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_I4;
+  v.plVal = value;
+  return v;
+}
+VARIANT Out(double* value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_R8;
+  v.pdblVal = value;
+  return v;
+}
+// An array of objects, by reference as an automation array argument is passed.
+VARIANT ArrayArg(SAFEARRAY** array) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  v.pparray = array;
+  return v;
+}
+// A new array of the objects.
+SafeArrayPtr ObjectArray(std::initializer_list<IDispatch*> objects) {
+  SafeArrayPtr array(SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size())));
+  LONG i = 0;
+  for (IDispatch* object : objects) {
+    SafeArrayPutElement(array.Get(), &i, object);
+    ++i;
+  }
+  return array;
+}
+
+void PrintOpenOperations() {
+  const std::vector<host::NamedOperationRecord> open = host::OpenNamedOperations();
+  if (open.empty()) std::printf("  [host] no named operation open\n");
+  for (const host::NamedOperationRecord& operation : open)
+    std::printf("  [host] named operation \"%s\" open (cookie %d)\n", Narrow(operation.label).c_str(),
+                static_cast<int>(operation.cookie));
+}
+
 VARIANT Arg(const char16_t* text) {
   VARIANT v;
   InitVariantFromString(text, &v);
@@ -618,7 +1294,23 @@ int main() {
     // The simplified body's list of the pane is empty.
     auto* simplifyList = new PaneFeatureList(factory.Get(), MakeGuid("{2F1D1DB0-FE35-4B99-91AB-86A7BCF3F685}"),
                                              application.Get(), document.Get(), {});
-    auto* part = new SampleDocument(factory.Get(), paneList, simplifyList);
+    // The document's profile sets and models (empty: the road below adds to them).
+    auto* profileSets = new ProfileSetList(factory.Get(), application.Get());
+    auto* models = new ModelList(factory.Get(), application.Get(), document.Get());
+    auto* part = new SampleDocument(factory.Get(), paneList, simplifyList, static_cast<IProfileSetsInternal*>(profileSets),
+                                    static_cast<IModelsInternal*>(models));
+    profileSets->SetDocument(static_cast<IPartDocumentInternal*>(part));
+    // The host's services the road reaches: the document's persist manager
+    // (every object here belongs to the one document) and the context of a
+    // new feature (its model).
+    ComPtr<PlainObject> persistManager;
+    persistManager.Attach(new PlainObject);
+    host::ScopedOrdinal<host::Module::DocumentEngine, 1004> persistManagerOf([&](IUnknown*, IUnknown** out) {
+      (*out = persistManager.Get())->AddRef();
+      return S_OK;
+    });
+    host::ScopedOrdinal<host::Module::PartModelling, 12077> contextOf(
+        [&](IUnknown* object, IUnknown** context, LONG) { return models->ContextOf(object, context); });
 
     // A macro's view: it opens with the part document and reaches its
     // feature collections through it, late-bound.
@@ -691,7 +1383,121 @@ int main() {
          {Arg(axis.Get()), Arg(1), Arg(3), profilesArg, Arg(0), Arg(0.01), Arg(0.05), Arg(0.002), Arg(2)});
     helix.Clear();
 
+    // The road of one request. The macro adds a profile set to the document
+    // and draws three closed profiles on the top plane, each in its own
+    // "Transparent" operation that finishing the profile closes.
+    std::printf("\n");
+    const WORD get = DISPATCH_PROPERTYGET;
+    const WORD method = DISPATCH_METHOD;
+    Variant sets = Call(partFace.Get(), "PartDocument", u"ProfileSets", get);
+    Variant set;
+    if (sets.vt == VT_DISPATCH && sets.pdispVal) set = Call(sets.pdispVal, "ProfileSets", u"Add", method);
+    Variant profilesFace;
+    if (set.vt == VT_DISPATCH && set.pdispVal) profilesFace = Call(set.pdispVal, "profileSet", u"Profiles", get);
+    ComPtr<NamedObject> topPlane;
+    topPlane.Attach(new NamedObject(u"Top plane"));
+    struct Outline {
+      const char* name;
+      double left, bottom, right, top;
+    };
+    const Outline outlines[] = {{"profile1", 0, 0, 0.1, 0.05}, {"profile2", 0.1, 0, 0.15, 0.05},
+                                {"profile3", 0.02, 0.02, 0.04, 0.03}};
+    std::vector<Variant> drawn;
+    for (const Outline& o : outlines) {
+      if (profilesFace.vt != VT_DISPATCH || !profilesFace.pdispVal) break;
+      std::printf("\n");
+      Variant profile = Call(profilesFace.pdispVal, "Profiles", u"Add", method, {Arg(topPlane.Get())});
+      PrintOpenOperations();
+      if (profile.vt != VT_DISPATCH || !profile.pdispVal) break;
+      // The profile's 2-D lines (its object getter 11 in this host).
+      Variant lines = Call(profile.pdispVal, o.name, u"Object11", get);
+      if (lines.vt == VT_DISPATCH && lines.pdispVal) {
+        const double corners[5][2] = {
+            {o.left, o.bottom}, {o.right, o.bottom}, {o.right, o.top}, {o.left, o.top}, {o.left, o.bottom}};
+        for (int i = 0; i < 4; ++i)
+          Call(lines.pdispVal, "lines", u"AddBy2Points", method,
+               {Arg(corners[i][0]), Arg(corners[i][1]), Arg(corners[i + 1][0]), Arg(corners[i + 1][1])});
+      }
+      Call(profile.pdispVal, o.name, u"ElementCount", get);
+      Call(profile.pdispVal, o.name, u"Finish", method, {Arg(0), Arg(0)});
+      PrintOpenOperations();
+      drawn.push_back(std::move(profile));
+    }
+
+    // The document's models collection extrudes the first two profiles
+    // together: side 1 by offset (173) 25 mm, side 2 without an extent (44).
+    // It hands back the model of the new feature.
+    std::printf("\n");
+    Variant modelsFace = Call(partFace.Get(), "PartDocument", u"Models", get);
+    Variant model;
+    if (modelsFace.vt == VT_DISPATCH && modelsFace.pdispVal && drawn.size() == 3) {
+      SafeArrayPtr pair = ObjectArray({drawn[0].pdispVal, drawn[1].pdispVal});
+      SAFEARRAY* pairArray = pair.Get();
+      std::vector<VARIANT> args = {Arg(2), ArrayArg(&pairArray), Arg(0)};
+      // Per side: three values, an object and a value; the bounding face
+      // (none) with its kind and value; the extent type, side, offset, and
+      // the key-point type with its two values and two doubles.
+      for (const auto& extent : {std::pair<LONG, double>{173, 0.025}, std::pair<LONG, double>{44, 0.0}}) {
+        for (VARIANT v : {Arg(0), Arg(0), Arg(0.0), Nothing(), Arg(0), Nothing(), Arg(0), Arg(0.0), Arg(extent.first),
+                          Arg(1), Arg(extent.second), Arg(0), Arg(0), Arg(0), Arg(0.0), Arg(0.0)})
+          args.push_back(v);
+      }
+      model = Call(modelsFace.pdispVal, "Models", u"AddExtrudedProtrusion", method, std::move(args),
+                   "2, {profile1, profile2}, 0, side 1: ..., 173, 1, 0.025, ..., side 2: ..., 44, ...");
+      // A side 2 by key point (174) against side 1 by offset is refused
+      // before the host hears of it.
+      args = {Arg(2), ArrayArg(&pairArray), Arg(0)};
+      for (LONG kind : {173, 174}) {
+        for (VARIANT v : {Arg(0), Arg(0), Arg(0.0), Nothing(), Arg(0), Nothing(), Arg(0), Arg(0.0), Arg(kind), Arg(1),
+                          Arg(0.025), Arg(1), Arg(0), Arg(0), Arg(0.0), Arg(0.0)})
+          args.push_back(v);
+      }
+      Call(modelsFace.pdispVal, "Models", u"AddExtrudedProtrusion", method, std::move(args),
+           "2, {profile1, profile2}, 0, side 1: ..., 173, ..., side 2: ..., 174, ...");
+    }
+
+    // The new feature through the model's extruded protrusions (the model's
+    // object getter 5 in this host): its name, edges and first extent.
+    Variant protrusions, extrusion, cutouts, cutout;
+    if (model.vt == VT_DISPATCH && model.pdispVal) {
+      std::printf("\n");
+      protrusions = Call(model.pdispVal, "model", u"ModelObject5", get);
+      if (protrusions.vt == VT_DISPATCH && protrusions.pdispVal) {
+        Call(protrusions.pdispVal, "ExtrudedProtrusions", u"Count", get);
+        extrusion = Call(protrusions.pdispVal, "ExtrudedProtrusions", u"Item", method | get, {Arg(1)});
+      }
+      if (extrusion.vt == VT_DISPATCH && extrusion.pdispVal) {
+        IDispatch* x = extrusion.pdispVal;
+        Call(x, "extrusion", u"Name", get);
+        Call(x, "extrusion", u"Edges", get, {Arg(1)});
+        LONG kind = 0, side = 0, keyPointType = 0, long1 = 0, long2 = 0;
+        double offset = 0, double1 = 0, double2 = 0;
+        Call(x, "extrusion", u"GetSide1ExtentRecord", method,
+             {Out(&kind), Out(&side), Out(&offset), Out(&keyPointType), Out(&long1), Out(&long2), Out(&double1),
+              Out(&double2)},
+             "Kind, Side, Offset, KeyPointType, ...");
+        std::printf("  Kind = %d, Side = %d, Offset = %g\n", static_cast<int>(kind), static_cast<int>(side), offset);
+      }
+      // Then a cutout through the model's extruded cutouts (object getter
+      // 6): the third profile, through 10 mm on side 2.
+      std::printf("\n");
+      cutouts = Call(model.pdispVal, "model", u"ModelObject6", get);
+      if (cutouts.vt == VT_DISPATCH && cutouts.pdispVal) {
+        SafeArrayPtr hole = ObjectArray({drawn[2].pdispVal});
+        SAFEARRAY* holeArray = hole.Get();
+        cutout = Call(cutouts.pdispVal, "ExtrudedCutouts", u"AddFiniteMulti", method,
+                      {Arg(1), ArrayArg(&holeArray), Arg(2), Arg(0.01)});
+        if (cutout.vt == VT_DISPATCH && cutout.pdispVal) Call(cutout.pdispVal, "cutout", u"Name", get);
+        Call(cutouts.pdispVal, "ExtrudedCutouts", u"Count", get);
+      }
+    }
+
     // The host closes the document: its objects drop their faces.
+    for (Variant* v : {&sets, &set, &profilesFace, &modelsFace, &model, &protrusions, &extrusion, &cutouts, &cutout})
+      v->Clear();
+    drawn.clear();
+    profileSets->CloseAll();
+    models->CloseAll();
     featuresFace = nullptr;
     helixesFace = nullptr;
     design.Clear();
@@ -707,6 +1513,8 @@ int main() {
     paneList->Release();
     simplifyList->Release();
     helixList->Release();
+    profileSets->Release();
+    models->Release();
   }
   factory = nullptr;
   // Every DllGetClassObject raises the library's object count by two and the

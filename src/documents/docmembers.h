@@ -205,7 +205,7 @@ class DocumentMembers : public Base {
   STDMETHODIMP get_RefPlanes(IDispatch** out) { return this->GetDispatch(&P::GetRefPlanes, out, ZQ_ON_SUCCESS(779)); }
   STDMETHODIMP get_RefAxes(IDispatch** out) { return this->GetDispatch(&P::GetRefAxes, out, ZQ_ON_SUCCESS(812)); }
   STDMETHODIMP PartDocumentSlot9(LONG value) { return this->Forward(&P::Operation9, value); }
-  STDMETHODIMP get_PartDocumentObject10(IDispatch** out) {
+  STDMETHODIMP get_Models(IDispatch** out) {
     return this->GetDispatch(&P::GetObject10, out, ZQ_ON_SUCCESS(0));
   }
   STDMETHODIMP get_HoleDataCollection(IDispatch** out) {

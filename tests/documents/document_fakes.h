@@ -287,7 +287,7 @@ inline std::vector<rig::SlotRow> DocumentRows() {
           {"get_RefPlanes", {Slot<P>(6, {kClientArgs})}},
           {"get_RefAxes", {Slot<P>(7, {kClientArgs})}},
           {"PartDocumentSlot9", {Slot<P>(9, {kClientArgs})}},
-          {"get_PartDocumentObject10", {Slot<P>(10, {kClientArgs})}},
+          {"get_Models", {Slot<P>(10, {kClientArgs})}},
           {"get_HoleDataCollection", {Slot<P>(4, {kClientArgs})}},
           {"get_Sketches", {Slot<P>(11, {kClientArgs})}},
           // the value by reference reaches the host by value

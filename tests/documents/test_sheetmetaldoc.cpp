@@ -172,7 +172,7 @@ TEST_F(OtherDocuments, WeldmentSlotTable) {
   auto* doc = NewWeldment();
   // The part document's members the weldment document lacks.
   const std::vector<std::string> absent = {
-      "get_PartDocumentObject10", "get_PartDocumentObject14", "get_PartDocumentObject15", "PartDocumentSlot20",
+      "get_Models", "get_PartDocumentObject14", "get_PartDocumentObject15", "PartDocumentSlot20",
       "PartDocumentSlot21", "PartDocumentSlot34", "PartDocumentSlot35", "get_PartDocumentObject36",
       "get_SimplifyVorbarFeatures", "get_ComponentName", "put_ComponentName", "PartDocumentSlot70",
       "get_DesignBodyVisible", "put_DesignBodyVisible", "get_AdjustableDefinition", "get_IsAdjustablePart",

@@ -1,0 +1,238 @@
+// The road of one request: the models collection's AddExtrudedProtrusion with
+// two profiles and both sides' extents, late-bound by name (GetIDsOfNames,
+// then Invoke with 35 arguments) against the same call early-bound through
+// the vtable interface. Both run the whole member: the profile array
+// unpacked, the extent records filled, the host's add, the context of the new
+// feature (part-modelling services 12077) and the model found for it.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+#include "framework/factory.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "idl/models.h"
+#include "idl/sketches.h"
+#include "internal/models.h"
+#include "internal/proxies.h"
+#include "ratio.h"
+
+namespace {
+
+// A light host object, laid out as a host written in C lays out its objects:
+// one vtable of IUnknown's three slots and the slots the call reaches, every
+// other slot answering E_NOTIMPL. It answers IUnknown and the interfaces it is
+// given with itself (the slots they use must not collide), and IDispatch
+// through its automation face when it has one. Its references are counted but
+// it lives as long as the benchmark session.
+using Slot = void*;
+constexpr int kSlots = 96;
+
+struct LightObject {
+  const Slot* vtbl;
+  std::vector<IID> answers;
+  ComPtr<IUnknown> face;  // the inner IUnknown of its automation object
+  LightObject* model = nullptr;  // what the slots hand out
+  LONG refs = 1;
+
+  IUnknown* Unknown() { return reinterpret_cast<IUnknown*>(this); }
+};
+
+HRESULT STDMETHODCALLTYPE NotModelled() { return E_NOTIMPL; }
+
+HRESULT STDMETHODCALLTYPE LightQueryInterface(LightObject* self, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  bool mine = IsEqualIID(riid, IID_IUnknown);
+  for (const IID& iid : self->answers) mine = mine || IsEqualIID(riid, iid);
+  if (mine) {
+    ++self->refs;
+    *ppv = self;
+    return S_OK;
+  }
+  if (self->face && IsEqualIID(riid, IID_IDispatch)) return self->face->QueryInterface(riid, ppv);
+  return E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE LightAddRef(LightObject* self) { return static_cast<ULONG>(++self->refs); }
+ULONG STDMETHODCALLTYPE LightRelease(LightObject* self) { return static_cast<ULONG>(--self->refs); }
+
+// The models collection's slot 32: the new feature (the session's one).
+HRESULT STDMETHODCALLTYPE AddExtrudedProtrusion(LightObject* self, LONG count, IUnknown** profiles, LONG, LONG, LONG,
+                                                DOUBLE, IUnknown*, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG,
+                                                const ExtentReferenceRecord*, const ExtentReferenceRecord*,
+                                                const ExtentRecord* extent1, const ExtentRecord* extent2,
+                                                IUnknown** ppFeature) {
+  if (count != 2 || !profiles || !profiles[1] || !extent1 || !extent2 || !ppFeature) return E_INVALIDARG;
+  *ppFeature = self->model->Unknown();  // the feature stands in for itself: the model
+  ++self->model->refs;
+  return S_OK;
+}
+// The model's reference binding (slot 5) and model lookup (slot 81): the model
+// is its own reference and its own model.
+HRESULT STDMETHODCALLTYPE GetOwner(LightObject* self, IUnknown** owner) {
+  ++self->refs;
+  *owner = self->Unknown();
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE GetModelOfReference(LightObject* self, IUnknown*, LONG, IUnknown** model) {
+  ++self->refs;
+  *model = self->Unknown();
+  return S_OK;
+}
+
+std::array<Slot, kSlots> Vtable(std::initializer_list<std::pair<int, Slot>> reached) {
+  std::array<Slot, kSlots> slots;
+  slots.fill(reinterpret_cast<Slot>(&NotModelled));
+  slots[0] = reinterpret_cast<Slot>(&LightQueryInterface);
+  slots[1] = reinterpret_cast<Slot>(&LightAddRef);
+  slots[2] = reinterpret_cast<Slot>(&LightRelease);
+  for (const auto& [slot, function] : reached) slots[static_cast<std::size_t>(slot)] = function;
+  return slots;
+}
+
+struct Road {
+  Road() {
+    host::SetOrdinalJournalEnabled(false);
+    factory = new CPartDispatchObjectFactory();
+    factory->AddRef();
+    model.answers = {IID_IModelInternal, IID_IReferenceBinding};
+    model.vtbl = modelSlots.data();
+    models.answers = {IID_IModelsInternal};
+    models.vtbl = modelsSlots.data();
+    models.model = &model;
+    for (LightObject& profile : profiles) {
+      profile.vtbl = profileSlots.data();
+      factory->CreateAggregatedObject(profile.Unknown(), &DIID_Profile, profile.face.put());
+    }
+    factory->CreateAggregatedObject(model.Unknown(), &DIID_Model, model.face.put());
+    factory->CreateAggregatedObject(models.Unknown(), &DIID_Models, models.face.put());
+    if (models.face) {
+      models.face->QueryInterface(IID_IModelsAuto, early.put_void());
+      models.face->QueryInterface(IID_IDispatch, late.put_void());
+    }
+    // The profiles as a client holds them: the IDispatch of each.
+    array.reset(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+    for (LONG i = 0; i < 2; ++i) {
+      ComPtr<IDispatch> profile;
+      if (profiles[static_cast<std::size_t>(i)].face)
+        profiles[static_cast<std::size_t>(i)].face->QueryInterface(IID_IDispatch, profile.put_void());
+      SafeArrayPutElement(array.Get(), &i, profile.Get());
+    }
+  }
+  ~Road() {
+    array.reset();
+    early = nullptr;
+    late = nullptr;
+    models.face = nullptr;
+    model.face = nullptr;
+    for (LightObject& profile : profiles) profile.face = nullptr;
+    factory->Release();
+  }
+  bool Ready() const { return early && late && model.face && profiles[0].face && profiles[1].face; }
+
+  std::array<Slot, kSlots> modelSlots = Vtable({{5, reinterpret_cast<Slot>(&GetOwner)},
+                                                {81, reinterpret_cast<Slot>(&GetModelOfReference)}});
+  std::array<Slot, kSlots> modelsSlots = Vtable({{32, reinterpret_cast<Slot>(&AddExtrudedProtrusion)}});
+  std::array<Slot, kSlots> profileSlots = Vtable({});
+  LightObject model, models;
+  std::array<LightObject, 2> profiles;
+  // The context of the new feature: its model.
+  host::ScopedOrdinal<host::Module::PartModelling, 12077> context{[this](IUnknown*, IUnknown** out, LONG) {
+    ++model.refs;
+    *out = model.Unknown();
+    return S_OK;
+  }};
+  CPartDispatchObjectFactory* factory = nullptr;
+  ComPtr<IModelsAuto> early;
+  ComPtr<IDispatch> late;
+  SafeArrayPtr array;
+};
+
+Road& TheRoad() {
+  static Road road;
+  return road;
+}
+
+// Side 1 by offset (173) 25 mm, side 2 without an extent (44).
+struct Side {
+  LONG kind;
+  double offset;
+};
+constexpr Side kSides[2] = {{173, 0.025}, {44, 0.0}};
+
+void BM_RoadAddExtrudedProtrusionEarlyBound(benchmark::State& state) {
+  Road& road = TheRoad();
+  if (!road.Ready()) {
+    state.SkipWithError("no automation objects (is PART.tlb beside the program?)");
+    return;
+  }
+  SAFEARRAY* profiles = road.array.Get();
+  for (auto _ : state) {
+    IDispatch* model = nullptr;
+    const HRESULT hr = road.early->AddExtrudedProtrusion(
+        2, &profiles, 0, 0, 0, 0.0, nullptr, 0, nullptr, 0, 0.0, kSides[0].kind, 1, kSides[0].offset, 0, 0, 0, 0.0,
+        0.0, 0, 0, 0.0, nullptr, 0, nullptr, 0, 0.0, kSides[1].kind, 1, kSides[1].offset, 0, 0, 0, 0.0, 0.0, &model);
+    if (FAILED(hr) || !model) {
+      state.SkipWithError("the early-bound call failed");
+      return;
+    }
+    model->Release();
+  }
+}
+BENCHMARK(BM_RoadAddExtrudedProtrusionEarlyBound);
+
+// As a macro calls it: the member's name looked up on every call, then
+// Invoke with the arguments as VARIANTs (last first).
+void BM_RoadAddExtrudedProtrusionLateBound(benchmark::State& state) {
+  Road& road = TheRoad();
+  if (!road.Ready()) {
+    state.SkipWithError("no automation objects (is PART.tlb beside the program?)");
+    return;
+  }
+  SAFEARRAY* profiles = road.array.Get();
+  std::vector<VARIANT> args;  // in the member's order
+  auto add = [&](VARTYPE vt, LONG l, double d) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = vt;
+    if (vt == VT_I4) v.lVal = l;
+    if (vt == VT_R8) v.dblVal = d;
+    if (vt == VT_DISPATCH) v.pdispVal = nullptr;
+    args.push_back(v);
+  };
+  add(VT_I4, 2, 0);
+  VARIANT array;
+  VariantInit(&array);
+  array.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  array.pparray = &profiles;
+  args.push_back(array);
+  add(VT_I4, 0, 0);
+  for (const Side& side : kSides) {
+    add(VT_I4, 0, 0), add(VT_I4, 0, 0), add(VT_R8, 0, 0.0), add(VT_DISPATCH, 0, 0), add(VT_I4, 0, 0);
+    add(VT_DISPATCH, 0, 0), add(VT_I4, 0, 0), add(VT_R8, 0, 0.0);
+    add(VT_I4, side.kind, 0), add(VT_I4, 1, 0), add(VT_R8, 0, side.offset);
+    add(VT_I4, 0, 0), add(VT_I4, 0, 0), add(VT_I4, 0, 0), add(VT_R8, 0, 0.0), add(VT_R8, 0, 0.0);
+  }
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  LPOLESTR name = const_cast<LPOLESTR>(u"AddExtrudedProtrusion");
+  for (auto _ : state) {
+    DISPID id = DISPID_UNKNOWN;
+    VARIANT result;
+    VariantInit(&result);
+    HRESULT hr = road.late->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+    if (SUCCEEDED(hr)) hr = road.late->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    if (FAILED(hr) || result.vt != VT_DISPATCH) {
+      state.SkipWithError("the late-bound call failed");
+      return;
+    }
+    VariantClear(&result);
+  }
+}
+BENCHMARK(BM_RoadAddExtrudedProtrusionLateBound);
+
+ZQ_BENCH_RATIO("road: AddExtrudedProtrusion late-bound by name / early-bound", "BM_RoadAddExtrudedProtrusionLateBound",
+               "BM_RoadAddExtrudedProtrusionEarlyBound", 0);
+
+}  // namespace
