@@ -68,13 +68,13 @@ class HostObject : public Interfaces... {
   LONG refs_ = 1;
 };
 
-// An object of the model that answers late-bound clients itself with one
-// property, Name (the application, the document and the features, whose own
-// automation classes this session does not exercise).
-class NamedObject final : public HostObject<IDispatch> {
+// A host object that answers late-bound clients itself (the application,
+// the document, the features and the lines, whose own automation classes
+// this session does not exercise): one member, of dispatch identifier 1,
+// under a name compared without case.
+class LateBoundObject : public HostObject<IDispatch> {
  public:
-  explicit NamedObject(std::u16string name) : name_(std::move(name)) {}
-  const std::u16string& Name() const { return name_; }
+  explicit LateBoundObject(std::u16string_view member) : member_(member) {}
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
@@ -93,11 +93,28 @@ class NamedObject final : public HostObject<IDispatch> {
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (!names || !ids || count == 0) return E_INVALIDARG;
     const std::u16string_view asked(names[0]);
-    const bool isName = asked.size() == 4 && (asked[0] | 0x20) == u'n' && (asked[1] | 0x20) == u'a' &&
-                        (asked[2] | 0x20) == u'm' && (asked[3] | 0x20) == u'e';
-    ids[0] = isName ? 1 : DISPID_UNKNOWN;
-    return isName ? S_OK : DISP_E_UNKNOWNNAME;
+    bool same = asked.size() == member_.size();
+    for (std::size_t i = 0; same && i < asked.size(); ++i) same = (asked[i] | 0x20) == (member_[i] | 0x20);
+    ids[0] = same ? 1 : DISPID_UNKNOWN;
+    return same ? S_OK : DISP_E_UNKNOWNNAME;
   }
+
+ private:
+  std::u16string_view member_;
+};
+
+// A host object handed to a caller, with a reference of the caller's.
+HRESULT HandOut(IUnknown* object, IUnknown** out) {
+  (*out = object)->AddRef();
+  return S_OK;
+}
+
+// An object of the model with one property, Name.
+class NamedObject final : public LateBoundObject {
+ public:
+  explicit NamedObject(std::u16string name) : LateBoundObject(u"Name"), name_(std::move(name)) {}
+  const std::u16string& Name() const { return name_; }
+
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
     if (id != 1 || !(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
     if (result) {
@@ -140,16 +157,14 @@ HRESULT FindItem(const std::vector<ListEntry>& items, const VARIANT& index, IUnk
     const std::u16string_view wanted(index.bstrVal, SysStringLen(index.bstrVal));
     for (const ListEntry& item : items) {
       if (!item.name.empty() && item.name == wanted) {
-        (*out = item.object)->AddRef();
-        return S_OK;
+        return HandOut(item.object, out);
       }
     }
     return DISP_E_BADINDEX;
   }
   if (FAILED(VariantChangeType(&position, &index, 0, VT_I4))) return DISP_E_TYPEMISMATCH;
   if (position.lVal < 1 || static_cast<std::size_t>(position.lVal) > items.size()) return DISP_E_BADINDEX;
-  (*out = items[static_cast<std::size_t>(position.lVal) - 1].object)->AddRef();
-  return S_OK;
+  return HandOut(items[static_cast<std::size_t>(position.lVal) - 1].object, out);
 }
 
 // The part's feature list and the docked pane's list over the same features.
@@ -484,30 +499,10 @@ class HelixList final : public FeatureList<IHelixProtrusionsInternal> {
 // A profile's 2-D lines: the host's own late-bound object (its automation
 // class is not part of this library). AddBy2Points(x1, y1, x2, y2) draws a
 // line into the profile.
-class LineList final : public HostObject<IDispatch> {
+class LineList final : public LateBoundObject {
  public:
-  explicit LineList(std::vector<ComPtr<NamedObject>>* elements) : elements_(elements) {}
+  explicit LineList(std::vector<ComPtr<NamedObject>>* elements) : LateBoundObject(u"AddBy2Points"), elements_(elements) {}
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_INVALIDARG;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-    if (!names || !ids || count == 0) return E_INVALIDARG;
-    const bool isAdd = std::u16string_view(names[0]) == u"AddBy2Points";
-    ids[0] = isAdd ? 1 : DISPID_UNKNOWN;
-    return isAdd ? S_OK : DISP_E_UNKNOWNNAME;
-  }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                       UINT*) override {
     if (id != 1 || !(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
@@ -550,20 +545,17 @@ class SampleProfile final : public HostObject<IProfileInternal> {
     lines_.Attach(new LineList(&elements_));
   }
   const std::u16string& Name() const { return name_; }
-  bool Finished() const { return finished_; }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     return QueryHostObject<IProfileInternal>(this, face_, riid, ppv);
   }
   STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
   STDMETHODIMP GetParent(IUnknown** out) override {
-    (*out = profileSet_)->AddRef();
-    return S_OK;
+    return HandOut(profileSet_, out);
   }
   STDMETHODIMP GetPlacement(IUnknown** out) override { return placement_.CopyTo(out); }
   STDMETHODIMP GetObject11(IUnknown** out) override {
-    (*out = static_cast<IDispatch*>(lines_.Get()))->AddRef();
-    return S_OK;
+    return HandOut(static_cast<IDispatch*>(lines_.Get()), out);
   }
   STDMETHODIMP GetElementCount(LONG* out) override {
     *out = static_cast<LONG>(elements_.size());
@@ -576,11 +568,7 @@ class SampleProfile final : public HostObject<IProfileInternal> {
     return S_OK;
   }
   // A closed outline ends the drawing.
-  STDMETHODIMP Finish(LONG_PTR, LONG_PTR) override {
-    if (elements_.size() < 3) return E_FAIL;
-    finished_ = true;
-    return S_OK;
-  }
+  STDMETHODIMP Finish(LONG_PTR, LONG_PTR) override { return elements_.size() < 3 ? E_FAIL : S_OK; }
   ZQ_SAMPLE_NOT_MODELLED(PassObject6, (IUnknown*))
   ZQ_SAMPLE_NO_VALUE(8) ZQ_SAMPLE_NO_VALUE(9) ZQ_SAMPLE_NO_VALUE(10) ZQ_SAMPLE_NO_VALUE(21)
   ZQ_SAMPLE_NO_VALUE(22) ZQ_SAMPLE_NO_VALUE(46)
@@ -613,7 +601,6 @@ class SampleProfile final : public HostObject<IProfileInternal> {
   std::u16string name_;
   ComPtr<LineList> lines_;
   std::vector<ComPtr<NamedObject>> elements_;
-  bool finished_ = false;
 };
 
 // The profiles of a profile set: Add draws a new one on a placement object.
@@ -627,7 +614,7 @@ class ProfileList final : public HostObject<IProfilesInternal> {
     return QueryHostObject<IProfilesInternal>(this, face_, riid, ppv);
   }
   STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
-  STDMETHODIMP GetParent(IUnknown** out) override { return CopyOut(profileSet_, out); }
+  STDMETHODIMP GetParent(IUnknown** out) override { return HandOut(profileSet_, out); }
   STDMETHODIMP GetCount(LONG* out) override {
     *out = static_cast<LONG>(profiles_.size());
     return S_OK;
@@ -643,9 +630,7 @@ class ProfileList final : public HostObject<IProfilesInternal> {
     profiles_.emplace_back();
     profiles_.back().Attach(new SampleProfile(factory_, application_.Get(), profileSet_, placement,
                                               u"Profile " + std::u16string(number.begin(), number.end())));
-    *out = static_cast<IProfileInternal*>(profiles_.back().Get());
-    (*out)->AddRef();
-    return S_OK;
+    return HandOut(static_cast<IProfileInternal*>(profiles_.back().Get()), out);
   }
   ZQ_SAMPLE_NO_VALUE(4) ZQ_SAMPLE_NO_VALUE(8) ZQ_SAMPLE_NO_VALUE(9) ZQ_SAMPLE_NO_VALUE(10)
   ZQ_SAMPLE_NO_VALUE(11) ZQ_SAMPLE_NO_VALUE(12) ZQ_SAMPLE_NO_VALUE(13)
@@ -658,10 +643,6 @@ class ProfileList final : public HostObject<IProfilesInternal> {
   }
 
  private:
-  static HRESULT CopyOut(IUnknown* object, IUnknown** out) {
-    (*out = object)->AddRef();
-    return S_OK;
-  }
   IDispatchObjectFactory* factory_;
   AutomationFace face_;
   ComPtr<IDispatch> application_;
@@ -690,13 +671,10 @@ class SampleProfileSet final : public HostObject<IProfileSetInternal, ISketchFla
   ZQ_SAMPLE_NOT_MODELLED(SetFlags, (LONG, LONG))
   STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
   STDMETHODIMP GetParent(IUnknown** out) override {
-    (*out = document_)->AddRef();
-    return S_OK;
+    return HandOut(document_, out);
   }
   STDMETHODIMP GetProfiles(IUnknown** out) override {
-    *out = static_cast<IProfilesInternal*>(profiles_.Get());
-    (*out)->AddRef();
-    return S_OK;
+    return HandOut(static_cast<IProfilesInternal*>(profiles_.Get()), out);
   }
   ZQ_SAMPLE_NOT_MODELLED(SetName, (BSTR))
   ZQ_SAMPLE_NOT_MODELLED(Call8, ())
@@ -732,15 +710,12 @@ class ProfileSetList final : public HostObject<IProfileSetsInternal> {
   }
   STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
   STDMETHODIMP GetParent(IUnknown** out) override {
-    (*out = document_)->AddRef();
-    return S_OK;
+    return HandOut(document_, out);
   }
   STDMETHODIMP AddProfileSet(IUnknown** out) override {
     sets_.emplace_back();
     sets_.back().Attach(new SampleProfileSet(factory_, application_.Get(), document_));
-    *out = static_cast<IProfileSetInternal*>(sets_.back().Get());
-    (*out)->AddRef();
-    return S_OK;
+    return HandOut(static_cast<IProfileSetInternal*>(sets_.back().Get()), out);
   }
   ZQ_SAMPLE_NOT_MODELLED(GetItem, (VARIANT, IUnknown**))
   ZQ_SAMPLE_NO_VALUE(4) ZQ_SAMPLE_NO_VALUE(7)
@@ -887,14 +862,10 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
   STDMETHODIMP GetPartDocument(IUnknown** out) override { return document_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
   STDMETHODIMP GetObject5(IUnknown** out) override {
-    *out = static_cast<IExtrudedProtrusionsInternal*>(protrusions_.Get());
-    (*out)->AddRef();
-    return S_OK;
+    return HandOut(static_cast<IExtrudedProtrusionsInternal*>(protrusions_.Get()), out);
   }
   STDMETHODIMP GetObject6(IUnknown** out) override {
-    *out = static_cast<IExtrudedCutoutsInternal*>(cutouts_.Get());
-    (*out)->AddRef();
-    return S_OK;
+    return HandOut(static_cast<IExtrudedCutoutsInternal*>(cutouts_.Get()), out);
   }
   STDMETHODIMP GetName(BSTR* out) override {
     *out = SysAllocString(u"Model 1\t");
@@ -1146,6 +1117,13 @@ Variant Call(IDispatch* object, const char* objectName, const char16_t* member, 
   return result;
 }
 
+// A VARIANT of the type, its value still to be set.
+VARIANT Typed(VARTYPE vt) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = vt;
+  return v;
+}
 VARIANT Arg(LONG value) {
   VARIANT v;
   InitVariantFromInt32(value, &v);
@@ -1158,41 +1136,31 @@ VARIANT Arg(double value) {
 }
 // The object with a reference of the argument's own.
 VARIANT Arg(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
+  VARIANT v = Typed(VT_DISPATCH);
   v.pdispVal = object;
   object->AddRef();
   return v;
 }
 // An object argument left empty.
 VARIANT Nothing() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
+  VARIANT v = Typed(VT_DISPATCH);
   v.pdispVal = nullptr;
   return v;
 }
 // An output argument: the member writes through it.
 VARIANT Out(LONG* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_I4;
+  VARIANT v = Typed(VT_BYREF | VT_I4);
   v.plVal = value;
   return v;
 }
 VARIANT Out(double* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_R8;
+  VARIANT v = Typed(VT_BYREF | VT_R8);
   v.pdblVal = value;
   return v;
 }
 // An array of objects, by reference as an automation array argument is passed.
 VARIANT ArrayArg(SAFEARRAY** array) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  VARIANT v = Typed(VT_BYREF | VT_ARRAY | VT_DISPATCH);
   v.pparray = array;
   return v;
 }
@@ -1306,8 +1274,7 @@ int main() {
     ComPtr<PlainObject> persistManager;
     persistManager.Attach(new PlainObject);
     host::ScopedOrdinal<host::Module::DocumentEngine, 1004> persistManagerOf([&](IUnknown*, IUnknown** out) {
-      (*out = persistManager.Get())->AddRef();
-      return S_OK;
+      return HandOut(persistManager.Get(), out);
     });
     host::ScopedOrdinal<host::Module::PartModelling, 12077> contextOf(
         [&](IUnknown* object, IUnknown** context, LONG) { return models->ContextOf(object, context); });
