@@ -14,6 +14,7 @@
 #include "host/partmodelling.h"
 #include "idl/models.h"
 #include "idl/sketches.h"
+#include "internal/documents.h"
 #include "internal/models.h"
 #include "internal/proxies.h"
 #include "ratio.h"
@@ -112,7 +113,7 @@ struct Road {
       models.face->QueryInterface(IID_IDispatch, late.put_void());
     }
     // The profiles as a client holds them: the IDispatch of each.
-    array.reset(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+    array.Attach(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
     for (LONG i = 0; i < 2; ++i) {
       ComPtr<IDispatch> profile;
       if (profiles[static_cast<std::size_t>(i)].face)
@@ -121,7 +122,7 @@ struct Road {
     }
   }
   ~Road() {
-    array.reset();
+    array.Reset();
     early = nullptr;
     late = nullptr;
     models.face = nullptr;
