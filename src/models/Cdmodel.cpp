@@ -48,10 +48,7 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
     *ppParent = nullptr;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryInternal(&model));
-    ComPtr<IUnknown> document;
-    RETURN_IF_FAILED(model->GetPartDocument(document.put()));
-    if (!document) return S_OK;
-    return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
+    return PartDocumentOfModel(model.Get(), ppParent);
   } ZQ_MEMBER_CATCH
 
 #define ZQ_MODEL_OBJECT(N)                                                         \
@@ -142,9 +139,7 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
     if (!object) return E_INVALIDARG;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryInternal(&model));
-    ComPtr<IUnknown> identity;
-    RETURN_IF_FAILED(IdentityOf(object, &identity, ZQ_SITE(0)));
-    return model->Operation47(identity.Get(), value);
+    return PassObjectToModel(model.Get(), object, value);
   } ZQ_MEMBER_CATCH
 
   // An object (also by reference) goes to the host as its IUnknown; anything
@@ -153,15 +148,7 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
     ZQ_METHOD_FRAME();
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryInternal(&model));
-    ComPtr<IUnknown> identity;
-    if (!IsVariantMissing(object)) {
-      Variant copy;
-      if (SUCCEEDED(VariantCopyInd(&copy, &object)) && (copy.vt == VT_DISPATCH || copy.vt == VT_UNKNOWN) &&
-          copy.punkVal) {
-        RETURN_IF_FAILED(IdentityOf(copy.punkVal, &identity, ZQ_SITE(0)));
-      }
-    }
-    return model->Operation48(identity.Get());
+    return PassVariantObjectToModel(model.Get(), object);
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP ModelSlot51(LONG value) override { return Forward(&IModelInternal::Operation51, value); }
