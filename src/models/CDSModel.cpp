@@ -8,6 +8,7 @@
 #include "idl/models.h"
 #include "internal/documents.h"
 #include "internal/features.h"
+#include "models/modelmembers.h"
 #include "models/modelutil.h"
 #include "protrusions/featuremembers.h"
 
@@ -15,42 +16,25 @@
 // (written on success only, nothing reported).
 #define ZQ_SIMPLIFIED_MODEL_OBJECT_SLOTS(X) X(5) X(6) X(7) X(8) X(42) X(77) X(100) X(101) X(102)
 
-class CDSimplifiedModel final : public AutomationObject<CDSimplifiedModel, ISimplifiedModelAuto, FeatureMembers> {
+class CDSimplifiedModel final
+    : public AutomationObject<CDSimplifiedModel, ISimplifiedModelAuto, ModelMembers, FeatureMembers> {
  public:
   using Internal = IModelInternal;
   static constexpr const IID& kDispIID = DIID_SimplifiedModel;
   static constexpr const IID& kVtblIID = IID_ISimplifiedModelAuto;
   static constexpr SourceFile kSource{".\\src\\CDSModel", "CDSimplifiedModel::ISimplifiedModelAutoImp"};
   // get_Application reports a failed IDispatch query; get_AttributeSets,
-  // IsAttributeSetPresent and the display texts come from the block.
+  // IsAttributeSetPresent and the display texts come from the feature block,
+  // the parent position and the model's shared members from the model block.
   static constexpr FeatureOptions kFeature{.reports = {.application = 90, .style = 796}};
+  static constexpr ModelOptions kModel{.saveBodyLine = 793, .activeLine = 31};
 
 #define ZQ_MODEL_OBJECT(N)                                                         \
-  STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) override {                  \
+  STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) override {                 \
     return GetDispatch(&IModelInternal::GetObject##N, ppObject, ZQ_ON_SUCCESS(0)); \
   }
   ZQ_SIMPLIFIED_MODEL_OBJECT_SLOTS(ZQ_MODEL_OBJECT)
 #undef ZQ_MODEL_OBJECT
-
-  // Slots 49 and 50: the object straight into the output.
-  STDMETHODIMP get_ModelObject49(IDispatch** ppObject) override {
-    return GetDispatch(&IModelInternal::GetPartDocument, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP get_ModelObject50(IDispatch** ppObject) override {
-    return GetDispatch(&IModelInternal::GetObject50, ppObject, ZQ_DIRECT(0));
-  }
-
-  // The part document: nothing at all is S_OK with a null output.
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override try {
-    ZQ_METHOD_FRAME();
-    if (!ppParent) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    *ppParent = nullptr;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    return PartDocumentOfModel(model.Get(), ppParent);
-  } ZQ_MEMBER_CATCH
 
   STDMETHODIMP get_Name(BSTR* pName) override try {
     ZQ_METHOD_FRAME();
@@ -64,29 +48,6 @@ class CDSimplifiedModel final : public AutomationObject<CDSimplifiedModel, ISimp
 
   // The host renames the model; the docked pane keeps its title.
   STDMETHODIMP put_Name(BSTR name) override { return Forward(&IModelInternal::SetName, name); }
-
-  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) override try {
-    ZQ_METHOD_FRAME();
-    if (!object) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    return PassObjectToModel(model.Get(), object, value);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP ModelSlot48(VARIANT object) override try {
-    ZQ_METHOD_FRAME();
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    return PassVariantObjectToModel(model.Get(), object);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP ModelSlot51(LONG value) override { return Forward(&IModelInternal::Operation51, value); }
-
-  STDMETHODIMP SaveBody(BSTR fileName, VARIANT format, VARIANT option) override {
-    const ReportSite conversion = ZQ_SITE(793);
-    return RunOnOuter(*this, true,
-                      [&](IUnknown* outer) { return SaveModelBody(outer, fileName, format, option, conversion); });
-  }
 
   // True only for S_OK; the host's answer comes back as it is (S_FALSE with false).
   STDMETHODIMP ModelSlot76(VARIANT_BOOL* pValue) override try {
@@ -133,14 +94,6 @@ class CDSimplifiedModel final : public AutomationObject<CDSimplifiedModel, ISimp
     RETURN_IF_FAILED(styled->GetStyle(found.put()));
     if (!found) return S_OK;
     return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP get_IsModelActive(VARIANT_BOOL* pActive) override try {
-    ZQ_METHOD_FRAME();
-    if (!pActive) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    const HRESULT hr = GetControllingUnknown(&outer);
-    return GetIsModelActive(hr, outer, pActive, ZQ_SITE(31));
   } ZQ_MEMBER_CATCH
 };
 ZQ_OBJECT_MAP_ENTRY(CDSimplifiedModel)

@@ -5,7 +5,7 @@
 #include "idl/models.h"
 #include "internal/documents.h"
 #include "internal/models.h"
-#include "models/modelutil.h"
+#include "models/modelmembers.h"
 #include "protrusions/featuremembers.h"
 
 // The host model's slots whose object a getter hands out as its IDispatch
@@ -14,7 +14,7 @@
   X(12) X(30) X(42) X(50) X(77) X(85) X(88) X(92) X(93) X(94) X(95) X(98) X(99) X(100) X(101) X(102)
 
 class CDConstructionModel final
-    : public AutomationObject<CDConstructionModel, IConstructionModelAuto, FeatureMembers> {
+    : public AutomationObject<CDConstructionModel, IConstructionModelAuto, FeatureMembers, ModelMembers> {
  public:
   using Internal = IModelInternal;
   static constexpr const IID& kDispIID = DIID_ConstructionModel;
@@ -24,29 +24,22 @@ class CDConstructionModel final
   // IDispatch query; get_AttributeSets and IsAttributeSetPresent act on the
   // outer object itself.
   static constexpr FeatureOptions kFeature{.reports = {.application = 92, .parent = 125}};
+  static constexpr ModelOptions kModel{.saveBodyLine = 136};
 
 #define ZQ_MODEL_OBJECT(N)                                                         \
-  STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) override {                  \
+  STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) override {                 \
     return GetDispatch(&IModelInternal::GetObject##N, ppObject, ZQ_ON_SUCCESS(0)); \
   }
   ZQ_CONSTRUCTION_MODEL_OBJECT_SLOTS(ZQ_MODEL_OBJECT)
 #undef ZQ_MODEL_OBJECT
 
 #define ZQ_OWN_OBJECT(N)                                                                       \
-  STDMETHODIMP get_ConstructionModelObject##N(IDispatch** ppObject) override {                  \
+  STDMETHODIMP get_ConstructionModelObject##N(IDispatch** ppObject) override {                 \
     return GetDispatch(&IConstructionModelInternal::GetObject##N, ppObject, ZQ_ON_SUCCESS(0)); \
   }
   ZQ_OWN_OBJECT(3)
   ZQ_OWN_OBJECT(4)
   ZQ_OWN_OBJECT(5)
 #undef ZQ_OWN_OBJECT
-
-  STDMETHODIMP ModelSlot51(LONG value) override { return Forward(&IModelInternal::Operation51, value); }
-
-  STDMETHODIMP SaveBody(BSTR fileName, VARIANT format, VARIANT option) override {
-    const ReportSite conversion = ZQ_SITE(136);
-    return RunOnOuter(*this, true,
-                      [&](IUnknown* outer) { return SaveModelBody(outer, fileName, format, option, conversion); });
-  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDConstructionModel)
