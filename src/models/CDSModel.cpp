@@ -2,7 +2,6 @@
 // another order. Its own: a test and an action without arguments, the style
 // of its named owner (set and read), its attribute sets on itself, and a
 // rename that leaves the docked pane as it is.
-#include "framework/featureutil.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "idl/models.h"
@@ -35,16 +34,6 @@ class CDSimplifiedModel final
   }
   ZQ_SIMPLIFIED_MODEL_OBJECT_SLOTS(ZQ_MODEL_OBJECT)
 #undef ZQ_MODEL_OBJECT
-
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
-    if (!pName) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    BStr text;
-    RETURN_IF_FAILED(model->GetName(text.put()));
-    return HostNameToClient(text.Get(), pName);
-  } ZQ_MEMBER_CATCH
 
   // The host renames the model; the docked pane keeps its title.
   STDMETHODIMP put_Name(BSTR name) override { return Forward(&IModelInternal::SetName, name); }

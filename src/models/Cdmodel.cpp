@@ -90,21 +90,6 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto, ModelMembers>
     return model->GetPhysicalProperties(system.Get(), status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12);
   } ZQ_MEMBER_CATCH
 
-  // The host's name text less its last character (an empty text: an empty name).
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
-    if (!pName) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    BStr text;
-    RETURN_IF_FAILED(model->GetName(text.put()));
-    const UINT length = text.Length();
-    BSTR name = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
-    if (!name) return E_OUTOFMEMORY;
-    *pName = name;
-    return S_OK;
-  } ZQ_MEMBER_CATCH
-
   // The host renames the model, then the docked pane shows the new name.
   STDMETHODIMP put_Name(BSTR name) override try {
     ZQ_METHOD_FRAME();

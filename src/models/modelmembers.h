@@ -1,5 +1,5 @@
 // The members the model classes carry alike, written once: the part document
-// at the parent position, the objects of slots 49 and 50 (straight into the
+// at the parent position, the name, the objects of slots 49 and 50 (straight into the
 // output), slots 47, 48 and 51, SaveBody and get_IsModelActive. A model class
 // stacks the ModelMembers block, names IModelInternal as its Internal and
 // states where it reports in one ModelOptions constant `kModel`; its IDL
@@ -29,6 +29,21 @@ class ModelMembers : public Base {
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(this->QueryInternal(&model));
     return PartDocumentOfModel(model.Get(), ppParent);
+  } ZQ_MEMBER_CATCH
+
+  // The host's name text less its last character (an empty text: an empty name).
+  STDMETHODIMP get_Name(BSTR* pName) try {
+    ZQ_METHOD_FRAME();
+    if (!pName) return E_INVALIDARG;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(this->QueryInternal(&model));
+    BStr text;
+    RETURN_IF_FAILED(model->GetName(text.put()));
+    const UINT length = text.Length();
+    BSTR name = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
+    if (!name) return E_OUTOFMEMORY;
+    *pName = name;
+    return S_OK;
   } ZQ_MEMBER_CATCH
 
   // Slots 49 and 50: the object straight into the output.
