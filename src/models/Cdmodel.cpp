@@ -8,6 +8,7 @@
 #include "framework/pautoutl.h"
 #include "idl/models.h"
 #include "internal/documents.h"
+#include "models/modelmembers.h"
 #include "models/modelutil.h"
 #include "protrusions/featuremembers.h"
 
@@ -28,31 +29,17 @@ bool AllGiven(std::initializer_list<const void*> outputs) {
   X(84) X(85) X(86) X(87) X(88) X(89) X(90) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) \
   X(101) X(102)
 
-class CDModel final : public AutomationObject<CDModel, IModelAuto> {
+class CDModel final : public AutomationObject<CDModel, IModelAuto, ModelMembers> {
  public:
   using Internal = IModelInternal;
   static constexpr const IID& kDispIID = DIID_Model;
   static constexpr const IID& kVtblIID = IID_IModelAuto;
   static constexpr SourceFile kSource{".\\src\\Cdmodel", "CDModel::IModelAutoImp"};
+  static constexpr ModelOptions kModel{.saveBodyLine = 2493, .activeLine = 30};
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
     return GetDispatch(&IModelInternal::GetApplication, ppApplication, ZQ_ON_SUCCESS(148));
   }
-
-  // The part document: nothing at all is S_OK with a null output.
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override try {
-    ZQ_METHOD_FRAME();
-    if (!ppParent) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    *ppParent = nullptr;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    ComPtr<IUnknown> document;
-    RETURN_IF_FAILED(model->GetPartDocument(document.put()));
-    if (!document) return S_OK;
-    return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
-  } ZQ_MEMBER_CATCH
 
 #define ZQ_MODEL_OBJECT(N)                                                         \
   STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) override {                  \
@@ -60,14 +47,6 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
   }
   ZQ_MODEL_OBJECT_SLOTS(ZQ_MODEL_OBJECT)
 #undef ZQ_MODEL_OBJECT
-
-  // Slots 49 and 50: the object straight into the output.
-  STDMETHODIMP get_ModelObject49(IDispatch** ppObject) override {
-    return GetDispatch(&IModelInternal::GetPartDocument, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP get_ModelObject50(IDispatch** ppObject) override {
-    return GetDispatch(&IModelInternal::GetObject50, ppObject, ZQ_DIRECT(0));
-  }
 
   STDMETHODIMP ComputePhysicalProperties(DOUBLE value1, DOUBLE value2, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11) override {
     if (!AllGiven({r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11})) return E_INVALIDARG;
@@ -111,21 +90,6 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
     return model->GetPhysicalProperties(system.Get(), status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12);
   } ZQ_MEMBER_CATCH
 
-  // The host's name text less its last character (an empty text: an empty name).
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
-    if (!pName) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    BStr text;
-    RETURN_IF_FAILED(model->GetName(text.put()));
-    const UINT length = text.Length();
-    BSTR name = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
-    if (!name) return E_OUTOFMEMORY;
-    *pName = name;
-    return S_OK;
-  } ZQ_MEMBER_CATCH
-
   // The host renames the model, then the docked pane shows the new name.
   STDMETHODIMP put_Name(BSTR name) override try {
     ZQ_METHOD_FRAME();
@@ -136,35 +100,6 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
     RETURN_IF_FAILED(model->SetName(name));
     return UpdateVorbarFeatureName(outer, name);
   } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) override try {
-    ZQ_METHOD_FRAME();
-    if (!object) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    ComPtr<IUnknown> identity;
-    RETURN_IF_FAILED(IdentityOf(object, &identity, ZQ_SITE(0)));
-    return model->Operation47(identity.Get(), value);
-  } ZQ_MEMBER_CATCH
-
-  // An object (also by reference) goes to the host as its IUnknown; anything
-  // else, a left-out argument and a null object as null.
-  STDMETHODIMP ModelSlot48(VARIANT object) override try {
-    ZQ_METHOD_FRAME();
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    ComPtr<IUnknown> identity;
-    if (!IsVariantMissing(object)) {
-      Variant copy;
-      if (SUCCEEDED(VariantCopyInd(&copy, &object)) && (copy.vt == VT_DISPATCH || copy.vt == VT_UNKNOWN) &&
-          copy.punkVal) {
-        RETURN_IF_FAILED(IdentityOf(copy.punkVal, &identity, ZQ_SITE(0)));
-      }
-    }
-    return model->Operation48(identity.Get());
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP ModelSlot51(LONG value) override { return Forward(&IModelInternal::Operation51, value); }
 
   // The attribute sets of the model's named owner.
   STDMETHODIMP get_AttributeSets(IDispatch** ppSets) override try {
@@ -188,24 +123,10 @@ class CDModel final : public AutomationObject<CDModel, IModelAuto> {
     return TmplDynIsAttributeSetPresent(owner.Get(), name, pPresent);
   } ZQ_MEMBER_CATCH
 
-  STDMETHODIMP SaveBody(BSTR fileName, VARIANT format, VARIANT option) override {
-    const ReportSite conversion = ZQ_SITE(2493);
-    return RunOnOuter(*this, true,
-                      [&](IUnknown* outer) { return SaveModelBody(outer, fileName, format, option, conversion); });
-  }
-
   STDMETHODIMP get_NameText(BSTR* pText) override { return DisplayText(pText, feature_members::DisplayText::First); }
   STDMETHODIMP get_LabelText(BSTR* pText) override {
     return DisplayText(pText, feature_members::DisplayText::Second);
   }
-
-  STDMETHODIMP get_IsModelActive(VARIANT_BOOL* pActive) override try {
-    ZQ_METHOD_FRAME();
-    if (!pActive) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    const HRESULT hr = GetControllingUnknown(&outer);
-    return GetIsModelActive(hr, outer, pActive, ZQ_SITE(30));
-  } ZQ_MEMBER_CATCH
 
  private:
   // The display texts of the model's named owner.

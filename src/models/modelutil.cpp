@@ -118,3 +118,29 @@ HRESULT AttributeOwnerOfModel(IUnknown* outer, ComPtr<IUnknown>* owner) {
   RETURN_IF_FAILED(model->GetNamedOwner(owner->put()));
   return *owner ? S_OK : E_POINTER;
 }
+
+HRESULT PartDocumentOfModel(IModelInternal* model, IDispatch** ppParent) {
+  ComPtr<IUnknown> document;
+  RETURN_IF_FAILED(model->GetPartDocument(document.put()));
+  if (!document) return S_OK;
+  return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
+}
+
+HRESULT PassObjectToModel(IModelInternal* model, IDispatch* object, LONG value) {
+  if (!object) return E_INVALIDARG;
+  ComPtr<IUnknown> identity;
+  RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{nullptr, nullptr, 0}));
+  return model->Operation47(identity.Get(), value);
+}
+
+HRESULT PassVariantObjectToModel(IModelInternal* model, VARIANT object) {
+  ComPtr<IUnknown> identity;
+  if (!IsVariantMissing(object)) {
+    Variant copy;
+    if (SUCCEEDED(VariantCopyInd(&copy, &object)) && (copy.vt == VT_DISPATCH || copy.vt == VT_UNKNOWN) &&
+        copy.punkVal) {
+      RETURN_IF_FAILED(IdentityOf(copy.punkVal, &identity, ReportSite{nullptr, nullptr, 0}));
+    }
+  }
+  return model->Operation48(identity.Get());
+}

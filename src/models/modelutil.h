@@ -8,6 +8,8 @@
 #include "framework/frame.h"
 #include "ole/comptr.h"
 
+struct IModelInternal;
+
 // The answer of the host model's physical-properties getter that carries a
 // status of the computation.
 inline constexpr HRESULT kPhysicalPropertiesStatus = static_cast<HRESULT>(0x807B0078u);
@@ -57,3 +59,17 @@ HRESULT GetIsModelActive(HRESULT outerResult, IUnknown* outer, VARIANT_BOOL* pAc
 // 80 gives (no falling back to the model); a failure is returned, an owner
 // missing after success is E_POINTER.
 HRESULT AttributeOwnerOfModel(IUnknown* outer, ComPtr<IUnknown>* owner);
+
+// The members the model classes share once they hold the host model (each in
+// its caller's frame):
+// The part document (IModelInternal slot 49) straight into *ppParent (the
+// member nulls it once it has its outer object): no document is S_OK with a
+// null output.
+HRESULT PartDocumentOfModel(IModelInternal* model, IDispatch** ppParent);
+// Slot 47 with the object's identity and the value; a null object is
+// E_INVALIDARG before the host is asked.
+HRESULT PassObjectToModel(IModelInternal* model, IDispatch* object, LONG value);
+// Slot 48 with the object a VARIANT holds (also by reference) as its IUnknown;
+// a left-out argument, anything that is not an object, and an object VARIANT
+// holding null all pass null.
+HRESULT PassVariantObjectToModel(IModelInternal* model, VARIANT object);

@@ -201,4 +201,9 @@ ZQ_HOST_SERVICE(SetParameterValue, PartModelling, 12157, HRESULT,
                 (IUnknown * document, LONG_PTR handle, double value, LONG flag), (document, handle, value, flag),
                 E_NOTIMPL)
 
+// 12498: gives an object the style a host value stands for (object, the host
+// value or null). Also called the style setter of a simplified model.
+ZQ_HOST_SERVICE(SetObjectStyle, PartModelling, 12498, HRESULT, (IUnknown * object, IUnknown* style),
+                (object, style), E_NOTIMPL)
+
 }  // namespace host

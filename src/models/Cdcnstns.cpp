@@ -1,0 +1,86 @@
+// The constructions of a part: the common collection members (the parent with
+// the part-modelling services' lookup behind it) and one getter for each kind
+// of construction, handing out the host's collection of that kind. The
+// automation order of the getters is not the host's: each names its slot.
+#include "framework/collection.h"
+#include "idl/models.h"
+#include "internal/models.h"
+
+// Automation member, host getter, line of a failed IDispatch query.
+#define ZQ_CONSTRUCTION_GETTERS(X)                 \
+  X(ExtrudedSurfaces, 55)                          \
+  X(RevolvedSurfaces, 91)                          \
+  X(OffsetSurfaces, 128)                           \
+  X(IntersectionCurves, 163)                       \
+  X(CopyConstructions, 197)                        \
+  X(IntersectionPoints, 285)                       \
+  X(ProjectCurves, 319)                            \
+  X(LoftedSurfaces, 388)                           \
+  X(SweptSurfaces, 353)                            \
+  X(KeyPointCurves, 423)                           \
+  X(ContourCurves, 592)                            \
+  X(InterpartConstructions, 457)                   \
+  X(StitchSurfaces, 490)                           \
+  X(CurvesByTables, 559)                           \
+  X(CopySurfaces, 524)                             \
+  X(DerivedCurves, 627)                            \
+  X(SurfaceByBoundaries, 662)                      \
+  X(MirrorCopyGeometries, 697)                     \
+  X(CrossCurves, 733)                              \
+  X(PartingSurfaces, 808)                          \
+  X(MidSurfaces, 844)                              \
+  X(BSplineSurfaces, 878)                          \
+  X(PatternCopyGeometries, 912)                    \
+  X(WrapSketchs, 947)
+
+class CDConstructions final : public AutomationObject<CDConstructions, IConstructionsAuto, CollectionMembers> {
+ public:
+  using Internal = IConstructionsInternal;
+  static constexpr const IID& kDispIID = DIID_Constructions;
+  static constexpr const IID& kVtblIID = IID_IConstructionsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdcnstns", "CDConstructions::IConstructionsAutoImp"};
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = 29, .itemLine = 31, .itemClearsOutput = true, .parent = ParentLookup::WithFallback};
+
+#define ZQ_CONSTRUCTION_GETTER(Name, line)                                                  \
+  STDMETHODIMP get_##Name(IDispatch** ppCollection) override {                             \
+    return GetDispatch(&IConstructionsInternal::Get##Name, ppCollection, ZQ_ON_SUCCESS(line)); \
+  }
+  ZQ_CONSTRUCTION_GETTERS(ZQ_CONSTRUCTION_GETTER)
+#undef ZQ_CONSTRUCTION_GETTER
+
+  STDMETHODIMP ConstructionsSlot15(LONG value) override {
+    return Forward(&IConstructionsInternal::Operation15, value);
+  }
+  STDMETHODIMP ConstructionsSlot16(LONG value) override {
+    return Forward(&IConstructionsInternal::Operation16, value);
+  }
+
+  // Every step reports its failure, and a step that succeeds without its
+  // object reports E_POINTER.
+  STDMETHODIMP get_Calvanes(IDispatch** ppCollection) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppCollection) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    const HRESULT fetched = GetControllingUnknown(&outer);
+    RETURN_IF_FAILED(Checked(fetched, outer != nullptr, ZQ_SITE(763)));
+    ComPtr<IConstructionsInternal> constructions;
+    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&constructions), ZQ_SITE(766)));
+    ComPtr<IUnknown> calvanes;
+    const HRESULT found = constructions->GetCalvanes(calvanes.put());
+    RETURN_IF_FAILED(Checked(found, static_cast<bool>(calvanes), ZQ_SITE(769)));
+    ComPtr<IDispatch> dispatch;
+    const HRESULT queried = calvanes->QueryInterface(IID_IDispatch, dispatch.put_void());
+    RETURN_IF_FAILED(Checked(queried, static_cast<bool>(dispatch), ZQ_SITE(772)));
+    *ppCollection = dispatch.Detach();
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+ private:
+  // A step's failure, or E_POINTER for a success without its object, reported.
+  static HRESULT Checked(HRESULT hr, bool given, const ReportSite& site) {
+    if (FAILED(hr)) return ReportFailure(hr, site);
+    return given ? hr : ReportFailure(E_POINTER, site);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDConstructions)

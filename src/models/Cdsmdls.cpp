@@ -1,0 +1,43 @@
+// The simplified models of a part: the common collection members (the count
+// cleared before the host counts) and Add, which hands the host collection an
+// object and gives back the collection's object for it. Nothing is reported
+// but a failed IDispatch query of the application.
+#include "framework/collection.h"
+#include "idl/models.h"
+#include "internal/models.h"
+
+class CDSimplifiedModels final
+    : public AutomationObject<CDSimplifiedModels, ISimplifiedModelsAuto, CollectionMembers> {
+ public:
+  using Internal = ISimplifiedModelsInternal;
+  static constexpr const IID& kDispIID = DIID_SimplifiedModels;
+  static constexpr const IID& kVtblIID = IID_ISimplifiedModelsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdsmdls", "CDSimplifiedModels::ISimplifiedModelsAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = 82, .itemClearsOutput = true};
+
+  STDMETHODIMP get_Count(LONG* pCount) override try {
+    ZQ_METHOD_FRAME();
+    if (!pCount) return E_INVALIDARG;
+    *pCount = 0;
+    ComPtr<ISimplifiedModelsInternal> models;
+    RETURN_IF_FAILED(QueryInternal(&models));
+    return models->GetCount(pCount);
+  } ZQ_MEMBER_CATCH
+
+  // An object that gives no identity is S_OK with a null output, without the
+  // host; a new object missing after the host's success is E_POINTER.
+  STDMETHODIMP Add(IDispatch* object, IDispatch** ppModel) override try {
+    ZQ_METHOD_FRAME();
+    if (!object || !ppModel) return E_INVALIDARG;
+    *ppModel = nullptr;
+    ComPtr<ISimplifiedModelsInternal> models;
+    RETURN_IF_FAILED(QueryInternal(&models));
+    ComPtr<IUnknown> identity;
+    RETURN_IF_FAILED(object->QueryInterface(IID_IUnknown, identity.put_void()));
+    if (!identity) return S_OK;
+    ComPtr<IUnknown> created;
+    RETURN_IF_FAILED(models->Add(identity.Get(), created.put()));
+    return ReturnNewObject(created.Get(), ppModel, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDSimplifiedModels)

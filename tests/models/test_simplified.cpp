@@ -1,0 +1,357 @@
+// Simplified models and the simplified model, end to end: the collection's
+// common members and Add, both slot tables against PART.tlb, and the model's
+// own members (the test of slot 76 with its success codes, the object of slot
+// 48, the style of its named owner set and read, the activation test).
+#include <string>
+
+#include "collection_suite.h"
+#include "common_slots.h"
+#include "fakes/documents_rec.h"
+#include "fakes/features.h"
+#include "fakes/features_rec.h"
+#include "fakes/models.h"
+#include "fakes/models_rec.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "host_journal.h"
+#include "hostfake.h"
+#include "idl/models.h"
+#include "slot_table.h"
+
+namespace {
+
+using rig::ClientArg;
+using rig::kClientArgs;
+using rig::Recorder;
+using rig::Slot;
+
+constexpr const char* kModelPath = ".\\src\\CDSModel";
+constexpr const char* kModelImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
+
+struct SimplifiedModelsRow {
+  using Internal = ISimplifiedModelsInternal;
+  using Automation = ISimplifiedModelsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_SimplifiedModels, IID_ISimplifiedModelsAuto, ".\\src\\Cdsmdls",
+                                           "CDSimplifiedModels::ISimplifiedModelsAutoImp",
+                                           {.application = 82, .itemClearsOutput = true}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(SimplifiedModels, CommonCollectionMembers, SimplifiedModelsRow);
+}  // namespace rig
+
+namespace {
+
+HRESULT ToLong(VARIANT value, LONG* out) {
+  Variant converted;
+  RETURN_IF_FAILED(VariantChangeType(&converted, &value, 0, VT_I4));
+  *out = converted.lVal;
+  return S_OK;
+}
+
+using CollectionRecorder = rig::FakeHostObject<Recorder<ISimplifiedModelsInternal>>;
+using ModelRecorder =
+    rig::FakeHostObject<Recorder<IModelInternal>, Recorder<IModelActivation>, Recorder<IStyledElement>>;
+
+class SimplifiedTables : public rig::ServerTest {};
+
+TEST_F(SimplifiedTables, SimplifiedModels) {
+  auto* host = Make<CollectionRecorder>("host simplified models", DIID_SimplifiedModels, factory_.Get());
+  using I = ISimplifiedModelsInternal;
+  std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
+  rows[2] = {"get_Count", {Slot<I>(5, {"out"})}};
+  rows.push_back({"Add", {Slot<I>(8, {"ptr", "out"})}});
+  rig::ExpectSlotTable(host, {DIID_SimplifiedModels, IID_ISimplifiedModelsAuto, rows});
+}
+
+// Each automation member reaches exactly its host slots; the attribute sets
+// are the model's own (no named owner asked), the style and texts its named
+// owner's.
+TEST_F(SimplifiedTables, SimplifiedModel) {
+  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
+  auto* host = Make<ModelRecorder>("host simplified model", DIID_SimplifiedModel, factory_.Get());
+  using M = IModelInternal;
+  std::vector<rig::SlotRow> rows = {
+      {"get_Application", {Slot<M>(3, {"out"})}},
+      {"get_Parent", {Slot<M>(49, {"out"})}},
+      {"get_Name", {Slot<M>(91, {"out"})}},
+      {"put_Name", {Slot<M>(40, {kClientArgs})}},
+      {"ModelSlot47", {Slot<M>(47, {"ptr", ClientArg(2)})}},
+      {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
+      {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
+      {"get_AttributeSets", {}},
+      {"IsAttributeSetPresent", {}},
+      {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},
+      {"ModelSlot76", {Slot<M>(76)}},
+      {"ModelSlot75", {Slot<M>(75)}},
+      {"GetStyle", {Slot<M>(80, {"out"}), Slot<IStyledElement>(4, {"out"})}},
+      {"get_NameText", {Slot<M>(80, {"out"})}},
+      {"get_LabelText", {Slot<M>(80, {"out"})}},
+      {"get_IsModelActive", {Slot<M>(80, {"out"}), Slot<IModelActivation>(8, {"2", "out"})}},
+  };
+  const int objectSlots[] = {5, 6, 7, 8, 77, 101, 102, 100, 42, 49, 50};
+  std::vector<std::string> names;
+  names.reserve(std::size(objectSlots));
+  for (int slot : objectSlots) names.push_back("get_ModelObject" + std::to_string(slot));
+  for (std::size_t i = 0; i < std::size(objectSlots); ++i)
+    rows.push_back({names[i].c_str(), {Slot<M>(objectSlots[i], {"out"})}});
+  rig::ExpectSlotTable(host, {DIID_SimplifiedModel, IID_ISimplifiedModelAuto, rows, {"ProcessWithTarget"}});
+}
+
+// ---------------------------------------------------------------- the collection
+
+class SimplifiedModels : public rig::FaceTest<CollectionRecorder, ISimplifiedModelsAuto> {
+ protected:
+  void SetUp() override {
+    rig::ServerTest::SetUp();
+    host = Open("host simplified models", DIID_SimplifiedModels, IID_ISimplifiedModelsAuto);
+  }
+  CollectionRecorder* host = nullptr;
+};
+
+// The count is cleared before the host counts (a host that writes nothing
+// leaves 0).
+TEST_F(SimplifiedModels, CountIsClearedFirst) {
+  LONG count = 42;
+  EXPECT_EQ(S_OK, early_->get_Count(&count));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(E_INVALIDARG, early_->get_Count(nullptr));
+  EXPECT_EQ(1u, host->Calls().size());
+}
+
+// Add hands the object's identity to slot 8 and the collection's object out;
+// an object that gives no identity is S_OK with a null output and no host
+// call; a host success without an object is E_POINTER; nothing is reported.
+TEST_F(SimplifiedModels, Add) {
+  auto* source = Make<rig::FakeDispatch>("source model");
+  auto* simplified = Make<rig::FakeDispatch>("simplified model");
+  auto* noIdentity = Make<rig::RefusingObject>("no identity", S_OK);
+  rig::SlotAnswer& answer = host->Answer(IID_ISimplifiedModelsInternal, 8);
+  answer.GiveObject(simplified);
+  IDispatch* out = nullptr;
+  EXPECT_EQ(S_OK, early_->Add(source, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(simplified), out);
+  out->Release();
+  VARIANT object;
+  object.vt = VT_DISPATCH;
+  object.pdispVal = source;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {object});
+  EXPECT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(simplified), late.result.pdispVal);
+  late.result.Clear();
+  ASSERT_EQ(2u, host->Calls().size());
+  EXPECT_EQ("ptr", host->Calls()[0].args[0]);
+  host->ClearCalls();
+
+  rig::FakeDispatch sentinel;
+  out = &sentinel;
+  EXPECT_EQ(S_OK, early_->Add(reinterpret_cast<IDispatch*>(noIdentity->AsUnknown()), &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(host->Calls().empty());
+  EXPECT_EQ(E_INVALIDARG, early_->Add(nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(source, nullptr));
+  EXPECT_TRUE(host->Calls().empty());
+
+  answer = rig::SlotAnswer{};
+  out = &sentinel;
+  EXPECT_EQ(E_POINTER, early_->Add(source, &out));
+  EXPECT_EQ(nullptr, out);
+  answer.Returns(E_ACCESSDENIED);
+  EXPECT_EQ(E_ACCESSDENIED, early_->Add(source, &out));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// ---------------------------------------------------------------- the model
+
+class SimplifiedModel : public rig::FaceTest<ModelRecorder, ISimplifiedModelAuto> {
+ protected:
+  void SetUp() override {
+    rig::ServerTest::SetUp();
+    host = Open("host simplified model", DIID_SimplifiedModel, IID_ISimplifiedModelAuto);
+  }
+  rig::SlotAnswer& Reanswer(const IID& iid, int slot) {
+    rig::SlotAnswer& answer = host->Answer(iid, slot);
+    answer = rig::SlotAnswer{};
+    return answer;
+  }
+  ModelRecorder* host = nullptr;
+};
+
+// Slot 24 is true only for the host's S_OK; the host's other answers come
+// back as they are, with false.
+TEST_F(SimplifiedModel, BooleanQueryPassesSuccessCodesThrough) {
+  struct Case {
+    HRESULT host;
+    VARIANT_BOOL value;
+  };
+  const Case cases[] = {{S_OK, VARIANT_TRUE}, {S_FALSE, VARIANT_FALSE}, {E_UNEXPECTED, VARIANT_FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    Reanswer(IID_IModelInternal, 76).Returns(c.host);
+    VARIANT_BOOL value = 7;
+    EXPECT_EQ(c.host, early_->ModelSlot76(&value));
+    EXPECT_EQ(c.value, value);
+    rig::LateCall late = rig::Invoke(dispatch_.Get(), u"ModelSlot76", DISPATCH_METHOD);
+    if (SUCCEEDED(c.host)) {
+      EXPECT_EQ(VT_BOOL, late.result.vt);
+      EXPECT_EQ(c.value, late.result.boolVal);
+    } else {
+      EXPECT_EQ(c.host, late.scode);
+    }
+  }
+  EXPECT_EQ(E_INVALIDARG, early_->ModelSlot76(nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Slot 17 hands slot 48 the object a VARIANT holds; an object VARIANT holding
+// null, a left-out argument and a number all pass null.
+TEST_F(SimplifiedModel, ObjectOrNothingForSlot48) {
+  auto* object = Make<rig::FakeDispatch>("object");
+  IDispatch* held = object;
+  VARIANT byValue;
+  byValue.vt = VT_DISPATCH;
+  byValue.pdispVal = object;
+  VARIANT byReference;
+  byReference.vt = VT_DISPATCH | VT_BYREF;
+  byReference.ppdispVal = &held;
+  VARIANT nullDispatch;
+  nullDispatch.vt = VT_DISPATCH;
+  nullDispatch.pdispVal = nullptr;
+  VARIANT nullUnknown;
+  nullUnknown.vt = VT_UNKNOWN;
+  nullUnknown.punkVal = nullptr;
+  struct Case {
+    const char* what;
+    VARIANT argument;
+    const char* passed;
+  };
+  const Case cases[] = {{"object", byValue, "ptr"},          {"by reference", byReference, "ptr"},
+                        {"null VT_DISPATCH", nullDispatch, "null"}, {"null VT_UNKNOWN", nullUnknown, "null"},
+                        {"left out", rig::VarMissing(), "null"},   {"number", rig::VarI4(3), "null"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host->ClearCalls();
+    EXPECT_EQ(S_OK, early_->ModelSlot48(c.argument));
+    ASSERT_EQ(1u, host->Calls().size());
+    EXPECT_EQ(48, host->Calls()[0].slot);
+    EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
+    // Late-bound, a by-reference object and a left-out (not optional) argument are the dispatcher's.
+    if (c.argument.vt == (VT_DISPATCH | VT_BYREF) || c.argument.vt == VT_ERROR) continue;
+    host->ClearCalls();
+    EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, {c.argument}).hr);
+    ASSERT_EQ(1u, host->Calls().size());
+    EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
+  }
+}
+
+// The style setter gives the named owner the host object the document's map
+// finds for the style; Nothing goes as null without asking the map.
+TEST_F(SimplifiedModel, StyleSetterActsOnTheNamedOwner) {
+  using testing::_;
+  auto* owner = Make<rig::FakeUnknown>("named owner");
+  auto* map = Make<rig::HostFake<rig::Mock<IAutomationObjectMap>>>("automation-object map");
+  auto* style = Make<rig::FakeDispatch>("style");
+  auto* hostStyle = Make<rig::FakeUnknown>("host style");
+  host->Answer(IID_IModelInternal, 80).GiveObject(owner);
+  int mapLookups = 0;
+  host::ScopedOrdinal<host::Module::DocumentEngine, 1518> service([&](IUnknown* object, REFIID riid, void** out) {
+    ++mapLookups;
+    EXPECT_EQ(host->AsUnknown(), object);
+    EXPECT_TRUE(IsEqualIID(IID_IAutomationObjectMap, riid));
+    *out = static_cast<IAutomationObjectMap*>(map);
+    map->AddRef();
+    return S_OK;
+  });
+  EXPECT_CALL(*map, GetHostObject(style->AsUnknown(), _)).Times(2).WillRepeatedly([&](IUnknown*, IUnknown** out) {
+    *out = hostStyle;  // the map's own pointer, not counted
+    return S_OK;
+  });
+  std::vector<std::pair<IUnknown*, IUnknown*>> applied;
+  host::ScopedOrdinal<host::Module::PartModelling, 12498> setStyle([&](IUnknown* object, IUnknown* value) {
+    applied.emplace_back(object, value);
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, early_->ProcessWithTarget(nullptr));
+  EXPECT_EQ(0, mapLookups);
+  EXPECT_EQ(S_OK, early_->ProcessWithTarget(style));
+  VARIANT argument;
+  argument.vt = VT_DISPATCH;
+  argument.pdispVal = style;
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"ProcessWithTarget", DISPATCH_METHOD, {argument}).hr);
+  EXPECT_EQ(2, mapLookups);
+  using Pair = std::pair<IUnknown*, IUnknown*>;
+  EXPECT_EQ((std::vector<Pair>{{owner, nullptr}, {owner, hostStyle}, {owner, hostStyle}}), applied);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// GetStyle reads the named owner's style; an owner without a style is S_OK
+// with a null output (not the caller's old value); a null output is reported.
+TEST_F(SimplifiedModel, StyleOfTheNamedOwner) {
+  auto* owner = Make<rig::FakeHostObject<Recorder<IStyledElement>>>("named owner", IID_NULL, nullptr);
+  auto* style = Make<rig::FakeDispatch>("style");
+  host->Answer(IID_IModelInternal, 80).GiveObject(owner->AsUnknown());
+  owner->Answer(IID_IStyledElement, 4).GiveObject(style);
+  IDispatch* out = nullptr;
+  EXPECT_EQ(S_OK, early_->GetStyle(&out));
+  EXPECT_EQ(static_cast<IDispatch*>(style), out);
+  out->Release();
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"GetStyle", DISPATCH_METHOD);
+  EXPECT_EQ(static_cast<IDispatch*>(style), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_TRUE(host->Calls().size() == 2u);  // slot 80 only: the model's own style is not asked
+  owner->Answer(IID_IStyledElement, 4) = rig::SlotAnswer{};
+  rig::FakeDispatch sentinel;
+  out = &sentinel;
+  EXPECT_EQ(S_OK, early_->GetStyle(&out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, early_->GetStyle(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, 796, kModelPath, kModelImp, "GetStyle");
+}
+
+// get_IsModelActive: a flag of 0 is true; slot 8's failure is returned and
+// reported at line 31.
+TEST_F(SimplifiedModel, IsModelActive) {
+  VARIANT_BOOL active = VARIANT_FALSE;
+  host->Answer(IID_IModelActivation, 8).GiveLong(0);
+  EXPECT_EQ(S_OK, early_->get_IsModelActive(&active));
+  EXPECT_EQ(VARIANT_TRUE, active);
+  Reanswer(IID_IModelActivation, 8).GiveLong(1);
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"IsModelActive", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(VT_BOOL, late.result.vt);
+  EXPECT_EQ(VARIANT_FALSE, late.result.boolVal);
+  EXPECT_TRUE(Reports().empty());
+  Reanswer(IID_IModelActivation, 8).Returns(E_ABORT);
+  EXPECT_EQ(E_ABORT, early_->get_IsModelActive(&active));
+  rig::ExpectMemberReport(E_ABORT, 31, kModelPath, kModelImp, "get_IsModelActive");
+}
+
+// The name is the host's text less its last character; renaming reaches slot
+// 40 only; the parent is the part document, or Nothing with success.
+TEST_F(SimplifiedModel, NameAndParent) {
+  host->Answer(IID_IModelInternal, 91).GiveText(u"Simple 1 ");
+  BSTR name = nullptr;
+  EXPECT_EQ(S_OK, early_->get_Name(&name));
+  EXPECT_EQ(std::u16string(u"Simple 1"), std::u16string(name, SysStringLen(name)));
+  SysFreeString(name);
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Name", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(std::u16string(u"Simple 1"), std::u16string(late.result.bstrVal, SysStringLen(late.result.bstrVal)));
+  late.result.Clear();
+
+  rig::FakeDispatch sentinel;
+  IDispatch* parent = &sentinel;
+  EXPECT_EQ(S_OK, early_->get_Parent(&parent));
+  EXPECT_EQ(nullptr, parent);
+  auto* document = Make<rig::FakeDispatch>("part document");
+  host->Answer(IID_IModelInternal, 49).GiveObject(document);
+  EXPECT_EQ(S_OK, early_->get_Parent(&parent));
+  EXPECT_EQ(static_cast<IDispatch*>(document), parent);
+  parent->Release();
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
