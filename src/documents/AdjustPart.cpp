@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "documents/suppressvar.h"
-#include "documents/unpacked.h"
 #include "framework/aggregate.h"
 #include "framework/attributes.h"
 #include "framework/pautoutl.h"
@@ -314,9 +313,9 @@ class CDAdjustableDefinition final
     ComPtr<IAdjustablesInternal> adjustables;
     RETURN_IF_FAILED(ReportedInternal(arraysSound, &adjustables, __func__, 143, 146));
     PartModellingBracket bracket(Outer());
-    UnpackedElements objects(VT_DISPATCH, count);
+    UnpackedArray objects(VT_DISPATCH, count);
     RETURN_IF_FAILED(objects.Unpack(*ppObjects));
-    UnpackedElements names(VT_BSTR, count);
+    UnpackedArray names(VT_BSTR, count);
     if (ppNames) RETURN_IF_FAILED(names.Unpack(*ppNames));
     OwnedEntrySequence entries;
     for (LONG i = 0; i < count; ++i) {

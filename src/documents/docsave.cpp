@@ -10,7 +10,6 @@
 
 #include "docmembers.h"
 #include "docworkers.h"
-#include "unpacked.h"
 #include "framework/convert.h"
 #include "framework/pautoutl.h"
 #include "host/aututil.h"
@@ -26,9 +25,8 @@ namespace {
 
 constexpr char kCdprtdoc[] = ".\\src\\Cdprtdoc";
 
-// The host's command-utility module and its export that finds the assembly
-// containing a part document (document, container output, placement).
-constexpr OLECHAR kCommandUtilityModule[] = u"libjcmdutil.so";
+// The command-utility module's export that finds the assembly containing a
+// part document (document, container output, placement).
 constexpr char kGetAssemblyContainer[] = "JAsmGetAssemblyContainer";
 typedef HRESULT (*GetAssemblyContainerFunction)(IUnknown* document, IUnknown** container,
                                                 ContainerPlacement* placement);
@@ -168,7 +166,7 @@ HRESULT SaveBody(const DocumentContext& doc, BSTR fileName, VARIANT format, VARI
     hr = host::GetLongFromVariant(*number.value, number.target);
     if (FAILED(hr)) return doc.Report(hr, kMember, 3337);
   }
-  UnpackedElements list(VT_UNKNOWN, countValue);
+  UnpackedArray list(VT_UNKNOWN, countValue);
   if (bodies.vt & VT_ARRAY) {
     SAFEARRAY* array = (bodies.vt & VT_BYREF) ? (bodies.pparray ? *bodies.pparray : nullptr) : bodies.parray;
     hr = CheckClientArray(countValue, array, ClientElements::Objects);

@@ -7,6 +7,7 @@
 #include "host/partmodelling.h"
 #include "host/text.h"
 #include "host/vorbar.h"
+#include "internal/documents.h"
 #include "internal/features.h"
 #include "pautoutl.h"
 
@@ -202,4 +203,24 @@ HRESULT GetOccurrenceFeatureBottomCaps(IUnknown* feature, IUnknown* object, IDis
 HRESULT GetOccurrenceFeatureSideFaces(IUnknown* feature, IUnknown* object, IDispatch** ppFaces) {
   return OccurrenceDispatch<IExtentFeatureInternal>(
       feature, object, ppFaces, [](IExtentFeatureInternal* f, IUnknown** out) { return f->GetSideFaces(out); });
+}
+
+ComPtr<IUnknown> TextSourceObject(IUnknown* object) {
+  if (!object) return nullptr;
+  ComPtr<IModelInternal> model;
+  if (FAILED(object->QueryInterface(IID_IModelInternal, model.put_void())) || !model) return object;
+  ComPtr<IUnknown> named;
+  if (FAILED(model->GetNamedOwner(named.put())) || !named) return object;
+  return named;
+}
+
+HRESULT GetDisplayText(IUnknown* object, DisplayText which, BSTR* pText) {
+  const ComPtr<IUnknown> source = TextSourceObject(object);
+  GUserText text;
+  RETURN_IF_FAILED(which == DisplayText::First ? host::GetObjectNameText(source.Get(), &text, 1)
+                                               : host::GetObjectLabelText(source.Get(), &text));
+  BSTR copy = SysAllocStringLen(text.GetText(), text.GetNumChars());
+  if (!copy) return E_OUTOFMEMORY;
+  *pText = copy;
+  return S_OK;
 }

@@ -6,9 +6,23 @@
 // with the source path ".\src\Pautoutl".
 #pragma once
 
+#include "ole/comptr.h"
 #include "ole/oleauto.h"
 
 struct IFeatureInternal;
+
+// GetTextSourceObject, the named-owner lookup: the object whose display texts
+// (and names) stand for the given one: the model's named object when the
+// object answers IModelInternal and its slot 80 gives one, else the object
+// itself (null for null). A failed slot 80 counts as none. Held while the
+// caller uses it.
+ComPtr<IUnknown> TextSourceObject(IUnknown* object);
+
+// The first (name text reader 13014, form 1) and the second (label text
+// reader 13041) display text of the object's text source, as a new BSTR of
+// all its characters; a failure of the reader leaves the output unwritten.
+enum class DisplayText { First, Second };
+HRESULT GetDisplayText(IUnknown* object, DisplayText which, BSTR* pText);
 
 // The feature's name text less its last character, as a new BSTR (a text of
 // no characters gives a null BSTR): selector 0 reads IFeatureInternal slot

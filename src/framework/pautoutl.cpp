@@ -255,5 +255,5 @@ UnpackedArray::~UnpackedArray() {
 HRESULT UnpackedArray::Unpack(SAFEARRAY* array) {
   if (count_ == 0) return S_OK;
   RETURN_IF_FAILED(host::GetObjectsFromSafeArray(count_, array, type_, &elements_));
-  return elements_ ? S_OK : E_POINTER;
+  return elements_ ? S_OK : withoutElements_;
 }

@@ -77,11 +77,14 @@ HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements);
 // The first count elements of a client's array of objects (VT_UNKNOWN,
 // VT_DISPATCH) or texts (VT_BSTR), unpacked by the part-modelling services
 // (13009) into elements the services own, and handed back to them (13018)
-// when it goes. A count of 0 unpacks nothing; an unpacking that succeeds
-// without elements is E_POINTER. Check the array with CheckClientArray first.
+// when it goes: the one owner of such an unpacking. A count of 0 unpacks
+// nothing; an unpacking that succeeds without elements is `withoutElements`
+// (E_POINTER unless the caller says otherwise). Check the array with
+// CheckClientArray first.
 class UnpackedArray {
  public:
-  UnpackedArray(VARTYPE type, LONG count) : type_(type), count_(count) {}
+  UnpackedArray(VARTYPE type, LONG count, HRESULT withoutElements = E_POINTER)
+      : type_(type), count_(count), withoutElements_(withoutElements) {}
   UnpackedArray(const UnpackedArray&) = delete;
   UnpackedArray& operator=(const UnpackedArray&) = delete;
   ~UnpackedArray();
@@ -89,9 +92,12 @@ class UnpackedArray {
   void* operator[](LONG index) const { return elements_[index]; }
   // An element of an array of objects.
   IUnknown* Object(LONG index) const { return static_cast<IUnknown*>(elements_[index]); }
+  // The unpacked elements, null before Unpack (or for a count of 0).
+  void** data() const { return elements_; }
 
  private:
   VARTYPE type_;
   LONG count_;
+  HRESULT withoutElements_;
   void** elements_ = nullptr;
 };

@@ -318,21 +318,12 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
   if (count <= 0 || !objects || !ppProxy) return E_INVALIDARG;
   *ppProxy = nullptr;
   RETURN_IF_FAILED(CheckClientArray(count, objects, ClientElements::Objects));
-  IDispatch** unpacked = nullptr;
-  struct Unpacked {
-    IDispatch*** array;
-    LONG count;
-    ~Unpacked() {
-      if (*array) host::FreeObjectArray(VT_DISPATCH, count, reinterpret_cast<void***>(array));
-    }
-  } freeOnExit{&unpacked, count};
-  if (FAILED(host::GetObjectsFromSafeArray(count, objects, VT_DISPATCH, reinterpret_cast<void***>(&unpacked))) ||
-      !unpacked)
-    return E_FAIL;
+  UnpackedArray unpacked(VT_DISPATCH, count, E_FAIL);
+  if (FAILED(unpacked.Unpack(objects))) return E_FAIL;
 
   ComPtr<IUnknown> made;
   if (count == 1) {
-    if (FAILED(host::GetInternalObjectFromDispatch(unpacked[0], made.put())) || !made) return E_FAIL;
+    if (FAILED(host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[0]), made.put())) || !made) return E_FAIL;
     *ppProxy = made.Detach();
     return S_OK;
   }
@@ -340,7 +331,7 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
   ComPtr<IReferenceBinding> binding;
   for (LONG i = 0; i < count; ++i) {
     ComPtr<IUnknown> internal;
-    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(unpacked[i], internal.put()));
+    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[i]), internal.put()));
     ComPtr<IMultiProxy> proxy;
     if (FAILED(QueryNonNull(internal.Get(), &proxy))) return E_FAIL;
     Moniker moniker;

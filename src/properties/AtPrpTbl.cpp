@@ -64,41 +64,18 @@ HRESULT ReadObjectList(IAttachedPropertyTableInternal* table, ObjectList* object
   return (count == 0 && list.vt == VT_EMPTY) ? S_OK : E_FAIL;
 }
 
-// A host object list unpacked from a client's SAFEARRAY of objects by the
-// part-modelling services (13009, element type VT_DISPATCH), handed back to
-// them (13018) when it goes. The array is checked first (CheckClientArray).
-class UnpackedObjects {
- public:
-  UnpackedObjects() = default;
-  UnpackedObjects(const UnpackedObjects&) = delete;
-  UnpackedObjects& operator=(const UnpackedObjects&) = delete;
-  ~UnpackedObjects() {
-    if (elements_) host::FreeObjectArray(VT_DISPATCH, count_, reinterpret_cast<void***>(&elements_));
-  }
-  // E_FAIL when the services succeed without a list for a count above 0.
-  HRESULT Unpack(LONG count, SAFEARRAY* array) {
-    count_ = count;
-    RETURN_IF_FAILED(host::GetObjectsFromSafeArray(count, array, VT_DISPATCH, reinterpret_cast<void***>(&elements_)));
-    return (count > 0 && !elements_) ? E_FAIL : S_OK;
-  }
-  IUnknown* operator[](LONG i) const { return elements_[i]; }
-
- private:
-  LONG count_ = 0;
-  IUnknown** elements_ = nullptr;
-};
-
 // The internal references of a client's pairs (objects and kinds), in order.
 // Every pair must give one; a pair without an object is E_INVALIDARG.
 HRESULT ReferencesOfPairs(LONG count, SAFEARRAY* objectArray, SAFEARRAY* kindArray, ObjectList* references) {
-  UnpackedObjects objects;
-  RETURN_IF_FAILED(objects.Unpack(count, objectArray));
+  UnpackedArray objects(VT_DISPATCH, count, E_FAIL);
+  RETURN_IF_FAILED(objects.Unpack(objectArray));
   std::vector<LONG> kinds(static_cast<std::size_t>(count), 0);
   RETURN_IF_FAILED(GetValuesFromSafeArray(kindArray, count, kinds.data()));
   for (LONG i = 0; i < count; ++i) {
     if (!objects[i]) return E_INVALIDARG;
     ComPtr<IUnknown> reference;
-    RETURN_IF_FAILED(GetInternalReferenceByKind(objects[i], kinds[static_cast<std::size_t>(i)], reference.put()));
+    RETURN_IF_FAILED(
+        GetInternalReferenceByKind(objects.Object(i), kinds[static_cast<std::size_t>(i)], reference.put()));
     if (!reference) return E_INVALIDARG;
     references->push_back(reference);
   }

@@ -4,15 +4,9 @@
 #pragma once
 
 #include "framework/aggregate.h"
+#include "framework/featureutil.h"
 #include "host/text.h"
 #include "properties/propvalue.h"
-
-// The first (part-modelling services 13014 with the form 1) or the second
-// (13041) name text of the object's named owner (the model's named owner when
-// the object answers IModelInternal with one, else the object itself), as a
-// new BSTR of all its characters; a failure of the service leaves the output
-// unwritten.
-HRESULT ReadNameText(IUnknown* object, bool first, BSTR* pText);
 
 // Application (a failed IDispatch query reported at Class::kApplicationLine),
 // parent, and the name read in the form Class::kNameForm and set whole.
@@ -57,7 +51,7 @@ class NameTextMembers : public Base {
       if (!pText) return E_INVALIDARG;
       IUnknown* outer = nullptr;
       RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
-      return ReadNameText(outer, first, pText);
+      return GetDisplayText(outer, first ? DisplayText::First : DisplayText::Second, pText);
     });
   }
 };

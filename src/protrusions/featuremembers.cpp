@@ -26,15 +26,6 @@ HRESULT TextToBstr(const GUserText& text, BSTR* pText) {
 
 }  // namespace
 
-ComPtr<IUnknown> TextSourceObject(IUnknown* object) {
-  if (!object) return nullptr;
-  ComPtr<IModelInternal> model;
-  if (FAILED(object->QueryInterface(IID_IModelInternal, model.put_void())) || !model) return object;
-  ComPtr<IUnknown> named;
-  if (FAILED(model->GetNamedOwner(named.put())) || !named) return object;
-  return named;
-}
-
 HRESULT GetName(IUnknown* outer, NameSource source, BSTR* pName) {
   if (source == NameSource::PartServices) {
     GUserText text;
@@ -130,14 +121,6 @@ HRESULT GetRelatedObjects(IUnknown* outer, LONG* pCount, SAFEARRAY** ppObjects) 
   SafeArrayPtr objects;
   RETURN_IF_FAILED(feature->GetRelatedObjects(&count, objects.put()));
   return HandOutHostObjects(count, objects.Detach(), EmptyHostList::AnswerAtOnce, pCount, ppObjects);
-}
-
-HRESULT GetDisplayText(IUnknown* outer, DisplayText which, BSTR* pText) {
-  const ComPtr<IUnknown> source = TextSourceObject(outer);
-  GUserText text;
-  RETURN_IF_FAILED(which == DisplayText::First ? host::GetObjectNameText(source.Get(), &text, 1)
-                                               : host::GetObjectLabelText(source.Get(), &text));
-  return TextToBstr(text, pText);
 }
 
 }  // namespace feature_members

@@ -116,11 +116,10 @@ HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work) noexc
 // frame; outputs are checked for null by the members.
 namespace feature_members {
 
-// GetTextSourceObject: the object whose display texts the part-modelling
-// services read: the model's named object when the object answers
-// IModelInternal and its slot 80 gives one, else the object itself. Held
-// while the caller reads.
-ComPtr<IUnknown> TextSourceObject(IUnknown* object);
+// The named-owner lookup and the display texts (framework/featureutil.h).
+using ::DisplayText;
+using ::GetDisplayText;
+using ::TextSourceObject;
 
 HRESULT GetName(IUnknown* outer, NameSource source, BSTR* pName);
 HRESULT SetName(IUnknown* outer, Renaming renaming, BSTR name);
@@ -141,11 +140,6 @@ HRESULT GetStyle(HRESULT outerResult, IUnknown* outer, IDispatch** ppStyle);
 // variable is reported at the site.
 HRESULT GetSuppressVariable(HRESULT outerResult, IUnknown* outer, IDispatch** ppVariable, const ReportSite& site);
 HRESULT GetRelatedObjects(IUnknown* outer, LONG* pCount, SAFEARRAY** ppObjects);
-// The first (name text reader, form 1) and the second (label text reader)
-// display text of the object's text source, as a new BSTR of all its
-// characters.
-enum class DisplayText { First, Second };
-HRESULT GetDisplayText(IUnknown* outer, DisplayText which, BSTR* pText);
 
 }  // namespace feature_members
 

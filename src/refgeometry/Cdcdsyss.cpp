@@ -14,9 +14,8 @@
 
 namespace {
 
-// The host's command-utility module and its export that marks an object's
-// path for rebuild in an assembly (object, object, 1).
-constexpr OLECHAR kCommandUtilityModule[] = u"libjcmdutil.so";
+// The command-utility module's export that marks an object's path for
+// rebuild in an assembly (object, object, 1).
 constexpr char kMarkForRebuild[] = "JAsmMarkPathFinderForRebuild";
 typedef HRESULT (*MarkForRebuildFunction)(IUnknown* object, IUnknown* path, LONG flag);
 

@@ -569,17 +569,7 @@ class CDProfile final : public AutomationObject<CDProfile, IProfileAuto> {
       if (!text) return E_INVALIDARG;
       IUnknown* outer = nullptr;
       RETURN_IF_FAILED(GetControllingUnknown(&outer));
-      ComPtr<IUnknown> owner;
-      ComPtr<IModelInternal> model;
-      if (SUCCEEDED(outer->QueryInterface(IID_IModelInternal, model.put_void())) && model)
-        model->GetNamedOwner(owner.put());
-      IUnknown* named = owner ? owner.Get() : outer;
-      GUserText value;
-      RETURN_IF_FAILED(first ? host::GetObjectNameText(named, &value, 1) : host::GetObjectLabelText(named, &value));
-      BSTR copy = SysAllocStringLen(value.GetText(), value.GetNumChars());
-      if (!copy) return E_OUTOFMEMORY;
-      *text = copy;
-      return S_OK;
+      return GetDisplayText(outer, first ? DisplayText::First : DisplayText::Second, text);
     });
   }
 };

@@ -4,13 +4,10 @@
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "internal/features.h"
+#include "internal/refgeometry.h"
 #include "sketches/persist.h"
 
 namespace {
-
-// The identifier under which a change of a sketch's colours is announced:
-// the host's reference-plane interface.
-constexpr IID kRefPlaneInternalId = MakeGuid("{D91A6D90-5296-11CF-81F3-080036C20002}");
 
 // The flag word's bit of shown colours.
 constexpr LONG kColoursShown = 0x40;
@@ -84,7 +81,9 @@ HRESULT SwitchSketchColours(const AggregatableBase& self, VARIANT_BOOL show) noe
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
     PartModellingBracket bracket(outer, PersistLookup::EngineThenProxy, PartModellingBracket::Close::WhenOpened);
-    host::BeginInterfaceChange(outer, &kRefPlaneInternalId);
+    // A change of the sketch's colours is announced under the host's
+    // reference-plane interface.
+    host::BeginInterfaceChange(outer, &IID_IRefPlaneInternal);
     if (switchOn) {
       ComPtr<IStyledElement> styled;
       if (SUCCEEDED(flags->QueryInterface(IID_IStyledElement, styled.put_void())) && styled)

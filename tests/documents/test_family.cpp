@@ -1,8 +1,10 @@
-// Family members end to end, early- and late-bound: both slot tables against
-// PART.tlb (the crosswise slots 17-20 among them), the reports, the member's
-// text and type code, its related-object list, and the member added for a
-// new file.
+// Family members end to end, early- and late-bound: the member's row of the
+// common feature members, both slot tables against PART.tlb (the crosswise
+// slots 17-20 among them), the collection's reports, the member's text and
+// type code, its related-object list without a host array, and the member
+// added for a new file.
 #include "common_slots.h"
+#include "feature_suite.h"
 #include "fakes/familymembers.h"
 #include "fakes/familymembers_rec.h"
 #include "host/filemanagement.h"
@@ -22,6 +24,25 @@ using testing::Return;
 
 template <class... I>
 using FacedHost = rig::FakeHostObject<testing::NiceMock<Mock<I>>...>;
+
+// The common feature members a family member carries (application, parent,
+// attribute sets, the related-object list, the display texts); the
+// application's and the parent's failed IDispatch queries reported at lines
+// 96 and 131.
+struct FamilyMemberRow {
+  using Internal = IFamilyMemberInternal;
+  using Automation = IFamilyMemberAuto;
+  static constexpr rig::FeatureRow kRow{DIID_FamilyMember, IID_IFamilyMemberAuto, ".\\src\\Cdfammem",
+                                        "CDFamilyMember::IFamilyMemberAutoImp", {}, {.application = 96, .parent = 131}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(FamilyMember, CommonFeatureMembers, FamilyMemberRow);
+}  // namespace rig
+
+namespace {
 
 class FamilySlotTables : public rig::ServerTest {};
 
@@ -80,8 +101,9 @@ TEST_F(FamilySlotTables, FamilyMembers) {
 
 // ------------------------------------------------------------ reports
 
-// Where each class reports a failed IDispatch query: the application comes on
-// success (the output kept), the parent directly (the output null).
+// Where the collection reports a failed IDispatch query: the application comes
+// on success (the output kept), the parent directly (the output null). The
+// member's lines: its row of the common feature members.
 struct ReportRow {
   const char* path;
   const char* implementation;
@@ -116,10 +138,6 @@ class FamilyReports : public rig::ServerTest {
 };
 
 TEST_F(FamilyReports, ApplicationAndParent) {
-  auto* member = Make<FacedHost<IFamilyMemberInternal>>("host member", DIID_FamilyMember, factory_.Get());
-  ExpectApplicationAndParentReports<FacedHost<IFamilyMemberInternal>, IFamilyMemberAuto>(
-      member, IID_IFamilyMemberAuto,
-      {".\\src\\Cdfammem", "CDFamilyMember::IFamilyMemberAutoImp", 96, 131});
   auto* members = Make<FacedHost<IFamilyMembersInternal>>("host members", DIID_FamilyMembers, factory_.Get());
   ExpectApplicationAndParentReports<FacedHost<IFamilyMembersInternal>, IFamilyMembersAuto>(
       members, IID_IFamilyMembersAuto,

@@ -1,5 +1,6 @@
 // Coordinate systems and their collection end to end, early- and late-bound:
-// every member reaching its slots, the definitions the adders and the
+// the rows of the common collection and feature members, every member
+// reaching its slots, the definitions the adders and the
 // redefinitions hand to the host, the mode, the assembly step, the matrix,
 // the orientation outputs, the types, the axes and planes.
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
+#include "feature_suite.h"
 #include "fakes/proxies.h"
 #include "fakes/refgeometry.h"
 #include "fakes/refgeometry_rec.h"
@@ -45,10 +47,26 @@ struct CoordinateSystemsRow {
       {.application = 130, .parent = 165, .item = 249, .itemClearsOutput = true}};
 };
 
+// The common feature members a coordinate system carries; it renames through
+// its own interface, then the docked pane; the application's and the parent's
+// failed IDispatch queries are reported at lines 163 and 199, Reorder's target
+// and the suppress variable at line 33.
+struct CoordinateSystemRow {
+  using Internal = ICoordinateSystemInternal;
+  using Automation = ICoordinateSystemAuto;
+  static constexpr rig::FeatureRow kRow{DIID_CoordinateSystem,
+                                        IID_ICoordinateSystemAuto,
+                                        ".\\src\\cdcdsys",
+                                        "CDCoordinateSystem::ICoordinateSystemAutoImp",
+                                        {.renameThroughOwn = true},
+                                        {.application = 163, .parent = 199, .reorder = 33, .suppressVariable = 33}};
+};
+
 }  // namespace
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystems, CommonCollectionMembers, CoordinateSystemsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystem, CommonFeatureMembers, CoordinateSystemRow);
 }  // namespace rig
 
 namespace {
@@ -615,26 +633,6 @@ TEST_F(CoordinateSystem, AxesAndPlanes) {
   EXPECT_EQ(E_POINTER, early_->GetPlane(6, &out));
   EXPECT_EQ(nullptr, out);
   EXPECT_EQ("XYZzx", asked);
-}
-
-// The feature members a coordinate system carries report at its own lines:
-// the application's and the parent's failed IDispatch queries, Reorder's
-// target without IUnknown, and a null suppress-variable output.
-TEST_F(CoordinateSystem, FeatureMembersReportAtTheirLines) {
-  auto* plain = Make<rig::FakeUnknown>("object without a face");
-  auto* refusing = Make<rig::RefusingDispatch>("target refusing IUnknown");
-  ON_CALL(Host(), GetApplication(_)).WillByDefault(rig::GiveObject(plain));
-  ON_CALL(Host(), GetParent(_)).WillByDefault(rig::GiveObject(plain));
-  IDispatch* out = nullptr;
-  EXPECT_EQ(E_NOINTERFACE, early_->get_Application(&out));
-  ExpectReport(E_NOINTERFACE, 163, "get_Application");
-  EXPECT_EQ(E_NOINTERFACE, early_->get_Parent(&out));
-  ExpectReport(E_NOINTERFACE, 199, "get_Parent");
-  EXPECT_CALL(*static_cast<Mock<IFeatureInternal>*>(system), Reorder(_, _)).Times(0);
-  EXPECT_EQ(E_NOINTERFACE, early_->Reorder(refusing, 1));
-  ExpectReport(E_NOINTERFACE, 33, "Reorder");
-  EXPECT_EQ(E_INVALIDARG, early_->get_SuppressVariable(nullptr));
-  ExpectReport(E_INVALIDARG, 33, "get_SuppressVariable");
 }
 
 }  // namespace

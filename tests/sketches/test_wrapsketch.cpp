@@ -3,6 +3,7 @@
 // target faces and tools read and replaced; the collection's Item and Add
 // with the references its target objects hold.
 #include "common_slots.h"
+#include "feature_suite.h"
 #include "fakes/proxies.h"
 #include "fakes/wrapsketches.h"
 #include "fakes/wrapsketches_rec.h"
@@ -40,6 +41,29 @@ std::vector<rig::SlotRow> Without(std::vector<rig::SlotRow> rows, std::initializ
   std::erase_if(rows, [&](const rig::SlotRow& row) { return std::find(names.begin(), names.end(), row.member) != names.end(); });
   return rows;
 }
+
+// The common feature members it carries: the parent with fallback, the name
+// through the part-modelling services; the application's failed IDispatch
+// query reported at line 33, Reorder's target and the suppress variable at
+// line 51, nothing else.
+struct WrapSketchRow {
+  using Internal = IWrapSketchInternal;
+  using Automation = IWrapSketchAuto;
+  static constexpr rig::FeatureRow kRow{DIID_WrapSketch,
+                                        IID_IWrapSketchAuto,
+                                        ".\\src\\WrapSketchAPI",
+                                        "CDWrapSketch::IWrapSketchAutoImp",
+                                        {.parentFallback = true, .partServicesName = true},
+                                        {.application = 33, .reorder = 51, .suppressVariable = 51}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(WrapSketch, CommonFeatureMembers, WrapSketchRow);
+}  // namespace rig
+
+namespace {
 
 class WrapSketchTables : public rig::ServerTest {};
 
@@ -283,35 +307,8 @@ class WrapSketchMembers : public rig::FaceTest<FeatureHost, IWrapSketchAuto> {
   FeatureHost* sketch = nullptr;
 };
 
-// The application's failed IDispatch query is reported at line 33; the
-// parent falls back to the part-modelling services when slot 4 fails and
-// reports nothing.
-TEST_F(WrapSketchMembers, ApplicationAndParentWithFallback) {
-  auto* plain = Make<rig::FakeUnknown>("object without a face");
-  auto* part = Make<rig::FakeDispatch>("part");
-  EXPECT_CALL(Own(), GetApplication(_)).WillOnce(rig::GiveObject(plain));
-  EXPECT_CALL(Own(), GetParent(_)).WillOnce(Return(E_FAIL)).WillOnce(rig::GiveObject(plain));
-  host::ScopedOrdinal<host::Module::PartModelling, 12045> lookup([&](IUnknown* object, REFIID, void** parent) {
-    EXPECT_EQ(sketch->Identity(), object);
-    part->AsUnknown()->AddRef();
-    *parent = part->AsUnknown();
-    return S_OK;
-  });
-  rig::FakeDispatch sentinel;
-  IDispatch* out = &sentinel;
-  EXPECT_EQ(E_NOINTERFACE, early_->get_Application(&out));
-  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
-  ExpectReport(E_NOINTERFACE, 33, "get_Application");
-  LateCall late = rig::Invoke(dispatch_.Get(), u"Parent", DISPATCH_PROPERTYGET);
-  ASSERT_EQ(S_OK, late.hr);
-  EXPECT_EQ(static_cast<IDispatch*>(part), late.result.pdispVal);
-  late.result.Clear();
-  EXPECT_EQ(E_NOINTERFACE, early_->get_Parent(&out));
-  EXPECT_TRUE(Reports().empty());
-}
-
 // The name is read whole (form 0) and written through the part-modelling
-// services; the docked pane is not told.
+// services, whose failure is the setter's; the docked pane is not told.
 TEST_F(WrapSketchMembers, NameThroughThePartModellingServices) {
   std::vector<std::string> calls;
   host::ScopedOrdinal<host::Module::PartModelling, 13014> reader([&](IUnknown* object, GUserText* text, LONG form) {
@@ -332,23 +329,6 @@ TEST_F(WrapSketchMembers, NameThroughThePartModellingServices) {
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   EXPECT_EQ(E_ABORT, late.scode);
   EXPECT_EQ((std::vector<std::string>{"read 0", "write Wrap 2"}), calls);
-}
-
-// Edges, faces and faces by ray report nothing; Reorder's target and the
-// suppress variable's null output are reported at line 51.
-TEST_F(WrapSketchMembers, ReportsOnlyAtTheirLines) {
-  auto* plain = Make<rig::FakeUnknown>("edges without a face");
-  auto* refusing = Make<rig::RefusingObject>("target without identity");
-  EXPECT_CALL(Feature(), GetEdges(1, _)).WillOnce(rig::GiveObject(plain));
-  EXPECT_CALL(Feature(), GetFaces(2, _)).WillOnce(rig::GiveObject(plain));
-  IDispatch* out = nullptr;
-  EXPECT_EQ(E_NOINTERFACE, early_->get_Edges(1, &out));
-  EXPECT_EQ(E_NOINTERFACE, early_->get_Faces(2, &out));
-  EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_NOINTERFACE, early_->Reorder(reinterpret_cast<IDispatch*>(refusing->AsUnknown()), 1));
-  ExpectReport(E_NOINTERFACE, 51, "Reorder");
-  EXPECT_EQ(E_INVALIDARG, early_->get_SuppressVariable(nullptr));
-  ExpectReport(E_INVALIDARG, 51, "get_SuppressVariable");
 }
 
 // A proxy that cannot count or give its references fails the setter at its

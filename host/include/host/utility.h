@@ -63,6 +63,8 @@ HOST_API HRESULT JCoCreateInstance(REFCLSID clsid, IUnknown* pOuter, DWORD conte
 // Makes an object persistent in the document of its owner (owner, object,
 // two reserved pointers, persistence identifier).
 HOST_API HRESULT HMakePersistent(IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID persistId);
+// The file name of the host's command-utility module (its assembly exports).
+inline constexpr OLECHAR kCommandUtilityModule[] = u"libjcmdutil.so";
 // Loads a host module by its file name (name, 0); null when it cannot.
 HOST_API HMODULE JLoadLibrary(const OLECHAR* fileName, LONG flag);
 // Releases a module JLoadLibrary loaded.
