@@ -1,7 +1,6 @@
 // A part's models: the common collection members and the adders, each of
 // which hands out the model of its new feature (found through
 // GetHModelDispatch), the model from a file and the flat pattern's DXF export.
-#include "documents/unpacked.h"
 #include "framework/collection.h"
 #include "framework/pautoutl.h"
 #include "framework/proxies.h"
@@ -34,7 +33,7 @@ HRESULT LoftObjectsOf(LONG count, const VARIANT& given, VARIANT* objects) {
     SAFEARRAY* array = (given.vt & VT_BYREF) ? (given.pparray ? *given.pparray : nullptr) : given.parray;
     RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
     // The unpacked elements go back to the services that made them when done.
-    UnpackedElements unpacked(VT_UNKNOWN, count);
+    UnpackedArray unpacked(VT_UNKNOWN, count);
     RETURN_IF_FAILED(unpacked.Unpack(array));
     SAFEARRAY* made = nullptr;
     RETURN_IF_FAILED(CreateSafeArrayFromValues(count, unpacked.data(), VT_UNKNOWN, &made));
