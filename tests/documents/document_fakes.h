@@ -219,14 +219,6 @@ inline std::string Reported(int line, const char* member) {
   return std::to_string(line) + " CDPartDocument::IPartDocumentAutoImp::" + member;
 }
 
-// The host's VARIANT-to-long conversion (automation utilities 104), as the
-// host does it.
-inline HRESULT ToLong(VARIANT value, LONG* out) {
-  Variant converted;
-  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_I4);
-  if (SUCCEEDED(hr)) *out = converted.lVal;
-  return hr;
-}
 
 // The reports made since the journal was last cleared, as "line member" texts.
 inline std::vector<std::string> ReportLines() {

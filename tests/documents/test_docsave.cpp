@@ -19,7 +19,6 @@ namespace {
 using docfake::Document;
 
 using docfake::Reported;
-using docfake::ToLong;
 std::string Utf8(std::u16string_view text) {
   std::string out;
   for (char16_t c : text) out += c == u'\n' ? '|' : static_cast<char>(c);
@@ -227,7 +226,6 @@ TEST_F(Saving, SaveAsksTheEngineAndTheCheckFirst) {
 
 // ---------------------------------------------------------------- bodies
 TEST_F(Saving, SaveBodyDefaultsAndTheClientsBodies) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   std::vector<std::string> saved;
   host::ScopedOrdinal<host::Module::PartModelling, 37112> save(
       [&](IUnknown*, LONG format, LONG count, IUnknown** bodies, const char* name, LONG option) {

@@ -25,7 +25,6 @@ namespace {
 
 using docfake::Document;
 using docfake::Reported;
-using docfake::ToLong;
 
 class PartDocumentTest : public rig::ServerTest {
  protected:
@@ -38,7 +37,6 @@ class PartDocumentTest : public rig::ServerTest {
 
 // ---------------------------------------------------------------- the slot table
 TEST_F(PartDocumentTest, ForwardingMembersReachTheirSlots) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* doc = NewDocument();
   std::vector<const char*> elsewhere = docfake::DocumentRowsElsewhere();
   for (const char* own :
@@ -643,7 +641,6 @@ TEST_F(PartDocumentTest, BodyVisibilityAndCurvatureCombsAreFlags) {
 
 // ---------------------------------------------------------------- numbered settings (slots 68, 69)
 TEST_F(PartDocumentTest, NumberedSettingsTakeOneWhenLeftOut) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   int updates = 0;
   HRESULT updateResult = S_OK;
   auto* doc = NewDocument();

@@ -156,7 +156,6 @@ std::vector<const char*> Without(std::vector<const char*> names, const std::vect
 }
 
 TEST_F(OtherDocuments, SheetMetalSlotTable) {
-  host::ScopedOrdinal<Module::AutomationUtility, 104> toLong(&docfake::ToLong);
   auto* doc = NewSheetMetal();
   std::vector<rig::SlotRow> rows = docfake::DocumentRows();
   rows.push_back({"get_PartDocumentObject40", {Slot<P>(40, {kClientArgs})}});
@@ -168,7 +167,6 @@ TEST_F(OtherDocuments, SheetMetalSlotTable) {
 }
 
 TEST_F(OtherDocuments, WeldmentSlotTable) {
-  host::ScopedOrdinal<Module::AutomationUtility, 104> toLong(&docfake::ToLong);
   auto* doc = NewWeldment();
   // The part document's members the weldment document lacks.
   const std::vector<std::string> absent = {

@@ -47,12 +47,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Constructions, CommonCollectionMembers, Construct
 
 namespace {
 
-HRESULT ToLong(VARIANT value, LONG* out) {
-  Variant converted;
-  RETURN_IF_FAILED(VariantChangeType(&converted, &value, 0, VT_I4));
-  *out = converted.lVal;
-  return S_OK;
-}
 
 using ConstructionsRecorder = rig::FakeHostObject<Recorder<IConstructionsInternal>>;
 using ConstructionModelRecorder =
@@ -90,7 +84,6 @@ TEST_F(ConstructionTables, Constructions) {
 // Each automation member of the construction model reaches exactly its host
 // slot; the attribute sets ask no slot (they are the model's own).
 TEST_F(ConstructionTables, ConstructionModel) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* host = Make<ConstructionModelRecorder>("host construction model", DIID_ConstructionModel, factory_.Get());
   using M = IModelInternal;
   using C = IConstructionModelInternal;
@@ -306,7 +299,6 @@ TEST_F(ConstructionModel, ParentAndApplication) {
 // tag; a body query that fails still exports, without a list; a failed
 // conversion is reported at line 136.
 TEST_F(ConstructionModel, SaveBody) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   struct Export {
     LONG format = -1;
     LONG option = -1;

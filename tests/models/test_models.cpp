@@ -95,12 +95,6 @@ namespace {
 constexpr HRESULT kStatusAnswer = static_cast<HRESULT>(0x807B0078u);
 
 // Numbers from VARIANTs as the automation utilities convert them.
-HRESULT ToLong(VARIANT value, LONG* out) {
-  Variant converted;
-  RETURN_IF_FAILED(VariantChangeType(&converted, &value, 0, VT_I4));
-  *out = converted.lVal;
-  return S_OK;
-}
 
 // The reports since the test began, as "line" texts in order.
 std::vector<int> ReportedLines() {
@@ -126,7 +120,6 @@ class ModelSlotTables : public rig::ServerTest {};
 
 // Every automation slot of the model reaches exactly its host slot.
 TEST_F(ModelSlotTables, Model) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* model = Make<ModelRecorder>("host model", DIID_Model, factory_.Get());
   using M = IModelInternal;
   std::vector<rig::SlotRow> rows = {
@@ -192,7 +185,6 @@ TEST_F(ModelSlotTables, Model) {
 // The collection's pass-through adders reach their host slots with the
 // client's values; the others are tested below.
 TEST_F(ModelSlotTables, Models) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   host::ScopedOrdinal<host::Module::FileManagement, host::kJFile_ProcessFileForOpen> open(
       [](const GUserText& name, LONG, GUserText* processed, LONG, LONG, LONG, LONG, LONG, LONG) {
         *processed = name;
@@ -663,7 +655,6 @@ using LoftArgs = std::tuple<LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG
 // zero-based VT_UNKNOWN array of the objects; the unpacked list goes back to
 // the services that made it.
 TEST_F(Lofted, ArrayOfObjectsBecomesANewArrayOfUnknowns) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* first = Make<rig::FakeDispatch>("section 1");
   auto* second = Make<rig::FakeDispatch>("section 2");
   SafeArrayPtr sections(ObjectArray({first, second}));
@@ -701,7 +692,6 @@ TEST_F(Lofted, ArrayOfObjectsBecomesANewArrayOfUnknowns) {
 
 // A count beyond the array is refused before anything is unpacked or added.
 TEST_F(Lofted, CountBeyondTheArrayIsRefused) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* first = Make<rig::FakeDispatch>("section 1");
   SafeArrayPtr sections(ObjectArray({first}));
   VARIANT objects;
@@ -751,7 +741,6 @@ TEST_F(Lofted, ExtrudedProfilesAreCheckedAndUnpacked) {
 // single object goes as its IUnknown; a count that does not convert is
 // reported at 582.
 TEST_F(Lofted, CountAndObjectsGoTogether) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* single = Make<rig::FakeDispatch>("section");
   std::vector<std::string> seen;
   EXPECT_CALL(Host(), AddLoftedProtrusionArgs(testing::_)).WillRepeatedly([&](LoftArgs args) {
@@ -952,7 +941,10 @@ TEST_F(ModelTest, SaveBodyConvertsAndExports) {
   int conversions = 0;
   host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong([&](VARIANT value, LONG* out) {
     ++conversions;
-    return ToLong(value, out);
+    Variant converted;
+    const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_I4);
+    if (SUCCEEDED(hr)) *out = converted.lVal;
+    return hr;
   });
   std::vector<std::string> exports;
   host::ScopedOrdinal<host::Module::PartModelling, 37099> save(

@@ -46,12 +46,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(SimplifiedModels, CommonCollectionMembers, Simpli
 
 namespace {
 
-HRESULT ToLong(VARIANT value, LONG* out) {
-  Variant converted;
-  RETURN_IF_FAILED(VariantChangeType(&converted, &value, 0, VT_I4));
-  *out = converted.lVal;
-  return S_OK;
-}
 
 using CollectionRecorder = rig::FakeHostObject<Recorder<ISimplifiedModelsInternal>>;
 using ModelRecorder =
@@ -72,7 +66,6 @@ TEST_F(SimplifiedTables, SimplifiedModels) {
 // are the model's own (no named owner asked), the style and texts its named
 // owner's.
 TEST_F(SimplifiedTables, SimplifiedModel) {
-  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong(&ToLong);
   auto* host = Make<ModelRecorder>("host simplified model", DIID_SimplifiedModel, factory_.Get());
   using M = IModelInternal;
   std::vector<rig::SlotRow> rows = {
