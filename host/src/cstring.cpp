@@ -1,5 +1,5 @@
 // The MFC string of the host.
-#include "host/cstring.h"
+#include "base/cstring.h"
 
 CString::CString() = default;
 CString::CString(const char* text) : m_text(text ? text : "") {}

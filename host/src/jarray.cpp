@@ -1,5 +1,5 @@
 // The growth and storage of the host's growable array.
-#include "host/jarray.h"
+#include "base/jarray.h"
 
 #include <algorithm>
 #include <climits>

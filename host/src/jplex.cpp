@@ -1,5 +1,5 @@
 // The block allocator of host lists.
-#include "host/jplex.h"
+#include "base/jplex.h"
 
 #include <new>
 

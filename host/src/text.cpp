@@ -1,5 +1,5 @@
 // Host text classes.
-#include "host/text.h"
+#include "base/text.h"
 
 namespace {
 std::u16string FromOle(const OLECHAR* text) { return text ? std::u16string(text) : std::u16string(); }

@@ -3,7 +3,7 @@
 // inside the assembly that contains it.
 #pragma once
 
-#include "host/jplex.h"
+#include "base/jplex.h"
 #include "ole/wtypes.h"
 
 // The query the persist manager answers with an enumeration of its objects

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "host/jarray.h"
+#include "base/jarray.h"
 #include "ole/wtypes.h"
 
 // One property with its value, as the host hands it over or takes it (144

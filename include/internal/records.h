@@ -1,7 +1,7 @@
 // Host record types of which the library exports members for the host.
 #pragma once
 
-#include "host/text.h"
+#include "base/text.h"
 
 #define ZQ_RECORD_EXPORT __attribute__((visibility("default")))
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <new>
 
-#include "host/text.h"
+#include "base/text.h"
 #include "ole/unknwn.h"
 
 // One adjustable object and its name. A new entry is all zero with an empty

@@ -38,6 +38,7 @@
 #include <new>
 #include <utility>
 
+#include "Adapters.h"
 #include "convert.h"
 #include "frame.h"
 
@@ -151,6 +152,21 @@ class AggregatableBase : public aggregate_detail::OwnTable,
 struct ObjectConversion {
   bool direct;
   ReportSite site;
+  bool nothingIsNull = false;  // success without an object: the output null, S_OK (else E_POINTER)
+  bool clearFirst = false;     // the output nulled before any host call
+
+  // The same conversion where no object is Nothing.
+  constexpr ObjectConversion OrNothing() const {
+    ObjectConversion c = *this;
+    c.nothingIsNull = true;
+    return c;
+  }
+  // The same conversion with the output cleared first.
+  constexpr ObjectConversion Cleared() const {
+    ObjectConversion c = *this;
+    c.clearFirst = true;
+    return c;
+  }
 };
 // In a member: the conversion with the member's own name and its report line
 // (0: the member does not report a failed IDispatch query).
@@ -205,33 +221,42 @@ class AutomationFace : public Itf {
     return hr;
   }
 
-  // A member that is one internal call with its arguments unchanged: the
-  // outer object's interface (I, or the method's own), the call, its
-  // HRESULT. Runs in the frame.
+  // A member that is one internal call: the outer object's interface (I, or
+  // the method's own), the call with the client's arguments (adapters,
+  // Adapters.h, converted first), its HRESULT. Runs in the frame.
   template <class I = void, class C, class... P, class... A>
   HRESULT Forward(HRESULT (STDMETHODCALLTYPE C::*method)(P...), A&&... args) const noexcept {
     using Internal = typename aggregate_detail::InternalOf<I, C>::type;
     return RunInFrame([&]() -> HRESULT {
+      RETURN_IF_FAILED(adapt::CheckAll(args...));
       ComPtr<Internal> internal;
       RETURN_IF_FAILED(QueryInternal(&internal));
-      return (internal.Get()->*method)(std::forward<A>(args)...);
+      RETURN_IF_FAILED(adapt::ResolveAll(args...));
+      return (internal.Get()->*method)(adapt::Pass(std::forward<A>(args))...);
     });
   }
 
-  // A member whose internal call (leading arguments unchanged, then an object
-  // output) yields an object that reaches the caller as its IDispatch. A null
-  // output is E_INVALIDARG before any host call; failures before the
-  // conversion are returned unreported. Runs in the frame.
+  // A member whose internal call (leading arguments, adapters converted
+  // first, then an object output) yields an object that reaches the caller as
+  // its IDispatch. A null output is E_INVALIDARG before any host call;
+  // failures before the conversion are returned unreported. Runs in the frame.
   template <class I = void, class C, class... P, class... A>
   HRESULT GetDispatch(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** ppOut, const ObjectConversion& how,
                       A&&... leading) const noexcept {
     using Internal = typename aggregate_detail::InternalOf<I, C>::type;
     return RunInFrame([&]() -> HRESULT {
       if (!ppOut) return E_INVALIDARG;
+      RETURN_IF_FAILED(adapt::CheckAll(leading...));
+      if (how.clearFirst) *ppOut = nullptr;
       ComPtr<Internal> internal;
       RETURN_IF_FAILED(QueryInternal(&internal));
+      RETURN_IF_FAILED(adapt::ResolveAll(leading...));
       ComPtr<IUnknown> object;
-      RETURN_IF_FAILED((internal.Get()->*method)(std::forward<A>(leading)..., object.put()));
+      RETURN_IF_FAILED((internal.Get()->*method)(adapt::Pass(std::forward<A>(leading))..., object.put()));
+      if (!object && how.nothingIsNull) {
+        *ppOut = nullptr;
+        return S_OK;
+      }
       return how.direct ? DispatchDirect(object.Get(), ppOut, how.site)
                         : DispatchOnSuccess(object.Get(), ppOut, how.site);
     });

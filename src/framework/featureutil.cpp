@@ -2,10 +2,10 @@
 
 #include "convert.h"
 #include "host/aututil.h"
-#include "host/cstring.h"
+#include "base/cstring.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "host/vorbar.h"
 #include "internal/documents.h"
 #include "internal/features.h"

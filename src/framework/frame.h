@@ -76,3 +76,14 @@ HRESULT ReportFailure(HRESULT hr, const char* sourcePath, int line, const char* 
 inline HRESULT ReportIfFailed(HRESULT hr, const ReportSite& site) {
   return (FAILED(hr) && site.line != 0) ? ReportFailure(hr, site) : hr;
 }
+
+// The one reporting form: returns the failure of expr, reported at site (a
+// site of line 0 does not report). In a member the site is ZQ_SITE(line):
+//
+//   RETURN_IF_FAILED_AT(ZQ_SITE(197), get_Standing(&standing));
+#define RETURN_IF_FAILED_AT(site, expr)                       \
+  do {                                                        \
+    const HRESULT zq_hr_ = (expr);                            \
+    if (FAILED(zq_hr_)) return ReportIfFailed(zq_hr_, site); \
+  } while (0)
+

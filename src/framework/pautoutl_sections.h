@@ -5,7 +5,7 @@
 // frame and report nothing.
 #pragma once
 
-#include "host/jarray.h"
+#include "base/jarray.h"
 #include "host/kernel.h"
 #include "ole/oleauto.h"
 

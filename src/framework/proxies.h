@@ -10,7 +10,7 @@
 // (DeleteArrayAndNull).
 #pragma once
 
-#include "host/jarray.h"
+#include "base/jarray.h"
 #include "host/kernel.h"
 #include "ole/oleauto.h"
 

@@ -9,7 +9,7 @@
 #include "fakes/familymembers_rec.h"
 #include "host/filemanagement.h"
 #include "host/ordinal_override.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "hostfake.h"
 #include "idl/documents.h"
 

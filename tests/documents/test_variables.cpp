@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "documents/suppressvar.h"
+#include "framework/blocks/SuppressVariable.h"
 #include "fakes/proxies.h"
 #include "fakes/variables.h"
 #include "framework/aggregate.h"

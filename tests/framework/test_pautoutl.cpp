@@ -11,7 +11,7 @@
 #include "fakes/features.h"
 #include "framework/featureutil.h"
 #include "framework/pautoutl.h"
-#include "host/cstring.h"
+#include "base/cstring.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"

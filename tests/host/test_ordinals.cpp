@@ -3,7 +3,7 @@
 
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "host/utility.h"
 #include "ziqlon/server.h"
 

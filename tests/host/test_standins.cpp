@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/aututil.h"
-#include "host/cstring.h"
+#include "base/cstring.h"
 #include "host/docengine.h"
-#include "host/jarray.h"
+#include "base/jarray.h"
 #include "host/kernel.h"
 #include "host/math.h"
 #include "host/ordinal_override.h"

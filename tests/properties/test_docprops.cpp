@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "properties/docprops.h"
+#include "framework/blocks/DocumentProperties.h"
 #include "properties_fakes.h"
 
 namespace {

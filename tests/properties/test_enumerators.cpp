@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "properties/uenum.h"
+#include "properties/UEnum.h"
 #include "rig.h"
 
 namespace {

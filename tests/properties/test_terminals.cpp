@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "properties/standalone.h"
+#include "framework/blocks/StandAlone.h"
 #include "properties_fakes.h"
 
 namespace {

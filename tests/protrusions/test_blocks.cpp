@@ -23,14 +23,14 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/taglist.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "hostfake.h"
 #include "modification_log.h"
-#include "protrusions/extents.h"
-#include "protrusions/featuremembers.h"
-#include "protrusions/objectarrays.h"
-#include "protrusions/profiles.h"
-#include "protrusions/refbracket.h"
+#include "framework/blocks/ExtentMembers.h"
+#include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/ObjectArrays.h"
+#include "framework/blocks/ProfileMembers.h"
+#include "framework/blocks/ReferenceBracket.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "sketches/persist.h"
+#include "framework/blocks/Persist.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
-#include "host/jplex.h"
+#include "base/jplex.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/partmoniker.h"

@@ -12,7 +12,7 @@
 #include "idl/sketches.h"
 #include "hostfake.h"
 #include "host/ordinal_override.h"
-#include "host/text.h"
+#include "base/text.h"
 
 namespace {
 

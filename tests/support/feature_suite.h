@@ -35,7 +35,7 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/partutility.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "hostfake.h"
 #include "ole/afx.h"
 

@@ -20,7 +20,7 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/propertyservices.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "idl/properties.h"
 
 // A fake's default behaviour for a call: expected any number of times (so

@@ -4,8 +4,8 @@
 // holds.
 #pragma once
 
-#include "host/hostapi.h"
-#include "host/jarray.h"
+#include "base/hostapi.h"
+#include "base/jarray.h"
 #include "host/service.h"
 
 // GetValuesFromSafeArray(array, count, destination): copies the first count

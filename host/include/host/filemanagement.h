@@ -5,7 +5,7 @@
 #pragma once
 
 #include "host/service.h"
-#include "host/text.h"
+#include "base/text.h"
 
 // Prepares a file name for a new file: the name to use goes to the output.
 HOST_API HRESULT JFile_ProcessFileForCreate(const GUserText& name, GUserText* processedName);

@@ -3,7 +3,7 @@
 // in the ordinal table let tests steer it (unsteered it knows no entity).
 #pragma once
 
-#include "host/hostapi.h"
+#include "base/hostapi.h"
 #include "host/service.h"
 
 // A kernel entity (the kernel's `tag`).

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/hostapi.h"
+#include "base/hostapi.h"
 #include "ole/oleauto.h"
 
 namespace host {

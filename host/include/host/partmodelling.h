@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/service.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "internal/sectionrecords.h"
 
 // The replacer of a section list (internal/sketches.h).

@@ -14,7 +14,7 @@
 //   user's).
 #pragma once
 
-#include "host/hostapi.h"
+#include "base/hostapi.h"
 #include "host/service.h"
 
 // The sketch preferences: whether drawing remembers each kind of relationship.

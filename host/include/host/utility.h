@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/hostapi.h"
+#include "base/hostapi.h"
 #include "host/service.h"
 #include "ole/oleauto.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/hostapi.h"
+#include "base/hostapi.h"
 #include "ole/oleauto.h"
 
 // Messages the library sends a page of the pane: whether the page shows an

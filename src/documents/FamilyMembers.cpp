@@ -1,0 +1,47 @@
+// The members of a family of parts (CDFamilyMembers): forwards to the host
+// collection's own interface, and a new member for a new file, whose name the
+// file-management services prepare first.
+#include "framework/collection.h"
+#include "host/filemanagement.h"
+#include "base/text.h"
+#include "idl/documents.h"
+#include "internal/familymembers.h"
+
+class CDFamilyMembers final : public AutomationObject<CDFamilyMembers, IFamilyMembersAuto, CollectionMembers> {
+ public:
+  using Internal = IFamilyMembersInternal;
+  static constexpr const IID& kDispIID = DIID_FamilyMembers;
+  static constexpr const IID& kVtblIID = IID_IFamilyMembersAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdfmmems", "CDFamilyMembers::IFamilyMembersAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = 88, .parentLine = 123, .itemLine = 214};
+
+  STDMETHODIMP PassValue5(LONG_PTR value) override { return Forward(&Internal::PassValue5, value); }
+  STDMETHODIMP PassValue6(LONG_PTR value) override { return Forward(&Internal::PassValue6, value); }
+  // The file-management services turn the name into the name of the file to
+  // create; a name they refuse never reaches the family.
+  STDMETHODIMP AddFromFile(BSTR fileName, IDispatch** ppMember) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppMember) return E_INVALIDARG;
+    GUserText name;
+    name.AssignBSTR(fileName);
+    GUserText processed;
+    RETURN_IF_FAILED(JFile_ProcessFileForCreate(name, &processed));
+    ComPtr<IFamilyMembersInternal> members;
+    RETURN_IF_FAILED(QueryInternal(&members));
+    ComPtr<IUnknown> member;
+    BStr processedName;
+    processedName.Attach(processed.get_BSTR());
+    RETURN_IF_FAILED(members->AddMember(processedName.Get(), member.put()));
+    return ReturnNewObject(member.Get(), ppMember, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+  STDMETHODIMP GetObject9(LONG_PTR value1, LONG_PTR value2, IDispatch** ppObject) override {
+    return GetDispatch(&Internal::GetObject9, ppObject, ZQ_ON_SUCCESS(0), value1, value2);
+  }
+  STDMETHODIMP PassVariant10(VARIANT value) override { return Forward(&Internal::PassVariant10, value); }
+  STDMETHODIMP PassValue11(LONG_PTR value) override { return Forward(&Internal::PassValue11, value); }
+  STDMETHODIMP GetObject12(VARIANT value, IDispatch** ppObject) override {
+    return GetDispatch(&Internal::GetObject12, ppObject, ZQ_DIRECT(0), value);
+  }
+  STDMETHODIMP PassVariant13(VARIANT value) override { return Forward(&Internal::PassVariant13, value); }
+};
+ZQ_OBJECT_MAP_ENTRY(CDFamilyMembers)

@@ -1,0 +1,458 @@
+// Variables of adjustable parts: a feature's suppress variable (found or made
+// by GetOrCreateSuppressVariable, faced by CDSuppressVariable), measure
+// variables (CDMeasureVariable) and the definition of an adjustable part with
+// its list of adjustable objects under names (CDAdjustableDefinition).
+#include <utility>
+#include <vector>
+
+#include "framework/blocks/SuppressVariable.h"
+#include "framework/aggregate.h"
+#include "framework/attributes.h"
+#include "framework/pautoutl.h"
+#include "framework/proxies.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/partmodelling.h"
+#include "idl/documents.h"
+#include "internal/variables.h"
+#include "framework/blocks/Persist.h"
+
+namespace {
+
+constexpr char kPath[] = ".\\src\\AdjustPart";
+
+// The host class of a new suppress variable, the identifier it is made
+// persistent under, and the arguments its creation passes as they are.
+constexpr CLSID kSuppressVariableClass = MakeGuid("05E3BFDB-C186-4D71-A715-8A01E616ED12");
+constexpr GUID kSuppressVariablePersistence = MakeGuid("5F3C3AE2-DC18-11CF-A1A4-080036F1DB02");
+constexpr DWORD kInProcessServer = 1;
+constexpr LONG kCreationFlag = 1;
+// What the related-object walk passes: one object at a time, and the query
+// that asks a variable whether it is its feature's suppress variable.
+constexpr ULONG kOneObject = 1;
+constexpr LONG kSuppressVariableQuery = 1;
+
+// Completes a change of a host object's data (the document engine's 217): a
+// failure is returned, any success is S_OK.
+HRESULT CompleteChange() {
+  const HRESULT hr = host::EndInterfaceChange();
+  return FAILED(hr) ? hr : S_OK;
+}
+
+// Deletes a host object (the document engine's 215) and completes the
+// change; both run, the first failure is returned.
+HRESULT DeleteAndComplete(IUnknown* object) {
+  const HRESULT deleted = host::DeleteHostObject(object);
+  const HRESULT completed = CompleteChange();
+  return FAILED(deleted) ? deleted : completed;
+}
+
+// ---------------------------------------------------------------- the suppress variable of a feature
+
+// Reports a failure under the function's name; returns hr either way.
+HRESULT ReportSuppressVariable(HRESULT hr, int line) {
+  return FAILED(hr) ? ReportFailure(hr, kPath, line, "GetOrCreateSuppressVariable") : hr;
+}
+
+// The feature's suppress variable among its related objects; null when it
+// has none. Objects that are not variables are passed over. Failures of the
+// enumeration are returned unreported.
+HRESULT FindSuppressVariable(IUnknown* feature, ComPtr<IVariableInternal>* found) {
+  ComPtr<IRelatedObjectsSource> source;
+  RETURN_IF_FAILED(QueryNonNull(feature, &source));
+  ComPtr<IEnumUnknown> related;
+  RETURN_IF_FAILED(source->GetRelatedObjects(related.put(), 0));
+  if (!related) return E_POINTER;
+  for (;;) {
+    ComPtr<IUnknown> object;
+    if (related->Next(kOneObject, object.put(), nullptr) != S_OK) return S_OK;
+    ComPtr<IVariableInternal> variable;
+    if (FAILED(QueryNonNull(object.Get(), &variable))) continue;
+    BYTE isSuppressVariable = 0;
+    if (SUCCEEDED(variable->IsSuppressVariable(kSuppressVariableQuery, &isSuppressVariable)) && isSuppressVariable) {
+      *found = std::move(variable);
+      return S_OK;
+    }
+  }
+}
+
+// A new variable, made persistent with the feature's document (not yet
+// attached to the feature).
+HRESULT CreatePersistentVariable(IUnknown* feature, ComPtr<IVariableInternal>* created) {
+  ComPtr<IVariableInternal> variable;
+  const HRESULT hr = JCoCreateInstance(kSuppressVariableClass, nullptr, kInProcessServer, IID_IVariableInternal,
+                                       variable.put_void(), kCreationFlag);
+  if (FAILED(hr)) return ReportSuppressVariable(hr, 644);
+  if (!variable) return ReportSuppressVariable(E_POINTER, 644);
+  RETURN_IF_FAILED(ReportSuppressVariable(
+      HMakePersistent(feature, variable.Get(), nullptr, nullptr, kSuppressVariablePersistence), 647));
+  *created = std::move(variable);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT GetOrCreateSuppressVariable(IUnknown* feature, IDispatch** ppVariable) {
+  if (!feature || !ppVariable) return ReportSuppressVariable(E_INVALIDARG, 620);
+  *ppVariable = nullptr;
+  PartModellingBracket bracket(feature);
+  ComPtr<IVariableInternal> variable;
+  RETURN_IF_FAILED(FindSuppressVariable(feature, &variable));
+  const bool created = !variable;
+  if (created) RETURN_IF_FAILED(CreatePersistentVariable(feature, &variable));
+  HRESULT hr = created ? variable->AttachToFeature(feature) : S_OK;
+  int line = 650;
+  if (SUCCEEDED(hr)) {
+    hr = variable->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppVariable));
+    if (SUCCEEDED(hr) && !*ppVariable) hr = E_POINTER;
+    line = 654;
+  }
+  if (SUCCEEDED(hr)) return hr;
+  ReportSuppressVariable(hr, line);
+  if (*ppVariable) {
+    (*ppVariable)->Release();
+    *ppVariable = nullptr;
+  }
+  // A variable this call made does not stay in the document after the failure.
+  if (created) DeleteAndComplete(variable.Get());
+  return hr;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- members the three classes share
+
+// The application, the parent, the deletion and the attribute sets of the
+// outer object (the host's variable or definition). The class states the
+// report lines of its parent and its deletion (kParentLine, kDeleteLine).
+template <class Class, class Base>
+class VariableMembers : public Base {
+ public:
+  // The application object, from the document engine.
+  STDMETHODIMP get_Application(IDispatch** ppApplication) try {
+    ZQ_METHOD_FRAME();
+    if (!ppApplication) return E_INVALIDARG;
+    *ppApplication = nullptr;
+    return host::GetApplicationObject(IID_IDispatch, reinterpret_cast<IUnknown**>(ppApplication));
+  } ZQ_MEMBER_CATCH
+
+  // The owner of the outer object, from the part-modelling services.
+  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
+    ZQ_METHOD_FRAME();
+    if (!ppParent) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    const HRESULT hr = this->Self().GetControllingUnknown(&outer);
+    if (FAILED(hr)) return ReportFailure(hr, this->Site("get_Parent", Class::kParentLine));
+    *ppParent = nullptr;
+    return host::GetParentObject(outer, IID_IDispatch, reinterpret_cast<void**>(ppParent));
+  } ZQ_MEMBER_CATCH
+
+  // Removes the outer object from its document, in the part-modelling bracket.
+  STDMETHODIMP Delete() try {
+    ZQ_METHOD_FRAME();
+    IUnknown* outer = Outer();
+    if (!outer) return ReportFailure(E_INVALIDARG, this->Site("Delete", Class::kDeleteLine));
+    PartModellingBracket bracket(outer);
+    return DeleteAndComplete(outer);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_AttributeSets(IDispatch** ppAttributeSets) try {
+    ZQ_METHOD_FRAME();
+    if (!ppAttributeSets) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
+    return TmplDynGetAttributeSets(outer, ppAttributeSets);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* pPresent) try {
+    ZQ_METHOD_FRAME();
+    if (!pPresent) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
+    return TmplDynIsAttributeSetPresent(outer, name, pPresent);
+  } ZQ_MEMBER_CATCH
+
+ protected:
+  // The outer object, or null when the object has none.
+  IUnknown* Outer() const {
+    IUnknown* outer = nullptr;
+    return SUCCEEDED(this->Self().GetControllingUnknown(&outer)) ? outer : nullptr;
+  }
+
+  // The outer object's interface I for a member that reports: missing
+  // arguments (argumentsGiven false) or no outer object are E_INVALIDARG
+  // reported at argumentLine, a failed query is reported at queryLine.
+  template <class I>
+  HRESULT ReportedInternal(bool argumentsGiven, ComPtr<I>* out, const char* member, int argumentLine,
+                           int queryLine) const {
+    if (!argumentsGiven || !Outer()) return ReportFailure(E_INVALIDARG, this->Site(member, argumentLine));
+    return ReportIfFailed(this->QueryInternal(out), this->Site(member, queryLine));
+  }
+};
+
+// ---------------------------------------------------------------- CDSuppressVariable
+
+class CDSuppressVariable final
+    : public AutomationObject<CDSuppressVariable, ISuppressVariableAuto, VariableMembers> {
+ public:
+  static constexpr const IID& kDispIID = DIID_SuppressVariable;
+  static constexpr const IID& kVtblIID = IID_ISuppressVariableAuto;
+  static constexpr SourceFile kSource{kPath, "CDSuppressVariable::ISuppressVariableAutoImp"};
+  static constexpr int kParentLine = 496;
+  static constexpr int kDeleteLine = 598;
+
+  // VARIANT_FALSE for a value of exactly 0.0, VARIANT_TRUE for any other.
+  STDMETHODIMP get_Suppress(VARIANT_BOOL* pSuppress) override try {
+    ZQ_METHOD_FRAME();
+    ComPtr<IVariableValue> variable;
+    RETURN_IF_FAILED(ReportedInternal(pSuppress != nullptr, &variable, __func__, 516, 519));
+    DOUBLE value = 0.0;
+    RETURN_IF_FAILED(ReportIfFailed(variable->GetValue(&value), ZQ_SITE(522)));
+    *pSuppress = value == 0.0 ? VARIANT_FALSE : VARIANT_TRUE;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // Sets 1.0 for any non-zero input and 0.0 for zero, announced (216) and
+  // completed (217), in the part-modelling bracket.
+  STDMETHODIMP put_Suppress(VARIANT_BOOL suppress) override try {
+    ZQ_METHOD_FRAME();
+    ComPtr<IVariableValue> variable;
+    RETURN_IF_FAILED(ReportedInternal(true, &variable, __func__, 543, 546));
+    IUnknown* outer = Outer();
+    PartModellingBracket bracket(outer);
+    RETURN_IF_FAILED(host::BeginInterfaceChange(outer, &IID_IVariableValue));
+    RETURN_IF_FAILED(ReportIfFailed(variable->SetValue(suppress != 0 ? 1.0 : 0.0), ZQ_SITE(550)));
+    return CompleteChange();
+  } ZQ_MEMBER_CATCH
+
+  // The feature the variable belongs to; null (S_OK) when it has none.
+  STDMETHODIMP GetFeature(IDispatch** ppFeature) override try {
+    ZQ_METHOD_FRAME();
+    if (ppFeature) *ppFeature = nullptr;
+    ComPtr<IVariableInternal> variable;
+    RETURN_IF_FAILED(ReportedInternal(ppFeature != nullptr, &variable, __func__, 571, 574));
+    ComPtr<IUnknown> feature;
+    RETURN_IF_FAILED(ReportIfFailed(variable->GetFeature(feature.put()), ZQ_SITE(576)));
+    if (!feature) return S_OK;
+    return DispatchDirect(feature.Get(), ppFeature, ZQ_SITE(581));
+  } ZQ_MEMBER_CATCH
+};
+
+// ---------------------------------------------------------------- CDAdjustableDefinition
+
+// Replaces the definition's list with the entries (clear, then set). When
+// either step fails, the list read beforehand is put back and the failure
+// returned.
+HRESULT ReplaceAdjustables(IAdjustablesInternal* adjustables, const AdjustableEntrySequence* entries) {
+  OwnedEntrySequence previous;
+  RETURN_IF_FAILED(adjustables->GetAdjustables(previous.get()));
+  HRESULT hr = adjustables->RemoveAllAdjustables();
+  if (SUCCEEDED(hr)) hr = adjustables->SetAdjustables(entries);
+  if (FAILED(hr)) {
+    adjustables->RemoveAllAdjustables();
+    adjustables->SetAdjustables(previous.get());
+  }
+  return hr;
+}
+
+class CDAdjustableDefinition final
+    : public AutomationObject<CDAdjustableDefinition, IAdjustableDefinitionAuto, VariableMembers> {
+ public:
+  static constexpr const IID& kDispIID = DIID_AdjustableDefinition;
+  static constexpr const IID& kVtblIID = IID_IAdjustableDefinitionAuto;
+  static constexpr SourceFile kSource{kPath, "CDAdjustableDefinition::IAdjustableDefinitionAutoImp"};
+  static constexpr int kParentLine = 53;
+  static constexpr int kDeleteLine = 232;
+
+  // The adjustable objects (entries without an object are skipped) as a new
+  // array of IDispatch, their names as a new array of texts when a holder for
+  // them is given, and their count, written once both arrays are made.
+  STDMETHODIMP GetAdjustables(LONG* pCount, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override try {
+    ZQ_METHOD_FRAME();
+    ComPtr<IAdjustablesInternal> adjustables;
+    RETURN_IF_FAILED(ReportedInternal(pCount && ppObjects, &adjustables, __func__, 81, 84));
+    OwnedEntrySequence entries;
+    RETURN_IF_FAILED(ReportIfFailed(adjustables->GetAdjustables(entries.get()), ZQ_SITE(87)));
+    std::vector<ComPtr<IDispatch>> objects;
+    std::vector<BStr> names;
+    for (const AdjustableEntry* entry = entries.get()->first; entry != entries.get()->last; ++entry) {
+      if (!entry->object) continue;
+      ComPtr<IDispatch> object;
+      HRESULT hr = entry->object->QueryInterface(IID_IDispatch, object.put_void());
+      if (SUCCEEDED(hr) && !object) hr = E_POINTER;
+      RETURN_IF_FAILED(ReportIfFailed(hr, ZQ_SITE(95)));
+      objects.push_back(std::move(object));
+      names.emplace_back(std::u16string_view(entry->name.GetText(), entry->name.GetNumChars()));
+      if (!names.back().Get()) return E_OUTOFMEMORY;
+    }
+    const LONG count = static_cast<LONG>(objects.size());
+    std::vector<IDispatch*> objectPointers;
+    for (const ComPtr<IDispatch>& object : objects) objectPointers.push_back(object.Get());
+    RETURN_IF_FAILED(ReportIfFailed(PutValuesInSafeArray(count, objectPointers.data(), ppObjects), ZQ_SITE(105)));
+    if (ppNames) {
+      std::vector<BSTR> namePointers;
+      for (const BStr& name : names) namePointers.push_back(name.Get());
+      const HRESULT hr = PutValuesInSafeArray(count, namePointers.data(), ppNames);
+      if (FAILED(hr)) {
+        // The objects' array was made for this call: it does not outlive the failure.
+        DestroySafeArrayAndNull(ppObjects);
+        return ReportFailure(hr, ZQ_SITE(110));
+      }
+    }
+    *pCount = count;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // Replaces the list with the first count objects of the array, each under
+  // the name at its index when names are given, in the part-modelling
+  // bracket. When the host cannot take the new list the old one stays.
+  STDMETHODIMP SetAdjustables(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override try {
+    ZQ_METHOD_FRAME();
+    const bool arraysSound = ppObjects && SUCCEEDED(CheckClientArray(count, *ppObjects, ClientElements::Objects)) &&
+                             (!ppNames || SUCCEEDED(CheckClientArray(count, *ppNames, ClientElements::Texts)));
+    ComPtr<IAdjustablesInternal> adjustables;
+    RETURN_IF_FAILED(ReportedInternal(arraysSound, &adjustables, __func__, 143, 146));
+    PartModellingBracket bracket(Outer());
+    UnpackedArray objects(VT_DISPATCH, count);
+    RETURN_IF_FAILED(objects.Unpack(*ppObjects));
+    UnpackedArray names(VT_BSTR, count);
+    if (ppNames) RETURN_IF_FAILED(names.Unpack(*ppNames));
+    OwnedEntrySequence entries;
+    for (LONG i = 0; i < count; ++i) {
+      auto* object = static_cast<IUnknown*>(objects[i]);
+      AdjustableEntry entry;
+      HRESULT hr = object ? object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&entry.object))
+                          : E_INVALIDARG;
+      if (SUCCEEDED(hr) && !entry.object) hr = E_POINTER;
+      RETURN_IF_FAILED(ReportIfFailed(hr, ZQ_SITE(170)));
+      if (ppNames) entry.name.AssignBSTR(static_cast<BSTR>(names[i]));
+      RETURN_IF_FAILED(AppendAdjustableEntry(entries.get(), entry));
+    }
+    RETURN_IF_FAILED(ReportIfFailed(ReplaceAdjustables(adjustables.Get(), entries.get()), ZQ_SITE(183)));
+    return CompleteChange();
+  } ZQ_MEMBER_CATCH
+
+  // Empties the list, in the part-modelling bracket.
+  STDMETHODIMP RemoveAllAdjustables() override try {
+    ZQ_METHOD_FRAME();
+    ComPtr<IAdjustablesInternal> adjustables;
+    RETURN_IF_FAILED(ReportedInternal(true, &adjustables, __func__, 207, 210));
+    PartModellingBracket bracket(Outer());
+    RETURN_IF_FAILED(ReportIfFailed(adjustables->RemoveAllAdjustables(), ZQ_SITE(213)));
+    return CompleteChange();
+  } ZQ_MEMBER_CATCH
+};
+
+// ---------------------------------------------------------------- CDMeasureVariable
+
+// The low byte of a measure variable's flags: the measure type is that of the
+// first of these bits that is set; the value type 1 is that of its bit.
+struct FlagMeaning {
+  LONG bit;
+  LONG type;
+};
+constexpr FlagMeaning kMeasureTypes[] = {{0x02, 1}, {0x04, 2}, {0x08, 3}, {0x10, 4}};
+constexpr FlagMeaning kValueTypes[] = {{0x20, 1}};
+
+// The type the flags mean, or 0 when none of the bits is set.
+template <std::size_t N>
+LONG TypeOfFlags(LONG flags, const FlagMeaning (&meanings)[N]) {
+  for (const FlagMeaning& meaning : meanings)
+    if (flags & 0xFF & meaning.bit) return meaning.type;
+  return 0;
+}
+
+// Where a member that reads the variable reports: a null output or no outer
+// object, the query, the host call, and flags that mean nothing.
+struct ReadLines {
+  int argument;
+  int query;
+  int call;
+  int meaningless = 0;
+};
+
+// The geometry's automation object: through its reference proxy where it is
+// one, else its own IDispatch (a failed query reported at the site).
+HRESULT GeometryDispatch(IUnknown* geometry, IDispatch** ppOut, const ReportSite& site) {
+  ComPtr<IDispatch> fromProxy;
+  if (SUCCEEDED(GetDispatchFromProxy(geometry, fromProxy.put())) && fromProxy) {
+    *ppOut = fromProxy.Detach();
+    return S_OK;
+  }
+  return DispatchDirect(geometry, ppOut, site);
+}
+
+class CDMeasureVariable final : public AutomationObject<CDMeasureVariable, IMeasureVariableAuto, VariableMembers> {
+ public:
+  static constexpr const IID& kDispIID = DIID_MeasureVariable;
+  static constexpr const IID& kVtblIID = IID_IMeasureVariableAuto;
+  static constexpr SourceFile kSource{kPath, "CDMeasureVariable::IMeasureVariableAutoImp"};
+  static constexpr int kParentLine = 275;
+  static constexpr int kDeleteLine = 452;
+
+  STDMETHODIMP get_MeasureType(LONG* pType) override try {
+    ZQ_METHOD_FRAME();
+    return TypeFromFlags(pType, kMeasureTypes, "get_MeasureType", {295, 298, 301, 323});
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_ValueType(LONG* pType) override try {
+    ZQ_METHOD_FRAME();
+    return TypeFromFlags(pType, kValueTypes, "get_ValueType", {341, 344, 346, 353});
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_Value(DOUBLE* pValue) override try {
+    ZQ_METHOD_FRAME();
+    ComPtr<IVariableValue> variable;
+    RETURN_IF_FAILED(ReportedInternal(pValue != nullptr, &variable, __func__, 370, 373));
+    return ReportIfFailed(variable->GetValue(pValue), ZQ_SITE(376));
+  } ZQ_MEMBER_CATCH
+
+  // The geometries measured between, each into its output where both are
+  // there (the third as a VT_DISPATCH VARIANT); every output given is
+  // emptied first.
+  STDMETHODIMP GetGeometries(IDispatch** ppFirst, IDispatch** ppSecond, VARIANT* pThird) override try {
+    ZQ_METHOD_FRAME();
+    if (ppFirst) *ppFirst = nullptr;
+    if (ppSecond) *ppSecond = nullptr;
+    if (pThird) VariantInit(pThird);
+    ComPtr<IVariableInternal> variable;
+    RETURN_IF_FAILED(ReportedInternal(true, &variable, __func__, 399, 402));
+    LONG flags = 0;
+    ComPtr<IUnknown> first;
+    ComPtr<IUnknown> second;
+    ComPtr<IUnknown> third;
+    RETURN_IF_FAILED(ReportIfFailed(variable->GetMeasurement(&flags, first.put(), second.put(), third.put()),
+                                    ZQ_SITE(404)));
+    if (first && ppFirst) RETURN_IF_FAILED(GeometryDispatch(first.Get(), ppFirst, ZQ_SITE(413)));
+    if (second && ppSecond) RETURN_IF_FAILED(GeometryDispatch(second.Get(), ppSecond, ZQ_SITE(423)));
+    if (third && pThird) {
+      IDispatch* dispatch = nullptr;
+      RETURN_IF_FAILED(GeometryDispatch(third.Get(), &dispatch, ZQ_SITE(435)));
+      pThird->vt = VT_DISPATCH;
+      pThird->pdispVal = dispatch;
+    }
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+ private:
+  // The type the variable's flags mean (IVariableInternal slot 8), reported
+  // under the member at its lines; flags that mean none are E_FAIL.
+  template <std::size_t N>
+  HRESULT TypeFromFlags(LONG* pType, const FlagMeaning (&meanings)[N], const char* member, ReadLines lines) {
+    ComPtr<IVariableInternal> variable;
+    RETURN_IF_FAILED(ReportedInternal(pType != nullptr, &variable, member, lines.argument, lines.query));
+    LONG flags = 0;
+    RETURN_IF_FAILED(
+        ReportIfFailed(variable->GetMeasurement(&flags, nullptr, nullptr, nullptr), Site(member, lines.call)));
+    const LONG type = TypeOfFlags(flags, meanings);
+    if (type == 0) return ReportFailure(E_FAIL, Site(member, lines.meaningless));
+    *pType = type;
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+ZQ_OBJECT_MAP_ENTRY(CDAdjustableDefinition)
+ZQ_OBJECT_MAP_ENTRY(CDMeasureVariable)
+ZQ_OBJECT_MAP_ENTRY(CDSuppressVariable)

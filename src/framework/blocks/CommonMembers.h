@@ -1,0 +1,64 @@
+// Member blocks that objects of many kinds repeat: the object type code, the
+// attribute-set pair and the display-text pair. A class stacks the blocks it
+// needs (AutomationObject<C, I, TypeCodeMember, AttributeSetMembers>); the
+// feature block stacks the last two itself.
+#pragma once
+
+#include "framework/aggregate.h"
+#include "framework/attributes.h"
+#include "framework/featureutil.h"
+
+// Runs work on the outer object in the frame; argumentsGiven false (an
+// output found missing) is E_INVALIDARG first.
+template <class Object, class Work>
+HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work) noexcept {
+  return RunInFrame([&]() -> HRESULT {
+    if (!argumentsGiven) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(object.GetControllingUnknown(&outer));
+    return work(outer);
+  });
+}
+
+// get_Type: the class's object type code (Class::kTypeCode, the first 32 bits
+// of its dispatch identifier), asking nothing.
+template <class Class, class Base>
+class TypeCodeMember : public Base {
+ public:
+  STDMETHODIMP get_Type(LONG* pType) {
+    if (!pType) return E_INVALIDARG;
+    *pType = Class::kTypeCode;
+    return S_OK;
+  }
+};
+
+// get_AttributeSets and IsAttributeSetPresent on the outer object, through the
+// document engine (attributes.h; the presence test checks and reports its own
+// arguments).
+template <class Class, class Base>
+class AttributeSetMembers : public Base {
+ public:
+  STDMETHODIMP get_AttributeSets(IDispatch** ppSets) {
+    return RunOnOuter(this->Self(), ppSets != nullptr,
+                      [&](IUnknown* outer) { return TmplDynGetAttributeSets(outer, ppSets); });
+  }
+  STDMETHODIMP IsAttributeSetPresent(BSTR setName, VARIANT_BOOL* pPresent) {
+    return RunOnOuter(this->Self(), true,
+                      [&](IUnknown* outer) { return TmplDynIsAttributeSetPresent(outer, setName, pPresent); });
+  }
+};
+
+// get_NameText and get_LabelText: the display texts of the outer object's
+// text source (featureutil.h).
+template <class Class, class Base>
+class DisplayTextMembers : public Base {
+ public:
+  STDMETHODIMP get_NameText(BSTR* pText) {
+    return RunOnOuter(this->Self(), pText != nullptr,
+                      [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::First, pText); });
+  }
+  STDMETHODIMP get_LabelText(BSTR* pText) {
+    return RunOnOuter(this->Self(), pText != nullptr,
+                      [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::Second, pText); });
+  }
+};

@@ -1,0 +1,251 @@
+#include "framework/blocks/DocumentProperties.h"
+
+#include <vector>
+
+#include "framework/convert.h"
+#include "framework/frame.h"
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
+#include "host/propertyservices.h"
+#include "internal/documents.h"
+#include "internal/properties.h"
+#include "framework/blocks/PropertyValue.h"
+
+namespace {
+
+constexpr char kPath[] = ".\\src\\Pautoutl";
+constexpr char kGetName[] = "JMGetUserDefinedPhysicalProperties";
+constexpr char kPutName[] = "JMPutUserDefinedPhysicalProperties";
+
+// A value record's name takes at most 131 ANSI bytes (132 with the terminator).
+constexpr std::size_t kRecordNameBytes = AttributeValueRecord::kNameSize - 1;
+
+HRESULT PartDocumentOf(IUnknown* document, ComPtr<IPartDocumentInternal>* partDocument) {
+  if (!document) return E_INVALIDARG;
+  return QueryNonNull(document, partDocument);
+}
+
+// One array of doubles into an output holder that may be null.
+HRESULT PutArray(const DOUBLE* values, LONG count, SAFEARRAY** holder, int line) {
+  if (!holder) return S_OK;
+  const HRESULT hr = PutValuesInSafeArray(count, values, holder);
+  return FAILED(hr) ? ReportFailure(hr, kPath, line, kGetName) : hr;
+}
+
+// count doubles of a holder that may be null or empty: false when it gives
+// none. A client's array is checked before it is read.
+HRESULT ReadArray(SAFEARRAY** holder, LONG count, DOUBLE* values, bool* given) {
+  *given = holder && *holder;
+  if (!*given) return S_OK;
+  RETURN_IF_FAILED(CheckClientArray(count, *holder, ClientElements::Doubles));
+  return GetValuesFromSafeArray(*holder, count, values);
+}
+
+bool IsArray(const VARIANT& v) { return (v.vt & VT_ARRAY) != 0; }
+SAFEARRAY* ArrayOf(const VARIANT& v) { return (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray; }
+
+// The records of a record list, destroyed (texts freed) with the list.
+struct RecordList {
+  JRecordArray array;
+  RecordList() = default;
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+  ~RecordList() {
+    for (LONG i = 0; i < array.GetSize(); ++i) DeleteAttributeValueRecord(array[i]);
+  }
+  // A new record filled and appended.
+  HRESULT Add(LONG typeCode, const VARIANT& value, const OLECHAR* name) {
+    AttributeValueRecord* record = NewAttributeValueRecord();
+    if (!record) return E_OUTOFMEMORY;
+    HRESULT hr = FillAttributeValueRecord(record, typeCode, value, name);
+    if (SUCCEEDED(hr)) hr = array.Add(record);
+    if (FAILED(hr)) DeleteAttributeValueRecord(record);
+    return hr;
+  }
+};
+
+// The name of a single-entry table: a VT_BSTR, or the BSTR a VT_BSTR |
+// VT_BYREF refers to; none when the VARIANT is missing.
+HRESULT SingleName(const VARIANT& names, const OLECHAR** name) {
+  *name = nullptr;
+  if (IsVariantMissing(names)) return S_OK;
+  if (names.vt == VT_BSTR) {
+    *name = names.bstrVal ? names.bstrVal : u"";
+    return S_OK;
+  }
+  if (names.vt == (VT_BSTR | VT_BYREF)) {
+    if (!names.pbstrVal) return E_INVALIDARG;
+    *name = *names.pbstrVal ? *names.pbstrVal : u"";
+    return S_OK;
+  }
+  return DISP_E_TYPEMISMATCH;
+}
+
+// Mode 3: the value records of count named entries.
+HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARIANT& types, const VARIANT& values,
+                     RecordList* list) {
+  if (IsVariantMissing(countValue)) return E_INVALIDARG;
+  LONG count = 0;
+  RETURN_IF_FAILED(host::GetLongFromVariant(countValue, &count));
+  if (count < 0) return E_INVALIDARG;
+  const std::size_t n = static_cast<std::size_t>(count);
+
+  std::vector<LONG> typeCodes(n > 0 ? n : 1, 0);
+  if (!IsVariantMissing(types)) {
+    if (IsArray(types)) {
+      RETURN_IF_FAILED(CheckClientArray(count, ArrayOf(types), ClientElements::Longs));
+      RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(types), count, typeCodes.data()));
+    } else if (types.vt == VT_I4) {
+      typeCodes[0] = types.lVal;
+    } else if (types.vt == (VT_I4 | VT_BYREF) && types.plVal) {
+      typeCodes[0] = *types.plVal;
+    }
+  }
+
+  std::vector<Variant> valueList(n > 0 ? n : 1);
+  if (!IsVariantMissing(values)) {
+    if (IsArray(values)) {
+      RETURN_IF_FAILED(CheckClientArray(count, ArrayOf(values), ClientElements::Variants));
+      std::vector<VARIANT*> targets;
+      for (auto& v : valueList) targets.push_back(&v);
+      RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(values), count, targets.data()));
+    } else if (values.vt == (VT_VARIANT | VT_BYREF)) {
+      if (!values.pvarVal) return E_INVALIDARG;
+      RETURN_IF_FAILED(VariantCopy(&valueList[0], values.pvarVal));
+    } else {
+      RETURN_IF_FAILED(VariantCopy(&valueList[0], &values));
+    }
+  } else {
+    std::fill(typeCodes.begin(), typeCodes.end(), 0);  // without values no record holds one
+  }
+
+  SAFEARRAY* nameArray = nullptr;
+  LONG lower = 0;
+  if (!IsVariantMissing(names) && IsArray(names)) {
+    nameArray = ArrayOf(names);
+    RETURN_IF_FAILED(CheckClientArray(count, nameArray, ClientElements::Texts));
+    RETURN_IF_FAILED(SafeArrayGetLBound(nameArray, 1, &lower));
+  }
+
+  if (count == 1) {
+    BStr element;
+    const OLECHAR* name = nullptr;
+    if (nameArray) {
+      LONG index = lower;
+      RETURN_IF_FAILED(SafeArrayGetElement(nameArray, &index, element.put()));
+      name = element.Get() ? element.Get() : u"";
+    } else {
+      RETURN_IF_FAILED(SingleName(names, &name));
+    }
+    return list->Add(typeCodes[0], valueList[0], name);
+  }
+  for (LONG i = 0; i < count && nameArray; ++i) {
+    BStr element;
+    LONG index = lower + i;
+    RETURN_IF_FAILED(SafeArrayGetElement(nameArray, &index, element.put()));
+    if (!element.Get()) continue;  // an entry without a name makes no record
+    RETURN_IF_FAILED(list->Add(typeCodes[static_cast<std::size_t>(i)], valueList[static_cast<std::size_t>(i)],
+                               element.Get()));
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT JMGetUserDefinedPhysicalProperties(IUnknown* document, DOUBLE* scalar1, DOUBLE* scalar2, DOUBLE* scalar3,
+                                           SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
+                                           SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
+  ComPtr<IPartDocumentInternal> partDocument;
+  HRESULT hr = PartDocumentOf(document, &partDocument);
+  if (FAILED(hr)) return ReportFailure(hr, kPath, 3131, kGetName);
+  PhysicalPropertiesRecord record;
+  record.Prepare();
+  hr = partDocument->GetUserPhysicalProperties(nullptr, &record);
+  if (FAILED(hr)) return ReportFailure(hr, kPath, 3134, kGetName);
+  if (scalar1) *scalar1 = record.scalar1;
+  if (scalar2) *scalar2 = record.scalar2;
+  if (scalar3) *scalar3 = record.scalar3;
+  const DOUBLE six[6] = {record.symmetric[0], record.symmetric[4], record.symmetric[8],
+                         record.symmetric[1], record.symmetric[2], record.symmetric[5]};
+  RETURN_IF_FAILED(PutArray(record.vector1, 3, vector1, 3154));
+  RETURN_IF_FAILED(PutArray(record.vector2, 3, vector2, 3160));
+  RETURN_IF_FAILED(PutArray(six, 6, symmetric, 3178));
+  RETURN_IF_FAILED(PutArray(record.vector3, 3, vector3, 3184));
+  RETURN_IF_FAILED(PutArray(record.matrix, 9, matrix, 3190));
+  return PutArray(record.vector4, 3, vector4, 3196);
+}
+
+HRESULT JMPutUserDefinedPhysicalProperties(IUnknown* document, LONG scalar1, LONG scalar2, LONG scalar3,
+                                           SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
+                                           SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
+  ComPtr<IPartDocumentInternal> partDocument;
+  const HRESULT hr = PartDocumentOf(document, &partDocument);
+  if (FAILED(hr)) return ReportFailure(hr, kPath, 3238, kPutName);
+  DOUBLE v1[3] = {}, v2[3] = {}, six[6] = {}, v3[3] = {}, m[9] = {}, v4[3] = {};
+  bool has1 = false, has2 = false, hasSix = false, has3 = false, hasM = false, has4 = false;
+  RETURN_IF_FAILED(ReadArray(vector1, 3, v1, &has1));
+  RETURN_IF_FAILED(ReadArray(vector2, 3, v2, &has2));
+  RETURN_IF_FAILED(ReadArray(symmetric, 6, six, &hasSix));
+  RETURN_IF_FAILED(ReadArray(vector3, 3, v3, &has3));
+  RETURN_IF_FAILED(ReadArray(matrix, 9, m, &hasM));
+  RETURN_IF_FAILED(ReadArray(vector4, 3, v4, &has4));
+  const DOUBLE full[9] = {six[0], six[3], six[4],  //
+                          six[3], six[1], six[5],  //
+                          six[4], six[5], six[2]};
+  return partDocument->SetUserPhysicalProperties(0, 0, scalar1, scalar2, scalar3, has1 ? v1 : nullptr,
+                                                 has2 ? v2 : nullptr, hasSix ? full : nullptr, has3 ? v3 : nullptr,
+                                                 hasM ? m : nullptr, has4 ? v4 : nullptr, 0);
+}
+
+HRESULT ApplyPropertyTableArrays(IUnknown* document, LONG mode, VARIANT tableName, VARIANT count, VARIANT names,
+                                 VARIANT types, VARIANT values, IUnknown** ppResult) {
+  if (!ppResult || !document) return E_INVALIDARG;
+  if (mode < 1 || mode > 3) return E_INVALIDARG;
+  ComPtr<IAttachedPropertyTablesInternal> tables;
+  const HRESULT hr = host::GetAttachedPropertyTables(document, IID_IAttachedPropertyTablesInternal, tables.put_void());
+  RETURN_IF_FAILED(hr);
+  if (!tables) return E_POINTER;
+  switch (mode) {
+    case 1: return tables->Apply(1, nullptr, nullptr, 0, ppResult);
+    case 2: {
+      if (IsVariantMissing(tableName)) return E_INVALIDARG;
+      std::string name;
+      RETURN_IF_FAILED(AnsiTextOfVariant(tableName, &name));
+      return tables->Apply(2, name.c_str(), nullptr, 0, ppResult);
+    }
+    default: {
+      RecordList list;
+      RETURN_IF_FAILED(BuildRecords(count, names, types, values, &list));
+      return tables->Apply(3, nullptr, &list.array, 0, ppResult);
+    }
+  }
+}
+
+HRESULT FillAttributeValueRecord(AttributeValueRecord* record, LONG typeCode, VARIANT value, const OLECHAR* name) {
+  if (!record) return E_INVALIDARG;
+  switch (typeCode) {
+    case 1: {
+      DOUBLE number = 0.0;
+      RETURN_IF_FAILED(host::GetDoubleFromVariant(value, &number));
+      record->kind = AttributeValueRecord::kDouble;
+      record->value.doubleValue = number;
+      break;
+    }
+    case 2: {
+      std::string text;
+      RETURN_IF_FAILED(AnsiTextOfVariant(value, &text));
+      RETURN_IF_FAILED(SetRecordText(record, text));
+      break;
+    }
+    case 3: {
+      LONG number = 0;
+      RETURN_IF_FAILED(host::GetLongFromVariant(value, &number));
+      record->kind = AttributeValueRecord::kLong;
+      record->value.longValue = number;
+      break;
+    }
+    default: break;
+  }
+  if (!name) return S_OK;
+  return SetRecordName(record, name, kRecordNameBytes);
+}

@@ -1,0 +1,126 @@
+#include "framework/blocks/FeatureMembers.h"
+
+#include "framework/blocks/SuppressVariable.h"
+#include "framework/convert.h"
+#include "framework/pautoutl.h"
+#include "host/docengine.h"
+#include "host/partmodelling.h"
+#include "host/partutility.h"
+#include "base/text.h"
+#include "internal/documents.h"
+#include "framework/blocks/ObjectArrays.h"
+
+namespace feature_members {
+
+namespace {
+
+HRESULT FeatureOf(IUnknown* outer, ComPtr<IFeatureInternal>* feature) { return QueryNonNull(outer, feature); }
+
+// A new BSTR of every character of the host's text.
+HRESULT TextToBstr(const GUserText& text, BSTR* pText) {
+  BSTR copy = SysAllocStringLen(text.GetText(), text.GetNumChars());
+  if (!copy) return E_OUTOFMEMORY;
+  *pText = copy;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT GetName(IUnknown* outer, NameSource source, BSTR* pName) {
+  if (source == NameSource::PartServices) {
+    GUserText text;
+    RETURN_IF_FAILED(host::GetObjectNameText(outer, &text, 0));
+    return TextToBstr(text, pName);
+  }
+  ComPtr<IFeatureInternal> feature;
+  RETURN_IF_FAILED(FeatureOf(outer, &feature));
+  return GetFeatureName(feature.Get(), pName, 0);
+}
+
+HRESULT SetName(IUnknown* outer, Renaming renaming, BSTR name) {
+  if (renaming == Renaming::PartServices) {
+    GUserText text;
+    text.AssignBSTR(name);
+    return host::SetObjectNameText(outer, &text);
+  }
+  ComPtr<IFeatureInternal> feature;
+  RETURN_IF_FAILED(FeatureOf(outer, &feature));
+  RETURN_IF_FAILED(feature->SetName(name));
+  // The feature carries the new name now; the pane's failure is still the member's.
+  return renaming == Renaming::FeatureAndPane ? UpdateVorbarFeatureName(outer, name) : S_OK;
+}
+
+HRESULT GetFlag(IUnknown* outer, VARIANT_BOOL* pValue) {
+  ComPtr<IFeatureInternal> feature;
+  RETURN_IF_FAILED(FeatureOf(outer, &feature));
+  RETURN_IF_FAILED(feature->GetFlag(pValue));
+  return ToVariantBool(pValue);
+}
+
+HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG* pValue) {
+  ComPtr<IFeatureInternal> feature;
+  RETURN_IF_FAILED(FeatureOf(outer, &feature));
+  if (!onSuccess) return feature->GetOneValue(pValue);
+  LONG value = 0;
+  const HRESULT hr = feature->GetOneValue(&value);
+  if (SUCCEEDED(hr)) *pValue = value;
+  return hr;
+}
+
+HRESULT Reorder(IUnknown* outer, IDispatch* target, LONG value, const ReportSite& site) {
+  ComPtr<IFeatureInternal> feature;
+  RETURN_IF_FAILED(FeatureOf(outer, &feature));
+  ComPtr<IUnknown> unknown;
+  RETURN_IF_FAILED(IdentityOf(target, &unknown, site));
+  return feature->Reorder(unknown.Get(), value);
+}
+
+HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target) {
+  IUnknown* features[1] = {outer};
+  if (!target) return host::ProcessFeaturesWithTarget(1, features, nullptr);
+  ComPtr<IAutomationObjectMap> map;
+  RETURN_IF_FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()));
+  if (!map) return E_POINTER;
+  // The host's own pointer: not counted, not released.
+  IUnknown* hostObject = nullptr;
+  RETURN_IF_FAILED(map->GetHostObject(target, &hostObject));
+  return host::ProcessFeaturesWithTarget(1, features, hostObject);
+}
+
+HRESULT GetStyle(HRESULT outerResult, IUnknown* outer, IDispatch** ppStyle) {
+  if (FAILED(outerResult) || !outer) return E_FAIL;
+  ComPtr<IUnknown> carrier;
+  ComPtr<IFeatureStyleSource> source;
+  if (SUCCEEDED(outer->QueryInterface(IID_IFeatureStyleSource, source.put_void())) && source) {
+    if (FAILED(host::GetFeatureStyleElement(source.Get(), carrier.put())) || !carrier) return E_FAIL;
+  } else {
+    carrier = outer;
+  }
+  ComPtr<IStyledElement> styled;
+  if (FAILED(carrier->QueryInterface(IID_IStyledElement, styled.put_void())) || !styled) return E_FAIL;
+  ComPtr<IUnknown> style;
+  const HRESULT hr = styled->GetStyle(style.put());
+  if (FAILED(hr)) return hr;
+  if (!style) {
+    // No style: the output says so.
+    *ppStyle = nullptr;
+    return hr;
+  }
+  return style->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
+}
+
+HRESULT GetSuppressVariable(HRESULT outerResult, IUnknown* outer, IDispatch** ppVariable, const ReportSite& site) {
+  if (FAILED(outerResult) || !outer) return E_FAIL;
+  return ReportIfFailed(GetOrCreateSuppressVariable(outer, ppVariable), site);
+}
+
+HRESULT GetRelatedObjects(IUnknown* outer, LONG* pCount, SAFEARRAY** ppObjects) {
+  ComPtr<IFeatureInternal> feature;
+  RETURN_IF_FAILED(FeatureOf(outer, &feature));
+  LONG count = 0;
+  SafeArrayPtr objects;
+  RETURN_IF_FAILED(feature->GetRelatedObjects(&count, objects.put()));
+  return HandOutHostObjects(count, objects.Detach(), EmptyHostList::AnswerAtOnce, pCount, ppObjects);
+}
+
+}  // namespace feature_members

@@ -1,0 +1,43 @@
+#include "framework/blocks/ObjectArrays.h"
+
+#include "framework/convert.h"
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
+
+HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty, LONG* pCount, SAFEARRAY** ppArray) {
+  SafeArrayPtr owned(hostArray);
+  if (!pCount || !ppArray) return E_INVALIDARG;
+  if (count < 0) return E_UNEXPECTED;
+  SafeArrayPtr made;
+  if (count == 0 && empty == EmptyHostList::AnswerAtOnce) {
+    made.Attach(SafeArrayCreateVector(VT_DISPATCH, 0, 0));
+    if (!made.Get()) return E_OUTOFMEMORY;
+  } else {
+    const auto n = static_cast<std::size_t>(count);
+    OwnedInterfaces<IUnknown> objects(n);
+    OwnedInterfaces<IDispatch> dispatches(n);
+    RETURN_IF_FAILED(GetValuesFromSafeArray(hostArray, count, objects.data()));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!objects[i]) return E_POINTER;
+      RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
+      if (!dispatches[i]) return E_POINTER;
+    }
+    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), made.put()));
+    if (!made.Get()) return E_POINTER;
+  }
+  if (*ppArray) SafeArrayDestroy(*ppArray);
+  *ppArray = made.Detach();
+  *pCount = count;
+  return S_OK;
+}
+
+HRESULT CopyClientObjects(LONG count, SAFEARRAY* clientArray, SAFEARRAY** ppArray) {
+  if (!ppArray) return E_INVALIDARG;
+  RETURN_IF_FAILED(CheckClientArray(count, clientArray, ClientElements::Objects));
+  OwnedInterfaces<IUnknown> objects(static_cast<std::size_t>(count));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(clientArray, count, objects.data()));
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(JMPutArrayInUserSafeArray(objects.data(), static_cast<ULONG>(count), made.put()));
+  *ppArray = made.Detach();
+  return S_OK;
+}

@@ -1,0 +1,102 @@
+#include "framework/blocks/Persist.h"
+
+#include <utility>
+
+#include "framework/convert.h"
+#include "host/docengine.h"
+#include "host/partmodelling.h"
+#include "internal/persist.h"
+#include "internal/proxies.h"
+
+HRESULT GetPersistManagerFromGNTObject2(IUnknown* object, IUnknown** ppPersistManager) {
+  if (!object || !ppPersistManager) return E_INVALIDARG;
+  *ppPersistManager = nullptr;
+  ComPtr<IReferenceProxy> proxy;
+  const HRESULT hr = object->QueryInterface(IID_IReferenceProxy, proxy.put_void());
+  if (FAILED(hr)) return ReportFailure(hr, ".\\src\\CdRfPls", 828, "GetPersistManagerFromGNTObject2");
+  if (!proxy) return E_FAIL;
+  LONG count = 0;
+  if (FAILED(proxy->GetReferencedCount(&count)) || count <= 0) return E_FAIL;
+  // Room for every referenced object, all released; only the first is used.
+  OwnedInterfaces<IUnknown> referenced(static_cast<std::size_t>(count));
+  LONG filled = count;
+  if (FAILED(proxy->GetReferencedObjects(&filled, referenced.data())) || !referenced[0]) return E_FAIL;
+  ComPtr<IUnknown> persistManager;
+  if (FAILED(host::GetPersistManagerOfObject(referenced[0], persistManager.put())) || !persistManager)
+    return E_FAIL;
+  *ppPersistManager = persistManager.Detach();
+  return S_OK;
+}
+
+ComPtr<IUnknown> FindPersistManager(IUnknown* object, PersistLookup lookup) {
+  ComPtr<IUnknown> persistManager;
+  if (!object) return persistManager;
+  if (lookup == PersistLookup::QueryFirst) {
+    ComPtr<IPersistManager> own;
+    if (SUCCEEDED(object->QueryInterface(IID_IPersistManager, own.put_void())) && own) {
+      persistManager = own.Get();
+      return persistManager;
+    }
+  }
+  const HRESULT hr = host::GetPersistManagerOfObject(object, persistManager.put());
+  if (persistManager || (lookup == PersistLookup::QueryFirst && SUCCEEDED(hr))) return persistManager;
+  persistManager = nullptr;
+  GetPersistManagerFromGNTObject2(object, persistManager.put());
+  return persistManager;
+}
+
+PartModellingBracket::PartModellingBracket(IUnknown* object, PersistLookup lookup, Close close)
+    : m_persistManager(FindPersistManager(object, lookup)) {
+  if (!m_persistManager) return;
+  const HRESULT hr = host::BeginPersistEdit(m_persistManager.Get(), &m_cookie);
+  m_mustClose = close == Close::Always || SUCCEEDED(hr);
+}
+
+PartModellingBracket::~PartModellingBracket() {
+  if (!m_mustClose) return;
+  try {
+    host::EndPersistEdit(m_persistManager.Get(), &m_cookie);
+  } catch (...) {
+    // Closing never throws out of a member's scope.
+  }
+}
+
+NamedOperation NamedOperation::Open(IUnknown* object, LPCOLESTR label) {
+  return OpenOn(FindPersistManager(object, PersistLookup::EngineThenProxy).Get(), label);
+}
+
+NamedOperation NamedOperation::OpenOn(IUnknown* persistManager, LPCOLESTR label) {
+  NamedOperation operation;
+  if (!persistManager) return operation;
+  LONG cookie = 0;
+  host::OpenNamedOperation(persistManager, label, 1, &cookie);
+  if (cookie != 0) {
+    operation.m_persistManager = persistManager;
+    operation.m_cookie = cookie;
+  }
+  return operation;
+}
+
+NamedOperation::NamedOperation(NamedOperation&& other) noexcept
+    : m_persistManager(std::move(other.m_persistManager)), m_cookie(std::exchange(other.m_cookie, 0)) {}
+
+NamedOperation& NamedOperation::operator=(NamedOperation&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_persistManager = std::move(other.m_persistManager);
+    m_cookie = std::exchange(other.m_cookie, 0);
+  }
+  return *this;
+}
+
+void NamedOperation::Close() noexcept {
+  const LONG cookie = std::exchange(m_cookie, 0);
+  if (cookie != 0) {
+    try {
+      host::CloseNamedOperation(m_persistManager.Get(), cookie, 1);
+    } catch (...) {
+      // Closing never throws out of a member's scope.
+    }
+  }
+  m_persistManager = nullptr;
+}

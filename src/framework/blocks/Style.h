@@ -1,0 +1,9 @@
+// The style setter of objects that carry a host style (sketches, reference
+// planes, coordinate systems).
+#pragma once
+
+#include "framework/aggregate.h"
+
+// Gives the outer object the host style behind the client's style object
+// (through the document's automation-object map), or no style for Nothing.
+HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style) noexcept;

@@ -1,0 +1,138 @@
+// The model: the host model's objects and collections, its physical
+// properties, its body's export, its name, its attribute sets (on its named
+// owner) and whether it is active.
+#include <initializer_list>
+
+#include "framework/attributes.h"
+#include "framework/featureutil.h"
+#include "framework/pautoutl.h"
+#include "idl/models.h"
+#include "internal/documents.h"
+#include "models/ModelMembers.h"
+#include "models/ModelUtil.h"
+#include "framework/blocks/FeatureMembers.h"
+
+namespace {
+bool AllGiven(std::initializer_list<const void*> outputs) {
+  for (const void* output : outputs)
+    if (!output) return false;
+  return true;
+}
+}  // namespace
+
+// The host model's slots whose object a getter hands out as its IDispatch
+// (written on success only, nothing reported).
+#define ZQ_MODEL_OBJECT_SLOTS(X) \
+  X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) \
+  X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(33) X(34) X(42) X(52) X(53) \
+  X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(77) X(78) X(83) \
+  X(84) X(85) X(86) X(87) X(88) X(89) X(90) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) \
+  X(101) X(102)
+
+class CDModel final : public AutomationObject<CDModel, IModelAuto, ModelMembers> {
+ public:
+  using Internal = IModelInternal;
+  static constexpr const IID& kDispIID = DIID_Model;
+  static constexpr const IID& kVtblIID = IID_IModelAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdmodel", "CDModel::IModelAutoImp"};
+  static constexpr ModelOptions kModel{.saveBodyLine = 2493, .activeLine = 30};
+
+  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
+    return GetDispatch(&IModelInternal::GetApplication, ppApplication, ZQ_ON_SUCCESS(148));
+  }
+
+#define ZQ_MODEL_OBJECT(N)                                                         \
+  STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) override {                  \
+    return GetDispatch(&IModelInternal::GetObject##N, ppObject, ZQ_ON_SUCCESS(0)); \
+  }
+  ZQ_MODEL_OBJECT_SLOTS(ZQ_MODEL_OBJECT)
+#undef ZQ_MODEL_OBJECT
+
+  STDMETHODIMP ComputePhysicalProperties(DOUBLE value1, DOUBLE value2, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11) override {
+    if (!AllGiven({r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11})) return E_INVALIDARG;
+    return Forward(&IModelInternal::ComputePhysicalProperties, nullptr, value1, value2, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11);
+  }
+
+  // The status answer of the host is the status 2 with success.
+  STDMETHODIMP GetPhysicalProperties(LONG* status, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11, DOUBLE* r12) override try {
+    ZQ_METHOD_FRAME();
+    if (!AllGiven({status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12})) return E_INVALIDARG;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(QueryInternal(&model));
+    const HRESULT hr = model->GetPhysicalProperties(nullptr, status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12);
+    if (hr != kPhysicalPropertiesStatus) return hr;
+    *status = 2;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP ComputePhysicalPropertiesRelativeToCoordinateSystem(DOUBLE value1, DOUBLE value2,
+                                                                   IDispatch* coordinateSystem, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11) override try {
+    ZQ_METHOD_FRAME();
+    if (!coordinateSystem) return ReportFailure(E_INVALIDARG, ZQ_SITE(2307));
+    if (!AllGiven({r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11})) return E_INVALIDARG;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(QueryInternal(&model));
+    ComPtr<IUnknown> system;
+    RETURN_IF_FAILED(ReportIfFailed(IdentityOf(coordinateSystem, &system, ZQ_SITE(0)), ZQ_SITE(2317)));
+    return model->ComputePhysicalProperties(system.Get(), value1, value2, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11);
+  } ZQ_MEMBER_CATCH
+
+  // The host's answer as it comes, its status answer included.
+  STDMETHODIMP GetPhysicalPropertiesRelativeToCoordinateSystem(IDispatch* coordinateSystem, LONG* status,
+                                                               DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11, DOUBLE* r12) override try {
+    ZQ_METHOD_FRAME();
+    if (!coordinateSystem) return ReportFailure(E_INVALIDARG, ZQ_SITE(2373));
+    if (!AllGiven({status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12})) return E_INVALIDARG;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(QueryInternal(&model));
+    ComPtr<IUnknown> system;
+    RETURN_IF_FAILED(ReportIfFailed(IdentityOf(coordinateSystem, &system, ZQ_SITE(0)), ZQ_SITE(2383)));
+    return model->GetPhysicalProperties(system.Get(), status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12);
+  } ZQ_MEMBER_CATCH
+
+  // The host renames the model, then the docked pane shows the new name.
+  STDMETHODIMP put_Name(BSTR name) override try {
+    ZQ_METHOD_FRAME();
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(QueryInternal(&model));
+    RETURN_IF_FAILED(model->SetName(name));
+    return UpdateVorbarFeatureName(outer, name);
+  } ZQ_MEMBER_CATCH
+
+  // The attribute sets of the model's named owner.
+  STDMETHODIMP get_AttributeSets(IDispatch** ppSets) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppSets) return E_INVALIDARG;
+    *ppSets = nullptr;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IUnknown> owner;
+    RETURN_IF_FAILED(AttributeOwnerOfModel(outer, &owner));
+    return TmplDynGetAttributeSets(owner.Get(), ppSets);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* pPresent) override try {
+    ZQ_METHOD_FRAME();
+    if (!pPresent) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IUnknown> owner;
+    RETURN_IF_FAILED(AttributeOwnerOfModel(outer, &owner));
+    return TmplDynIsAttributeSetPresent(owner.Get(), name, pPresent);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_NameText(BSTR* pText) override { return DisplayText(pText, feature_members::DisplayText::First); }
+  STDMETHODIMP get_LabelText(BSTR* pText) override {
+    return DisplayText(pText, feature_members::DisplayText::Second);
+  }
+
+ private:
+  // The display texts of the model's named owner.
+  HRESULT DisplayText(BSTR* pText, feature_members::DisplayText which) const {
+    return RunOnOuter(*this, pText != nullptr,
+                      [&](IUnknown* outer) { return feature_members::GetDisplayText(outer, which, pText); });
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDModel)

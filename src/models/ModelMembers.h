@@ -1,0 +1,91 @@
+// The members the model classes carry alike, written once: the part document
+// at the parent position, the name, the objects of slots 49 and 50 (straight into the
+// output), slots 47, 48 and 51, SaveBody and get_IsModelActive. A model class
+// stacks the ModelMembers block, names IModelInternal as its Internal and
+// states where it reports in one ModelOptions constant `kModel`; its IDL
+// declares the members it has under these names. Included by the model
+// classes only.
+#pragma once
+
+#include "internal/documents.h"
+#include "models/ModelUtil.h"
+#include "framework/blocks/FeatureMembers.h"
+
+struct ModelOptions {
+  int saveBodyLine = 0;  // a failed VARIANT conversion of SaveBody
+  int activeLine = 0;    // every failure of get_IsModelActive
+};
+
+template <class Class, class Base>
+class ModelMembers : public Base {
+ public:
+  // The part document: nothing at all is S_OK with a null output.
+  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
+    ZQ_METHOD_FRAME();
+    if (!ppParent) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
+    *ppParent = nullptr;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(this->QueryInternal(&model));
+    return PartDocumentOfModel(model.Get(), ppParent);
+  } ZQ_MEMBER_CATCH
+
+  // The host's name text less its last character (an empty text: an empty name).
+  STDMETHODIMP get_Name(BSTR* pName) try {
+    ZQ_METHOD_FRAME();
+    if (!pName) return E_INVALIDARG;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(this->QueryInternal(&model));
+    BStr text;
+    RETURN_IF_FAILED(model->GetName(text.put()));
+    const UINT length = text.Length();
+    BSTR name = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
+    if (!name) return E_OUTOFMEMORY;
+    *pName = name;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // Slots 49 and 50: the object straight into the output.
+  STDMETHODIMP get_ModelObject49(IDispatch** ppObject) {
+    return this->GetDispatch(&IModelInternal::GetPartDocument, ppObject,
+                             ObjectConversion{true, this->Site("get_ModelObject49", 0)});
+  }
+  STDMETHODIMP get_ModelObject50(IDispatch** ppObject) {
+    return this->GetDispatch(&IModelInternal::GetObject50, ppObject,
+                             ObjectConversion{true, this->Site("get_ModelObject50", 0)});
+  }
+
+  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) try {
+    ZQ_METHOD_FRAME();
+    if (!object) return E_INVALIDARG;
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(this->QueryInternal(&model));
+    return PassObjectToModel(model.Get(), object, value);
+  } ZQ_MEMBER_CATCH
+
+  // An object (also by reference) goes to the host as its IUnknown; anything
+  // else, a left-out argument and a null object as null.
+  STDMETHODIMP ModelSlot48(VARIANT object) try {
+    ZQ_METHOD_FRAME();
+    ComPtr<IModelInternal> model;
+    RETURN_IF_FAILED(this->QueryInternal(&model));
+    return PassVariantObjectToModel(model.Get(), object);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP ModelSlot51(LONG value) { return this->Forward(&IModelInternal::Operation51, value); }
+
+  STDMETHODIMP SaveBody(BSTR fileName, VARIANT format, VARIANT option) {
+    const ReportSite conversion = this->Site("SaveBody", Class::kModel.saveBodyLine);
+    return RunOnOuter(this->Self(), true,
+                      [&](IUnknown* outer) { return SaveModelBody(outer, fileName, format, option, conversion); });
+  }
+
+  STDMETHODIMP get_IsModelActive(VARIANT_BOOL* pActive) try {
+    ZQ_METHOD_FRAME();
+    if (!pActive) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    const HRESULT hr = this->Self().GetControllingUnknown(&outer);
+    return GetIsModelActive(hr, outer, pActive, this->Site("get_IsModelActive", Class::kModel.activeLine));
+  } ZQ_MEMBER_CATCH
+};

@@ -1,0 +1,146 @@
+#include "models/ModelUtil.h"
+
+#include "framework/collection.h"
+#include "framework/convert.h"
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
+#include "host/partmodelling.h"
+#include "host/taglist.h"
+#include "internal/documents.h"
+#include "internal/models.h"
+#include "internal/proxies.h"
+#include "framework/blocks/FeatureMembers.h"
+
+namespace {
+
+constexpr char kModelsSource[] = ".\\src\\Cdmodels";
+constexpr char kLookupName[] = "GetHModelDispatch";
+
+HRESULT ReportLookup(HRESULT hr, int line) { return ReportFailure(hr, kModelsSource, line, kLookupName); }
+
+// The number a VARIANT argument holds, unless it was left out (then *value
+// keeps its default).
+HRESULT NumberOf(VARIANT argument, LONG* value, const ReportSite& site) {
+  if (IsVariantMissing(argument)) return S_OK;
+  return ReportIfFailed(host::GetLongFromVariant(argument, value), site);
+}
+
+}  // namespace
+
+HRESULT GetHModelDispatch(IUnknown* object, IDispatch** ppModel) {
+  if (!object || !ppModel) return ReportLookup(E_INVALIDARG, 252);
+  ComPtr<IModelInternal> model;
+  HRESULT hr = QueryNonNull(object, &model);
+  if (FAILED(hr)) return ReportLookup(hr, 255);
+  ComPtr<IReferenceBinding> binding;
+  hr = QueryNonNull(object, &binding);
+  if (FAILED(hr)) return ReportLookup(hr, 258);
+  ComPtr<IUnknown> reference;
+  hr = binding->GetOwner(reference.put());
+  if (FAILED(hr) || !reference) {
+    reference = nullptr;
+    ComPtr<ITagListHolder> holder;
+    hr = QueryNonNull(object, &holder);
+    if (FAILED(hr)) return ReportLookup(hr, 265);
+    hr = holder->GetOwner(reference.put());
+  }
+  if (FAILED(hr) || !reference) return hr;
+  ComPtr<IUnknown> found;
+  hr = model->GetModelOfReference(reference.Get(), 0, found.put());
+  if (FAILED(hr) || !found) return hr;
+  return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppModel));
+}
+
+HRESULT HandOutModelOf(IUnknown* created, IDispatch** ppModel) {
+  if (!ppModel) return E_INVALIDARG;
+  if (!created) return E_FAIL;
+  ComPtr<IDispatch> model;
+  if (SUCCEEDED(GetHModelDispatch(created, model.put())) && model) {
+    *ppModel = model.Detach();
+    return S_OK;
+  }
+  return ReturnNewObject(created, ppModel, ReportSite{nullptr, nullptr, 0}, NewObjectFailure::MissingIsFail);
+}
+
+HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel, const ReportSite& resolveSite,
+                             const ReportSite& modelSite) {
+  if (!ppModel) return E_INVALIDARG;
+  if (!created) return E_POINTER;
+  ComPtr<IUnknown> resolved;
+  RETURN_IF_FAILED(ReportIfFailed(host::GetObjectContext(created, resolved.put(), 1), resolveSite));
+  ComPtr<IDispatch> model;
+  RETURN_IF_FAILED(ReportIfFailed(GetHModelDispatch(resolved.Get(), model.put()), modelSite));
+  if (model) {
+    *ppModel = model.Detach();
+    return S_OK;
+  }
+  // No model for it: the resolved object answers for itself, as the other adders' objects do.
+  return ReturnNewObject(resolved.Get(), ppModel, ReportSite{nullptr, nullptr, 0});
+}
+
+HRESULT SaveModelBody(IUnknown* outer, BSTR fileName, VARIANT format, VARIANT option,
+                      const ReportSite& conversionSite) {
+  LONG formatValue = 2;
+  LONG optionValue = 0;
+  TAG_LIST bodies;
+  RETURN_IF_FAILED(NumberOf(option, &optionValue, conversionSite));
+  RETURN_IF_FAILED(NumberOf(format, &formatValue, conversionSite));
+  bool haveBody = false;
+  ComPtr<IModelInternal> model;
+  if (SUCCEEDED(QueryNonNull(outer, &model))) {
+    LONG body = 0;
+    LONG second = 0;
+    // A model without a body (or whose body cannot be read) exports without a list.
+    if (SUCCEEDED(model->GetBody(&body, &second, 0, 0)) && body != 0) {
+      bodies.Append(static_cast<KernelTag>(body));
+      haveBody = true;
+    }
+  }
+  return host::WriteModelBody(outer, fileName, formatValue, &optionValue, haveBody ? &bodies : nullptr);
+}
+
+HRESULT GetIsModelActive(HRESULT outerResult, IUnknown* outer, VARIANT_BOOL* pActive, const ReportSite& site) {
+  if (FAILED(outerResult)) return ReportFailure(outerResult, site);
+  if (!outer) return ReportFailure(E_POINTER, site);
+  const ComPtr<IUnknown> owner = feature_members::TextSourceObject(outer);
+  ComPtr<IModelActivation> activation;
+  const HRESULT found = QueryNonNull(owner.Get(), &activation);
+  if (FAILED(found)) return ReportFailure(found, site);
+  LONG flag = 0;
+  RETURN_IF_FAILED(ReportIfFailed(activation->GetActivationFlag(2, &flag), site));
+  *pActive = flag == 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  return found;
+}
+
+HRESULT AttributeOwnerOfModel(IUnknown* outer, ComPtr<IUnknown>* owner) {
+  ComPtr<IModelInternal> model;
+  RETURN_IF_FAILED(QueryNonNull(outer, &model));
+  RETURN_IF_FAILED(model->GetNamedOwner(owner->put()));
+  return *owner ? S_OK : E_POINTER;
+}
+
+HRESULT PartDocumentOfModel(IModelInternal* model, IDispatch** ppParent) {
+  ComPtr<IUnknown> document;
+  RETURN_IF_FAILED(model->GetPartDocument(document.put()));
+  if (!document) return S_OK;
+  return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
+}
+
+HRESULT PassObjectToModel(IModelInternal* model, IDispatch* object, LONG value) {
+  if (!object) return E_INVALIDARG;
+  ComPtr<IUnknown> identity;
+  RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{nullptr, nullptr, 0}));
+  return model->Operation47(identity.Get(), value);
+}
+
+HRESULT PassVariantObjectToModel(IModelInternal* model, VARIANT object) {
+  ComPtr<IUnknown> identity;
+  if (!IsVariantMissing(object)) {
+    Variant copy;
+    if (SUCCEEDED(VariantCopyInd(&copy, &object)) && (copy.vt == VT_DISPATCH || copy.vt == VT_UNKNOWN) &&
+        copy.punkVal) {
+      RETURN_IF_FAILED(IdentityOf(copy.punkVal, &identity, ReportSite{nullptr, nullptr, 0}));
+    }
+  }
+  return model->Operation48(identity.Get());
+}

@@ -1,0 +1,64 @@
+// Attached properties: the properties of one host attached property table as
+// a stand-alone list (CAttachedProperties), its automation face
+// (CDAttachedProperties) and the automation face of one host property
+// (CDAttachedProperty).
+#include "idl/properties.h"
+#include "properties/ListFace.h"
+#include "properties/StandAloneObject.h"
+
+class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAttachedPropertiesImp> {
+ public:
+  static constexpr const IID& kFaceVtblIID = IID_IAttachedPropertiesAuto;
+  static constexpr const IID& kFaceIID = DIID_AttachedProperties;
+  static constexpr SourceFile kSource{".\\src\\Catprops", "CAttachedProperties::IAttachedPropertiesImp"};
+
+  static constexpr int kCountLine = 118;
+  static constexpr int kNewEnumLine = 151;
+  static constexpr const char* kNextName = "AttachedPropertiesNextEnumVARIANT";
+  static constexpr int kNextLine = 286;
+  static constexpr int kItemLine = 0;
+
+  explicit CAttachedProperties(IUnknown* table) : StandAloneList(table) {}
+
+  STDMETHODIMP GetInternalObject(IUnknown** ppObject) override { return InternalObjectMember(ppObject); }
+  // Takes over the caller's reference.
+  STDMETHODIMP_(LONG) SetData(IUnknown* element) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!element) return ReportFailure(E_INVALIDARG, Site("SetData", 230));
+      return Append(element);
+    });
+  }
+  STDMETHODIMP UpdateAttachedPropertiesArray() override {
+    return RunInFrame([&] { return Rebuild(); });
+  }
+
+  HRESULT Rebuild() { return RebuildFromContainer(); }
+};
+
+AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {
+  return new (std::nothrow) CAttachedProperties(table);
+}
+
+// The face of CAttachedProperties: every member forwards to IAttachedPropertiesImp.
+class CDAttachedProperties final
+    : public AutomationObject<CDAttachedProperties, IAttachedPropertiesAuto, StandAloneListFace> {
+ public:
+  using Internal = IAttachedPropertiesImp;
+  static constexpr const IID& kDispIID = DIID_AttachedProperties;
+  static constexpr const IID& kVtblIID = IID_IAttachedPropertiesAuto;
+  static constexpr SourceFile kSource{".\\src\\AthProps", "CDAttachedProperties::IAttachedPropertiesAutoImp"};
+  static constexpr int kApplicationLine = 76;
+  static constexpr int kItemLine = 164;
+};
+ZQ_OBJECT_MAP_ENTRY(CDAttachedProperties)
+
+// One property of a host attached property table.
+class CDAttachedProperty final : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
+ public:
+  using Internal = IPropertyInternal;
+  static constexpr const IID& kDispIID = DIID_AttachedProperty;
+  static constexpr const IID& kVtblIID = IID_IAttachedPropertyAuto;
+  static constexpr SourceFile kSource{".\\src\\AtthProp", "CDAttachedProperty::IAttachedPropertyAutoImp"};
+  static constexpr int kApplicationLine = 73;
+};
+ZQ_OBJECT_MAP_ENTRY(CDAttachedProperty)

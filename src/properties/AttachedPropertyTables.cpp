@@ -1,0 +1,388 @@
+// Attached property tables: one host table (CDAttachedPropertyTable) and a
+// table collection (CDAttachedPropertyTables). Objects are attached to and
+// detached from a table as pairs of an object and a kind, each turned into
+// the host's internal reference; a pair that gives none fails the call
+// before the host's list changes.
+#include <utility>
+#include <vector>
+
+#include "framework/convert.h"
+#include "framework/pautoutl.h"
+#include "framework/proxies.h"
+#include "host/aututil.h"
+#include "host/partmodelling.h"
+#include "host/propertyservices.h"
+#include "idl/properties.h"
+#include "framework/blocks/NameText.h"
+#include "framework/blocks/PropertyValue.h"
+#include "framework/blocks/StandAlone.h"
+#include "properties/UEnum.h"
+
+namespace {
+
+typedef std::vector<ComPtr<IUnknown>> ObjectList;
+
+// The host's list array holds the count it gives: one dimension of object
+// pointers with at least that many elements. Anything else is the host's
+// inconsistency (E_FAIL), checked before the array is read.
+HRESULT CheckHostObjectArray(LONG count, SAFEARRAY* array) {
+  VARTYPE vt = VT_EMPTY;
+  LONG lower = 0, upper = -1;
+  const bool sound = array && SafeArrayGetDim(array) == 1 && SUCCEEDED(SafeArrayGetVartype(array, &vt)) &&
+                     (vt == VT_UNKNOWN || vt == VT_DISPATCH) && SafeArrayGetElemsize(array) == sizeof(IUnknown*) &&
+                     SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) &&
+                     SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) &&
+                     static_cast<LONGLONG>(upper) - lower + 1 >= count;
+  return sound ? S_OK : E_FAIL;
+}
+
+// The objects a host table holds (its slot 11): a SAFEARRAY of IUnknown
+// (possibly by reference), a single VT_UNKNOWN for a count of 1, or nothing
+// for a count of 0. Every reference taken belongs to the list.
+HRESULT ReadObjectList(IAttachedPropertyTableInternal* table, ObjectList* objects) {
+  LONG count = 0;
+  Variant list;
+  RETURN_IF_FAILED(table->GetObjects(&count, &list));
+  if (count < 0) return E_FAIL;
+  const bool byRef = (list.vt & VT_BYREF) != 0;
+  if (list.vt & VT_ARRAY) {
+    SAFEARRAY* array = byRef ? (list.pparray ? *list.pparray : nullptr) : list.parray;
+    RETURN_IF_FAILED(CheckHostObjectArray(count, array));
+    OwnedInterfaces<IUnknown> read(static_cast<std::size_t>(count));
+    RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, read.data()));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      objects->emplace_back();
+      objects->back().Attach(std::exchange(read[i], nullptr));
+    }
+    return S_OK;
+  }
+  if ((list.vt & VT_TYPEMASK) == VT_UNKNOWN) {
+    if (count != 1) return E_FAIL;
+    objects->emplace_back(byRef ? (list.ppunkVal ? *list.ppunkVal : nullptr) : list.punkVal);
+    return S_OK;
+  }
+  return (count == 0 && list.vt == VT_EMPTY) ? S_OK : E_FAIL;
+}
+
+// The internal references of a client's pairs (objects and kinds), in order.
+// Every pair must give one; a pair without an object is E_INVALIDARG.
+HRESULT ReferencesOfPairs(LONG count, SAFEARRAY* objectArray, SAFEARRAY* kindArray, ObjectList* references) {
+  UnpackedArray objects(VT_DISPATCH, count, E_FAIL);
+  RETURN_IF_FAILED(objects.Unpack(objectArray));
+  std::vector<LONG> kinds(static_cast<std::size_t>(count), 0);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(kindArray, count, kinds.data()));
+  for (LONG i = 0; i < count; ++i) {
+    if (!objects[i]) return E_INVALIDARG;
+    ComPtr<IUnknown> reference;
+    RETURN_IF_FAILED(
+        GetInternalReferenceByKind(objects.Object(i), kinds[static_cast<std::size_t>(i)], reference.put()));
+    if (!reference) return E_INVALIDARG;
+    references->push_back(reference);
+  }
+  return S_OK;
+}
+
+// Hands a new object list to the host table (its slot 12): a zero-based
+// VT_ARRAY | VT_UNKNOWN, or an empty VARIANT with the count 0.
+HRESULT StoreObjectList(IAttachedPropertyTableInternal* table, const ObjectList& objects) {
+  Variant list;
+  if (!objects.empty()) {
+    std::vector<IUnknown*> raw;
+    for (const auto& object : objects) raw.push_back(object.Get());
+    SAFEARRAY* array = nullptr;
+    RETURN_IF_FAILED(CreateSafeArrayFromValues(static_cast<LONG>(raw.size()), raw.data(), VT_UNKNOWN, &array));
+    list.vt = VT_ARRAY | VT_UNKNOWN;
+    list.parray = array;
+  }
+  return table->SetObjects(static_cast<LONG>(objects.size()), list);
+}
+
+// A client's count and its two parallel arrays, checked before any host call.
+HRESULT CheckPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) {
+  if (!objects || !kinds) return E_INVALIDARG;
+  RETURN_IF_FAILED(CheckClientArray(count, *objects, ClientElements::Objects));
+  return CheckClientArray(count, *kinds, ClientElements::Longs);
+}
+
+}  // namespace
+
+class CDAttachedPropertyTable final
+    : public AutomationObject<CDAttachedPropertyTable, IAttachedPropertyTableAuto, NamedObjectMembers,
+                              NameTextMembers> {
+ public:
+  using Internal = IAttachedPropertyTableInternal;
+  static constexpr const IID& kDispIID = DIID_AttachedPropertyTable;
+  static constexpr const IID& kVtblIID = IID_IAttachedPropertyTableAuto;
+  static constexpr SourceFile kSource{".\\src\\AtPrpTbl", "CDAttachedPropertyTable::IAttachedPropertyTableAutoImp"};
+  static constexpr int kApplicationLine = 84;
+  static constexpr LONG kNameForm = 2;
+
+  // The table's objects followed by the objects of the pairs.
+  STDMETHODIMP AddObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override try {
+    ZQ_METHOD_FRAME();
+    RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
+    ComPtr<Internal> table;
+    RETURN_IF_FAILED(QueryInternal(&table));
+    ObjectList list;
+    RETURN_IF_FAILED(ReadObjectList(table.Get(), &list));
+    RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &list));
+    return StoreObjectList(table.Get(), list);
+  } ZQ_MEMBER_CATCH
+
+  // The table's objects as their automation objects, into the caller's array.
+  STDMETHODIMP GetObjects(SAFEARRAY** ppObjects) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppObjects) return E_INVALIDARG;
+    ComPtr<Internal> table;
+    RETURN_IF_FAILED(QueryInternal(&table));
+    ObjectList list;
+    RETURN_IF_FAILED(ReadObjectList(table.Get(), &list));
+    OwnedInterfaces<IDispatch> dispatches(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]) return E_POINTER;
+      RETURN_IF_FAILED(GetDispatchFromProxy(list[i].Get(), &dispatches[i]));
+    }
+    return JMPutArrayInUserSafeArrayOfDispatches(dispatches.data(), static_cast<ULONG>(dispatches.size()), ppObjects);
+  } ZQ_MEMBER_CATCH
+
+  // The table's properties as a new stand-alone list, read now.
+  STDMETHODIMP get_AttachedProperties(IDispatch** ppProperties) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppProperties) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IUnknown> wrapper;
+    RETURN_IF_FAILED(CreateAttachedPropertiesWrapper(outer, wrapper.put()));
+    ComPtr<IAttachedPropertiesImp> properties;
+    RETURN_IF_FAILED(wrapper.As(&properties));
+    RETURN_IF_FAILED(properties->UpdateAttachedPropertiesArray());
+    return DispatchOnSuccess(wrapper.Get(), ppProperties, ZQ_SITE(402));
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_ObjectCount(LONG* pCount) override try {
+    ZQ_METHOD_FRAME();
+    if (!pCount) return E_INVALIDARG;
+    *pCount = 0;
+    ComPtr<Internal> table;
+    RETURN_IF_FAILED(QueryInternal(&table));
+    Variant scratch;
+    return table->GetObjects(pCount, &scratch);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP SetObject(IDispatch* object) override try {
+    ZQ_METHOD_FRAME();
+    if (!object) return E_INVALIDARG;
+    ComPtr<Internal> table;
+    RETURN_IF_FAILED(QueryInternal(&table));
+    ComPtr<IUnknown> identity;
+    RETURN_IF_FAILED(object->QueryInterface(IID_IUnknown, identity.put_void()));
+    return table->SetObject(identity.Get());
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_PropertyTableDefinition(IDispatch** ppDefinition) override {
+    return GetDispatch(&Internal::GetDefinition, ppDefinition, ZQ_ON_SUCCESS(0));
+  }
+
+  STDMETHODIMP Validate(LONG_PTR) override try {
+    ZQ_METHOD_FRAME();
+    ComPtr<Internal> table;
+    return QueryInternal(&table);
+  } ZQ_MEMBER_CATCH
+
+  // The table's objects less those that match the objects of the pairs (the
+  // proxies' owner is told first); the host receives the list even when
+  // nothing matched.
+  STDMETHODIMP RemoveObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override try {
+    ZQ_METHOD_FRAME();
+    RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
+    ComPtr<Internal> table;
+    RETURN_IF_FAILED(QueryInternal(&table));
+    ObjectList present;
+    RETURN_IF_FAILED(ReadObjectList(table.Get(), &present));
+    ObjectList references;
+    RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &references));
+    ObjectList kept;
+    JUnknownArray removed;
+    for (const auto& object : present) {
+      bool matched = false;
+      for (const auto& reference : references) {
+        if (host::CompareReferences(object.Get(), reference.Get()) == 0) {
+          matched = true;
+          break;
+        }
+      }
+      if (!matched)
+        kept.push_back(object);
+      else
+        RETURN_IF_FAILED(removed.Add(object.Get()));
+    }
+    if (removed.GetSize() > 0) RETURN_IF_FAILED(TellProxyOwner(removed));
+    return StoreObjectList(table.Get(), kept);
+  } ZQ_MEMBER_CATCH
+
+ private:
+  // The owner of the removed objects' proxies is told (slot 31 with 4);
+  // any failure on the way is E_FAIL.
+  static HRESULT TellProxyOwner(const JUnknownArray& removed) {
+    JUnknownArray proxies;
+    struct Releaser {
+      JUnknownArray& array;
+      ~Releaser() {
+        for (LONG i = 0; i < array.GetSize(); ++i)
+          if (array[i]) array[i]->Release();
+      }
+    } releaser{proxies};
+    const HRESULT listed = host::GetProxiesOfObjects(&removed, &proxies, 0, 0);
+    if (FAILED(listed)) return E_FAIL;
+    IUnknown* proxy = nullptr;
+    for (LONG i = 0; i < proxies.GetSize() && !proxy; ++i) proxy = proxies[i];
+    if (!proxy) return E_FAIL;
+    ComPtr<IMultiProxy> multi;
+    if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
+    ComPtr<IUnknown> owner;
+    if (FAILED(multi->GetContext(owner.put(), 0)) || !owner) return E_FAIL;
+    ComPtr<IProxyOwnerInternal> proxyOwner;
+    if (FAILED(QueryNonNull(owner.Get(), &proxyOwner))) return E_FAIL;
+    return FAILED(proxyOwner->MarkChanged(4)) ? E_FAIL : S_OK;
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDAttachedPropertyTable)
+
+namespace {
+// The table at a 1-based host index and whether the collection lists it
+// (its flags 2 and 1 both 0).
+HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnknown>* table, bool* listed) {
+  Variant position;
+  position.vt = VT_I4;
+  position.lVal = index;
+  RETURN_IF_FAILED(tables->GetItem(position, table->put()));
+  ComPtr<IPropertyTableFlagsInternal> flags;
+  RETURN_IF_FAILED(QueryNonNull(table->Get(), &flags));
+  LONG second = 0, first = 0;
+  RETURN_IF_FAILED(flags->GetFlag(2, &second));
+  RETURN_IF_FAILED(flags->GetFlag(1, &first));
+  *listed = second == 0 && first == 0;
+  return S_OK;
+}
+}  // namespace
+
+class CDAttachedPropertyTables final
+    : public AutomationObject<CDAttachedPropertyTables, IAttachedPropertyTablesAuto> {
+ public:
+  using Internal = IAttachedPropertyTablesInternal;
+  static constexpr const IID& kDispIID = DIID_AttachedPropertyTables;
+  static constexpr const IID& kVtblIID = IID_IAttachedPropertyTablesAuto;
+  static constexpr SourceFile kSource{".\\src\\AtPrpTbs", "CDAttachedPropertyTables::IAttachedPropertyTablesAutoImp"};
+
+  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
+    return GetDispatch(&Internal::GetApplication, ppApplication, ZQ_ON_SUCCESS(82));
+  }
+  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
+    return GetDispatch(&Internal::GetParent, ppParent, ZQ_DIRECT(0));
+  }
+
+  // The number of listed tables.
+  STDMETHODIMP get_Count(LONG* pCount) override try {
+    ZQ_METHOD_FRAME();
+    if (!pCount) return E_INVALIDARG;
+    *pCount = 0;
+    ComPtr<Internal> tables;
+    RETURN_IF_FAILED(QueryInternal(&tables));
+    LONG count = 0;
+    RETURN_IF_FAILED(tables->GetCount(&count));
+    for (LONG i = 1; i <= count; ++i) {
+      ComPtr<IUnknown> table;
+      bool listed = false;
+      RETURN_IF_FAILED(TableAt(tables.Get(), i, &table, &listed));
+      if (listed) ++*pCount;
+    }
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // A snapshot of the listed tables; a table that cannot be had fails the call.
+  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppEnumerator) return E_INVALIDARG;
+    *ppEnumerator = nullptr;
+    auto* made = new (std::nothrow)
+        JEnumDataHolder(IID_IEnumVARIANT, &nextCb, &copyCb, &releaseCb, OuterForwardingIUnknown());
+    if (!made) return ReportFailure(E_OUTOFMEMORY, ZQ_SITE(196));
+    ComPtr<IEnumVARIANT> enumerator(made);
+    LONG count = 0;
+    HRESULT hr = get_Count(&count);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(204));
+    if (count > 0) {
+      hr = made->Allocate(static_cast<ULONG>(count));
+      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(213));
+      for (LONG i = 1; i <= count; ++i) {
+        Variant position;
+        position.vt = VT_I4;
+        position.lVal = i;
+        ComPtr<IDispatch> table;
+        hr = Item(position, table.put());
+        if (SUCCEEDED(hr) && !table) hr = E_POINTER;
+        if (SUCCEEDED(hr)) hr = table->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&made->Items()[i - 1]));
+        if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(222));
+      }
+    }
+    *ppEnumerator = enumerator.Detach();
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // The listed table at a 1-based index; E_INVALIDARG for an index that
+  // names none. The output is written on success only.
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppItem) return E_INVALIDARG;
+    Variant position;
+    if (FAILED(VariantChangeType(&position, &index, 0, VT_I4)) || position.lVal < 1) return E_INVALIDARG;
+    ComPtr<Internal> tables;
+    RETURN_IF_FAILED(QueryInternal(&tables));
+    LONG count = 0;
+    RETURN_IF_FAILED(tables->GetCount(&count));
+    LONG listedSoFar = 0;
+    for (LONG i = 1; i <= count; ++i) {
+      ComPtr<IUnknown> table;
+      bool listed = false;
+      RETURN_IF_FAILED(TableAt(tables.Get(), i, &table, &listed));
+      if (listed && ++listedSoFar == position.lVal) return DispatchOnSuccess(table.Get(), ppItem, ZQ_SITE(0));
+    }
+    return E_INVALIDARG;
+  } ZQ_MEMBER_CATCH
+
+  // A new table from a definition over the objects of the pairs (note the
+  // order: kinds, then objects), named when a text name is given.
+  STDMETHODIMP Add(IDispatch* definition, LONG count, SAFEARRAY** kinds, SAFEARRAY** objects, VARIANT name,
+                   IDispatch** ppTable) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppTable) return E_INVALIDARG;
+    *ppTable = nullptr;
+    if (!definition) return E_INVALIDARG;
+    RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
+    ComPtr<Internal> tables;
+    RETURN_IF_FAILED(QueryInternal(&tables));
+    ComPtr<IUnknown> definitionIdentity;
+    RETURN_IF_FAILED(definition->QueryInterface(IID_IUnknown, definitionIdentity.put_void()));
+    ObjectList references;
+    RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &references));
+    JUnknownArray array;
+    for (const auto& reference : references)
+      RETURN_IF_FAILED(array.Add(reference.Get()));
+    ComPtr<IUnknown> table;
+    RETURN_IF_FAILED(tables->Add(&array, definitionIdentity.Get(), 0, table.put()));
+    if (!table) return E_POINTER;
+    if (!IsVariantMissing(name)) {
+      ComPtr<IAttachedPropertyTableInternal> named;
+      RETURN_IF_FAILED(QueryNonNull(table.Get(), &named));
+      if ((name.vt & VT_TYPEMASK) == VT_BSTR) {
+        const BSTR* text = (name.vt & VT_BYREF) ? name.pbstrVal : &name.bstrVal;
+        if (!text) return E_INVALIDARG;
+        GUserText hostName;
+        hostName.AssignBSTR(*text);
+        RETURN_IF_FAILED(named->SetName(&hostName));
+      }
+    }
+    return DispatchOnSuccess(table.Get(), ppTable, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDAttachedPropertyTables)

@@ -1,0 +1,21 @@
+// The extruded cutout: the members of the extruded protrusion. Only the
+// application, the bounds' getters, GetStyle and the suppress variable
+// report; a new bound replaces the old one inside the reference-replacement
+// bracket without clearing the other kind.
+#include "framework/blocks/ExtentMembers.h"
+#include "idl/extruded.h"
+#include "internal/extruded.h"
+#include "framework/blocks/ProfileMembers.h"
+
+class CDExtrudedCutout final : public AutomationObject<CDExtrudedCutout, IExtrudedCutoutAuto, FeatureMembers,
+                                                       ProfileMembers, ExtentMembers> {
+ public:
+  using Internal = IExtrudedCutoutInternal;
+  static constexpr const IID& kDispIID = DIID_ExtrudedCutout;
+  static constexpr const IID& kVtblIID = IID_IExtrudedCutoutAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdextcut", "CDExtrudedCutout::IExtrudedCutoutAutoImp"};
+  static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
+  static constexpr ExtentOptions kExtent{
+      .faces = 0, .boundSetter = 0, .replacement = BoundReplacement::Bracketed};
+};
+ZQ_OBJECT_MAP_ENTRY(CDExtrudedCutout)

@@ -1,0 +1,18 @@
+// A model's extruded cutouts: the common collection members and the extruded
+// adders. Only the application and the general Add report; the bounds of a
+// from-to cutout pass as the caller gave them.
+#include "framework/blocks/ExtrudedAdders.h"
+#include "idl/extruded.h"
+#include "internal/extruded.h"
+
+class CDExtrudedCutouts final : public AutomationObject<CDExtrudedCutouts, IExtrudedCutoutsAuto, CollectionMembers,
+                                                        ExtrudedAdders> {
+ public:
+  using Internal = IExtrudedCutoutsInternal;
+  static constexpr const IID& kDispIID = DIID_ExtrudedCutouts;
+  static constexpr const IID& kVtblIID = IID_IExtrudedCutoutsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdexcuts", "CDExtrudedCutouts::IExtrudedCutoutsAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
+  static constexpr ExtrudedAddOptions kAdds{.reports = false, .planeOnFace = false};
+};
+ZQ_OBJECT_MAP_ENTRY(CDExtrudedCutouts)

@@ -1,0 +1,19 @@
+// The extruded protrusion: the common feature members with the profile and
+// extent members between them (nothing of its own). Every lookup reports; a
+// new plane clears the bounding face and a new face the bounding plane.
+#include "framework/blocks/ExtentMembers.h"
+#include "idl/extruded.h"
+#include "internal/extruded.h"
+#include "framework/blocks/ProfileMembers.h"
+
+class CDExtrudedProtrusion final : public AutomationObject<CDExtrudedProtrusion, IExtrudedProtrusionAuto,
+                                                           FeatureMembers, ProfileMembers, ExtentMembers> {
+ public:
+  using Internal = IExtrudedProtrusionInternal;
+  static constexpr const IID& kDispIID = DIID_ExtrudedProtrusion;
+  static constexpr const IID& kVtblIID = IID_IExtrudedProtrusionAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdextptn", "CDExtrudedProtrusion::IExtrudedProtrusionAutoImp"};
+  static constexpr FeatureOptions kFeature{};
+  static constexpr ExtentOptions kExtent{};
+};
+ZQ_OBJECT_MAP_ENTRY(CDExtrudedProtrusion)

@@ -1,0 +1,19 @@
+// A model's extruded protrusions: the common collection members and the
+// extruded adders. The parent, Item and the workers report; a planar face
+// that bounds a from-to protrusion passes as a reference plane on it.
+#include "framework/blocks/ExtrudedAdders.h"
+#include "idl/extruded.h"
+#include "internal/extruded.h"
+
+class CDExtrudedProtrusions final : public AutomationObject<CDExtrudedProtrusions, IExtrudedProtrusionsAuto,
+                                                            CollectionMembers, ExtrudedAdders> {
+ public:
+  using Internal = IExtrudedProtrusionsInternal;
+  static constexpr const IID& kDispIID = DIID_ExtrudedProtrusions;
+  static constexpr const IID& kVtblIID = IID_IExtrudedProtrusionsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdetptns", "CDExtrudedProtrusions::IExtrudedProtrusionsAutoImp"};
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr ExtrudedAddOptions kAdds{.reports = true, .planeOnFace = true};
+};
+ZQ_OBJECT_MAP_ENTRY(CDExtrudedProtrusions)

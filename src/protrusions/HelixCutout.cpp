@@ -1,0 +1,15 @@
+// The helix cutout: the common feature members with the profile members
+// between them (nothing of its own).
+#include "idl/protrusions.h"
+#include "internal/protrusions.h"
+#include "framework/blocks/ProfileMembers.h"
+
+class CDHelixCutout final : public AutomationObject<CDHelixCutout, IHelixCutoutAuto, FeatureMembers, ProfileMembers> {
+ public:
+  using Internal = IHelixCutoutInternal;
+  static constexpr const IID& kDispIID = DIID_HelixCutout;
+  static constexpr const IID& kVtblIID = IID_IHelixCutoutAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdhelcut", "CDHelixCutout::IHelixCutoutAutoImp"};
+  static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
+};
+ZQ_OBJECT_MAP_ENTRY(CDHelixCutout)

@@ -1,0 +1,16 @@
+// A model's helix cutouts: the common collection members and the two helix
+// adders.
+#include "protrusions/HelixAdders.h"
+#include "idl/protrusions.h"
+#include "internal/helixes.h"
+
+class CDHelixCutouts final
+    : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
+ public:
+  using Internal = IHelixCutoutsInternal;
+  static constexpr const IID& kDispIID = DIID_HelixCutouts;
+  static constexpr const IID& kVtblIID = IID_IHelixCutoutsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdhlcuts", "CDHelixCutouts::IHelixCutoutsAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDHelixCutouts)

@@ -1,0 +1,16 @@
+// The helix protrusion: the common feature members with the profile members
+// between them (nothing of its own).
+#include "idl/protrusions.h"
+#include "internal/protrusions.h"
+#include "framework/blocks/ProfileMembers.h"
+
+class CDHelixProtrusion final
+    : public AutomationObject<CDHelixProtrusion, IHelixProtrusionAuto, FeatureMembers, ProfileMembers> {
+ public:
+  using Internal = IHelixProtrusionInternal;
+  static constexpr const IID& kDispIID = DIID_HelixProtrusion;
+  static constexpr const IID& kVtblIID = IID_IHelixProtrusionAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdhelprt", "CDHelixProtrusion::IHelixProtrusionAutoImp"};
+  static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
+};
+ZQ_OBJECT_MAP_ENTRY(CDHelixProtrusion)

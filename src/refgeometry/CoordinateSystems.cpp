@@ -1,0 +1,183 @@
+// A part's user coordinate systems (CDCoordinateSystems): the collection
+// members and the four ways of adding a system (by values, by geometry,
+// relative to another system, from a matrix), each one definition handed to
+// the host.
+#include "framework/collection.h"
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/math.h"
+#include "host/utility.h"
+#include "idl/refgeometry.h"
+#include "internal/refgeometry.h"
+#include "refgeometry/RefGeometry.h"
+
+namespace {
+
+// The command-utility module's export that marks an object's path for
+// rebuild in an assembly (object, object, 1).
+constexpr char kMarkForRebuild[] = "JAsmMarkPathFinderForRebuild";
+typedef HRESULT (*MarkForRebuildFunction)(IUnknown* object, IUnknown* path, LONG flag);
+
+// The host's modes of adding.
+constexpr LONG kModeRelative = 1;
+constexpr LONG kModeDefault = 2;
+
+// In an assembly environment a system added by values has its path marked
+// for rebuild; a missing module or export skips the step. The module stays
+// loaded.
+void MarkForRebuildInAssembly(IUnknown* system) {
+  const JEnvironmentType environment;
+  if (!environment.IsAssembly()) return;
+  HMODULE module = JLoadLibrary(kCommandUtilityModule, 0);
+  if (!module) return;
+  auto mark = reinterpret_cast<MarkForRebuildFunction>(GetProcAddress(module, kMarkForRebuild));
+  if (mark) mark(system, system, 1);
+}
+
+// The mode of adding by values: missing is the default; 1 the default, 0
+// the other mode; anything else, and a mode that does not convert, is
+// refused.
+HRESULT ModeOf(const VARIANT& given, LONG* mode) {
+  if (IsVariantMissing(given)) {
+    *mode = kModeDefault;
+    return S_OK;
+  }
+  LONG value = 0;
+  RETURN_IF_FAILED(host::GetIntegerFromVariant(given, &value));
+  if (value == 1) {
+    *mode = kModeDefault;
+  } else if (value == 0) {
+    *mode = kModeRelative;
+  } else {
+    return E_INVALIDARG;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+class CDCoordinateSystems final
+    : public AutomationObject<CDCoordinateSystems, ICoordinateSystemsAuto, CollectionMembers> {
+ public:
+  using Internal = ICoordinateSystemsInternal;
+  static constexpr const IID& kDispIID = DIID_CoordinateSystems;
+  static constexpr const IID& kVtblIID = IID_ICoordinateSystemsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdcdsyss", "CDCoordinateSystems::ICoordinateSystemsAutoImp"};
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = 130, .parentLine = 165, .itemLine = 249, .itemClearsOutput = true};
+
+  STDMETHODIMP Add(VARIANT x, VARIANT y, VARIANT z, VARIANT r1, VARIANT r2, VARIANT r3, VARIANT mode,
+                   IDispatch** ppSystem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppSystem) return E_INVALIDARG;
+    LONG hostMode = kModeDefault;
+    RETURN_IF_FAILED(ModeOf(mode, &hostMode));
+    ComPtr<ICoordinateSystemsInternal> systems;
+    RETURN_IF_FAILED(QueryInternal(&systems));
+    CoordinateSystemDefinition definition;
+    RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
+    RETURN_IF_FAILED(ReadOptionalNumbers(r1, r2, r3, &definition.r1, &definition.r2, &definition.r3));
+    ComPtr<IUnknown> system;
+    RETURN_IF_FAILED(AddCoordinateSystem(systems.Get(), definition, hostMode, system.put()));
+    if (!system) return E_POINTER;
+    MarkForRebuildInAssembly(system.Get());
+    return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP AddByGeometry(LONG firstAxis, IDispatch* firstGeometry, LONG firstValue, LONG secondAxis,
+                             IDispatch* secondGeometry, LONG secondValue, IDispatch* origin, LONG kind, VARIANT x,
+                             VARIANT y, VARIANT z, IDispatch** ppSystem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppSystem || !firstGeometry || !secondGeometry || firstAxis == secondAxis) return E_INVALIDARG;
+    ComPtr<ICoordinateSystemsInternal> systems;
+    RETURN_IF_FAILED(QueryInternal(&systems));
+    ComPtr<IUnknown> first, second;
+    RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(firstGeometry, &first), ZQ_SITE(662)));
+    RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(secondGeometry, &second), ZQ_SITE(665)));
+    CoordinateSystemDefinition definition;
+    RETURN_IF_FAILED(ReportIfFailed(AxisIndexOf(firstAxis, &definition.firstAxis), ZQ_SITE(669)));
+    RETURN_IF_FAILED(ReportIfFailed(AxisIndexOf(secondAxis, &definition.secondAxis), ZQ_SITE(672)));
+    ComPtr<IUnknown> keyPoint;
+    if (origin) {
+      ComPtr<IUnknown> originObject;
+      RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(680)));
+      RETURN_IF_FAILED(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint));
+      definition.type = kByGeometryAtKeyPoint;
+    } else {
+      RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
+      definition.type = kByGeometry;
+    }
+    definition.keyPoint = keyPoint.Get();
+    definition.firstAxisObject = first.Get();
+    definition.firstAxisValue = firstValue;
+    definition.secondAxisObject = second.Get();
+    definition.secondAxisValue = secondValue;
+    ComPtr<IUnknown> system;
+    RETURN_IF_FAILED(AddCoordinateSystem(systems.Get(), definition, kModeDefault, system.put()));
+    return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP AddRelativeToCoordinateSystem(IDispatch* reference, IDispatch* origin, LONG kind, VARIANT x, VARIANT y,
+                                             VARIANT z, VARIANT r1, VARIANT r2, VARIANT r3,
+                                             IDispatch** ppSystem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppSystem) return E_INVALIDARG;
+    ComPtr<ICoordinateSystemsInternal> systems;
+    RETURN_IF_FAILED(QueryInternal(&systems));
+    CoordinateSystemDefinition definition;
+    ComPtr<IUnknown> keyPoint;
+    if (origin) {
+      ComPtr<IUnknown> originObject;
+      RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(485)));
+      RETURN_IF_FAILED(ReportIfFailed(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint), ZQ_SITE(488)));
+    } else {
+      RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
+    }
+    RETURN_IF_FAILED(ReadOptionalNumbers(r1, r2, r3, &definition.r1, &definition.r2, &definition.r3));
+    ComPtr<IUnknown> relativeTo;
+    if (reference) {
+      RETURN_IF_FAILED(IdentityOf(reference, &relativeTo, ZQ_SITE(554)));
+      definition.type = kRelative;
+    } else {
+      definition.type = origin ? kByValuesAtKeyPoint : kByValues;
+    }
+    definition.keyPoint = keyPoint.Get();
+    definition.reference = relativeTo.Get();
+    ComPtr<IUnknown> system;
+    RETURN_IF_FAILED(ReportIfFailed(AddCoordinateSystem(systems.Get(), definition, kModeRelative, system.put()),
+                                    ZQ_SITE(575)));
+    return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+
+  // Sixteen doubles by rows: three direction rows and the origin row, the
+  // last column 0, 0, 0, 1.
+  STDMETHODIMP AddByMatrix(SAFEARRAY** ppMatrix, IDispatch** ppSystem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppSystem || !ppMatrix) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    RETURN_IF_FAILED(CheckClientArray(16, *ppMatrix, ClientElements::Doubles));
+    double m[16] = {};
+    RETURN_IF_FAILED(GetValuesFromSafeArray(*ppMatrix, 16, m));
+    if (m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[15] != 1.0) return E_INVALIDARG;
+    double xAxis[3], yAxis[3], zAxis[3], point[3], transform[16], copy[16], origin[3];
+    RETURN_IF_FAILED(host::MakeVector(m[0], m[1], m[2], xAxis));
+    RETURN_IF_FAILED(host::MakeVector(m[4], m[5], m[6], yAxis));
+    RETURN_IF_FAILED(host::MakeVector(m[8], m[9], m[10], zAxis));
+    RETURN_IF_FAILED(host::MakePoint(m[12], m[13], m[14], point));
+    RETURN_IF_FAILED(host::BuildTransform(xAxis, yAxis, zAxis, point, transform));
+    RETURN_IF_FAILED(host::CopyTransform(transform, copy));
+    CoordinateSystemDefinition definition;
+    RETURN_IF_FAILED(host::DecomposeTransform(copy, &definition.r1, &definition.r2, &definition.r3, origin));
+    definition.x = m[12];
+    definition.y = m[13];
+    definition.z = m[14];
+    ComPtr<ICoordinateSystemsInternal> systems;
+    RETURN_IF_FAILED(QueryInternal(&systems));
+    ComPtr<IUnknown> system;
+    RETURN_IF_FAILED(AddCoordinateSystem(systems.Get(), definition, kModeDefault, system.put()));
+    return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDCoordinateSystems)

@@ -1,0 +1,52 @@
+// One reference axis (CDRefAxis): its name, its three vectors, its display
+// texts and its attribute sets.
+#include "framework/featureutil.h"
+#include "idl/refgeometry.h"
+#include "internal/refgeometry.h"
+#include "framework/blocks/FeatureMembers.h"
+#include "refgeometry/RefGeometry.h"
+
+class CDRefAxis final : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMembers> {
+ public:
+  using Internal = IRefAxisInternal;
+  static constexpr const IID& kDispIID = DIID_RefAxis;
+  static constexpr const IID& kVtblIID = IID_IRefAxisAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdrefaxi", "CDRefAxis::IRefAxisAutoImp"};
+  // Only the application's failed IDispatch query reports.
+  static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(94, 0)};
+
+  // The host's name text less its last character; none gives a null name.
+  STDMETHODIMP get_Name(BSTR* pName) override try {
+    ZQ_METHOD_FRAME();
+    if (!pName) return E_INVALIDARG;
+    ComPtr<IRefAxisInternal> axis;
+    RETURN_IF_FAILED(QueryInternal(&axis));
+    BStr text;
+    RETURN_IF_FAILED(axis->GetName(text.put()));
+    return HostNameToClient(text.Get(), pName);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP get_FirstVector(SAFEARRAY** ppVector) override {
+    return Vector(&IRefAxisInternal::GetFirstVector, ppVector);
+  }
+  STDMETHODIMP get_SecondVector(SAFEARRAY** ppVector) override {
+    return Vector(&IRefAxisInternal::GetSecondVector, ppVector);
+  }
+  STDMETHODIMP get_ThirdVector(SAFEARRAY** ppVector) override {
+    return Vector(&IRefAxisInternal::GetThirdVector, ppVector);
+  }
+
+ private:
+  // One vector of the host (three doubles, starting at 0.0) as a new array.
+  HRESULT Vector(HRESULT (STDMETHODCALLTYPE IRefAxisInternal::*read)(DOUBLE*), SAFEARRAY** ppVector) const noexcept {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppVector) return E_INVALIDARG;
+      ComPtr<IRefAxisInternal> axis;
+      RETURN_IF_FAILED(QueryInternal(&axis));
+      double vector[3] = {0.0, 0.0, 0.0};
+      RETURN_IF_FAILED((axis.Get()->*read)(vector));
+      return VectorToClient(vector, ppVector);
+    });
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDRefAxis)

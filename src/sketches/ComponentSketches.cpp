@@ -1,0 +1,17 @@
+// The component sketches of a document (CDComponentSketches): listed, and
+// added marked as component sketches (bits 0x1 and 0x8000 of the flag word).
+#include "idl/sketches.h"
+#include "internal/sketches.h"
+#include "sketches/SketchMembers.h"
+
+class CDComponentSketches final : public AutomationObject<CDComponentSketches, IComponentSketchesAuto,
+                                                           SketchCollectionMembers, SketchListMembers> {
+ public:
+  using Internal = IComponentSketchesInternal;
+  static constexpr const IID& kDispIID = DIID_ComponentSketches;
+  static constexpr const IID& kVtblIID = IID_IComponentSketchesAuto;
+  static constexpr SourceFile kSource{".\\src\\CDCompSketches", "CDComponentSketches::IComponentSketchesAutoImp"};
+  static constexpr int kApplicationLine = 84;
+  static constexpr LONG kNewSketchBits = 0x8001;
+};
+ZQ_OBJECT_MAP_ENTRY(CDComponentSketches)

@@ -1,0 +1,13 @@
+// A two-dimensional mounting boss (CDMountingBoss2d): the members of a 2-D
+// hole item (holes2d.h) over its own interface.
+#include "idl/sketches.h"
+#include "sketches/Hole2dMembers.h"
+
+class CDMountingBoss2d final : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {
+ public:
+  using Internal = IMountingBoss2dInternal;
+  static constexpr const IID& kDispIID = DIID_MountingBoss2d;
+  static constexpr const IID& kVtblIID = IID_IMountingBoss2dAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdsbos2d", "CDMountingBoss2d::IMountingBoss2dAutoImp"};
+};
+ZQ_OBJECT_MAP_ENTRY(CDMountingBoss2d)

@@ -1,0 +1,18 @@
+// The two-dimensional mounting bosses of a sketch
+// (CDMountingBoss2dCollection): every member one call of the host
+// collection's own interface.
+#include "idl/sketches.h"
+#include "sketches/Hole2dMembers.h"
+
+class CDMountingBoss2dCollection final
+    : public AutomationObject<CDMountingBoss2dCollection, IMountingBoss2dCollectionAuto, CollectionMembers,
+                              Hole2dCollectionMembers> {
+ public:
+  using Internal = IMountingBoss2dCollectionInternal;
+  static constexpr const IID& kDispIID = DIID_MountingBoss2dCollection;
+  static constexpr const IID& kVtblIID = IID_IMountingBoss2dCollectionAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdsbos2ds",
+                                      "CDMountingBoss2dCollection::IMountingBoss2dCollectionAutoImp"};
+  static constexpr CollectionOptions kCollection{.applicationLine = 81};
+};
+ZQ_OBJECT_MAP_ENTRY(CDMountingBoss2dCollection)

@@ -1,0 +1,576 @@
+// A profile (CDProfile): the two-dimensional elements a client draws on a
+// placement object inside a profile set. Most members hand one call to the
+// host profile; the element lists, the finishing member, the relationship
+// preferences, the profile helper, the element styles and the conversions to
+// curves have logic of their own.
+#include <new>
+#include <utility>
+
+#include "framework/pautoutl.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/partmodelling.h"
+#include "host/preferences.h"
+#include "host/profilehelper.h"
+#include "idl/sketches.h"
+#include "internal/documents.h"
+#include "internal/features.h"
+#include "internal/sketches.h"
+#include "framework/blocks/Persist.h"
+#include "sketches/ProfileOps.h"
+#include "sketches/SketchMembers.h"
+#include "sketches/VariantArg.h"
+
+namespace {
+
+constexpr char kPath[] = ".\\src\\Cdprofil";
+
+// The tolerance of the conversion to curves.
+constexpr double kCurveTolerance = 0.00001;
+
+// The style kinds an element with the automatic linear style can have.
+bool IsLinearStyleKind(SHORT kind) { return kind >= 112 && kind <= 115; }
+
+// The order in which the relationship preferences are saved, set and restored.
+constexpr SkPrefsMervdraw::MvDrRelationships kRelationshipOrder[SkPrefsMervdraw::kRelationshipCount] = {
+    SkPrefsMervdraw::MvDrRelationships(0),  SkPrefsMervdraw::MvDrRelationships(1),
+    SkPrefsMervdraw::MvDrRelationships(2),  SkPrefsMervdraw::MvDrRelationships(3),
+    SkPrefsMervdraw::MvDrRelationships(4),  SkPrefsMervdraw::MvDrRelationships(5),
+    SkPrefsMervdraw::MvDrRelationships(21), SkPrefsMervdraw::MvDrRelationships(22),
+    SkPrefsMervdraw::MvDrRelationships(6),  SkPrefsMervdraw::MvDrRelationships(7),
+    SkPrefsMervdraw::MvDrRelationships(8),  SkPrefsMervdraw::MvDrRelationships(9),
+    SkPrefsMervdraw::MvDrRelationships(10), SkPrefsMervdraw::MvDrRelationships(11),
+    SkPrefsMervdraw::MvDrRelationships(12), SkPrefsMervdraw::MvDrRelationships(13),
+    SkPrefsMervdraw::MvDrRelationships(14), SkPrefsMervdraw::MvDrRelationships(15),
+    SkPrefsMervdraw::MvDrRelationships(16), SkPrefsMervdraw::MvDrRelationships(17),
+    SkPrefsMervdraw::MvDrRelationships(18), SkPrefsMervdraw::MvDrRelationships(19),
+    SkPrefsMervdraw::MvDrRelationships(20)};
+
+// The user's remember flags, saved where they could be read and put back on
+// every path; every kind read is remembered while the object lives.
+class RememberEveryRelationship {
+ public:
+  RememberEveryRelationship() {
+    for (int i = 0; i < SkPrefsMervdraw::kRelationshipCount; ++i)
+      m_read[i] = SUCCEEDED(m_prefs.GetRememberRelationship(kRelationshipOrder[i], &m_saved[i]));
+    for (int i = 0; i < SkPrefsMervdraw::kRelationshipCount; ++i)
+      if (m_read[i]) m_prefs.SetRememberRelationship(kRelationshipOrder[i], 1);
+  }
+  RememberEveryRelationship(const RememberEveryRelationship&) = delete;
+  RememberEveryRelationship& operator=(const RememberEveryRelationship&) = delete;
+  ~RememberEveryRelationship() {
+    for (int i = 0; i < SkPrefsMervdraw::kRelationshipCount; ++i) {
+      if (!m_read[i]) continue;
+      try {
+        m_prefs.SetRememberRelationship(kRelationshipOrder[i], m_saved[i]);
+      } catch (...) {
+        // Restoring never throws out of the member.
+      }
+    }
+  }
+
+ private:
+  SkPrefsMervdraw m_prefs;
+  LONG m_saved[SkPrefsMervdraw::kRelationshipCount] = {};
+  bool m_read[SkPrefsMervdraw::kRelationshipCount] = {};
+};
+
+// Queries every object for IDispatch into out (a null object is E_POINTER);
+// the first failure is returned.
+HRESULT QueryDispatches(IUnknown* const* objects, LONG count, IDispatch** out) {
+  for (LONG i = 0; i < count; ++i) {
+    if (!objects[i]) return E_POINTER;
+    RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out[i])));
+    if (!out[i]) return E_POINTER;
+  }
+  return S_OK;
+}
+
+// A CoTaskMemAlloc'ed array of referenced interface pointers, released and
+// freed when it goes.
+template <class I>
+class TaskArray {
+ public:
+  TaskArray() = default;
+  TaskArray(const TaskArray&) = delete;
+  TaskArray& operator=(const TaskArray&) = delete;
+  ~TaskArray() {
+    if (!m_items) return;
+    for (LONG i = 0; i < m_count; ++i)
+      if (m_items[i]) m_items[i]->Release();
+    CoTaskMemFree(m_items);
+  }
+  // Takes an array of count elements.
+  void Attach(I** items, LONG count) {
+    m_items = items;
+    m_count = count;
+  }
+  I*** put() { return &m_items; }
+  void SetCount(LONG count) { m_count = count; }
+  I** get() const { return m_items; }
+
+ private:
+  I** m_items = nullptr;
+  LONG m_count = 0;
+};
+
+}  // namespace
+
+class CDProfile final : public AutomationObject<CDProfile, IProfileAuto> {
+ public:
+  using Internal = IProfileInternal;
+  static constexpr const IID& kDispIID = DIID_Profile;
+  static constexpr const IID& kVtblIID = IID_IProfileAuto;
+  static constexpr SourceFile kSource{kPath, "CDProfile::IProfileAutoImp"};
+
+  // The creator: the new face is entered among the live profile faces, so
+  // that the operation adding the profile opened can be kept for it.
+  static HRESULT CreateInstance(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject) {
+    const HRESULT hr = AutomationObject::CreateInstance(pOuter, pTypeInfo, ppObject);
+    if (SUCCEEDED(hr)) kept_operations::FaceCreated((*ppObject)->OuterUnknown());
+    return hr;
+  }
+  ~CDProfile() override { kept_operations::FaceDestroyed(OuterUnknown()); }
+
+  // ------------------------------------------------------------ objects
+  STDMETHODIMP get_Application(IDispatch** out) override {
+    return Object(&IProfileInternal::GetApplication, out, ZQ_DIRECT(111));
+  }
+  STDMETHODIMP get_Parent(IDispatch** out) override { return Object(&IProfileInternal::GetParent, out, ZQ_DIRECT(0)); }
+  STDMETHODIMP get_Placement(IDispatch** out) override {
+    return Object(&IProfileInternal::GetPlacement, out, ZQ_DIRECT(0));
+  }
+  STDMETHODIMP get_Object11(IDispatch** out) override { return Object(&Internal::GetObject11, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object12(IDispatch** out) override { return Object(&Internal::GetObject12, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object13(IDispatch** out) override { return Object(&Internal::GetObject13, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object14(IDispatch** out) override { return Object(&Internal::GetObject14, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object15(IDispatch** out) override { return Object(&Internal::GetObject15, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object16(IDispatch** out) override { return Object(&Internal::GetObject16, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object17(IDispatch** out) override { return Object(&Internal::GetObject17, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object18(IDispatch** out) override { return Object(&Internal::GetObject18, out, ZQ_DIRECT(0)); }
+  STDMETHODIMP get_Object19(IDispatch** out) override { return Object(&Internal::GetObject19, out, ZQ_DIRECT(0)); }
+  STDMETHODIMP get_Object20(IDispatch** out) override { return Object(&Internal::GetObject20, out, ZQ_DIRECT(0)); }
+  STDMETHODIMP get_Object40(IDispatch** out) override { return Object(&Internal::GetObject40, out, ZQ_DIRECT(0)); }
+  STDMETHODIMP get_Object48(IDispatch** out) override { return Object(&Internal::GetObject48, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object27(IDispatch** out) override { return Object(&Internal::GetObject27, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object28(IDispatch** out) override { return Object(&Internal::GetObject28, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object43(IDispatch** out) override { return Object(&Internal::GetObject43, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object44(IDispatch** out) override { return Object(&Internal::GetObject44, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Object45(IDispatch** out) override { return Object(&Internal::GetObject45, out, ZQ_ON_SUCCESS(0)); }
+  // The output is null before the host is asked.
+  STDMETHODIMP get_Object36(IDispatch** out) override {
+    if (out) *out = nullptr;
+    return Object(&Internal::GetObject36, out, ZQ_ON_SUCCESS(0));
+  }
+  STDMETHODIMP GetObject26(IDispatch* object, IDispatch** out) override {
+    return ObjectFor(&Internal::GetObjectFor26, object, out);
+  }
+  STDMETHODIMP GetObject34(IDispatch* object, IDispatch** out) override {
+    return ObjectFor(&Internal::GetObjectFor34, object, out);
+  }
+
+  // An object, and a VARIANT that receives the result only when it is one
+  // to hold an object: VT_DISPATCH, or VT_DISPATCH | VT_BYREF (what it held
+  // is released). Left out (VT_EMPTY, VT_ERROR), or of another type, it gets
+  // nothing.
+  STDMETHODIMP GetObject35(IDispatch* object, VARIANT* result) override try {
+    ZQ_METHOD_FRAME();
+    if (!object || !result) return E_INVALIDARG;
+    if (result->vt == (VT_DISPATCH | VT_BYREF) && !result->ppdispVal) return E_INVALIDARG;
+    ComPtr<IProfileInternal> profile;
+    RETURN_IF_FAILED(QueryInternal(&profile));
+    ComPtr<IUnknown> argument;
+    RETURN_IF_FAILED(QueryNonNull(object, &argument));
+    ComPtr<IUnknown> found;
+    RETURN_IF_FAILED(profile->GetObjectFor35(argument.Get(), found.put()));
+    if (result->vt == VT_EMPTY || result->vt == VT_ERROR || !found) return S_OK;
+    ComPtr<IDispatch> dispatch;
+    RETURN_IF_FAILED(found->QueryInterface(IID_IDispatch, dispatch.put_void()));
+    if (result->vt == VT_DISPATCH) {
+      if (result->pdispVal) result->pdispVal->Release();
+      result->pdispVal = dispatch.Detach();
+    } else if (result->vt == (VT_DISPATCH | VT_BYREF)) {
+      if (*result->ppdispVal) (*result->ppdispVal)->Release();
+      *result->ppdispVal = dispatch.Detach();
+    }
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // A reference plane projected into the profile.
+  STDMETHODIMP ProjectRefPlane(IDispatch* plane, IDispatch** out) override try {
+    ZQ_METHOD_FRAME();
+    IUnknown* outer = nullptr;
+    HRESULT hr = GetControllingUnknown(&outer);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1380));
+    if (!out) return ReportFailure(E_INVALIDARG, ZQ_SITE(1384));
+    if (!plane) return ReportFailure(E_INVALIDARG, ZQ_SITE(1391));
+    ComPtr<IProfileInternal> profile;
+    hr = QueryInternal(&profile);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1388));
+    ComPtr<IUnknown> argument;
+    hr = QueryNonNull(plane, &argument);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1391));
+    ComPtr<IUnknown> projected;
+    hr = profile->ProjectRefPlane(argument.Get(), projected.put());
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1394));
+    return HandOutObject(projected.Get(), out, ZQ_DIRECT(1399));
+  } ZQ_MEMBER_CATCH
+
+  // Only a profile of a component sketch (bit 0x8000 of its profile set's
+  // flag word) has it; elsewhere Nothing.
+  STDMETHODIMP get_Object51(IDispatch** out) override try {
+    ZQ_METHOD_FRAME();
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<ISketchFlags> flags;
+    RETURN_IF_FAILED(host::FindOwnerObject(outer, 2, IID_ISketchFlags, flags.put_void()));
+    if (!flags) return S_OK;
+    LONG word = 0;
+    RETURN_IF_FAILED(flags->GetFlags(&word));
+    if (!(word & 0x8000)) return S_OK;
+    return Object(&Internal::GetObject51, out, ZQ_ON_SUCCESS(0));
+  } ZQ_MEMBER_CATCH
+
+  // ------------------------------------------------------------ values
+  STDMETHODIMP PassObject6(IDispatch* object) override try {
+    ZQ_METHOD_FRAME();
+    if (!object) return E_INVALIDARG;
+    ComPtr<IProfileInternal> profile;
+    RETURN_IF_FAILED(QueryInternal(&profile));
+    ComPtr<IUnknown> argument;
+    RETURN_IF_FAILED(QueryNonNull(object, &argument));
+    return profile->PassObject6(argument.Get());
+  } ZQ_MEMBER_CATCH
+  STDMETHODIMP get_ElementCount(LONG* count) override {
+    if (!count) return E_INVALIDARG;
+    return Forward(&IProfileInternal::GetElementCount, count);
+  }
+  STDMETHODIMP PassValue8(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue8, value); }
+  STDMETHODIMP PassValue9(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue9, value); }
+  STDMETHODIMP PassValue10(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue10, value); }
+  STDMETHODIMP PassValue21(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue21, value); }
+  STDMETHODIMP PassValue22(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue22, value); }
+  STDMETHODIMP PassValue46(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue46, value); }
+  STDMETHODIMP PassValues24(double x, double y, double z, LONG_PTR value1, LONG_PTR value2) override {
+    return Forward(&IProfileInternal::PassValues24, x, y, z, value1, value2);
+  }
+  STDMETHODIMP PassValues25(double x, double y, LONG_PTR value1, LONG_PTR value2, LONG_PTR value3) override {
+    return Forward(&IProfileInternal::PassValues25, x, y, value1, value2, value3);
+  }
+  STDMETHODIMP Call39() override { return Forward(&IProfileInternal::Call39); }
+
+  STDMETHODIMP put_Name(BSTR name) override { return RenameWithPane<IProfileInternal>(*this, name); }
+
+  STDMETHODIMP get_AttributeSets(IDispatch** out) override { return AttributeSetsOf(*this, out); }
+  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* present) override {
+    return IsAttributeSetPresentOn(*this, name, present);
+  }
+
+  // ------------------------------------------------------------ finishing
+  // Internal slot 23, then (only after its success) the refresh, then the
+  // end of the operation that adding this profile opened: exactly that one,
+  // whatever its outcome. A profile without such an operation ends none.
+  STDMETHODIMP Finish(LONG_PTR value1, LONG_PTR value2) override try {
+    ZQ_METHOD_FRAME();
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    NamedOperation transparent = kept_operations::Take(outer);
+    ComPtr<IProfileInternal> profile;
+    HRESULT hr = QueryInternal(&profile);
+    if (SUCCEEDED(hr)) hr = profile->Finish(value1, value2);
+    if (SUCCEEDED(hr)) Refresh(outer, profile.Get());
+    transparent.Close();
+    return hr;
+  } ZQ_MEMBER_CATCH
+
+  // ------------------------------------------------------------ element lists
+  // The profile's elements: a count of 0 or less gives a count of 0 and no
+  // array; the host may fill fewer than it announced.
+  STDMETHODIMP GetElements(LONG* pCount, SAFEARRAY** ppElements) override try {
+    ZQ_METHOD_FRAME();
+    if (!pCount || !ppElements) return E_INVALIDARG;
+    ComPtr<IProfileInternal> profile;
+    RETURN_IF_FAILED(QueryInternal(&profile));
+    LONG announced = 0;
+    const HRESULT hr = profile->GetElementCount(&announced);
+    if (FAILED(hr)) return hr;
+    if (announced <= 0) {
+      *pCount = 0;
+      return hr;
+    }
+    OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(announced));
+    LONG filled = announced;
+    RETURN_IF_FAILED(profile->GetElements(&filled, elements.data()));
+    if (filled < 0) filled = 0;
+    if (filled > announced) filled = announced;
+    OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(filled));
+    RETURN_IF_FAILED(QueryDispatches(elements.data(), filled, dispatches.data()));
+    RETURN_IF_FAILED(PutValuesInSafeArray(filled, dispatches.data(), ppElements));
+    *pCount = filled;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP GetRelatedElements(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override try {
+    ZQ_METHOD_FRAME();
+    if (!object || !pCount || !ppElements) return E_INVALIDARG;
+    *pCount = 0;
+    ComPtr<IProfileInternal> profile;
+    RETURN_IF_FAILED(QueryInternal(&profile));
+    ComPtr<IUnknown> argument;
+    RETURN_IF_FAILED(QueryNonNull(object, &argument));
+    LONG count = 0;
+    SafeArrayPtr related;
+    RETURN_IF_FAILED(profile->GetRelatedElements(argument.Get(), &count, related.put()));
+    if (count <= 0) return S_OK;
+    OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
+    RETURN_IF_FAILED(GetValuesFromSafeArray(related.Get(), count, elements.data()));
+    OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
+    RETURN_IF_FAILED(QueryDispatches(elements.data(), count, dispatches.data()));
+    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), ppElements));
+    *pCount = count;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+  STDMETHODIMP GetElementsRelatedTo(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
+    return GetRelatedElements(object, pCount, ppElements);
+  }
+
+  // ------------------------------------------------------------ relationships, helper, styles
+  // Internal slot 31 with every relationship kind remembered; the user's
+  // preferences are put back afterwards, whatever the outcome.
+  STDMETHODIMP RunWithAllRelationships() override try {
+    ZQ_METHOD_FRAME();
+    RememberEveryRelationship remembering;
+    return Forward(&IProfileInternal::RunRelationships);
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP ApplyProfileHelper(IDispatch* element) override try {
+    ZQ_METHOD_FRAME();
+    if (!element) return E_POINTER;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IUnknown> helper;
+    const HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helper.put_void());
+    if (helper) host::ApplyProfileHelper(helper.Get(), element);
+    return hr;
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP QueryProfileHelper(IDispatch* element, VARIANT_BOOL* answer) override try {
+    ZQ_METHOD_FRAME();
+    if (!answer) return E_POINTER;
+    *answer = VARIANT_FALSE;
+    if (!element) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IUnknown> helper;
+    HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helper.put_void());
+    if (helper) {
+      LONG flag = 0;
+      hr = host::QueryProfileHelper(helper.Get(), element, &flag);
+      if (flag != 0) *answer = VARIANT_TRUE;
+    }
+    return hr;
+  } ZQ_MEMBER_CATCH
+
+  // True when the style the element names is of a linear kind and the
+  // element's own style object does not override it.
+  STDMETHODIMP GetElementHasAutomaticLinearStyle(IDispatch* element, VARIANT_BOOL* hasStyle) override try {
+    ZQ_METHOD_FRAME();
+    if (!hasStyle) return E_POINTER;
+    *hasStyle = VARIANT_FALSE;
+    if (!element) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IElementStyleName> named;
+    RETURN_IF_FAILED(element->QueryInterface(IID_IElementStyleName, named.put_void()));
+    if (!named) return S_OK;
+    BStr name;
+    HRESULT hr = named->GetStyleName(name.put());
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2017));
+    ComPtr<IStyleService> styles;
+    hr = host::GetDocumentService(element, IID_IStyleService, styles.put_void());
+    if (SUCCEEDED(hr) && !styles) hr = E_POINTER;
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2020));
+    ComPtr<IUnknown> style;
+    styles->FindStyle(name.Get(), IID_IStyleObject, style.put_void());
+    name.Reset();
+    SHORT kind = 0;
+    hr = styles->GetStyleKind(style.Get(), &kind);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2028));
+    if (!IsLinearStyleKind(kind)) return S_OK;
+    ComPtr<IStyledElement> styled;
+    hr = QueryNonNull(element, &styled);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2045));
+    ComPtr<IUnknown> own;
+    hr = styled->GetStyle(own.put());
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2048));
+    ComPtr<IStyleOverride> override_;
+    if (!own || FAILED(own->QueryInterface(IID_IStyleOverride, override_.put_void())) || !override_) {
+      *hasStyle = VARIANT_TRUE;
+      return S_OK;
+    }
+    LONG overridden = 0;
+    hr = override_->GetOverride(&overridden);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2054));
+    if (overridden == 0) *hasStyle = VARIANT_TRUE;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP SetElementToAutomaticLinearStyle(IDispatch* element) override try {
+    ZQ_METHOD_FRAME();
+    if (!element) return E_POINTER;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IUnknown> helperObject;
+    HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helperObject.put_void());
+    if (FAILED(hr) || !helperObject) return hr;
+    ComPtr<IProfileHelper> helper;
+    hr = QueryNonNull(helperObject.Get(), &helper);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2100));
+    return ReportIfFailed(helper->SetAutomaticLinearStyle(element), ZQ_SITE(2103));
+  } ZQ_MEMBER_CATCH
+
+  // ------------------------------------------------------------ curves
+  // Count elements of the array become curves; NumCurves (VT_I4) and Curves
+  // (an array of objects), when given, receive them. Both are checked before
+  // the host converts anything.
+  STDMETHODIMP ConvertToCurve(LONG count, SAFEARRAY** ppElements, VARIANT* numCurves, VARIANT* curves) override try {
+    ZQ_METHOD_FRAME();
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    if (count == 0 || !ppElements) return E_INVALIDARG;
+    RETURN_IF_FAILED(CheckClientArray(count, *ppElements, ClientElements::Objects));
+    const bool wantCount = Supplied(numCurves);
+    const bool wantCurves = Supplied(curves);
+    if (wantCount && !ValidCountOutput(*numCurves)) return E_INVALIDARG;
+    if (wantCurves && !ValidCurvesOutput(*curves)) return E_INVALIDARG;
+
+    OwnedInterfaces<IUnknown> unpacked(static_cast<std::size_t>(count));
+    HRESULT hr = GetValuesFromSafeArray(*ppElements, count, unpacked.data());
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1816));
+    OwnedList elements;
+    for (LONG i = 0; i < count; ++i) {
+      ComPtr<IUnknown> element;
+      if (!unpacked[static_cast<std::size_t>(i)]) return E_INVALIDARG;
+      RETURN_IF_FAILED(QueryNonNull(unpacked[static_cast<std::size_t>(i)], &element));
+      RETURN_IF_FAILED((*elements).Add(element.Get()));
+      element.Detach();
+    }
+    ComPtr<IProfileInternal> profile;
+    RETURN_IF_FAILED(QueryInternal(&profile));
+    OwnedList converted;
+    hr = profile->ConvertToCurves(1, 0, elements.get(), 0, 0, kCurveTolerance, converted.get(), 0);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1832));
+    const LONG made = (*converted).GetSize();
+    if (wantCount) {
+      if (numCurves->vt & VT_BYREF)
+        *numCurves->plVal = made;
+      else
+        numCurves->lVal = made;
+    }
+    if (wantCurves) {
+      hr = AutUtlCreateAndFillSafearrayInOptionalVariant(curves, made, converted.get(), VT_DISPATCH);
+      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1869));
+    }
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  // The curves of a geometry: the count always, the curves unless the
+  // VARIANT is left out (VT_ERROR).
+  STDMETHODIMP MapGeometryToCurves(IDispatch* geometry, LONG* pCount, VARIANT* curves) override try {
+    ZQ_METHOD_FRAME();
+    if (!geometry || !pCount || !curves) return ReportFailure(E_INVALIDARG, ZQ_SITE(2182));
+    ComPtr<IProfileInternal> profile;
+    RETURN_IF_FAILED(QueryInternal(&profile));
+    const bool wanted = IsVariantSupplied(curves) == 1;
+    LONG count = 0;
+    TaskArray<IUnknown> found;
+    RETURN_IF_FAILED(profile->MapGeometryToCurves(geometry, &count, wanted ? found.put() : nullptr));
+    if (count < 0) return E_FAIL;
+    found.SetCount(count);
+    *pCount = count;
+    if (!wanted) return S_OK;
+    if (count > 0 && !found.get()) return ReportFailure(E_POINTER, ZQ_SITE(2209));
+    TaskArray<IDispatch> dispatches;
+    if (count > 0) {
+      auto* items = static_cast<IDispatch**>(CoTaskMemAlloc(sizeof(IDispatch*) * static_cast<std::size_t>(count)));
+      if (!items) return E_OUTOFMEMORY;
+      for (LONG i = 0; i < count; ++i) items[i] = nullptr;
+      dispatches.Attach(items, count);
+    }
+    for (LONG i = 0; i < count; ++i) {
+      IUnknown* curve = found.get()[i];
+      if (!curve) return ReportFailure(E_POINTER, ZQ_SITE(2209));
+      const HRESULT hr = curve->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches.get()[i]));
+      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2209));
+      if (!dispatches.get()[i]) return ReportFailure(E_POINTER, ZQ_SITE(2209));
+    }
+    return host::PutDispatchArrayInVariant(count, dispatches.get(), curves);
+  } ZQ_MEMBER_CATCH
+
+  // ------------------------------------------------------------ texts
+  STDMETHODIMP get_FirstNameText(BSTR* text) override { return NameText(text, true); }
+  STDMETHODIMP get_SecondNameText(BSTR* text) override { return NameText(text, false); }
+
+ private:
+  // An object getter of IProfileInternal.
+  template <class C, class... P>
+  HRESULT Object(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** out, const ObjectConversion& how) const {
+    return GetObjectOf<IProfileInternal>(*this, method, out, how);
+  }
+
+  // An object in, an object out (directly); a null object is E_INVALIDARG.
+  template <class C, class... P>
+  HRESULT ObjectFor(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch* object, IDispatch** out) const noexcept {
+    return RunInFrame([&]() -> HRESULT {
+      if (!object || !out) return E_INVALIDARG;
+      ComPtr<IProfileInternal> profile;
+      RETURN_IF_FAILED(QueryInternal(&profile));
+      ComPtr<IUnknown> argument;
+      RETURN_IF_FAILED(QueryNonNull(object, &argument));
+      ComPtr<IUnknown> result;
+      RETURN_IF_FAILED((profile.Get()->*method)(argument.Get(), result.put()));
+      return HandOutObject(result.Get(), out, ObjectConversion{true, Site("", 0)});
+    });
+  }
+
+  // After a successful finish: the placement object and the profile set's
+  // drawing context are redrawn, and the profile set is brought up to date
+  // unless the host defers it. Nothing here changes the member's result.
+  static void Refresh(IUnknown* outer, IProfileInternal* profile) {
+    ComPtr<IUnknown> placement;
+    profile->GetPlacement(placement.put());
+    ComPtr<IUnknown> profileSet;
+    host::FindOwnerObject(outer, 2, IID_IUnknown, profileSet.put_void());
+    ComPtr<IUnknown> context;
+    if (profileSet) host::GetProfileSetContext(profileSet.Get(), context.put());
+    host::RefreshProfileDisplay(nullptr, placement.Get(), context.Get(), 0);
+    if (profileSet && host::IsProfileSetUpdateDeferred(profileSet.Get()) == 0) host::UpdateProfileSet(profileSet.Get());
+  }
+
+  // A VARIANT output the client supplied: neither left out nor empty.
+  static bool Supplied(const VARIANT* value) { return value && value->vt != VT_EMPTY && value->vt != VT_ERROR; }
+  // The number of curves goes into a VT_I4 (by value or by reference).
+  static bool ValidCountOutput(const VARIANT& value) {
+    if ((value.vt & 0x0FFF) != VT_I4 || (value.vt & VT_ARRAY)) return false;
+    return !(value.vt & VT_BYREF) || value.plVal;
+  }
+  // The curves go into an array of objects (by value or by reference).
+  static bool ValidCurvesOutput(const VARIANT& value) {
+    if (!(value.vt & VT_ARRAY) || (value.vt & 0x0FFF) != VT_DISPATCH) return false;
+    return !(value.vt & VT_BYREF) || value.pparray;
+  }
+
+  // A name text of the profile's named owner (IModelInternal slot 80, or the
+  // profile itself), exactly its characters.
+  HRESULT NameText(BSTR* text, bool first) const noexcept {
+    return RunInFrame([&]() -> HRESULT {
+      if (!text) return E_INVALIDARG;
+      IUnknown* outer = nullptr;
+      RETURN_IF_FAILED(GetControllingUnknown(&outer));
+      return GetDisplayText(outer, first ? DisplayText::First : DisplayText::Second, text);
+    });
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDProfile)

@@ -1,0 +1,49 @@
+// The profile sets of a document (CDProfileSets). Adding one runs inside a
+// "Transparent" operation on the persist manager that the collection's
+// parent is.
+#include "idl/sketches.h"
+#include "internal/persist.h"
+#include "internal/sketches.h"
+#include "framework/blocks/Persist.h"
+#include "sketches/SketchMembers.h"
+
+class CDProfileSets final : public AutomationObject<CDProfileSets, IProfileSetsAuto, SketchCollectionMembers> {
+ public:
+  using Internal = IProfileSetsInternal;
+  static constexpr const IID& kDispIID = DIID_ProfileSets;
+  static constexpr const IID& kVtblIID = IID_IProfileSetsAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdprsets", "CDProfileSets::IProfileSetsAutoImp"};
+  static constexpr int kApplicationLine = 87;
+
+  // The host's item; none is E_FAIL.
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppItem) return E_POINTER;
+    *ppItem = nullptr;
+    ComPtr<IProfileSetsInternal> sets;
+    RETURN_IF_FAILED(QueryInternal(&sets));
+    ComPtr<IUnknown> item;
+    RETURN_IF_FAILED(sets->GetItem(index, item.put()));
+    if (!item) return E_FAIL;
+    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP PassValue7(LONG_PTR value) override { return Forward(&IProfileSetsInternal::PassValue7, value); }
+
+  // A new profile set; the operation closes on every path.
+  STDMETHODIMP Add(IDispatch** ppProfileSet) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppProfileSet) return E_INVALIDARG;
+    ComPtr<IProfileSetsInternal> sets;
+    RETURN_IF_FAILED(QueryInternal(&sets));
+    ComPtr<IUnknown> parent;
+    sets->GetParent(parent.put());
+    ComPtr<IPersistManager> persistManager;
+    if (parent) parent->QueryInterface(IID_IPersistManager, persistManager.put_void());
+    NamedOperation transparent = NamedOperation::OpenOn(persistManager.Get(), u"Transparent");
+    ComPtr<IUnknown> set;
+    RETURN_IF_FAILED(sets->AddProfileSet(set.put()));
+    return HandOutObject(set.Get(), ppProfileSet, ZQ_ON_SUCCESS(0));
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDProfileSets)

@@ -1,0 +1,159 @@
+// The profiles of a profile set (CDProfiles): counted and indexed by number
+// among the visible profiles only; adding one opens the "Transparent"
+// operation that the new profile keeps until it finishes.
+#include <utility>
+
+#include "host/partmodelling.h"
+#include "idl/sketches.h"
+#include "internal/sketches.h"
+#include "framework/blocks/Persist.h"
+#include "sketches/ProfileOps.h"
+#include "sketches/SketchMembers.h"
+
+namespace {
+
+constexpr char kPath[] = ".\\src\\Cdprofls";
+
+// Whether a profile of the collection is hidden (it answers the marker).
+bool IsHidden(IUnknown* profile) {
+  ComPtr<IUnknown> marker;
+  return SUCCEEDED(profile->QueryInterface(IID_IHiddenProfile, marker.put_void())) && marker;
+}
+
+// Walks the host's profiles in order and stops at the visible one whose
+// position among the visible ones is `wanted` (0: walks them all). Gives
+// the number of visible profiles seen and the one stopped at.
+HRESULT WalkVisible(IProfilesInternal* profiles, LONG wanted, LONG* visible, ComPtr<IUnknown>* found) {
+  *visible = 0;
+  LONG count = 0;
+  RETURN_IF_FAILED(profiles->GetCount(&count));
+  for (LONG i = 1; i <= count; ++i) {
+    VARIANT index;
+    index.vt = VT_I4;
+    index.lVal = i;
+    ComPtr<IUnknown> profile;
+    RETURN_IF_FAILED(profiles->GetItem(index, profile.put()));
+    if (!profile || IsHidden(profile.Get())) continue;
+    if (++*visible == wanted) {
+      *found = std::move(profile);
+      return S_OK;
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+// Whether the object (a profiles collection, or a profile set) belongs to a
+// mirror sketch: bit 0x20 of its profile set's flag word. Every failure
+// answers false, reported.
+bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
+  constexpr const char* kName = "DoesProfileOrSetBelongToMirrorSketch";
+  if (!object) return false;
+  ComPtr<IUnknown> profileSet;
+  ComPtr<IProfilesInternal> profiles;
+  if (SUCCEEDED(object->QueryInterface(IID_IProfilesInternal, profiles.put_void())) && profiles) {
+    HRESULT hr = profiles->GetParent(profileSet.put());
+    if (SUCCEEDED(hr) && !profileSet) hr = E_POINTER;
+    if (FAILED(hr)) {
+      ReportFailure(hr, kPath, 655, kName);
+      return false;
+    }
+  } else {
+    profileSet = object;
+  }
+  ComPtr<ISketchFlags> flags;
+  if (FAILED(profileSet->QueryInterface(IID_ISketchFlags, flags.put_void())) || !flags) {
+    HRESULT hr = host::FindObjectInterface(profileSet.Get(), IID_ISketchFlags, flags.put_void());
+    if (SUCCEEDED(hr) && !flags) hr = E_POINTER;
+    if (FAILED(hr)) {
+      ReportFailure(hr, kPath, 665, kName);
+      return false;
+    }
+  }
+  LONG word = 0;
+  const HRESULT hr = flags->GetFlags(&word);
+  if (FAILED(hr)) {
+    ReportFailure(hr, kPath, 669, kName);
+    return false;
+  }
+  return (word & 0x20) != 0;
+}
+
+class CDProfiles final : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {
+ public:
+  using Internal = IProfilesInternal;
+  static constexpr const IID& kDispIID = DIID_Profiles;
+  static constexpr const IID& kVtblIID = IID_IProfilesAuto;
+  static constexpr SourceFile kSource{kPath, "CDProfiles::IProfilesAutoImp"};
+  static constexpr int kApplicationLine = 91;
+
+  // A name goes to the host as the client gave it (hidden profiles
+  // included); anything that converts to a number is a position from 1
+  // among the visible profiles. No profile there is E_FAIL.
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppItem) return E_POINTER;
+    *ppItem = nullptr;
+    ComPtr<IProfilesInternal> profiles;
+    RETURN_IF_FAILED(QueryInternal(&profiles));
+    Variant copy;
+    HRESULT hr = VariantCopyInd(&copy, &index);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(254));
+    ComPtr<IUnknown> item;
+    if (copy.vt == VT_BSTR || FAILED(VariantChangeType(&copy, &index, 0, VT_I4))) {
+      RETURN_IF_FAILED(profiles->GetItem(index, item.put()));
+    } else {
+      LONG visible = 0;
+      RETURN_IF_FAILED(WalkVisible(profiles.Get(), copy.lVal, &visible, &item));
+    }
+    if (!item) return E_FAIL;
+    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(0));
+  } ZQ_MEMBER_CATCH
+
+  // The number of visible profiles.
+  STDMETHODIMP get_Count(LONG* pCount) override try {
+    ZQ_METHOD_FRAME();
+    if (!pCount) return E_INVALIDARG;
+    ComPtr<IProfilesInternal> profiles;
+    RETURN_IF_FAILED(QueryInternal(&profiles));
+    LONG visible = 0;
+    ComPtr<IUnknown> none;
+    RETURN_IF_FAILED(WalkVisible(profiles.Get(), 0, &visible, &none));
+    *pCount = visible;
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+
+  STDMETHODIMP PassValue8(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue8, value); }
+  STDMETHODIMP PassValue9(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue9, value); }
+  STDMETHODIMP PassValue10(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue10, value); }
+  STDMETHODIMP PassValue11(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue11, value); }
+  STDMETHODIMP PassValue12(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue12, value); }
+  STDMETHODIMP PassValue13(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue13, value); }
+
+  // A new profile drawn on the placement object, never in a mirror sketch.
+  // The "Transparent" operation opened on the placement object's document
+  // is kept for the new profile, whose finishing member closes it; when the
+  // profile cannot be handed out the operation is closed here.
+  STDMETHODIMP Add(IDispatch* placement, IDispatch** ppProfile) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppProfile) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    if (DoesProfileOrSetBelongToMirrorSketch(outer)) return ReportFailure(E_INVALIDARG, ZQ_SITE(592));
+    ComPtr<IProfilesInternal> profiles;
+    RETURN_IF_FAILED(QueryInternal(&profiles));
+    if (!placement) return E_FAIL;
+    ComPtr<IUnknown> object;
+    RETURN_IF_FAILED(QueryNonNull(placement, &object));
+    NamedOperation transparent = NamedOperation::Open(object.Get(), u"Transparent");
+    ComPtr<IUnknown> profile;
+    RETURN_IF_FAILED(profiles->AddProfile(object.Get(), profile.put()));
+    RETURN_IF_FAILED(HandOutObject(profile.Get(), ppProfile, ZQ_ON_SUCCESS(0)));
+    ComPtr<IUnknown> identity;
+    if (transparent.IsOpen() && SUCCEEDED(QueryNonNull(profile.Get(), &identity)))
+      kept_operations::Keep(identity.Get(), transparent);
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDProfiles)

@@ -1,0 +1,68 @@
+// A sketch of a part document (CDSketch). The host's sketch is a profile
+// set: the members ask it for IProfileSetInternal, and for its flag word
+// (ISketchFlags) and style (IStyledElement); those it shares with the
+// component sketch are SketchMembers (sketchmembers.h).
+#include "idl/sketches.h"
+#include "internal/sketches.h"
+#include "sketches/SketchMembers.h"
+
+class CDSketch final : public AutomationObject<CDSketch, ISketchAuto, SketchMembers> {
+ public:
+  using Internal = IProfileSetInternal;
+  static constexpr const IID& kDispIID = DIID_Sketch;
+  static constexpr const IID& kVtblIID = IID_ISketchAuto;
+  static constexpr SourceFile kSource{".\\src\\Cdsketch", "CDSketch::ISketchAutoImp"};
+  static constexpr int kApplicationLine = 106;
+  static constexpr int kColoursLine = 557;
+  // The object type code: the first 32 bits of the dispatch identifier.
+  static constexpr LONG kTypeCode = 0x64BB0AAC;
+
+  STDMETHODIMP PassValue14(LONG_PTR value) override { return Forward(&Internal::PassValue14, value); }
+  STDMETHODIMP Call11() override { return Forward(&Internal::Call11); }
+
+  STDMETHODIMP PassObjectAndValue10(IDispatch* object, LONG_PTR value) override try {
+    ZQ_METHOD_FRAME();
+    if (!object) return E_INVALIDARG;
+    ComPtr<IProfileSetInternal> set;
+    RETURN_IF_FAILED(QueryInternal(&set));
+    ComPtr<IUnknown> argument;
+    RETURN_IF_FAILED(QueryNonNull(object, &argument));
+    return set->PassObjectAndValue10(argument.Get(), value);
+  } ZQ_MEMBER_CATCH
+
+  // ------------------------------------------------------------ mirror definition
+  // The plane and the sketch are always written together: a put keeps the
+  // other half as it is.
+  STDMETHODIMP get_MirrorPlane(IDispatch** plane) override { return GetMirror(plane, false, ZQ_SITE(419)); }
+  STDMETHODIMP put_MirrorPlane(IDispatch* plane) override { return PutMirror(plane, false, ZQ_SITE(451)); }
+  STDMETHODIMP get_MirrorSketch(IDispatch** sketch) override { return GetMirror(sketch, true, ZQ_SITE(487)); }
+  STDMETHODIMP put_MirrorSketch(IDispatch* sketch) override { return PutMirror(sketch, true, ZQ_SITE(519)); }
+
+ private:
+  // One half of the mirror definition (the sketch or the plane), directly.
+  HRESULT GetMirror(IDispatch** out, bool sketch, const ReportSite& site) const noexcept {
+    return RunInFrame([&]() -> HRESULT {
+      if (!out) return ReportFailure(E_INVALIDARG, site);
+      ComPtr<IProfileSetInternal> set;
+      RETURN_IF_FAILED(QueryInternal(&set));
+      ComPtr<IUnknown> half;
+      RETURN_IF_FAILED(sketch ? set->GetMirror(half.put(), nullptr) : set->GetMirror(nullptr, half.put()));
+      return HandOutObject(half.Get(), out, ObjectConversion{true, ReportSite{site.file, site.member, 0}});
+    });
+  }
+
+  // Replaces one half of the mirror definition, keeping the other.
+  HRESULT PutMirror(IDispatch* object, bool sketch, const ReportSite& site) const noexcept {
+    return RunInFrame([&]() -> HRESULT {
+      if (!object) return ReportFailure(E_INVALIDARG, site);
+      ComPtr<IProfileSetInternal> set;
+      RETURN_IF_FAILED(QueryInternal(&set));
+      ComPtr<IUnknown> kept;
+      RETURN_IF_FAILED(sketch ? set->GetMirror(nullptr, kept.put()) : set->GetMirror(kept.put(), nullptr));
+      ComPtr<IUnknown> given;
+      RETURN_IF_FAILED(QueryNonNull(object, &given));
+      return sketch ? set->SetMirror(given.Get(), kept.Get()) : set->SetMirror(kept.Get(), given.Get());
+    });
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDSketch)

@@ -1,0 +1,138 @@
+// The sketches of a part document (CDSketchs): listed, added, and built by
+// tearing two-dimensional elements off into a new sketch's profile.
+#include <utility>
+
+#include "framework/pautoutl.h"
+#include "framework/proxies.h"
+#include "host/aututil.h"
+#include "host/fwautomation.h"
+#include "base/jplex.h"
+#include "host/partmodelling.h"
+#include "idl/sketches.h"
+#include "internal/documents.h"
+#include "internal/sketches.h"
+#include "sketches/SketchMembers.h"
+
+namespace {
+
+constexpr char kPath[] = ".\\src\\Cdsketcs";
+
+// The flag word's bit of sketches made by the collection.
+constexpr LONG kMadeByCollection = 0x1;
+
+}  // namespace
+
+// A new sketch in the sketches collection of the part document the object
+// belongs to, marked as made by the collection: its profiles collection and
+// the sketch itself, each with one reference for the caller.
+HRESULT CreateSketchForTearOff(IUnknown* object, IUnknown** ppProfiles, IUnknown** ppSketch) {
+  if (!object || !ppProfiles || !ppSketch) return E_INVALIDARG;
+  ComPtr<IPartDocumentInternal> document;
+  HRESULT hr = host::GetParentObject(object, IID_IPartDocumentInternal, document.put_void());
+  if (SUCCEEDED(hr) && !document) hr = E_POINTER;
+  RETURN_IF_FAILED(hr);
+  ComPtr<IUnknown> collection;
+  RETURN_IF_FAILED(document->GetSketches(collection.put()));
+  ComPtr<ISketchsInternal> sketches;
+  RETURN_IF_FAILED(QueryNonNull(collection.Get(), &sketches));
+  ComPtr<IUnknown> sketch;
+  RETURN_IF_FAILED(sketches->AddSketch(sketch.put()));
+  if (!sketch) return E_POINTER;
+  ComPtr<ISketchFlags> flags;
+  if (FAILED(sketch->QueryInterface(IID_ISketchFlags, flags.put_void())) || !flags) return E_FAIL;
+  RETURN_IF_FAILED(flags->SetFlags(kMadeByCollection, 1));
+  RETURN_IF_FAILED(sketch->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppSketch)));
+  return host::GetSketchProfiles(sketch.Get(), ppProfiles);
+}
+
+// A new profile in the profiles collection, drawn on the object (as the
+// collection's Add makes one, without its operation), into which the
+// elements behind the proxy are torn off in the mode. Whatever the host
+// lists on the way is discarded.
+HRESULT TearOffElementsIntoProfile(IUnknown* profilesCollection, IUnknown* object, IUnknown* proxy, LONG mode) {
+  if (!profilesCollection) return E_FAIL;
+  ComPtr<IProfilesInternal> profiles;
+  if (FAILED(profilesCollection->QueryInterface(IID_IProfilesInternal, profiles.put_void())) || !profiles)
+    return E_FAIL;
+  ComPtr<IUnknown> profile;
+  if (FAILED(profiles->AddProfile(object, profile.put())) || !profile) return E_FAIL;
+  ComPtr<IProfileTearOff> tearOff;
+  if (FAILED(profile->QueryInterface(IID_IProfileTearOff, tearOff.put_void())) || !tearOff) return E_FAIL;
+  JPtrList discarded(10);
+  return tearOff->TearOff(mode, proxy, &discarded, 0);
+}
+
+class CDSketchs final
+    : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers, SketchListMembers> {
+ public:
+  using Internal = ISketchsInternal;
+  static constexpr const IID& kDispIID = DIID_Sketchs;
+  static constexpr const IID& kVtblIID = IID_ISketchsAuto;
+  static constexpr SourceFile kSource{kPath, "CDSketchs::ISketchsAutoImp"};
+  static constexpr int kApplicationLine = 87;
+  static constexpr LONG kNewSketchBits = kMadeByCollection;
+
+  STDMETHODIMP AddFromObjects(IDispatch* first, IDispatch* second, IDispatch** ppSketch) override try {
+    ZQ_METHOD_FRAME();
+    if (!first || !second || !ppSketch) return E_INVALIDARG;
+    ComPtr<ISketchsInternal> sketches;
+    RETURN_IF_FAILED(QueryInternal(&sketches));
+    ComPtr<IUnknown> firstObject, secondObject;
+    RETURN_IF_FAILED(QueryNonNull(first, &firstObject));
+    RETURN_IF_FAILED(QueryNonNull(second, &secondObject));
+    ComPtr<IUnknown> sketch;
+    RETURN_IF_FAILED(sketches->AddSketchFromObjects(firstObject.Get(), secondObject.Get(), sketch.put()));
+    return HandOutObject(sketch.Get(), ppSketch, ZQ_ON_SUCCESS(0));
+  } ZQ_MEMBER_CATCH
+
+  // A new sketch of the placement object's part document whose profile takes
+  // the elements torn off: mode 128 when the first flag is set, else 256
+  // when the second is, else 512. The collection itself is not asked.
+  STDMETHODIMP AddByTearOff(SAFEARRAY** ppElements, IDispatch* placement, VARIANT_BOOL useMode128,
+                            VARIANT_BOOL useMode256, IDispatch** ppSketch) override try {
+    ZQ_METHOD_FRAME();
+    if (!ppElements || !*ppElements || !placement || !ppSketch) return E_INVALIDARG;
+    const LONG mode = useMode128 != 0 ? 128 : useMode256 != 0 ? 256 : 512;
+    LONG lower = 0, upper = 0;
+    RETURN_IF_FAILED(SafeArrayGetLBound(*ppElements, 1, &lower));
+    RETURN_IF_FAILED(SafeArrayGetUBound(*ppElements, 1, &upper));
+    const long long span = static_cast<long long>(upper) - lower + 1;
+    if (span < 0 || span > 0x7FFFFFFF) return E_INVALIDARG;
+    const LONG count = static_cast<LONG>(span);
+    RETURN_IF_FAILED(CheckClientArray(count, *ppElements, ClientElements::Objects));
+
+    OwnedInterfaces<IDispatch> elements(static_cast<std::size_t>(count));
+    OwnedInterfaces<IUnknown> proxies(static_cast<std::size_t>(count));
+    RETURN_IF_FAILED(GetValuesFromSafeArray(*ppElements, count, elements.data()));
+    for (LONG i = 0; i < count; ++i) {
+      IDispatch* element = elements[static_cast<std::size_t>(i)];
+      if (!element) return E_INVALIDARG;
+      RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(element, &proxies[static_cast<std::size_t>(i)]));
+    }
+    ComPtr<IUnknown> proxy;
+    if (count != 0) {
+      // The multi-proxy is made of the host objects; it asks them only for
+      // IUnknown's interfaces.
+      const HRESULT hr = API_CreateMultiProxy(count, reinterpret_cast<IDispatch**>(proxies.data()), proxy.put());
+      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(512));
+    }
+    ComPtr<IUnknown> object;
+    RETURN_IF_FAILED(QueryNonNull(placement, &object));
+    ComPtr<IUnknown> profiles, sketch;
+    HRESULT hr = CreateSketchForTearOff(object.Get(), profiles.put(), sketch.put());
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(521));
+    hr = TearOffElementsIntoProfile(profiles.Get(), object.Get(), proxy.Get(), mode);
+    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(524));
+    if (!sketch) {
+      *ppSketch = nullptr;
+      return S_OK;
+    }
+    host::RefreshProfileDisplay(nullptr, object.Get(), nullptr, 0);
+    host::UpdateProfileSet(sketch.Get());
+    ComPtr<IDispatch> dispatch;
+    RETURN_IF_FAILED(QueryNonNull(sketch.Get(), &dispatch));
+    *ppSketch = dispatch.Detach();
+    return S_OK;
+  } ZQ_MEMBER_CATCH
+};
+ZQ_OBJECT_MAP_ENTRY(CDSketchs)

@@ -1,5 +1,0 @@
-#include "variantarg.h"
-
-int IsVariantSupplied(const VARIANT* value) noexcept {
-  return value && (value->vt & 0x0FFF) != VT_ERROR ? 1 : 0;
-}

@@ -1,0 +1,16 @@
+// A thicken: slots 5-27 are the common feature members in one run; only the
+// application, GetStyle and the suppress variable report, and the one-output
+// getter writes its output on success only.
+#include "idl/treatments.h"
+#include "internal/treatments.h"
+#include "framework/blocks/FeatureMembers.h"
+
+class CDThicken final : public AutomationObject<CDThicken, IThickenAuto, FeatureMembers> {
+ public:
+  using Internal = IThickenInternal;
+  static constexpr const IID& kDispIID = DIID_Thicken;
+  static constexpr const IID& kVtblIID = IID_IThickenAuto;
+  static constexpr SourceFile kSource{".\\src\\CDTHICKN", "CDThicken::IThickenAutoImp"};
+  static constexpr FeatureOptions kFeature{.valueOnSuccess = true, .reports = kQuietLookups};
+};
+ZQ_OBJECT_MAP_ENTRY(CDThicken)
