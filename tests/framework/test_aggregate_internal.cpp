@@ -108,3 +108,76 @@ TEST(AggregateInternal, FieldsLieInTheirOrder) {
 }
 
 }  // namespace
+
+// The argument adapters of the one-line forms: what each checks before any
+// host call, what it resolves to, and where its failures are reported.
+namespace adapters {
+
+// An object whose every query fails.
+class Stubborn final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+};
+
+const SourceFile kFile{".\\src\\Adapters", "Adapters::Test"};
+
+TEST(Adapters, ObjectsAreCheckedBeforeAnyCallAndResolvedToTheirIdentity) {
+  rig::FakeUnknown object("object");
+  {
+    Identity present(&object);
+    Identity missing(nullptr);
+    OptionalIdentity optional(nullptr);
+    EXPECT_EQ(E_INVALIDARG, adapt::CheckAll(present, missing));
+    EXPECT_EQ(S_OK, adapt::CheckAll(present, optional, 5));
+    EXPECT_EQ(1, object.RefCount());  // checking queries nothing
+    EXPECT_EQ(S_OK, adapt::ResolveAll(present, optional));
+    EXPECT_EQ(static_cast<IUnknown*>(&object), adapt::Pass(present));
+    EXPECT_EQ(nullptr, adapt::Pass(optional));
+    EXPECT_EQ(2, object.RefCount());  // the resolved identity is held until the call is over
+  }
+  EXPECT_EQ(1, object.RefCount());
+}
+
+TEST(Adapters, AFailedQueryIsReportedAtTheAdaptersSiteAndEndsTheResolution) {
+  host::ClearErrorJournal();
+  Stubborn stubborn;
+  rig::FakeUnknown later("later");
+  Identity first(&stubborn, ReportSite{&kFile, "Member", 42});
+  Identity second(&later);
+  EXPECT_EQ(E_NOINTERFACE, adapt::ResolveAll(first, second));
+  EXPECT_EQ(nullptr, adapt::Pass(second));  // not resolved after the failure
+  ASSERT_EQ(1u, host::ErrorJournal().size());
+  EXPECT_EQ(42, host::ErrorJournal()[0].line);
+  EXPECT_EQ(".\\src\\Adapters", host::ErrorJournal()[0].sourcePath);
+  EXPECT_EQ(1, later.RefCount());
+  host::ClearErrorJournal();
+}
+
+TEST(Adapters, OutputsAreRefusedWhenNullAndClearedOnlyWhenAsked) {
+  LONG count = 7;
+  IDispatch* object = reinterpret_cast<IDispatch*>(0x1);
+  EXPECT_EQ(E_INVALIDARG, adapt::CheckAll(Output<LONG>(nullptr)));
+  EXPECT_EQ(E_INVALIDARG, adapt::CheckAll(Cleared<IDispatch*>(nullptr)));
+  Output<LONG> kept(&count);
+  Cleared<IDispatch*> cleared(&object);
+  EXPECT_EQ(S_OK, adapt::CheckAll(kept, cleared));
+  EXPECT_EQ(7, count);
+  EXPECT_EQ(nullptr, object);
+  EXPECT_EQ(&count, adapt::Pass(kept));
+  EXPECT_EQ(&object, adapt::Pass(cleared));
+}
+
+TEST(Adapters, DeliveredTurnsSuccessWithoutAnObjectIntoEPointer) {
+  int something = 0;
+  EXPECT_EQ(E_POINTER, Delivered(S_OK, nullptr));
+  EXPECT_EQ(S_OK, Delivered(S_OK, &something));
+  EXPECT_EQ(E_FAIL, Delivered(E_FAIL, nullptr));
+  EXPECT_EQ(S_FALSE, Delivered(S_FALSE, &something));
+}
+
+}  // namespace adapters
