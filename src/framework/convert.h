@@ -2,7 +2,9 @@
 // caller as its IDispatch (the host answers with the object's automation face).
 #pragma once
 
-#include <vector>
+#include <new>
+
+#include "base/jarray.h"
 
 #include "frame.h"
 
@@ -31,22 +33,35 @@ HRESULT QueryNonNull(IUnknown* object, ComPtr<I>* out) {
 // reported); an answer without an interface is E_POINTER.
 HRESULT IdentityOf(IUnknown* object, ComPtr<IUnknown>* identity, const ReportSite& site);
 
-// A plain array of owned interface pointers, for host calls that fill or read
-// one: each non-null element is released when the array goes.
+// The one owner of arrays of interface pointers: each non-null element is
+// released when the owner goes. Made with a count, it is a zeroed array for a
+// host call to fill (data(), size()); made empty, it is a list a host call
+// appends to or reads (get(): the host's JArray, each element appended with
+// one reference). std::bad_alloc when the storage cannot be had.
 template <class I>
 class OwnedInterfaces {
  public:
-  explicit OwnedInterfaces(std::size_t count) : items_(count, nullptr) {}
+  OwnedInterfaces() = default;
+  explicit OwnedInterfaces(std::size_t count) {
+    if (count > static_cast<std::size_t>(0x7FFFFFFF) || FAILED(items_.SetSize(static_cast<LONG>(count))))
+      throw std::bad_alloc();
+    for (LONG i = 0; i < items_.GetSize(); ++i) items_[i] = nullptr;
+  }
   OwnedInterfaces(const OwnedInterfaces&) = delete;
   OwnedInterfaces& operator=(const OwnedInterfaces&) = delete;
   ~OwnedInterfaces() {
-    for (I* item : items_)
-      if (item) item->Release();
+    for (LONG i = 0; i < items_.GetSize(); ++i)
+      if (items_[i]) items_[i]->Release();
   }
-  I** data() { return items_.data(); }
-  std::size_t size() const { return items_.size(); }
-  I*& operator[](std::size_t index) { return items_[index]; }
+  I** data() { return items_.GetData(); }
+  std::size_t size() const { return static_cast<std::size_t>(items_.GetSize()); }
+  I*& operator[](std::size_t index) { return items_[static_cast<LONG>(index)]; }
+  JArray<I*>* get() { return &items_; }
+  JArray<I*>& operator*() { return items_; }
 
  private:
-  std::vector<I*> items_;
+  JArray<I*> items_;
 };
+
+// The growable list of IUnknown pointers the host's list calls take.
+using OwnedList = OwnedInterfaces<IUnknown>;

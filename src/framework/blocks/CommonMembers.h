@@ -1,5 +1,6 @@
-// Member blocks that objects of many kinds repeat: the object type code, the
-// attribute-set pair and the display-text pair. A class stacks the blocks it
+// Member blocks that objects of many kinds repeat: the application and the
+// parent, the object type code, the attribute-set pair and the display-text
+// pair. A class stacks the blocks it
 // needs (AutomationObject<C, I, TypeCodeMember, AttributeSetMembers>); the
 // feature block stacks the last two itself.
 #pragma once
@@ -60,5 +61,31 @@ class DisplayTextMembers : public Base {
   STDMETHODIMP get_LabelText(BSTR* pText) {
     return RunOnOuter(this->Self(), pText != nullptr,
                       [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::Second, pText); });
+  }
+};
+
+// How a class without a block of its own hands out its application and its
+// parent (Class::kOwner): each through Class::Internal's GetApplication /
+// GetParent, directly or on success (convert.h), reported at its line (0:
+// not reported).
+struct OwnerOptions {
+  int applicationLine = 0;
+  bool applicationDirect = false;
+  int parentLine = 0;
+  bool parentDirect = true;
+};
+
+template <class Class, class Base>
+class OwnerMembers : public Base {
+ public:
+  STDMETHODIMP get_Application(IDispatch** ppApplication) {
+    constexpr OwnerOptions o = Class::kOwner;
+    return this->GetDispatch(&Class::Internal::GetApplication, ppApplication,
+                             ObjectConversion{o.applicationDirect, this->Site("get_Application", o.applicationLine)});
+  }
+  STDMETHODIMP get_Parent(IDispatch** ppParent) {
+    constexpr OwnerOptions o = Class::kOwner;
+    return this->GetDispatch(&Class::Internal::GetParent, ppParent,
+                             ObjectConversion{o.parentDirect, this->Site("get_Parent", o.parentLine)});
   }
 };

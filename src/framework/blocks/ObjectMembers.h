@@ -1,7 +1,7 @@
-// Members and helpers of classes that hand out the objects their internal
-// calls yield: an owned list of interface pointers, the hand-out of an object
-// as its IDispatch, the object argument, the attribute-set pair and the
-// renaming that also renames the docked pane's page.
+// Helpers of classes that hand out the objects their internal calls yield:
+// the hand-out of an object as its IDispatch, the object argument, the
+// attribute-set pair and the renaming that also renames the docked pane's
+// page.
 #pragma once
 
 #include <utility>
@@ -9,25 +9,6 @@
 #include "framework/aggregate.h"
 #include "framework/attributes.h"
 #include "framework/featureutil.h"
-#include "internal/sketchrecords.h"
-
-// The IUnknown pointers of a growable list (each appended with one
-// reference), released when it goes.
-class OwnedList {
- public:
-  OwnedList() = default;
-  OwnedList(const OwnedList&) = delete;
-  OwnedList& operator=(const OwnedList&) = delete;
-  ~OwnedList() {
-    for (LONG i = 0; i < m_list.GetSize(); ++i)
-      if (m_list[i]) m_list[i]->Release();
-  }
-  JUnknownList* get() { return &m_list; }
-  JUnknownList& operator*() { return m_list; }
-
- private:
-  JUnknownList m_list;
-};
 
 // Hands out an object an internal call yielded as its IDispatch, directly or
 // on success (convert.h). A call that succeeded without an object is success
