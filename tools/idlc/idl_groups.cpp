@@ -103,7 +103,7 @@ bool ExpandRun(const Program& program, const GroupRun& run, std::vector<Member>*
     }
     end = last + 1;
   }
-  if (static_cast<std::int64_t>(run.id) + (end - begin) > INT32_MAX) {
+  if (static_cast<std::int64_t>(run.id) + (end - begin - 1) > INT32_MAX) {
     diag->Error(program, run.loc, "the ids of the run of member group " + run.group + " pass 2147483647");
     return false;
   }
