@@ -1,15 +1,19 @@
-# zq_add_idl(<target> MAIN <main.idl> [IMPORTS <a.idl> ...] TLB <Name.tlb>)
+# zq_add_idl(<target> MAIN <main.idl> [IMPORTS <a.idl> ...] TLB <Name.tlb>
+#            [OBJECT_MAP <table.txt>])
 #
 # Compiles an IDL file (and the files it imports) with idlc into
 #   ${CMAKE_BINARY_DIR}/generated/idl/<stem>.h   one header per IDL file
 #   ${ZQ_OUT_DIR}/<Name.tlb>                      the type library
+# and, with OBJECT_MAP, checks the object-map table against the IDL and writes
+#   ${CMAKE_BINARY_DIR}/generated/idl/<main>_objectmap.h  its rows
+#   ${CMAKE_BINARY_DIR}/generated/idl/<main>_identity.h   the interfaces' identities
 # and creates the INTERFACE library <target>: linking it adds the include
 # directory (code writes #include "idl/<stem>.h") and orders the build so the
 # headers and the type library exist before anything that uses them is built.
 # IMPORTS must list every file imported, directly or not (idlc checks it), so
 # that editing any of them reruns the compiler.
 function(zq_add_idl target)
-  cmake_parse_arguments(ARG "" "MAIN;TLB" "IMPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;TLB;OBJECT_MAP" "IMPORTS" ${ARGN})
   if(NOT ARG_MAIN OR NOT ARG_TLB)
     message(FATAL_ERROR "zq_add_idl(${target}): MAIN and TLB are required")
   endif()
@@ -33,14 +37,21 @@ function(zq_add_idl target)
   endforeach()
   set(tlb ${ZQ_OUT_DIR}/${ARG_TLB})
   list(APPEND outputs ${tlb})
+  set(object_map_args)
+  set(object_map_file)
+  if(ARG_OBJECT_MAP)
+    get_filename_component(object_map_file ${ARG_OBJECT_MAP} ABSOLUTE)
+    set(object_map_args --object-map ${object_map_file})
+    list(APPEND outputs ${gen_dir}/${main_stem}_objectmap.h ${gen_dir}/${main_stem}_identity.h)
+  endif()
 
   # idlc rewrites an output only when its content changes; the Ninja
   # generator marks custom commands restat, so unchanged headers do not
   # trigger recompilation.
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND idlc --header-dir ${gen_dir} --tlb ${tlb} --strict-imports ${import_args} ${main_abs}
-    DEPENDS idlc ${main_abs} ${import_files}
+    COMMAND idlc --header-dir ${gen_dir} --tlb ${tlb} ${object_map_args} --strict-imports ${import_args} ${main_abs}
+    DEPENDS idlc ${main_abs} ${import_files} ${object_map_file}
     COMMENT "Compiling ${ARG_MAIN} into headers and ${ARG_TLB}"
     VERBATIM)
   add_custom_target(${target}_idl DEPENDS ${outputs})

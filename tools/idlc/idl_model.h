@@ -118,6 +118,20 @@ struct SourceFile {
     int line = 0;
   };
   std::vector<CppInclude> cppIncludes;  // cpp_include("..."), internal files only
+  std::vector<int> groups;   // member groups declared in this file (Program::groups)
+  // A file of member groups only has no C++ of its own: the headers of the
+  // files importing it do not include its (empty) header.
+  bool OnlyGroups() const { return types.empty() && !groups.empty(); }
+};
+
+// A named group of members declared once (`members G { ... };`, without ids)
+// and used by interfaces as runs (`[id(n)] members G(First .. Last);`): the
+// parser copies a run's members into the interface with their ids
+// (idl_groups.h).
+struct MemberGroup {
+  Location loc;
+  std::string name;
+  std::vector<Member> members;
 };
 
 struct Program {
@@ -125,6 +139,7 @@ struct Program {
   std::vector<TypeDecl> types;    // library order: imported files first
   LibraryDecl library;
   std::vector<std::pair<std::string, Location>> typeReferences;  // "interface X;" inside library
+  std::vector<MemberGroup> groups;  // every member group, in the order read
   // A program without a library holds only internal interfaces: it produces
   // interface headers and mock classes, no type library.
   bool Internal() const { return !library.present; }
@@ -148,6 +163,7 @@ struct Outputs {
   std::vector<Header> recorders;        // internal programs: one recorder header per source file
   std::vector<unsigned char> typeLib;   // the type library file (automation programs)
   std::vector<std::string> sources;     // every file read, main first
+  std::vector<Header> objectMap;        // with an object-map table: its rows and the interfaces' identities
 };
 
 // Diagnostics are lines "file:line: error: message".
@@ -155,6 +171,7 @@ class Diagnostics {
  public:
   void Error(const Program& program, Location loc, std::string_view message);
   void Error(std::string_view message);
+  void Error(const std::string& path, int line, std::string_view message);  // a file outside the program
   bool HasErrors() const { return count_ > 0; }
   const std::string& Text() const { return text_; }
 
@@ -179,7 +196,10 @@ inline constexpr char kRecorderSuffix[] = "_rec";
 std::vector<unsigned char> EmitTypeLib(const Program& program);
 
 // Everything: parse, check, emit. Returns false with diagnostics on errors.
-bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, std::string* diagnostics);
+// With an object-map table (idl_objectmap.h) the table is read with `read`,
+// checked against the library and emitted into Outputs::objectMap.
+bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, std::string* diagnostics,
+             const std::string& objectMapPath = {});
 
 // Reads a file from disk (the ReadFileFn of the command line).
 bool ReadDiskFile(const std::string& path, std::string* text);
@@ -188,7 +208,8 @@ bool ReadDiskFile(const std::string& path, std::string* text);
 bool WriteIfChanged(const std::string& path, std::string_view bytes, std::string* error);
 
 // The command line: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE]
-// [--strict-imports] [--import FILE]... MAIN.idl. Returns the process exit code.
+// [--object-map TABLE] [--strict-imports] [--import FILE]... MAIN.idl. Returns
+// the process exit code.
 int Main(int argc, char** argv);
 
 // Helpers shared by the parts of the compiler.

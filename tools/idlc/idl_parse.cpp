@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "idl_groups.h"
 #include "idl_model.h"
 
 namespace zq::idl {
@@ -161,7 +162,7 @@ class Lexer {
       return Make(Tok::kString, std::move(out));
     }
     if (c == '#') return Make(Tok::kError, "preprocessor directives are not supported");
-    if (std::string_view("[](){};,:*&=-").find(c) != std::string_view::npos) {
+    if (std::string_view("[](){};,:*&=-.").find(c) != std::string_view::npos) {
       ++pos_;
       return Make(Tok::kPunct, std::string(1, c));
     }
@@ -503,6 +504,9 @@ class Parser {
         ParseLibrary(attrs, kw.line);
       } else if (kw.text == "interface" || kw.text == "dispinterface") {
         ParseTypeOrReference(attrs, kw, /*insideLibrary=*/false, doc);
+      } else if (kw.text == "members") {
+        if (!attrs.empty()) Fail(kw.line, "a member group takes no attributes");
+        ParseGroup(kw.line);
       } else if (kw.text == "coclass" || kw.text == "module" || kw.text == "typedef" || kw.text == "enum" ||
                  kw.text == "struct" || kw.text == "cpp_quote") {
         Fail(kw.line, "'" + kw.text + "' is not supported by this compiler");
@@ -663,7 +667,10 @@ class Parser {
       ExpectPunct('{');
       while (!AcceptPunct('}')) {
         if (lex_->Peek().kind == Tok::kEnd) FailAt(lex_->Peek(), "missing '}' at the end of interface " + type.name);
-        type.members.push_back(type.internal ? ParseInternalMember() : ParseMember());
+        if (type.internal)
+          type.members.push_back(ParseInternalMember());
+        else
+          ParseMemberOrRun(&type.members);
       }
     } else {
       ExpectPunct('{');
@@ -742,9 +749,49 @@ class Parser {
     return t;
   }
 
-  Member ParseMember() {
-    Member m;
+  // members G { member... };  (idl_groups.h)
+  void ParseGroup(int line) {
+    MemberGroup group;
+    group.loc = Location{file_, line};
+    group.name = Expect(Tok::kIdent, "the name of the member group").text;
+    ExpectPunct('{');
+    while (!AcceptPunct('}')) {
+      if (lex_->Peek().kind == Tok::kEnd) FailAt(lex_->Peek(), "missing '}' at the end of member group " + group.name);
+      group.members.push_back(ParseMember(ParseAttributes()));
+    }
+    AcceptPunct(';');
+    if (!DeclareGroup(p_, file_, std::move(group), diag_)) throw ParseError{};
+  }
+
+  // A member, or a run of a member group: [id(n)] members G [ "(" First [ ".." Last ] ")" ] ";"
+  void ParseMemberOrRun(std::vector<Member>* members) {
     std::vector<Attribute> attrs = ParseAttributes();
+    if (!IsIdent("members")) {
+      members->push_back(ParseMember(attrs));
+      return;
+    }
+    GroupRun run;
+    run.loc = Location{file_, lex_->Next().line};
+    for (const Attribute& a : attrs) {
+      if (a.name != "id") Fail(a.line, "a run of a member group takes only id(n), not '" + a.name + "'");
+      run.id = static_cast<std::int32_t>(static_cast<std::uint32_t>(IntegerArg(a, INT32_MIN, 0xFFFFFFFFll)));
+      run.hasId = true;
+    }
+    run.group = Expect(Tok::kIdent, "the name of a member group").text;
+    if (AcceptPunct('(')) {
+      run.first = run.last = Expect(Tok::kIdent, "a member name").text;
+      if (AcceptPunct('.')) {
+        ExpectPunct('.');
+        run.last = Expect(Tok::kIdent, "a member name").text;
+      }
+      ExpectPunct(')');
+    }
+    ExpectPunct(';');
+    if (!ExpandRun(*p_, run, members, diag_)) throw ParseError{};
+  }
+
+  Member ParseMember(const std::vector<Attribute>& attrs) {
+    Member m;
     const int line = lex_->Peek().line;
     m.loc = Location{file_, line};
     int propKinds = 0;

@@ -8,14 +8,19 @@
 #include <map>
 #include <set>
 
+#include "idl_groups.h"
 #include "idl_model.h"
+#include "idl_objectmap.h"
 
 namespace zq::idl {
 
-bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, std::string* diagnostics) {
+bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, std::string* diagnostics,
+             const std::string& objectMapPath) {
   Program program;
   Diagnostics diag;
-  bool ok = Parse(mainPath, read, &program, &diag) && Check(&program, &diag);
+  bool ok = Parse(mainPath, read, &program, &diag) && Check(&program, &diag) && CheckGroups(program, &diag);
+  std::vector<Outputs::Header> objectMap;
+  if (ok && !objectMapPath.empty()) ok = CompileObjectMap(program, objectMapPath, read, &objectMap, &diag);
   if (ok) {
     std::map<std::string, int> stems;
     for (std::size_t i = 0; i < program.files.size(); ++i) {
@@ -64,6 +69,7 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
     out->sources.push_back(program.files[i].path);
   }
   if (!out->internal) out->typeLib = EmitTypeLib(program);
+  out->objectMap = std::move(objectMap);
   return true;
 }
 
@@ -113,11 +119,14 @@ bool WriteIfChanged(const std::string& path, std::string_view bytes, std::string
 namespace {
 
 const char kUsage[] =
-    "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--strict-imports] [--import FILE]... MAIN.idl\n"
+    "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--object-map TABLE] [--strict-imports]\n"
+    "            [--import FILE]... MAIN.idl\n"
     "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h\n"
     "  --fakes-dir DIR    internal interfaces: write the mock classes and the recording fakes of\n"
     "                     each IDL file: DIR/<stem>.h and DIR/<stem>_rec.h\n"
     "  --tlb FILE         write the type library (a file with a library block)\n"
+    "  --object-map TABLE check the object-map table against the library and write its rows and the\n"
+    "                     interfaces' identities: DIR/<main>_objectmap.h, DIR/<main>_identity.h\n"
     "  --strict-imports   every file imported must be given with --import, and\n"
     "                     every --import must be imported\n";
 
@@ -130,7 +139,7 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  std::string headerDir, fakesDir, tlbPath, mainPath;
+  std::string headerDir, fakesDir, tlbPath, mainPath, objectMapPath;
   bool strictImports = false;
   std::set<std::string> declaredImports;
   for (int i = 1; i < argc; ++i) {
@@ -147,6 +156,8 @@ int Main(int argc, char** argv) {
       if (!value(&fakesDir)) break;
     } else if (arg == "--tlb") {
       if (!value(&tlbPath)) break;
+    } else if (arg == "--object-map") {
+      if (!value(&objectMapPath)) break;
     } else if (arg == "--import") {
       if (!value(&v)) break;
       declaredImports.insert(Absolute(v));
@@ -169,10 +180,15 @@ int Main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (!objectMapPath.empty() && headerDir.empty()) {
+    std::fputs("idlc: error: --object-map needs --header-dir (where its headers go)\n", stderr);
+    return 2;
+  }
 
   Outputs out;
   std::string diagnostics;
-  if (!Compile(Absolute(mainPath), ReadDiskFile, &out, &diagnostics)) {
+  if (!Compile(Absolute(mainPath), ReadDiskFile, &out, &diagnostics,
+               objectMapPath.empty() ? std::string() : Absolute(objectMapPath))) {
     std::fputs(diagnostics.c_str(), stderr);
     return 1;
   }
@@ -205,7 +221,9 @@ int Main(int argc, char** argv) {
 
   std::string error;
   if (!headerDir.empty()) {
-    for (const Outputs::Header& h : out.headers) {
+    std::vector<Outputs::Header> headers = out.headers;
+    headers.insert(headers.end(), out.objectMap.begin(), out.objectMap.end());
+    for (const Outputs::Header& h : headers) {
       if (!WriteIfChanged(headerDir + "/" + h.stem + ".h", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
         return 1;
