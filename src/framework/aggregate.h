@@ -275,11 +275,15 @@ class AutomationObject : public AggregatableBase, public aggregate_detail::Stack
     return E_NOINTERFACE;
   }
 
-  // The creator of the object map: a new object with a count of 0.
+  // The creator of the object map: a new object with a count of 0, made as
+  // the interface's generated face over the class (the exception boundary of
+  // every member; the class's source includes idl/<stem>_face.h).
   static HRESULT CreateInstance(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject) {
+    static_assert(requires { sizeof(AutomationFaceOf<Itf>); },
+                  "the class's source must include the generated face header of its interface (idl/<stem>_face.h)");
     if (!ppObject) return E_INVALIDARG;
     *ppObject = nullptr;
-    Class* object = new (std::nothrow) Class();
+    Class* object = new (std::nothrow) typename AutomationFaceOf<Itf>::template type<Class>();
     if (!object) return E_OUTOFMEMORY;
     object->Initialize(pOuter, pTypeInfo);
     *ppObject = object;

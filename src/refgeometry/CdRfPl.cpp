@@ -4,13 +4,14 @@
 #include "framework/featureutil.h"
 #include "host/docengine.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"
 #include "protrusions/featuremembers.h"
 #include "refgeometry/refgeometry.h"
 #include "sketches/persist.h"
 #include "sketches/sketchmembers.h"
 
-class CDRefPlane final : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers> {
+class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers> {
  public:
   using Internal = IRefPlaneItemInternal;
   static constexpr const IID& kDispIID = DIID_RefPlane;

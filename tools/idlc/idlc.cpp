@@ -37,6 +37,15 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
                        stem.substr(0, stem.size() - suffix.size()) + ".idl)");
         ok = false;
       }
+      const std::string_view face = kFaceSuffix;
+      if (!program.Internal() && stem.size() > face.size() && stem.ends_with(face)) {
+        // idl/<stem>_face.h is the face header of <stem>.idl.
+        diag.Error(program, Location{static_cast<int>(i), 1},
+                   "the name of an automation IDL file must not end in '" + std::string(face) + "' ('" + stem +
+                       "': idl/" + stem + ".h would be the face header of " +
+                       stem.substr(0, stem.size() - face.size()) + ".idl)");
+        ok = false;
+      }
       auto [it, fresh] = stems.emplace(stem, static_cast<int>(i));
       if (!fresh) {
         diag.Error(program, Location{static_cast<int>(i), 1},
@@ -60,6 +69,7 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
       out->recorders.push_back({stem + kRecorderSuffix, EmitRecorderHeader(program, f)});
     } else {
       out->headers.push_back({stem, EmitHeader(program, f)});
+      out->faces.push_back({stem + kFaceSuffix, EmitFaceHeader(program, f)});
     }
     out->sources.push_back(program.files[i].path);
   }
@@ -114,7 +124,8 @@ namespace {
 
 const char kUsage[] =
     "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--strict-imports] [--import FILE]... MAIN.idl\n"
-    "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h\n"
+    "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h (and, for automation\n"
+    "                     interfaces, the face header DIR/<stem>_face.h)\n"
     "  --fakes-dir DIR    internal interfaces: write the mock classes and the recording fakes of\n"
     "                     each IDL file: DIR/<stem>.h and DIR/<stem>_rec.h\n"
     "  --tlb FILE         write the type library (a file with a library block)\n"
@@ -205,7 +216,9 @@ int Main(int argc, char** argv) {
 
   std::string error;
   if (!headerDir.empty()) {
-    for (const Outputs::Header& h : out.headers) {
+    std::vector<Outputs::Header> headers = out.headers;
+    headers.insert(headers.end(), out.faces.begin(), out.faces.end());
+    for (const Outputs::Header& h : headers) {
       if (!WriteIfChanged(headerDir + "/" + h.stem + ".h", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
         return 1;
