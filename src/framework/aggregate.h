@@ -10,7 +10,7 @@
 // A class states its identifiers, its report data and its own members; the
 // member blocks it uses stack between its interface and the aggregate:
 //
-//   class CDRibs final : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
+//   class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
 //    public:
 //     using Internal = IRibsInternal;
 //     static constexpr const IID& kDispIID = DIID_Ribs;
@@ -31,8 +31,14 @@
 // AutomationFace<Class, Itf>>>. A block's members are written without
 // `override`: where the class's interface has the member they implement it,
 // where it has not they are unused, so a block never forces members on an
-// interface that lacks them (and a member the interface has but no block or
-// class implements leaves the class abstract: a build error).
+// interface that lacks them.
+//
+// The creator makes the interface's generated face over the class
+// (AutomationFaceOf, frame.h; the class's source includes idl/<stem>_face.h),
+// so a class is not final. The face is the exception boundary of every
+// member: it opens the frame, calls the class's member non-virtually and
+// catches, so members need neither. A member the interface has but no block
+// or class implements (with the interface's signature) stops the build there.
 #pragma once
 
 #include <new>
