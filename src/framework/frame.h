@@ -65,7 +65,9 @@ inline constexpr bool kImplements<Impl, Found, HRESULT (STDMETHODCALLTYPE Itf::*
     std::is_convertible_v<Found, HRESULT (STDMETHODCALLTYPE Impl::*)(A...)>;
 }  // namespace face_detail
 
-// Runs work in the frame behind the boundary (the one-line member forms use it).
+// Runs work in the frame behind the boundary: for the entry points outside a
+// face (the stand-alone objects, the enumerators). The one-line member forms
+// still use it too, a frame nested in their face's.
 template <class Work>
 inline HRESULT RunInFrame(Work&& work) noexcept {
   try {
