@@ -3,12 +3,15 @@
 #
 # Compiles an IDL file (and the files it imports) with idlc into
 #   ${CMAKE_BINARY_DIR}/generated/idl/<stem>.h   one header per IDL file
+#   ${CMAKE_BINARY_DIR}/generated/idl/<stem>_face.h  its automation faces (the
+#                                                 exception boundary over each class)
 #   ${ZQ_OUT_DIR}/<Name.tlb>                      the type library
 # and, with OBJECT_MAP, checks the object-map table against the IDL and writes
 #   ${CMAKE_BINARY_DIR}/generated/idl/<main>_objectmap.h  its rows
 #   ${CMAKE_BINARY_DIR}/generated/idl/<main>_identity.h   the interfaces' identities
 # and creates the INTERFACE library <target>: linking it adds the include
-# directory (code writes #include "idl/<stem>.h") and orders the build so the
+# directory (code writes #include "idl/<stem>.h"; a class source also
+# "idl/<stem>_face.h") and orders the build so the
 # headers and the type library exist before anything that uses them is built.
 # IMPORTS must list every file imported, directly or not (idlc checks it), so
 # that editing any of them reruns the compiler.
@@ -25,13 +28,13 @@ function(zq_add_idl target)
   set(gen_dir ${gen_root}/idl)
   get_filename_component(main_abs ${ARG_MAIN} ABSOLUTE)
   get_filename_component(main_stem ${ARG_MAIN} NAME_WE)
-  set(outputs ${gen_dir}/${main_stem}.h)
+  set(outputs ${gen_dir}/${main_stem}.h ${gen_dir}/${main_stem}_face.h)
   set(import_args)
   set(import_files)
   foreach(imp ${ARG_IMPORTS})
     get_filename_component(imp_abs ${imp} ABSOLUTE)
     get_filename_component(imp_stem ${imp} NAME_WE)
-    list(APPEND outputs ${gen_dir}/${imp_stem}.h)
+    list(APPEND outputs ${gen_dir}/${imp_stem}.h ${gen_dir}/${imp_stem}_face.h)
     list(APPEND import_files ${imp_abs})
     list(APPEND import_args --import ${imp_abs})
   endforeach()

@@ -3,10 +3,11 @@
 // code, and the common feature members it carries (attribute sets, the
 // related-object list, the display texts).
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 #include "internal/familymembers.h"
 #include "framework/blocks/FeatureMembers.h"
 
-class CDFamilyMember final : public AutomationObject<CDFamilyMember, IFamilyMemberAuto, FeatureMembers> {
+class CDFamilyMember : public AutomationObject<CDFamilyMember, IFamilyMemberAuto, FeatureMembers> {
  public:
   using Internal = IFamilyMemberInternal;
   static constexpr const IID& kDispIID = DIID_FamilyMember;

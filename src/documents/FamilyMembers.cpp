@@ -5,9 +5,10 @@
 #include "host/filemanagement.h"
 #include "base/text.h"
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 #include "internal/familymembers.h"
 
-class CDFamilyMembers final : public AutomationObject<CDFamilyMembers, IFamilyMembersAuto, CollectionMembers> {
+class CDFamilyMembers : public AutomationObject<CDFamilyMembers, IFamilyMembersAuto, CollectionMembers> {
  public:
   using Internal = IFamilyMembersInternal;
   static constexpr const IID& kDispIID = DIID_FamilyMembers;

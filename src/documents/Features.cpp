@@ -2,6 +2,7 @@
 // the host's docked pane (CDVorbarFeatures). Both are read-only.
 #include "framework/collection.h"
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 #include "internal/collections.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr char kPath[] = ".\\src\\Cdfeatrs";
 
 // Counting and items go through the host list's preliminary count: an empty
 // list answers a count of 0 and Item answers S_OK with no item.
-class CDFeatures final : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
+class CDFeatures : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
  public:
   using Internal = IFeaturesInternal;
   static constexpr const IID& kDispIID = DIID_Features;
@@ -26,7 +27,7 @@ class CDFeatures final : public AutomationObject<CDFeatures, IFeaturesAuto, Coll
 };
 ZQ_OBJECT_MAP_ENTRY(CDFeatures)
 
-class CDVorbarFeatures final : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
+class CDVorbarFeatures : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
  public:
   using Internal = IVorbarFeaturesInternal;
   static constexpr const IID& kDispIID = DIID_VorbarFeatures;

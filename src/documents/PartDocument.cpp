@@ -3,8 +3,9 @@
 // parameters and its own members, the curvature combs.
 #include "documents/DocumentMembers.h"
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 
-class CDPartDocument final : public AutomationObject<CDPartDocument, IPartDocumentAuto, DocumentMembers> {
+class CDPartDocument : public AutomationObject<CDPartDocument, IPartDocumentAuto, DocumentMembers> {
  public:
   static constexpr const IID& kDispIID = DIID_PartDocument;
   static constexpr const IID& kVtblIID = IID_IPartDocumentAuto;

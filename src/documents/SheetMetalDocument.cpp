@@ -5,8 +5,9 @@
 #include "documents/DocumentMembers.h"
 #include "framework/convert.h"
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 
-class CDSheetMetalDocument final
+class CDSheetMetalDocument
     : public AutomationObject<CDSheetMetalDocument, ISheetMetalDocumentAuto, DocumentMembers> {
   using P = IPartDocumentInternal;
   using Store = ParameterStore;

@@ -14,6 +14,7 @@
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 #include "internal/variables.h"
 #include "framework/blocks/Persist.h"
 
@@ -192,7 +193,7 @@ class VariableMembers : public Base {
 
 // ---------------------------------------------------------------- CDSuppressVariable
 
-class CDSuppressVariable final
+class CDSuppressVariable
     : public AutomationObject<CDSuppressVariable, ISuppressVariableAuto, VariableMembers> {
  public:
   static constexpr const IID& kDispIID = DIID_SuppressVariable;
@@ -255,7 +256,7 @@ HRESULT ReplaceAdjustables(IAdjustablesInternal* adjustables, const AdjustableEn
   return hr;
 }
 
-class CDAdjustableDefinition final
+class CDAdjustableDefinition
     : public AutomationObject<CDAdjustableDefinition, IAdjustableDefinitionAuto, VariableMembers> {
  public:
   static constexpr const IID& kDispIID = DIID_AdjustableDefinition;
@@ -382,7 +383,7 @@ HRESULT GeometryDispatch(IUnknown* geometry, IDispatch** ppOut, const ReportSite
   return DispatchDirect(geometry, ppOut, site);
 }
 
-class CDMeasureVariable final : public AutomationObject<CDMeasureVariable, IMeasureVariableAuto, VariableMembers> {
+class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVariableAuto, VariableMembers> {
  public:
   static constexpr const IID& kDispIID = DIID_MeasureVariable;
   static constexpr const IID& kVtblIID = IID_IMeasureVariableAuto;

@@ -3,8 +3,9 @@
 // parameters, and its own object getter over the host part document's slot 37.
 #include "documents/DocumentMembers.h"
 #include "idl/documents.h"
+#include "idl/documents_face.h"
 
-class CDWeldmentDocument final
+class CDWeldmentDocument
     : public AutomationObject<CDWeldmentDocument, IWeldmentDocumentAuto, DocumentMembers> {
   using P = IPartDocumentInternal;
 

@@ -10,7 +10,7 @@
 // A class states its identifiers, its report data and its own members; the
 // member blocks it uses stack between its interface and the aggregate:
 //
-//   class CDRibs final : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
+//   class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
 //    public:
 //     using Internal = IRibsInternal;
 //     static constexpr const IID& kDispIID = DIID_Ribs;
@@ -31,8 +31,14 @@
 // AutomationFace<Class, Itf>>>. A block's members are written without
 // `override`: where the class's interface has the member they implement it,
 // where it has not they are unused, so a block never forces members on an
-// interface that lacks them (and a member the interface has but no block or
-// class implements leaves the class abstract: a build error).
+// interface that lacks them.
+//
+// The creator makes the interface's generated face over the class
+// (AutomationFaceOf, frame.h; the class's source includes idl/<stem>_face.h),
+// so a class is not final. The face is the exception boundary of every
+// member: it opens the frame, calls the class's member non-virtually and
+// catches, so members need neither. A member the interface has but no block
+// or class implements (with the interface's signature) stops the build there.
 #pragma once
 
 #include <new>
@@ -41,6 +47,8 @@
 #include "Adapters.h"
 #include "convert.h"
 #include "frame.h"
+#include "identity.h"
+#include "idl/part_identity.h"
 
 class AggregatableBase;
 
@@ -223,43 +231,39 @@ class AutomationFace : public Itf {
 
   // A member that is one internal call: the outer object's interface (I, or
   // the method's own), the call with the client's arguments (adapters,
-  // Adapters.h, converted first), its HRESULT. Runs in the frame.
+  // Adapters.h, converted first), its HRESULT.
   template <class I = void, class C, class... P, class... A>
-  HRESULT Forward(HRESULT (STDMETHODCALLTYPE C::*method)(P...), A&&... args) const noexcept {
+  HRESULT Forward(HRESULT (STDMETHODCALLTYPE C::*method)(P...), A&&... args) const {
     using Internal = typename aggregate_detail::InternalOf<I, C>::type;
-    return RunInFrame([&]() -> HRESULT {
-      RETURN_IF_FAILED(adapt::CheckAll(args...));
-      ComPtr<Internal> internal;
-      RETURN_IF_FAILED(QueryInternal(&internal));
-      RETURN_IF_FAILED(adapt::ResolveAll(args...));
-      return (internal.Get()->*method)(adapt::Pass(std::forward<A>(args))...);
-    });
+    RETURN_IF_FAILED(adapt::CheckAll(args...));
+    ComPtr<Internal> internal;
+    RETURN_IF_FAILED(QueryInternal(&internal));
+    RETURN_IF_FAILED(adapt::ResolveAll(args...));
+    return (internal.Get()->*method)(adapt::Pass(std::forward<A>(args))...);
   }
 
   // A member whose internal call (leading arguments, adapters converted
   // first, then an object output) yields an object that reaches the caller as
   // its IDispatch. A null output is E_INVALIDARG before any host call;
-  // failures before the conversion are returned unreported. Runs in the frame.
+  // failures before the conversion are returned unreported.
   template <class I = void, class C, class... P, class... A>
   HRESULT GetDispatch(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** ppOut, const ObjectConversion& how,
-                      A&&... leading) const noexcept {
+                      A&&... leading) const {
     using Internal = typename aggregate_detail::InternalOf<I, C>::type;
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppOut) return E_INVALIDARG;
-      RETURN_IF_FAILED(adapt::CheckAll(leading...));
-      if (how.clearFirst) *ppOut = nullptr;
-      ComPtr<Internal> internal;
-      RETURN_IF_FAILED(QueryInternal(&internal));
-      RETURN_IF_FAILED(adapt::ResolveAll(leading...));
-      ComPtr<IUnknown> object;
-      RETURN_IF_FAILED((internal.Get()->*method)(adapt::Pass(std::forward<A>(leading))..., object.put()));
-      if (!object && how.nothingIsNull) {
-        *ppOut = nullptr;
-        return S_OK;
-      }
-      return how.direct ? DispatchDirect(object.Get(), ppOut, how.site)
-                        : DispatchOnSuccess(object.Get(), ppOut, how.site);
-    });
+    if (!ppOut) return E_INVALIDARG;
+    RETURN_IF_FAILED(adapt::CheckAll(leading...));
+    if (how.clearFirst) *ppOut = nullptr;
+    ComPtr<Internal> internal;
+    RETURN_IF_FAILED(QueryInternal(&internal));
+    RETURN_IF_FAILED(adapt::ResolveAll(leading...));
+    ComPtr<IUnknown> object;
+    RETURN_IF_FAILED((internal.Get()->*method)(adapt::Pass(std::forward<A>(leading))..., object.put()));
+    if (!object && how.nothingIsNull) {
+      *ppOut = nullptr;
+      return S_OK;
+    }
+    return how.direct ? DispatchDirect(object.Get(), ppOut, how.site)
+                      : DispatchOnSuccess(object.Get(), ppOut, how.site);
   }
 };
 
@@ -287,24 +291,29 @@ class AutomationObject : public AggregatableBase, public aggregate_detail::Stack
   HRESULT InternalQueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
-    if (IsEqualIID(riid, Class::kVtblIID)) {
+    static_assert(IdentityAgrees<Class, Itf>(), "the class's identifiers are not its interface's (idl/objectmap.txt)");
+    if (IsEqualIID(riid, VtblIIDOf<Class, Itf>())) {
       Interface* itf = this;
       itf->AddRef();
       *ppv = itf;
       return S_OK;
     }
-    if (IsEqualIID(riid, Class::kDispIID) || IsEqualIID(riid, IID_IDispatch)) {
+    if (IsEqualIID(riid, DispIIDOf<Class, Itf>()) || IsEqualIID(riid, IID_IDispatch)) {
       if (!m_pStdDisp) return E_NOINTERFACE;
       return m_pStdDisp->QueryInterface(IID_IDispatch, ppv);
     }
     return E_NOINTERFACE;
   }
 
-  // The creator of the object map: a new object with a count of 0.
+  // The creator of the object map: a new object with a count of 0, made as
+  // the interface's generated face over the class (the exception boundary of
+  // every member; the class's source includes idl/<stem>_face.h).
   static HRESULT CreateInstance(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject) {
+    static_assert(requires { sizeof(AutomationFaceOf<Itf>); },
+                  "the class's source must include the generated face header of its interface (idl/<stem>_face.h)");
     if (!ppObject) return E_INVALIDARG;
     *ppObject = nullptr;
-    Class* object = new (std::nothrow) Class();
+    Class* object = new (std::nothrow) typename AutomationFaceOf<Itf>::template type<Class>();
     if (!object) return E_OUTOFMEMORY;
     object->Initialize(pOuter, pTypeInfo);
     *ppObject = object;

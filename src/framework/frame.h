@@ -2,6 +2,8 @@
 // failure reporting.
 #pragma once
 
+#include <type_traits>
+
 #include "host/utility.h"
 #include "ole/afx.h"
 #include "ole/comptr.h"
@@ -22,8 +24,11 @@ class MethodFrame {
 // The exception boundary. Failures travel as HRESULTs; an exception thrown
 // below a member (by a host call, or an allocation) must not reach the
 // client: it becomes E_OUTOFMEMORY for std::bad_alloc and E_UNEXPECTED for
-// anything else. A member is written as a function-try-block whose body
-// opens the frame, so the module state is restored before the handler runs:
+// anything else. The members of a served class get it from their generated
+// face (AutomationFaceOf below); an entry point outside a face (IUnknown, the
+// objects that stand alone or enumerate) is written as a function-try-block
+// whose body opens the frame, so the module state is restored before the
+// handler runs:
 //
 //   STDMETHODIMP get_Name(BSTR* pName) override try {
 //     ZQ_METHOD_FRAME();
@@ -37,7 +42,32 @@ HRESULT HResultOfCaughtException() noexcept;
     return HResultOfCaughtException(); \
   }
 
-// Runs work in the frame behind the boundary (the one-line member forms use it).
+// The generated face of an automation interface (idl/<stem>_face.h): for
+// IXAuto, `template <class C> using type = IXAutoFace<C>`, a final class over
+// the class C that implements IXAuto whose override of every member of IXAuto
+// is noexcept, opens the frame, calls C's member non-virtually and catches
+// once as above. The aggregate's creator makes the face over each class
+// (aggregate.h), so a member a class or a block writes needs neither the
+// frame nor the catch. A member nobody implements stops the build at the face
+// (a static_assert naming it).
+template <class Itf>
+struct AutomationFaceOf;
+
+namespace face_detail {
+// Whether the member that lookup in Impl finds (Found: the type of its address)
+// implements the interface's member Pure (HRESULT (Itf::*)(A...)): it is not
+// the interface's own pure member, and it has the interface's signature.
+template <class Impl, class Found, class Pure>
+inline constexpr bool kImplements = false;
+template <class Impl, class Found, class Itf, class... A>
+inline constexpr bool kImplements<Impl, Found, HRESULT (STDMETHODCALLTYPE Itf::*)(A...)> =
+    !std::is_same_v<Found, HRESULT (STDMETHODCALLTYPE Itf::*)(A...)> &&
+    std::is_convertible_v<Found, HRESULT (STDMETHODCALLTYPE Impl::*)(A...)>;
+}  // namespace face_detail
+
+// Runs work in the frame behind the boundary: for the entry points outside a
+// face (the stand-alone objects, the enumerators). The one-line member forms
+// still use it too, a frame nested in their face's.
 template <class Work>
 inline HRESULT RunInFrame(Work&& work) noexcept {
   try {

@@ -3,6 +3,7 @@
 // construction model's own interface; its parent is the host model's owner
 // and its attribute sets are its own, not its named owner's.
 #include "idl/models.h"
+#include "idl/models_face.h"
 #include "internal/documents.h"
 #include "internal/models.h"
 #include "models/ModelMembers.h"
@@ -13,7 +14,7 @@
 #define ZQ_CONSTRUCTION_MODEL_OBJECT_SLOTS(X) \
   X(12) X(30) X(42) X(50) X(77) X(85) X(88) X(92) X(93) X(94) X(95) X(98) X(99) X(100) X(101) X(102)
 
-class CDConstructionModel final
+class CDConstructionModel
     : public AutomationObject<CDConstructionModel, IConstructionModelAuto, FeatureMembers, ModelMembers> {
  public:
   using Internal = IModelInternal;

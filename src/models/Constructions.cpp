@@ -4,6 +4,7 @@
 // automation order of the getters is not the host's: each names its slot.
 #include "framework/collection.h"
 #include "idl/models.h"
+#include "idl/models_face.h"
 #include "internal/models.h"
 
 // Automation member, host getter, line of a failed IDispatch query.
@@ -33,7 +34,7 @@
   X(PatternCopyGeometries, 912)                    \
   X(WrapSketchs, 947)
 
-class CDConstructions final : public AutomationObject<CDConstructions, IConstructionsAuto, CollectionMembers> {
+class CDConstructions : public AutomationObject<CDConstructions, IConstructionsAuto, CollectionMembers> {
  public:
   using Internal = IConstructionsInternal;
   static constexpr const IID& kDispIID = DIID_Constructions;

@@ -7,6 +7,7 @@
 #include "framework/featureutil.h"
 #include "framework/pautoutl.h"
 #include "idl/models.h"
+#include "idl/models_face.h"
 #include "internal/documents.h"
 #include "models/ModelMembers.h"
 #include "models/ModelUtil.h"
@@ -29,7 +30,7 @@ bool AllGiven(std::initializer_list<const void*> outputs) {
   X(84) X(85) X(86) X(87) X(88) X(89) X(90) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) \
   X(101) X(102)
 
-class CDModel final : public AutomationObject<CDModel, IModelAuto, ModelMembers> {
+class CDModel : public AutomationObject<CDModel, IModelAuto, ModelMembers> {
  public:
   using Internal = IModelInternal;
   static constexpr const IID& kDispIID = DIID_Model;

@@ -8,6 +8,7 @@
 #include "host/filemanagement.h"
 #include "host/fwautomation.h"
 #include "idl/models.h"
+#include "idl/models_face.h"
 #include "internal/models.h"
 #include "models/ModelUtil.h"
 #include "framework/blocks/ExtentMembers.h"
@@ -79,7 +80,7 @@ struct SideReferences {
 
 }  // namespace
 
-class CDModels final : public AutomationObject<CDModels, IModelsAuto, CollectionMembers> {
+class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMembers> {
  public:
   using Internal = IModelsInternal;
   static constexpr const IID& kDispIID = DIID_Models;

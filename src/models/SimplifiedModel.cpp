@@ -5,6 +5,7 @@
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "idl/models.h"
+#include "idl/models_face.h"
 #include "internal/documents.h"
 #include "internal/features.h"
 #include "models/ModelMembers.h"
@@ -15,7 +16,7 @@
 // (written on success only, nothing reported).
 #define ZQ_SIMPLIFIED_MODEL_OBJECT_SLOTS(X) X(5) X(6) X(7) X(8) X(42) X(77) X(100) X(101) X(102)
 
-class CDSimplifiedModel final
+class CDSimplifiedModel
     : public AutomationObject<CDSimplifiedModel, ISimplifiedModelAuto, ModelMembers, FeatureMembers> {
  public:
   using Internal = IModelInternal;

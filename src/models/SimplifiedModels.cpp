@@ -4,9 +4,10 @@
 // but a failed IDispatch query of the application.
 #include "framework/collection.h"
 #include "idl/models.h"
+#include "idl/models_face.h"
 #include "internal/models.h"
 
-class CDSimplifiedModels final
+class CDSimplifiedModels
     : public AutomationObject<CDSimplifiedModels, ISimplifiedModelsAuto, CollectionMembers> {
  public:
   using Internal = ISimplifiedModelsInternal;

@@ -3,6 +3,7 @@
 // (CDAttachedProperties) and the automation face of one host property
 // (CDAttachedProperty).
 #include "idl/properties.h"
+#include "idl/properties_face.h"
 #include "properties/ListFace.h"
 #include "properties/StandAloneObject.h"
 
@@ -40,7 +41,7 @@ AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {
 }
 
 // The face of CAttachedProperties: every member forwards to IAttachedPropertiesImp.
-class CDAttachedProperties final
+class CDAttachedProperties
     : public AutomationObject<CDAttachedProperties, IAttachedPropertiesAuto, StandAloneListFace> {
  public:
   using Internal = IAttachedPropertiesImp;
@@ -53,7 +54,7 @@ class CDAttachedProperties final
 ZQ_OBJECT_MAP_ENTRY(CDAttachedProperties)
 
 // One property of a host attached property table.
-class CDAttachedProperty final : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
+class CDAttachedProperty : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
  public:
   using Internal = IPropertyInternal;
   static constexpr const IID& kDispIID = DIID_AttachedProperty;

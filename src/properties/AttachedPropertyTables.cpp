@@ -13,6 +13,7 @@
 #include "host/partmodelling.h"
 #include "host/propertyservices.h"
 #include "idl/properties.h"
+#include "idl/properties_face.h"
 #include "framework/blocks/NameText.h"
 #include "framework/blocks/PropertyValue.h"
 #include "framework/blocks/StandAlone.h"
@@ -106,7 +107,7 @@ HRESULT CheckPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) {
 
 }  // namespace
 
-class CDAttachedPropertyTable final
+class CDAttachedPropertyTable
     : public AutomationObject<CDAttachedPropertyTable, IAttachedPropertyTableAuto, NamedObjectMembers,
                               NameTextMembers> {
  public:
@@ -266,7 +267,7 @@ HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnk
 }
 }  // namespace
 
-class CDAttachedPropertyTables final
+class CDAttachedPropertyTables
     : public AutomationObject<CDAttachedPropertyTables, IAttachedPropertyTablesAuto> {
  public:
   using Internal = IAttachedPropertyTablesInternal;

@@ -4,6 +4,7 @@
 // definition (CDPropertyDefinition).
 #include "framework/pautoutl.h"
 #include "idl/properties.h"
+#include "idl/properties_face.h"
 #include "framework/blocks/DocumentProperties.h"
 #include "properties/ListFace.h"
 #include "properties/StandAloneObject.h"
@@ -104,7 +105,7 @@ class DefinitionAdder : public Base {
   } ZQ_MEMBER_CATCH
 };
 
-class CDPropertyDefinitions final
+class CDPropertyDefinitions
     : public AutomationObject<CDPropertyDefinitions, IPropertyDefinitionsAuto, DefinitionAdder, StandAloneListFace> {
  public:
   using Internal = IPropertyDefinitionsImp;
@@ -117,7 +118,7 @@ class CDPropertyDefinitions final
 ZQ_OBJECT_MAP_ENTRY(CDPropertyDefinitions)
 
 // One host property definition: a property whose name and type are read-only.
-class CDPropertyDefinition final
+class CDPropertyDefinition
     : public AutomationObject<CDPropertyDefinition, IPropertyDefinitionAuto, PropertyMembers> {
  public:
   using Internal = IPropertyInternal;

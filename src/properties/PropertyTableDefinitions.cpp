@@ -4,6 +4,7 @@
 #include "framework/pautoutl.h"
 #include "host/aututil.h"
 #include "idl/properties.h"
+#include "idl/properties_face.h"
 #include "framework/blocks/AnsiText.h"
 #include "framework/blocks/NameText.h"
 #include "framework/blocks/PropertyValue.h"
@@ -18,7 +19,7 @@ HRESULT FlagsOf(const VARIANT& value, LONG* flags) {
 }
 }  // namespace
 
-class CDPropertyTableDefinition final
+class CDPropertyTableDefinition
     : public AutomationObject<CDPropertyTableDefinition, IPropertyTableDefinitionAuto, NamedObjectMembers,
                               NameTextMembers> {
  public:
@@ -57,7 +58,7 @@ class CDPropertyTableDefinition final
 ZQ_OBJECT_MAP_ENTRY(CDPropertyTableDefinition)
 
 // The definition collection: the common collection members, then two adders.
-class CDPropertyTableDefinitions final
+class CDPropertyTableDefinitions
     : public AutomationObject<CDPropertyTableDefinitions, IPropertyTableDefinitionsAuto, CollectionMembers> {
  public:
   using Internal = IPropertyTableDefinitionsInternal;

@@ -10,6 +10,7 @@
 #include "host/aututil.h"
 #include "host/propertyservices.h"
 #include "idl/properties.h"
+#include "idl/properties_face.h"
 #include "internal/documents.h"
 #include "framework/blocks/AnsiText.h"
 #include "properties/StandAloneObject.h"
@@ -447,7 +448,7 @@ class ReportingFace : public Base {
   }
 };
 
-class CDTerminal final : public AutomationObject<CDTerminal, ITerminalAuto, ReportingFace> {
+class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingFace> {
  public:
   using Internal = ITerminalImp;
   static constexpr const IID& kDispIID = DIID_Terminal;
@@ -510,7 +511,7 @@ class CDTerminal final : public AutomationObject<CDTerminal, ITerminalAuto, Repo
 };
 ZQ_OBJECT_MAP_ENTRY(CDTerminal)
 
-class CDTerminals final : public AutomationObject<CDTerminals, ITerminalsAuto, ReportingFace> {
+class CDTerminals : public AutomationObject<CDTerminals, ITerminalsAuto, ReportingFace> {
  public:
   using Internal = ITerminalsImp;
   static constexpr const IID& kDispIID = DIID_Terminals;

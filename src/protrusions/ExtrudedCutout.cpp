@@ -4,10 +4,11 @@
 // bracket without clearing the other kind.
 #include "framework/blocks/ExtentMembers.h"
 #include "idl/extruded.h"
+#include "idl/extruded_face.h"
 #include "internal/extruded.h"
 #include "framework/blocks/ProfileMembers.h"
 
-class CDExtrudedCutout final : public AutomationObject<CDExtrudedCutout, IExtrudedCutoutAuto, FeatureMembers,
+class CDExtrudedCutout : public AutomationObject<CDExtrudedCutout, IExtrudedCutoutAuto, FeatureMembers,
                                                        ProfileMembers, ExtentMembers> {
  public:
   using Internal = IExtrudedCutoutInternal;

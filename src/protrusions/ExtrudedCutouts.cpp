@@ -3,9 +3,10 @@
 // from-to cutout pass as the caller gave them.
 #include "framework/blocks/ExtrudedAdders.h"
 #include "idl/extruded.h"
+#include "idl/extruded_face.h"
 #include "internal/extruded.h"
 
-class CDExtrudedCutouts final : public AutomationObject<CDExtrudedCutouts, IExtrudedCutoutsAuto, CollectionMembers,
+class CDExtrudedCutouts : public AutomationObject<CDExtrudedCutouts, IExtrudedCutoutsAuto, CollectionMembers,
                                                         ExtrudedAdders> {
  public:
   using Internal = IExtrudedCutoutsInternal;

@@ -3,10 +3,11 @@
 // new plane clears the bounding face and a new face the bounding plane.
 #include "framework/blocks/ExtentMembers.h"
 #include "idl/extruded.h"
+#include "idl/extruded_face.h"
 #include "internal/extruded.h"
 #include "framework/blocks/ProfileMembers.h"
 
-class CDExtrudedProtrusion final : public AutomationObject<CDExtrudedProtrusion, IExtrudedProtrusionAuto,
+class CDExtrudedProtrusion : public AutomationObject<CDExtrudedProtrusion, IExtrudedProtrusionAuto,
                                                            FeatureMembers, ProfileMembers, ExtentMembers> {
  public:
   using Internal = IExtrudedProtrusionInternal;

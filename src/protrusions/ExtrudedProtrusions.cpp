@@ -3,9 +3,10 @@
 // that bounds a from-to protrusion passes as a reference plane on it.
 #include "framework/blocks/ExtrudedAdders.h"
 #include "idl/extruded.h"
+#include "idl/extruded_face.h"
 #include "internal/extruded.h"
 
-class CDExtrudedProtrusions final : public AutomationObject<CDExtrudedProtrusions, IExtrudedProtrusionsAuto,
+class CDExtrudedProtrusions : public AutomationObject<CDExtrudedProtrusions, IExtrudedProtrusionsAuto,
                                                             CollectionMembers, ExtrudedAdders> {
  public:
   using Internal = IExtrudedProtrusionsInternal;

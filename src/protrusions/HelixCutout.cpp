@@ -1,10 +1,11 @@
 // The helix cutout: the common feature members with the profile members
 // between them (nothing of its own).
 #include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
 #include "internal/protrusions.h"
 #include "framework/blocks/ProfileMembers.h"
 
-class CDHelixCutout final : public AutomationObject<CDHelixCutout, IHelixCutoutAuto, FeatureMembers, ProfileMembers> {
+class CDHelixCutout : public AutomationObject<CDHelixCutout, IHelixCutoutAuto, FeatureMembers, ProfileMembers> {
  public:
   using Internal = IHelixCutoutInternal;
   static constexpr const IID& kDispIID = DIID_HelixCutout;

@@ -2,9 +2,10 @@
 // adders.
 #include "protrusions/HelixAdders.h"
 #include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
 #include "internal/helixes.h"
 
-class CDHelixCutouts final
+class CDHelixCutouts
     : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
  public:
   using Internal = IHelixCutoutsInternal;

@@ -1,10 +1,11 @@
 // The helix protrusion: the common feature members with the profile members
 // between them (nothing of its own).
 #include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
 #include "internal/protrusions.h"
 #include "framework/blocks/ProfileMembers.h"
 
-class CDHelixProtrusion final
+class CDHelixProtrusion
     : public AutomationObject<CDHelixProtrusion, IHelixProtrusionAuto, FeatureMembers, ProfileMembers> {
  public:
   using Internal = IHelixProtrusionInternal;

@@ -2,9 +2,10 @@
 // adders.
 #include "protrusions/HelixAdders.h"
 #include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
 #include "internal/helixes.h"
 
-class CDHelixProtrusions final
+class CDHelixProtrusions
     : public AutomationObject<CDHelixProtrusions, IHelixProtrusionsAuto, CollectionMembers, HelixAdders> {
  public:
   using Internal = IHelixProtrusionsInternal;

@@ -3,6 +3,7 @@
 // system, its types, axes and planes, and the feature members it carries.
 #include "framework/pautoutl.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/proxies.h"
 #include "internal/refgeometry.h"
 #include "internal/variables.h"
@@ -69,7 +70,7 @@ HRESULT AutomationTypeOf(double type, LONG* automationType) {
 
 }  // namespace
 
-class CDCoordinateSystem final
+class CDCoordinateSystem
     : public AutomationObject<CDCoordinateSystem, ICoordinateSystemAuto, FeatureMembers> {
  public:
   using Internal = ICoordinateSystemInternal;

@@ -9,6 +9,7 @@
 #include "host/math.h"
 #include "host/utility.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"
 #include "refgeometry/RefGeometry.h"
 
@@ -57,7 +58,7 @@ HRESULT ModeOf(const VARIANT& given, LONG* mode) {
 
 }  // namespace
 
-class CDCoordinateSystems final
+class CDCoordinateSystems
     : public AutomationObject<CDCoordinateSystems, ICoordinateSystemsAuto, CollectionMembers> {
  public:
   using Internal = ICoordinateSystemsInternal;

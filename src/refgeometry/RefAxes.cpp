@@ -1,9 +1,10 @@
 // A document's reference axes (CDRefAxes): the collection members only.
 #include "framework/collection.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"
 
-class CDRefAxes final : public AutomationObject<CDRefAxes, IRefAxesAuto, CollectionMembers> {
+class CDRefAxes : public AutomationObject<CDRefAxes, IRefAxesAuto, CollectionMembers> {
  public:
   using Internal = IRefAxesInternal;
   static constexpr const IID& kDispIID = DIID_RefAxes;

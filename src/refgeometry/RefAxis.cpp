@@ -2,11 +2,12 @@
 // texts and its attribute sets.
 #include "framework/featureutil.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "refgeometry/RefGeometry.h"
 
-class CDRefAxis final : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMembers> {
+class CDRefAxis : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMembers> {
  public:
   using Internal = IRefAxisInternal;
   static constexpr const IID& kDispIID = DIID_RefAxis;

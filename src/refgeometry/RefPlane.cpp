@@ -4,6 +4,7 @@
 #include "framework/featureutil.h"
 #include "host/docengine.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "refgeometry/RefGeometry.h"
@@ -11,7 +12,7 @@
 #include "framework/blocks/ObjectMembers.h"
 #include "framework/blocks/Style.h"
 
-class CDRefPlane final : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers> {
+class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers> {
  public:
   using Internal = IRefPlaneItemInternal;
   static constexpr const IID& kDispIID = DIID_RefPlane;

@@ -11,6 +11,7 @@
 #include "framework/proxies.h"
 #include "host/aututil.h"
 #include "idl/refgeometry.h"
+#include "idl/refgeometry_face.h"
 #include "internal/protrusions.h"
 #include "internal/proxies.h"
 #include "internal/refgeometry.h"
@@ -114,7 +115,7 @@ HRESULT HandOutNewPlane(IUnknown* plane, IDispatch** ppPlane, const ReportSite& 
 
 }  // namespace
 
-class CDRefPlanes final : public AutomationObject<CDRefPlanes, IRefPlanesAuto, CollectionMembers> {
+class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, CollectionMembers> {
  public:
   using Internal = IRefPlanesInternal;
   static constexpr const IID& kDispIID = DIID_RefPlanes;

@@ -2,10 +2,11 @@
 // sketch is a profile set, like a sketch: it has the sketch's members
 // (SketchMembers, sketchmembers.h) without the mirror definition.
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
 
-class CDComponentSketch final : public AutomationObject<CDComponentSketch, IComponentSketchAuto, SketchMembers> {
+class CDComponentSketch : public AutomationObject<CDComponentSketch, IComponentSketchAuto, SketchMembers> {
  public:
   using Internal = IProfileSetInternal;
   static constexpr const IID& kDispIID = DIID_ComponentSketch;

@@ -1,10 +1,11 @@
 // The component sketches of a document (CDComponentSketches): listed, and
 // added marked as component sketches (bits 0x1 and 0x8000 of the flag word).
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
 
-class CDComponentSketches final : public AutomationObject<CDComponentSketches, IComponentSketchesAuto,
+class CDComponentSketches : public AutomationObject<CDComponentSketches, IComponentSketchesAuto,
                                                            SketchCollectionMembers, SketchListMembers> {
  public:
   using Internal = IComponentSketchesInternal;

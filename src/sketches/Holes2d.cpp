@@ -1,9 +1,10 @@
 // The two-dimensional holes of a sketch (CDHoles2d): every member one call
 // of the host collection's own interface.
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "sketches/Hole2dMembers.h"
 
-class CDHoles2d final : public AutomationObject<CDHoles2d, IHoles2dAuto, CollectionMembers, Hole2dCollectionMembers> {
+class CDHoles2d : public AutomationObject<CDHoles2d, IHoles2dAuto, CollectionMembers, Hole2dCollectionMembers> {
  public:
   using Internal = IHoles2dInternal;
   static constexpr const IID& kDispIID = DIID_Holes2d;

@@ -1,9 +1,10 @@
 // A two-dimensional mounting boss (CDMountingBoss2d): the members of a 2-D
 // hole item (holes2d.h) over its own interface.
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "sketches/Hole2dMembers.h"
 
-class CDMountingBoss2d final : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {
+class CDMountingBoss2d : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {
  public:
   using Internal = IMountingBoss2dInternal;
   static constexpr const IID& kDispIID = DIID_MountingBoss2d;

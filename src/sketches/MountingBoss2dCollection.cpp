@@ -2,9 +2,10 @@
 // (CDMountingBoss2dCollection): every member one call of the host
 // collection's own interface.
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "sketches/Hole2dMembers.h"
 
-class CDMountingBoss2dCollection final
+class CDMountingBoss2dCollection
     : public AutomationObject<CDMountingBoss2dCollection, IMountingBoss2dCollectionAuto, CollectionMembers,
                               Hole2dCollectionMembers> {
  public:

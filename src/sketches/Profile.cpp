@@ -13,6 +13,7 @@
 #include "host/preferences.h"
 #include "host/profilehelper.h"
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/documents.h"
 #include "internal/features.h"
 #include "internal/sketches.h"
@@ -116,7 +117,7 @@ class TaskArray {
 
 }  // namespace
 
-class CDProfile final : public AutomationObject<CDProfile, IProfileAuto> {
+class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
  public:
   using Internal = IProfileInternal;
   static constexpr const IID& kDispIID = DIID_Profile;

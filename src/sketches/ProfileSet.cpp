@@ -1,9 +1,10 @@
 // A profile set (CDProfileSet), which holds profiles.
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
 
-class CDProfileSet final : public AutomationObject<CDProfileSet, IProfileSetAuto> {
+class CDProfileSet : public AutomationObject<CDProfileSet, IProfileSetAuto> {
  public:
   using Internal = IProfileSetInternal;
   static constexpr const IID& kDispIID = DIID_ProfileSet;

@@ -2,12 +2,13 @@
 // "Transparent" operation on the persist manager that the collection's
 // parent is.
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/persist.h"
 #include "internal/sketches.h"
 #include "framework/blocks/Persist.h"
 #include "sketches/SketchMembers.h"
 
-class CDProfileSets final : public AutomationObject<CDProfileSets, IProfileSetsAuto, SketchCollectionMembers> {
+class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, SketchCollectionMembers> {
  public:
   using Internal = IProfileSetsInternal;
   static constexpr const IID& kDispIID = DIID_ProfileSets;

@@ -5,6 +5,7 @@
 
 #include "host/partmodelling.h"
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/sketches.h"
 #include "framework/blocks/Persist.h"
 #include "sketches/ProfileOps.h"
@@ -80,7 +81,7 @@ bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
   return (word & 0x20) != 0;
 }
 
-class CDProfiles final : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {
+class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {
  public:
   using Internal = IProfilesInternal;
   static constexpr const IID& kDispIID = DIID_Profiles;

@@ -3,10 +3,11 @@
 // (ISketchFlags) and style (IStyledElement); those it shares with the
 // component sketch are SketchMembers (sketchmembers.h).
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
 
-class CDSketch final : public AutomationObject<CDSketch, ISketchAuto, SketchMembers> {
+class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers> {
  public:
   using Internal = IProfileSetInternal;
   static constexpr const IID& kDispIID = DIID_Sketch;

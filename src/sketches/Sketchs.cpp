@@ -9,6 +9,7 @@
 #include "base/jplex.h"
 #include "host/partmodelling.h"
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/documents.h"
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
@@ -62,7 +63,7 @@ HRESULT TearOffElementsIntoProfile(IUnknown* profilesCollection, IUnknown* objec
   return tearOff->TearOff(mode, proxy, &discarded, 0);
 }
 
-class CDSketchs final
+class CDSketchs
     : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers, SketchListMembers> {
  public:
   using Internal = ISketchsInternal;

@@ -10,6 +10,7 @@
 #include "framework/proxies.h"
 #include "host/aututil.h"
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/proxies.h"
 #include "internal/wrapsketches.h"
 #include "framework/blocks/FeatureMembers.h"
@@ -25,7 +26,7 @@ struct ListLines {
 
 }  // namespace
 
-class CDWrapSketch final : public AutomationObject<CDWrapSketch, IWrapSketchAuto, FeatureMembers> {
+class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, FeatureMembers> {
  public:
   using Internal = IWrapSketchInternal;
   static constexpr const IID& kDispIID = DIID_WrapSketch;

@@ -8,10 +8,11 @@
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "idl/sketches.h"
+#include "idl/sketches_face.h"
 #include "internal/proxies.h"
 #include "internal/wrapsketches.h"
 
-class CDWrapSketchs final : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, CollectionMembers> {
+class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, CollectionMembers> {
  public:
   using Internal = IWrapSketchsInternal;
   static constexpr const IID& kDispIID = DIID_WrapSketchs;

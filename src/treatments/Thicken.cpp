@@ -2,10 +2,11 @@
 // application, GetStyle and the suppress variable report, and the one-output
 // getter writes its output on success only.
 #include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/treatments.h"
 #include "framework/blocks/FeatureMembers.h"
 
-class CDThicken final : public AutomationObject<CDThicken, IThickenAuto, FeatureMembers> {
+class CDThicken : public AutomationObject<CDThicken, IThickenAuto, FeatureMembers> {
  public:
   using Internal = IThickenInternal;
   static constexpr const IID& kDispIID = DIID_Thicken;

@@ -3,9 +3,10 @@
 #include "framework/collection.h"
 #include "framework/proxies.h"
 #include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/treatments.h"
 
-class CDThickens final : public AutomationObject<CDThickens, IThickensAuto, CollectionMembers> {
+class CDThickens : public AutomationObject<CDThickens, IThickensAuto, CollectionMembers> {
  public:
   using Internal = IThickensInternal;
   static constexpr const IID& kDispIID = DIID_Thickens;

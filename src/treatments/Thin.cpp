@@ -2,10 +2,11 @@
 // application, GetStyle and the suppress variable report, and the one-output
 // getter writes its output on success only.
 #include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/treatments.h"
 #include "framework/blocks/FeatureMembers.h"
 
-class CDThin final : public AutomationObject<CDThin, IThinAuto, FeatureMembers> {
+class CDThin : public AutomationObject<CDThin, IThinAuto, FeatureMembers> {
  public:
   using Internal = IThinInternal;
   static constexpr const IID& kDispIID = DIID_Thin;

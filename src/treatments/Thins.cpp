@@ -1,9 +1,10 @@
 // A model's thin regions: the common collection members, no adder.
 #include "framework/collection.h"
 #include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/treatments.h"
 
-class CDThins final : public AutomationObject<CDThins, IThinsAuto, CollectionMembers> {
+class CDThins : public AutomationObject<CDThins, IThinsAuto, CollectionMembers> {
  public:
   using Internal = IThinsInternal;
   static constexpr const IID& kDispIID = DIID_Thins;

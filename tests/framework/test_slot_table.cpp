@@ -1,10 +1,13 @@
 // The recording fakes and the slot-table harness: what a recorder writes in
 // its journal and answers, for every kind of C++ type an internal interface
 // may declare (the compiled idlc test interfaces), and that the harness fails
-// a table that is wrong, naming the member with the expected and actual calls.
+// a table that is wrong, naming the member with the expected and actual calls,
+// and a member without the method frame or the exception boundary.
 #include <gtest/gtest-spi.h>
 
 #include <algorithm>
+#include <new>
+#include <optional>
 
 #include "idlctest_records.h"
 #include "recorder.h"
@@ -22,6 +25,7 @@ std::string Describe(const ExtentRecord* extent) {
 #include "fakes/slotprobe_rec.h"
 #include "idl/documents.h"
 #include "idl/zqtest.h"
+#include "ole/afx.h"
 #include "slot_table.h"
 
 namespace {
@@ -409,6 +413,7 @@ TEST_F(SlotTableHarness, EveryKindOfParameter) {
   }
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, rows);
   table.typeLibrary = "ZQTEST.tlb";
+  table.checkBoundary = false;  // a bare recorder: no frame, no boundary
   rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table);
 }
 
@@ -420,6 +425,7 @@ TEST_F(SlotTableHarness, AReferenceKeptFails) {
   auto* probe = Make<LeakingProbe>(info.Get(), object);
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}}});
   table.typeLibrary = "ZQTEST.tlb";
+  table.checkBoundary = false;
   for (int slot = 3; slot <= 36; ++slot) {
     if (slot != 21) table.coveredElsewhere.push_back(ProbeMemberName(slot));
   }
@@ -429,6 +435,65 @@ TEST_F(SlotTableHarness, AReferenceKeptFails) {
                           "  late-bound: the reference count of fake 'object' went from 2 to 3\n");
   object->Release();
   object->Release();
+}
+
+// A probe whose Nothing is written as a member of the library: it opens the
+// method frame (the library's module state, restored on exit; the
+// floating-point precision) and turns an exception into its HRESULT. Each
+// flaw leaves one piece out.
+enum class Flaw { kNone, kNoModuleState, kNoPrecision, kStateNotRestored, kWrongCodes };
+class BoundedProbe final : public ProbeObject {
+ public:
+  BoundedProbe(ITypeInfo* info, Flaw flaw) : ProbeObject(info, "bounded probe"), flaw_(flaw) {}
+  STDMETHODIMP Nothing() override try {
+    std::optional<AFX_MAINTAIN_STATE2> state;
+    if (flaw_ == Flaw::kStateNotRestored) AfxSetModuleState(AfxGetAppModuleState());
+    if (flaw_ != Flaw::kNoModuleState && flaw_ != Flaw::kStateNotRestored) state.emplace(AfxGetAppModuleState());
+    if (flaw_ != Flaw::kNoPrecision) Jsetdefaultprecision53();
+    return ProbeObject::Nothing();
+  } catch (const std::bad_alloc&) {
+    return flaw_ == Flaw::kWrongCodes ? E_FAIL : E_OUTOFMEMORY;
+  } catch (...) {
+    return flaw_ == Flaw::kWrongCodes ? E_FAIL : E_UNEXPECTED;
+  }
+
+ private:
+  Flaw flaw_;
+};
+
+// The frame and the boundary of one member: whole, it passes; each flaw fails
+// its row with what is missing.
+TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
+  ComPtr<ITypeInfo> info = ProbeTypeInfo();
+  ASSERT_TRUE(info);
+  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}}});
+  table.typeLibrary = "ZQTEST.tlb";
+  for (int slot = 3; slot <= 36; ++slot) {
+    if (slot != 21) table.coveredElsewhere.push_back(ProbeMemberName(slot));
+  }
+  auto run = [&](Flaw flaw) {
+    auto* probe = Make<BoundedProbe>(info.Get(), flaw);
+    rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table);
+    EXPECT_FALSE(probe->Armed());
+  };
+  run(Flaw::kNone);
+  const std::pair<Flaw, const char*> cases[] = {
+      {Flaw::kNoModuleState,
+       "  early-bound: IProbeInternal slot 21 Nothing() ran outside the library's module state (no method frame)\n"},
+      {Flaw::kNoPrecision,
+       "  late-bound: IProbeInternal slot 21 Nothing() ran before the floating-point precision was set (no method "
+       "frame)\n"},
+      {Flaw::kStateNotRestored, "  early-bound: the caller's module state was not restored\n"},
+      {Flaw::kWrongCodes,
+       "  early-bound: the first host call threw std::bad_alloc: expected 0x8007000E, the member answered "
+       "0x80004005\n"},
+      {Flaw::kWrongCodes,
+       "  late-bound: the first host call threw an int: expected DISP_E_EXCEPTION with 0x8000FFFF, the member "
+       "answered DISP_E_EXCEPTION with 0x80004005\n"},
+  };
+  for (const auto& [flaw, message] : cases) {
+    EXPECT_NONFATAL_FAILURE(run(flaw), message);
+  }
 }
 
 }  // namespace

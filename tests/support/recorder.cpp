@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <iterator>
+#include <new>
 
+#include "host/utility.h"
+#include "ole/afx.h"
 #include "ole/oleauto.h"
 
 namespace rig {
@@ -161,9 +164,15 @@ SlotAnswer& CallJournal::Answer(const IID& iid, int slot) {
 
 const SlotAnswer& CallJournal::Record(const RecorderSite& site, int slot, const char* method,
                                       std::initializer_list<Described> args) {
-  RecordedCall call{site.interfaceName, *site.iid, slot, method, {}};
+  RecordedCall call{site.interfaceName, *site.iid, slot, method, {}, AfxGetModuleState(), host::PrecisionCallCount()};
   for (const Described& a : args) call.args.push_back(a.text);
   calls_.push_back(std::move(call));
+  if (throwing_ != Throwing::kNothing) {
+    const Throwing what = throwing_;
+    throwing_ = Throwing::kNothing;
+    if (what == Throwing::kBadAlloc) throw std::bad_alloc();
+    throw 42;
+  }
 
   const SlotAnswer* answer = &default_;
   for (const Keyed& k : answers_)

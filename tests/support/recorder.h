@@ -187,9 +187,18 @@ struct RecordedCall {
   int slot;
   std::string method;
   std::vector<std::string> args;
+  // What the call saw of the method frame around it: the module state in
+  // effect (AfxGetModuleState) and how often the floating-point precision had
+  // been set so far (host::PrecisionCallCount).
+  const void* moduleState = nullptr;
+  long precisionCalls = 0;
   // "IFeaturesInternal slot 10 GetItem(VT_I4:301, out)"
   std::string Text() const;
 };
+
+// What the next recorded call throws after it is recorded (once; the calls
+// after it answer as usual): the exceptions a host call can raise.
+enum class Throwing : unsigned char { kNothing, kBadAlloc, kOther };
 
 // The journal of one fake object, shared by all its recorders.
 class CallJournal {
@@ -205,6 +214,11 @@ class CallJournal {
   std::string CallsText() const;
   // The answer of a slot, for every later call (created as S_OK with no outputs).
   SlotAnswer& Answer(const IID& iid, int slot);
+  // Makes the next call of any recorder of this journal throw (std::bad_alloc,
+  // or an int) after it is recorded; kNothing disarms. Armed() says whether
+  // no call has thrown yet.
+  void ThrowFromNextCall(Throwing what) { throwing_ = what; }
+  bool Armed() const { return throwing_ != Throwing::kNothing; }
 
   // What every recorder method does: appends the call, writes the configured
   // outputs and returns the slot's answer.
@@ -220,6 +234,7 @@ class CallJournal {
   std::vector<RecordedCall> calls_;
   std::vector<Keyed> answers_;
   SlotAnswer default_;
+  Throwing throwing_ = Throwing::kNothing;
 };
 
 // The generated recorder methods: one call each.

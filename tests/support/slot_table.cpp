@@ -6,6 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include "host/utility.h"
+#include "ole/afx.h"
 #include "ole/oleauto.h"
 
 namespace rig {
@@ -376,37 +378,128 @@ WORD InvokeFlags(INVOKEKIND kind) {
   }
 }
 
+// The module state the harness calls members from: a member switches to the
+// library's for its work and restores this one on every path.
+AFX_MODULE_STATE g_callerState = {"slot-table caller", FALSE};
+
+// The method frame around one call: every host call the recorders saw ran in
+// the library's module state after the floating-point precision was set during
+// this call, and the caller's module state is back.
+std::string CheckFrame(const char* binding, long precisionBefore, const std::vector<RecordedCall>& calls) {
+  std::string problems;
+  for (const RecordedCall& c : calls) {
+    if (c.moduleState != AfxGetAppModuleState()) {
+      problems += std::string("  ") + binding + ": " + c.Text() +
+                  " ran outside the library's module state (no method frame)\n";
+    } else if (c.precisionCalls <= precisionBefore) {
+      problems += std::string("  ") + binding + ": " + c.Text() +
+                  " ran before the floating-point precision was set (no method frame)\n";
+    }
+  }
+  if (AfxGetModuleState() != &g_callerState)
+    problems += std::string("  ") + binding + ": the caller's module state was not restored\n";
+  return problems;
+}
+
+// One early-bound call through the member's vtable slot: the member's HRESULT.
+HRESULT CallEarly(const Member& member, IUnknown* early, Arguments& args, std::string* problems) {
+  Variant result;
+  const HRESULT hr = DispCallFunc(early, static_cast<ULONG_PTR>(member.desc->oVft), CC_STDCALL,
+                                  member.desc->elemdescFunc.tdesc.vt, args.Count(), args.Types(), args.Pointers(),
+                                  &result);
+  if (FAILED(hr)) {
+    *problems += "  early-bound: DispCallFunc failed: " + Hex(hr) + "\n";
+    return hr;
+  }
+  return result.vt == VT_ERROR ? result.scode : S_OK;
+}
+
+// One late-bound call through IDispatch::Invoke.
+LateCall CallLate(const Member& member, IDispatch* dispatch, Arguments& args, std::string* problems) {
+  LateCall call = InvokeId(dispatch, member.desc->memid, InvokeFlags(member.desc->invkind), args.Late());
+  if (call.hr == DISP_E_MEMBERNOTFOUND || call.hr == DISP_E_BADPARAMCOUNT || call.hr == DISP_E_TYPEMISMATCH ||
+      call.hr == DISP_E_PARAMNOTFOUND)
+    *problems += "  late-bound: Invoke refused the call: " + Hex(call.hr) + "\n";
+  return call;
+}
+
 // Calls one member both ways; the problems found, or "".
 std::string RunRow(const Member& member, const SlotRow& row, IUnknown* early, IDispatch* dispatch,
-                   CallJournal& journal, IDispatch* object) {
+                   CallJournal& journal, IDispatch* object, bool checkFrame) {
   std::string problems;
-  {
+  for (const bool late : {false, true}) {
+    const char* binding = late ? "late-bound" : "early-bound";
     const auto before = Counts();
     journal.ClearCalls();
     {
       Arguments args(*member.desc, object);
       if (!args.Error().empty()) return "  " + args.Error() + "\n";
-      Variant result;
-      const HRESULT hr = DispCallFunc(early, static_cast<ULONG_PTR>(member.desc->oVft), CC_STDCALL,
-                                      member.desc->elemdescFunc.tdesc.vt, args.Count(), args.Types(),
-                                      args.Pointers(), &result);
-      if (FAILED(hr)) problems += "  early-bound: DispCallFunc failed: " + Hex(hr) + "\n";
-      problems += CheckCalls("early-bound", row.calls, args.Client(), journal.Calls());
+      AFX_MAINTAIN_STATE2 caller(&g_callerState);
+      const long precision = host::PrecisionCallCount();
+      if (late) {
+        CallLate(member, dispatch, args, &problems);
+      } else {
+        CallEarly(member, early, args, &problems);
+      }
+      problems += CheckCalls(binding, row.calls, args.Client(), journal.Calls());
+      if (checkFrame) problems += CheckFrame(binding, precision, journal.Calls());
     }
-    problems += CheckCounts("early-bound", before);
+    problems += CheckCounts(binding, before);
   }
-  {
-    const auto before = Counts();
-    journal.ClearCalls();
-    {
-      Arguments args(*member.desc, object);
-      LateCall call = InvokeId(dispatch, member.desc->memid, InvokeFlags(member.desc->invkind), args.Late());
-      if (call.hr == DISP_E_MEMBERNOTFOUND || call.hr == DISP_E_BADPARAMCOUNT || call.hr == DISP_E_TYPEMISMATCH ||
-          call.hr == DISP_E_PARAMNOTFOUND)
-        problems += "  late-bound: Invoke refused the call: " + Hex(call.hr) + "\n";
-      problems += CheckCalls("late-bound", row.calls, args.Client(), journal.Calls());
+  journal.ClearCalls();
+  return problems;
+}
+
+// The exception boundary of a member that calls the host: its first host call
+// throws std::bad_alloc (the member answers E_OUTOFMEMORY), then an int
+// (E_UNEXPECTED), early-bound and late-bound (Invoke reports the member's
+// failure as DISP_E_EXCEPTION with the code in EXCEPINFO.scode); the caller's
+// module state and every reference count come back.
+std::string RunThrowing(const Member& member, IUnknown* early, IDispatch* dispatch, CallJournal& journal,
+                        IDispatch* object) {
+  struct Case {
+    Throwing what;
+    HRESULT expected;
+    const char* thrown;
+  };
+  static const Case kCases[] = {{Throwing::kBadAlloc, E_OUTOFMEMORY, "std::bad_alloc"},
+                                {Throwing::kOther, E_UNEXPECTED, "an int"}};
+  std::string problems;
+  for (const Case& c : kCases) {
+    for (const bool late : {false, true}) {
+      const char* binding = late ? "late-bound" : "early-bound";
+      const auto before = Counts();
+      journal.ClearCalls();
+      {
+        Arguments args(*member.desc, object);
+        if (!args.Error().empty()) return "  " + args.Error() + "\n";
+        AFX_MAINTAIN_STATE2 caller(&g_callerState);
+        journal.ThrowFromNextCall(c.what);
+        std::string answered;
+        bool ok = false;
+        if (late) {
+          const LateCall call = CallLate(member, dispatch, args, &problems);
+          ok = call.hr == DISP_E_EXCEPTION && call.scode == c.expected;
+          answered = call.hr == DISP_E_EXCEPTION ? "DISP_E_EXCEPTION with " + Hex(call.scode) : Hex(call.hr);
+        } else {
+          const HRESULT hr = CallEarly(member, early, args, &problems);
+          ok = hr == c.expected;
+          answered = Hex(hr);
+        }
+        if (journal.Armed()) {
+          journal.ThrowFromNextCall(Throwing::kNothing);
+          problems += std::string("  ") + binding + ", a host call throwing " + c.thrown + ": the member made no host call\n";
+        } else if (!ok) {
+          problems += std::string("  ") + binding + ": the first host call threw " + c.thrown + ": expected " +
+                      (late ? "DISP_E_EXCEPTION with " : "") + Hex(c.expected) + ", the member answered " + answered +
+                      "\n";
+        }
+        if (AfxGetModuleState() != &g_callerState)
+          problems += std::string("  ") + binding + ", a host call throwing " + c.thrown +
+                      ": the caller's module state was not restored\n";
+      }
+      problems += CheckCounts(binding, before);
     }
-    problems += CheckCounts("late-bound", before);
   }
   journal.ClearCalls();
   return problems;
@@ -455,7 +548,9 @@ void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, con
   for (const SlotRow& row : table.rows) {
     const Member* member = members.Find(row.member);
     if (!member) continue;
-    const std::string problems = RunRow(*member, row, early.Get(), dispatch.Get(), journal, object);
+    std::string problems = RunRow(*member, row, early.Get(), dispatch.Get(), journal, object, table.checkBoundary);
+    if (table.checkBoundary && !row.calls.empty())
+      problems += RunThrowing(*member, early.Get(), dispatch.Get(), journal, object);
     if (!problems.empty())
       ADD_FAILURE() << itf << "::" << row.member << " (slot " << member->Slot() << "):\n" << problems;
   }

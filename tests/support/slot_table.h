@@ -26,6 +26,14 @@
 //   ClientArg(n) for the client's n-th one, and any other text for a
 //   constant the member passes ({ClientArg(1), "0"});
 // - makes the same call late-bound through IDispatch::Invoke and checks the same;
+// - checks the method frame: each call is made from a module state of the
+//   harness's own, every host call the recorders see runs in the library's
+//   application module state after the floating-point precision was set
+//   during the call, and the caller's module state is back afterwards;
+// - checks the exception boundary of each member whose row expects a host
+//   call: the member is called again with its first host call throwing
+//   std::bad_alloc (it must answer E_OUTOFMEMORY), then an int (E_UNEXPECTED),
+//   early-bound and late-bound (Invoke: DISP_E_EXCEPTION with that code);
 // - checks that every fake's reference count is back after each call.
 // Every member must have a row or be listed in coveredElsewhere (tested by
 // other tests), and every row must name a member. Answers a member needs to
@@ -92,6 +100,10 @@ struct SlotTable {
   std::vector<SlotRow> rows;
   std::vector<const char*> coveredElsewhere;  // members other tests check
   const char* typeLibrary = "PART.tlb";       // beside the test program
+  // The method frame and the exception boundary are checked for every object
+  // of the library; only the harness's own tests, over a bare recorder that
+  // is no library object, turn them off.
+  bool checkBoundary = true;
 };
 
 // The harness itself: host is the fake host object (its face made), journal

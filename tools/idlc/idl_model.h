@@ -161,6 +161,7 @@ struct Outputs {
   std::vector<Header> headers;          // one per source file, main first
   std::vector<Header> fakes;            // internal programs: one mock header per source file
   std::vector<Header> recorders;        // internal programs: one recorder header per source file
+  std::vector<Header> faces;            // automation programs: one face header per source file
   std::vector<unsigned char> typeLib;   // the type library file (automation programs)
   std::vector<std::string> sources;     // every file read, main first
   std::vector<Header> objectMap;        // with an object-map table: its rows and the interfaces' identities
@@ -194,6 +195,11 @@ std::string EmitRecorderHeader(const Program& program, int file);
 // The suffix of a recorder header's stem; no internal file's own stem ends in it.
 inline constexpr char kRecorderSuffix[] = "_rec";
 std::vector<unsigned char> EmitTypeLib(const Program& program);
+// Automation programs: the faces of one file's interfaces (idl/<stem>_face.h),
+// the exception boundary the aggregate creates over each class.
+std::string EmitFaceHeader(const Program& program, int file);
+// The suffix of a face header's stem; no automation file's own stem ends in it.
+inline constexpr char kFaceSuffix[] = "_face";
 
 // Everything: parse, check, emit. Returns false with diagnostics on errors.
 // With an object-map table (idl_objectmap.h) the table is read with `read`,

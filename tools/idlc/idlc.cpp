@@ -42,6 +42,15 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
                        stem.substr(0, stem.size() - suffix.size()) + ".idl)");
         ok = false;
       }
+      const std::string_view face = kFaceSuffix;
+      if (!program.Internal() && stem.size() > face.size() && stem.ends_with(face)) {
+        // idl/<stem>_face.h is the face header of <stem>.idl.
+        diag.Error(program, Location{static_cast<int>(i), 1},
+                   "the name of an automation IDL file must not end in '" + std::string(face) + "' ('" + stem +
+                       "': idl/" + stem + ".h would be the face header of " +
+                       stem.substr(0, stem.size() - face.size()) + ".idl)");
+        ok = false;
+      }
       auto [it, fresh] = stems.emplace(stem, static_cast<int>(i));
       if (!fresh) {
         diag.Error(program, Location{static_cast<int>(i), 1},
@@ -65,6 +74,7 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
       out->recorders.push_back({stem + kRecorderSuffix, EmitRecorderHeader(program, f)});
     } else {
       out->headers.push_back({stem, EmitHeader(program, f)});
+      out->faces.push_back({stem + kFaceSuffix, EmitFaceHeader(program, f)});
     }
     out->sources.push_back(program.files[i].path);
   }
@@ -121,7 +131,8 @@ namespace {
 const char kUsage[] =
     "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--object-map TABLE] [--strict-imports]\n"
     "            [--import FILE]... MAIN.idl\n"
-    "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h\n"
+    "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h (and, for automation\n"
+    "                     interfaces, the face header DIR/<stem>_face.h)\n"
     "  --fakes-dir DIR    internal interfaces: write the mock classes and the recording fakes of\n"
     "                     each IDL file: DIR/<stem>.h and DIR/<stem>_rec.h\n"
     "  --tlb FILE         write the type library (a file with a library block)\n"
@@ -223,6 +234,7 @@ int Main(int argc, char** argv) {
   if (!headerDir.empty()) {
     std::vector<Outputs::Header> headers = out.headers;
     headers.insert(headers.end(), out.objectMap.begin(), out.objectMap.end());
+    headers.insert(headers.end(), out.faces.begin(), out.faces.end());
     for (const Outputs::Header& h : headers) {
       if (!WriteIfChanged(headerDir + "/" + h.stem + ".h", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());

@@ -299,6 +299,100 @@ TEST(Idlc, HeaderContents) {
   }
 }
 
+// The faces: one header per automation file beside its interface header,
+// with the face of every interface a dispinterface exposes (each member:
+// checked to be implemented, noexcept, in the frame, the class's member called
+// non-virtually, one catch) and the trait that names it; none for an
+// interface no dispinterface exposes.
+TEST(Idlc, FaceHeaders) {
+  const Files files = {
+      {"/t/main.idl",
+       "import \"plain.idl\";\n"
+       "[uuid(0a0a0a0a-0000-0000-0000-0000000000ff), version(1.0)] library Geo {\n"
+       "  [uuid(0A0A0A0A-0000-0000-0000-000000000010)]\n"
+       "  interface IMapAuto : IUnknown {\n"
+       "    [propget, id(1)] HRESULT Scale([out, retval] double* Scale);\n"
+       "    [propput, id(1)] HRESULT Scale([in] double Scale);\n"
+       "    [id(2)] HRESULT Move([in] long dx, [in] BSTR name, [in, out] SAFEARRAY(VARIANT)* points);\n"
+       "    [id(3)] HRESULT Clear();\n"
+       "  };\n"
+       "  [uuid(0A0A0A0A-0000-0000-0000-000000000011)] dispinterface Map { interface IMapAuto; };\n"
+       "};\n"},
+      {"/t/plain.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000020)] interface IPlainAuto : IUnknown {\n"
+                       "  [id(1)] HRESULT Run();\n};\n"},
+  };
+  const Result r = CompileFiles(files);
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  ASSERT_EQ(r.out.faces.size(), 2u);
+  const std::string& main = TextOf(r.out.faces, "main_face");
+  const std::string& plain = TextOf(r.out.faces, "plain_face");
+  const std::string expected =
+      "#pragma once\n\n#include \"framework/frame.h\"\n#include \"idl/main.h\"\n\n"
+      "template <class Impl>\n"
+      "class IMapAutoFace final : public Impl {\n"
+      "  static_assert(face_detail::kImplements<Impl, decltype(&Impl::get_Scale), HRESULT (STDMETHODCALLTYPE "
+      "IMapAuto::*)(DOUBLE*)>,\n"
+      "                \"IMapAuto::get_Scale: no member block or class implements it with this signature\");\n"
+      "  static_assert(face_detail::kImplements<Impl, decltype(&Impl::put_Scale), HRESULT (STDMETHODCALLTYPE "
+      "IMapAuto::*)(DOUBLE)>,\n"
+      "                \"IMapAuto::put_Scale: no member block or class implements it with this signature\");\n"
+      "  static_assert(face_detail::kImplements<Impl, decltype(&Impl::Move), HRESULT (STDMETHODCALLTYPE "
+      "IMapAuto::*)(LONG, BSTR, SAFEARRAY**)>,\n"
+      "                \"IMapAuto::Move: no member block or class implements it with this signature\");\n"
+      "  static_assert(face_detail::kImplements<Impl, decltype(&Impl::Clear), HRESULT (STDMETHODCALLTYPE "
+      "IMapAuto::*)()>,\n"
+      "                \"IMapAuto::Clear: no member block or class implements it with this signature\");\n"
+      "\n public:\n"
+      "  STDMETHODIMP get_Scale(DOUBLE* Scale) noexcept override try {\n"
+      "    ZQ_METHOD_FRAME();\n"
+      "    return Impl::get_Scale(Scale);\n"
+      "  } catch (...) {\n"
+      "    return HResultOfCaughtException();\n"
+      "  }\n"
+      "  STDMETHODIMP put_Scale(DOUBLE Scale) noexcept override try {\n"
+      "    ZQ_METHOD_FRAME();\n"
+      "    return Impl::put_Scale(Scale);\n"
+      "  } catch (...) {\n"
+      "    return HResultOfCaughtException();\n"
+      "  }\n"
+      "  STDMETHODIMP Move(LONG dx, BSTR name, SAFEARRAY** points) noexcept override try {\n"
+      "    ZQ_METHOD_FRAME();\n"
+      "    return Impl::Move(dx, name, points);\n"
+      "  } catch (...) {\n"
+      "    return HResultOfCaughtException();\n"
+      "  }\n"
+      "  STDMETHODIMP Clear() noexcept override try {\n"
+      "    ZQ_METHOD_FRAME();\n"
+      "    return Impl::Clear();\n"
+      "  } catch (...) {\n"
+      "    return HResultOfCaughtException();\n"
+      "  }\n"
+      "};\n"
+      "template <>\n"
+      "struct AutomationFaceOf<IMapAuto> {\n"
+      "  template <class C>\n"
+      "  using type = IMapAutoFace<C>;\n"
+      "};\n";
+  EXPECT_NE(main.find(expected), std::string::npos) << main;
+  EXPECT_TRUE(main.ends_with(expected)) << main;
+  // An interface no dispinterface exposes has no face; its file's header only includes.
+  EXPECT_EQ(plain.find("IPlainAuto"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("#include \"idl/plain.h\"\n"), std::string::npos) << plain;
+  // Internal interfaces have none.
+  const Result internal = CompileFiles(
+      {{"/t/main.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000002), internal]\ninterface I : IUnknown {\n"
+                       "[slot(3)] HRESULT F();\n};\n"}});
+  ASSERT_TRUE(internal.ok) << internal.diagnostics;
+  EXPECT_TRUE(internal.out.faces.empty());
+  // A file whose header would be another file's faces is refused.
+  const Result clash = CompileFiles({{"/t/main.idl", "import \"geo_face.idl\";\n" + Lib("")}, {"/t/geo_face.idl", ""}});
+  EXPECT_FALSE(clash.ok);
+  EXPECT_NE(clash.diagnostics.find("/t/geo_face.idl:1: error: the name of an automation IDL file must not end in "
+                                   "'_face' ('geo_face': idl/geo_face.h would be the face header of geo.idl)"),
+            std::string::npos)
+      << clash.diagnostics;
+}
+
 TEST(Idlc, OutputIsDeterministic) {
   const Files files = {{"/t/main.idl", Itf("[id(1)] HRESULT F([in] BSTR a, [in, defaultvalue(\"\\u\")] BSTR b);")}};
   Files ok = {{"/t/main.idl", Itf("[id(1)] HRESULT F([in] BSTR a, [in, defaultvalue(\"q\\\"\\\\\")] BSTR b);")}};
@@ -687,6 +781,8 @@ TEST_F(IdlcFiles, CommandLine) {
   EXPECT_EQ(Run({"--header-dir", gen, "--tlb", tlb, "--strict-imports", "--import", more, main}), 0);
   EXPECT_TRUE(fs::exists(gen + "/main.h"));
   EXPECT_TRUE(fs::exists(gen + "/more.h"));
+  EXPECT_TRUE(fs::exists(gen + "/main_face.h"));
+  EXPECT_TRUE(fs::exists(gen + "/more_face.h"));
   ComPtr<ITypeLib> lib;
   ASSERT_EQ(LoadTypeLibFromPath(tlb.c_str(), lib.put()), S_OK);
   EXPECT_EQ(lib->GetTypeInfoCount(), 1u);
