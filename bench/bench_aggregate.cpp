@@ -3,7 +3,7 @@
 // creation of an aggregate against allocating and freeing the same object.
 #include <benchmark/benchmark.h>
 
-#include "framework/factory.h"
+#include "framework/Factory.h"
 #include "host/ordinals.h"
 #include "host/utility.h"
 #include "idl/documents.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "framework/factory.h"
+#include "framework/Factory.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "idl/models.h"

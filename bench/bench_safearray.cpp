@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/pautoutl.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/ordinals.h"
 #include "ratio.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "documents/DocumentWorkers.h"
-#include "framework/convert.h"
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/ObjectConversion.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"

@@ -22,7 +22,7 @@
 #pragma once
 
 #include "documents/DocumentParameters.h"
-#include "framework/aggregate.h"
+#include "framework/Aggregate.h"
 #include "internal/documents.h"
 
 // What differs between the documents beyond their identity and report data.

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-#include "framework/frame.h"
+#include "framework/Frame.h"
 #include "ole/comptr.h"
 
 // Where a global parameter's value lives.

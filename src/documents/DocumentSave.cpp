@@ -10,8 +10,8 @@
 
 #include "documents/DocumentMembers.h"
 #include "documents/DocumentWorkers.h"
-#include "framework/convert.h"
-#include "framework/pautoutl.h"
+#include "framework/ObjectConversion.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/filemanagement.h"

@@ -1,7 +1,7 @@
 // The members of a family of parts (CDFamilyMembers): forwards to the host
 // collection's own interface, and a new member for a new file, whose name the
 // file-management services prepare first.
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "host/filemanagement.h"
 #include "base/text.h"
 #include "idl/documents.h"

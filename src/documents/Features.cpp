@@ -1,6 +1,6 @@
 // Feature collections: a host feature list (CDFeatures) and a feature list of
 // the host's docked pane (CDVorbarFeatures). Both are read-only.
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "idl/documents.h"
 #include "idl/documents_face.h"
 #include "internal/collections.h"

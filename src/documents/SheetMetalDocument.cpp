@@ -3,7 +3,7 @@
 // global parameters, and its own members: the object of the host part
 // document's slot 40 and the docked pane's flat-pattern list.
 #include "documents/DocumentMembers.h"
-#include "framework/convert.h"
+#include "framework/ObjectConversion.h"
 #include "idl/documents.h"
 #include "idl/documents_face.h"
 

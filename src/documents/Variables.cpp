@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "framework/blocks/SuppressVariable.h"
-#include "framework/aggregate.h"
-#include "framework/attributes.h"
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/Aggregate.h"
+#include "framework/AttributeSets.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "convert.h"
+#include "ObjectConversion.h"
 
 namespace adapt {
 

@@ -2,7 +2,7 @@
 // the part-modelling services' lookup behind it) and one getter for each kind
 // of construction, handing out the host's collection of that kind. The
 // automation order of the getters is not the host's: each names its slot.
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "idl/models.h"
 #include "idl/models_face.h"
 #include "internal/models.h"

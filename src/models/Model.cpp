@@ -3,9 +3,9 @@
 // owner) and whether it is active.
 #include <initializer_list>
 
-#include "framework/attributes.h"
-#include "framework/featureutil.h"
-#include "framework/pautoutl.h"
+#include "framework/AttributeSets.h"
+#include "framework/FeatureUtilities.h"
+#include "framework/AutomationUtilities.h"
 #include "idl/models.h"
 #include "idl/models_face.h"
 #include "internal/documents.h"

@@ -1,8 +1,8 @@
 #include "models/ModelUtil.h"
 
-#include "framework/collection.h"
-#include "framework/convert.h"
-#include "framework/pautoutl.h"
+#include "framework/CollectionMembers.h"
+#include "framework/ObjectConversion.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/partmodelling.h"
 #include "host/taglist.h"

@@ -5,7 +5,7 @@
 // attribute sets live on. They run inside the calling member's frame.
 #pragma once
 
-#include "framework/frame.h"
+#include "framework/Frame.h"
 #include "ole/comptr.h"
 
 struct IModelInternal;

@@ -1,9 +1,9 @@
 // A part's models: the common collection members and the adders, each of
 // which hands out the model of its new feature (found through
 // GetHModelDispatch), the model from a file and the flat pattern's DXF export.
-#include "framework/collection.h"
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/CollectionMembers.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/filemanagement.h"
 #include "host/fwautomation.h"

@@ -2,7 +2,7 @@
 // cleared before the host counts) and Add, which hands the host collection an
 // object and gives back the collection's object for it. Nothing is reported
 // but a failed IDispatch query of the application.
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "idl/models.h"
 #include "idl/models_face.h"
 #include "internal/models.h"

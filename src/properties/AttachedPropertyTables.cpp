@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/convert.h"
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/ObjectConversion.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/partmodelling.h"
 #include "host/propertyservices.h"

@@ -6,8 +6,8 @@
 // null Item output (kItemLine).
 #pragma once
 
-#include "framework/aggregate.h"
-#include "framework/convert.h"
+#include "framework/Aggregate.h"
+#include "framework/ObjectConversion.h"
 #include "host/aututil.h"
 
 template <class Class, class Base>

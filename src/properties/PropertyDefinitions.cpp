@@ -2,7 +2,7 @@
 // definition as a stand-alone list (CPropertyDefinitions), its automation
 // face (CDPropertyDefinitions) and the automation face of one host property
 // definition (CDPropertyDefinition).
-#include "framework/pautoutl.h"
+#include "framework/AutomationUtilities.h"
 #include "idl/properties.h"
 #include "idl/properties_face.h"
 #include "framework/blocks/DocumentProperties.h"

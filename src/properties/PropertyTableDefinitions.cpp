@@ -1,7 +1,7 @@
 // Property-table definitions: one host definition (CDPropertyTableDefinition)
 // and a document's definitions (CDPropertyTableDefinitions).
-#include "framework/collection.h"
-#include "framework/pautoutl.h"
+#include "framework/CollectionMembers.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "idl/properties.h"
 #include "idl/properties_face.h"

@@ -20,8 +20,8 @@
 
 #include <vector>
 
-#include "framework/aggregate.h"
-#include "framework/convert.h"
+#include "framework/Aggregate.h"
+#include "framework/ObjectConversion.h"
 #include "host/docengine.h"
 #include "host/utility.h"
 #include "internal/properties.h"

@@ -5,8 +5,8 @@
 // terminal), and their automation faces CDTerminals and CDTerminal.
 #include <cmath>
 
-#include "framework/convert.h"
-#include "framework/proxies.h"
+#include "framework/ObjectConversion.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/propertyservices.h"
 #include "idl/properties.h"

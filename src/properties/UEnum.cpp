@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/frame.h"
+#include "framework/Frame.h"
 
 namespace {
 

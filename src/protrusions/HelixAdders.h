@@ -5,8 +5,8 @@
 // check of its count).
 #pragma once
 
-#include "framework/collection.h"
-#include "framework/pautoutl.h"
+#include "framework/CollectionMembers.h"
+#include "framework/AutomationUtilities.h"
 
 template <class Class, class Base>
 class HelixAdders : public Base {

@@ -1,7 +1,7 @@
 // One user coordinate system (CDCoordinateSystem), a host feature: its
 // definition read and changed by values, by geometry or relative to another
 // system, its types, axes and planes, and the feature members it carries.
-#include "framework/pautoutl.h"
+#include "framework/AutomationUtilities.h"
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"
 #include "internal/proxies.h"

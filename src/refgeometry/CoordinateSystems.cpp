@@ -2,8 +2,8 @@
 // members and the four ways of adding a system (by values, by geometry,
 // relative to another system, from a matrix), each one definition handed to
 // the host.
-#include "framework/collection.h"
-#include "framework/pautoutl.h"
+#include "framework/CollectionMembers.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/math.h"

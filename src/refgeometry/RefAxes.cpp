@@ -1,5 +1,5 @@
 // A document's reference axes (CDRefAxes): the collection members only.
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"

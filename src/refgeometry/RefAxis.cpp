@@ -1,6 +1,6 @@
 // One reference axis (CDRefAxis): its name, its three vectors, its display
 // texts and its attribute sets.
-#include "framework/featureutil.h"
+#include "framework/FeatureUtilities.h"
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"

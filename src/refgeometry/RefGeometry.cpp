@@ -1,8 +1,8 @@
 // What the reference-geometry classes share (refgeometry.h).
 #include "refgeometry/RefGeometry.h"
 
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "internal/features.h"

@@ -5,7 +5,7 @@
 // coordinate systems. Included by those classes only.
 #pragma once
 
-#include "framework/aggregate.h"
+#include "framework/Aggregate.h"
 #include "framework/blocks/FeatureMembers.h"
 
 struct ICoordinateSystemInternal;

@@ -1,7 +1,7 @@
 // One reference plane (CDRefPlane): its name while it stands, its three
 // vectors, its display, its style and texts, and the host's operations on
 // its geometry inside the part-modelling bracket.
-#include "framework/featureutil.h"
+#include "framework/FeatureUtilities.h"
 #include "host/docengine.h"
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"

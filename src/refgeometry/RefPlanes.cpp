@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/collection.h"
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/CollectionMembers.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "internal/holes2d.h"
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "sketches/SketchMembers.h"
 
 template <class Class, class Base>

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "framework/pautoutl.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"

@@ -2,8 +2,8 @@
 // tearing two-dimensional elements off into a new sketch's profile.
 #include <utility>
 
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "base/jplex.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"

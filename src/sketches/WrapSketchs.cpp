@@ -3,8 +3,8 @@
 // objects hold and the host objects behind the tools.
 #include <limits>
 
-#include "framework/collection.h"
-#include "framework/pautoutl.h"
+#include "framework/CollectionMembers.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "idl/sketches.h"

@@ -1,7 +1,7 @@
 // A model's thickens: the common collection members and Add, which thickens
 // the given objects through one reference proxy over them all.
-#include "framework/collection.h"
-#include "framework/proxies.h"
+#include "framework/CollectionMembers.h"
+#include "framework/ReferenceProxies.h"
 #include "idl/treatments.h"
 #include "idl/treatments_face.h"
 #include "internal/treatments.h"

@@ -1,5 +1,5 @@
 // A model's thin regions: the common collection members, no adder.
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "idl/treatments.h"
 #include "idl/treatments_face.h"
 #include "internal/treatments.h"

@@ -14,7 +14,7 @@
 #include "framework/blocks/SuppressVariable.h"
 #include "fakes/proxies.h"
 #include "fakes/variables.h"
-#include "framework/aggregate.h"
+#include "framework/Aggregate.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"

@@ -2,7 +2,7 @@
 // directly, without type information or without an outer object.
 #include <gtest/gtest.h>
 
-#include "framework/aggregate.h"
+#include "framework/Aggregate.h"
 #include "idl/documents.h"
 #include "internal/collections.h"
 #include "rig.h"

@@ -1,7 +1,7 @@
 // Attribute-set presence and the attribute-sets getter, through the document engine.
 #include <gtest/gtest.h>
 
-#include "framework/attributes.h"
+#include "framework/AttributeSets.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "rig.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/objectmap.h"
+#include "framework/ObjectMap.h"
 #include "idl/part_identity.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "framework/objectmap.h"
+#include "framework/ObjectMap.h"
 #include "idl/documents.h"
 #include "idl/models.h"
 #include "idl/extruded.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fakes/features.h"
-#include "framework/featureutil.h"
-#include "framework/pautoutl.h"
+#include "framework/FeatureUtilities.h"
+#include "framework/AutomationUtilities.h"
 #include "base/cstring.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fakes/proxies.h"
-#include "framework/pautoutl_sections.h"
+#include "framework/SectionArrays.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/kernel.h"

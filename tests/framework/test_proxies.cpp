@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fakes/proxies.h"
-#include "framework/pautoutl.h"
-#include "framework/proxies.h"
+#include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/fwautomation.h"
 #include "host/kernel.h"
 #include "host/ordinal_override.h"

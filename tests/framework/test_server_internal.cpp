@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "framework/factory.h"
+#include "framework/Factory.h"
 #include "idl/documents.h"
 #include "rig.h"
 

@@ -17,7 +17,7 @@
 #include "fakes/protrusions.h"
 #include "fakes/proxies.h"
 #include "fakes/variables.h"
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "host/docengine.h"
 #include "host/kernel.h"
 #include "host/ordinal_override.h"

@@ -257,7 +257,7 @@ std::string EmitIdentity(const Program& program, const std::string& tableName,
   h += "// the class of the object map that implements it and that class's\n";
   h += "// implementation name in reports.\n";
   h += "#pragma once\n\n";
-  h += "#include \"framework/identity.h\"\n";
+  h += "#include \"framework/Identity.h\"\n";
   h += "#include \"idl/" + program.files[0].stem + ".h\"\n";
   for (const TypeDecl& itf : program.types) {
     if (itf.kind != TypeDecl::kInterface || itf.dispinterfaceIndex < 0) continue;

@@ -8,7 +8,7 @@
 // IDL and becomes two headers beside the library's:
 //   <main>_objectmap.h  ZQ_OBJECT_MAP_ROWS(ROW): ROW(position, Class, Dispinterface, "{dispatch IID}", "{vtable IID}")
 //                       for every row, in walking order;
-//   <main>_identity.h   AutomationIdentity<I> (framework/identity.h) for every interface a
+//   <main>_identity.h   AutomationIdentity<I> (framework/Identity.h) for every interface a
 //                       dispinterface exposes: its identifiers, its class and the class's
 //                       implementation name "<Class>::<I>Imp".
 #pragma once

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/pautoutl.h"
+#include "framework/AutomationUtilities.h"
 #include "ole/comptr.h"
 
 HRESULT AnsiFromWide(const OLECHAR* text, std::string* ansi) {

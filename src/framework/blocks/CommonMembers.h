@@ -5,9 +5,9 @@
 // feature block stacks the last two itself.
 #pragma once
 
-#include "framework/aggregate.h"
-#include "framework/attributes.h"
-#include "framework/featureutil.h"
+#include "framework/Aggregate.h"
+#include "framework/AttributeSets.h"
+#include "framework/FeatureUtilities.h"
 
 // Runs work on the outer object in the frame; argumentsGiven false (an
 // output found missing) is E_INVALIDARG first.

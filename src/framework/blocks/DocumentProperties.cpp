@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "framework/convert.h"
-#include "framework/frame.h"
-#include "framework/pautoutl.h"
+#include "framework/ObjectConversion.h"
+#include "framework/Frame.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/propertyservices.h"
 #include "internal/documents.h"

@@ -1,7 +1,7 @@
 #include "framework/blocks/ExtentMembers.h"
 
-#include "framework/convert.h"
-#include "framework/proxies.h"
+#include "framework/ObjectConversion.h"
+#include "framework/ReferenceProxies.h"
 #include "host/fwautomation.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "internal/documents.h"

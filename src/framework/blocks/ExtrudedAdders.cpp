@@ -1,6 +1,6 @@
 #include "framework/blocks/ExtrudedAdders.h"
 
-#include "framework/convert.h"
+#include "framework/ObjectConversion.h"
 #include "host/kernel.h"
 #include "host/taglist.h"
 #include "internal/proxies.h"

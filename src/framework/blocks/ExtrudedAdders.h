@@ -9,7 +9,7 @@
 #pragma once
 
 #include "framework/blocks/ExtentMembers.h"
-#include "framework/collection.h"
+#include "framework/CollectionMembers.h"
 #include "framework/blocks/ProfileMembers.h"
 
 struct ExtrudedAddOptions {

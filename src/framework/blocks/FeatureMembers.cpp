@@ -1,8 +1,8 @@
 #include "framework/blocks/FeatureMembers.h"
 
 #include "framework/blocks/SuppressVariable.h"
-#include "framework/convert.h"
-#include "framework/pautoutl.h"
+#include "framework/ObjectConversion.h"
+#include "framework/AutomationUtilities.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "host/partutility.h"

@@ -37,8 +37,8 @@
 #pragma once
 
 #include "framework/blocks/CommonMembers.h"
-#include "framework/collection.h"
-#include "framework/featureutil.h"
+#include "framework/CollectionMembers.h"
+#include "framework/FeatureUtilities.h"
 #include "internal/features.h"
 
 // The line at which each member that can report does (0: it does not;

@@ -3,8 +3,8 @@
 // name-text getters (the first and second name texts of the named owner).
 #pragma once
 
-#include "framework/aggregate.h"
-#include "framework/featureutil.h"
+#include "framework/Aggregate.h"
+#include "framework/FeatureUtilities.h"
 #include "base/text.h"
 #include "framework/blocks/PropertyValue.h"
 

@@ -1,7 +1,7 @@
 #include "framework/blocks/ObjectArrays.h"
 
-#include "framework/convert.h"
-#include "framework/pautoutl.h"
+#include "framework/ObjectConversion.h"
+#include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 
 HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty, LONG* pCount, SAFEARRAY** ppArray) {

@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "framework/aggregate.h"
-#include "framework/attributes.h"
-#include "framework/featureutil.h"
+#include "framework/Aggregate.h"
+#include "framework/AttributeSets.h"
+#include "framework/FeatureUtilities.h"
 
 // Hands out an object an internal call yielded as its IDispatch, directly or
 // on success (convert.h). A call that succeeded without an object is success

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/convert.h"
+#include "framework/ObjectConversion.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "internal/persist.h"

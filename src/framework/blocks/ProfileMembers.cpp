@@ -1,6 +1,6 @@
 #include "framework/blocks/ProfileMembers.h"
 
-#include "framework/convert.h"
+#include "framework/ObjectConversion.h"
 #include "host/aututil.h"
 #include "framework/blocks/ObjectArrays.h"
 

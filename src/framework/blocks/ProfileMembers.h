@@ -10,7 +10,7 @@
 #pragma once
 
 #include "framework/blocks/FeatureMembers.h"
-#include "framework/pautoutl.h"
+#include "framework/AutomationUtilities.h"
 #include "base/jarray.h"
 
 namespace profile_members {

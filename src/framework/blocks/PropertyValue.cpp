@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/convert.h"
+#include "framework/ObjectConversion.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/geometry2d.h"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "framework/aggregate.h"
+#include "framework/Aggregate.h"
 #include "base/text.h"
 #include "internal/properties.h"
 

@@ -2,7 +2,7 @@
 // planes, coordinate systems).
 #pragma once
 
-#include "framework/aggregate.h"
+#include "framework/Aggregate.h"
 
 // Gives the outer object the host style behind the client's style object
 // (through the document's automation-object map), or no style for Nothing.

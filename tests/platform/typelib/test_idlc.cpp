@@ -327,7 +327,7 @@ TEST(Idlc, FaceHeaders) {
   const std::string& main = TextOf(r.out.faces, "main_face");
   const std::string& plain = TextOf(r.out.faces, "plain_face");
   const std::string expected =
-      "#pragma once\n\n#include \"framework/frame.h\"\n#include \"idl/main.h\"\n\n"
+      "#pragma once\n\n#include \"framework/Frame.h\"\n#include \"idl/main.h\"\n\n"
       "template <class Impl>\n"
       "class IMapAutoFace final : public Impl {\n"
       "  static_assert(face_detail::kImplements<Impl, decltype(&Impl::get_Scale), HRESULT (STDMETHODCALLTYPE "

@@ -85,7 +85,7 @@ TEST(IdlcObjectMap, RowsAndIdentities) {
             "  ROW(1, CDBolts, Bolts, \"{0A0A0A0A-0000-0000-0000-000000000021}\", \"{0A0A0A0A-0000-0000-0000-000000000020}\") \\\n"
             "  ROW(2, CDNut, Nut, \"{0A0A0A0A-0000-0000-0000-000000000041}\", \"{0A0A0A0A-0000-0000-0000-000000000040}\")\n");
   const std::string& identity = TextOf(r, "main_identity");
-  EXPECT_NE(identity.find("#include \"framework/identity.h\"\n#include \"idl/main.h\"\n"), std::string::npos);
+  EXPECT_NE(identity.find("#include \"framework/Identity.h\"\n#include \"idl/main.h\"\n"), std::string::npos);
   EXPECT_NE(identity.find("template <>\n"
                           "struct AutomationIdentity<IPlateAuto> {\n"
                           "  static constexpr const IID& kDispIID = DIID_Plate;\n"

@@ -1,4 +1,4 @@
-#include "aggregate.h"
+#include "Aggregate.h"
 
 HRESULT AggregatableBase::GetControllingUnknown(IUnknown** ppOuter) const {
   if (!ppOuter) return E_INVALIDARG;

@@ -1,6 +1,6 @@
-#include "factory.h"
+#include "Factory.h"
 
-#include "objectmap.h"
+#include "ObjectMap.h"
 
 namespace {
 constexpr char kPath[] = ".\\src\\cdfctprt";

@@ -3,7 +3,7 @@
 // identifier and its creator. A class that is built defines its creator with
 // ZQ_OBJECT_MAP_ENTRY; the creator of a class that is not built is null and
 // its row is not served.
-#include "objectmap.h"
+#include "ObjectMap.h"
 
 #include <algorithm>
 #include <cstring>

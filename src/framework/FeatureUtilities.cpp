@@ -1,6 +1,6 @@
-#include "featureutil.h"
+#include "FeatureUtilities.h"
 
-#include "convert.h"
+#include "ObjectConversion.h"
 #include "host/aututil.h"
 #include "base/cstring.h"
 #include "host/docengine.h"
@@ -9,7 +9,7 @@
 #include "host/vorbar.h"
 #include "internal/documents.h"
 #include "internal/features.h"
-#include "pautoutl.h"
+#include "AutomationUtilities.h"
 
 HRESULT GetFeatureName(IFeatureInternal* feature, BSTR* pName, LONG selector) {
   if (!feature || !pName) return E_FAIL;

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "aggregate.h"
+#include "Aggregate.h"
 
 struct ObjectMapRow {
   int position;

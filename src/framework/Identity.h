@@ -15,7 +15,7 @@
 // own interface) has no identity, and its class states its identifiers.
 #pragma once
 
-#include "frame.h"
+#include "Frame.h"
 
 template <class Itf>
 struct AutomationIdentity {};

@@ -45,9 +45,9 @@
 #include <utility>
 
 #include "Adapters.h"
-#include "convert.h"
-#include "frame.h"
-#include "identity.h"
+#include "ObjectConversion.h"
+#include "Frame.h"
+#include "Identity.h"
 #include "idl/part_identity.h"
 
 class AggregatableBase;

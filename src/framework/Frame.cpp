@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "Frame.h"
 
 #include <cstdio>
 #include <new>

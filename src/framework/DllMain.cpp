@@ -1,6 +1,6 @@
 // The library's entry points: DllGetClassObject, DllCanUnloadNow, the class
 // object, and the process-wide counters and factory.
-#include "factory.h"
+#include "Factory.h"
 
 #define ZQ_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -2,7 +2,7 @@
 // automation object of a dispatch-interface identifier over a host object.
 #pragma once
 
-#include "aggregate.h"
+#include "Aggregate.h"
 #include "ziqlon/server.h"
 
 class CPartDispatchObjectFactory final : public IDispatchObjectFactory {

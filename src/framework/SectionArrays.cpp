@@ -1,10 +1,10 @@
-#include "pautoutl_sections.h"
+#include "SectionArrays.h"
 
 #include <cmath>
 #include <new>
 #include <vector>
 
-#include "convert.h"
+#include "ObjectConversion.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/math.h"
@@ -13,7 +13,7 @@
 #include "host/taglist.h"
 #include "internal/proxies.h"
 #include "internal/sketches.h"
-#include "pautoutl.h"
+#include "AutomationUtilities.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 // items go through a preliminary count.
 #pragma once
 
-#include "aggregate.h"
+#include "Aggregate.h"
 
 // How a parent member (of a collection or a feature item) finds the parent.
 enum class ParentLookup {

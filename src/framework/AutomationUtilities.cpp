@@ -1,10 +1,10 @@
-#include "pautoutl.h"
+#include "AutomationUtilities.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "frame.h"
+#include "Frame.h"
 #include "host/partmodelling.h"
 
 int IsVariantMissing(VARIANT value) { return value.vt == VT_EMPTY || value.vt == VT_ERROR ? 1 : 0; }

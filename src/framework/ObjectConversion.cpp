@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "ObjectConversion.h"
 
 HRESULT DispatchOnSuccess(IUnknown* object, IDispatch** ppOut, const ReportSite& site) {
   if (!object) return E_POINTER;

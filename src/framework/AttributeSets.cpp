@@ -1,6 +1,6 @@
-#include "attributes.h"
+#include "AttributeSets.h"
 
-#include "frame.h"
+#include "Frame.h"
 #include "host/docengine.h"
 
 HRESULT TmplDynIsAttributeSetPresent(IUnknown* pObject, LPCOLESTR setName, VARIANT_BOOL* pPresent) {

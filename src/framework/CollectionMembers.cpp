@@ -1,4 +1,4 @@
-#include "collection.h"
+#include "CollectionMembers.h"
 
 #include "host/partmodelling.h"
 #include "internal/collections.h"

@@ -6,7 +6,7 @@
 
 #include "base/jarray.h"
 
-#include "frame.h"
+#include "Frame.h"
 
 // Queries the object for IDispatch into a local and stores it in *ppOut (one
 // reference) only on success: a failed query leaves *ppOut as it was and is

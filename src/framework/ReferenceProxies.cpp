@@ -1,9 +1,9 @@
-#include "proxies.h"
+#include "ReferenceProxies.h"
 
 #include <new>
 #include <vector>
 
-#include "convert.h"
+#include "ObjectConversion.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "host/math.h"
@@ -12,7 +12,7 @@
 #include "host/partreference.h"
 #include "host/taglist.h"
 #include "internal/proxies.h"
-#include "pautoutl.h"
+#include "AutomationUtilities.h"
 
 namespace {
 
