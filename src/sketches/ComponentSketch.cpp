@@ -6,12 +6,11 @@
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
 
-class CDComponentSketch : public AutomationObject<CDComponentSketch, IComponentSketchAuto, SketchMembers> {
+class CDComponentSketch
+    : public AutomationObject<CDComponentSketch, IComponentSketchAuto, SketchMembers, TypeCodeMember> {
  public:
   using Internal = IProfileSetInternal;
-  static constexpr const IID& kDispIID = DIID_ComponentSketch;
-  static constexpr const IID& kVtblIID = IID_IComponentSketchAuto;
-  static constexpr SourceFile kSource{".\\src\\CDCompSketch", "CDComponentSketch::IComponentSketchAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IComponentSketchAuto>(".\\src\\CDCompSketch");
   static constexpr int kApplicationLine = 93;
   static constexpr int kColoursLine = 324;
   // The object type code: the first 32 bits of the dispatch identifier.

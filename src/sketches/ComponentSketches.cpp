@@ -6,12 +6,10 @@
 #include "sketches/SketchMembers.h"
 
 class CDComponentSketches : public AutomationObject<CDComponentSketches, IComponentSketchesAuto,
-                                                           SketchCollectionMembers, SketchListMembers> {
+                                                    SketchCollectionMembers, SketchListMembers> {
  public:
   using Internal = IComponentSketchesInternal;
-  static constexpr const IID& kDispIID = DIID_ComponentSketches;
-  static constexpr const IID& kVtblIID = IID_IComponentSketchesAuto;
-  static constexpr SourceFile kSource{".\\src\\CDCompSketches", "CDComponentSketches::IComponentSketchesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IComponentSketchesAuto>(".\\src\\CDCompSketches");
   static constexpr int kApplicationLine = 84;
   static constexpr LONG kNewSketchBits = 0x8001;
 };

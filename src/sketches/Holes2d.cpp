@@ -7,9 +7,7 @@
 class CDHoles2d : public AutomationObject<CDHoles2d, IHoles2dAuto, CollectionMembers, Hole2dCollectionMembers> {
  public:
   using Internal = IHoles2dInternal;
-  static constexpr const IID& kDispIID = DIID_Holes2d;
-  static constexpr const IID& kVtblIID = IID_IHoles2dAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdhols2d", "CDHoles2d::IHoles2dAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IHoles2dAuto>(".\\src\\Cdhols2d");
   static constexpr CollectionOptions kCollection{.applicationLine = 89};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHoles2d)

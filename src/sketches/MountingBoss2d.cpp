@@ -7,8 +7,6 @@
 class CDMountingBoss2d : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {
  public:
   using Internal = IMountingBoss2dInternal;
-  static constexpr const IID& kDispIID = DIID_MountingBoss2d;
-  static constexpr const IID& kVtblIID = IID_IMountingBoss2dAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdsbos2d", "CDMountingBoss2d::IMountingBoss2dAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IMountingBoss2dAuto>(".\\src\\Cdsbos2d");
 };
 ZQ_OBJECT_MAP_ENTRY(CDMountingBoss2d)

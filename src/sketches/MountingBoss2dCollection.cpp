@@ -10,10 +10,7 @@ class CDMountingBoss2dCollection
                               Hole2dCollectionMembers> {
  public:
   using Internal = IMountingBoss2dCollectionInternal;
-  static constexpr const IID& kDispIID = DIID_MountingBoss2dCollection;
-  static constexpr const IID& kVtblIID = IID_IMountingBoss2dCollectionAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdsbos2ds",
-                                      "CDMountingBoss2dCollection::IMountingBoss2dCollectionAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IMountingBoss2dCollectionAuto>(".\\src\\Cdsbos2ds");
   static constexpr CollectionOptions kCollection{.applicationLine = 81};
 };
 ZQ_OBJECT_MAP_ENTRY(CDMountingBoss2dCollection)

@@ -17,6 +17,7 @@
 #include "internal/documents.h"
 #include "internal/features.h"
 #include "internal/sketches.h"
+#include "framework/blocks/CommonMembers.h"
 #include "framework/blocks/Persist.h"
 #include "sketches/ProfileOps.h"
 #include "sketches/SketchMembers.h"
@@ -87,32 +88,20 @@ HRESULT QueryDispatches(IUnknown* const* objects, LONG count, IDispatch** out) {
   return S_OK;
 }
 
-// A CoTaskMemAlloc'ed array of referenced interface pointers, released and
-// freed when it goes.
-template <class I>
-class TaskArray {
- public:
-  TaskArray() = default;
-  TaskArray(const TaskArray&) = delete;
-  TaskArray& operator=(const TaskArray&) = delete;
-  ~TaskArray() {
-    if (!m_items) return;
-    for (LONG i = 0; i < m_count; ++i)
-      if (m_items[i]) m_items[i]->Release();
-    CoTaskMemFree(m_items);
+// The array of referenced interface pointers that a host call allocated with
+// the task allocator: each element released and the memory freed when it
+// goes.
+struct HostTaskArray {
+  HostTaskArray() = default;
+  HostTaskArray(const HostTaskArray&) = delete;
+  HostTaskArray& operator=(const HostTaskArray&) = delete;
+  ~HostTaskArray() {
+    for (LONG i = 0; items && i < count; ++i)
+      if (items[i]) items[i]->Release();
+    CoTaskMemFree(items);
   }
-  // Takes an array of count elements.
-  void Attach(I** items, LONG count) {
-    m_items = items;
-    m_count = count;
-  }
-  I*** put() { return &m_items; }
-  void SetCount(LONG count) { m_count = count; }
-  I** get() const { return m_items; }
-
- private:
-  I** m_items = nullptr;
-  LONG m_count = 0;
+  IUnknown** items = nullptr;
+  LONG count = 0;  // set once the host's count is known
 };
 
 }  // namespace
@@ -120,9 +109,12 @@ class TaskArray {
 class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
  public:
   using Internal = IProfileInternal;
-  static constexpr const IID& kDispIID = DIID_Profile;
-  static constexpr const IID& kVtblIID = IID_IProfileAuto;
-  static constexpr SourceFile kSource{kPath, "CDProfile::IProfileAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IProfileAuto>(kPath);
+  // The object getters that report nothing: the object on success or
+  // directly; an internal call that gives none is success with the output
+  // null.
+  static constexpr ObjectConversion kOnSuccess = ObjectConversion{false, ReportSite{&kSource, "", 0}}.OrNothing();
+  static constexpr ObjectConversion kDirect = ObjectConversion{true, ReportSite{&kSource, "", 0}}.OrNothing();
 
   // The creator: the new face is entered among the live profile faces, so
   // that the operation adding the profile opened can be kept for it.
@@ -135,47 +127,44 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
 
   // ------------------------------------------------------------ objects
   STDMETHODIMP get_Application(IDispatch** out) override {
-    return Object(&IProfileInternal::GetApplication, out, ZQ_DIRECT(111));
+    return GetDispatch(&Internal::GetApplication, out, ZQ_DIRECT(111).OrNothing());
   }
-  STDMETHODIMP get_Parent(IDispatch** out) override { return Object(&IProfileInternal::GetParent, out, ZQ_DIRECT(0)); }
-  STDMETHODIMP get_Placement(IDispatch** out) override {
-    return Object(&IProfileInternal::GetPlacement, out, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP get_Object11(IDispatch** out) override { return Object(&Internal::GetObject11, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object12(IDispatch** out) override { return Object(&Internal::GetObject12, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object13(IDispatch** out) override { return Object(&Internal::GetObject13, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object14(IDispatch** out) override { return Object(&Internal::GetObject14, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object15(IDispatch** out) override { return Object(&Internal::GetObject15, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object16(IDispatch** out) override { return Object(&Internal::GetObject16, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object17(IDispatch** out) override { return Object(&Internal::GetObject17, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object18(IDispatch** out) override { return Object(&Internal::GetObject18, out, ZQ_DIRECT(0)); }
-  STDMETHODIMP get_Object19(IDispatch** out) override { return Object(&Internal::GetObject19, out, ZQ_DIRECT(0)); }
-  STDMETHODIMP get_Object20(IDispatch** out) override { return Object(&Internal::GetObject20, out, ZQ_DIRECT(0)); }
-  STDMETHODIMP get_Object40(IDispatch** out) override { return Object(&Internal::GetObject40, out, ZQ_DIRECT(0)); }
-  STDMETHODIMP get_Object48(IDispatch** out) override { return Object(&Internal::GetObject48, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object27(IDispatch** out) override { return Object(&Internal::GetObject27, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object28(IDispatch** out) override { return Object(&Internal::GetObject28, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object43(IDispatch** out) override { return Object(&Internal::GetObject43, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object44(IDispatch** out) override { return Object(&Internal::GetObject44, out, ZQ_ON_SUCCESS(0)); }
-  STDMETHODIMP get_Object45(IDispatch** out) override { return Object(&Internal::GetObject45, out, ZQ_ON_SUCCESS(0)); }
+  STDMETHODIMP get_Parent(IDispatch** out) override { return GetDispatch(&Internal::GetParent, out, kDirect); }
+  STDMETHODIMP get_Placement(IDispatch** out) override { return GetDispatch(&Internal::GetPlacement, out, kDirect); }
+  STDMETHODIMP get_Object11(IDispatch** out) override { return GetDispatch(&Internal::GetObject11, out, kOnSuccess); }
+  STDMETHODIMP get_Object12(IDispatch** out) override { return GetDispatch(&Internal::GetObject12, out, kOnSuccess); }
+  STDMETHODIMP get_Object13(IDispatch** out) override { return GetDispatch(&Internal::GetObject13, out, kOnSuccess); }
+  STDMETHODIMP get_Object14(IDispatch** out) override { return GetDispatch(&Internal::GetObject14, out, kOnSuccess); }
+  STDMETHODIMP get_Object15(IDispatch** out) override { return GetDispatch(&Internal::GetObject15, out, kOnSuccess); }
+  STDMETHODIMP get_Object16(IDispatch** out) override { return GetDispatch(&Internal::GetObject16, out, kOnSuccess); }
+  STDMETHODIMP get_Object17(IDispatch** out) override { return GetDispatch(&Internal::GetObject17, out, kOnSuccess); }
+  STDMETHODIMP get_Object18(IDispatch** out) override { return GetDispatch(&Internal::GetObject18, out, kDirect); }
+  STDMETHODIMP get_Object19(IDispatch** out) override { return GetDispatch(&Internal::GetObject19, out, kDirect); }
+  STDMETHODIMP get_Object20(IDispatch** out) override { return GetDispatch(&Internal::GetObject20, out, kDirect); }
+  STDMETHODIMP get_Object40(IDispatch** out) override { return GetDispatch(&Internal::GetObject40, out, kDirect); }
+  STDMETHODIMP get_Object48(IDispatch** out) override { return GetDispatch(&Internal::GetObject48, out, kOnSuccess); }
+  STDMETHODIMP get_Object27(IDispatch** out) override { return GetDispatch(&Internal::GetObject27, out, kOnSuccess); }
+  STDMETHODIMP get_Object28(IDispatch** out) override { return GetDispatch(&Internal::GetObject28, out, kOnSuccess); }
+  STDMETHODIMP get_Object43(IDispatch** out) override { return GetDispatch(&Internal::GetObject43, out, kOnSuccess); }
+  STDMETHODIMP get_Object44(IDispatch** out) override { return GetDispatch(&Internal::GetObject44, out, kOnSuccess); }
+  STDMETHODIMP get_Object45(IDispatch** out) override { return GetDispatch(&Internal::GetObject45, out, kOnSuccess); }
   // The output is null before the host is asked.
   STDMETHODIMP get_Object36(IDispatch** out) override {
-    if (out) *out = nullptr;
-    return Object(&Internal::GetObject36, out, ZQ_ON_SUCCESS(0));
+    return GetDispatch(&Internal::GetObject36, out, kOnSuccess.Cleared());
   }
+  // An object in, an object out (directly).
   STDMETHODIMP GetObject26(IDispatch* object, IDispatch** out) override {
-    return ObjectFor(&Internal::GetObjectFor26, object, out);
+    return GetDispatch(&Internal::GetObjectFor26, out, kDirect, Identity(object));
   }
   STDMETHODIMP GetObject34(IDispatch* object, IDispatch** out) override {
-    return ObjectFor(&Internal::GetObjectFor34, object, out);
+    return GetDispatch(&Internal::GetObjectFor34, out, kDirect, Identity(object));
   }
 
   // An object, and a VARIANT that receives the result only when it is one
   // to hold an object: VT_DISPATCH, or VT_DISPATCH | VT_BYREF (what it held
   // is released). Left out (VT_EMPTY, VT_ERROR), or of another type, it gets
   // nothing.
-  STDMETHODIMP GetObject35(IDispatch* object, VARIANT* result) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetObject35(IDispatch* object, VARIANT* result) override {
     if (!object || !result) return E_INVALIDARG;
     if (result->vt == (VT_DISPATCH | VT_BYREF) && !result->ppdispVal) return E_INVALIDARG;
     ComPtr<IProfileInternal> profile;
@@ -187,40 +176,33 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (result->vt == VT_EMPTY || result->vt == VT_ERROR || !found) return S_OK;
     ComPtr<IDispatch> dispatch;
     RETURN_IF_FAILED(found->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    if (result->vt == VT_DISPATCH) {
-      if (result->pdispVal) result->pdispVal->Release();
-      result->pdispVal = dispatch.Detach();
-    } else if (result->vt == (VT_DISPATCH | VT_BYREF)) {
-      if (*result->ppdispVal) (*result->ppdispVal)->Release();
-      *result->ppdispVal = dispatch.Detach();
-    }
+    IDispatch** target = result->vt == VT_DISPATCH                ? &result->pdispVal
+                         : result->vt == (VT_DISPATCH | VT_BYREF) ? result->ppdispVal
+                                                                  : nullptr;
+    if (!target) return S_OK;
+    if (*target) (*target)->Release();
+    *target = dispatch.Detach();
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
-  // A reference plane projected into the profile.
-  STDMETHODIMP ProjectRefPlane(IDispatch* plane, IDispatch** out) override try {
-    ZQ_METHOD_FRAME();
+  // A reference plane projected into the profile; every step reports.
+  STDMETHODIMP ProjectRefPlane(IDispatch* plane, IDispatch** out) override {
     IUnknown* outer = nullptr;
-    HRESULT hr = GetControllingUnknown(&outer);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1380));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1380), GetControllingUnknown(&outer));
     if (!out) return ReportFailure(E_INVALIDARG, ZQ_SITE(1384));
     if (!plane) return ReportFailure(E_INVALIDARG, ZQ_SITE(1391));
     ComPtr<IProfileInternal> profile;
-    hr = QueryInternal(&profile);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1388));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1388), QueryInternal(&profile));
     ComPtr<IUnknown> argument;
-    hr = QueryNonNull(plane, &argument);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1391));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1391), QueryNonNull(plane, &argument));
     ComPtr<IUnknown> projected;
-    hr = profile->ProjectRefPlane(argument.Get(), projected.put());
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1394));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1394), profile->ProjectRefPlane(argument.Get(), projected.put()));
     return HandOutObject(projected.Get(), out, ZQ_DIRECT(1399));
-  } ZQ_MEMBER_CATCH
+  }
 
   // Only a profile of a component sketch (bit 0x8000 of its profile set's
   // flag word) has it; elsewhere Nothing.
-  STDMETHODIMP get_Object51(IDispatch** out) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Object51(IDispatch** out) override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     IUnknown* outer = nullptr;
@@ -231,22 +213,15 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     LONG word = 0;
     RETURN_IF_FAILED(flags->GetFlags(&word));
     if (!(word & 0x8000)) return S_OK;
-    return Object(&Internal::GetObject51, out, ZQ_ON_SUCCESS(0));
-  } ZQ_MEMBER_CATCH
+    return GetDispatch(&Internal::GetObject51, out, kOnSuccess);
+  }
 
   // ------------------------------------------------------------ values
-  STDMETHODIMP PassObject6(IDispatch* object) override try {
-    ZQ_METHOD_FRAME();
-    if (!object) return E_INVALIDARG;
-    ComPtr<IProfileInternal> profile;
-    RETURN_IF_FAILED(QueryInternal(&profile));
-    ComPtr<IUnknown> argument;
-    RETURN_IF_FAILED(QueryNonNull(object, &argument));
-    return profile->PassObject6(argument.Get());
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP PassObject6(IDispatch* object) override {
+    return Forward(&IProfileInternal::PassObject6, Identity(object));
+  }
   STDMETHODIMP get_ElementCount(LONG* count) override {
-    if (!count) return E_INVALIDARG;
-    return Forward(&IProfileInternal::GetElementCount, count);
+    return Forward(&IProfileInternal::GetElementCount, Output(count));
   }
   STDMETHODIMP PassValue8(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue8, value); }
   STDMETHODIMP PassValue9(LONG_PTR value) override { return Forward(&IProfileInternal::PassValue9, value); }
@@ -273,8 +248,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   // Internal slot 23, then (only after its success) the refresh, then the
   // end of the operation that adding this profile opened: exactly that one,
   // whatever its outcome. A profile without such an operation ends none.
-  STDMETHODIMP Finish(LONG_PTR value1, LONG_PTR value2) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP Finish(LONG_PTR value1, LONG_PTR value2) override {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     NamedOperation transparent = kept_operations::Take(outer);
@@ -284,13 +258,13 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (SUCCEEDED(hr)) Refresh(outer, profile.Get());
     transparent.Close();
     return hr;
-  } ZQ_MEMBER_CATCH
+  }
 
   // ------------------------------------------------------------ element lists
   // The profile's elements: a count of 0 or less gives a count of 0 and no
-  // array; the host may fill fewer than it announced.
-  STDMETHODIMP GetElements(LONG* pCount, SAFEARRAY** ppElements) override try {
-    ZQ_METHOD_FRAME();
+  // array; the host may fill fewer than it announced, and what it says it
+  // filled beyond that is not read.
+  STDMETHODIMP GetElements(LONG* pCount, SAFEARRAY** ppElements) override {
     if (!pCount || !ppElements) return E_INVALIDARG;
     ComPtr<IProfileInternal> profile;
     RETURN_IF_FAILED(QueryInternal(&profile));
@@ -311,10 +285,9 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(PutValuesInSafeArray(filled, dispatches.data(), ppElements));
     *pCount = filled;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP GetRelatedElements(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetRelatedElements(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
     if (!object || !pCount || !ppElements) return E_INVALIDARG;
     *pCount = 0;
     ComPtr<IProfileInternal> profile;
@@ -332,7 +305,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), ppElements));
     *pCount = count;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
   STDMETHODIMP GetElementsRelatedTo(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
     return GetRelatedElements(object, pCount, ppElements);
   }
@@ -340,14 +313,12 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   // ------------------------------------------------------------ relationships, helper, styles
   // Internal slot 31 with every relationship kind remembered; the user's
   // preferences are put back afterwards, whatever the outcome.
-  STDMETHODIMP RunWithAllRelationships() override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP RunWithAllRelationships() override {
     RememberEveryRelationship remembering;
     return Forward(&IProfileInternal::RunRelationships);
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP ApplyProfileHelper(IDispatch* element) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP ApplyProfileHelper(IDispatch* element) override {
     if (!element) return E_POINTER;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
@@ -355,10 +326,9 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     const HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helper.put_void());
     if (helper) host::ApplyProfileHelper(helper.Get(), element);
     return hr;
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP QueryProfileHelper(IDispatch* element, VARIANT_BOOL* answer) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP QueryProfileHelper(IDispatch* element, VARIANT_BOOL* answer) override {
     if (!answer) return E_POINTER;
     *answer = VARIANT_FALSE;
     if (!element) return E_INVALIDARG;
@@ -372,12 +342,11 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
       if (flag != 0) *answer = VARIANT_TRUE;
     }
     return hr;
-  } ZQ_MEMBER_CATCH
+  }
 
   // True when the style the element names is of a linear kind and the
   // element's own style object does not override it.
-  STDMETHODIMP GetElementHasAutomaticLinearStyle(IDispatch* element, VARIANT_BOOL* hasStyle) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetElementHasAutomaticLinearStyle(IDispatch* element, VARIANT_BOOL* hasStyle) override {
     if (!hasStyle) return E_POINTER;
     *hasStyle = VARIANT_FALSE;
     if (!element) return E_INVALIDARG;
@@ -387,57 +356,48 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(element->QueryInterface(IID_IElementStyleName, named.put_void()));
     if (!named) return S_OK;
     BStr name;
-    HRESULT hr = named->GetStyleName(name.put());
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2017));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2017), named->GetStyleName(name.put()));
     ComPtr<IStyleService> styles;
-    hr = host::GetDocumentService(element, IID_IStyleService, styles.put_void());
-    if (SUCCEEDED(hr) && !styles) hr = E_POINTER;
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2020));
+    const HRESULT found = host::GetDocumentService(element, IID_IStyleService, styles.put_void());
+    RETURN_IF_FAILED_AT(ZQ_SITE(2020), Delivered(found, styles.Get()));
     ComPtr<IUnknown> style;
     styles->FindStyle(name.Get(), IID_IStyleObject, style.put_void());
     name.Reset();
     SHORT kind = 0;
-    hr = styles->GetStyleKind(style.Get(), &kind);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2028));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2028), styles->GetStyleKind(style.Get(), &kind));
     if (!IsLinearStyleKind(kind)) return S_OK;
     ComPtr<IStyledElement> styled;
-    hr = QueryNonNull(element, &styled);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2045));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2045), QueryNonNull(element, &styled));
     ComPtr<IUnknown> own;
-    hr = styled->GetStyle(own.put());
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2048));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2048), styled->GetStyle(own.put()));
     ComPtr<IStyleOverride> override_;
     if (!own || FAILED(own->QueryInterface(IID_IStyleOverride, override_.put_void())) || !override_) {
       *hasStyle = VARIANT_TRUE;
       return S_OK;
     }
     LONG overridden = 0;
-    hr = override_->GetOverride(&overridden);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2054));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2054), override_->GetOverride(&overridden));
     if (overridden == 0) *hasStyle = VARIANT_TRUE;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP SetElementToAutomaticLinearStyle(IDispatch* element) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP SetElementToAutomaticLinearStyle(IDispatch* element) override {
     if (!element) return E_POINTER;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IUnknown> helperObject;
-    HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helperObject.put_void());
+    const HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helperObject.put_void());
     if (FAILED(hr) || !helperObject) return hr;
     ComPtr<IProfileHelper> helper;
-    hr = QueryNonNull(helperObject.Get(), &helper);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2100));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2100), QueryNonNull(helperObject.Get(), &helper));
     return ReportIfFailed(helper->SetAutomaticLinearStyle(element), ZQ_SITE(2103));
-  } ZQ_MEMBER_CATCH
+  }
 
   // ------------------------------------------------------------ curves
   // Count elements of the array become curves; NumCurves (VT_I4) and Curves
   // (an array of objects), when given, receive them. Both are checked before
   // the host converts anything.
-  STDMETHODIMP ConvertToCurve(LONG count, SAFEARRAY** ppElements, VARIANT* numCurves, VARIANT* curves) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP ConvertToCurve(LONG count, SAFEARRAY** ppElements, VARIANT* numCurves, VARIANT* curves) override {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     if (count == 0 || !ppElements) return E_INVALIDARG;
@@ -448,21 +408,20 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (wantCurves && !ValidCurvesOutput(*curves)) return E_INVALIDARG;
 
     OwnedInterfaces<IUnknown> unpacked(static_cast<std::size_t>(count));
-    HRESULT hr = GetValuesFromSafeArray(*ppElements, count, unpacked.data());
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1816));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1816), GetValuesFromSafeArray(*ppElements, count, unpacked.data()));
     OwnedList elements;
-    for (LONG i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < unpacked.size(); ++i) {
       ComPtr<IUnknown> element;
-      if (!unpacked[static_cast<std::size_t>(i)]) return E_INVALIDARG;
-      RETURN_IF_FAILED(QueryNonNull(unpacked[static_cast<std::size_t>(i)], &element));
+      if (!unpacked[i]) return E_INVALIDARG;
+      RETURN_IF_FAILED(QueryNonNull(unpacked[i], &element));
       RETURN_IF_FAILED((*elements).Add(element.Get()));
       element.Detach();
     }
     ComPtr<IProfileInternal> profile;
     RETURN_IF_FAILED(QueryInternal(&profile));
     OwnedList converted;
-    hr = profile->ConvertToCurves(1, 0, elements.get(), 0, 0, kCurveTolerance, converted.get(), 0);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1832));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1832), profile->ConvertToCurves(1, 0, elements.get(), 0, 0, kCurveTolerance,
+                                                                converted.get(), 0));
     const LONG made = (*converted).GetSize();
     if (wantCount) {
       if (numCurves->vt & VT_BYREF)
@@ -470,72 +429,50 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
       else
         numCurves->lVal = made;
     }
-    if (wantCurves) {
-      hr = AutUtlCreateAndFillSafearrayInOptionalVariant(curves, made, converted.get(), VT_DISPATCH);
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(1869));
-    }
+    if (wantCurves)
+      RETURN_IF_FAILED_AT(ZQ_SITE(1869), AutUtlCreateAndFillSafearrayInOptionalVariant(curves, made, converted.get(),
+                                                                                       VT_DISPATCH));
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // The curves of a geometry: the count always, the curves unless the
   // VARIANT is left out (VT_ERROR).
-  STDMETHODIMP MapGeometryToCurves(IDispatch* geometry, LONG* pCount, VARIANT* curves) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP MapGeometryToCurves(IDispatch* geometry, LONG* pCount, VARIANT* curves) override {
     if (!geometry || !pCount || !curves) return ReportFailure(E_INVALIDARG, ZQ_SITE(2182));
     ComPtr<IProfileInternal> profile;
     RETURN_IF_FAILED(QueryInternal(&profile));
     const bool wanted = IsVariantSupplied(curves) == 1;
     LONG count = 0;
-    TaskArray<IUnknown> found;
-    RETURN_IF_FAILED(profile->MapGeometryToCurves(geometry, &count, wanted ? found.put() : nullptr));
+    HostTaskArray found;
+    RETURN_IF_FAILED(profile->MapGeometryToCurves(geometry, &count, wanted ? &found.items : nullptr));
     if (count < 0) return E_FAIL;
-    found.SetCount(count);
+    found.count = count;
     *pCount = count;
     if (!wanted) return S_OK;
-    if (count > 0 && !found.get()) return ReportFailure(E_POINTER, ZQ_SITE(2209));
-    TaskArray<IDispatch> dispatches;
-    if (count > 0) {
-      auto* items = static_cast<IDispatch**>(CoTaskMemAlloc(sizeof(IDispatch*) * static_cast<std::size_t>(count)));
-      if (!items) return E_OUTOFMEMORY;
-      for (LONG i = 0; i < count; ++i) items[i] = nullptr;
-      dispatches.Attach(items, count);
-    }
-    for (LONG i = 0; i < count; ++i) {
-      IUnknown* curve = found.get()[i];
+    if (count > 0 && !found.items) return ReportFailure(E_POINTER, ZQ_SITE(2209));
+    OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < dispatches.size(); ++i) {
+      IUnknown* curve = found.items[i];
       if (!curve) return ReportFailure(E_POINTER, ZQ_SITE(2209));
-      const HRESULT hr = curve->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches.get()[i]));
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(2209));
-      if (!dispatches.get()[i]) return ReportFailure(E_POINTER, ZQ_SITE(2209));
+      const HRESULT hr = curve->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i]));
+      RETURN_IF_FAILED_AT(ZQ_SITE(2209), Delivered(hr, dispatches[i]));
     }
-    return host::PutDispatchArrayInVariant(count, dispatches.get(), curves);
-  } ZQ_MEMBER_CATCH
+    return host::PutDispatchArrayInVariant(count, dispatches.data(), curves);
+  }
 
   // ------------------------------------------------------------ texts
-  STDMETHODIMP get_FirstNameText(BSTR* text) override { return NameText(text, true); }
-  STDMETHODIMP get_SecondNameText(BSTR* text) override { return NameText(text, false); }
+  // A name text of the profile's named owner (IModelInternal slot 80, or the
+  // profile itself), exactly its characters.
+  STDMETHODIMP get_FirstNameText(BSTR* text) override {
+    return RunOnOuter(*this, text != nullptr,
+                      [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::First, text); });
+  }
+  STDMETHODIMP get_SecondNameText(BSTR* text) override {
+    return RunOnOuter(*this, text != nullptr,
+                      [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::Second, text); });
+  }
 
  private:
-  // An object getter of IProfileInternal.
-  template <class C, class... P>
-  HRESULT Object(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** out, const ObjectConversion& how) const {
-    return GetObjectOf<IProfileInternal>(*this, method, out, how);
-  }
-
-  // An object in, an object out (directly); a null object is E_INVALIDARG.
-  template <class C, class... P>
-  HRESULT ObjectFor(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch* object, IDispatch** out) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!object || !out) return E_INVALIDARG;
-      ComPtr<IProfileInternal> profile;
-      RETURN_IF_FAILED(QueryInternal(&profile));
-      ComPtr<IUnknown> argument;
-      RETURN_IF_FAILED(QueryNonNull(object, &argument));
-      ComPtr<IUnknown> result;
-      RETURN_IF_FAILED((profile.Get()->*method)(argument.Get(), result.put()));
-      return HandOutObject(result.Get(), out, ObjectConversion{true, Site("", 0)});
-    });
-  }
-
   // After a successful finish: the placement object and the profile set's
   // drawing context are redrawn, and the profile set is brought up to date
   // unless the host defers it. Nothing here changes the member's result.
@@ -561,17 +498,6 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   static bool ValidCurvesOutput(const VARIANT& value) {
     if (!(value.vt & VT_ARRAY) || (value.vt & 0x0FFF) != VT_DISPATCH) return false;
     return !(value.vt & VT_BYREF) || value.pparray;
-  }
-
-  // A name text of the profile's named owner (IModelInternal slot 80, or the
-  // profile itself), exactly its characters.
-  HRESULT NameText(BSTR* text, bool first) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!text) return E_INVALIDARG;
-      IUnknown* outer = nullptr;
-      RETURN_IF_FAILED(GetControllingUnknown(&outer));
-      return GetDisplayText(outer, first ? DisplayText::First : DisplayText::Second, text);
-    });
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDProfile)

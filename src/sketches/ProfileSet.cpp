@@ -1,4 +1,5 @@
-// A profile set (CDProfileSet), which holds profiles.
+// A profile set (CDProfileSet), which holds profiles. An object getter whose
+// internal call gives none succeeds with the output null.
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
 #include "internal/sketches.h"
@@ -7,18 +8,16 @@
 class CDProfileSet : public AutomationObject<CDProfileSet, IProfileSetAuto> {
  public:
   using Internal = IProfileSetInternal;
-  static constexpr const IID& kDispIID = DIID_ProfileSet;
-  static constexpr const IID& kVtblIID = IID_IProfileSetAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdproset", "CDProfileSet::IProfileSetAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IProfileSetAuto>(".\\src\\Cdproset");
 
   STDMETHODIMP get_Application(IDispatch** out) override {
-    return GetObjectOf<Internal>(*this, &Internal::GetApplication, out, ZQ_DIRECT(97));
+    return GetDispatch(&Internal::GetApplication, out, ZQ_DIRECT(97).OrNothing());
   }
   STDMETHODIMP get_Profiles(IDispatch** out) override {
-    return GetObjectOf<Internal>(*this, &Internal::GetProfiles, out, ZQ_DIRECT(0));
+    return GetDispatch(&Internal::GetProfiles, out, ZQ_DIRECT(0).OrNothing());
   }
   STDMETHODIMP get_Parent(IDispatch** out) override {
-    return GetObjectOf<Internal>(*this, &Internal::GetParent, out, ZQ_ON_SUCCESS(0));
+    return GetDispatch(&Internal::GetParent, out, ZQ_ON_SUCCESS(0).OrNothing());
   }
   STDMETHODIMP PassValue15(LONG_PTR value) override { return Forward(&Internal::PassValue15, value); }
   STDMETHODIMP PassValue14(LONG_PTR value) override { return Forward(&Internal::PassValue14, value); }

@@ -11,14 +11,11 @@
 class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, SketchCollectionMembers> {
  public:
   using Internal = IProfileSetsInternal;
-  static constexpr const IID& kDispIID = DIID_ProfileSets;
-  static constexpr const IID& kVtblIID = IID_IProfileSetsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdprsets", "CDProfileSets::IProfileSetsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IProfileSetsAuto>(".\\src\\Cdprsets");
   static constexpr int kApplicationLine = 87;
 
-  // The host's item; none is E_FAIL.
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
-    ZQ_METHOD_FRAME();
+  // The host's item; none is E_FAIL, a null output E_POINTER.
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
     if (!ppItem) return E_POINTER;
     *ppItem = nullptr;
     ComPtr<IProfileSetsInternal> sets;
@@ -27,13 +24,13 @@ class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, S
     RETURN_IF_FAILED(sets->GetItem(index, item.put()));
     if (!item) return E_FAIL;
     return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP PassValue7(LONG_PTR value) override { return Forward(&IProfileSetsInternal::PassValue7, value); }
 
-  // A new profile set; the operation closes on every path.
-  STDMETHODIMP Add(IDispatch** ppProfileSet) override try {
-    ZQ_METHOD_FRAME();
+  // A new profile set, handed back as every Add does; the operation closes
+  // on every path.
+  STDMETHODIMP Add(IDispatch** ppProfileSet) override {
     if (!ppProfileSet) return E_INVALIDARG;
     ComPtr<IProfileSetsInternal> sets;
     RETURN_IF_FAILED(QueryInternal(&sets));
@@ -44,7 +41,7 @@ class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, S
     NamedOperation transparent = NamedOperation::OpenOn(persistManager.Get(), u"Transparent");
     ComPtr<IUnknown> set;
     RETURN_IF_FAILED(sets->AddProfileSet(set.put()));
-    return HandOutObject(set.Get(), ppProfileSet, ZQ_ON_SUCCESS(0));
-  } ZQ_MEMBER_CATCH
+    return ReturnNewObject(set.Get(), ppProfileSet, ZQ_SITE(0));
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDProfileSets)

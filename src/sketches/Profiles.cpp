@@ -84,23 +84,20 @@ bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
 class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {
  public:
   using Internal = IProfilesInternal;
-  static constexpr const IID& kDispIID = DIID_Profiles;
-  static constexpr const IID& kVtblIID = IID_IProfilesAuto;
-  static constexpr SourceFile kSource{kPath, "CDProfiles::IProfilesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IProfilesAuto>(kPath);
   static constexpr int kApplicationLine = 91;
 
   // A name goes to the host as the client gave it (hidden profiles
   // included); anything that converts to a number is a position from 1
-  // among the visible profiles. No profile there is E_FAIL.
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
-    ZQ_METHOD_FRAME();
+  // among the visible profiles. No profile there is E_FAIL; a null output
+  // E_POINTER.
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
     if (!ppItem) return E_POINTER;
     *ppItem = nullptr;
     ComPtr<IProfilesInternal> profiles;
     RETURN_IF_FAILED(QueryInternal(&profiles));
     Variant copy;
-    HRESULT hr = VariantCopyInd(&copy, &index);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(254));
+    RETURN_IF_FAILED_AT(ZQ_SITE(254), VariantCopyInd(&copy, &index));
     ComPtr<IUnknown> item;
     if (copy.vt == VT_BSTR || FAILED(VariantChangeType(&copy, &index, 0, VT_I4))) {
       RETURN_IF_FAILED(profiles->GetItem(index, item.put()));
@@ -110,11 +107,10 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
     }
     if (!item) return E_FAIL;
     return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 
   // The number of visible profiles.
-  STDMETHODIMP get_Count(LONG* pCount) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Count(LONG* pCount) override {
     if (!pCount) return E_INVALIDARG;
     ComPtr<IProfilesInternal> profiles;
     RETURN_IF_FAILED(QueryInternal(&profiles));
@@ -123,7 +119,7 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
     RETURN_IF_FAILED(WalkVisible(profiles.Get(), 0, &visible, &none));
     *pCount = visible;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP PassValue8(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue8, value); }
   STDMETHODIMP PassValue9(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue9, value); }
@@ -132,12 +128,12 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
   STDMETHODIMP PassValue12(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue12, value); }
   STDMETHODIMP PassValue13(LONG_PTR value) override { return Forward(&IProfilesInternal::PassValue13, value); }
 
-  // A new profile drawn on the placement object, never in a mirror sketch.
-  // The "Transparent" operation opened on the placement object's document
-  // is kept for the new profile, whose finishing member closes it; when the
-  // profile cannot be handed out the operation is closed here.
-  STDMETHODIMP Add(IDispatch* placement, IDispatch** ppProfile) override try {
-    ZQ_METHOD_FRAME();
+  // A new profile drawn on the placement object, never in a mirror sketch,
+  // handed back as every Add does (no profile: E_POINTER). The "Transparent"
+  // operation opened on the placement object's document is kept for the new
+  // profile, whose finishing member closes it; when the profile cannot be
+  // handed out the operation is closed here.
+  STDMETHODIMP Add(IDispatch* placement, IDispatch** ppProfile) override {
     if (!ppProfile) return E_INVALIDARG;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
@@ -150,11 +146,11 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
     NamedOperation transparent = NamedOperation::Open(object.Get(), u"Transparent");
     ComPtr<IUnknown> profile;
     RETURN_IF_FAILED(profiles->AddProfile(object.Get(), profile.put()));
-    RETURN_IF_FAILED(HandOutObject(profile.Get(), ppProfile, ZQ_ON_SUCCESS(0)));
+    RETURN_IF_FAILED(ReturnNewObject(profile.Get(), ppProfile, ZQ_SITE(0)));
     ComPtr<IUnknown> identity;
     if (transparent.IsOpen() && SUCCEEDED(QueryNonNull(profile.Get(), &identity)))
       kept_operations::Keep(identity.Get(), transparent);
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDProfiles)

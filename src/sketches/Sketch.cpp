@@ -7,12 +7,10 @@
 #include "internal/sketches.h"
 #include "sketches/SketchMembers.h"
 
-class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers> {
+class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers, TypeCodeMember> {
  public:
   using Internal = IProfileSetInternal;
-  static constexpr const IID& kDispIID = DIID_Sketch;
-  static constexpr const IID& kVtblIID = IID_ISketchAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdsketch", "CDSketch::ISketchAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ISketchAuto>(".\\src\\Cdsketch");
   static constexpr int kApplicationLine = 106;
   static constexpr int kColoursLine = 557;
   // The object type code: the first 32 bits of the dispatch identifier.
@@ -20,16 +18,9 @@ class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers> {
 
   STDMETHODIMP PassValue14(LONG_PTR value) override { return Forward(&Internal::PassValue14, value); }
   STDMETHODIMP Call11() override { return Forward(&Internal::Call11); }
-
-  STDMETHODIMP PassObjectAndValue10(IDispatch* object, LONG_PTR value) override try {
-    ZQ_METHOD_FRAME();
-    if (!object) return E_INVALIDARG;
-    ComPtr<IProfileSetInternal> set;
-    RETURN_IF_FAILED(QueryInternal(&set));
-    ComPtr<IUnknown> argument;
-    RETURN_IF_FAILED(QueryNonNull(object, &argument));
-    return set->PassObjectAndValue10(argument.Get(), value);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP PassObjectAndValue10(IDispatch* object, LONG_PTR value) override {
+    return Forward(&Internal::PassObjectAndValue10, Identity(object), value);
+  }
 
   // ------------------------------------------------------------ mirror definition
   // The plane and the sketch are always written together: a put keeps the
@@ -40,30 +31,28 @@ class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers> {
   STDMETHODIMP put_MirrorSketch(IDispatch* sketch) override { return PutMirror(sketch, true, ZQ_SITE(519)); }
 
  private:
-  // One half of the mirror definition (the sketch or the plane), directly.
-  HRESULT GetMirror(IDispatch** out, bool sketch, const ReportSite& site) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!out) return ReportFailure(E_INVALIDARG, site);
-      ComPtr<IProfileSetInternal> set;
-      RETURN_IF_FAILED(QueryInternal(&set));
-      ComPtr<IUnknown> half;
-      RETURN_IF_FAILED(sketch ? set->GetMirror(half.put(), nullptr) : set->GetMirror(nullptr, half.put()));
-      return HandOutObject(half.Get(), out, ObjectConversion{true, ReportSite{site.file, site.member, 0}});
-    });
+  // One half of the mirror definition (the sketch or the plane), directly;
+  // only a null output is reported.
+  HRESULT GetMirror(IDispatch** out, bool sketch, const ReportSite& site) const {
+    if (!out) return ReportFailure(E_INVALIDARG, site);
+    ComPtr<IProfileSetInternal> set;
+    RETURN_IF_FAILED(QueryInternal(&set));
+    ComPtr<IUnknown> half;
+    RETURN_IF_FAILED(sketch ? set->GetMirror(half.put(), nullptr) : set->GetMirror(nullptr, half.put()));
+    return HandOutObject(half.Get(), out, ObjectConversion{true, Site(site.member, 0)});
   }
 
-  // Replaces one half of the mirror definition, keeping the other.
-  HRESULT PutMirror(IDispatch* object, bool sketch, const ReportSite& site) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!object) return ReportFailure(E_INVALIDARG, site);
-      ComPtr<IProfileSetInternal> set;
-      RETURN_IF_FAILED(QueryInternal(&set));
-      ComPtr<IUnknown> kept;
-      RETURN_IF_FAILED(sketch ? set->GetMirror(nullptr, kept.put()) : set->GetMirror(kept.put(), nullptr));
-      ComPtr<IUnknown> given;
-      RETURN_IF_FAILED(QueryNonNull(object, &given));
-      return sketch ? set->SetMirror(given.Get(), kept.Get()) : set->SetMirror(kept.Get(), given.Get());
-    });
+  // Replaces one half of the mirror definition, keeping the other; only a
+  // null object is reported.
+  HRESULT PutMirror(IDispatch* object, bool sketch, const ReportSite& site) const {
+    if (!object) return ReportFailure(E_INVALIDARG, site);
+    ComPtr<IProfileSetInternal> set;
+    RETURN_IF_FAILED(QueryInternal(&set));
+    ComPtr<IUnknown> kept;
+    RETURN_IF_FAILED(sketch ? set->GetMirror(nullptr, kept.put()) : set->GetMirror(kept.put(), nullptr));
+    ComPtr<IUnknown> given;
+    RETURN_IF_FAILED(IdentityOf(object, &given, Site(site.member, 0)));
+    return sketch ? set->SetMirror(given.Get(), kept.Get()) : set->SetMirror(kept.Get(), given.Get());
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDSketch)

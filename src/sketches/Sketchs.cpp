@@ -67,31 +67,21 @@ class CDSketchs
     : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers, SketchListMembers> {
  public:
   using Internal = ISketchsInternal;
-  static constexpr const IID& kDispIID = DIID_Sketchs;
-  static constexpr const IID& kVtblIID = IID_ISketchsAuto;
-  static constexpr SourceFile kSource{kPath, "CDSketchs::ISketchsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ISketchsAuto>(kPath);
   static constexpr int kApplicationLine = 87;
   static constexpr LONG kNewSketchBits = kMadeByCollection;
 
-  STDMETHODIMP AddFromObjects(IDispatch* first, IDispatch* second, IDispatch** ppSketch) override try {
-    ZQ_METHOD_FRAME();
-    if (!first || !second || !ppSketch) return E_INVALIDARG;
-    ComPtr<ISketchsInternal> sketches;
-    RETURN_IF_FAILED(QueryInternal(&sketches));
-    ComPtr<IUnknown> firstObject, secondObject;
-    RETURN_IF_FAILED(QueryNonNull(first, &firstObject));
-    RETURN_IF_FAILED(QueryNonNull(second, &secondObject));
-    ComPtr<IUnknown> sketch;
-    RETURN_IF_FAILED(sketches->AddSketchFromObjects(firstObject.Get(), secondObject.Get(), sketch.put()));
-    return HandOutObject(sketch.Get(), ppSketch, ZQ_ON_SUCCESS(0));
-  } ZQ_MEMBER_CATCH
+  // A new sketch from two objects, handed back as every Add does.
+  STDMETHODIMP AddFromObjects(IDispatch* first, IDispatch* second, IDispatch** ppSketch) override {
+    return GetDispatch(&ISketchsInternal::AddSketchFromObjects, ppSketch, ZQ_ON_SUCCESS(0), Identity(first),
+                       Identity(second));
+  }
 
   // A new sketch of the placement object's part document whose profile takes
   // the elements torn off: mode 128 when the first flag is set, else 256
   // when the second is, else 512. The collection itself is not asked.
   STDMETHODIMP AddByTearOff(SAFEARRAY** ppElements, IDispatch* placement, VARIANT_BOOL useMode128,
-                            VARIANT_BOOL useMode256, IDispatch** ppSketch) override try {
-    ZQ_METHOD_FRAME();
+                            VARIANT_BOOL useMode256, IDispatch** ppSketch) override {
     if (!ppElements || !*ppElements || !placement || !ppSketch) return E_INVALIDARG;
     const LONG mode = useMode128 != 0 ? 128 : useMode256 != 0 ? 256 : 512;
     LONG lower = 0, upper = 0;
@@ -105,35 +95,28 @@ class CDSketchs
     OwnedInterfaces<IDispatch> elements(static_cast<std::size_t>(count));
     OwnedInterfaces<IUnknown> proxies(static_cast<std::size_t>(count));
     RETURN_IF_FAILED(GetValuesFromSafeArray(*ppElements, count, elements.data()));
-    for (LONG i = 0; i < count; ++i) {
-      IDispatch* element = elements[static_cast<std::size_t>(i)];
-      if (!element) return E_INVALIDARG;
-      RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(element, &proxies[static_cast<std::size_t>(i)]));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (!elements[i]) return E_INVALIDARG;
+      RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(elements[i], &proxies[i]));
     }
     ComPtr<IUnknown> proxy;
-    if (count != 0) {
-      // The multi-proxy is made of the host objects; it asks them only for
-      // IUnknown's interfaces.
-      const HRESULT hr = API_CreateMultiProxy(count, reinterpret_cast<IDispatch**>(proxies.data()), proxy.put());
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(512));
-    }
+    // The multi-proxy is made of the host objects; it asks them only for
+    // IUnknown's interfaces.
+    if (count != 0)
+      RETURN_IF_FAILED_AT(ZQ_SITE(512),
+                          API_CreateMultiProxy(count, reinterpret_cast<IDispatch**>(proxies.data()), proxy.put()));
     ComPtr<IUnknown> object;
     RETURN_IF_FAILED(QueryNonNull(placement, &object));
     ComPtr<IUnknown> profiles, sketch;
-    HRESULT hr = CreateSketchForTearOff(object.Get(), profiles.put(), sketch.put());
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(521));
-    hr = TearOffElementsIntoProfile(profiles.Get(), object.Get(), proxy.Get(), mode);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(524));
+    RETURN_IF_FAILED_AT(ZQ_SITE(521), CreateSketchForTearOff(object.Get(), profiles.put(), sketch.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(524), TearOffElementsIntoProfile(profiles.Get(), object.Get(), proxy.Get(), mode));
     if (!sketch) {
       *ppSketch = nullptr;
       return S_OK;
     }
     host::RefreshProfileDisplay(nullptr, object.Get(), nullptr, 0);
     host::UpdateProfileSet(sketch.Get());
-    ComPtr<IDispatch> dispatch;
-    RETURN_IF_FAILED(QueryNonNull(sketch.Get(), &dispatch));
-    *ppSketch = dispatch.Detach();
-    return S_OK;
-  } ZQ_MEMBER_CATCH
+    return DispatchOnSuccess(sketch.Get(), ppSketch, ZQ_SITE(0));
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDSketchs)

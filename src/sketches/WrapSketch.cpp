@@ -2,7 +2,6 @@
 // faces and tools. The common feature members (parent with fallback, the
 // name through the part-modelling services, no style), the construction
 // members, and the target faces and tools read and replaced whole.
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -29,9 +28,7 @@ struct ListLines {
 class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, FeatureMembers> {
  public:
   using Internal = IWrapSketchInternal;
-  static constexpr const IID& kDispIID = DIID_WrapSketch;
-  static constexpr const IID& kVtblIID = IID_IWrapSketchAuto;
-  static constexpr SourceFile kSource{".\\src\\WrapSketchAPI", "CDWrapSketch::IWrapSketchAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IWrapSketchAuto>(".\\src\\WrapSketchAPI");
   static constexpr FeatureOptions kFeature{
       .parent = ParentLookup::WithFallback,
       .name = NameSource::PartServices,
@@ -40,8 +37,7 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
                   .suppressVariable = 51}};
 
   STDMETHODIMP get_ConstructionOption(LONG* pOption) override {
-    if (!pOption) return E_INVALIDARG;
-    return Forward(&IConstructionFeatureInternal::GetConstructionOption, pOption);
+    return Forward(&IConstructionFeatureInternal::GetConstructionOption, Output(pOption));
   }
   STDMETHODIMP put_ConstructionOption(LONG option) override {
     return Forward(&IConstructionFeatureInternal::SetConstructionOption, option);
@@ -50,25 +46,16 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
     return Forward(&IConstructionFeatureInternal::RunConstructionCommand);
   }
 
-  STDMETHODIMP GetTargetFaces(LONG* pCount, SAFEARRAY** ppFaces) override {
-    return RunInFrame([&] { return ReadList(false, pCount, ppFaces); });
-  }
-  STDMETHODIMP SetTargetFaces(LONG count, SAFEARRAY** ppFaces) override {
-    return RunInFrame([&] { return WriteList(false, count, ppFaces); });
-  }
-  STDMETHODIMP GetTools(LONG* pCount, SAFEARRAY** ppTools) override {
-    return RunInFrame([&] { return ReadList(true, pCount, ppTools); });
-  }
-  STDMETHODIMP SetTools(LONG count, SAFEARRAY** ppTools) override {
-    return RunInFrame([&] { return WriteList(true, count, ppTools); });
-  }
+  STDMETHODIMP GetTargetFaces(LONG* pCount, SAFEARRAY** ppFaces) override { return ReadList(false, pCount, ppFaces); }
+  STDMETHODIMP SetTargetFaces(LONG count, SAFEARRAY** ppFaces) override { return WriteList(false, count, ppFaces); }
+  STDMETHODIMP GetTools(LONG* pCount, SAFEARRAY** ppTools) override { return ReadList(true, pCount, ppTools); }
+  STDMETHODIMP SetTools(LONG count, SAFEARRAY** ppTools) override { return WriteList(true, count, ppTools); }
 
  private:
   // The wrap sketch's own interface, the failures reported at the member's lines.
   HRESULT OwnInterface(const ListLines& lines, const char* member, ComPtr<IWrapSketchInternal>* out) const {
     IUnknown* outer = nullptr;
-    const HRESULT hr = GetControllingUnknown(&outer);
-    if (FAILED(hr)) return ReportFailure(hr, Site(member, lines.outer));
+    RETURN_IF_FAILED_AT(Site(member, lines.outer), GetControllingUnknown(&outer));
     if (FAILED(QueryInternal(out))) return ReportFailure(E_POINTER, Site(member, lines.internal));
     return S_OK;
   }
@@ -87,14 +74,13 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
     RETURN_IF_FAILED(tools ? sketch->GetTools(list.get()) : sketch->GetTargetFaces(list.get()));
     const LONG count = (*list).GetSize();
     OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
-    for (LONG i = 0; i < count; ++i) {
-      IUnknown* element = (*list)[i];
+    for (std::size_t i = 0; i < dispatches.size(); ++i) {
+      IUnknown* element = list[i];
       if (!element) return E_POINTER;
-      const HRESULT hr = GetDispatchFromProxy(element, &dispatches[static_cast<std::size_t>(i)]);
+      const HRESULT hr = GetDispatchFromProxy(element, &dispatches[i]);
       if (FAILED(hr)) {
         if (!tools) return hr;
-        RETURN_IF_FAILED(
-            element->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[static_cast<std::size_t>(i)])));
+        RETURN_IF_FAILED(element->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
       }
     }
     SafeArrayPtr made;
@@ -127,8 +113,7 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
       HRESULT hr = QueryNonNull(object, &proxy);
       if (SUCCEEDED(hr)) {
         LONG held = 0;
-        hr = proxy->GetReferencedCount(&held);
-        if (FAILED(hr)) return ReportFailure(hr, site(tools ? 338 : 165));
+        RETURN_IF_FAILED_AT(site(tools ? 338 : 165), proxy->GetReferencedCount(&held));
         if (held < 0) return E_UNEXPECTED;
         std::unique_ptr<IUnknown*[]> references(new (std::nothrow) IUnknown*[static_cast<std::size_t>(held) + 1]());
         if (!references) return ReportFailure(E_POINTER, site(tools ? 341 : 168));
@@ -143,15 +128,14 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
             if (references[k]) references[k]->Release();
           }
         }
-        if (FAILED(hr)) return ReportFailure(hr, site(tools ? 344 : 171));
+        RETURN_IF_FAILED_AT(site(tools ? 344 : 171), hr);
         RETURN_IF_FAILED(appended);
       } else if (!tools) {
         return ReportFailure(hr, site(162));
       } else {
         ComPtr<IUnknown> identity;
-        hr = object->QueryInterface(IID_IUnknown, identity.put_void());
-        if (SUCCEEDED(hr) && !identity) hr = E_POINTER;
-        if (FAILED(hr)) return ReportFailure(hr, site(332));
+        const HRESULT asked = object->QueryInterface(IID_IUnknown, identity.put_void());
+        RETURN_IF_FAILED_AT(site(332), Delivered(asked, identity.Get()));
         RETURN_IF_FAILED((*list).Add(identity.Get()));
         identity.Detach();
       }

@@ -15,32 +15,19 @@
 class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, CollectionMembers> {
  public:
   using Internal = IWrapSketchsInternal;
-  static constexpr const IID& kDispIID = DIID_WrapSketchs;
-  static constexpr const IID& kVtblIID = IID_IWrapSketchsAuto;
-  static constexpr SourceFile kSource{".\\src\\WrapSketchsAPI", "CDWrapSketchs::IWrapSketchsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IWrapSketchsAuto>(".\\src\\WrapSketchsAPI");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 26, .itemLine = 28, .parent = ParentLookup::WithFallback};
 
   // No item for the index is success with a null output.
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
-    ZQ_METHOD_FRAME();
-    if (!ppItem) return E_INVALIDARG;
-    ComPtr<IWrapSketchsInternal> sketches;
-    RETURN_IF_FAILED(QueryInternal(&sketches));
-    ComPtr<IUnknown> item;
-    RETURN_IF_FAILED(sketches->GetItem(index, item.put()));
-    if (!item) {
-      *ppItem = nullptr;
-      return S_OK;
-    }
-    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(kCollection.itemLine));
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
+    return GetDispatch<Internal>(&Internal::GetItem, ppItem, ZQ_ON_SUCCESS(kCollection.itemLine).OrNothing(), index);
+  }
 
   // The references every target object holds, in order, and the host object
   // behind each tool (the tool itself where it has none).
   STDMETHODIMP Add(LONG targetCount, SAFEARRAY** ppTargets, LONG toolCount, SAFEARRAY** ppTools,
-                   IDispatch** ppWrapSketch) override try {
-    ZQ_METHOD_FRAME();
+                   IDispatch** ppWrapSketch) override {
     if (!ppWrapSketch) return E_INVALIDARG;
     if (targetCount != 0) {
       if (!ppTargets) return E_INVALIDARG;
@@ -50,21 +37,17 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
     if (withTools) RETURN_IF_FAILED(CheckClientArray(toolCount, *ppTools, ClientElements::Objects));
 
     IUnknown* outer = nullptr;
-    HRESULT hr = GetControllingUnknown(&outer);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(57));
+    RETURN_IF_FAILED_AT(ZQ_SITE(57), GetControllingUnknown(&outer));
     ComPtr<IWrapSketchsInternal> sketches;
-    hr = QueryInternal(&sketches);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(60));
+    RETURN_IF_FAILED_AT(ZQ_SITE(60), QueryInternal(&sketches));
 
     UnpackedArray targets(VT_UNKNOWN, targetCount);
     RETURN_IF_FAILED(targets.Unpack(targetCount != 0 ? *ppTargets : nullptr));
     // Target i as a reference proxy and the number of references it holds,
     // failures reported at the pass's lines.
     const auto heldBy = [&](LONG i, int queryLine, int countLine, ComPtr<IReferenceProxy>* proxy, LONG* held) {
-      HRESULT step = QueryNonNull(targets.Object(i), proxy);
-      if (FAILED(step)) return ReportFailure(step, Site("Add", queryLine));
-      step = (*proxy)->GetReferencedCount(held);
-      if (FAILED(step)) return ReportFailure(step, Site("Add", countLine));
+      RETURN_IF_FAILED_AT(Site("Add", queryLine), QueryNonNull(targets.Object(i), proxy));
+      RETURN_IF_FAILED_AT(Site("Add", countLine), (*proxy)->GetReferencedCount(held));
       return *held < 0 ? E_FAIL : S_OK;
     };
     // First pass: how many references the targets hold together.
@@ -87,8 +70,7 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
       if (held > total - filled) return E_FAIL;
       if (held == 0) continue;
       LONG given = held;
-      hr = proxy->GetReferencedObjects(&given, references.data() + filled);
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(107));
+      RETURN_IF_FAILED_AT(ZQ_SITE(107), proxy->GetReferencedObjects(&given, references.data() + filled));
       filled += held;
     }
 
@@ -96,28 +78,24 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
     const LONG tools = withTools ? toolCount : 0;
     OwnedInterfaces<IDispatch> toolObjects(static_cast<std::size_t>(tools));
     OwnedInterfaces<IUnknown> toolInternals(static_cast<std::size_t>(tools));
-    if (tools > 0) {
-      RETURN_IF_FAILED(GetValuesFromSafeArray(*ppTools, tools, toolObjects.data()));
-      for (LONG i = 0; i < tools; ++i) {
-        IDispatch* tool = toolObjects[static_cast<std::size_t>(i)];
-        IUnknown*& internal = toolInternals[static_cast<std::size_t>(i)];
-        if (!tool) return E_INVALIDARG;
-        if (SUCCEEDED(host::GetInternalObjectFromDispatch(tool, &internal)) && internal) continue;
-        if (internal) {
-          internal->Release();
-          internal = nullptr;
-        }
-        hr = tool->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&internal));
-        if (SUCCEEDED(hr) && !internal) hr = E_POINTER;
-        if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(134));
+    if (tools > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(*ppTools, tools, toolObjects.data()));
+    for (std::size_t i = 0; i < toolObjects.size(); ++i) {
+      IDispatch* tool = toolObjects[i];
+      IUnknown*& internal = toolInternals[i];
+      if (!tool) return E_INVALIDARG;
+      if (SUCCEEDED(host::GetInternalObjectFromDispatch(tool, &internal)) && internal) continue;
+      if (internal) {
+        internal->Release();
+        internal = nullptr;
       }
+      const HRESULT asked = tool->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&internal));
+      RETURN_IF_FAILED_AT(ZQ_SITE(134), Delivered(asked, internal));
     }
 
     ComPtr<IUnknown> created;
-    hr = sketches->Add(filled, filled > 0 ? references.data() : nullptr, tools,
-                       tools > 0 ? toolInternals.data() : nullptr, created.put());
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(141));
+    RETURN_IF_FAILED_AT(ZQ_SITE(141), sketches->Add(filled, filled > 0 ? references.data() : nullptr, tools,
+                                                    tools > 0 ? toolInternals.data() : nullptr, created.put()));
     return ReturnNewObject(created.Get(), ppWrapSketch, ZQ_SITE(144));
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWrapSketchs)

@@ -292,22 +292,27 @@ TEST_F(AddingProfiles, FinishRefreshesAfterSuccessAndClosesOnEveryPath) {
 }
 
 // An Add whose host call fails, whose profile has no automation face, or
-// that gives no profile closes its operation before it returns.
+// that gives no profile closes its operation before it returns. No profile
+// is E_POINTER, as for every Add, early- and late-bound.
 TEST_F(AddingProfiles, AFailedAddClosesItsOperation) {
   auto* faceless = Make<rig::FakeUnknown>("profile without a face");
   EXPECT_CALL(*profiles, AddProfile(_, _))
       .WillOnce(Return(E_ABORT))
       .WillOnce(GiveObject(faceless))
+      .WillOnce(Return(S_OK))
       .WillOnce(Return(S_OK));
   rig::FakeDispatch sentinel;
   IDispatch* out = &sentinel;
   EXPECT_EQ(E_ABORT, early->Add(placement, &out));
   EXPECT_EQ(E_NOINTERFACE, early->Add(placement, &out));
   EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);  // on success only
-  EXPECT_EQ(S_OK, early->Add(placement, &out));
-  EXPECT_EQ(nullptr, out);
-  EXPECT_EQ(3, rig::TimesCalled(Module::DocumentEngine, 236));
-  EXPECT_EQ(3, rig::TimesCalled(Module::DocumentEngine, 245));
+  EXPECT_EQ(E_POINTER, early->Add(placement, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
+  LateCall late = rig::Invoke(profilesDispatch.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(placement)});
+  EXPECT_EQ(E_POINTER, late.scode);
+  EXPECT_EQ(4, rig::TimesCalled(Module::DocumentEngine, 236));
+  EXPECT_EQ(4, rig::TimesCalled(Module::DocumentEngine, 245));
+  EXPECT_TRUE(Reports().empty());
 }
 
 // A profile whose automation object goes before it finished takes its
@@ -519,7 +524,7 @@ TEST_F(AddingProfiles, ProfileSetsAddRunsInsideItsOwnOperation) {
   auto* document2 = Make<rig::HostFake<rig::Mock<IPersistManager>>>("document answering IPersistManager");
   auto* plainParent = Make<rig::FakeUnknown>("parent without a persist manager");
   EXPECT_CALL(*sets, GetParent(_)).WillOnce(GiveObject(document2)).WillOnce(GiveObject(document2))
-      .WillOnce(GiveObject(plainParent));
+      .WillOnce(GiveObject(plainParent)).WillOnce(GiveObject(document2));
   EXPECT_CALL(*sets, AddProfileSet(_))
       .WillOnce([&](IUnknown** out) {
         EXPECT_EQ(1u, host::OpenNamedOperations().size());
@@ -529,7 +534,8 @@ TEST_F(AddingProfiles, ProfileSetsAddRunsInsideItsOwnOperation) {
         return S_OK;
       })
       .WillOnce(Return(E_ABORT))
-      .WillOnce(GiveObject(profileSet));
+      .WillOnce(GiveObject(profileSet))
+      .WillOnce(Return(S_OK));
   ComPtr<IDispatch> dispatch;
   ASSERT_EQ(S_OK, sets->QueryInterface(IID_IDispatch, dispatch.put_void()));
   LateCall late = rig::Invoke(dispatch.Get(), u"Add", DISPATCH_METHOD);
@@ -545,6 +551,11 @@ TEST_F(AddingProfiles, ProfileSetsAddRunsInsideItsOwnOperation) {
   EXPECT_EQ(S_OK, sets_->Add(&out));  // no persist manager: no operation
   out->Release();
   EXPECT_EQ(2, rig::TimesCalled(Module::DocumentEngine, 236));
+  rig::FakeDispatch sentinel;
+  out = &sentinel;
+  EXPECT_EQ(E_POINTER, sets_->Add(&out));  // no new set, as for every Add; closed too
+  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
+  EXPECT_EQ(3, rig::TimesCalled(Module::DocumentEngine, 245));
   EXPECT_EQ(E_INVALIDARG, sets_->Add(nullptr));
 }
 
@@ -673,6 +684,31 @@ TEST_F(ProfileMembers, TheElementList) {
   EXPECT_EQ(99, count);
   EXPECT_EQ(E_INVALIDARG, early->GetElements(nullptr, elements.put()));
   EXPECT_EQ(E_INVALIDARG, early->GetElements(&count, nullptr));
+}
+
+// A host that says it filled more elements than it announced is read only up
+// to the announced count: the array it was given holds no more.
+TEST_F(ProfileMembers, TheElementListIsNotReadPastTheAnnouncedCount) {
+  auto* a = Make<rig::FakeDispatch>("line");
+  auto* b = Make<rig::FakeDispatch>("arc");
+  EXPECT_CALL(Host(), GetElementCount(_)).WillOnce(DoAll(SetArgPointee<0>(2), Return(S_OK)));
+  EXPECT_CALL(Host(), GetElements(_, _)).WillOnce([&](LONG* count, IUnknown** out) {
+    EXPECT_EQ(2, *count);
+    (out[0] = a)->AddRef();
+    (out[1] = b)->AddRef();
+    *count = 5;
+    return S_OK;
+  });
+  LONG count = 0;
+  SafeArrayPtr elements;
+  EXPECT_EQ(S_OK, early->GetElements(&count, elements.put()));
+  EXPECT_EQ(2, count);
+  LONG upper = -1;
+  ASSERT_EQ(S_OK, SafeArrayGetUBound(elements.Get(), 1, &upper));
+  EXPECT_EQ(1, upper);
+  SafeArrayAccess<IDispatch*> data(elements.Get());
+  EXPECT_EQ(static_cast<IDispatch*>(a), data[0]);
+  EXPECT_EQ(static_cast<IDispatch*>(b), data[1]);
 }
 
 // The elements related to an object, through both members; the host's array

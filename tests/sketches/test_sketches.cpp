@@ -374,8 +374,10 @@ TYPED_TEST(SketchList, AddedSketchesAreMarked) {
   EXPECT_EQ(static_cast<IDispatch*>(plain), out);
   out->Release();
   EXPECT_EQ(E_ABORT, early->Add(&out));
-  EXPECT_EQ(S_OK, early->Add(&out));
-  EXPECT_EQ(nullptr, out);
+  rig::FakeDispatch sentinel;
+  out = &sentinel;
+  EXPECT_EQ(E_POINTER, early->Add(&out));  // no new sketch, as for every Add
+  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
   EXPECT_EQ(E_INVALIDARG, early->Add(nullptr));
 }
 
@@ -399,10 +401,14 @@ TEST_F(Sketches, ItemsAndSketchesFromTwoObjects) {
   EXPECT_EQ(nullptr, out);
 
   EXPECT_CALL(*sketches, AddSketchFromObjects(static_cast<IUnknown*>(a), static_cast<IUnknown*>(b), _))
-      .WillOnce(GiveObject(item));
+      .WillOnce(GiveObject(item))
+      .WillOnce(Return(S_OK));
   late = rig::Invoke(dispatch.Get(), u"AddFromObjects", DISPATCH_METHOD, {rig::VarObject(a), rig::VarObject(b)});
   EXPECT_EQ(static_cast<IDispatch*>(item), late.result.pdispVal);
   late.result.Clear();
+  out = &sentinel;
+  EXPECT_EQ(E_POINTER, early->AddFromObjects(a, b, &out));  // no new sketch, as for every Add
+  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
   EXPECT_EQ(E_INVALIDARG, early->AddFromObjects(a, nullptr, &out));
 }
 

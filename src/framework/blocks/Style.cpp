@@ -6,16 +6,14 @@
 #include "internal/refgeometry.h"
 
 // The host style is released once the services have it.
-HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style) noexcept {
-  return RunInFrame([&]() -> HRESULT {
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
-    ComPtr<IUnknown> hostStyle;
-    if (style) {
-      ComPtr<IAutomationObjectMap> map;
-      if (FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void())) || !map) return E_FAIL;
-      if (FAILED(map->GetHostObject(style, hostStyle.put())) || !hostStyle) return E_FAIL;
-    }
-    return host::SetObjectStyle(outer, 0, 0, hostStyle.Get(), 1);
-  });
+HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style) {
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
+  ComPtr<IUnknown> hostStyle;
+  if (style) {
+    ComPtr<IAutomationObjectMap> map;
+    if (FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void())) || !map) return E_FAIL;
+    if (FAILED(map->GetHostObject(style, hostStyle.put())) || !hostStyle) return E_FAIL;
+  }
+  return host::SetObjectStyle(outer, 0, 0, hostStyle.Get(), 1);
 }

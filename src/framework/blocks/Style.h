@@ -6,4 +6,5 @@
 
 // Gives the outer object the host style behind the client's style object
 // (through the document's automation-object map), or no style for Nothing.
-HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style) noexcept;
+// Called from members only.
+HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style);
