@@ -9,16 +9,15 @@
 #include "framework/AttributeSets.h"
 #include "framework/FeatureUtilities.h"
 
-// Runs work on the outer object in the frame; argumentsGiven false (an
-// output found missing) is E_INVALIDARG first.
+// A member's work on its outer object: argumentsGiven false (an output or a
+// needed object found missing) is E_INVALIDARG first, a missing outer object
+// GetControllingUnknown's failure. Runs in the calling member's frame.
 template <class Object, class Work>
-HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work) noexcept {
-  return RunInFrame([&]() -> HRESULT {
-    if (!argumentsGiven) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(object.GetControllingUnknown(&outer));
-    return work(outer);
-  });
+HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work) {
+  if (!argumentsGiven) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(object.GetControllingUnknown(&outer));
+  return work(outer);
 }
 
 // get_Type: the class's object type code (Class::kTypeCode, the first 32 bits

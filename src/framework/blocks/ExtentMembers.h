@@ -155,34 +155,38 @@ class ExtentMembers : public Base {
   using Side = extent_members::Side;
   using Bound = extent_members::Bound;
   using F = IExtentFeatureInternal;
+  using S = IExtentSideInternal;
 
  public:
-  STDMETHODIMP get_ExtentSideValue(double* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr, [&](IUnknown* outer) {
-      ComPtr<IExtentSideInternal> extents;
-      RETURN_IF_FAILED(QueryNonNull(outer, &extents));
-      return extents->GetSideValue(pValue);
-    });
+  STDMETHODIMP get_ExtentSideValue(double* pValue) { return this->Forward(&S::GetSideValue, Output(pValue)); }
+  STDMETHODIMP put_ExtentSideValue(double value) { return this->Forward(&S::SetSideValue, value); }
+
+  // The caps and side faces straight into the output.
+  STDMETHODIMP get_TopCap(IDispatch** ppFace) {
+    return this->GetDispatch(&F::GetTopCap, ppFace, ZQ_DIRECT(Options().faces));
   }
-  STDMETHODIMP put_ExtentSideValue(double value) {
-    return this->template Forward<IExtentSideInternal>(&IExtentSideInternal::SetSideValue, value);
+  STDMETHODIMP get_BottomCap(IDispatch** ppFace) {
+    return this->GetDispatch(&F::GetBottomCap, ppFace, ZQ_DIRECT(Options().faces));
+  }
+  STDMETHODIMP get_SideFaces(IDispatch** ppFaces) {
+    return this->GetDispatch(&F::GetSideFaces, ppFaces, ZQ_DIRECT(Options().faces));
+  }
+  STDMETHODIMP get_TopCaps(IDispatch** ppFaces) {
+    return this->GetDispatch(&F::GetTopCaps, ppFaces, ZQ_DIRECT(Options().faces));
+  }
+  STDMETHODIMP get_BottomCaps(IDispatch** ppFaces) {
+    return this->GetDispatch(&F::GetBottomCaps, ppFaces, ZQ_DIRECT(Options().faces));
   }
 
-  STDMETHODIMP get_TopCap(IDispatch** ppFace) { return Faces(&F::GetTopCap, ppFace, "get_TopCap"); }
-  STDMETHODIMP get_BottomCap(IDispatch** ppFace) { return Faces(&F::GetBottomCap, ppFace, "get_BottomCap"); }
-  STDMETHODIMP get_SideFaces(IDispatch** ppFaces) { return Faces(&F::GetSideFaces, ppFaces, "get_SideFaces"); }
-  STDMETHODIMP get_TopCaps(IDispatch** ppFaces) { return Faces(&F::GetTopCaps, ppFaces, "get_TopCaps"); }
-  STDMETHODIMP get_BottomCaps(IDispatch** ppFaces) { return Faces(&F::GetBottomCaps, ppFaces, "get_BottomCaps"); }
-
-  STDMETHODIMP ExtentEntrySix(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueSix, value); }
-  STDMETHODIMP ExtentEntrySeven(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueSeven, value); }
-  STDMETHODIMP ExtentEntryEight(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueEight, value); }
-  STDMETHODIMP ExtentEntryNine(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueNine, value); }
+  STDMETHODIMP ExtentEntrySix(LONG value) { return this->Forward(&F::ApplyExtentValueSix, value); }
+  STDMETHODIMP ExtentEntrySeven(LONG value) { return this->Forward(&F::ApplyExtentValueSeven, value); }
+  STDMETHODIMP ExtentEntryEight(LONG value) { return this->Forward(&F::ApplyExtentValueEight, value); }
+  STDMETHODIMP ExtentEntryNine(LONG value) { return this->Forward(&F::ApplyExtentValueNine, value); }
   STDMETHODIMP ExtentEntryTwentyNine(LONG value1, LONG value2, LONG value3) {
-    return this->template Forward<F>(&F::ApplyFirstExtentValues, value1, value2, value3);
+    return this->Forward(&F::ApplyFirstExtentValues, value1, value2, value3);
   }
   STDMETHODIMP ExtentEntryThirty(LONG value1, LONG value2, LONG value3) {
-    return this->template Forward<F>(&F::ApplySecondExtentValues, value1, value2, value3);
+    return this->Forward(&F::ApplySecondExtentValues, value1, value2, value3);
   }
   STDMETHODIMP SetSide1ExtentValues(LONG value1, LONG value2, double value3, IDispatch* object, LONG value4) {
     return RunOnOuter(this->Self(), true, [&](IUnknown* outer) {
@@ -249,10 +253,6 @@ class ExtentMembers : public Base {
     return RunOnOuter(this->Self(), true, [&](IUnknown* outer) {
       return extent_members::SetExtentReference(outer, side, object, kind, value);
     });
-  }
-  // A face or a set of faces straight into the output.
-  HRESULT Faces(HRESULT (STDMETHODCALLTYPE F::*method)(IUnknown**), IDispatch** ppOut, const char* member) {
-    return this->template GetDispatch<F>(method, ppOut, ObjectConversion{true, this->Site(member, Options().faces)});
   }
   HRESULT GetBound(Bound bound, IDispatch** ppObject, const char* member) {
     return RunOnOuter(this->Self(), ppObject != nullptr, [&](IUnknown* outer) {
