@@ -148,18 +148,15 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
   STDMETHODIMP FeatureEntryFour(LONG value) { return this->Forward(&F::ApplySecondValue, value); }
 
   STDMETHODIMP get_Name(BSTR* pName) {
-    return RunOnOuter(this->Self(), pName != nullptr,
-                      [&](IUnknown* outer) { return feature_members::GetName(outer, Options().name, pName); });
+    return RunOnOuter(this->Self(), pName != nullptr, feature_members::GetName, Options().name, pName);
   }
   STDMETHODIMP put_Name(BSTR name) {
-    return RunOnOuter(this->Self(), true,
-                      [&](IUnknown* outer) { return feature_members::SetName(outer, Options().rename, name); });
+    return RunOnOuter(this->Self(), true, feature_members::SetName, Options().rename, name);
   }
 
   STDMETHODIMP get_Edges(LONG edgeType, IDispatch** ppEdges) {
     if constexpr (Options().edges == EdgesSource::Construction) {
-      return RunOnOuter(this->Self(), ppEdges != nullptr,
-                        [&](IUnknown* outer) { return GetEdgesOfConstructionFeature(outer, edgeType, ppEdges); });
+      return RunOnOuter(this->Self(), ppEdges != nullptr, GetEdgesOfConstructionFeature, edgeType, ppEdges);
     } else {
       return this->GetDispatch(&F::GetEdges, ppEdges, ZQ_DIRECT(Reports().edges), edgeType);
     }
@@ -175,8 +172,7 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
     return this->Forward(&F::ApplySixValues, v1, v2, v3, v4, v5, v6);
   }
   STDMETHODIMP get_FeatureEntryTwelve(VARIANT_BOOL* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr,
-                      [&](IUnknown* outer) { return feature_members::GetFlag(outer, pValue); });
+    return RunOnOuter(this->Self(), pValue != nullptr, feature_members::GetFlag, pValue);
   }
   STDMETHODIMP FeatureEntryThirteen(LONG value) { return this->Forward(&F::ApplyOneValue, value); }
   STDMETHODIMP FeatureEntryFourteen() { return this->Forward(&F::RunFirstAction); }
@@ -186,17 +182,14 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
   }
 
   STDMETHODIMP get_FeatureEntryTwenty(LONG* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr, [&](IUnknown* outer) {
-      return feature_members::GetOneValue(outer, Options().valueOnSuccess, pValue);
-    });
+    return RunOnOuter(this->Self(), pValue != nullptr, feature_members::GetOneValue, Options().valueOnSuccess, pValue);
   }
   STDMETHODIMP FeatureEntryTwentyOne(LONG value1, LONG value2) {
     return this->Forward(&F::ApplyTwoValues, value1, value2);
   }
 
   STDMETHODIMP ProcessWithTarget(IDispatch* target) {
-    return RunOnOuter(this->Self(), true,
-                      [&](IUnknown* outer) { return feature_members::ProcessWithTarget(outer, target); });
+    return RunOnOuter(this->Self(), true, feature_members::ProcessWithTarget, target);
   }
 
   // GetStyle and the suppress variable report a null output; a missing outer
@@ -212,8 +205,7 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
   }
 
   STDMETHODIMP GetFeatureEntryTwentyFive(LONG* pCount, SAFEARRAY** ppObjects) {
-    return RunOnOuter(this->Self(), pCount && ppObjects,
-                      [&](IUnknown* outer) { return feature_members::GetRelatedObjects(outer, pCount, ppObjects); });
+    return RunOnOuter(this->Self(), pCount && ppObjects, feature_members::GetRelatedObjects, pCount, ppObjects);
   }
 
  private:

@@ -15,11 +15,11 @@ HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles) {
   return HandOutHostObjects(count, profiles.Detach(), EmptyHostList::ThroughHelpers, pCount, ppProfiles);
 }
 
-HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY* profiles) {
+HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY** ppProfiles) {
   ComPtr<IProfileFeatureInternal> feature;
   RETURN_IF_FAILED(QueryNonNull(outer, &feature));
   SafeArrayPtr copy;
-  RETURN_IF_FAILED(CopyClientObjects(count, profiles, copy.put()));
+  RETURN_IF_FAILED(CopyClientObjects(count, *ppProfiles, copy.put()));
   return feature->SetProfiles(count, copy.Get());
 }
 

@@ -16,9 +16,10 @@ namespace profile_members {
 // The profiles (slot 7) as the client's count and array of IDispatch; a
 // feature without profiles goes through the unpack and the repack with none.
 HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles);
-// The client's profiles as a new VT_UNKNOWN array with lower bound 1 to
-// slot 8 (the member has refused a count of 0 and a null array).
-HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY* profiles);
+// The client's profiles (*ppProfiles) as a new VT_UNKNOWN array with lower
+// bound 1 to slot 8 (the member has refused a count of 0 and a null array
+// pointer).
+HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY** ppProfiles);
 }  // namespace profile_members
 
 template <class Class, class Base>
@@ -35,13 +36,11 @@ class ProfileMembers : public Base {
   STDMETHODIMP ProfileEntryFive(LONG value) { return this->Forward(&P::ApplyFirstProfileValue, value); }
   STDMETHODIMP ProfileEntrySix(LONG value) { return this->Forward(&P::ApplySecondProfileValue, value); }
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), pCount && ppProfiles,
-                      [&](IUnknown* outer) { return profile_members::GetProfiles(outer, pCount, ppProfiles); });
+    return RunOnOuter(this->Self(), pCount && ppProfiles, profile_members::GetProfiles, pCount, ppProfiles);
   }
   // A count of 0 or a null array pointer is E_INVALIDARG before anything else.
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), count != 0 && ppProfiles,
-                      [&](IUnknown* outer) { return profile_members::SetProfiles(outer, count, *ppProfiles); });
+    return RunOnOuter(this->Self(), count != 0 && ppProfiles, profile_members::SetProfiles, count, ppProfiles);
   }
 
  private:
