@@ -36,10 +36,10 @@ HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLo
     case ParentLookup::ParentTest:
       RETURN_IF_FAILED(found);
       if (!parent) return ReportIfFailed(E_POINTER, site);
-      RETURN_IF_FAILED(ReportIfFailed(TestParent(parent), site));
+      RETURN_IF_FAILED_AT(site, TestParent(parent));
       {
         const HRESULT hr = parent->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
-        if (FAILED(hr)) return ReportIfFailed(hr, site);
+        RETURN_IF_FAILED_AT(site, hr);
         return *ppParent ? hr : ReportIfFailed(E_POINTER, site);
       }
   }

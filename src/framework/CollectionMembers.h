@@ -1,26 +1,20 @@
 // The members every collection opens its interface with: the application
 // (slot 3), the parent (4), the count (5), the enumerator (6) and Item (7);
-// and the one way every Add hands its new object back (ReturnNewObject).
+// and the one way every Add hands its new object back (ReturnNewObject; a
+// one-line Add: GetDispatch with ZQ_ON_SUCCESS, the same hand-back).
 // A collection class stacks the CollectionMembers block, names its internal
 // collection interface and states how it differs in a CollectionOptions
 // constant; its own Add members follow:
 //
-//   class CDRibs final : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
+//   class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
 //    public:
 //     using Internal = IRibsInternal;
-//     static constexpr const IID& kDispIID = ..., kVtblIID = ...;
-//     static constexpr SourceFile kSource{".\\src\\Cdribs", "CDRibs::IRibsAutoImp"};
+//     static constexpr SourceFile kSource = SourceOf<IRibsAuto>(".\\src\\Cdribs");
 //     static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
-//     STDMETHODIMP Add(IDispatch* profile, IDispatch** ppRib) override try {
-//       ZQ_METHOD_FRAME();
-//       if (!profile || !ppRib) return E_INVALIDARG;
-//       ComPtr<IRibsInternal> ribs;
-//       RETURN_IF_FAILED(QueryInternal(&ribs));
-//       ...
-//       ComPtr<IUnknown> rib;
-//       RETURN_IF_FAILED(ribs->Add(unknown.Get(), rib.put()));
-//       return ReturnNewObject(rib.Get(), ppRib, ZQ_SITE(0));
-//     } ZQ_MEMBER_CATCH
+//     // the profile's identity to the host's Add, the new rib handed back
+//     STDMETHODIMP Add(IDispatch* profile, IDispatch** ppRib) override {
+//       return GetDispatch(&IRibsInternal::Add, ppRib, ZQ_ON_SUCCESS(0), Identity(profile));
+//     }
 //   };
 //
 // The internal collection interface names its operations GetApplication,
@@ -82,67 +76,51 @@ template <class Class, class Base>
 class CollectionMembers : public Base {
  public:
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
-    return this->template GetDispatch<typename Class::Internal>(
-        &Class::Internal::GetApplication, ppApplication,
-        ObjectConversion{false, this->Site("get_Application", Class::kCollection.applicationLine)});
+    return this->template GetDispatch<typename Class::Internal>(&Class::Internal::GetApplication, ppApplication,
+                                                                ZQ_ON_SUCCESS(Class::kCollection.applicationLine));
   }
-
-  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Parent(IDispatch** ppParent) {
     if (!ppParent) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
     ComPtr<typename Class::Internal> collection;
     RETURN_IF_FAILED(this->QueryInternal(&collection));
     ComPtr<IUnknown> parent;
     const HRESULT found = collection->GetParent(parent.put());
-    return HandOutParent(found, parent.Get(), outer, Class::kCollection.parent, ppParent,
-                         this->Site("get_Parent", Class::kCollection.parentLine));
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP get_Count(LONG* pCount) try {
-    ZQ_METHOD_FRAME();
+    return HandOutParent(found, parent.Get(), this->Self().OuterUnknown(), Class::kCollection.parent, ppParent,
+                         ZQ_SITE(Class::kCollection.parentLine));
+  }
+  STDMETHODIMP get_Count(LONG* pCount) {
     if (!pCount) return E_INVALIDARG;
     ComPtr<typename Class::Internal> collection;
     RETURN_IF_FAILED(this->QueryInternal(&collection));
-    const ReportSite site = this->Site("get_Count", Class::kCollection.countLine);
     if constexpr (Class::kCollection.precount) {
       LONG preliminary = 0;
-      RETURN_IF_FAILED(ReportIfFailed(collection->GetPreliminaryCount(&preliminary), site));
+      RETURN_IF_FAILED_AT(ZQ_SITE(Class::kCollection.countLine), collection->GetPreliminaryCount(&preliminary));
       if (preliminary <= 0) {
         *pCount = 0;
         return S_OK;
       }
       return collection->GetCount(pCount);
     } else {
-      return ReportIfFailed(collection->GetCount(pCount), site);
+      return ReportIfFailed(collection->GetCount(pCount), ZQ_SITE(Class::kCollection.countLine));
     }
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) try {
-    ZQ_METHOD_FRAME();
-    if (!ppEnumerator) return E_INVALIDARG;
-    ComPtr<typename Class::Internal> collection;
-    RETURN_IF_FAILED(this->QueryInternal(&collection));
-    return collection->GetEnumerator(ppEnumerator);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) try {
+  }
+  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) {
+    return this->template Forward<typename Class::Internal>(&Class::Internal::GetEnumerator, Output(ppEnumerator));
+  }
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) {
     static_assert(!Class::kCollection.precount || Class::kCollection.itemClearsOutput,
                   "an empty preliminary count answers with a cleared output");
-    ZQ_METHOD_FRAME();
     if (!ppItem) return E_INVALIDARG;
     if constexpr (Class::kCollection.itemClearsOutput) *ppItem = nullptr;
     ComPtr<typename Class::Internal> collection;
     RETURN_IF_FAILED(this->QueryInternal(&collection));
     if constexpr (Class::kCollection.precount) {
       LONG preliminary = 0;
-      RETURN_IF_FAILED(ReportIfFailed(collection->GetPreliminaryCount(&preliminary),
-                                      this->Site("Item", Class::kCollection.itemCountLine)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(Class::kCollection.itemCountLine), collection->GetPreliminaryCount(&preliminary));
       if (preliminary <= 0) return S_OK;
     }
     ComPtr<IUnknown> item;
     RETURN_IF_FAILED(collection->GetItem(index, item.put()));
-    return DispatchOnSuccess(item.Get(), ppItem, this->Site("Item", Class::kCollection.itemLine));
-  } ZQ_MEMBER_CATCH
+    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(Class::kCollection.itemLine));
+  }
 };

@@ -12,9 +12,7 @@ class CDExtrudedCutout : public AutomationObject<CDExtrudedCutout, IExtrudedCuto
                                                        ProfileMembers, ExtentMembers> {
  public:
   using Internal = IExtrudedCutoutInternal;
-  static constexpr const IID& kDispIID = DIID_ExtrudedCutout;
-  static constexpr const IID& kVtblIID = IID_IExtrudedCutoutAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdextcut", "CDExtrudedCutout::IExtrudedCutoutAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IExtrudedCutoutAuto>(".\\src\\Cdextcut");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
   static constexpr ExtentOptions kExtent{
       .faces = 0, .boundSetter = 0, .replacement = BoundReplacement::Bracketed};

@@ -10,9 +10,7 @@ class CDExtrudedCutouts : public AutomationObject<CDExtrudedCutouts, IExtrudedCu
                                                         ExtrudedAdders> {
  public:
   using Internal = IExtrudedCutoutsInternal;
-  static constexpr const IID& kDispIID = DIID_ExtrudedCutouts;
-  static constexpr const IID& kVtblIID = IID_IExtrudedCutoutsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdexcuts", "CDExtrudedCutouts::IExtrudedCutoutsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IExtrudedCutoutsAuto>(".\\src\\Cdexcuts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
   static constexpr ExtrudedAddOptions kAdds{.reports = false, .planeOnFace = false};
 };

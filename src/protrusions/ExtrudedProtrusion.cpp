@@ -11,10 +11,6 @@ class CDExtrudedProtrusion : public AutomationObject<CDExtrudedProtrusion, IExtr
                                                            FeatureMembers, ProfileMembers, ExtentMembers> {
  public:
   using Internal = IExtrudedProtrusionInternal;
-  static constexpr const IID& kDispIID = DIID_ExtrudedProtrusion;
-  static constexpr const IID& kVtblIID = IID_IExtrudedProtrusionAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdextptn", "CDExtrudedProtrusion::IExtrudedProtrusionAutoImp"};
-  static constexpr FeatureOptions kFeature{};
-  static constexpr ExtentOptions kExtent{};
+  static constexpr SourceFile kSource = SourceOf<IExtrudedProtrusionAuto>(".\\src\\Cdextptn");
 };
 ZQ_OBJECT_MAP_ENTRY(CDExtrudedProtrusion)

@@ -10,9 +10,7 @@ class CDExtrudedProtrusions : public AutomationObject<CDExtrudedProtrusions, IEx
                                                             CollectionMembers, ExtrudedAdders> {
  public:
   using Internal = IExtrudedProtrusionsInternal;
-  static constexpr const IID& kDispIID = DIID_ExtrudedProtrusions;
-  static constexpr const IID& kVtblIID = IID_IExtrudedProtrusionsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdetptns", "CDExtrudedProtrusions::IExtrudedProtrusionsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IExtrudedProtrusionsAuto>(".\\src\\Cdetptns");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
   static constexpr ExtrudedAddOptions kAdds{.reports = true, .planeOnFace = true};

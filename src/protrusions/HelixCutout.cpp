@@ -8,9 +8,7 @@
 class CDHelixCutout : public AutomationObject<CDHelixCutout, IHelixCutoutAuto, FeatureMembers, ProfileMembers> {
  public:
   using Internal = IHelixCutoutInternal;
-  static constexpr const IID& kDispIID = DIID_HelixCutout;
-  static constexpr const IID& kVtblIID = IID_IHelixCutoutAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdhelcut", "CDHelixCutout::IHelixCutoutAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IHelixCutoutAuto>(".\\src\\Cdhelcut");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixCutout)

@@ -9,9 +9,7 @@ class CDHelixCutouts
     : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
  public:
   using Internal = IHelixCutoutsInternal;
-  static constexpr const IID& kDispIID = DIID_HelixCutouts;
-  static constexpr const IID& kVtblIID = IID_IHelixCutoutsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdhlcuts", "CDHelixCutouts::IHelixCutoutsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IHelixCutoutsAuto>(".\\src\\Cdhlcuts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixCutouts)

@@ -9,9 +9,7 @@ class CDHelixProtrusion
     : public AutomationObject<CDHelixProtrusion, IHelixProtrusionAuto, FeatureMembers, ProfileMembers> {
  public:
   using Internal = IHelixProtrusionInternal;
-  static constexpr const IID& kDispIID = DIID_HelixProtrusion;
-  static constexpr const IID& kVtblIID = IID_IHelixProtrusionAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdhelprt", "CDHelixProtrusion::IHelixProtrusionAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IHelixProtrusionAuto>(".\\src\\Cdhelprt");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixProtrusion)

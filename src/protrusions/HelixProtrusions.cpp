@@ -9,9 +9,7 @@ class CDHelixProtrusions
     : public AutomationObject<CDHelixProtrusions, IHelixProtrusionsAuto, CollectionMembers, HelixAdders> {
  public:
   using Internal = IHelixProtrusionsInternal;
-  static constexpr const IID& kDispIID = DIID_HelixProtrusions;
-  static constexpr const IID& kVtblIID = IID_IHelixProtrusionsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdhlprts", "CDHelixProtrusions::IHelixProtrusionsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IHelixProtrusionsAuto>(".\\src\\Cdhlprts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixProtrusions)

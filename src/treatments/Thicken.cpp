@@ -9,9 +9,7 @@
 class CDThicken : public AutomationObject<CDThicken, IThickenAuto, FeatureMembers> {
  public:
   using Internal = IThickenInternal;
-  static constexpr const IID& kDispIID = DIID_Thicken;
-  static constexpr const IID& kVtblIID = IID_IThickenAuto;
-  static constexpr SourceFile kSource{".\\src\\CDTHICKN", "CDThicken::IThickenAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IThickenAuto>(".\\src\\CDTHICKN");
   static constexpr FeatureOptions kFeature{.valueOnSuccess = true, .reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDThicken)

@@ -9,25 +9,22 @@
 class CDThickens : public AutomationObject<CDThickens, IThickensAuto, CollectionMembers> {
  public:
   using Internal = IThickensInternal;
-  static constexpr const IID& kDispIID = DIID_Thickens;
-  static constexpr const IID& kVtblIID = IID_IThickensAuto;
-  static constexpr SourceFile kSource{".\\src\\CDTHIKNS", "CDThickens::IThickensAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IThickensAuto>(".\\src\\CDTHIKNS");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // The selector is 1, 2 or 3. Every failure up to the host's Add is
   // reported; the new thicken's IDispatch query is not.
-  STDMETHODIMP Add(LONG selector, DOUBLE value, LONG count, SAFEARRAY** ppObjects, IDispatch** ppThicken) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP Add(LONG selector, DOUBLE value, LONG count, SAFEARRAY** ppObjects, IDispatch** ppThicken) override {
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     if (selector < 1 || selector > 3 || !ppObjects || !ppThicken) return ReportFailure(E_INVALIDARG, site);
     ComPtr<IThickensInternal> thickens;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&thickens), site));
+    RETURN_IF_FAILED_AT(site, QueryInternal(&thickens));
     ComPtr<IUnknown> proxy;
-    RETURN_IF_FAILED(ReportIfFailed(CreateMultiProxyFromVariant(count, *ppObjects, proxy.put()), site));
-    if (!proxy) return ReportFailure(E_POINTER, site);
+    const HRESULT made = CreateMultiProxyFromVariant(count, *ppObjects, proxy.put());
+    RETURN_IF_FAILED_AT(site, Delivered(made, proxy.Get()));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(ReportIfFailed(thickens->Add(selector, value, proxy.Get(), 0, 0, created.put()), site));
+    RETURN_IF_FAILED_AT(site, thickens->Add(selector, value, proxy.Get(), 0, 0, created.put()));
     return ReturnNewObject(created.Get(), ppThicken, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDThickens)

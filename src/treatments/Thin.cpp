@@ -9,9 +9,7 @@
 class CDThin : public AutomationObject<CDThin, IThinAuto, FeatureMembers> {
  public:
   using Internal = IThinInternal;
-  static constexpr const IID& kDispIID = DIID_Thin;
-  static constexpr const IID& kVtblIID = IID_IThinAuto;
-  static constexpr SourceFile kSource{".\\src\\CDTHIN", "CDThin::IThinAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IThinAuto>(".\\src\\CDTHIN");
   static constexpr FeatureOptions kFeature{.valueOnSuccess = true, .reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDThin)

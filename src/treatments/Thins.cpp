@@ -7,9 +7,7 @@
 class CDThins : public AutomationObject<CDThins, IThinsAuto, CollectionMembers> {
  public:
   using Internal = IThinsInternal;
-  static constexpr const IID& kDispIID = DIID_Thins;
-  static constexpr const IID& kVtblIID = IID_IThinsAuto;
-  static constexpr SourceFile kSource{".\\src\\CDTHINS", "CDThins::IThinsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IThinsAuto>(".\\src\\CDTHINS");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDThins)

@@ -5,20 +5,25 @@
 // feature block stacks the last two itself.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "framework/Aggregate.h"
 #include "framework/AttributeSets.h"
 #include "framework/FeatureUtilities.h"
 
-// Runs work on the outer object in the frame; argumentsGiven false (an
-// output found missing) is E_INVALIDARG first.
-template <class Object, class Work>
-HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work) noexcept {
-  return RunInFrame([&]() -> HRESULT {
-    if (!argumentsGiven) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(object.GetControllingUnknown(&outer));
-    return work(outer);
-  });
+// A member's work on its outer object, work(outer, args...): argumentsGiven
+// false (an output or a needed object found missing) is E_INVALIDARG first, a
+// missing outer object GetControllingUnknown's failure. Runs in the calling
+// member's frame:
+//
+//   return RunOnOuter(this->Self(), pText != nullptr, GetDisplayText, DisplayText::First, pText);
+template <class Object, class Work, class... Args>
+HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work, Args&&... args) {
+  if (!argumentsGiven) return E_INVALIDARG;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(object.GetControllingUnknown(&outer));
+  return std::invoke(std::forward<Work>(work), outer, std::forward<Args>(args)...);
 }
 
 // get_Type: the class's object type code (Class::kTypeCode, the first 32 bits
@@ -40,12 +45,10 @@ template <class Class, class Base>
 class AttributeSetMembers : public Base {
  public:
   STDMETHODIMP get_AttributeSets(IDispatch** ppSets) {
-    return RunOnOuter(this->Self(), ppSets != nullptr,
-                      [&](IUnknown* outer) { return TmplDynGetAttributeSets(outer, ppSets); });
+    return RunOnOuter(this->Self(), ppSets != nullptr, TmplDynGetAttributeSets, ppSets);
   }
   STDMETHODIMP IsAttributeSetPresent(BSTR setName, VARIANT_BOOL* pPresent) {
-    return RunOnOuter(this->Self(), true,
-                      [&](IUnknown* outer) { return TmplDynIsAttributeSetPresent(outer, setName, pPresent); });
+    return RunOnOuter(this->Self(), true, TmplDynIsAttributeSetPresent, setName, pPresent);
   }
 };
 
@@ -55,12 +58,10 @@ template <class Class, class Base>
 class DisplayTextMembers : public Base {
  public:
   STDMETHODIMP get_NameText(BSTR* pText) {
-    return RunOnOuter(this->Self(), pText != nullptr,
-                      [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::First, pText); });
+    return RunOnOuter(this->Self(), pText != nullptr, GetDisplayText, DisplayText::First, pText);
   }
   STDMETHODIMP get_LabelText(BSTR* pText) {
-    return RunOnOuter(this->Self(), pText != nullptr,
-                      [&](IUnknown* outer) { return GetDisplayText(outer, DisplayText::Second, pText); });
+    return RunOnOuter(this->Self(), pText != nullptr, GetDisplayText, DisplayText::Second, pText);
   }
 };
 
@@ -79,13 +80,11 @@ template <class Class, class Base>
 class OwnerMembers : public Base {
  public:
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
-    constexpr OwnerOptions o = Class::kOwner;
     return this->GetDispatch(&Class::Internal::GetApplication, ppApplication,
-                             ObjectConversion{o.applicationDirect, this->Site("get_Application", o.applicationLine)});
+                             ObjectConversion{Class::kOwner.applicationDirect, ZQ_SITE(Class::kOwner.applicationLine)});
   }
   STDMETHODIMP get_Parent(IDispatch** ppParent) {
-    constexpr OwnerOptions o = Class::kOwner;
     return this->GetDispatch(&Class::Internal::GetParent, ppParent,
-                             ObjectConversion{o.parentDirect, this->Site("get_Parent", o.parentLine)});
+                             ObjectConversion{Class::kOwner.parentDirect, ZQ_SITE(Class::kOwner.parentLine)});
   }
 };

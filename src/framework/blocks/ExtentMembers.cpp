@@ -210,8 +210,8 @@ namespace {
 // The automation object of the face that bounds the feature.
 HRESULT HandOutFace(IUnknown* face, IDispatch** ppObject, const ReportSite& site) {
   ComPtr<IAutomationObjectSource> source;
-  RETURN_IF_FAILED(ReportIfFailed(QueryNonNull(face, &source), site));
-  RETURN_IF_FAILED(ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppObject)), site));
+  RETURN_IF_FAILED_AT(site, QueryNonNull(face, &source));
+  RETURN_IF_FAILED_AT(site, source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppObject)));
   return *ppObject ? S_OK : ReportIfFailed(E_POINTER, site);
 }
 
@@ -223,11 +223,11 @@ HRESULT ReplaceClearingTheOther(IExtentFeatureInternal* feature, Bound bound, ID
   if (FAILED(proxyFound)) {
     ComPtr<IUnknown> plane;
     RETURN_IF_FAILED(IdentityOf(object, &plane, site));
-    RETURN_IF_FAILED(ReportIfFailed(from ? feature->SetFromFace(nullptr) : feature->SetToFace(nullptr), site));
+    RETURN_IF_FAILED_AT(site, from ? feature->SetFromFace(nullptr) : feature->SetToFace(nullptr));
     return ReportIfFailed(from ? feature->SetFromPlane(plane.Get()) : feature->SetToPlane(plane.Get()), site);
   }
   if (!proxy) return S_OK;  // nothing to bound with: nothing changed
-  RETURN_IF_FAILED(ReportIfFailed(from ? feature->SetFromPlane(nullptr) : feature->SetToPlane(nullptr), site));
+  RETURN_IF_FAILED_AT(site, from ? feature->SetFromPlane(nullptr) : feature->SetToPlane(nullptr));
   return ReportIfFailed(from ? feature->SetFromFace(proxy) : feature->SetToFace(proxy), site);
 }
 
@@ -265,7 +265,7 @@ HRESULT GetBound(IUnknown* outer, Bound bound, IDispatch** ppObject, const Repor
   }
   // Bounded by a face instead.
   ComPtr<IUnknown> face;
-  RETURN_IF_FAILED(ReportIfFailed(from ? feature->GetFromFace(face.put()) : feature->GetToFace(face.put()), site));
+  RETURN_IF_FAILED_AT(site, from ? feature->GetFromFace(face.put()) : feature->GetToFace(face.put()));
   return HandOutFace(face.Get(), ppObject, site);
 }
 

@@ -155,50 +155,65 @@ class ExtentMembers : public Base {
   using Side = extent_members::Side;
   using Bound = extent_members::Bound;
   using F = IExtentFeatureInternal;
+  using S = IExtentSideInternal;
 
  public:
-  STDMETHODIMP get_ExtentSideValue(double* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr, [&](IUnknown* outer) {
-      ComPtr<IExtentSideInternal> extents;
-      RETURN_IF_FAILED(QueryNonNull(outer, &extents));
-      return extents->GetSideValue(pValue);
-    });
+  STDMETHODIMP get_ExtentSideValue(double* pValue) { return this->Forward(&S::GetSideValue, Output(pValue)); }
+  STDMETHODIMP put_ExtentSideValue(double value) { return this->Forward(&S::SetSideValue, value); }
+
+  // The caps and side faces straight into the output.
+  STDMETHODIMP get_TopCap(IDispatch** ppFace) {
+    return this->GetDispatch(&F::GetTopCap, ppFace, ZQ_DIRECT(Options().faces));
   }
-  STDMETHODIMP put_ExtentSideValue(double value) {
-    return this->template Forward<IExtentSideInternal>(&IExtentSideInternal::SetSideValue, value);
+  STDMETHODIMP get_BottomCap(IDispatch** ppFace) {
+    return this->GetDispatch(&F::GetBottomCap, ppFace, ZQ_DIRECT(Options().faces));
+  }
+  STDMETHODIMP get_SideFaces(IDispatch** ppFaces) {
+    return this->GetDispatch(&F::GetSideFaces, ppFaces, ZQ_DIRECT(Options().faces));
+  }
+  STDMETHODIMP get_TopCaps(IDispatch** ppFaces) {
+    return this->GetDispatch(&F::GetTopCaps, ppFaces, ZQ_DIRECT(Options().faces));
+  }
+  STDMETHODIMP get_BottomCaps(IDispatch** ppFaces) {
+    return this->GetDispatch(&F::GetBottomCaps, ppFaces, ZQ_DIRECT(Options().faces));
   }
 
-  STDMETHODIMP get_TopCap(IDispatch** ppFace) { return Faces(&F::GetTopCap, ppFace, "get_TopCap"); }
-  STDMETHODIMP get_BottomCap(IDispatch** ppFace) { return Faces(&F::GetBottomCap, ppFace, "get_BottomCap"); }
-  STDMETHODIMP get_SideFaces(IDispatch** ppFaces) { return Faces(&F::GetSideFaces, ppFaces, "get_SideFaces"); }
-  STDMETHODIMP get_TopCaps(IDispatch** ppFaces) { return Faces(&F::GetTopCaps, ppFaces, "get_TopCaps"); }
-  STDMETHODIMP get_BottomCaps(IDispatch** ppFaces) { return Faces(&F::GetBottomCaps, ppFaces, "get_BottomCaps"); }
-
-  STDMETHODIMP ExtentEntrySix(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueSix, value); }
-  STDMETHODIMP ExtentEntrySeven(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueSeven, value); }
-  STDMETHODIMP ExtentEntryEight(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueEight, value); }
-  STDMETHODIMP ExtentEntryNine(LONG value) { return this->template Forward<F>(&F::ApplyExtentValueNine, value); }
+  STDMETHODIMP ExtentEntrySix(LONG value) { return this->Forward(&F::ApplyExtentValueSix, value); }
+  STDMETHODIMP ExtentEntrySeven(LONG value) { return this->Forward(&F::ApplyExtentValueSeven, value); }
+  STDMETHODIMP ExtentEntryEight(LONG value) { return this->Forward(&F::ApplyExtentValueEight, value); }
+  STDMETHODIMP ExtentEntryNine(LONG value) { return this->Forward(&F::ApplyExtentValueNine, value); }
   STDMETHODIMP ExtentEntryTwentyNine(LONG value1, LONG value2, LONG value3) {
-    return this->template Forward<F>(&F::ApplyFirstExtentValues, value1, value2, value3);
+    return this->Forward(&F::ApplyFirstExtentValues, value1, value2, value3);
   }
   STDMETHODIMP ExtentEntryThirty(LONG value1, LONG value2, LONG value3) {
-    return this->template Forward<F>(&F::ApplySecondExtentValues, value1, value2, value3);
+    return this->Forward(&F::ApplySecondExtentValues, value1, value2, value3);
   }
   STDMETHODIMP SetSide1ExtentValues(LONG value1, LONG value2, double value3, IDispatch* object, LONG value4) {
-    return RunOnOuter(this->Self(), true, [&](IUnknown* outer) {
-      return extent_members::SetExtentValues(outer, Side::First, value1, value2, value3, object, value4);
-    });
+    return RunOnOuter(this->Self(), true, extent_members::SetExtentValues, Side::First, value1, value2, value3, object,
+                      value4);
   }
   STDMETHODIMP SetSide2ExtentValues(LONG value1, LONG value2, double value3, IDispatch* object, LONG value4) {
-    return RunOnOuter(this->Self(), true, [&](IUnknown* outer) {
-      return extent_members::SetExtentValues(outer, Side::Second, value1, value2, value3, object, value4);
-    });
+    return RunOnOuter(this->Self(), true, extent_members::SetExtentValues, Side::Second, value1, value2, value3, object,
+                      value4);
   }
 
-  STDMETHODIMP get_FromPlane(IDispatch** ppObject) { return GetBound(Bound::From, ppObject, "get_FromPlane"); }
-  STDMETHODIMP put_FromPlane(IDispatch* object) { return SetBound(Bound::From, object, "put_FromPlane"); }
-  STDMETHODIMP get_ToPlane(IDispatch** ppObject) { return GetBound(Bound::To, ppObject, "get_ToPlane"); }
-  STDMETHODIMP put_ToPlane(IDispatch* object) { return SetBound(Bound::To, object, "put_ToPlane"); }
+  // The bounds; a null bound is refused before the host is asked.
+  STDMETHODIMP get_FromPlane(IDispatch** ppObject) {
+    return RunOnOuter(this->Self(), ppObject != nullptr, extent_members::GetBound, Bound::From, ppObject,
+                      ZQ_SITE(Options().bounds));
+  }
+  STDMETHODIMP put_FromPlane(IDispatch* object) {
+    return RunOnOuter(this->Self(), object != nullptr, extent_members::SetBound, Bound::From, object,
+                      Options().replacement, ZQ_SITE(Options().boundSetter));
+  }
+  STDMETHODIMP get_ToPlane(IDispatch** ppObject) {
+    return RunOnOuter(this->Self(), ppObject != nullptr, extent_members::GetBound, Bound::To, ppObject,
+                      ZQ_SITE(Options().bounds));
+  }
+  STDMETHODIMP put_ToPlane(IDispatch* object) {
+    return RunOnOuter(this->Self(), object != nullptr, extent_members::SetBound, Bound::To, object,
+                      Options().replacement, ZQ_SITE(Options().boundSetter));
+  }
 
   STDMETHODIMP GetSide1ExtentRecord(LONG* kind, LONG* side, double* offset, LONG* type, LONG* long1, LONG* long2,
                                     double* double1, double* double2) {
@@ -217,54 +232,28 @@ class ExtentMembers : public Base {
     return Set(Side::Second, {kind, side, offset, type, long1, long2, double1, double2});
   }
   STDMETHODIMP GetSide1ExtentFace(IDispatch** ppObject, LONG* pKind, double* pValue) {
-    return GetReference(Side::First, ppObject, pKind, pValue);
+    return RunOnOuter(this->Self(), ppObject && pKind && pValue, extent_members::GetExtentReference, Side::First,
+                      ppObject, pKind, pValue);
   }
   STDMETHODIMP SetSide1ExtentFace(IDispatch* object, LONG kind, double value) {
-    return SetReference(Side::First, object, kind, value);
+    return RunOnOuter(this->Self(), true, extent_members::SetExtentReference, Side::First, object, kind, value);
   }
   STDMETHODIMP GetSide2ExtentFace(IDispatch** ppObject, LONG* pKind, double* pValue) {
-    return GetReference(Side::Second, ppObject, pKind, pValue);
+    return RunOnOuter(this->Self(), ppObject && pKind && pValue, extent_members::GetExtentReference, Side::Second,
+                      ppObject, pKind, pValue);
   }
   STDMETHODIMP SetSide2ExtentFace(IDispatch* object, LONG kind, double value) {
-    return SetReference(Side::Second, object, kind, value);
+    return RunOnOuter(this->Self(), true, extent_members::SetExtentReference, Side::Second, object, kind, value);
   }
 
  private:
   HRESULT Get(Side side, const ExtentOutputs& out) {
     const bool given = out.kind && out.side && out.offset && out.keyPointType && out.firstLong && out.secondLong &&
                        out.firstDouble && out.secondDouble;
-    return RunOnOuter(this->Self(), given,
-                      [&](IUnknown* outer) { return extent_members::GetExtent(outer, side, out); });
+    return RunOnOuter(this->Self(), given, extent_members::GetExtent, side, out);
   }
   HRESULT Set(Side side, const ExtentValues& values) {
-    return RunOnOuter(this->Self(), true,
-                      [&](IUnknown* outer) { return extent_members::SetExtent(outer, side, values); });
-  }
-  HRESULT GetReference(Side side, IDispatch** ppObject, LONG* pKind, double* pValue) {
-    return RunOnOuter(this->Self(), ppObject && pKind && pValue, [&](IUnknown* outer) {
-      return extent_members::GetExtentReference(outer, side, ppObject, pKind, pValue);
-    });
-  }
-  HRESULT SetReference(Side side, IDispatch* object, LONG kind, double value) {
-    return RunOnOuter(this->Self(), true, [&](IUnknown* outer) {
-      return extent_members::SetExtentReference(outer, side, object, kind, value);
-    });
-  }
-  // A face or a set of faces straight into the output.
-  HRESULT Faces(HRESULT (STDMETHODCALLTYPE F::*method)(IUnknown**), IDispatch** ppOut, const char* member) {
-    return this->template GetDispatch<F>(method, ppOut, ObjectConversion{true, this->Site(member, Options().faces)});
-  }
-  HRESULT GetBound(Bound bound, IDispatch** ppObject, const char* member) {
-    return RunOnOuter(this->Self(), ppObject != nullptr, [&](IUnknown* outer) {
-      return extent_members::GetBound(outer, bound, ppObject, this->Site(member, Options().bounds));
-    });
-  }
-  // A null bound is refused before the host is asked.
-  HRESULT SetBound(Bound bound, IDispatch* object, const char* member) {
-    return RunOnOuter(this->Self(), object != nullptr, [&](IUnknown* outer) {
-      return extent_members::SetBound(outer, bound, object, Options().replacement,
-                                      this->Site(member, Options().boundSetter));
-    });
+    return RunOnOuter(this->Self(), true, extent_members::SetExtent, side, values);
   }
   static constexpr const ExtentOptions& Options() { return ExtentOptionsOf<Class>(); }
 };

@@ -67,14 +67,6 @@ HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG* pValue) {
   return hr;
 }
 
-HRESULT Reorder(IUnknown* outer, IDispatch* target, LONG value, const ReportSite& site) {
-  ComPtr<IFeatureInternal> feature;
-  RETURN_IF_FAILED(FeatureOf(outer, &feature));
-  ComPtr<IUnknown> unknown;
-  RETURN_IF_FAILED(IdentityOf(target, &unknown, site));
-  return feature->Reorder(unknown.Get(), value);
-}
-
 HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target) {
   IUnknown* features[1] = {outer};
   if (!target) return host::ProcessFeaturesWithTarget(1, features, nullptr);
@@ -87,8 +79,8 @@ HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target) {
   return host::ProcessFeaturesWithTarget(1, features, hostObject);
 }
 
-HRESULT GetStyle(HRESULT outerResult, IUnknown* outer, IDispatch** ppStyle) {
-  if (FAILED(outerResult) || !outer) return E_FAIL;
+HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle) {
+  if (!outer) return E_FAIL;
   ComPtr<IUnknown> carrier;
   ComPtr<IFeatureStyleSource> source;
   if (SUCCEEDED(outer->QueryInterface(IID_IFeatureStyleSource, source.put_void())) && source) {
@@ -109,8 +101,8 @@ HRESULT GetStyle(HRESULT outerResult, IUnknown* outer, IDispatch** ppStyle) {
   return style->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
 }
 
-HRESULT GetSuppressVariable(HRESULT outerResult, IUnknown* outer, IDispatch** ppVariable, const ReportSite& site) {
-  if (FAILED(outerResult) || !outer) return E_FAIL;
+HRESULT GetSuppressVariable(IUnknown* outer, IDispatch** ppVariable, const ReportSite& site) {
+  if (!outer) return E_FAIL;
   return ReportIfFailed(GetOrCreateSuppressVariable(outer, ppVariable), site);
 }
 

@@ -12,12 +12,10 @@
 // differs between classes is data, stated in one FeatureOptions constant
 // `kFeature` (none: the canonical form, every member reporting):
 //
-//   class CDThin final : public AutomationObject<CDThin, IThinAuto, FeatureMembers> {
+//   class CDThin : public AutomationObject<CDThin, IThinAuto, FeatureMembers> {
 //    public:
 //     using Internal = IThinInternal;  // its own interface: application (3) and parent (4)
-//     static constexpr const IID& kDispIID = DIID_Thin;
-//     static constexpr const IID& kVtblIID = IID_IThinAuto;
-//     static constexpr SourceFile kSource{".\\src\\CDTHIN", "CDThin::IThinAutoImp"};
+//     static constexpr SourceFile kSource = SourceOf<IThinAuto>(".\\src\\CDTHIN");
 //     static constexpr FeatureOptions kFeature{.valueOnSuccess = true, .reports = kQuietLookups};
 //   };
 //   ZQ_OBJECT_MAP_ENTRY(CDThin)
@@ -29,8 +27,8 @@
 // Reorder, get_FeatureEntryTwenty, FeatureEntryTwentyOne, get_AttributeSets,
 // IsAttributeSetPresent, ProcessWithTarget, GetStyle, FeatureEntryTwentyFour,
 // get_SuppressVariable, GetFeatureEntryTwentyFive, get_NameText, get_LabelText.
-// An interface that declares one of these names with another signature leaves
-// the class abstract (a build error naming the member).
+// An interface that declares one of these names with another signature stops
+// the build at the face (a static_assert naming the member).
 //
 // Objects that are not features (models, variables, profile sets, ...) carry
 // some of these members; they stack the same block and declare only those.
@@ -114,140 +112,109 @@ HRESULT SetName(IUnknown* outer, Renaming renaming, BSTR name);
 // VARIANT_TRUE, anything else VARIANT_FALSE.
 HRESULT GetFlag(IUnknown* outer, VARIANT_BOOL* pValue);
 HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG* pValue);
-// The target's IUnknown (a failed query reported at the site) to slot 16.
-HRESULT Reorder(IUnknown* outer, IDispatch* target, LONG value, const ReportSite& site);
 // The association: the target's host object (through the document's
 // automation-object map; none for a null target) with the feature to the
 // part-modelling services.
 HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target);
-// GetStyle once the member checked its output and fetched its outer object
-// (outerResult): a failed or missing outer object is E_FAIL.
-HRESULT GetStyle(HRESULT outerResult, IUnknown* outer, IDispatch** ppStyle);
-// get_SuppressVariable after the same steps; a failure of the suppress
+// GetStyle once the member checked its output: a missing outer object is E_FAIL.
+HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle);
+// get_SuppressVariable after the same step; a failure of the suppress
 // variable is reported at the site.
-HRESULT GetSuppressVariable(HRESULT outerResult, IUnknown* outer, IDispatch** ppVariable, const ReportSite& site);
+HRESULT GetSuppressVariable(IUnknown* outer, IDispatch** ppVariable, const ReportSite& site);
 HRESULT GetRelatedObjects(IUnknown* outer, LONG* pCount, SAFEARRAY** ppObjects);
 
 }  // namespace feature_members
 
 template <class Class, class Base>
 class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Class, Base>> {
+  using F = IFeatureInternal;
+
  public:
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
-    return this->template GetDispatch<typename Class::Internal>(
-        &Class::Internal::GetApplication, ppApplication,
-        ObjectConversion{false, this->Site("get_Application", Options().reports.application)});
+    return this->template GetDispatch<typename Class::Internal>(&Class::Internal::GetApplication, ppApplication,
+                                                                ZQ_ON_SUCCESS(Reports().application));
   }
-
-  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Parent(IDispatch** ppParent) {
     if (!ppParent) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
     ComPtr<typename Class::Internal> own;
     RETURN_IF_FAILED(this->QueryInternal(&own));
     ComPtr<IUnknown> parent;
     const HRESULT found = own->GetParent(parent.put());
-    return HandOutParent(found, parent.Get(), outer, Options().parent, ppParent,
-                         this->Site("get_Parent", Options().reports.parent));
-  } ZQ_MEMBER_CATCH
+    return HandOutParent(found, parent.Get(), this->Self().OuterUnknown(), Options().parent, ppParent,
+                         ZQ_SITE(Reports().parent));
+  }
 
-  STDMETHODIMP FeatureEntryThree(LONG value) {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplyFirstValue, value);
-  }
-  STDMETHODIMP FeatureEntryFour(LONG value) {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplySecondValue, value);
-  }
+  STDMETHODIMP FeatureEntryThree(LONG value) { return this->Forward(&F::ApplyFirstValue, value); }
+  STDMETHODIMP FeatureEntryFour(LONG value) { return this->Forward(&F::ApplySecondValue, value); }
 
   STDMETHODIMP get_Name(BSTR* pName) {
-    return RunOnOuter(this->Self(), pName != nullptr,
-                      [&](IUnknown* outer) { return feature_members::GetName(outer, Options().name, pName); });
+    return RunOnOuter(this->Self(), pName != nullptr, feature_members::GetName, Options().name, pName);
   }
   STDMETHODIMP put_Name(BSTR name) {
-    return RunOnOuter(this->Self(), true,
-                      [&](IUnknown* outer) { return feature_members::SetName(outer, Options().rename, name); });
+    return RunOnOuter(this->Self(), true, feature_members::SetName, Options().rename, name);
   }
 
   STDMETHODIMP get_Edges(LONG edgeType, IDispatch** ppEdges) {
     if constexpr (Options().edges == EdgesSource::Construction) {
-      return RunOnOuter(this->Self(), ppEdges != nullptr,
-                        [&](IUnknown* outer) { return GetEdgesOfConstructionFeature(outer, edgeType, ppEdges); });
+      return RunOnOuter(this->Self(), ppEdges != nullptr, GetEdgesOfConstructionFeature, edgeType, ppEdges);
     } else {
-      return this->template GetDispatch<IFeatureInternal>(
-          &IFeatureInternal::GetEdges, ppEdges,
-          ObjectConversion{true, this->Site("get_Edges", Options().reports.edges)}, edgeType);
+      return this->GetDispatch(&F::GetEdges, ppEdges, ZQ_DIRECT(Reports().edges), edgeType);
     }
   }
   STDMETHODIMP get_Faces(LONG faceType, IDispatch** ppFaces) {
-    return this->template GetDispatch<IFeatureInternal>(
-        &IFeatureInternal::GetFaces, ppFaces, ObjectConversion{true, this->Site("get_Faces", Options().reports.faces)},
-        faceType);
+    return this->GetDispatch(&F::GetFaces, ppFaces, ZQ_DIRECT(Reports().faces), faceType);
   }
   STDMETHODIMP get_FacesByRay(DOUBLE v1, DOUBLE v2, DOUBLE v3, DOUBLE v4, DOUBLE v5, DOUBLE v6, IDispatch** ppFaces) {
-    return this->template GetDispatch<IFeatureInternal>(
-        &IFeatureInternal::GetFacesByRay, ppFaces,
-        ObjectConversion{true, this->Site("get_FacesByRay", Options().reports.facesByRay)}, v1, v2, v3, v4, v5, v6);
+    return this->GetDispatch(&F::GetFacesByRay, ppFaces, ZQ_DIRECT(Reports().facesByRay), v1, v2, v3, v4, v5, v6);
   }
 
   STDMETHODIMP FeatureEntryEleven(LONG v1, LONG v2, LONG v3, LONG v4, LONG v5, LONG v6) {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplySixValues, v1, v2, v3, v4, v5, v6);
+    return this->Forward(&F::ApplySixValues, v1, v2, v3, v4, v5, v6);
   }
   STDMETHODIMP get_FeatureEntryTwelve(VARIANT_BOOL* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr,
-                      [&](IUnknown* outer) { return feature_members::GetFlag(outer, pValue); });
+    return RunOnOuter(this->Self(), pValue != nullptr, feature_members::GetFlag, pValue);
   }
-  STDMETHODIMP FeatureEntryThirteen(LONG value) {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplyOneValue, value);
-  }
-  STDMETHODIMP FeatureEntryFourteen() {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::RunFirstAction);
-  }
+  STDMETHODIMP FeatureEntryThirteen(LONG value) { return this->Forward(&F::ApplyOneValue, value); }
+  STDMETHODIMP FeatureEntryFourteen() { return this->Forward(&F::RunFirstAction); }
 
   STDMETHODIMP Reorder(IDispatch* target, LONG value) {
-    return RunOnOuter(this->Self(), target != nullptr, [&](IUnknown* outer) {
-      return feature_members::Reorder(outer, target, value, this->Site("Reorder", Options().reports.reorder));
-    });
+    return this->Forward(&F::Reorder, Identity(target, ZQ_SITE(Reports().reorder)), value);
   }
 
   STDMETHODIMP get_FeatureEntryTwenty(LONG* pValue) {
-    return RunOnOuter(this->Self(), pValue != nullptr, [&](IUnknown* outer) {
-      return feature_members::GetOneValue(outer, Options().valueOnSuccess, pValue);
-    });
+    return RunOnOuter(this->Self(), pValue != nullptr, feature_members::GetOneValue, Options().valueOnSuccess, pValue);
   }
   STDMETHODIMP FeatureEntryTwentyOne(LONG value1, LONG value2) {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::ApplyTwoValues, value1, value2);
+    return this->Forward(&F::ApplyTwoValues, value1, value2);
   }
 
   STDMETHODIMP ProcessWithTarget(IDispatch* target) {
-    return RunOnOuter(this->Self(), true,
-                      [&](IUnknown* outer) { return feature_members::ProcessWithTarget(outer, target); });
+    return RunOnOuter(this->Self(), true, feature_members::ProcessWithTarget, target);
   }
 
+  // GetStyle and the suppress variable report a null output; a missing outer
+  // object is E_FAIL.
   STDMETHODIMP GetStyle(IDispatch** ppStyle) {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppStyle) return ReportFailure(E_INVALIDARG, this->Site("GetStyle", Options().reports.style));
-      IUnknown* outer = nullptr;
-      const HRESULT hr = this->Self().GetControllingUnknown(&outer);
-      return feature_members::GetStyle(hr, outer, ppStyle);
-    });
+    if (!ppStyle) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().style));
+    return feature_members::GetStyle(Outer(), ppStyle);
   }
-  STDMETHODIMP FeatureEntryTwentyFour() {
-    return this->template Forward<IFeatureInternal>(&IFeatureInternal::RunSecondAction);
-  }
+  STDMETHODIMP FeatureEntryTwentyFour() { return this->Forward(&F::RunSecondAction); }
   STDMETHODIMP get_SuppressVariable(IDispatch** ppVariable) {
-    return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = this->Site("get_SuppressVariable", Options().reports.suppressVariable);
-      if (!ppVariable) return ReportFailure(E_INVALIDARG, site);
-      IUnknown* outer = nullptr;
-      const HRESULT hr = this->Self().GetControllingUnknown(&outer);
-      return feature_members::GetSuppressVariable(hr, outer, ppVariable, site);
-    });
+    if (!ppVariable) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().suppressVariable));
+    return feature_members::GetSuppressVariable(Outer(), ppVariable, ZQ_SITE(Reports().suppressVariable));
   }
 
   STDMETHODIMP GetFeatureEntryTwentyFive(LONG* pCount, SAFEARRAY** ppObjects) {
-    return RunOnOuter(this->Self(), pCount && ppObjects,
-                      [&](IUnknown* outer) { return feature_members::GetRelatedObjects(outer, pCount, ppObjects); });
+    return RunOnOuter(this->Self(), pCount && ppObjects, feature_members::GetRelatedObjects, pCount, ppObjects);
   }
+
  private:
   static constexpr const FeatureOptions& Options() { return FeatureOptionsOf<Class>(); }
+  static constexpr const FeatureReports& Reports() { return Options().reports; }
+  // The outer object, or null when the object is not aggregated.
+  IUnknown* Outer() const {
+    IUnknown* outer = nullptr;
+    this->Self().GetControllingUnknown(&outer);
+    return outer;
+  }
 };

@@ -6,14 +6,6 @@
 
 namespace profile_members {
 
-HRESULT PutProfile(IUnknown* outer, IDispatch* profile, const ReportSite& site) {
-  ComPtr<IProfileFeatureInternal> feature;
-  RETURN_IF_FAILED(QueryNonNull(outer, &feature));
-  ComPtr<IUnknown> unknown;
-  RETURN_IF_FAILED(IdentityOf(profile, &unknown, site));
-  return feature->SetProfile(unknown.Get());
-}
-
 HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles) {
   ComPtr<IProfileFeatureInternal> feature;
   RETURN_IF_FAILED(QueryNonNull(outer, &feature));
@@ -23,29 +15,22 @@ HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles) {
   return HandOutHostObjects(count, profiles.Detach(), EmptyHostList::ThroughHelpers, pCount, ppProfiles);
 }
 
-HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY* profiles) {
+HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY** ppProfiles) {
   ComPtr<IProfileFeatureInternal> feature;
   RETURN_IF_FAILED(QueryNonNull(outer, &feature));
   SafeArrayPtr copy;
-  RETURN_IF_FAILED(CopyClientObjects(count, profiles, copy.put()));
+  RETURN_IF_FAILED(CopyClientObjects(count, *ppProfiles, copy.put()));
   return feature->SetProfiles(count, copy.Get());
 }
 
 }  // namespace profile_members
 
-ProfileArray::~ProfileArray() {
-  for (LONG i = 0; i < items_.GetSize(); ++i) {
-    if (items_[i]) items_[i]->Release();
-    items_[i] = nullptr;
-  }
-}
-
 HRESULT ProfileArray::Unpack(LONG count, SAFEARRAY** ppProfiles) {
-  if (!ppProfiles || items_.GetSize() != 0) return E_INVALIDARG;
+  if (!ppProfiles || items_.size() != 0) return E_INVALIDARG;
   RETURN_IF_FAILED(CheckClientArray(count, *ppProfiles, ClientElements::Objects));
-  RETURN_IF_FAILED(items_.SetSize(count));
-  const HRESULT hr = GetValuesFromSafeArray(*ppProfiles, count, items_.GetData());
-  if (FAILED(hr)) items_.SetSize(0);  // the unpack left nothing behind
+  RETURN_IF_FAILED(items_.get()->SetSize(count));
+  const HRESULT hr = GetValuesFromSafeArray(*ppProfiles, count, items_.data());
+  if (FAILED(hr)) items_.get()->SetSize(0);  // the unpack left nothing behind
   return hr;
 }
 

@@ -11,49 +11,40 @@
 
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/AutomationUtilities.h"
-#include "base/jarray.h"
 
 namespace profile_members {
-// put_Profile's work: the profile's IUnknown (a failed query reported at the
-// site) to IProfileFeatureInternal slot 4.
-HRESULT PutProfile(IUnknown* outer, IDispatch* profile, const ReportSite& site);
 // The profiles (slot 7) as the client's count and array of IDispatch; a
 // feature without profiles goes through the unpack and the repack with none.
 HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles);
-// The client's profiles as a new VT_UNKNOWN array with lower bound 1 to
-// slot 8 (the member has refused a count of 0 and a null array).
-HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY* profiles);
+// The client's profiles (*ppProfiles) as a new VT_UNKNOWN array with lower
+// bound 1 to slot 8 (the member has refused a count of 0 and a null array
+// pointer).
+HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY** ppProfiles);
 }  // namespace profile_members
 
 template <class Class, class Base>
 class ProfileMembers : public Base {
+  using P = IProfileFeatureInternal;
+
  public:
   STDMETHODIMP get_Profile(IDispatch** ppProfile) {
-    return this->template GetDispatch<IProfileFeatureInternal>(
-        &IProfileFeatureInternal::GetProfile, ppProfile,
-        ObjectConversion{true, this->Site("get_Profile", FeatureOptionsOf<Class>().reports.profile)});
+    return this->GetDispatch(&P::GetProfile, ppProfile, ZQ_DIRECT(Reports().profile));
   }
   STDMETHODIMP put_Profile(IDispatch* profile) {
-    return RunOnOuter(this->Self(), profile != nullptr, [&](IUnknown* outer) {
-      return profile_members::PutProfile(outer, profile,
-                                         this->Site("put_Profile", FeatureOptionsOf<Class>().reports.profileArgument));
-    });
+    return this->Forward(&P::SetProfile, Identity(profile, ZQ_SITE(Reports().profileArgument)));
   }
-  STDMETHODIMP ProfileEntryFive(LONG value) {
-    return this->template Forward<IProfileFeatureInternal>(&IProfileFeatureInternal::ApplyFirstProfileValue, value);
-  }
-  STDMETHODIMP ProfileEntrySix(LONG value) {
-    return this->template Forward<IProfileFeatureInternal>(&IProfileFeatureInternal::ApplySecondProfileValue, value);
-  }
+  STDMETHODIMP ProfileEntryFive(LONG value) { return this->Forward(&P::ApplyFirstProfileValue, value); }
+  STDMETHODIMP ProfileEntrySix(LONG value) { return this->Forward(&P::ApplySecondProfileValue, value); }
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), pCount && ppProfiles,
-                      [&](IUnknown* outer) { return profile_members::GetProfiles(outer, pCount, ppProfiles); });
+    return RunOnOuter(this->Self(), pCount && ppProfiles, profile_members::GetProfiles, pCount, ppProfiles);
   }
   // A count of 0 or a null array pointer is E_INVALIDARG before anything else.
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), count != 0 && ppProfiles,
-                      [&](IUnknown* outer) { return profile_members::SetProfiles(outer, count, *ppProfiles); });
+    return RunOnOuter(this->Self(), count != 0 && ppProfiles, profile_members::SetProfiles, count, ppProfiles);
   }
+
+ private:
+  static constexpr const FeatureReports& Reports() { return FeatureOptionsOf<Class>().reports; }
 };
 
 // The profile array an Add hands the host: as many IUnknown pointers as the
@@ -61,11 +52,6 @@ class ProfileMembers : public Base {
 // count and array pass CheckClientArray before they are read.
 class ProfileArray {
  public:
-  ProfileArray() = default;
-  ProfileArray(const ProfileArray&) = delete;
-  ProfileArray& operator=(const ProfileArray&) = delete;
-  ~ProfileArray();
-
   // The multi-profile Adds: the first count profiles of the client's array.
   HRESULT Unpack(LONG count, SAFEARRAY** ppProfiles);
   // The general Add of the extruded collections: the same, but a count of 0
@@ -73,12 +59,30 @@ class ProfileArray {
   // and no array.
   HRESULT UnpackIfGiven(LONG count, SAFEARRAY** ppProfiles);
 
-  LONG Count() const { return items_.GetSize(); }
+  LONG Count() const { return static_cast<LONG>(items_.size()); }
   // Null when there are none.
-  IUnknown** Data() const { return items_.GetData(); }
+  IUnknown** Data() { return items_.data(); }
 
  private:
-  JArray<IUnknown*> items_;  // the growable pointer array
+  OwnedList items_;
+};
+
+// An Add's profile argument handed to the host as the very array the client
+// passed, beside the client's count (an adapter of the one-line forms,
+// framework/Adapters.h): a null array pointer, or a count the array does not
+// hold (CheckClientArray), is E_INVALIDARG before any host call.
+class ClientProfiles : public adapt::Adapter {
+ public:
+  ClientProfiles(LONG count, SAFEARRAY** ppProfiles) : count_(count), profiles_(ppProfiles) {}
+  HRESULT Check() const {
+    return profiles_ ? CheckClientArray(count_, *profiles_, ClientElements::Objects) : E_INVALIDARG;
+  }
+  HRESULT Resolve() const { return S_OK; }
+  SAFEARRAY* Pass() const { return *profiles_; }
+
+ private:
+  LONG count_;
+  SAFEARRAY** profiles_;
 };
 
 // The single-profile form of an Add: the profile alone in a new zero-based
