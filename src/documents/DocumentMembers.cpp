@@ -82,7 +82,7 @@ HRESULT OptionalObject(VARIANT value, const OptionalObjectLines& lines, SiteAt s
 
 }  // namespace
 
-// ---------------------------------------------------------------- shared helpers (docworkers.h)
+// ---------------------------------------------------------------- shared helpers (DocumentWorkers.h)
 namespace docs {
 
 HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal) {
@@ -103,19 +103,6 @@ HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObject
 
 // ---------------------------------------------------------------- the members
 namespace docs {
-
-HRESULT GetActiveSketch(const DocumentContext& doc, IDispatch** out) {
-  if (!out) return E_INVALIDARG;
-  ComPtr<IDocumentInternal> document;
-  RETURN_IF_FAILED(doc.Query(&document));
-  ComPtr<IUnknown> sketch;
-  RETURN_IF_FAILED(document->GetActiveSketch(sketch.put()));
-  if (!sketch) {
-    *out = nullptr;
-    return S_OK;
-  }
-  return DispatchDirect(sketch.Get(), out, doc.Site("get_ActiveSketch", 1756));
-}
 
 HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out) {
   if (!out) return E_INVALIDARG;

@@ -8,7 +8,7 @@
 //    public:
 //     static constexpr SourceFile kSource = SourceOf<IPartDocumentAuto>(".\\src\\Cdprtdoc");
 //     static constexpr DocumentOptions kDocument{};
-//     static constexpr GlobalParameter kGlobalParameters[] = {...};  // docparams.h
+//     static constexpr GlobalParameter kGlobalParameters[] = {...};  // DocumentParameters.h
 //     // the document's own members
 //   };
 //
@@ -50,10 +50,9 @@ class DocumentContext {
   const SourceFile& source_;
 };
 
-// The shared workers (docmembers.cpp, docsave.cpp), one per member of
+// The shared workers (DocumentMembers.cpp, DocumentSave.cpp), one per member of
 // substance, by the member's name.
 namespace docs {
-HRESULT GetActiveSketch(const DocumentContext& doc, IDispatch** out);
 HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out);
 // selector 0 the first text, 1 the second.
 HRESULT GetDocumentText(const DocumentContext& doc, int selector, BSTR* out);
@@ -106,7 +105,7 @@ HRESULT GetComponentName(const DocumentContext& doc, BSTR* out);
 HRESULT PutComponentName(const DocumentContext& doc, BSTR name);
 HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out);
 
-// Saving and files (docsave.cpp).
+// Saving and files (DocumentSave.cpp).
 HRESULT Save(const DocumentContext& doc, bool prepare);
 HRESULT SaveAs(const DocumentContext& doc, BSTR fileName, const VARIANT (&values)[8]);
 HRESULT SaveCopyAs(const DocumentContext& doc, LONG_PTR value);
@@ -153,7 +152,10 @@ class DocumentMembers : public Base {
   STDMETHODIMP get_UnitsOfMeasure(IDispatch** out) {
     return this->GetDispatch(&D::GetUnitsOfMeasure, out, ZQ_ON_SUCCESS(1720));
   }
-  STDMETHODIMP get_ActiveSketch(IDispatch** out) { return docs::GetActiveSketch(Doc(), out); }
+  // No active sketch is Nothing.
+  STDMETHODIMP get_ActiveSketch(IDispatch** out) {
+    return this->GetDispatch(&D::GetActiveSketch, out, ZQ_DIRECT(1756).OrNothing());
+  }
   STDMETHODIMP DocumentSlot32(LONG_PTR value) { return this->Forward(&D::Operation32, value); }
   STDMETHODIMP DocumentSlot33(LONG_PTR value) { return this->Forward(&D::Operation33, value); }
   STDMETHODIMP DocumentSlot34(LONG_PTR value) { return this->Forward(&D::Operation34, value); }

@@ -53,7 +53,7 @@ HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG value, IDispatch*
 
 // Saves the document under a name with the eight values its save-as takes;
 // a name holding a line feed with a transmit tag after it writes a transmit
-// file of the kernel instead (docsave.cpp).
+// file of the kernel instead (DocumentSave.cpp).
 HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&values)[8]);
 
 namespace docs {

@@ -1,5 +1,5 @@
 // The part document (CDPartDocument): the members it shares with the
-// sheet-metal and weldment documents (docmembers.h), its five numbered global
+// sheet-metal and weldment documents (DocumentMembers.h), its five numbered global
 // parameters and its own members, the curvature combs.
 #include "documents/DocumentMembers.h"
 #include "idl/documents.h"

@@ -1,5 +1,5 @@
 // The sheet-metal document (CDSheetMetalDocument): the members it shares with
-// the part and weldment documents (docmembers.h), its eighteen numbered
+// the part and weldment documents (DocumentMembers.h), its eighteen numbered
 // global parameters, and its own members: the object of the host part
 // document's slot 40 and the docked pane's flat-pattern list.
 #include "documents/DocumentMembers.h"

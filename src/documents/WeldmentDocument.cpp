@@ -1,5 +1,5 @@
 // The weldment document (CDWeldmentDocument): the members it shares with the
-// part and sheet-metal documents (docmembers.h), its five numbered global
+// part and sheet-metal documents (DocumentMembers.h), its five numbered global
 // parameters, and its own object getter over the host part document's slot 37.
 #include "documents/DocumentMembers.h"
 #include "idl/documents.h"
