@@ -63,36 +63,26 @@ bool FindRelationshipManager(IUnknown* document, ComPtr<IRelationshipManagerInte
          *manager;
 }
 
-// Where a member or a worker reports: a member of the document's class, or a
-// worker under its own name with the part document's source path.
-struct Reporter {
-  const DocumentContext* doc;  // null: a worker
-  const char* name;
-  HRESULT operator()(HRESULT hr, int line) const {
-    return doc ? doc->Report(hr, name, line) : ReportFailure(hr, kCdprtdoc, line, name);
-  }
-};
-
 // An optional VARIANT object of the measurements: missing (VT_EMPTY, VT_ERROR)
-// gives none; anything else must convert to a non-null IDispatch.
+// gives none; anything else must convert to a non-null IDispatch. Failures
+// are reported at the site siteAt(line) gives for their line.
 struct OptionalObjectLines {
   int conversion, type, null;
 };
-HRESULT OptionalObject(const Reporter& report, VARIANT value, const OptionalObjectLines& lines,
-                       ComPtr<IDispatch>* object) {
+template <class SiteAt>
+HRESULT OptionalObject(VARIANT value, const OptionalObjectLines& lines, SiteAt siteAt, ComPtr<IDispatch>* object) {
   if (IsVariantMissing(value)) return S_OK;
   Variant converted;
-  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_DISPATCH);
-  if (FAILED(hr)) return report(hr, lines.conversion);
-  if (converted.vt != VT_DISPATCH) return report(E_INVALIDARG, lines.type);
-  if (!converted.pdispVal) return report(E_INVALIDARG, lines.null);
+  RETURN_IF_FAILED_AT(siteAt(lines.conversion), VariantChangeType(&converted, &value, 0, VT_DISPATCH));
+  if (converted.vt != VT_DISPATCH) return ReportFailure(E_INVALIDARG, siteAt(lines.type));
+  if (!converted.pdispVal) return ReportFailure(E_INVALIDARG, siteAt(lines.null));
   *object = converted.pdispVal;
   return S_OK;
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------- shared helpers (docworkers.h)
+// ---------------------------------------------------------------- shared helpers (DocumentWorkers.h)
 namespace docs {
 
 HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal) {
@@ -114,26 +104,13 @@ HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObject
 // ---------------------------------------------------------------- the members
 namespace docs {
 
-HRESULT GetActiveSketch(const DocumentContext& doc, IDispatch** out) {
-  if (!out) return E_INVALIDARG;
-  ComPtr<IDocumentInternal> document;
-  RETURN_IF_FAILED(doc.Query(&document));
-  ComPtr<IUnknown> sketch;
-  RETURN_IF_FAILED(document->GetActiveSketch(sketch.put()));
-  if (!sketch) {
-    *out = nullptr;
-    return S_OK;
-  }
-  return DispatchDirect(sketch.Get(), out, doc.Site("get_ActiveSketch", 1756));
-}
-
 HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out) {
   if (!out) return E_INVALIDARG;
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(doc.Outer(&outer));
   ComPtr<IUnknown> query;
   RETURN_IF_FAILED(host::GetAttributeQuery(outer, query.put()));
-  if (!query) return doc.Report(E_FAIL, "get_AttributeQuery", 2073);
+  if (!query) return ReportFailure(E_FAIL, doc.Site("get_AttributeQuery", 2073));
   return DispatchOnSuccess(query.Get(), out, doc.Site("get_AttributeQuery", 0));
 }
 
@@ -156,19 +133,18 @@ HRESULT GetDocumentText(const DocumentContext& doc, int selector, BSTR* out) {
 }
 
 HRESULT GetLayers(const DocumentContext& doc, IDispatch** out) {
+  static constexpr char kMember[] = "get_Layers";
   if (!out) return E_INVALIDARG;
   IUnknown* outer = nullptr;
-  HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, "get_Layers", 4060);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4060), doc.Outer(&outer));
   ComPtr<IUnknown> layers;
-  hr = host::GetLayers(outer, layers.put());
-  if (FAILED(hr)) return doc.Report(hr, "get_Layers", 4064);
-  if (!layers) return doc.Report(E_POINTER, "get_Layers", 4064);
-  return DispatchDirect(layers.Get(), out, doc.Site("get_Layers", 4067));
+  const HRESULT hr = host::GetLayers(outer, layers.put());
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4064), Delivered(hr, layers.Get()));
+  return DispatchDirect(layers.Get(), out, doc.Site(kMember, 4067));
 }
 
 HRESULT GetIsGeometricVersionDirty(const DocumentContext& doc, VARIANT_BOOL* out) {
-  if (!out) return doc.Report(E_INVALIDARG, "get_IsGeometricVersionDirty", 3901);
+  if (!out) return ReportFailure(E_INVALIDARG, doc.Site("get_IsGeometricVersionDirty", 3901));
   *out = VARIANT_TRUE;
   ComPtr<IDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
@@ -195,36 +171,32 @@ HRESULT NewWindow(const DocumentContext& doc, VARIANT value1, VARIANT value2, VA
   RETURN_IF_FAILED(doc.Query(&factory));
   RETURN_IF_FAILED(factory->NewWindow(value1, value2, window));
   const HRESULT hr = VariantChangeType(window, window, 0, VT_DISPATCH);
-  if (FAILED(hr)) {
-    VariantClear(window);
-    return doc.Report(hr, "NewWindow", 508);
-  }
-  return hr;
+  if (FAILED(hr)) VariantClear(window);
+  return ReportIfFailed(hr, doc.Site("NewWindow", 508));
 }
 
 HRESULT GetDimensionStyles(const DocumentContext& doc, IDispatch** out) {
   static constexpr char kMember[] = "get_DimensionStyles";
   if (!out) return E_INVALIDARG;
   IUnknown* outer = nullptr;
-  HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4027);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4027), doc.Outer(&outer));
   ComPtr<IDimensionStyleSource> source;
-  hr = QueryNonNull(outer, &source);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4030);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4030), QueryNonNull(outer, &source));
   ComPtr<IUnknown> styles;
-  hr = source->GetDimensionStyles(styles.put());
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4033);
-  if (!styles) return doc.Report(E_POINTER, kMember, 4033);
+  HRESULT hr = source->GetDimensionStyles(styles.put());
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4033), Delivered(hr, styles.Get()));
   ComPtr<IDispatch> dispatch;
   hr = styles->QueryInterface(IID_IDispatch, dispatch.put_void());
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4036);
-  if (!dispatch) return doc.Report(E_POINTER, kMember, 4036);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4036), Delivered(hr, dispatch.Get()));
   *out = dispatch.Detach();
   return hr;
 }
 
 HRESULT GetUndoSteps(const DocumentContext& doc, int profile, LONG* out) {
-  if (!out) return doc.Report(E_INVALIDARG, profile ? "get_ProfileUndoSteps" : "get_UndoSteps", profile ? 4400 : 4352);
+  if (!out) {
+    return ReportFailure(E_INVALIDARG,
+                         doc.Site(profile ? "get_ProfileUndoSteps" : "get_UndoSteps", profile ? 4400 : 4352));
+  }
   JSecPrefsGeneral preferences;
   LONG steps = 0;
   RETURN_IF_FAILED(profile ? preferences.GetUndoProfileSteps(&steps) : preferences.GetUndoSteps(&steps));
@@ -236,9 +208,8 @@ HRESULT PutUndoSteps(const DocumentContext& doc, int profile, LONG steps) {
   steps = std::clamp<LONG>(steps, 0, profile ? 20 : 25);
   JSecPrefsGeneral preferences;
   RETURN_IF_FAILED(profile ? preferences.SetUndoProfileSteps(steps) : preferences.SetUndoSteps(steps));
-  const HRESULT hr = host::ApplyPreference(0, 2, profile ? 1 : 0, steps);
-  if (FAILED(hr)) return doc.Report(hr, profile ? "put_ProfileUndoSteps" : "put_UndoSteps", profile ? 4432 : 4384);
-  return hr;
+  return ReportIfFailed(host::ApplyPreference(0, 2, profile ? 1 : 0, steps),
+                        doc.Site(profile ? "put_ProfileUndoSteps" : "put_UndoSteps", profile ? 4432 : 4384));
 }
 
 HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableName, VARIANT count, VARIANT names,
@@ -257,7 +228,7 @@ HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableN
   return DispatchOnSuccess(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
 }
 
-HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG value,
+HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG_PTR value,
                               SAFEARRAY** point1, SAFEARRAY** point2) {
   if (!object1 || !object2 || !point1 || !point2) return E_INVALIDARG;
   ComPtr<IUnknown> first, second;
@@ -305,10 +276,11 @@ HRESULT PrepareMeasurement(const DocumentContext& doc, const Measurement& m, dou
   for (int i = 0; i < count; ++i)
     if (!outputs[i]) return E_INVALIDARG;
   for (int i = 0; i < count; ++i) *outputs[i] = 0.0;
-  if (!object1) return doc.Report(E_INVALIDARG, m.member, m.firstLine);
-  if (!object2) return doc.Report(E_INVALIDARG, m.member, m.secondLine);
+  if (!object1) return ReportFailure(E_INVALIDARG, doc.Site(m.member, m.firstLine));
+  if (!object2) return ReportFailure(E_INVALIDARG, doc.Site(m.member, m.secondLine));
   ComPtr<IDispatch> third;
-  RETURN_IF_FAILED(OptionalObject({&doc, m.member}, object3, m.third, &third));
+  const auto at = [&](int line) { return doc.Site(m.member, line); };
+  RETURN_IF_FAILED(OptionalObject(object3, m.third, at, &third));
   RETURN_IF_FAILED(doc.Query(document));
   RETURN_IF_FAILED(InternalObjectOf(object1, &objects[0]));
   RETURN_IF_FAILED(InternalObjectOf(object2, &objects[1]));
@@ -398,12 +370,8 @@ HRESULT GetFlag(const DocumentContext& doc, const FlagMember& member, HRESULT (*
   RETURN_IF_FAILED(doc.Outer(&outer));
   LONG flag = 0;
   const HRESULT hr = get(outer, &flag);
-  if (FAILED(hr)) {
-    *out = VARIANT_FALSE;
-    return doc.Report(hr, member.name, member.line);
-  }
-  *out = AsVariantBool(flag != 0);
-  return hr;
+  *out = AsVariantBool(SUCCEEDED(hr) && flag != 0);
+  return ReportIfFailed(hr, doc.Site(member.name, member.line));
 }
 }  // namespace
 
@@ -414,8 +382,8 @@ HRESULT GetDesignBodyVisible(const DocumentContext& doc, VARIANT_BOOL* out) {
 HRESULT PutDesignBodyVisible(const DocumentContext& doc, VARIANT_BOOL visible) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(doc.Outer(&outer));
-  const HRESULT hr = host::SetDesignBodyVisible(outer, visible == VARIANT_TRUE ? 1 : 0, 1);
-  return FAILED(hr) ? doc.Report(hr, "put_DesignBodyVisible", 3662) : hr;
+  return ReportIfFailed(host::SetDesignBodyVisible(outer, visible == VARIANT_TRUE ? 1 : 0, 1),
+                        doc.Site("put_DesignBodyVisible", 3662));
 }
 
 HRESULT GetShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL* out) {
@@ -425,16 +393,15 @@ HRESULT GetShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL* out) {
 HRESULT PutShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL show) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(doc.Outer(&outer));
-  const HRESULT hr = host::SetShowCurvatureCombs(outer, show == VARIANT_TRUE ? 1 : 0);
-  return FAILED(hr) ? doc.Report(hr, "put_ShowCurvatureCombs", 3847) : hr;
+  return ReportIfFailed(host::SetShowCurvatureCombs(outer, show == VARIANT_TRUE ? 1 : 0),
+                        doc.Site("put_ShowCurvatureCombs", 3847));
 }
 
 HRESULT GetUserPhysicalProperties(const DocumentContext& doc, double* scalar1, double* scalar2, double* scalar3,
                                   SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
                                   SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
   IUnknown* outer = nullptr;
-  const HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, "GetUserPhysicalProperties", 3274);
+  RETURN_IF_FAILED_AT(doc.Site("GetUserPhysicalProperties", 3274), doc.Outer(&outer));
   return JMGetUserDefinedPhysicalProperties(outer, scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3,
                                             matrix, vector4);
 }
@@ -443,27 +410,23 @@ HRESULT PutUserPhysicalProperties(const DocumentContext& doc, LONG scalar1, LONG
                                   SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
                                   SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
   IUnknown* outer = nullptr;
-  const HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, "PutUserPhysicalProperties", 3316);
+  RETURN_IF_FAILED_AT(doc.Site("PutUserPhysicalProperties", 3316), doc.Outer(&outer));
   return JMPutUserDefinedPhysicalProperties(outer, scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3,
                                             matrix, vector4);
 }
 
 HRESULT Recompute(const DocumentContext& doc) {
   ComPtr<IPartDocumentInternal> document;
-  const HRESULT hr = doc.Query(&document);
-  if (FAILED(hr)) return doc.Report(hr, "Recompute", 3338);
+  RETURN_IF_FAILED_AT(doc.Site("Recompute", 3338), doc.Query(&document));
   return document->Recompute();
 }
 
 HRESULT GetPhysicalPropertiesStatus(const DocumentContext& doc, LONG* out) {
   if (!out) return E_INVALIDARG;
   IUnknown* outer = nullptr;
-  HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, "get_PhysicalPropertiesStatus", 4003);
+  RETURN_IF_FAILED_AT(doc.Site("get_PhysicalPropertiesStatus", 4003), doc.Outer(&outer));
   ComPtr<IPartDocumentInternal> document;
-  hr = QueryNonNull(outer, &document);
-  if (FAILED(hr)) return doc.Report(hr, "get_PhysicalPropertiesStatus", 4006);
+  RETURN_IF_FAILED_AT(doc.Site("get_PhysicalPropertiesStatus", 4006), QueryNonNull(outer, &document));
   return document->GetPhysicalPropertiesStatus(out);
 }
 
@@ -471,22 +434,20 @@ HRESULT GetAdjustableDefinition(const DocumentContext& doc, IDispatch** out) {
   static constexpr char kMember[] = "get_AdjustableDefinition";
   IUnknown* outer = nullptr;
   doc.Outer(&outer);
-  if (!outer || !out) return doc.Report(E_INVALIDARG, kMember, 4092);
+  if (!outer || !out) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 4092));
   PartModellingBracket bracket(outer);
   ComPtr<IUnknown> definition;
   const HRESULT hr = host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 1);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4095);
-  if (!definition) return doc.Report(E_POINTER, kMember, 4095);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4095), Delivered(hr, definition.Get()));
   return DispatchOnSuccess(definition.Get(), out, doc.Site(kMember, 4098));
 }
 
 HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
   static constexpr char kMember[] = "get_IsAdjustablePart";
-  if (!out) return doc.Report(E_INVALIDARG, kMember, 4120);
+  if (!out) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 4120));
   *out = VARIANT_FALSE;
   IUnknown* outer = nullptr;
-  const HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4125);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4125), doc.Outer(&outer));
   ComPtr<IAdjustablesInternal> definition;
   RETURN_IF_FAILED(host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 0));
   if (!definition) return S_OK;
@@ -499,10 +460,9 @@ HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
 HRESULT AddMeasureVariable(const DocumentContext& doc, LONG kind, LONG value, IDispatch* object1,
                            IDispatch* object2, VARIANT object3, IDispatch** out) {
   IUnknown* outer = nullptr;
-  HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, "AddMeasureVariable", 4160);
-  hr = ::AddMeasureVariable(outer, kind, value, object1, object2, object3, out);
-  return FAILED(hr) ? doc.Report(hr, "AddMeasureVariable", 4163) : hr;
+  RETURN_IF_FAILED_AT(doc.Site("AddMeasureVariable", 4160), doc.Outer(&outer));
+  return ReportIfFailed(::AddMeasureVariable(outer, kind, value, object1, object2, object3, out),
+                        doc.Site("AddMeasureVariable", 4163));
 }
 
 // ---------------------------------------------------------------- captured relationships
@@ -517,15 +477,14 @@ HRESULT CountCapturedRelationships(const DocumentContext& doc, const char* membe
   ComPtr<IRelationshipManagerInternal> manager;
   if (!FindRelationshipManager(outer, &manager)) return S_OK;
   RelationshipList list;
-  const HRESULT hr = manager->GetRelationships(&list);
-  if (FAILED(hr)) return doc.Report(hr, member, line);
+  RETURN_IF_FAILED_AT(doc.Site(member, line), manager->GetRelationships(&list));
   *count = list.GetCount();
   return S_OK;
 }
 }  // namespace
 
 HRESULT GetHasCapturedRelationships(const DocumentContext& doc, VARIANT_BOOL* out) {
-  if (!out) return doc.Report(E_INVALIDARG, "get_HasCapturedRelationships", 4470);
+  if (!out) return ReportFailure(E_INVALIDARG, doc.Site("get_HasCapturedRelationships", 4470));
   *out = VARIANT_FALSE;
   LONG count = 0;
   RETURN_IF_FAILED(CountCapturedRelationships(doc, "get_HasCapturedRelationships", 4478, &count));
@@ -534,7 +493,7 @@ HRESULT GetHasCapturedRelationships(const DocumentContext& doc, VARIANT_BOOL* ou
 }
 
 HRESULT GetCapturedRelationshipCount(const DocumentContext& doc, LONG* out) {
-  if (!out) return doc.Report(E_INVALIDARG, "get_CapturedRelationshipCount", 4521);
+  if (!out) return ReportFailure(E_INVALIDARG, doc.Site("get_CapturedRelationshipCount", 4521));
   return CountCapturedRelationships(doc, "get_CapturedRelationshipCount", 4529, out);
 }
 
@@ -543,8 +502,8 @@ HRESULT GetCapturedRelationshipInformation(const DocumentContext& doc, SAFEARRAY
   if (!types || !states || !values || !objects) return E_INVALIDARG;
   IUnknown* outer = nullptr;
   doc.Outer(&outer);
-  const HRESULT hr = JMGetCapturedRelationshipInformation(outer, types, states, values, objects);
-  return FAILED(hr) ? doc.Report(hr, "GetCapturedRelationshipInformation", 4580) : hr;
+  return ReportIfFailed(JMGetCapturedRelationshipInformation(outer, types, states, values, objects),
+                        doc.Site("GetCapturedRelationshipInformation", 4580));
 }
 
 // ---------------------------------------------------------------- objects at a point, feature libraries
@@ -582,19 +541,17 @@ HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG pl
   return PutValuesInSafeArray(count, items.data(), objects);
 }
 
-HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG value, LONG count, SAFEARRAY** objects) {
+HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG_PTR value, LONG count, SAFEARRAY** objects) {
   static constexpr char kMember[] = "CreateFeatureLibrary";
-  if (count < 1 || !objects) return doc.Report(E_INVALIDARG, kMember, 4710);
-  RETURN_IF_FAILED(ReportIfFailed(CheckClientArray(count, *objects, ClientElements::Objects), doc.Site(kMember, 4710)));
+  if (count < 1 || !objects) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 4710));
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4710), CheckClientArray(count, *objects, ClientElements::Objects));
   OwnedInterfaces<IDispatch> items(static_cast<std::size_t>(count));
   RETURN_IF_FAILED(GetValuesFromSafeArray(*objects, count, items.data()));
   ComPtr<IObjectListInternal> list;
   if (FAILED(host::CreateObjectList(count, 0, 0, IID_IObjectListInternal, list.put_void())) || !list) return E_FAIL;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!items[i]) return doc.Report(E_INVALIDARG, kMember, 4732);
     ComPtr<IUnknown> identity;
-    const HRESULT hr = QueryNonNull(items[i], &identity);
-    if (FAILED(hr)) return doc.Report(hr, kMember, 4732);
+    RETURN_IF_FAILED_AT(doc.Site(kMember, 4732), IdentityOf(items[i], &identity, ReportSite{}));
     RETURN_IF_FAILED(list->Add(identity.Get()));
   }
   ComPtr<IPartDocumentInternal> document;
@@ -609,10 +566,8 @@ namespace {
 HRESULT ReportedPartDocument(const DocumentContext& doc, const char* member, int outerLine, int queryLine,
                              ComPtr<IPartDocumentInternal>* document) {
   IUnknown* outer = nullptr;
-  HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, member, outerLine);
-  hr = QueryNonNull(outer, document);
-  return FAILED(hr) ? doc.Report(hr, member, queryLine) : hr;
+  RETURN_IF_FAILED_AT(doc.Site(member, outerLine), doc.Outer(&outer));
+  return ReportIfFailed(QueryNonNull(outer, document), doc.Site(member, queryLine));
 }
 }  // namespace
 
@@ -622,7 +577,7 @@ HRESULT GetComponentName(const DocumentContext& doc, BSTR* out) {
   RETURN_IF_FAILED(ReportedPartDocument(doc, "get_ComponentName", 4812, 4815, &document));
   GUserText name;
   const HRESULT hr = document->GetComponentName(&name);
-  if (FAILED(hr)) return doc.Report(hr, "get_ComponentName", 4818);
+  RETURN_IF_FAILED_AT(doc.Site("get_ComponentName", 4818), hr);
   BSTR text = name.get_BSTR();
   if (!text) return E_OUTOFMEMORY;
   *out = text;
@@ -634,8 +589,7 @@ HRESULT PutComponentName(const DocumentContext& doc, BSTR name) {
   RETURN_IF_FAILED(ReportedPartDocument(doc, "put_ComponentName", 4841, 4844, &document));
   GUserText text;
   text.AssignBSTR(name);
-  const HRESULT hr = document->SetComponentName(text, 1);
-  return FAILED(hr) ? doc.Report(hr, "put_ComponentName", 4847) : hr;
+  return ReportIfFailed(document->SetComponentName(text, 1), doc.Site("put_ComponentName", 4847));
 }
 
 HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out) {
@@ -656,41 +610,35 @@ HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out) {
 
 // ---------------------------------------------------------------- the shared workers with names of their own
 HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void** ppManager) {
-  static constexpr char kName[] = "JMGetPredefinedRelationshipManager";
-  if (!document || !ppManager) return ReportFailure(E_INVALIDARG, kCdprtdoc, 79, kName);
+  static constexpr docs::Worker kWorker{kCdprtdoc, "JMGetPredefinedRelationshipManager"};
+  if (!document || !ppManager) return ReportFailure(E_INVALIDARG, kWorker.At(79));
   ComPtr<IPersistManager> persistManager;
-  HRESULT hr = QueryNonNull(document, &persistManager);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 82, kName);
+  RETURN_IF_FAILED_AT(kWorker.At(82), QueryNonNull(document, &persistManager));
   *ppManager = nullptr;
   const PersistQueryRecord query{1, 0, 1, 0, &kRelationshipManagerType, 0, 0};
   ComPtr<IEnumUnknown> found;
-  hr = persistManager->QueryObjects(&query, found.put());
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 95, kName);
-  if (!found) return ReportFailure(E_POINTER, kCdprtdoc, 95, kName);
+  const HRESULT queried = persistManager->QueryObjects(&query, found.put());
+  RETURN_IF_FAILED_AT(kWorker.At(95), Delivered(queried, found.Get()));
   ComPtr<IUnknown> manager;
   ULONG fetched = 0;
-  hr = found->Next(1, manager.put(), &fetched);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 96, kName);
+  RETURN_IF_FAILED_AT(kWorker.At(96), found->Next(1, manager.put(), &fetched));
   if (fetched != 1 || !manager) return E_FAIL;
-  hr = manager->QueryInterface(riid, ppManager);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 100, kName);
+  const HRESULT hr = manager->QueryInterface(riid, ppManager);
+  RETURN_IF_FAILED_AT(kWorker.At(100), hr);
   return *ppManager ? hr : E_POINTER;
 }
 
 HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** types, SAFEARRAY** states,
                                              SAFEARRAY** values, VARIANT* objects) {
-  static constexpr char kName[] = "JMGetCapturedRelationshipInformation";
-  if (!document || !types || !states || !values || !objects)
-    return ReportFailure(E_INVALIDARG, kCdprtdoc, 143, kName);
+  static constexpr docs::Worker kWorker{kCdprtdoc, "JMGetCapturedRelationshipInformation"};
+  if (!document || !types || !states || !values || !objects) return ReportFailure(E_INVALIDARG, kWorker.At(143));
   ComPtr<IUnknown> context;
-  HRESULT hr = host::GetDocumentObject(document, IID_IBindingContext, context.put());
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 146, kName);
-  if (!context) return ReportFailure(E_POINTER, kCdprtdoc, 146, kName);
+  const HRESULT bound = host::GetDocumentObject(document, IID_IBindingContext, context.put());
+  RETURN_IF_FAILED_AT(kWorker.At(146), Delivered(bound, context.Get()));
   ComPtr<IRelationshipManagerInternal> manager;
   if (!FindRelationshipManager(document, &manager)) return S_OK;
   RelationshipList list;
-  hr = manager->GetRelationships(&list);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 153, kName);
+  RETURN_IF_FAILED_AT(kWorker.At(153), manager->GetRelationships(&list));
   if (list.IsEmpty()) return S_OK;
 
   // One entry per relationship in every array: a relationship whose object
@@ -703,7 +651,7 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
     stateValues.reserve(count);
     doubleValues.reserve(count);
   } catch (const std::bad_alloc&) {
-    return ReportFailure(E_OUTOFMEMORY, kCdprtdoc, 169, kName);
+    return ReportFailure(E_OUTOFMEMORY, kWorker.At(169));
   }
   OwnedInterfaces<IDispatch> related(count);
   bool anyObject = false;
@@ -713,32 +661,28 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
     typeValues.push_back(record.type);
     stateValues.push_back(record.state == 0 || record.state == 1 ? record.state : 2);
     doubleValues.push_back(record.value);
-    ComPtr<IUnknown> bound;
-    if (FAILED(host::BindStoredReference(document, context.Get(), &record.reference, IID_IUnknown, bound.put_void(),
+    ComPtr<IUnknown> object;
+    if (FAILED(host::BindStoredReference(document, context.Get(), &record.reference, IID_IUnknown, object.put_void(),
                                          0)) ||
-        !bound)
+        !object)
       continue;
     IDispatch* dispatch = nullptr;
-    if (FAILED(GetDispatchFromProxy(bound.Get(), &dispatch)) || !dispatch) {
+    if (FAILED(GetDispatchFromProxy(object.Get(), &dispatch)) || !dispatch) {
       if (dispatch) dispatch->Release();
       dispatch = nullptr;
-      if (FAILED(bound->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) dispatch = nullptr;
+      if (FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) dispatch = nullptr;
     }
     related[index] = dispatch;
     anyObject = anyObject || dispatch;
   }
   const LONG n = static_cast<LONG>(count);
   SafeArrayPtr typeArray, stateArray, valueArray;
-  hr = PutValuesInSafeArray(n, typeValues.data(), typeArray.put());
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 249, kName);
-  hr = PutValuesInSafeArray(n, stateValues.data(), stateArray.put());
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 250, kName);
-  hr = PutValuesInSafeArray(n, doubleValues.data(), valueArray.put());
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 251, kName);
+  RETURN_IF_FAILED_AT(kWorker.At(249), PutValuesInSafeArray(n, typeValues.data(), typeArray.put()));
+  RETURN_IF_FAILED_AT(kWorker.At(250), PutValuesInSafeArray(n, stateValues.data(), stateArray.put()));
+  RETURN_IF_FAILED_AT(kWorker.At(251), PutValuesInSafeArray(n, doubleValues.data(), valueArray.put()));
   if (anyObject) {
     Variant filled;
-    hr = host::PutDispatchArrayInVariant(n, related.data(), &filled);
-    if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 255, kName);
+    RETURN_IF_FAILED_AT(kWorker.At(255), host::PutDispatchArrayInVariant(n, related.data(), &filled));
     filled.Detach(objects);
   }
   *types = typeArray.Detach();
@@ -749,43 +693,37 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
 
 HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG, IDispatch* object1, IDispatch* object2,
                            VARIANT object3, IDispatch** ppVariable) {
-  const Reporter report{nullptr, "AddMeasureVariable"};
-  if (!document || !object1 || !object2 || !ppVariable) return report(E_INVALIDARG, 4199);
+  static constexpr docs::Worker kWorker{kCdprtdoc, "AddMeasureVariable"};
+  if (!document || !object1 || !object2 || !ppVariable) return ReportFailure(E_INVALIDARG, kWorker.At(4199));
   PartModellingBracket bracket(document);
   ComPtr<IUnknown> first, second, third;
-  HRESULT hr = docs::InternalObjectOf(object1, &first);
-  if (FAILED(hr)) return report(hr, 4206);
-  hr = docs::InternalObjectOf(object2, &second);
-  if (FAILED(hr)) return report(hr, 4213);
+  RETURN_IF_FAILED_AT(kWorker.At(4206), docs::InternalObjectOf(object1, &first));
+  RETURN_IF_FAILED_AT(kWorker.At(4213), docs::InternalObjectOf(object2, &second));
   ComPtr<IDispatch> thirdObject;
-  RETURN_IF_FAILED(OptionalObject(report, object3, {4220, 4223, 4227}, &thirdObject));
-  if (thirdObject) {
-    hr = docs::InternalObjectOf(thirdObject.Get(), &third);
-    if (FAILED(hr)) return report(hr, 4234);
-  }
+  const auto at = [](int line) { return kWorker.At(line); };
+  RETURN_IF_FAILED(OptionalObject(object3, {4220, 4223, 4227}, at, &thirdObject));
+  if (thirdObject) RETURN_IF_FAILED_AT(kWorker.At(4234), docs::InternalObjectOf(thirdObject.Get(), &third));
   static constexpr LONG kCodes[] = {2, 4, 8, 16};  // kinds 1 to 4
-  if (kind < 1 || kind > 4) return report(E_INVALIDARG, 4252);
+  if (kind < 1 || kind > 4) return ReportFailure(E_INVALIDARG, kWorker.At(4252));
   ComPtr<IUnknown> created;
-  hr = JCoCreateInstance(kVariableClass, nullptr, kInProcessServer, IID_IUnknown, created.put_void(), 1);
-  if (SUCCEEDED(hr) && !created) hr = E_POINTER;
-  if (FAILED(hr)) return report(hr, 4256);
+  const HRESULT hr = JCoCreateInstance(kVariableClass, nullptr, kInProcessServer, IID_IUnknown, created.put_void(), 1);
+  RETURN_IF_FAILED_AT(kWorker.At(4256), Delivered(hr, created.Get()));
   ComPtr<IVariableInternal> variable;
-  hr = QueryNonNull(created.Get(), &variable);
-  if (FAILED(hr)) return report(hr, 4259);
-  hr = HMakePersistent(first.Get(), created.Get(), nullptr, nullptr, kVariablePersistence);
-  if (FAILED(hr)) return report(hr, 4262);
+  RETURN_IF_FAILED_AT(kWorker.At(4259), QueryNonNull(created.Get(), &variable));
+  RETURN_IF_FAILED_AT(kWorker.At(4262),
+                      HMakePersistent(first.Get(), created.Get(), nullptr, nullptr, kVariablePersistence));
   // Once persistent, a variable that cannot be completed is deleted again.
-  hr = variable->SetMeasurement(kCodes[kind - 1], first.Get(), second.Get(), third.Get());
-  if (FAILED(hr)) {
-    host::DeleteHostObject(created.Get());
-    return report(hr, 4265);
-  }
   ComPtr<IDispatch> dispatch;
-  hr = created->QueryInterface(IID_IDispatch, dispatch.put_void());
-  if (SUCCEEDED(hr) && !dispatch) hr = E_POINTER;
-  if (FAILED(hr)) {
+  HRESULT completed = variable->SetMeasurement(kCodes[kind - 1], first.Get(), second.Get(), third.Get());
+  int line = 4265;
+  if (SUCCEEDED(completed)) {
+    completed = created->QueryInterface(IID_IDispatch, dispatch.put_void());
+    completed = Delivered(completed, dispatch.Get());
+    line = 4268;
+  }
+  if (FAILED(completed)) {
     host::DeleteHostObject(created.Get());
-    return report(hr, 4268);
+    return ReportFailure(completed, kWorker.At(line));
   }
   *ppVariable = dispatch.Detach();
   return S_OK;

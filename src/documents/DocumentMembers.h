@@ -6,19 +6,16 @@
 //   class CDPartDocument final
 //       : public AutomationObject<CDPartDocument, IPartDocumentAuto, DocumentMembers> {
 //    public:
-//     static constexpr const IID& kDispIID = DIID_PartDocument;
-//     static constexpr const IID& kVtblIID = IID_IPartDocumentAuto;
-//     static constexpr SourceFile kSource{".\\src\\Cdprtdoc", "CDPartDocument::IPartDocumentAutoImp"};
+//     static constexpr SourceFile kSource = SourceOf<IPartDocumentAuto>(".\\src\\Cdprtdoc");
 //     static constexpr DocumentOptions kDocument{};
-//     static constexpr GlobalParameter kGlobalParameters[] = {...};  // docparams.h
+//     static constexpr GlobalParameter kGlobalParameters[] = {...};  // DocumentParameters.h
 //     // the document's own members
 //   };
 //
 // The block's one-line members forward to the host's document
 // (IDocumentInternal) or part document (IPartDocumentInternal) queried on the
-// outer object; the others call the shared workers below, which run in the
-// member's frame and report under the document's class. The report lines are
-// the same in every document.
+// outer object; the others call the shared workers below, which report under
+// the document's class. The report lines are the same in every document.
 #pragma once
 
 #include "documents/DocumentParameters.h"
@@ -45,19 +42,17 @@ class DocumentContext {
   HRESULT Query(ComPtr<I>* out) const {
     return object_.QueryOuter(InterfaceIdOf<I>::value, out);
   }
+  // A report site of the document's class for the member at the line.
   ReportSite Site(const char* member, int line) const { return ReportSite{&source_, member, line}; }
-  // Reports hr under the member at the line and returns it.
-  HRESULT Report(HRESULT hr, const char* member, int line) const { return ReportFailure(hr, Site(member, line)); }
 
  private:
   const AggregatableBase& object_;
   const SourceFile& source_;
 };
 
-// The shared workers (docmembers.cpp, docsave.cpp), one per member of
+// The shared workers (DocumentMembers.cpp, DocumentSave.cpp), one per member of
 // substance, by the member's name.
 namespace docs {
-HRESULT GetActiveSketch(const DocumentContext& doc, IDispatch** out);
 HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out);
 // selector 0 the first text, 1 the second.
 HRESULT GetDocumentText(const DocumentContext& doc, int selector, BSTR* out);
@@ -71,12 +66,12 @@ HRESULT GetUndoSteps(const DocumentContext& doc, int profile, LONG* out);
 HRESULT PutUndoSteps(const DocumentContext& doc, int profile, LONG steps);
 HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableName, VARIANT count, VARIANT names,
                            VARIANT types, VARIANT values, IDispatch** out);
-HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG value,
+HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG_PTR value,
                               SAFEARRAY** point1, SAFEARRAY** point2);
 // slot 26 or 27 of the host's part document.
 HRESULT SetDocumentNumber(const DocumentContext& doc, int slot, VARIANT number);
-HRESULT MeasureAngle(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* value1,
-                     double* value2, VARIANT object3);
+HRESULT MeasureAngle(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* value1, double* value2,
+                     VARIANT object3);
 HRESULT NormalDistance(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, double* values[5],
                        VARIANT object3);
 HRESULT GetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch** out);
@@ -88,32 +83,32 @@ HRESULT PutDesignBodyVisible(const DocumentContext& doc, VARIANT_BOOL visible);
 HRESULT GetShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL* out);
 HRESULT PutShowCurvatureCombs(const DocumentContext& doc, VARIANT_BOOL show);
 HRESULT GetUserPhysicalProperties(const DocumentContext& doc, double* scalar1, double* scalar2, double* scalar3,
-                                  SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
-                                  SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4);
+                                  SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric, SAFEARRAY** vector3,
+                                  SAFEARRAY** matrix, SAFEARRAY** vector4);
 HRESULT PutUserPhysicalProperties(const DocumentContext& doc, LONG scalar1, LONG scalar2, LONG scalar3,
-                                  SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
-                                  SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4);
+                                  SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric, SAFEARRAY** vector3,
+                                  SAFEARRAY** matrix, SAFEARRAY** vector4);
 HRESULT Recompute(const DocumentContext& doc);
 HRESULT GetPhysicalPropertiesStatus(const DocumentContext& doc, LONG* out);
 HRESULT GetAdjustableDefinition(const DocumentContext& doc, IDispatch** out);
 HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out);
-HRESULT AddMeasureVariable(const DocumentContext& doc, LONG kind, LONG value, IDispatch* object1,
-                           IDispatch* object2, VARIANT object3, IDispatch** out);
+HRESULT AddMeasureVariable(const DocumentContext& doc, LONG kind, LONG value, IDispatch* object1, IDispatch* object2,
+                           VARIANT object3, IDispatch** out);
 HRESULT GetHasCapturedRelationships(const DocumentContext& doc, VARIANT_BOOL* out);
 HRESULT GetCapturedRelationshipCount(const DocumentContext& doc, LONG* out);
 HRESULT GetCapturedRelationshipInformation(const DocumentContext& doc, SAFEARRAY** types, SAFEARRAY** states,
                                            SAFEARRAY** values, VARIANT* objects);
 HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG plane, double x, double y, double z,
                           SAFEARRAY** objects);
-HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG value, LONG count, SAFEARRAY** objects);
+HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG_PTR value, LONG count, SAFEARRAY** objects);
 HRESULT GetComponentName(const DocumentContext& doc, BSTR* out);
 HRESULT PutComponentName(const DocumentContext& doc, BSTR name);
 HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out);
 
-// Saving and files (docsave.cpp).
+// Saving and files (DocumentSave.cpp).
 HRESULT Save(const DocumentContext& doc, bool prepare);
 HRESULT SaveAs(const DocumentContext& doc, BSTR fileName, const VARIANT (&values)[8]);
-HRESULT SaveCopyAs(const DocumentContext& doc, LONG value);
+HRESULT SaveCopyAs(const DocumentContext& doc, LONG_PTR value);
 HRESULT SaveBody(const DocumentContext& doc, BSTR fileName, VARIANT format, VARIANT option, VARIANT count,
                  VARIANT bodies);
 HRESULT ImportStyles(const DocumentContext& doc, BSTR fileName, VARIANT flag);
@@ -121,9 +116,6 @@ HRESULT GetContainerDocumentAndMatrix(const DocumentContext& doc, IDispatch** co
 HRESULT GetHardwareFile(const DocumentContext& doc, VARIANT_BOOL* out);
 HRESULT PutHardwareFile(const DocumentContext& doc, VARIANT_BOOL hardware);
 }  // namespace docs
-
-// A block member that calls a shared worker in the frame behind the exception boundary.
-#define ZQ_DOCUMENT_WORKER(call) RunInFrame([&]() -> HRESULT { return (call); })
 
 template <class Class, class Base>
 class DocumentMembers : public Base {
@@ -137,66 +129,59 @@ class DocumentMembers : public Base {
     return this->GetDispatch(&D::GetApplication, out, ZQ_ON_SUCCESS(644));
   }
   STDMETHODIMP DocumentSlot5(VARIANT v1, VARIANT v2, VARIANT v3) { return this->Forward(&D::Operation5, v1, v2, v3); }
-  STDMETHODIMP DocumentSlot6(LONG value) { return this->Forward(&D::Operation6, value, 1L); }
-  STDMETHODIMP DocumentSlot7(LONG value) { return this->Forward(&D::Operation7, value); }
+  STDMETHODIMP DocumentSlot6(LONG_PTR value) { return this->Forward(&D::Operation6, value, 1L); }
+  STDMETHODIMP DocumentSlot7(LONG_PTR value) { return this->Forward(&D::Operation7, value); }
   STDMETHODIMP get_Parent(IDispatch** out) { return this->GetDispatch(&D::GetParent, out, ZQ_ON_SUCCESS(610)); }
-  STDMETHODIMP DocumentSlot9(LONG value) { return this->Forward(&D::Operation9, value, 1L); }
+  STDMETHODIMP DocumentSlot9(LONG_PTR value) { return this->Forward(&D::Operation9, value, 1L); }
   STDMETHODIMP DocumentSlot10(VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7,
                               VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11) {
     return this->Forward(&D::Operation10, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11);
   }
-  STDMETHODIMP DocumentSlot11(LONG value) { return this->Forward(&D::Operation11, value); }
-  STDMETHODIMP get_RoutingSlip(IDispatch** out) {
-    return this->GetDispatch(&D::GetRoutingSlip, out, ZQ_DIRECT(1054));
-  }
+  STDMETHODIMP DocumentSlot11(LONG_PTR value) { return this->Forward(&D::Operation11, value); }
+  STDMETHODIMP get_RoutingSlip(IDispatch** out) { return this->GetDispatch(&D::GetRoutingSlip, out, ZQ_DIRECT(1054)); }
   STDMETHODIMP get_SelectSet(IDispatch** out) { return this->GetDispatch(&D::GetSelectSet, out, ZQ_ON_SUCCESS(1342)); }
-  STDMETHODIMP DocumentSlot17(VARIANT v1, VARIANT v2, VARIANT v3) {
-    return this->Forward(&D::Operation17, v1, v2, v3);
-  }
-  STDMETHODIMP get_SummaryInfo(IDispatch** out) {
-    return this->GetDispatch(&D::GetSummaryInfo, out, ZQ_DIRECT(1400));
-  }
+  STDMETHODIMP DocumentSlot17(VARIANT v1, VARIANT v2, VARIANT v3) { return this->Forward(&D::Operation17, v1, v2, v3); }
+  STDMETHODIMP get_SummaryInfo(IDispatch** out) { return this->GetDispatch(&D::GetSummaryInfo, out, ZQ_DIRECT(1400)); }
   STDMETHODIMP get_Windows(IDispatch** out) { return this->GetDispatch(&D::GetWindows, out, ZQ_ON_SUCCESS(1429)); }
   STDMETHODIMP get_Properties(IDispatch** out) { return this->GetDispatch(&D::GetProperties, out, ZQ_DIRECT(1461)); }
-  STDMETHODIMP DocumentSlot21(LONG value) { return this->Forward(&D::Operation21, value); }
-  STDMETHODIMP DocumentSlot22(LONG value) { return this->Forward(&D::Operation22, value); }
-  STDMETHODIMP DocumentSlot23(LONG value) { return this->Forward(&D::Operation23, value); }
-  STDMETHODIMP DocumentSlot24(LONG value) { return this->Forward(&D::Operation24, value); }
+  STDMETHODIMP DocumentSlot21(LONG_PTR value) { return this->Forward(&D::Operation21, value); }
+  STDMETHODIMP DocumentSlot22(LONG_PTR value) { return this->Forward(&D::Operation22, value); }
+  STDMETHODIMP DocumentSlot23(LONG_PTR value) { return this->Forward(&D::Operation23, value); }
+  STDMETHODIMP DocumentSlot24(LONG_PTR value) { return this->Forward(&D::Operation24, value); }
   STDMETHODIMP DocumentSlot25() { return this->Forward(&D::Operation25); }
   STDMETHODIMP get_UnitsOfMeasure(IDispatch** out) {
     return this->GetDispatch(&D::GetUnitsOfMeasure, out, ZQ_ON_SUCCESS(1720));
   }
-  STDMETHODIMP get_ActiveSketch(IDispatch** out) { return ZQ_DOCUMENT_WORKER(docs::GetActiveSketch(Doc(), out)); }
-  STDMETHODIMP DocumentSlot32(LONG value) { return this->Forward(&D::Operation32, value); }
-  STDMETHODIMP DocumentSlot33(LONG value) { return this->Forward(&D::Operation33, value); }
-  STDMETHODIMP DocumentSlot34(LONG value) { return this->Forward(&D::Operation34, value); }
-  STDMETHODIMP DocumentSlot35(LONG v1, LONG v2, LONG v3) { return this->Forward(&D::Operation35, v1, v2, v3); }
-  STDMETHODIMP DocumentSlot36(LONG value) { return this->Forward(&D::Operation36, value); }
-  STDMETHODIMP DocumentSlot37(LONG value) { return this->Forward(&D::Operation37, value); }
-  STDMETHODIMP get_AttributeQuery(IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetAttributeQuery(Doc(), out));
+  // No active sketch is Nothing.
+  STDMETHODIMP get_ActiveSketch(IDispatch** out) {
+    return this->GetDispatch(&D::GetActiveSketch, out, ZQ_DIRECT(1756).OrNothing());
   }
-  STDMETHODIMP get_FirstDocumentText(BSTR* out) { return ZQ_DOCUMENT_WORKER(docs::GetDocumentText(Doc(), 0, out)); }
-  STDMETHODIMP get_SecondDocumentText(BSTR* out) { return ZQ_DOCUMENT_WORKER(docs::GetDocumentText(Doc(), 1, out)); }
+  STDMETHODIMP DocumentSlot32(LONG_PTR value) { return this->Forward(&D::Operation32, value); }
+  STDMETHODIMP DocumentSlot33(LONG_PTR value) { return this->Forward(&D::Operation33, value); }
+  STDMETHODIMP DocumentSlot34(LONG_PTR value) { return this->Forward(&D::Operation34, value); }
+  STDMETHODIMP DocumentSlot35(LONG_PTR v1, LONG_PTR v2, LONG_PTR v3) {
+    return this->Forward(&D::Operation35, v1, v2, v3);
+  }
+  STDMETHODIMP DocumentSlot36(LONG_PTR value) { return this->Forward(&D::Operation36, value); }
+  STDMETHODIMP DocumentSlot37(LONG_PTR value) { return this->Forward(&D::Operation37, value); }
+  STDMETHODIMP get_AttributeQuery(IDispatch** out) { return docs::GetAttributeQuery(Doc(), out); }
+  STDMETHODIMP get_FirstDocumentText(BSTR* out) { return docs::GetDocumentText(Doc(), 0, out); }
+  STDMETHODIMP get_SecondDocumentText(BSTR* out) { return docs::GetDocumentText(Doc(), 1, out); }
   STDMETHODIMP get_DocumentObject38(IDispatch** out) {
     return this->GetDispatch(&D::GetObject38, out, ZQ_ON_SUCCESS(0));
   }
-  STDMETHODIMP DocumentSlot42(LONG value) { return this->Forward(&D::Operation42, value); }
-  STDMETHODIMP DocumentSlot44(LONG value) { return this->Forward(&D::Operation44, value); }
-  STDMETHODIMP get_UndoSteps(LONG* out) { return ZQ_DOCUMENT_WORKER(docs::GetUndoSteps(Doc(), 0, out)); }
-  STDMETHODIMP put_UndoSteps(LONG steps) { return ZQ_DOCUMENT_WORKER(docs::PutUndoSteps(Doc(), 0, steps)); }
-  STDMETHODIMP get_Layers(IDispatch** out) { return ZQ_DOCUMENT_WORKER(docs::GetLayers(Doc(), out)); }
-  STDMETHODIMP get_IsGeometricVersionDirty(VARIANT_BOOL* out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetIsGeometricVersionDirty(Doc(), out));
-  }
-  STDMETHODIMP get_ProfileUndoSteps(LONG* out) { return ZQ_DOCUMENT_WORKER(docs::GetUndoSteps(Doc(), 1, out)); }
-  STDMETHODIMP put_ProfileUndoSteps(LONG steps) { return ZQ_DOCUMENT_WORKER(docs::PutUndoSteps(Doc(), 1, steps)); }
+  STDMETHODIMP DocumentSlot42(LONG_PTR value) { return this->Forward(&D::Operation42, value); }
+  STDMETHODIMP DocumentSlot44(LONG_PTR value) { return this->Forward(&D::Operation44, value); }
+  STDMETHODIMP get_UndoSteps(LONG* out) { return docs::GetUndoSteps(Doc(), 0, out); }
+  STDMETHODIMP put_UndoSteps(LONG steps) { return docs::PutUndoSteps(Doc(), 0, steps); }
+  STDMETHODIMP get_Layers(IDispatch** out) { return docs::GetLayers(Doc(), out); }
+  STDMETHODIMP get_IsGeometricVersionDirty(VARIANT_BOOL* out) { return docs::GetIsGeometricVersionDirty(Doc(), out); }
+  STDMETHODIMP get_ProfileUndoSteps(LONG* out) { return docs::GetUndoSteps(Doc(), 1, out); }
+  STDMETHODIMP put_ProfileUndoSteps(LONG steps) { return docs::PutUndoSteps(Doc(), 1, steps); }
   STDMETHODIMP get_Variables(IDispatch** out) {
     return this->template GetDispatch<IDocumentVariables>(&IDocumentVariables::GetVariables, out, ZQ_DIRECT(1793));
   }
-  STDMETHODIMP NewWindow(VARIANT v1, VARIANT v2, VARIANT* window) {
-    return ZQ_DOCUMENT_WORKER(docs::NewWindow(Doc(), v1, v2, window));
-  }
+  STDMETHODIMP NewWindow(VARIANT v1, VARIANT v2, VARIANT* window) { return docs::NewWindow(Doc(), v1, v2, window); }
 
   // ---------------------------------------------------------------- the host's part document
   STDMETHODIMP get_ProfileSets(IDispatch** out) {
@@ -204,16 +189,14 @@ class DocumentMembers : public Base {
   }
   STDMETHODIMP get_RefPlanes(IDispatch** out) { return this->GetDispatch(&P::GetRefPlanes, out, ZQ_ON_SUCCESS(779)); }
   STDMETHODIMP get_RefAxes(IDispatch** out) { return this->GetDispatch(&P::GetRefAxes, out, ZQ_ON_SUCCESS(812)); }
-  STDMETHODIMP PartDocumentSlot9(LONG value) { return this->Forward(&P::Operation9, value); }
-  STDMETHODIMP get_Models(IDispatch** out) {
-    return this->GetDispatch(&P::GetObject10, out, ZQ_ON_SUCCESS(0));
-  }
+  STDMETHODIMP PartDocumentSlot9(LONG_PTR value) { return this->Forward(&P::Operation9, value); }
+  STDMETHODIMP get_Models(IDispatch** out) { return this->GetDispatch(&P::GetObject10, out, ZQ_ON_SUCCESS(0)); }
   STDMETHODIMP get_HoleDataCollection(IDispatch** out) {
     return this->GetDispatch(&P::GetHoleDataCollection, out, ZQ_ON_SUCCESS(678));
   }
   STDMETHODIMP get_Sketches(IDispatch** out) { return this->GetDispatch(&P::GetSketches, out, ZQ_ON_SUCCESS(746)); }
   STDMETHODIMP GetPartDocumentObject12(LONG* value, IDispatch** out) {
-    if (!value) return RunInFrame([] { return E_INVALIDARG; });
+    if (!value) return E_INVALIDARG;
     return this->GetDispatch(&P::GetObject12, out, ZQ_DIRECT(0), *value);
   }
   STDMETHODIMP get_PartDocumentObject13(IDispatch** out) {
@@ -234,144 +217,112 @@ class DocumentMembers : public Base {
   STDMETHODIMP get_AttachedPropertyTables(IDispatch** out) {
     return this->GetDispatch(&P::GetTerminalTables, out, ZQ_ON_SUCCESS(0));
   }
-  STDMETHODIMP PartDocumentSlot18(LONG value) { return this->Forward(&P::Operation18, value); }
+  STDMETHODIMP PartDocumentSlot18(LONG_PTR value) { return this->Forward(&P::Operation18, value); }
   STDMETHODIMP ApplyPropertyTableArrays(LONG mode, VARIANT tableName, VARIANT count, VARIANT names, VARIANT types,
                                         VARIANT values, IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::ApplyPropertyTable(Doc(), mode, tableName, count, names, types, values, out));
+    return docs::ApplyPropertyTable(Doc(), mode, tableName, count, names, types, values, out);
   }
-  STDMETHODIMP PartDocumentSlot20(LONG value) { return this->Forward(&P::Operation20, value); }
-  STDMETHODIMP PartDocumentSlot21(LONG value) { return this->Forward(&P::Operation21, value); }
-  STDMETHODIMP GetPointsOfTwoObjects(IDispatch* object1, IDispatch* object2, LONG value, SAFEARRAY** point1,
+  STDMETHODIMP PartDocumentSlot20(LONG_PTR value) { return this->Forward(&P::Operation20, value); }
+  STDMETHODIMP PartDocumentSlot21(LONG_PTR value) { return this->Forward(&P::Operation21, value); }
+  STDMETHODIMP GetPointsOfTwoObjects(IDispatch* object1, IDispatch* object2, LONG_PTR value, SAFEARRAY** point1,
                                      SAFEARRAY** point2) {
-    return ZQ_DOCUMENT_WORKER(docs::GetPointsOfTwoObjects(Doc(), object1, object2, value, point1, point2));
+    return docs::GetPointsOfTwoObjects(Doc(), object1, object2, value, point1, point2);
   }
   STDMETHODIMP get_PartDocumentObject25(IDispatch** out) {
     return this->GetDispatch(&P::GetObject25, out, ZQ_ON_SUCCESS(0));
   }
-  STDMETHODIMP PartDocumentSlot26(VARIANT number) {
-    return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 26, number));
-  }
-  STDMETHODIMP PartDocumentSlot27(VARIANT number) {
-    return ZQ_DOCUMENT_WORKER(docs::SetDocumentNumber(Doc(), 27, number));
-  }
+  STDMETHODIMP PartDocumentSlot26(VARIANT number) { return docs::SetDocumentNumber(Doc(), 26, number); }
+  STDMETHODIMP PartDocumentSlot27(VARIANT number) { return docs::SetDocumentNumber(Doc(), 27, number); }
   STDMETHODIMP GetGlobalParameter(LONG number, VARIANT* value) {
-    return ZQ_DOCUMENT_WORKER(docs::GetGlobalParameter(Doc(), Class::kGlobalParameters, number, value));
+    return docs::GetGlobalParameter(Doc(), Class::kGlobalParameters, number, value);
   }
   STDMETHODIMP SetGlobalParameter(LONG number, VARIANT value) {
-    return ZQ_DOCUMENT_WORKER(docs::SetGlobalParameter(Doc(), Class::kGlobalParameters, number, value));
+    return docs::SetGlobalParameter(Doc(), Class::kGlobalParameters, number, value);
   }
-  STDMETHODIMP PartDocumentSlot34(LONG value) { return this->Forward(&P::Operation34, value); }
-  STDMETHODIMP PartDocumentSlot35(LONG value) { return this->Forward(&P::Operation35, value); }
+  STDMETHODIMP PartDocumentSlot34(LONG_PTR value) { return this->Forward(&P::Operation34, value); }
+  STDMETHODIMP PartDocumentSlot35(LONG_PTR value) { return this->Forward(&P::Operation35, value); }
   STDMETHODIMP get_PartDocumentObject36(IDispatch** out) {
     return this->GetDispatch(&P::GetObject36, out, ZQ_ON_SUCCESS(0));
   }
   STDMETHODIMP MeasureAngle(IDispatch* object1, IDispatch* object2, double* value1, double* value2, VARIANT object3) {
-    return ZQ_DOCUMENT_WORKER(docs::MeasureAngle(Doc(), object1, object2, value1, value2, object3));
+    return docs::MeasureAngle(Doc(), object1, object2, value1, value2, object3);
   }
   STDMETHODIMP NormalDistance(IDispatch* object1, IDispatch* object2, double* value1, double* value2, double* value3,
                               double* value4, double* value5, VARIANT object3) {
     double* values[5] = {value1, value2, value3, value4, value5};
-    return ZQ_DOCUMENT_WORKER(docs::NormalDistance(Doc(), object1, object2, values, object3));
+    return docs::NormalDistance(Doc(), object1, object2, values, object3);
   }
-  STDMETHODIMP GetObjectOfKind(LONG kind, IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetObjectOfKind(Doc(), kind, out));
-  }
-  STDMETHODIMP SetObjectOfKind(LONG kind, IDispatch* object) {
-    return ZQ_DOCUMENT_WORKER(docs::SetObjectOfKind(Doc(), kind, object));
-  }
-  STDMETHODIMP get_DocumentEngineObject1(IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetDocumentEngineObject(Doc(), 1, out));
-  }
-  STDMETHODIMP get_DocumentEngineObject2(IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetDocumentEngineObject(Doc(), 2, out));
-  }
-  STDMETHODIMP get_DesignBodyVisible(VARIANT_BOOL* out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetDesignBodyVisible(Doc(), out));
-  }
-  STDMETHODIMP put_DesignBodyVisible(VARIANT_BOOL visible) {
-    return ZQ_DOCUMENT_WORKER(docs::PutDesignBodyVisible(Doc(), visible));
-  }
+  STDMETHODIMP GetObjectOfKind(LONG kind, IDispatch** out) { return docs::GetObjectOfKind(Doc(), kind, out); }
+  STDMETHODIMP SetObjectOfKind(LONG kind, IDispatch* object) { return docs::SetObjectOfKind(Doc(), kind, object); }
+  STDMETHODIMP get_DocumentEngineObject1(IDispatch** out) { return docs::GetDocumentEngineObject(Doc(), 1, out); }
+  STDMETHODIMP get_DocumentEngineObject2(IDispatch** out) { return docs::GetDocumentEngineObject(Doc(), 2, out); }
+  STDMETHODIMP get_DesignBodyVisible(VARIANT_BOOL* out) { return docs::GetDesignBodyVisible(Doc(), out); }
+  STDMETHODIMP put_DesignBodyVisible(VARIANT_BOOL visible) { return docs::PutDesignBodyVisible(Doc(), visible); }
   STDMETHODIMP GetUserPhysicalProperties(double* scalar1, double* scalar2, double* scalar3, SAFEARRAY** vector1,
                                          SAFEARRAY** vector2, SAFEARRAY** symmetric, SAFEARRAY** vector3,
                                          SAFEARRAY** matrix, SAFEARRAY** vector4) {
-    return ZQ_DOCUMENT_WORKER(docs::GetUserPhysicalProperties(Doc(), scalar1, scalar2, scalar3, vector1, vector2,
-                                                              symmetric, vector3, matrix, vector4));
+    return docs::GetUserPhysicalProperties(Doc(), scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3,
+                                           matrix, vector4);
   }
   STDMETHODIMP PutUserPhysicalProperties(LONG scalar1, LONG scalar2, LONG scalar3, SAFEARRAY** vector1,
                                          SAFEARRAY** vector2, SAFEARRAY** symmetric, SAFEARRAY** vector3,
                                          SAFEARRAY** matrix, SAFEARRAY** vector4) {
-    return ZQ_DOCUMENT_WORKER(docs::PutUserPhysicalProperties(Doc(), scalar1, scalar2, scalar3, vector1, vector2,
-                                                              symmetric, vector3, matrix, vector4));
+    return docs::PutUserPhysicalProperties(Doc(), scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3,
+                                           matrix, vector4);
   }
-  STDMETHODIMP Recompute() { return ZQ_DOCUMENT_WORKER(docs::Recompute(Doc())); }
-  STDMETHODIMP get_GeometricVersion(LONG* out) { return ZQ_DOCUMENT_WORKER(docs::GetGeometricVersion(Doc(), out)); }
+  STDMETHODIMP Recompute() { return docs::Recompute(Doc()); }
+  STDMETHODIMP get_GeometricVersion(LONG* out) { return docs::GetGeometricVersion(Doc(), out); }
   STDMETHODIMP get_DesignVorbarFeatures(IDispatch** out) {
     return this->GetDispatch(&P::GetVorbarFeatures, out, ZQ_ON_SUCCESS(3948), 1L);
   }
   STDMETHODIMP get_SimplifyVorbarFeatures(IDispatch** out) {
     return this->GetDispatch(&P::GetVorbarFeatures, out, ZQ_ON_SUCCESS(3980), 4L);
   }
-  STDMETHODIMP get_PhysicalPropertiesStatus(LONG* out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetPhysicalPropertiesStatus(Doc(), out));
-  }
-  STDMETHODIMP get_DimensionStyles(IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetDimensionStyles(Doc(), out));
-  }
-  STDMETHODIMP get_AdjustableDefinition(IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetAdjustableDefinition(Doc(), out));
-  }
-  STDMETHODIMP get_IsAdjustablePart(VARIANT_BOOL* out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetIsAdjustablePart(Doc(), out));
-  }
+  STDMETHODIMP get_PhysicalPropertiesStatus(LONG* out) { return docs::GetPhysicalPropertiesStatus(Doc(), out); }
+  STDMETHODIMP get_DimensionStyles(IDispatch** out) { return docs::GetDimensionStyles(Doc(), out); }
+  STDMETHODIMP get_AdjustableDefinition(IDispatch** out) { return docs::GetAdjustableDefinition(Doc(), out); }
+  STDMETHODIMP get_IsAdjustablePart(VARIANT_BOOL* out) { return docs::GetIsAdjustablePart(Doc(), out); }
   STDMETHODIMP AddMeasureVariable(LONG kind, LONG value, IDispatch* object1, IDispatch* object2, VARIANT object3,
                                   IDispatch** out) {
-    return ZQ_DOCUMENT_WORKER(docs::AddMeasureVariable(Doc(), kind, value, object1, object2, object3, out));
+    return docs::AddMeasureVariable(Doc(), kind, value, object1, object2, object3, out);
   }
-  STDMETHODIMP get_HasCapturedRelationships(VARIANT_BOOL* out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetHasCapturedRelationships(Doc(), out));
-  }
-  STDMETHODIMP get_CapturedRelationshipCount(LONG* out) {
-    return ZQ_DOCUMENT_WORKER(docs::GetCapturedRelationshipCount(Doc(), out));
-  }
+  STDMETHODIMP get_HasCapturedRelationships(VARIANT_BOOL* out) { return docs::GetHasCapturedRelationships(Doc(), out); }
+  STDMETHODIMP get_CapturedRelationshipCount(LONG* out) { return docs::GetCapturedRelationshipCount(Doc(), out); }
   STDMETHODIMP GetCapturedRelationshipInformation(SAFEARRAY** types, SAFEARRAY** states, SAFEARRAY** values,
                                                   VARIANT* objects) {
-    return ZQ_DOCUMENT_WORKER(docs::GetCapturedRelationshipInformation(Doc(), types, states, values, objects));
+    return docs::GetCapturedRelationshipInformation(Doc(), types, states, values, objects);
   }
   STDMETHODIMP GetObjectsAtPoint(IDispatch* object, LONG plane, double x, double y, double z, SAFEARRAY** objects) {
-    return ZQ_DOCUMENT_WORKER(docs::GetObjectsAtPoint(Doc(), object, plane, x, y, z, objects));
+    return docs::GetObjectsAtPoint(Doc(), object, plane, x, y, z, objects);
   }
-  STDMETHODIMP CreateFeatureLibrary(LONG value, LONG count, SAFEARRAY** objects) {
-    return ZQ_DOCUMENT_WORKER(docs::CreateFeatureLibrary(Doc(), value, count, objects));
+  STDMETHODIMP CreateFeatureLibrary(LONG_PTR value, LONG count, SAFEARRAY** objects) {
+    return docs::CreateFeatureLibrary(Doc(), value, count, objects);
   }
   STDMETHODIMP get_ComponentSketches(IDispatch** out) {
     return this->GetDispatch(&P::GetComponentSketches, out, ZQ_ON_SUCCESS(4786));
   }
-  STDMETHODIMP get_ComponentName(BSTR* out) { return ZQ_DOCUMENT_WORKER(docs::GetComponentName(Doc(), out)); }
-  STDMETHODIMP put_ComponentName(BSTR name) { return ZQ_DOCUMENT_WORKER(docs::PutComponentName(Doc(), name)); }
-  STDMETHODIMP get_Terminals(IDispatch** out) { return ZQ_DOCUMENT_WORKER(docs::GetTerminals(Doc(), out)); }
-  STDMETHODIMP PartDocumentSlot70(LONG value) { return this->Forward(&P::Operation70, value); }
+  STDMETHODIMP get_ComponentName(BSTR* out) { return docs::GetComponentName(Doc(), out); }
+  STDMETHODIMP put_ComponentName(BSTR name) { return docs::PutComponentName(Doc(), name); }
+  STDMETHODIMP get_Terminals(IDispatch** out) { return docs::GetTerminals(Doc(), out); }
+  STDMETHODIMP PartDocumentSlot70(LONG_PTR value) { return this->Forward(&P::Operation70, value); }
 
   // ---------------------------------------------------------------- saving and files
-  STDMETHODIMP Save() { return ZQ_DOCUMENT_WORKER(docs::Save(Doc(), Class::kDocument.preparesSave)); }
-  STDMETHODIMP SaveAs(BSTR fileName, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6,
-                      VARIANT v7, VARIANT v8) {
+  STDMETHODIMP Save() { return docs::Save(Doc(), Class::kDocument.preparesSave); }
+  STDMETHODIMP SaveAs(BSTR fileName, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7,
+                      VARIANT v8) {
     const VARIANT values[8] = {v1, v2, v3, v4, v5, v6, v7, v8};
-    return ZQ_DOCUMENT_WORKER(docs::SaveAs(Doc(), fileName, values));
+    return docs::SaveAs(Doc(), fileName, values);
   }
-  STDMETHODIMP SaveCopyAs(LONG value) { return ZQ_DOCUMENT_WORKER(docs::SaveCopyAs(Doc(), value)); }
-  STDMETHODIMP ImportStyles(BSTR fileName, VARIANT flag) {
-    return ZQ_DOCUMENT_WORKER(docs::ImportStyles(Doc(), fileName, flag));
-  }
+  STDMETHODIMP SaveCopyAs(LONG_PTR value) { return docs::SaveCopyAs(Doc(), value); }
+  STDMETHODIMP ImportStyles(BSTR fileName, VARIANT flag) { return docs::ImportStyles(Doc(), fileName, flag); }
   STDMETHODIMP GetContainerDocumentAndMatrixOfIPADoc(IDispatch** container, SAFEARRAY** matrix) {
-    return ZQ_DOCUMENT_WORKER(docs::GetContainerDocumentAndMatrix(Doc(), container, matrix));
+    return docs::GetContainerDocumentAndMatrix(Doc(), container, matrix);
   }
   STDMETHODIMP SaveBody(BSTR fileName, VARIANT format, VARIANT option, VARIANT count, VARIANT bodies) {
-    return ZQ_DOCUMENT_WORKER(docs::SaveBody(Doc(), fileName, format, option, count, bodies));
+    return docs::SaveBody(Doc(), fileName, format, option, count, bodies);
   }
-  STDMETHODIMP get_HardwareFile(VARIANT_BOOL* out) { return ZQ_DOCUMENT_WORKER(docs::GetHardwareFile(Doc(), out)); }
-  STDMETHODIMP put_HardwareFile(VARIANT_BOOL hardware) {
-    return ZQ_DOCUMENT_WORKER(docs::PutHardwareFile(Doc(), hardware));
-  }
+  STDMETHODIMP get_HardwareFile(VARIANT_BOOL* out) { return docs::GetHardwareFile(Doc(), out); }
+  STDMETHODIMP put_HardwareFile(VARIANT_BOOL hardware) { return docs::PutHardwareFile(Doc(), hardware); }
 
  protected:
   DocumentContext Doc() const { return DocumentContext(this->Self(), Class::kSource); }

@@ -77,19 +77,14 @@ bool EncodeVariable(const GlobalParameter& p, const VARIANT& given, double* stor
 // is cleared again whenever it was set; the write's failure comes first.
 HRESULT WriteFlaggedVariable(IUnknown* document, LONG_PTR handle, double stored, const ReportSite& site) {
   ComPtr<IUnknown> object;
-  HRESULT hr = host::GetParameterVariableObject(document, handle, object.put());
-  if (SUCCEEDED(hr) && !object) hr = E_POINTER;
-  if (FAILED(hr)) return ReportFailure(hr, site);
+  const HRESULT found = host::GetParameterVariableObject(document, handle, object.put());
+  RETURN_IF_FAILED_AT(site, Delivered(found, object.Get()));
   ComPtr<IVariableValue> variable;
-  hr = object.As(&variable);
-  if (SUCCEEDED(hr) && !variable) hr = E_POINTER;
-  if (FAILED(hr)) return ReportFailure(hr, site);
-  hr = variable->SetFlags(kWriteFlag, kWriteFlag);
-  if (FAILED(hr)) return ReportFailure(hr, site);
+  RETURN_IF_FAILED_AT(site, QueryNonNull(object.Get(), &variable));
+  RETURN_IF_FAILED_AT(site, variable->SetFlags(kWriteFlag, kWriteFlag));
   const HRESULT written = host::SetParameterValue(document, handle, stored, 1);
-  hr = variable->SetFlags(kWriteFlag, 0);
-  if (FAILED(hr)) ReportFailure(hr, site);
-  return FAILED(written) ? written : hr;
+  const HRESULT cleared = ReportIfFailed(variable->SetFlags(kWriteFlag, 0), site);
+  return FAILED(written) ? written : cleared;
 }
 
 HRESULT ReadPreference(const GlobalParameter& p, VARIANT* out) {
@@ -165,19 +160,16 @@ HRESULT GetGlobalParameter(const DocumentContext& doc, GlobalParameterTable tabl
     case ParameterStore::kPartText: {
       OLECHAR text[kTextBuffer] = {};
       JSecPrefsPartProperties properties(t.outer);
-      const HRESULT hr = (properties.*kTexts[p->index].get)(text, kTextBuffer, t.outer);
-      if (FAILED(hr)) return ReportIfFailed(hr, t.Site(p->lines.read));
+      RETURN_IF_FAILED_AT(t.Site(p->lines.read), (properties.*kTexts[p->index].get)(text, kTextBuffer, t.outer));
       text[kTextBuffer - 1] = 0;
       read.bstrVal = SysAllocString(text);
       if (!read.bstrVal) return ReportIfFailed(E_OUTOFMEMORY, t.Site(p->lines.allocate));
       read.vt = VT_BSTR;
       break;
     }
-    case ParameterStore::kPreference: {
-      const HRESULT hr = ReadPreference(*p, &read);
-      if (FAILED(hr)) return ReportIfFailed(hr, t.Site(p->lines.read));
+    case ParameterStore::kPreference:
+      RETURN_IF_FAILED_AT(t.Site(p->lines.read), ReadPreference(*p, &read));
       break;
-    }
   }
   return StoreGlobalParameter(value, &read, t.Site(p->lines.store));
 }
@@ -238,10 +230,7 @@ HRESULT StoreGlobalParameter(VARIANT* client, VARIANT* value, const ReportSite& 
     }
     return S_OK;
   }
-  if (client->vt != type) {
-    const HRESULT hr = VariantChangeType(client, client, 0, type);
-    if (FAILED(hr)) return ReportIfFailed(hr, site);
-  }
+  if (client->vt != type) RETURN_IF_FAILED_AT(site, VariantChangeType(client, client, 0, type));
   VariantClear(client);
   owned.Detach(client);
   return S_OK;

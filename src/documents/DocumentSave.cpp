@@ -76,18 +76,16 @@ HRESULT StylesFlag(const VARIANT& value, LONG* flag) {
 }  // namespace
 
 HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&values)[8]) {
-  static constexpr char kName[] = "JMOvixDocumentSaveAs";
+  static constexpr docs::Worker kWorker{kCdprtdoc, "JMOvixDocumentSaveAs"};
   if (!document) return E_INVALIDARG;
   GUserText name;
   name.AssignBSTR(fileName);
   LONG inFamily = 0;
-  HRESULT hr = JDocumentHasImmediateFamilyContainer(document, &inFamily);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 1141, kName);
-  if (inFamily) return ReportFailure(E_FAIL, kCdprtdoc, 1141, kName);
-  if (!Allowed(&JIsSaveAsAllowed, document)) return ReportFailure(E_FAIL, kCdprtdoc, 1152, kName);
+  RETURN_IF_FAILED_AT(kWorker.At(1141), JDocumentHasImmediateFamilyContainer(document, &inFamily));
+  if (inFamily) return ReportFailure(E_FAIL, kWorker.At(1141));
+  if (!Allowed(&JIsSaveAsAllowed, document)) return ReportFailure(E_FAIL, kWorker.At(1152));
   GUserText processed;
-  hr = JFile_ProcessFileForCreate(GUserText(name), &processed);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 1159, kName);
+  RETURN_IF_FAILED_AT(kWorker.At(1159), JFile_ProcessFileForCreate(GUserText(name), &processed));
   name = processed;
 
   // "<path>\n<tag>...<version>": a transmit file of the kernel. The tag is
@@ -106,7 +104,7 @@ HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&
     const std::u16string path(text.substr(0, lineFeed));
     char* ansiPath = nullptr;
     RETURN_IF_FAILED(NewAnsiFromWide(path.c_str(), &ansiPath));
-    hr = host::WriteTransmitFile(document, version, ansiPath);
+    const HRESULT hr = host::WriteTransmitFile(document, version, ansiPath);
     DeleteArrayAndNull(&ansiPath);
     return hr;
   }
@@ -118,9 +116,7 @@ HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&
   if (!savedName.Get()) return E_OUTOFMEMORY;
   RETURN_IF_FAILED(generic->SaveAs(savedName.Get(), values[0], values[1], values[2], values[3], values[4], values[5],
                                    values[6], values[7]));
-  hr = JFile_ProcessFileForSave(name, 0, 0);
-  if (FAILED(hr)) return ReportFailure(hr, kCdprtdoc, 1230, kName);
-  return hr;
+  return ReportIfFailed(JFile_ProcessFileForSave(name, 0, 0), kWorker.At(1230));
 }
 
 namespace docs {
@@ -131,7 +127,7 @@ HRESULT Save(const DocumentContext& doc, bool prepare) {
   ComPtr<IDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
   if (prepare) RETURN_IF_FAILED(host::PrepareDocumentSave(document.Get()));
-  if (!Allowed(&JIsSaveAllowed, outer)) return doc.Report(E_FAIL, "Save", 1088);
+  if (!Allowed(&JIsSaveAllowed, outer)) return ReportFailure(E_FAIL, doc.Site("Save", 1088));
   return document->Save(-1);
 }
 
@@ -141,42 +137,38 @@ HRESULT SaveAs(const DocumentContext& doc, BSTR fileName, const VARIANT (&values
   return JMOvixDocumentSaveAs(outer, fileName, values);
 }
 
-HRESULT SaveCopyAs(const DocumentContext& doc, LONG value) {
+HRESULT SaveCopyAs(const DocumentContext& doc, LONG_PTR value) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(doc.Outer(&outer));
   ComPtr<IDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
-  if (!Allowed(&JIsSaveAsAllowed, outer)) return doc.Report(E_FAIL, "SaveCopyAs", 1307);
+  if (!Allowed(&JIsSaveAsAllowed, outer)) return ReportFailure(E_FAIL, doc.Site("SaveCopyAs", 1307));
   return document->SaveCopyAs(value);
 }
 
 HRESULT SaveBody(const DocumentContext& doc, BSTR fileName, VARIANT format, VARIANT option, VARIANT count,
                  VARIANT bodies) {
-  static constexpr char kMember[] = "SaveBody";
   LONG formatValue = 2, optionValue = 0, countValue = 0;
+  const ReportSite site = doc.Site("SaveBody", 3337);
   IUnknown* outer = nullptr;
-  HRESULT hr = doc.Outer(&outer);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 3337);
+  RETURN_IF_FAILED_AT(site, doc.Outer(&outer));
   const struct {
     const VARIANT* value;
     LONG* target;
   } numbers[] = {{&option, &optionValue}, {&format, &formatValue}, {&count, &countValue}};
-  for (const auto& number : numbers) {
-    if (IsVariantMissing(*number.value)) continue;
-    hr = host::GetLongFromVariant(*number.value, number.target);
-    if (FAILED(hr)) return doc.Report(hr, kMember, 3337);
-  }
+  for (const auto& number : numbers)
+    if (!IsVariantMissing(*number.value))
+      RETURN_IF_FAILED_AT(site, host::GetLongFromVariant(*number.value, number.target));
   UnpackedArray list(VT_UNKNOWN, countValue);
   if (bodies.vt & VT_ARRAY) {
     SAFEARRAY* array = (bodies.vt & VT_BYREF) ? (bodies.pparray ? *bodies.pparray : nullptr) : bodies.parray;
-    hr = CheckClientArray(countValue, array, ClientElements::Objects);
-    if (SUCCEEDED(hr)) hr = list.Unpack(array);
-    if (FAILED(hr)) return doc.Report(hr, kMember, 3337);
+    RETURN_IF_FAILED_AT(site, CheckClientArray(countValue, array, ClientElements::Objects));
+    RETURN_IF_FAILED_AT(site, list.Unpack(array));
   }
   char* ansiName = nullptr;
   RETURN_IF_FAILED(NewAnsiFromWide(fileName ? fileName : u"", &ansiName));
-  hr = host::SaveBodies(outer, formatValue, countValue, reinterpret_cast<IUnknown**>(list.data()), ansiName,
-                        optionValue);
+  const HRESULT hr = host::SaveBodies(outer, formatValue, countValue, reinterpret_cast<IUnknown**>(list.data()),
+                                      ansiName, optionValue);
   DeleteArrayAndNull(&ansiName);
   return hr;
 }
@@ -186,32 +178,24 @@ HRESULT ImportStyles(const DocumentContext& doc, BSTR fileName, VARIANT flag) {
   if (!fileName) return E_INVALIDARG;
   LONG flagValue = 0;
   Variant copy;
-  HRESULT hr = VariantCopyInd(&copy, &flag);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 3578);
-  if (!IsVariantMissing(copy)) {
-    hr = StylesFlag(copy, &flagValue);
-    if (FAILED(hr)) return doc.Report(hr, kMember, 3583);
-  }
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 3578), VariantCopyInd(&copy, &flag));
+  if (!IsVariantMissing(copy)) RETURN_IF_FAILED_AT(doc.Site(kMember, 3583), StylesFlag(copy, &flagValue));
   ComPtr<IUnknown> identity;
-  hr = doc.Identity(identity.put());
-  if (FAILED(hr)) return doc.Report(hr, kMember, 3588);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 3588), doc.Identity(identity.put()));
   ComPtr<IDocumentInternal> document;
-  hr = QueryNonNull(identity.Get(), &document);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 3591);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 3591), QueryNonNull(identity.Get(), &document));
   ComPtr<IStyleService> styles;
-  hr = host::QueryDocumentService(document.Get(), IID_IStyleService, styles.put_void());
-  if (SUCCEEDED(hr) && !styles) hr = E_POINTER;
-  if (FAILED(hr)) return doc.Report(hr, kMember, 3595);
-  hr = JImportStyles(fileName, styles.Get(), flagValue);
-  return FAILED(hr) ? doc.Report(hr, kMember, 3599) : hr;
+  const HRESULT hr = host::QueryDocumentService(document.Get(), IID_IStyleService, styles.put_void());
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 3595), Delivered(hr, styles.Get()));
+  return ReportIfFailed(JImportStyles(fileName, styles.Get(), flagValue), doc.Site(kMember, 3599));
 }
 
 HRESULT GetContainerDocumentAndMatrix(const DocumentContext& doc, IDispatch** container, SAFEARRAY** matrix) {
   static constexpr char kMember[] = "GetContainerDocumentAndMatrixOfIPADoc";
   ContainerPlacement placement;
   double values[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  if (!container) return doc.Report(E_INVALIDARG, kMember, 3700);
-  if (!matrix) return doc.Report(E_INVALIDARG, kMember, 3703);
+  if (!container) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 3700));
+  if (!matrix) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 3703));
   *container = nullptr;
   RETURN_IF_FAILED(PutValuesInSafeArray(16, values, matrix));
   ComPtr<IDocumentInternal> generic;
@@ -219,15 +203,14 @@ HRESULT GetContainerDocumentAndMatrix(const DocumentContext& doc, IDispatch** co
   ComPtr<IUnknown> document;
   RETURN_IF_FAILED(QueryNonNull(generic.Get(), &document));
   LONG flags = 0;
-  HRESULT hr = host::GetDocumentFlags(document.Get(), &flags);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 3727);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 3727), host::GetDocumentFlags(document.Get(), &flags));
   if (!(flags & 4)) return S_FALSE;
 
   ComPtr<IUnknown> assembly;
   HMODULE module = JLoadLibrary(kCommandUtilityModule, 0);
   if (!module) return E_FAIL;
   auto find = reinterpret_cast<GetAssemblyContainerFunction>(GetProcAddress(module, kGetAssemblyContainer));
-  hr = find ? find(document.Get(), assembly.put(), &placement) : E_FAIL;
+  const HRESULT hr = find ? find(document.Get(), assembly.put(), &placement) : E_FAIL;
   JFreeLibrary(module);
   RETURN_IF_FAILED(hr);
   RETURN_IF_FAILED(host::PlacementToMatrix(&placement, values));
@@ -242,13 +225,12 @@ HRESULT GetContainerDocumentAndMatrix(const DocumentContext& doc, IDispatch** co
 
 HRESULT GetHardwareFile(const DocumentContext& doc, VARIANT_BOOL* out) {
   static constexpr char kMember[] = "get_HardwareFile";
-  if (!out) return doc.Report(E_INVALIDARG, kMember, 4289);
+  if (!out) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 4289));
   ComPtr<IUnknown> document;
-  HRESULT hr = doc.Identity(document.put());
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4293);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4293), doc.Identity(document.put()));
   LONG hardware = 0;
-  hr = JGetHardwareFileProperty(document.Get(), &hardware, 0);
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4296);
+  const HRESULT hr = JGetHardwareFileProperty(document.Get(), &hardware, 0);
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4296), hr);
   *out = hardware ? VARIANT_TRUE : VARIANT_FALSE;
   return hr;
 }
@@ -256,10 +238,9 @@ HRESULT GetHardwareFile(const DocumentContext& doc, VARIANT_BOOL* out) {
 HRESULT PutHardwareFile(const DocumentContext& doc, VARIANT_BOOL hardware) {
   static constexpr char kMember[] = "put_HardwareFile";
   ComPtr<IUnknown> document;
-  HRESULT hr = doc.Identity(document.put());
-  if (FAILED(hr)) return doc.Report(hr, kMember, 4328);
-  hr = JSetHardwareFileProperty(document.Get(), hardware == VARIANT_TRUE ? 1 : 0, 1);
-  return FAILED(hr) ? doc.Report(hr, kMember, 4331) : hr;
+  RETURN_IF_FAILED_AT(doc.Site(kMember, 4328), doc.Identity(document.put()));
+  return ReportIfFailed(JSetHardwareFileProperty(document.Get(), hardware == VARIANT_TRUE ? 1 : 0, 1),
+                        doc.Site(kMember, 4331));
 }
 
 }  // namespace docs

@@ -3,8 +3,32 @@
 // helpers the shared members use.
 #pragma once
 
+#include "framework/Frame.h"
 #include "internal/documents.h"
 #include "internal/features.h"
+
+namespace docs {
+// Where a shared worker with a name of its own reports: under that bare name
+// (no class before it) with its source path, at a line. RETURN_IF_FAILED_AT
+// and ReportFailure take its sites as they take a member's:
+//
+//   static constexpr docs::Worker kWorker{kCdprtdoc, "JMGetPredefinedRelationshipManager"};
+//   RETURN_IF_FAILED_AT(kWorker.At(82), QueryNonNull(document, &persistManager));
+struct WorkerSite {
+  const char* path;
+  const char* name;
+  int line;
+};
+struct Worker {
+  const char* path;
+  const char* name;
+  constexpr WorkerSite At(int line) const { return WorkerSite{path, name, line}; }
+};
+inline HRESULT ReportFailure(HRESULT hr, const WorkerSite& site) {
+  return ::ReportFailure(hr, site.path, site.line, site.name);
+}
+inline HRESULT ReportIfFailed(HRESULT hr, const WorkerSite& site) { return FAILED(hr) ? ReportFailure(hr, site) : hr; }
+}  // namespace docs
 
 // The document's predefined relationship manager, asked for riid: the one
 // object of its type the document's persist manager lists. E_FAIL, unreported,
@@ -29,7 +53,7 @@ HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG value, IDispatch*
 
 // Saves the document under a name with the eight values its save-as takes;
 // a name holding a line feed with a transmit tag after it writes a transmit
-// file of the kernel instead (docsave.cpp).
+// file of the kernel instead (DocumentSave.cpp).
 HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&values)[8]);
 
 namespace docs {

@@ -10,26 +10,22 @@
 class CDFamilyMember : public AutomationObject<CDFamilyMember, IFamilyMemberAuto, FeatureMembers> {
  public:
   using Internal = IFamilyMemberInternal;
-  static constexpr const IID& kDispIID = DIID_FamilyMember;
-  static constexpr const IID& kVtblIID = IID_IFamilyMemberAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdfammem", "CDFamilyMember::IFamilyMemberAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IFamilyMemberAuto>(".\\src\\Cdfammem");
   static constexpr FeatureOptions kFeature{.reports = {.application = 96, .parent = 131}};
   static constexpr LONG kTypeCode = 0x26268947;
 
   // The host's text less its last character (one of one character: empty).
   STDMETHODIMP get_Text(BSTR* pText) override {
-    return RunInFrame([&]() -> HRESULT {
-      if (!pText) return E_INVALIDARG;
-      ComPtr<IFamilyMemberInternal> member;
-      RETURN_IF_FAILED(QueryInternal(&member));
-      BStr text;
-      RETURN_IF_FAILED(member->GetText(text.put()));
-      const UINT length = text.Length();
-      BSTR shortened = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
-      if (!shortened) return E_OUTOFMEMORY;
-      *pText = shortened;
-      return S_OK;
-    });
+    if (!pText) return E_INVALIDARG;
+    ComPtr<IFamilyMemberInternal> member;
+    RETURN_IF_FAILED(QueryInternal(&member));
+    BStr text;
+    RETURN_IF_FAILED(member->GetText(text.put()));
+    const UINT length = text.Length();
+    BSTR shortened = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
+    if (!shortened) return E_OUTOFMEMORY;
+    *pText = shortened;
+    return S_OK;
   }
   STDMETHODIMP PassValue6(LONG_PTR value) override { return Forward(&Internal::PassValue6, value); }
   STDMETHODIMP PassValue7(LONG_PTR value) override { return Forward(&Internal::PassValue7, value); }

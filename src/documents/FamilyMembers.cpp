@@ -11,17 +11,14 @@
 class CDFamilyMembers : public AutomationObject<CDFamilyMembers, IFamilyMembersAuto, CollectionMembers> {
  public:
   using Internal = IFamilyMembersInternal;
-  static constexpr const IID& kDispIID = DIID_FamilyMembers;
-  static constexpr const IID& kVtblIID = IID_IFamilyMembersAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdfmmems", "CDFamilyMembers::IFamilyMembersAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IFamilyMembersAuto>(".\\src\\Cdfmmems");
   static constexpr CollectionOptions kCollection{.applicationLine = 88, .parentLine = 123, .itemLine = 214};
 
   STDMETHODIMP PassValue5(LONG_PTR value) override { return Forward(&Internal::PassValue5, value); }
   STDMETHODIMP PassValue6(LONG_PTR value) override { return Forward(&Internal::PassValue6, value); }
   // The file-management services turn the name into the name of the file to
   // create; a name they refuse never reaches the family.
-  STDMETHODIMP AddFromFile(BSTR fileName, IDispatch** ppMember) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP AddFromFile(BSTR fileName, IDispatch** ppMember) override {
     if (!ppMember) return E_INVALIDARG;
     GUserText name;
     name.AssignBSTR(fileName);
@@ -34,7 +31,7 @@ class CDFamilyMembers : public AutomationObject<CDFamilyMembers, IFamilyMembersA
     processedName.Attach(processed.get_BSTR());
     RETURN_IF_FAILED(members->AddMember(processedName.Get(), member.put()));
     return ReturnNewObject(member.Get(), ppMember, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
   STDMETHODIMP GetObject9(LONG_PTR value1, LONG_PTR value2, IDispatch** ppObject) override {
     return GetDispatch(&Internal::GetObject9, ppObject, ZQ_ON_SUCCESS(0), value1, value2);
   }

@@ -14,9 +14,7 @@ constexpr char kPath[] = ".\\src\\Cdfeatrs";
 class CDFeatures : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
  public:
   using Internal = IFeaturesInternal;
-  static constexpr const IID& kDispIID = DIID_Features;
-  static constexpr const IID& kVtblIID = IID_IFeaturesAuto;
-  static constexpr SourceFile kSource{kPath, "CDFeatures::IFeaturesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IFeaturesAuto>(kPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 86,
                                                  .parentLine = 119,
                                                  .countLine = 168,
@@ -30,9 +28,7 @@ ZQ_OBJECT_MAP_ENTRY(CDFeatures)
 class CDVorbarFeatures : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
  public:
   using Internal = IVorbarFeaturesInternal;
-  static constexpr const IID& kDispIID = DIID_VorbarFeatures;
-  static constexpr const IID& kVtblIID = IID_IVorbarFeaturesAuto;
-  static constexpr SourceFile kSource{kPath, "CDVorbarFeatures::IVorbarFeaturesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IVorbarFeaturesAuto>(kPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 321,
                                                  .parentLine = 354,
                                                  .countLine = 382,

@@ -1,5 +1,5 @@
 // The part document (CDPartDocument): the members it shares with the
-// sheet-metal and weldment documents (docmembers.h), its five numbered global
+// sheet-metal and weldment documents (DocumentMembers.h), its five numbered global
 // parameters and its own members, the curvature combs.
 #include "documents/DocumentMembers.h"
 #include "idl/documents.h"
@@ -7,9 +7,7 @@
 
 class CDPartDocument : public AutomationObject<CDPartDocument, IPartDocumentAuto, DocumentMembers> {
  public:
-  static constexpr const IID& kDispIID = DIID_PartDocument;
-  static constexpr const IID& kVtblIID = IID_IPartDocumentAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdprtdoc", "CDPartDocument::IPartDocumentAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IPartDocumentAuto>(".\\src\\Cdprtdoc");
   static constexpr DocumentOptions kDocument{};
   // 1 and 2: document values; 3: the material type; 4 and 5: the curvature
   // combs' maximum density and magnitude, preferences of the user's.
@@ -24,11 +22,7 @@ class CDPartDocument : public AutomationObject<CDPartDocument, IPartDocumentAuto
        .lines = {.read = 2958, .store = 2963, .convert = 3108, .write = 3133}},
   };
 
-  STDMETHODIMP get_ShowCurvatureCombs(VARIANT_BOOL* out) override {
-    return ZQ_DOCUMENT_WORKER(docs::GetShowCurvatureCombs(Doc(), out));
-  }
-  STDMETHODIMP put_ShowCurvatureCombs(VARIANT_BOOL show) override {
-    return ZQ_DOCUMENT_WORKER(docs::PutShowCurvatureCombs(Doc(), show));
-  }
+  STDMETHODIMP get_ShowCurvatureCombs(VARIANT_BOOL* out) override { return docs::GetShowCurvatureCombs(Doc(), out); }
+  STDMETHODIMP put_ShowCurvatureCombs(VARIANT_BOOL show) override { return docs::PutShowCurvatureCombs(Doc(), show); }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPartDocument)

@@ -1,9 +1,8 @@
 // The sheet-metal document (CDSheetMetalDocument): the members it shares with
-// the part and weldment documents (docmembers.h), its eighteen numbered
+// the part and weldment documents (DocumentMembers.h), its eighteen numbered
 // global parameters, and its own members: the object of the host part
 // document's slot 40 and the docked pane's flat-pattern list.
 #include "documents/DocumentMembers.h"
-#include "framework/ObjectConversion.h"
 #include "idl/documents.h"
 #include "idl/documents_face.h"
 
@@ -13,9 +12,7 @@ class CDSheetMetalDocument
   using Store = ParameterStore;
 
  public:
-  static constexpr const IID& kDispIID = DIID_SheetMetalDocument;
-  static constexpr const IID& kVtblIID = IID_ISheetMetalDocumentAuto;
-  static constexpr SourceFile kSource{".\\src\\CDSMDOC", "CDSheetMetalDocument::ISheetMetalDocumentAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ISheetMetalDocumentAuto>(".\\src\\CDSMDOC");
   // Save goes straight to its permission check; get_ProfileSets reports a
   // failed IDispatch query.
   static constexpr DocumentOptions kDocument{.preparesSave = false, .profileSetsLine = kUnstatedLine};
@@ -45,17 +42,9 @@ class CDSheetMetalDocument
   };
 
   // The object of the host part document's slot 40; none is Nothing.
-  STDMETHODIMP get_PartDocumentObject40(IDispatch** out) override try {
-    ZQ_METHOD_FRAME();
-    if (!out) return E_INVALIDARG;
-    ComPtr<P> document;
-    RETURN_IF_FAILED(QueryInternal(&document));
-    ComPtr<IUnknown> object;
-    RETURN_IF_FAILED(document->GetObject40(object.put()));
-    *out = nullptr;
-    if (!object) return S_OK;
-    return DispatchOnSuccess(object.Get(), out, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP get_PartDocumentObject40(IDispatch** out) override {
+    return GetDispatch(&P::GetObject40, out, ZQ_DIRECT(0).OrNothing());
+  }
 
   // The docked pane's flat-pattern list (kind 2).
   STDMETHODIMP get_FlatPatternVorbarFeatures(IDispatch** out) override {

@@ -5,18 +5,19 @@
 #include <utility>
 #include <vector>
 
-#include "framework/blocks/SuppressVariable.h"
+#include "documents/DocumentWorkers.h"
 #include "framework/Aggregate.h"
-#include "framework/AttributeSets.h"
 #include "framework/AutomationUtilities.h"
 #include "framework/ReferenceProxies.h"
+#include "framework/blocks/ObjectMembers.h"
+#include "framework/blocks/Persist.h"
+#include "framework/blocks/SuppressVariable.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "idl/documents.h"
 #include "idl/documents_face.h"
 #include "internal/variables.h"
-#include "framework/blocks/Persist.h"
 
 namespace {
 
@@ -50,10 +51,8 @@ HRESULT DeleteAndComplete(IUnknown* object) {
 
 // ---------------------------------------------------------------- the suppress variable of a feature
 
-// Reports a failure under the function's name; returns hr either way.
-HRESULT ReportSuppressVariable(HRESULT hr, int line) {
-  return FAILED(hr) ? ReportFailure(hr, kPath, line, "GetOrCreateSuppressVariable") : hr;
-}
+// Where GetOrCreateSuppressVariable reports, under its own name.
+constexpr docs::Worker kSuppressVariableWorker{kPath, "GetOrCreateSuppressVariable"};
 
 // The feature's suppress variable among its related objects; null when it
 // has none. Objects that are not variables are passed over. Failures of the
@@ -83,10 +82,9 @@ HRESULT CreatePersistentVariable(IUnknown* feature, ComPtr<IVariableInternal>* c
   ComPtr<IVariableInternal> variable;
   const HRESULT hr = JCoCreateInstance(kSuppressVariableClass, nullptr, kInProcessServer, IID_IVariableInternal,
                                        variable.put_void(), kCreationFlag);
-  if (FAILED(hr)) return ReportSuppressVariable(hr, 644);
-  if (!variable) return ReportSuppressVariable(E_POINTER, 644);
-  RETURN_IF_FAILED(ReportSuppressVariable(
-      HMakePersistent(feature, variable.Get(), nullptr, nullptr, kSuppressVariablePersistence), 647));
+  RETURN_IF_FAILED_AT(kSuppressVariableWorker.At(644), Delivered(hr, variable.Get()));
+  RETURN_IF_FAILED_AT(kSuppressVariableWorker.At(647),
+                      HMakePersistent(feature, variable.Get(), nullptr, nullptr, kSuppressVariablePersistence));
   *created = std::move(variable);
   return S_OK;
 }
@@ -94,7 +92,7 @@ HRESULT CreatePersistentVariable(IUnknown* feature, ComPtr<IVariableInternal>* c
 }  // namespace
 
 HRESULT GetOrCreateSuppressVariable(IUnknown* feature, IDispatch** ppVariable) {
-  if (!feature || !ppVariable) return ReportSuppressVariable(E_INVALIDARG, 620);
+  if (!feature || !ppVariable) return ReportFailure(E_INVALIDARG, kSuppressVariableWorker.At(620));
   *ppVariable = nullptr;
   PartModellingBracket bracket(feature);
   ComPtr<IVariableInternal> variable;
@@ -109,7 +107,7 @@ HRESULT GetOrCreateSuppressVariable(IUnknown* feature, IDispatch** ppVariable) {
     line = 654;
   }
   if (SUCCEEDED(hr)) return hr;
-  ReportSuppressVariable(hr, line);
+  ReportFailure(hr, kSuppressVariableWorker.At(line));
   if (*ppVariable) {
     (*ppVariable)->Release();
     *ppVariable = nullptr;
@@ -130,48 +128,38 @@ template <class Class, class Base>
 class VariableMembers : public Base {
  public:
   // The application object, from the document engine.
-  STDMETHODIMP get_Application(IDispatch** ppApplication) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Application(IDispatch** ppApplication) {
     if (!ppApplication) return E_INVALIDARG;
     *ppApplication = nullptr;
     return host::GetApplicationObject(IID_IDispatch, reinterpret_cast<IUnknown**>(ppApplication));
-  } ZQ_MEMBER_CATCH
+  }
 
   // The owner of the outer object, from the part-modelling services.
-  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Parent(IDispatch** ppParent) {
     if (!ppParent) return E_INVALIDARG;
     IUnknown* outer = nullptr;
-    const HRESULT hr = this->Self().GetControllingUnknown(&outer);
-    if (FAILED(hr)) return ReportFailure(hr, this->Site("get_Parent", Class::kParentLine));
+    RETURN_IF_FAILED_AT(ZQ_SITE(Class::kParentLine), this->Self().GetControllingUnknown(&outer));
     *ppParent = nullptr;
     return host::GetParentObject(outer, IID_IDispatch, reinterpret_cast<void**>(ppParent));
-  } ZQ_MEMBER_CATCH
+  }
 
   // Removes the outer object from its document, in the part-modelling bracket.
-  STDMETHODIMP Delete() try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP Delete() {
     IUnknown* outer = Outer();
-    if (!outer) return ReportFailure(E_INVALIDARG, this->Site("Delete", Class::kDeleteLine));
+    if (!outer) return ReportFailure(E_INVALIDARG, ZQ_SITE(Class::kDeleteLine));
     PartModellingBracket bracket(outer);
     return DeleteAndComplete(outer);
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP get_AttributeSets(IDispatch** ppAttributeSets) try {
-    ZQ_METHOD_FRAME();
+  // The outer object's attribute sets and the presence test (a null output
+  // is E_INVALIDARG before any host call, unreported).
+  STDMETHODIMP get_AttributeSets(IDispatch** ppAttributeSets) {
     if (!ppAttributeSets) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
-    return TmplDynGetAttributeSets(outer, ppAttributeSets);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* pPresent) try {
-    ZQ_METHOD_FRAME();
-    if (!pPresent) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
-    return TmplDynIsAttributeSetPresent(outer, name, pPresent);
-  } ZQ_MEMBER_CATCH
+    return AttributeSetsOf(this->Self(), ppAttributeSets);
+  }
+  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* pPresent) {
+    return IsAttributeSetPresentOn(this->Self(), name, pPresent);
+  }
 
  protected:
   // The outer object, or null when the object has none.
@@ -196,47 +184,42 @@ class VariableMembers : public Base {
 class CDSuppressVariable
     : public AutomationObject<CDSuppressVariable, ISuppressVariableAuto, VariableMembers> {
  public:
-  static constexpr const IID& kDispIID = DIID_SuppressVariable;
-  static constexpr const IID& kVtblIID = IID_ISuppressVariableAuto;
-  static constexpr SourceFile kSource{kPath, "CDSuppressVariable::ISuppressVariableAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ISuppressVariableAuto>(kPath);
   static constexpr int kParentLine = 496;
   static constexpr int kDeleteLine = 598;
 
   // VARIANT_FALSE for a value of exactly 0.0, VARIANT_TRUE for any other.
-  STDMETHODIMP get_Suppress(VARIANT_BOOL* pSuppress) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Suppress(VARIANT_BOOL* pSuppress) override {
     ComPtr<IVariableValue> variable;
     RETURN_IF_FAILED(ReportedInternal(pSuppress != nullptr, &variable, __func__, 516, 519));
     DOUBLE value = 0.0;
-    RETURN_IF_FAILED(ReportIfFailed(variable->GetValue(&value), ZQ_SITE(522)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(522), variable->GetValue(&value));
     *pSuppress = value == 0.0 ? VARIANT_FALSE : VARIANT_TRUE;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // Sets 1.0 for any non-zero input and 0.0 for zero, announced (216) and
   // completed (217), in the part-modelling bracket.
-  STDMETHODIMP put_Suppress(VARIANT_BOOL suppress) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP put_Suppress(VARIANT_BOOL suppress) override {
     ComPtr<IVariableValue> variable;
     RETURN_IF_FAILED(ReportedInternal(true, &variable, __func__, 543, 546));
     IUnknown* outer = Outer();
     PartModellingBracket bracket(outer);
     RETURN_IF_FAILED(host::BeginInterfaceChange(outer, &IID_IVariableValue));
-    RETURN_IF_FAILED(ReportIfFailed(variable->SetValue(suppress != 0 ? 1.0 : 0.0), ZQ_SITE(550)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(550), variable->SetValue(suppress != 0 ? 1.0 : 0.0));
     return CompleteChange();
-  } ZQ_MEMBER_CATCH
+  }
 
   // The feature the variable belongs to; null (S_OK) when it has none.
-  STDMETHODIMP GetFeature(IDispatch** ppFeature) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetFeature(IDispatch** ppFeature) override {
     if (ppFeature) *ppFeature = nullptr;
     ComPtr<IVariableInternal> variable;
     RETURN_IF_FAILED(ReportedInternal(ppFeature != nullptr, &variable, __func__, 571, 574));
     ComPtr<IUnknown> feature;
-    RETURN_IF_FAILED(ReportIfFailed(variable->GetFeature(feature.put()), ZQ_SITE(576)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(576), variable->GetFeature(feature.put()));
     if (!feature) return S_OK;
     return DispatchDirect(feature.Get(), ppFeature, ZQ_SITE(581));
-  } ZQ_MEMBER_CATCH
+  }
 };
 
 // ---------------------------------------------------------------- CDAdjustableDefinition
@@ -259,29 +242,25 @@ HRESULT ReplaceAdjustables(IAdjustablesInternal* adjustables, const AdjustableEn
 class CDAdjustableDefinition
     : public AutomationObject<CDAdjustableDefinition, IAdjustableDefinitionAuto, VariableMembers> {
  public:
-  static constexpr const IID& kDispIID = DIID_AdjustableDefinition;
-  static constexpr const IID& kVtblIID = IID_IAdjustableDefinitionAuto;
-  static constexpr SourceFile kSource{kPath, "CDAdjustableDefinition::IAdjustableDefinitionAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IAdjustableDefinitionAuto>(kPath);
   static constexpr int kParentLine = 53;
   static constexpr int kDeleteLine = 232;
 
   // The adjustable objects (entries without an object are skipped) as a new
   // array of IDispatch, their names as a new array of texts when a holder for
   // them is given, and their count, written once both arrays are made.
-  STDMETHODIMP GetAdjustables(LONG* pCount, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetAdjustables(LONG* pCount, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override {
     ComPtr<IAdjustablesInternal> adjustables;
     RETURN_IF_FAILED(ReportedInternal(pCount && ppObjects, &adjustables, __func__, 81, 84));
     OwnedEntrySequence entries;
-    RETURN_IF_FAILED(ReportIfFailed(adjustables->GetAdjustables(entries.get()), ZQ_SITE(87)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(87), adjustables->GetAdjustables(entries.get()));
     std::vector<ComPtr<IDispatch>> objects;
     std::vector<BStr> names;
     for (const AdjustableEntry* entry = entries.get()->first; entry != entries.get()->last; ++entry) {
       if (!entry->object) continue;
       ComPtr<IDispatch> object;
-      HRESULT hr = entry->object->QueryInterface(IID_IDispatch, object.put_void());
-      if (SUCCEEDED(hr) && !object) hr = E_POINTER;
-      RETURN_IF_FAILED(ReportIfFailed(hr, ZQ_SITE(95)));
+      const HRESULT hr = entry->object->QueryInterface(IID_IDispatch, object.put_void());
+      RETURN_IF_FAILED_AT(ZQ_SITE(95), Delivered(hr, object.Get()));
       objects.push_back(std::move(object));
       names.emplace_back(std::u16string_view(entry->name.GetText(), entry->name.GetNumChars()));
       if (!names.back().Get()) return E_OUTOFMEMORY;
@@ -289,7 +268,7 @@ class CDAdjustableDefinition
     const LONG count = static_cast<LONG>(objects.size());
     std::vector<IDispatch*> objectPointers;
     for (const ComPtr<IDispatch>& object : objects) objectPointers.push_back(object.Get());
-    RETURN_IF_FAILED(ReportIfFailed(PutValuesInSafeArray(count, objectPointers.data(), ppObjects), ZQ_SITE(105)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(105), PutValuesInSafeArray(count, objectPointers.data(), ppObjects));
     if (ppNames) {
       std::vector<BSTR> namePointers;
       for (const BStr& name : names) namePointers.push_back(name.Get());
@@ -302,13 +281,12 @@ class CDAdjustableDefinition
     }
     *pCount = count;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // Replaces the list with the first count objects of the array, each under
   // the name at its index when names are given, in the part-modelling
   // bracket. When the host cannot take the new list the old one stays.
-  STDMETHODIMP SetAdjustables(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP SetAdjustables(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppNames) override {
     const bool arraysSound = ppObjects && SUCCEEDED(CheckClientArray(count, *ppObjects, ClientElements::Objects)) &&
                              (!ppNames || SUCCEEDED(CheckClientArray(count, *ppNames, ClientElements::Texts)));
     ComPtr<IAdjustablesInternal> adjustables;
@@ -322,26 +300,24 @@ class CDAdjustableDefinition
     for (LONG i = 0; i < count; ++i) {
       auto* object = static_cast<IUnknown*>(objects[i]);
       AdjustableEntry entry;
-      HRESULT hr = object ? object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&entry.object))
-                          : E_INVALIDARG;
-      if (SUCCEEDED(hr) && !entry.object) hr = E_POINTER;
-      RETURN_IF_FAILED(ReportIfFailed(hr, ZQ_SITE(170)));
+      const HRESULT hr =
+          object ? object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&entry.object)) : E_INVALIDARG;
+      RETURN_IF_FAILED_AT(ZQ_SITE(170), Delivered(hr, entry.object));
       if (ppNames) entry.name.AssignBSTR(static_cast<BSTR>(names[i]));
       RETURN_IF_FAILED(AppendAdjustableEntry(entries.get(), entry));
     }
-    RETURN_IF_FAILED(ReportIfFailed(ReplaceAdjustables(adjustables.Get(), entries.get()), ZQ_SITE(183)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(183), ReplaceAdjustables(adjustables.Get(), entries.get()));
     return CompleteChange();
-  } ZQ_MEMBER_CATCH
+  }
 
   // Empties the list, in the part-modelling bracket.
-  STDMETHODIMP RemoveAllAdjustables() override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP RemoveAllAdjustables() override {
     ComPtr<IAdjustablesInternal> adjustables;
     RETURN_IF_FAILED(ReportedInternal(true, &adjustables, __func__, 207, 210));
     PartModellingBracket bracket(Outer());
-    RETURN_IF_FAILED(ReportIfFailed(adjustables->RemoveAllAdjustables(), ZQ_SITE(213)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(213), adjustables->RemoveAllAdjustables());
     return CompleteChange();
-  } ZQ_MEMBER_CATCH
+  }
 };
 
 // ---------------------------------------------------------------- CDMeasureVariable
@@ -385,34 +361,28 @@ HRESULT GeometryDispatch(IUnknown* geometry, IDispatch** ppOut, const ReportSite
 
 class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVariableAuto, VariableMembers> {
  public:
-  static constexpr const IID& kDispIID = DIID_MeasureVariable;
-  static constexpr const IID& kVtblIID = IID_IMeasureVariableAuto;
-  static constexpr SourceFile kSource{kPath, "CDMeasureVariable::IMeasureVariableAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IMeasureVariableAuto>(kPath);
   static constexpr int kParentLine = 275;
   static constexpr int kDeleteLine = 452;
 
-  STDMETHODIMP get_MeasureType(LONG* pType) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_MeasureType(LONG* pType) override {
     return TypeFromFlags(pType, kMeasureTypes, "get_MeasureType", {295, 298, 301, 323});
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP get_ValueType(LONG* pType) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_ValueType(LONG* pType) override {
     return TypeFromFlags(pType, kValueTypes, "get_ValueType", {341, 344, 346, 353});
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP get_Value(DOUBLE* pValue) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Value(DOUBLE* pValue) override {
     ComPtr<IVariableValue> variable;
     RETURN_IF_FAILED(ReportedInternal(pValue != nullptr, &variable, __func__, 370, 373));
     return ReportIfFailed(variable->GetValue(pValue), ZQ_SITE(376));
-  } ZQ_MEMBER_CATCH
+  }
 
   // The geometries measured between, each into its output where both are
   // there (the third as a VT_DISPATCH VARIANT); every output given is
   // emptied first.
-  STDMETHODIMP GetGeometries(IDispatch** ppFirst, IDispatch** ppSecond, VARIANT* pThird) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetGeometries(IDispatch** ppFirst, IDispatch** ppSecond, VARIANT* pThird) override {
     if (ppFirst) *ppFirst = nullptr;
     if (ppSecond) *ppSecond = nullptr;
     if (pThird) VariantInit(pThird);
@@ -422,8 +392,7 @@ class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVar
     ComPtr<IUnknown> first;
     ComPtr<IUnknown> second;
     ComPtr<IUnknown> third;
-    RETURN_IF_FAILED(ReportIfFailed(variable->GetMeasurement(&flags, first.put(), second.put(), third.put()),
-                                    ZQ_SITE(404)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(404), variable->GetMeasurement(&flags, first.put(), second.put(), third.put()));
     if (first && ppFirst) RETURN_IF_FAILED(GeometryDispatch(first.Get(), ppFirst, ZQ_SITE(413)));
     if (second && ppSecond) RETURN_IF_FAILED(GeometryDispatch(second.Get(), ppSecond, ZQ_SITE(423)));
     if (third && pThird) {
@@ -433,7 +402,7 @@ class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVar
       pThird->pdispVal = dispatch;
     }
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
  private:
   // The type the variable's flags mean (IVariableInternal slot 8), reported
@@ -443,8 +412,7 @@ class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVar
     ComPtr<IVariableInternal> variable;
     RETURN_IF_FAILED(ReportedInternal(pType != nullptr, &variable, member, lines.argument, lines.query));
     LONG flags = 0;
-    RETURN_IF_FAILED(
-        ReportIfFailed(variable->GetMeasurement(&flags, nullptr, nullptr, nullptr), Site(member, lines.call)));
+    RETURN_IF_FAILED_AT(Site(member, lines.call), variable->GetMeasurement(&flags, nullptr, nullptr, nullptr));
     const LONG type = TypeOfFlags(flags, meanings);
     if (type == 0) return ReportFailure(E_FAIL, Site(member, lines.meaningless));
     *pType = type;

@@ -1,5 +1,5 @@
 // The weldment document (CDWeldmentDocument): the members it shares with the
-// part and sheet-metal documents (docmembers.h), its five numbered global
+// part and sheet-metal documents (DocumentMembers.h), its five numbered global
 // parameters, and its own object getter over the host part document's slot 37.
 #include "documents/DocumentMembers.h"
 #include "idl/documents.h"
@@ -10,9 +10,7 @@ class CDWeldmentDocument
   using P = IPartDocumentInternal;
 
  public:
-  static constexpr const IID& kDispIID = DIID_WeldmentDocument;
-  static constexpr const IID& kVtblIID = IID_IWeldmentDocumentAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdwelddoc", "CDWeldmentDocument::IWeldmentDocumentAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IWeldmentDocumentAuto>(".\\src\\Cdwelddoc");
   static constexpr DocumentOptions kDocument{};
   // 1 and 2: document values; 3: the document's parameter variable for the
   // argument 0; 4 and 5: the material type and the bead material name.

@@ -88,13 +88,57 @@ class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
   double angle[2] = {};
   std::u16string componentName;
   Enumeration* objectsAtPoint = nullptr;  // not counted: the test keeps it
-  // The objects of the last measurement (first, second, third), not counted.
+  // The physical properties the host holds: GetUserPhysicalProperties fills
+  // the record with them where set (not owned).
+  const PhysicalPropertiesRecord* physicalProperties = nullptr;
+  // What the last calls were given, by address (none counted): the objects of
+  // the last measurement (first, second, third) and of the two points, the
+  // objects by kind, the object, plane and coordinates of the objects at a point,
+  // the feature library's list, and the arrays the last physical-properties
+  // write handed over (vector1, vector2, full symmetric matrix, vector3,
+  // matrix, vector4; empty where null).
   IUnknown* measured[3] = {};
+  IUnknown* pointObjects[2] = {};
+  IUnknown* kindObjects[3] = {};
+  IUnknown* pointObject = nullptr;
+  IUnknown* pointPlane = nullptr;
+  std::vector<double> coordinates;
+  IUnknown* libraryList = nullptr;
+  std::vector<std::vector<double>> written;
 
-  STDMETHODIMP GetTwoPoints(IUnknown* first, IUnknown* second, LONG value, DOUBLE* sixValues) override {
+  STDMETHODIMP GetTwoPoints(IUnknown* first, IUnknown* second, LONG_PTR value, DOUBLE* sixValues) override {
     const HRESULT hr = Base::GetTwoPoints(first, second, value, sixValues);
+    pointObjects[0] = first;
+    pointObjects[1] = second;
     if (SUCCEEDED(hr)) std::copy(twoPoints, twoPoints + 6, sixValues);
     return hr;
+  }
+  STDMETHODIMP SetObjectOfKind(IUnknown* kind0, IUnknown* kind1, IUnknown* kind2) override {
+    kindObjects[0] = kind0;
+    kindObjects[1] = kind1;
+    kindObjects[2] = kind2;
+    return Base::SetObjectOfKind(kind0, kind1, kind2);
+  }
+  STDMETHODIMP CreateFeatureLibrary(LONG_PTR value, IUnknown* objects) override {
+    libraryList = objects;
+    return Base::CreateFeatureLibrary(value, objects);
+  }
+  STDMETHODIMP GetUserPhysicalProperties(void* reserved, PhysicalPropertiesRecord* record) override {
+    const HRESULT hr = Base::GetUserPhysicalProperties(reserved, record);
+    if (SUCCEEDED(hr) && physicalProperties) *record = *physicalProperties;
+    return hr;
+  }
+  STDMETHODIMP SetUserPhysicalProperties(LONG_PTR reserved1, LONG_PTR reserved2, LONG scalar1, LONG scalar2,
+                                         LONG scalar3, const DOUBLE* vector1, const DOUBLE* vector2,
+                                         const DOUBLE* symmetric, const DOUBLE* vector3, const DOUBLE* matrix,
+                                         const DOUBLE* vector4, LONG_PTR reserved3) override {
+    const DOUBLE* arrays[6] = {vector1, vector2, symmetric, vector3, matrix, vector4};
+    const std::size_t sizes[6] = {3, 3, 9, 3, 9, 3};
+    written.clear();
+    for (int i = 0; i < 6; ++i)
+      written.emplace_back(arrays[i] ? std::vector<double>(arrays[i], arrays[i] + sizes[i]) : std::vector<double>());
+    return Base::SetUserPhysicalProperties(reserved1, reserved2, scalar1, scalar2, scalar3, vector1, vector2,
+                                           symmetric, vector3, matrix, vector4, reserved3);
   }
   STDMETHODIMP MeasureAngle(IUnknown* first, IUnknown* second, DOUBLE* value1, DOUBLE* value2,
                             IUnknown* third) override {
@@ -127,6 +171,9 @@ class PartDocumentRecorder : public rig::Recorder<IPartDocumentInternal> {
   STDMETHODIMP GetObjectsAtPoint(IUnknown* object, IUnknown* plane, const DOUBLE* point,
                                  IObjectsAtPoint** ppObjects) override {
     const HRESULT hr = Base::GetObjectsAtPoint(object, plane, point, ppObjects);
+    pointObject = object;
+    pointPlane = plane;
+    coordinates.assign(point, point + 3);
     if (SUCCEEDED(hr) && objectsAtPoint) {
       objectsAtPoint->AddRef();
       *ppObjects = objectsAtPoint;

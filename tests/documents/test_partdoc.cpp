@@ -26,6 +26,23 @@ namespace {
 using docfake::Document;
 using docfake::Reported;
 
+// The identity (IUnknown) of an object a host call was given; null for none.
+IUnknown* IdentityOf(IUnknown* object) {
+  if (!object) return nullptr;
+  ComPtr<IUnknown> identity;
+  EXPECT_EQ(S_OK, object->QueryInterface(IID_IUnknown, identity.put_void()));
+  return identity.Get();  // the object keeps it alive
+}
+
+// A VT_I8 argument.
+VARIANT VarI8(LONGLONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I8;
+  v.llVal = value;
+  return v;
+}
+
 class PartDocumentTest : public rig::ServerTest {
  protected:
   void SetUp() override {
@@ -43,6 +60,100 @@ TEST_F(PartDocumentTest, ForwardingMembersReachTheirSlots) {
        {"GetGlobalParameter", "SetGlobalParameter", "get_ShowCurvatureCombs", "put_ShowCurvatureCombs"})
     elsewhere.push_back(own);
   rig::ExpectSlotTable(doc, {DIID_PartDocument, IID_IPartDocumentAuto, docfake::DocumentRows(), elsewhere});
+}
+
+// A value the members hand on unread is pointer-sized: one above 32 bits (or
+// with its sign) reaches the host whole, early- and late-bound (VT_I8).
+TEST_F(PartDocumentTest, PassThroughValuesReachTheHostWhole) {
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  constexpr LONG_PTR kWide = 0x123456789;  // 4886718345
+  constexpr LONG_PTR kNegative = -0x100000002;
+  struct Case {
+    const char16_t* member;
+    std::function<HRESULT()> early;
+    std::vector<VARIANT> late;
+    const char* call;  // the host's call, as recorded
+  };
+  const Case cases[] = {
+      {u"DocumentSlot7", [&] { return faces.early->DocumentSlot7(kWide); }, {VarI8(kWide)},
+       "IDocumentInternal slot 7 Operation7(4886718345)"},
+      {u"DocumentSlot6", [&] { return faces.early->DocumentSlot6(kNegative); }, {VarI8(kNegative)},
+       "IDocumentInternal slot 6 Operation6(-4294967298, 1)"},
+      {u"DocumentSlot35", [&] { return faces.early->DocumentSlot35(kWide, kNegative, 7); },
+       {VarI8(kWide), VarI8(kNegative), VarI8(7)}, "IDocumentInternal slot 35 Operation35(4886718345, -4294967298, 7)"},
+      {u"PartDocumentSlot70", [&] { return faces.early->PartDocumentSlot70(kWide); }, {VarI8(kWide)},
+       "IPartDocumentInternal slot 70 Operation70(4886718345)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rig::Describe(c.member));
+    doc->ClearCalls();
+    EXPECT_EQ(S_OK, c.early());
+    ASSERT_EQ(1u, doc->Calls().size());
+    EXPECT_EQ(c.call, doc->Calls()[0].Text());
+    doc->ClearCalls();
+    DISPID id = 0;
+    ASSERT_EQ(S_OK, rig::DispIdOf(faces.late.Get(), c.member, &id));
+    EXPECT_EQ(S_OK, rig::InvokeId(faces.late.Get(), id, DISPATCH_METHOD, c.late).hr);
+    ASSERT_EQ(1u, doc->Calls().size());
+    EXPECT_EQ(c.call, doc->Calls()[0].Text());
+  }
+  EXPECT_TRUE(host::ErrorJournal().empty());
+}
+
+// In the type library those values are VT_I8 in every document; counts,
+// kinds, modes and numbers the library reads stay VT_I4.
+TEST(DocumentTypeLibrary, PassThroughValuesArePointerSized) {
+  const std::vector<std::string> wide = {
+      "DocumentSlot6", "DocumentSlot7", "DocumentSlot9", "DocumentSlot11", "DocumentSlot21", "DocumentSlot22",
+      "DocumentSlot23", "DocumentSlot24", "DocumentSlot32", "DocumentSlot33", "DocumentSlot34", "DocumentSlot35",
+      "DocumentSlot36", "DocumentSlot37", "DocumentSlot42", "DocumentSlot44", "SaveCopyAs", "PartDocumentSlot9",
+      "PartDocumentSlot18", "PartDocumentSlot20", "PartDocumentSlot21", "PartDocumentSlot34", "PartDocumentSlot35",
+      "PartDocumentSlot70"};
+  // Members whose first parameter is such a value and whose others are not.
+  const std::vector<std::string> firstOnly = {"CreateFeatureLibrary"};
+  // Members of 32-bit numbers only.
+  const std::vector<std::string> narrow = {"GetGlobalParameter", "GetObjectOfKind", "put_UndoSteps",
+                                           "ApplyPropertyTableArrays", "AddMeasureVariable", "GetObjectsAtPoint"};
+  ComPtr<ITypeLib> library;
+  ASSERT_EQ(S_OK, LoadTypeLibFromPath((rig::ProgramDirectory() + "/PART.tlb").c_str(), library.put()));
+  for (const IID* iid : {&IID_IPartDocumentAuto, &IID_ISheetMetalDocumentAuto, &IID_IWeldmentDocumentAuto}) {
+    SCOPED_TRACE(rig::Describe(*iid));
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(*iid, info.put()));
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+    const WORD functions = attr->cFuncs;
+    info->ReleaseTypeAttr(attr);
+    int found = 0;
+    for (UINT i = 0; i < functions; ++i) {
+      FUNCDESC* desc = nullptr;
+      ASSERT_EQ(S_OK, info->GetFuncDesc(i, &desc));
+      BSTR names[1] = {nullptr};
+      UINT n = 0;
+      info->GetNames(desc->memid, names, 1, &n);
+      std::string name = rig::Describe(names[0]);
+      name = name.substr(1, name.size() - 2);
+      SysFreeString(names[0]);
+      if (desc->invkind == INVOKE_PROPERTYPUT) name = "put_" + name;
+      const auto in = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+      };
+      if (in(wide) || in(firstOnly) || in(narrow)) {
+        ++found;
+        for (SHORT p = 0; p < desc->cParams; ++p) {
+          const VARTYPE vt = desc->lprgelemdescParam[p].tdesc.vt;
+          if (in(wide) || (in(firstOnly) && p == 0)) {
+            EXPECT_EQ(VT_I8, vt) << name << " parameter " << p;
+          } else {
+            EXPECT_NE(VT_I8, vt) << name << " parameter " << p;
+          }
+        }
+      }
+      info->ReleaseFuncDesc(desc);
+    }
+    EXPECT_LT(10, found);
+  }
 }
 
 // ---------------------------------------------------------------- objects the document hands out
@@ -444,6 +555,34 @@ TEST_F(GlobalParameters, ReadConvertsTheClientsVariant) {
   EXPECT_EQ(VT_R8, value.vt);
 }
 
+// A failed read of a document value (1 and 2) is the member's failure, returned
+// unreported; the client's VARIANT is left as it was.
+TEST_F(GlobalParameters, AFailedReadOfADocumentValueIsTheFailure) {
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  struct Case {
+    LONG number;
+    int slot;
+  } const cases[] = {{1, 28}, {2, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    doc_->Answer(IID_IPartDocumentInternal, c.slot).Returns(E_ACCESSDENIED);
+    Variant value;
+    value.vt = VT_I4;
+    value.lVal = 42;
+    EXPECT_EQ(E_ACCESSDENIED, faces.early->GetGlobalParameter(c.number, &value));
+    EXPECT_EQ("VT_I4:42", rig::Describe(value));
+    VARIANT ref;
+    ref.vt = VT_BYREF | VT_VARIANT;
+    ref.pvarVal = &value;
+    rig::LateCall call =
+        rig::Invoke(faces.late.Get(), u"GetGlobalParameter", DISPATCH_METHOD, {rig::VarI4(c.number), ref});
+    EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+    EXPECT_EQ(E_ACCESSDENIED, call.scode);
+    EXPECT_EQ("VT_I4:42", rig::Describe(value));
+  }
+  EXPECT_TRUE(host::ErrorJournal().empty());
+}
+
 TEST_F(GlobalParameters, WriteConvertsAndStores) {
   docfake::Faces faces = docfake::FacesOf(doc_);
   struct Case {
@@ -567,13 +706,27 @@ TEST_F(Measurements, PointsOfTwoObjectsComeAsTwoArrays) {
     EXPECT_EQ(points[i + 3], value);
   }
   EXPECT_EQ("IPartDocumentInternal slot 22 GetTwoPoints(ptr, ptr, 5, out)", doc_->Calls()[0].Text());
+  // The host objects behind the two objects: their identities.
+  EXPECT_EQ(first_->AsUnknown(), part.pointObjects[0]);
+  EXPECT_EQ(second_->AsUnknown(), part.pointObjects[1]);
   EXPECT_EQ(E_INVALIDARG, faces.early->GetPointsOfTwoObjects(first_, nullptr, 5, a.put(), b.put()));
 }
 
 // ---------------------------------------------------------------- objects by kind
+// The document's object map: records the host object it was last asked for.
+class ObjectMapRecorder : public rig::Recorder<IAutomationObjectMap> {
+ public:
+  using Base = rig::Recorder<IAutomationObjectMap>;
+  IUnknown* asked = nullptr;  // not counted
+  STDMETHODIMP GetAutomationObject(IUnknown* hostObject, REFIID riid, void** ppObject) override {
+    asked = hostObject;
+    return Base::GetAutomationObject(hostObject, riid, ppObject);
+  }
+};
+
 TEST_F(PartDocumentTest, ObjectsByKindGoThroughTheDocumentsObjectMap) {
   auto* doc = NewDocument();
-  auto* map = Make<rig::FakeHostObject<rig::Recorder<IAutomationObjectMap>>>("object map", IID_NULL, nullptr);
+  auto* map = Make<rig::FakeHostObject<ObjectMapRecorder>>("object map", IID_NULL, nullptr);
   auto* hostObject = Make<rig::FakeUnknown>("host object");
   auto* automation = Make<rig::FakeDispatch>("automation object");
   map->Answer(IID_IAutomationObjectMap, 22).GiveObject(automation);
@@ -596,9 +749,12 @@ TEST_F(PartDocumentTest, ObjectsByKindGoThroughTheDocumentsObjectMap) {
   EXPECT_EQ(static_cast<IDispatch*>(automation), call.result.pdispVal);
   EXPECT_EQ("IAutomationObjectMap slot 22 GetAutomationObject(ptr, {00020400-0000-0000-C000-000000000046}, out)",
             map->Calls()[0].Text());
+  EXPECT_EQ(hostObject->AsUnknown(), static_cast<ObjectMapRecorder&>(*map).asked);  // the object of kind 2
   doc->ClearCalls();
   EXPECT_EQ(S_OK, faces.early->SetObjectOfKind(0, automation));
   EXPECT_EQ("IPartDocumentInternal slot 42 SetObjectOfKind(ptr, null, null)", doc->Calls()[0].Text());
+  // The host object the map finds behind the automation object.
+  EXPECT_EQ(hostObject->AsUnknown(), static_cast<docfake::PartDocumentRecorder&>(*doc).kindObjects[0]);
   doc->ClearCalls();
   EXPECT_EQ(S_OK, faces.early->SetObjectOfKind(2, nullptr));
   EXPECT_EQ("IPartDocumentInternal slot 42 SetObjectOfKind(null, null, null)", doc->Calls()[0].Text());
@@ -768,9 +924,21 @@ TEST_F(CapturedRelationships, CountAndPresence) {
 }
 
 // ---------------------------------------------------------------- objects at a point, feature libraries
+// The reference planes: record what stands in the face's place of the last plane made.
+class RefPlanesRecorder : public rig::Recorder<IRefPlanesInternal> {
+ public:
+  using Base = rig::Recorder<IRefPlanesInternal>;
+  IUnknown* face = nullptr;  // not counted
+  STDMETHODIMP CreatePlane(IUnknown* f, DOUBLE value, LONG kind, VARIANT v1, VARIANT v2, VARIANT v3, IUnknown** ppPlane,
+                           LONG flag) override {
+    face = f;
+    return Base::CreatePlane(f, value, kind, v1, v2, v3, ppPlane, flag);
+  }
+};
+
 TEST_F(PartDocumentTest, ObjectsAtAPointFillTheAnnouncedCount) {
   auto* doc = NewDocument();
-  auto* planes = Make<rig::FakeHostObject<rig::Recorder<IRefPlanesInternal>>>("reference planes", IID_NULL, nullptr);
+  auto* planes = Make<rig::FakeHostObject<RefPlanesRecorder>>("reference planes", IID_NULL, nullptr);
   auto* plane = Make<rig::FakeUnknown>("plane");
   auto* a = Make<rig::FakeDispatch>("a");
   auto* b = Make<rig::FakeDispatch>("b");
@@ -793,7 +961,14 @@ TEST_F(PartDocumentTest, ObjectsAtAPointFillTheAnnouncedCount) {
   EXPECT_EQ(1, found->Resets());
   EXPECT_EQ("IRefPlanesInternal slot 9 CreatePlane(ptr, 0, 0, VT_EMPTY, VT_EMPTY, VT_EMPTY, out, 0)",
             planes->Calls()[0].Text());
+  // The plane selector stands in the face's place as it is.
+  EXPECT_EQ(reinterpret_cast<IUnknown*>(LONG_PTR{2}), static_cast<RefPlanesRecorder&>(*planes).face);
   EXPECT_EQ("IPartDocumentInternal slot 59 GetObjectsAtPoint(ptr, ptr, ptr, out)", doc->Calls()[1].Text());
+  // The client's object unchanged, the plane made, the point's coordinates.
+  const docfake::PartDocumentRecorder& part = *doc;
+  EXPECT_EQ(static_cast<IUnknown*>(a), part.pointObject);
+  EXPECT_EQ(plane->AsUnknown(), part.pointPlane);
+  EXPECT_EQ((std::vector<double>{1.0, 2.0, 3.0}), part.coordinates);
   objects.Reset();
   // No enumeration: E_FAIL.
   static_cast<docfake::PartDocumentRecorder&>(*doc).objectsAtPoint = nullptr;
@@ -823,6 +998,7 @@ TEST_F(PartDocumentTest, FeatureLibraryChecksTheClientsArray) {
   EXPECT_EQ(S_OK, faces.early->CreateFeatureLibrary(7, 2, &objects));
   EXPECT_EQ(2u, list->Calls().size());
   EXPECT_EQ("IPartDocumentInternal slot 60 CreateFeatureLibrary(7, ptr)", doc->Calls().back().Text());
+  EXPECT_EQ(list->Identity(), IdentityOf(static_cast<docfake::PartDocumentRecorder&>(*doc).libraryList));
   EXPECT_EQ(3u, docfake::ReportLines().size());
   for (const std::string& line : docfake::ReportLines()) EXPECT_EQ(Reported(4710, "CreateFeatureLibrary"), line);
 }
@@ -875,7 +1051,17 @@ class AdjustableDefinitionRecorder : public rig::Recorder<IAdjustablesInternal> 
   }
 };
 using Definition = rig::FakeHostObject<AdjustableDefinitionRecorder>;
-using Variable = rig::FakeHostObject<rig::Recorder<IVariableInternal>>;
+// A host variable: records the objects of its last measurement.
+class VariableRecorder : public rig::Recorder<IVariableInternal> {
+ public:
+  using Base = rig::Recorder<IVariableInternal>;
+  std::vector<IUnknown*> measured;  // first, second, third; not counted
+  STDMETHODIMP SetMeasurement(LONG code, IUnknown* first, IUnknown* second, IUnknown* third) override {
+    measured = {first, second, third};
+    return Base::SetMeasurement(code, first, second, third);
+  }
+};
+using Variable = rig::FakeHostObject<VariableRecorder>;
 
 class AdjustableParts : public PartDocumentTest {
  protected:
@@ -972,12 +1158,16 @@ TEST_F(AdjustableParts, MeasureVariableIsMadeAndMeasured) {
   EXPECT_EQ(face.Get(), got.Get());
   EXPECT_EQ((std::vector<IUnknown*>{first_->AsUnknown(), variable_->Identity()}), persisted_);
   EXPECT_EQ("IVariableInternal slot 6 SetMeasurement(8, ptr, ptr, null)", variable_->Calls()[0].Text());
+  const VariableRecorder& variable = *variable_;
+  EXPECT_EQ((std::vector<IUnknown*>{first_->AsUnknown(), second_->AsUnknown(), nullptr}), variable.measured);
   EXPECT_EQ((std::vector<int>{12053, 12054}), Brackets());
   rig::LateCall call = rig::Invoke(
       faces.late.Get(), u"AddMeasureVariable", DISPATCH_METHOD,
       {rig::VarI4(1), rig::VarI4(0), rig::VarObject(first_), rig::VarObject(second_), rig::VarObject(second_)});
   EXPECT_EQ(face.Get(), call.result.pdispVal);
   EXPECT_EQ("IVariableInternal slot 6 SetMeasurement(2, ptr, ptr, ptr)", variable_->Calls()[1].Text());
+  EXPECT_EQ((std::vector<IUnknown*>{first_->AsUnknown(), second_->AsUnknown(), second_->AsUnknown()}),
+            variable.measured);
   EXPECT_TRUE(deleted_.empty());
   EXPECT_TRUE(host::ErrorJournal().empty());
 }
@@ -1032,18 +1222,26 @@ class PropertyTables : public PartDocumentTest {
 TEST_F(PropertyTables, TerminalsAreRebuiltAndHandedOut) {
   doc_->Answer(IID_IPartDocumentInternal, 17).GiveObject(tables_->AsUnknown());
   docfake::Faces faces = docfake::FacesOf(doc_);
+  // Each is the terminals collection of this document: its parent is the
+  // document's face, its list the document's (empty) terminal tables.
+  const auto expectTerminalsOfTheDocument = [&](IDispatch* terminals) {
+    ASSERT_NE(nullptr, terminals);
+    rig::LateCall parent = rig::Invoke(terminals, u"Parent", DISPATCH_PROPERTYGET);
+    ASSERT_EQ(VT_DISPATCH, parent.result.vt);
+    EXPECT_EQ(faces.late.Get(), parent.result.pdispVal);
+    rig::LateCall count = rig::Invoke(terminals, u"Count", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(VT_I4, count.result.vt);
+    EXPECT_EQ(0, count.result.lVal);
+  };
   {
     ComPtr<IDispatch> terminals;
     EXPECT_EQ(S_OK, faces.early->get_Terminals(terminals.put()));
-    ASSERT_TRUE(terminals);
-    rig::LateCall count = rig::Invoke(terminals.Get(), u"Count", DISPATCH_PROPERTYGET);
-    EXPECT_EQ(VT_I4, count.result.vt);
-    EXPECT_EQ(0, count.result.lVal);
+    expectTerminalsOfTheDocument(terminals.Get());
   }
   EXPECT_EQ("IPartDocumentInternal slot 17 GetTerminalTables(out)", doc_->Calls()[0].Text());
   rig::LateCall call = rig::Invoke(faces.late.Get(), u"Terminals", DISPATCH_PROPERTYGET);
-  EXPECT_EQ(VT_DISPATCH, call.result.vt);
-  EXPECT_NE(nullptr, call.result.pdispVal);
+  ASSERT_EQ(VT_DISPATCH, call.result.vt);
+  expectTerminalsOfTheDocument(call.result.pdispVal);
   call.result.Clear();
   // Tables the document cannot give: the failure, and no terminals.
   doc_->Answer(IID_IPartDocumentInternal, 17).Returns(E_ACCESSDENIED);
@@ -1085,7 +1283,27 @@ TEST_F(PropertyTables, PropertyTableOperationHandsOutTheResultsFace) {
   EXPECT_TRUE(tables_->Calls().empty());
 }
 
+// The record the host fills reaches the client, and what the client writes
+// back reaches the host as the same values.
 TEST_F(PropertyTables, PhysicalPropertiesReachTheDocument) {
+  PhysicalPropertiesRecord record;
+  record.Prepare();
+  record.scalar1 = 1.5;
+  record.scalar2 = 2.5;
+  record.scalar3 = 3.5;
+  const double vector1[3] = {11, 12, 13}, vector2[3] = {21, 22, 23}, vector3[3] = {31, 32, 33},
+               vector4[3] = {41, 42, 43};
+  // Symmetric: m00 m01 m02 / m01 m11 m12 / m02 m12 m22.
+  const double symmetric[9] = {50, 51, 52, 51, 54, 55, 52, 55, 58};
+  const double matrix[9] = {61, 62, 63, 64, 65, 66, 67, 68, 69};
+  std::copy(vector1, vector1 + 3, record.vector1);
+  std::copy(vector2, vector2 + 3, record.vector2);
+  std::copy(vector3, vector3 + 3, record.vector3);
+  std::copy(vector4, vector4 + 3, record.vector4);
+  std::copy(symmetric, symmetric + 9, record.symmetric);
+  std::copy(matrix, matrix + 9, record.matrix);
+  docfake::PartDocumentRecorder& part = *doc_;
+  part.physicalProperties = &record;
   docfake::Faces faces = docfake::FacesOf(doc_);
   double scalars[3] = {9, 9, 9};
   SafeArrayPtr arrays[6];
@@ -1093,13 +1311,20 @@ TEST_F(PropertyTables, PhysicalPropertiesReachTheDocument) {
                                                          arrays[1].put(), arrays[2].put(), arrays[3].put(),
                                                          arrays[4].put(), arrays[5].put()));
   EXPECT_EQ("IPartDocumentInternal slot 39 GetUserPhysicalProperties(null, ptr)", doc_->Calls()[0].Text());
-  EXPECT_EQ(0.0, scalars[2]);
-  const LONG sizes[6] = {3, 3, 6, 3, 9, 3};
-  for (int i = 0; i < 6; ++i) {
+  EXPECT_EQ(1.5, scalars[0]);
+  EXPECT_EQ(2.5, scalars[1]);
+  EXPECT_EQ(3.5, scalars[2]);
+  const auto elements = [](SAFEARRAY* array) {
     LONG upper = -1;
-    SafeArrayGetUBound(arrays[i].Get(), 1, &upper);
-    EXPECT_EQ(sizes[i] - 1, upper) << i;
-  }
+    SafeArrayGetUBound(array, 1, &upper);
+    std::vector<double> values(static_cast<std::size_t>(upper + 1));
+    for (LONG i = 0; i <= upper; ++i) SafeArrayGetElement(array, &i, &values[static_cast<std::size_t>(i)]);
+    return values;
+  };
+  // The symmetric matrix as its six values m00, m11, m22, m01, m02, m12.
+  const std::vector<double> read[6] = {{11, 12, 13}, {21, 22, 23}, {50, 54, 58, 51, 52, 55}, {31, 32, 33},
+                                       {61, 62, 63, 64, 65, 66, 67, 68, 69}, {41, 42, 43}};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(read[i], elements(arrays[i].Get())) << i;
   // What was read is written back.
   doc_->ClearCalls();
   SAFEARRAY* held[6];
@@ -1108,6 +1333,10 @@ TEST_F(PropertyTables, PhysicalPropertiesReachTheDocument) {
                                                          &held[5]));
   EXPECT_EQ("IPartDocumentInternal slot 38 SetUserPhysicalProperties(0, 0, 1, 2, 3, ptr, ptr, ptr, ptr, ptr, ptr, 0)",
             doc_->Calls()[0].Text());
+  // The host gets back what it held, the symmetric matrix whole.
+  const std::vector<std::vector<double>> written = {{11, 12, 13}, {21, 22, 23}, {50, 51, 52, 51, 54, 55, 52, 55, 58},
+                                                    {31, 32, 33}, {61, 62, 63, 64, 65, 66, 67, 68, 69}, {41, 42, 43}};
+  EXPECT_EQ(written, part.written);
 }
 
 }  // namespace
