@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/blocks/StandAlone.h"
+#include "idl/documents.h"
 #include "properties_fakes.h"
 
 namespace {
@@ -412,15 +413,32 @@ TEST_F(TerminalsTest, Lifetime) {
   EXPECT_EQ(1, document_->RefCount());
 }
 
-// The usual "add, then place", late-bound: the terminal that AddTerminal
-// gives is placed after the collection that made it has gone (every
-// get_Terminals makes a new collection).
+// A part document whose automation face is the library's part document:
+// its Terminals makes a new collection on every call.
+class PartDocument : public rig::FakeHostObject<rig::Mock<IDocumentInternal>, rig::Mock<IPartDocumentInternal>> {
+ public:
+  PartDocument(IUnknown* terminalTables, IDispatchObjectFactory* factory)
+      : FakeHostObject("part document with its face", DIID_PartDocument, factory) {
+    ZQ_FAKE_DEFAULT(*this, GetTerminalTables(_))([terminalTables](IUnknown** out) {
+      return rig::GiveTo(out, terminalTables);
+    });
+  }
+};
+
+// The usual "add, then place", late-bound: Set t = doc.Terminals.AddTerminal("T9")
+// then t.SetTerminal edge; the collection that made the terminal has gone
+// before it is placed.
 TEST_F(TerminalsTest, AddThenPlace) {
+  auto* document = Make<::testing::NiceMock<PartDocument>>(tables_->AsUnknown(), factory_.Get());
   auto* edge = Make<Edge>("edge");
-  LateCall added = rig::Invoke(Terminals().Get(), u"AddTerminal", DISPATCH_METHOD, {rig::VarBstr(u"T9")});
+  ComPtr<IDispatch> doc = DispatchOf(document->AsUnknown());
+  LateCall terminals = rig::Invoke(doc.Get(), u"Terminals", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, terminals.result.vt);
+  LateCall added = rig::Invoke(terminals.result.pdispVal, u"AddTerminal", DISPATCH_METHOD, {rig::VarBstr(u"T9")});
+  terminals.result.Clear();
   ASSERT_EQ(S_OK, added.hr);
   ASSERT_EQ(VT_DISPATCH, added.result.vt);
-  EXPECT_EQ(2, document_->RefCount()) << "only the terminal holds the document now";
+  EXPECT_EQ(3, document->RefCount()) << "the test's, the client's and the terminal's";
   VARIANT edgeArgument;
   edgeArgument.vt = VT_DISPATCH;
   edgeArgument.pdispVal = edge;
@@ -432,15 +450,22 @@ TEST_F(TerminalsTest, AddThenPlace) {
   EXPECT_EQ(u"T9", terminalHost_->balloons[0]->text);
   ASSERT_EQ(1u, terminalHost_->moves.size());
   EXPECT_NEAR(0.015 * std::cos(0.7853981633974483), terminalHost_->moves[0].dx, 1e-15);
+  // Its parent: the document's terminals, the added one among them, whose
+  // parent is the document.
   LateCall parent = rig::Invoke(added.result.pdispVal, u"Parent", DISPATCH_PROPERTYGET);
-  ASSERT_EQ(S_OK, parent.hr);
+  ASSERT_EQ(VT_DISPATCH, parent.result.vt);
   LateCall count = rig::Invoke(parent.result.pdispVal, u"Count", DISPATCH_PROPERTYGET);
-  EXPECT_EQ(3, count.result.lVal) << "the document's terminals, the added one among them";
+  EXPECT_EQ(3, count.result.lVal);
+  LateCall grandparent = rig::Invoke(parent.result.pdispVal, u"Parent", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, grandparent.result.vt);
+  EXPECT_EQ(doc.Get(), grandparent.result.pdispVal);
   EXPECT_TRUE(Reports().empty());
+  grandparent.result.Clear();
   parent.result.Clear();
   placed.result.Clear();
   added.result.Clear();
-  EXPECT_EQ(1, document_->RefCount());
+  doc = nullptr;
+  EXPECT_EQ(1, document->RefCount());
   tables_->tables.resize(2);
 }
 
