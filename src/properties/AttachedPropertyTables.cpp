@@ -203,18 +203,11 @@ class CDAttachedPropertyTable
   // The owner of the removed objects' proxies is told (slot 31 with 4);
   // any failure on the way is E_FAIL.
   static HRESULT TellProxyOwner(const JUnknownArray& removed) {
-    JUnknownArray proxies;
-    struct Releaser {
-      JUnknownArray& array;
-      ~Releaser() {
-        for (LONG i = 0; i < array.GetSize(); ++i)
-          if (array[i]) array[i]->Release();
-      }
-    } releaser{proxies};
-    const HRESULT listed = host::GetProxiesOfObjects(&removed, &proxies, 0, 0);
+    OwnedList proxies;
+    const HRESULT listed = host::GetProxiesOfObjects(&removed, proxies.get(), 0, 0);
     if (FAILED(listed)) return E_FAIL;
     IUnknown* proxy = nullptr;
-    for (LONG i = 0; i < proxies.GetSize() && !proxy; ++i) proxy = proxies[i];
+    for (std::size_t i = 0; i < proxies.size() && !proxy; ++i) proxy = proxies[i];
     if (!proxy) return E_FAIL;
     ComPtr<IMultiProxy> multi;
     if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
