@@ -193,7 +193,8 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   using Face = ITerminalAuto;
   static constexpr SourceFile kSource{".\\src\\cterminal", "CTerminal::ITerminalImp"};
 
-  // The collection is the internal object; the table is held beside it.
+  // The collection is the internal object; the table (and the document, see
+  // HoldDocumentOf) are held beside it.
   CTerminal(IUnknown* table, IUnknown* collection) : StandAloneObject(collection), m_table(table) {}
   ~CTerminal() override { ReleaseFaceAndInternal(); }
 
@@ -468,7 +469,8 @@ class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingF
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
     return DispatchOf(&ITerminalImp::GetApplication, ppApplication, ZQ_SITE(61));
   }
-  // The terminals collection.
+  // The terminals collection (or its document's terminals, once the
+  // collection that made the terminal has gone).
   STDMETHODIMP get_Parent(IDispatch** ppParent) override {
     return DispatchOf(&ITerminalImp::GetCollection, ppParent, ZQ_SITE(92));
   }

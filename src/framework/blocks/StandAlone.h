@@ -22,7 +22,8 @@ HRESULT CreatePropertyDefinitionsWrapper(IUnknown* tableDefinition, IUnknown** p
 HRESULT CreateTerminalsWrapper(IUnknown* document, IUnknown** ppObject);
 // CTerminal: one terminal over its terminal table, with the terminals
 // collection that made it (the collection is the object's internal object,
-// the table is held beside it).
+// the table is held beside it, and so is the collection's document when the
+// collection is a CTerminals).
 HRESULT CreateTerminalWrapper(IUnknown* table, IUnknown* collection, IUnknown** ppObject);
 
 // Whether the internal object held in *holder can be used: 1 when the holder
