@@ -9,8 +9,7 @@
 
 class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAttachedPropertiesImp> {
  public:
-  static constexpr const IID& kFaceVtblIID = IID_IAttachedPropertiesAuto;
-  static constexpr const IID& kFaceIID = DIID_AttachedProperties;
+  using Face = IAttachedPropertiesAuto;
   static constexpr SourceFile kSource{".\\src\\Catprops", "CAttachedProperties::IAttachedPropertiesImp"};
 
   static constexpr int kCountLine = 118;
@@ -45,9 +44,7 @@ class CDAttachedProperties
     : public AutomationObject<CDAttachedProperties, IAttachedPropertiesAuto, StandAloneListFace> {
  public:
   using Internal = IAttachedPropertiesImp;
-  static constexpr const IID& kDispIID = DIID_AttachedProperties;
-  static constexpr const IID& kVtblIID = IID_IAttachedPropertiesAuto;
-  static constexpr SourceFile kSource{".\\src\\AthProps", "CDAttachedProperties::IAttachedPropertiesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IAttachedPropertiesAuto>(".\\src\\AthProps");
   static constexpr int kApplicationLine = 76;
   static constexpr int kItemLine = 164;
 };
@@ -57,9 +54,7 @@ ZQ_OBJECT_MAP_ENTRY(CDAttachedProperties)
 class CDAttachedProperty : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
  public:
   using Internal = IPropertyInternal;
-  static constexpr const IID& kDispIID = DIID_AttachedProperty;
-  static constexpr const IID& kVtblIID = IID_IAttachedPropertyAuto;
-  static constexpr SourceFile kSource{".\\src\\AtthProp", "CDAttachedProperty::IAttachedPropertyAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IAttachedPropertyAuto>(".\\src\\AtthProp");
   static constexpr int kApplicationLine = 73;
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedProperty)

@@ -14,6 +14,7 @@
 #include "host/propertyservices.h"
 #include "idl/properties.h"
 #include "idl/properties_face.h"
+#include "framework/blocks/CommonMembers.h"
 #include "framework/blocks/NameText.h"
 #include "framework/blocks/PropertyValue.h"
 #include "framework/blocks/StandAlone.h"
@@ -112,15 +113,12 @@ class CDAttachedPropertyTable
                               NameTextMembers> {
  public:
   using Internal = IAttachedPropertyTableInternal;
-  static constexpr const IID& kDispIID = DIID_AttachedPropertyTable;
-  static constexpr const IID& kVtblIID = IID_IAttachedPropertyTableAuto;
-  static constexpr SourceFile kSource{".\\src\\AtPrpTbl", "CDAttachedPropertyTable::IAttachedPropertyTableAutoImp"};
-  static constexpr int kApplicationLine = 84;
+  static constexpr SourceFile kSource = SourceOf<IAttachedPropertyTableAuto>(".\\src\\AtPrpTbl");
+  static constexpr OwnerOptions kOwner{.applicationLine = 84};
   static constexpr LONG kNameForm = 2;
 
   // The table's objects followed by the objects of the pairs.
-  STDMETHODIMP AddObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP AddObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override {
     RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
     ComPtr<Internal> table;
     RETURN_IF_FAILED(QueryInternal(&table));
@@ -128,11 +126,10 @@ class CDAttachedPropertyTable
     RETURN_IF_FAILED(ReadObjectList(table.Get(), &list));
     RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &list));
     return StoreObjectList(table.Get(), list);
-  } ZQ_MEMBER_CATCH
+  }
 
   // The table's objects as their automation objects, into the caller's array.
-  STDMETHODIMP GetObjects(SAFEARRAY** ppObjects) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetObjects(SAFEARRAY** ppObjects) override {
     if (!ppObjects) return E_INVALIDARG;
     ComPtr<Internal> table;
     RETURN_IF_FAILED(QueryInternal(&table));
@@ -144,57 +141,38 @@ class CDAttachedPropertyTable
       RETURN_IF_FAILED(GetDispatchFromProxy(list[i].Get(), &dispatches[i]));
     }
     return JMPutArrayInUserSafeArrayOfDispatches(dispatches.data(), static_cast<ULONG>(dispatches.size()), ppObjects);
-  } ZQ_MEMBER_CATCH
+  }
 
   // The table's properties as a new stand-alone list, read now.
-  STDMETHODIMP get_AttachedProperties(IDispatch** ppProperties) override try {
-    ZQ_METHOD_FRAME();
-    if (!ppProperties) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    ComPtr<IUnknown> wrapper;
-    RETURN_IF_FAILED(CreateAttachedPropertiesWrapper(outer, wrapper.put()));
-    ComPtr<IAttachedPropertiesImp> properties;
-    RETURN_IF_FAILED(wrapper.As(&properties));
-    RETURN_IF_FAILED(properties->UpdateAttachedPropertiesArray());
-    return DispatchOnSuccess(wrapper.Get(), ppProperties, ZQ_SITE(402));
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP get_AttachedProperties(IDispatch** ppProperties) override {
+    return RunOnOuter(*this, ppProperties != nullptr, [&](IUnknown* outer) {
+      return HandOutStandAlone(&CreateAttachedPropertiesWrapper, outer,
+                               &IAttachedPropertiesImp::UpdateAttachedPropertiesArray, ppProperties, ZQ_SITE(402));
+    });
+  }
 
-  STDMETHODIMP get_ObjectCount(LONG* pCount) override try {
-    ZQ_METHOD_FRAME();
-    if (!pCount) return E_INVALIDARG;
-    *pCount = 0;
-    ComPtr<Internal> table;
-    RETURN_IF_FAILED(QueryInternal(&table));
+  // The count of the table's objects (the list read with it is dropped).
+  STDMETHODIMP get_ObjectCount(LONG* pCount) override {
     Variant scratch;
-    return table->GetObjects(pCount, &scratch);
-  } ZQ_MEMBER_CATCH
+    return Forward(&Internal::GetObjects, Cleared(pCount), &scratch);
+  }
 
-  STDMETHODIMP SetObject(IDispatch* object) override try {
-    ZQ_METHOD_FRAME();
-    if (!object) return E_INVALIDARG;
-    ComPtr<Internal> table;
-    RETURN_IF_FAILED(QueryInternal(&table));
-    ComPtr<IUnknown> identity;
-    RETURN_IF_FAILED(object->QueryInterface(IID_IUnknown, identity.put_void()));
-    return table->SetObject(identity.Get());
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP SetObject(IDispatch* object) override { return Forward(&Internal::SetObject, Identity(object)); }
 
   STDMETHODIMP get_PropertyTableDefinition(IDispatch** ppDefinition) override {
     return GetDispatch(&Internal::GetDefinition, ppDefinition, ZQ_ON_SUCCESS(0));
   }
 
-  STDMETHODIMP Validate(LONG_PTR) override try {
-    ZQ_METHOD_FRAME();
+  // Whether the outer object answers the table's interface.
+  STDMETHODIMP Validate(LONG_PTR) override {
     ComPtr<Internal> table;
     return QueryInternal(&table);
-  } ZQ_MEMBER_CATCH
+  }
 
   // The table's objects less those that match the objects of the pairs (the
   // proxies' owner is told first); the host receives the list even when
   // nothing matched.
-  STDMETHODIMP RemoveObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP RemoveObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override {
     RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
     ComPtr<Internal> table;
     RETURN_IF_FAILED(QueryInternal(&table));
@@ -219,24 +197,17 @@ class CDAttachedPropertyTable
     }
     if (removed.GetSize() > 0) RETURN_IF_FAILED(TellProxyOwner(removed));
     return StoreObjectList(table.Get(), kept);
-  } ZQ_MEMBER_CATCH
+  }
 
  private:
   // The owner of the removed objects' proxies is told (slot 31 with 4);
   // any failure on the way is E_FAIL.
   static HRESULT TellProxyOwner(const JUnknownArray& removed) {
-    JUnknownArray proxies;
-    struct Releaser {
-      JUnknownArray& array;
-      ~Releaser() {
-        for (LONG i = 0; i < array.GetSize(); ++i)
-          if (array[i]) array[i]->Release();
-      }
-    } releaser{proxies};
-    const HRESULT listed = host::GetProxiesOfObjects(&removed, &proxies, 0, 0);
+    OwnedList proxies;
+    const HRESULT listed = host::GetProxiesOfObjects(&removed, proxies.get(), 0, 0);
     if (FAILED(listed)) return E_FAIL;
     IUnknown* proxy = nullptr;
-    for (LONG i = 0; i < proxies.GetSize() && !proxy; ++i) proxy = proxies[i];
+    for (std::size_t i = 0; i < proxies.size() && !proxy; ++i) proxy = proxies[i];
     if (!proxy) return E_FAIL;
     ComPtr<IMultiProxy> multi;
     if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
@@ -268,23 +239,14 @@ HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnk
 }  // namespace
 
 class CDAttachedPropertyTables
-    : public AutomationObject<CDAttachedPropertyTables, IAttachedPropertyTablesAuto> {
+    : public AutomationObject<CDAttachedPropertyTables, IAttachedPropertyTablesAuto, OwnerMembers> {
  public:
   using Internal = IAttachedPropertyTablesInternal;
-  static constexpr const IID& kDispIID = DIID_AttachedPropertyTables;
-  static constexpr const IID& kVtblIID = IID_IAttachedPropertyTablesAuto;
-  static constexpr SourceFile kSource{".\\src\\AtPrpTbs", "CDAttachedPropertyTables::IAttachedPropertyTablesAutoImp"};
-
-  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    return GetDispatch(&Internal::GetApplication, ppApplication, ZQ_ON_SUCCESS(82));
-  }
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    return GetDispatch(&Internal::GetParent, ppParent, ZQ_DIRECT(0));
-  }
+  static constexpr SourceFile kSource = SourceOf<IAttachedPropertyTablesAuto>(".\\src\\AtPrpTbs");
+  static constexpr OwnerOptions kOwner{.applicationLine = 82};
 
   // The number of listed tables.
-  STDMETHODIMP get_Count(LONG* pCount) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Count(LONG* pCount) override {
     if (!pCount) return E_INVALIDARG;
     *pCount = 0;
     ComPtr<Internal> tables;
@@ -298,11 +260,10 @@ class CDAttachedPropertyTables
       if (listed) ++*pCount;
     }
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // A snapshot of the listed tables; a table that cannot be had fails the call.
-  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) override {
     if (!ppEnumerator) return E_INVALIDARG;
     *ppEnumerator = nullptr;
     auto* made = new (std::nothrow)
@@ -310,30 +271,27 @@ class CDAttachedPropertyTables
     if (!made) return ReportFailure(E_OUTOFMEMORY, ZQ_SITE(196));
     ComPtr<IEnumVARIANT> enumerator(made);
     LONG count = 0;
-    HRESULT hr = get_Count(&count);
-    if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(204));
+    RETURN_IF_FAILED_AT(ZQ_SITE(204), get_Count(&count));
     if (count > 0) {
-      hr = made->Allocate(static_cast<ULONG>(count));
-      if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(213));
+      RETURN_IF_FAILED_AT(ZQ_SITE(213), made->Allocate(static_cast<ULONG>(count)));
       for (LONG i = 1; i <= count; ++i) {
         Variant position;
         position.vt = VT_I4;
         position.lVal = i;
         ComPtr<IDispatch> table;
-        hr = Item(position, table.put());
+        HRESULT hr = Item(position, table.put());
         if (SUCCEEDED(hr) && !table) hr = E_POINTER;
         if (SUCCEEDED(hr)) hr = table->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&made->Items()[i - 1]));
-        if (FAILED(hr)) return ReportFailure(hr, ZQ_SITE(222));
+        RETURN_IF_FAILED_AT(ZQ_SITE(222), hr);
       }
     }
     *ppEnumerator = enumerator.Detach();
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // The listed table at a 1-based index; E_INVALIDARG for an index that
   // names none. The output is written on success only.
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
     if (!ppItem) return E_INVALIDARG;
     Variant position;
     if (FAILED(VariantChangeType(&position, &index, 0, VT_I4)) || position.lVal < 1) return E_INVALIDARG;
@@ -349,13 +307,12 @@ class CDAttachedPropertyTables
       if (listed && ++listedSoFar == position.lVal) return DispatchOnSuccess(table.Get(), ppItem, ZQ_SITE(0));
     }
     return E_INVALIDARG;
-  } ZQ_MEMBER_CATCH
+  }
 
   // A new table from a definition over the objects of the pairs (note the
   // order: kinds, then objects), named when a text name is given.
   STDMETHODIMP Add(IDispatch* definition, LONG count, SAFEARRAY** kinds, SAFEARRAY** objects, VARIANT name,
-                   IDispatch** ppTable) override try {
-    ZQ_METHOD_FRAME();
+                   IDispatch** ppTable) override {
     if (!ppTable) return E_INVALIDARG;
     *ppTable = nullptr;
     if (!definition) return E_INVALIDARG;
@@ -384,6 +341,6 @@ class CDAttachedPropertyTables
       }
     }
     return DispatchOnSuccess(table.Get(), ppTable, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedPropertyTables)

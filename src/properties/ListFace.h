@@ -3,12 +3,31 @@
 // 0-based index, the wrapped host object): CDAttachedProperties and
 // CDPropertyDefinitions. The class names its interface (Internal) and the
 // report lines of a failed application query (kApplicationLine) and of a
-// null Item output (kItemLine).
+// null Item output (kItemLine). Also the index adapter of the lists' faces.
 #pragma once
 
 #include "framework/Aggregate.h"
 #include "framework/ObjectConversion.h"
 #include "host/aututil.h"
+
+// A client's index of a stand-alone list (1 for the first element) as the
+// list's 0-based index: converted by the VARIANT-to-long conversion (its
+// failure returned), an index below 1 E_INVALIDARG. Above the count it is the
+// list's to refuse.
+class ListIndex : public adapt::Adapter {
+ public:
+  explicit ListIndex(VARIANT index) : index_(index) {}
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve() {
+    RETURN_IF_FAILED(host::GetLongFromVariant(index_, &position_));
+    return position_ < 1 ? E_INVALIDARG : S_OK;
+  }
+  LONG Pass() const { return position_ - 1; }
+
+ private:
+  VARIANT index_;  // the client's, for the call
+  LONG position_ = 0;
+};
 
 template <class Class, class Base>
 class StandAloneListFace : public Base {
@@ -25,17 +44,9 @@ class StandAloneListFace : public Base {
   STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) { return this->Forward(&Class::Internal::_NewEnum, ppEnumerator); }
 
   // Item(1) is element 0; an index outside 1 .. Count is E_INVALIDARG.
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) {
     if (!ppItem) return ReportFailure(E_INVALIDARG, this->Site("Item", Class::kItemLine));
-    *ppItem = nullptr;
-    ComPtr<typename Class::Internal> list;
-    RETURN_IF_FAILED(this->QueryInternal(&list));
-    LONG position = 0;
-    RETURN_IF_FAILED(host::GetLongFromVariant(index, &position));
-    if (position < 1) return E_INVALIDARG;
-    ComPtr<IUnknown> element;
-    RETURN_IF_FAILED(list->Item(position - 1, element.put()));
-    return DispatchOnSuccess(element.Get(), ppItem, this->Site("Item", 0));
-  } ZQ_MEMBER_CATCH
+    return this->GetDispatch(&Class::Internal::Item, ppItem, ObjectConversion{false, this->Site("Item", 0)}.Cleared(),
+                             ListIndex(index));
+  }
 };

@@ -30,8 +30,7 @@ HRESULT FillDefinitionRecord(AttributeValueRecord* record, LONG type, const VARI
 
 class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, IPropertyDefinitionsImp> {
  public:
-  static constexpr const IID& kFaceVtblIID = IID_IPropertyDefinitionsAuto;
-  static constexpr const IID& kFaceIID = DIID_PropertyDefinitions;
+  using Face = IPropertyDefinitionsAuto;
   static constexpr SourceFile kSource{".\\src\\Cpropdfs", "CPropertyDefinitions::IPropertyDefinitionsImp"};
 
   static constexpr int kCountLine = 121;
@@ -90,30 +89,18 @@ AggregatableBase* NewPropertyDefinitions(IUnknown* tableDefinition) noexcept {
 }
 
 // The face of CPropertyDefinitions: every member forwards to IPropertyDefinitionsImp.
-template <class Class, class Base>
-class DefinitionAdder : public Base {
- public:
-  // The new definition's IDispatch; the index the list gives it stays inside.
-  STDMETHODIMP Add(BSTR name, LONG type, VARIANT value, IDispatch** ppDefinition) try {
-    ZQ_METHOD_FRAME();
-    if (!ppDefinition) return E_INVALIDARG;
-    ComPtr<IPropertyDefinitionsImp> list;
-    RETURN_IF_FAILED(this->QueryInternal(&list));
-    ComPtr<IUnknown> definition;
-    RETURN_IF_FAILED(list->Add(name, type, value, definition.put()));
-    return DispatchOnSuccess(definition.Get(), ppDefinition, this->Site("Add", 0));
-  } ZQ_MEMBER_CATCH
-};
-
 class CDPropertyDefinitions
-    : public AutomationObject<CDPropertyDefinitions, IPropertyDefinitionsAuto, DefinitionAdder, StandAloneListFace> {
+    : public AutomationObject<CDPropertyDefinitions, IPropertyDefinitionsAuto, StandAloneListFace> {
  public:
   using Internal = IPropertyDefinitionsImp;
-  static constexpr const IID& kDispIID = DIID_PropertyDefinitions;
-  static constexpr const IID& kVtblIID = IID_IPropertyDefinitionsAuto;
-  static constexpr SourceFile kSource{".\\src\\PropDefs", "CDPropertyDefinitions::IPropertyDefinitionsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IPropertyDefinitionsAuto>(".\\src\\PropDefs");
   static constexpr int kApplicationLine = 74;
   static constexpr int kItemLine = 160;
+
+  // The new definition's IDispatch; the index the list gives it stays inside.
+  STDMETHODIMP Add(BSTR name, LONG type, VARIANT value, IDispatch** ppDefinition) override {
+    return GetDispatch(&Internal::Add, ppDefinition, ZQ_ON_SUCCESS(0), name, type, value);
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPropertyDefinitions)
 
@@ -122,9 +109,7 @@ class CDPropertyDefinition
     : public AutomationObject<CDPropertyDefinition, IPropertyDefinitionAuto, PropertyMembers> {
  public:
   using Internal = IPropertyInternal;
-  static constexpr const IID& kDispIID = DIID_PropertyDefinition;
-  static constexpr const IID& kVtblIID = IID_IPropertyDefinitionAuto;
-  static constexpr SourceFile kSource{".\\src\\PropDefn", "CDPropertyDefinition::IPropertyDefinitionAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IPropertyDefinitionAuto>(".\\src\\PropDefn");
   static constexpr int kApplicationLine = 71;
 
   STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }

@@ -13,9 +13,10 @@
 //   DllGetClassObject and the factory as an object-map class aggregated over
 //   this object; held until the object goes.
 //
-// A class states its interface, kFaceIID and kFaceVtblIID (the face's
-// dispatch and vtable identifiers) and kSource (its report path and implementation name). Destruction
-// releases the face first, then the internal object, then the elements.
+// A class states its interface, its face's automation interface (Face, whose
+// identity gives the dispatch and vtable identifiers) and kSource (its report
+// path and implementation name). Destruction releases the face first, then
+// the internal object, then the elements.
 #pragma once
 
 #include <vector>
@@ -58,11 +59,12 @@ class StandAloneObject : public AggregatableBase, public standalone_detail::ImpU
     }
     // The face's identifiers: its dispatch identifier, IID_IDispatch, and
     // its vtable interface (for clients that bind early).
-    if (IsEqualIID(riid, Class::kFaceIID) || IsEqualIID(riid, IID_IDispatch) ||
-        IsEqualIID(riid, Class::kFaceVtblIID)) {
+    using FaceIdentity = AutomationIdentity<typename Class::Face>;
+    if (IsEqualIID(riid, FaceIdentity::kDispIID) || IsEqualIID(riid, IID_IDispatch) ||
+        IsEqualIID(riid, FaceIdentity::kVtblIID)) {
       if (!m_pFace) {
         IUnknown* face = nullptr;
-        const HRESULT hr = CreateAutomationObject(CLSID_AutomationServer, Class::kFaceIID, OuterUnknown(), &face);
+        const HRESULT hr = CreateAutomationObject(CLSID_AutomationServer, FaceIdentity::kDispIID, OuterUnknown(), &face);
         if (FAILED(hr)) {
           if (face) face->Release();
           return hr;  // no face yet: the next request tries again

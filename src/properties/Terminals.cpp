@@ -13,6 +13,7 @@
 #include "idl/properties_face.h"
 #include "internal/documents.h"
 #include "framework/blocks/AnsiText.h"
+#include "properties/ListFace.h"
 #include "properties/StandAloneObject.h"
 
 
@@ -24,20 +25,12 @@ constexpr double kOffset = 0.015;
 constexpr double kBaseAngle = 0.7853981633974483;    // 45 degrees
 constexpr double kAngleStep = 0.30543261909900765;  // 17.5 degrees
 
-// hr, reported at the site when it is a failure.
-HRESULT Reported(HRESULT hr, const ReportSite& site) { return FAILED(hr) ? ReportFailure(hr, site) : hr; }
-
-// An interface of an object (QueryNonNull), every failure reported.
-template <class I>
-HRESULT ReportedQuery(IUnknown* object, ComPtr<I>* out, const ReportSite& site) {
-  return Reported(QueryNonNull(object, out), site);
-}
-
 // The back reference of a terminal to the collection that made it: a small
 // counted object that the collection holds and clears when it goes. A
 // terminal holds the link, not the collection, so a collection and its
 // terminals form no cycle, and a terminal that outlives its collection finds
-// it gone (E_FAIL) instead of touching freed memory.
+// it gone instead of touching freed memory. What a terminal needs of its
+// collection after that, the document, it holds itself.
 class TerminalsLink final : public IUnknown {
  public:
   explicit TerminalsLink(IUnknown* collection) : m_collection(collection) {}
@@ -70,8 +63,7 @@ class TerminalsLink final : public IUnknown {
 
 class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
  public:
-  static constexpr const IID& kFaceIID = DIID_Terminals;
-  static constexpr const IID& kFaceVtblIID = IID_ITerminalsAuto;
+  using Face = ITerminalsAuto;
   static constexpr SourceFile kSource{".\\src\\cterminals", "CTerminals::ITerminalsImp"};
   static constexpr int kCountLine = 97;
   static constexpr int kNewEnumLine = 131;
@@ -102,14 +94,13 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
       GUserText text;
       text.AssignBSTR(name);
       ComPtr<IUnknown> document;
-      RETURN_IF_FAILED(Reported(GetDocument(document.put()), site));
+      RETURN_IF_FAILED_AT(site, GetDocument(document.put()));
       if (!document) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> table;
-      RETURN_IF_FAILED(Reported(
-          host::CreateTerminal(document.Get(), text.GetAnsi().c_str(), table.put()), site));
+      RETURN_IF_FAILED_AT(site, host::CreateTerminal(document.Get(), text.GetAnsi().c_str(), table.put()));
       if (!table) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> terminal;
-      RETURN_IF_FAILED(Reported(MakeTerminal(table.Get(), terminal.put()), site));
+      RETURN_IF_FAILED_AT(site, MakeTerminal(table.Get(), terminal.put()));
       *ppTerminal = terminal.Detach();
       return S_OK;
     });
@@ -128,21 +119,21 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
     return RunInFrame([&] { return Rebuild(); });
   }
 
-  // One terminal for each terminal table of the document that has a
-  // property. Ends with the table enumerator's last answer.
+  // The terminals of the document's terminal tables, one for each property
+  // of a table. Ends with the table enumerator's last answer.
   HRESULT Rebuild() {
     const ReportSite site = Site("UpdateTerminalsArray", 302);
     if (!InternalAlive()) return ReportFailure(E_FAIL, site);
     ComPtr<IDocumentInternal> document;
-    RETURN_IF_FAILED(ReportedQuery(m_pInternal, &document, site));
+    RETURN_IF_FAILED_AT(site, QueryNonNull(m_pInternal, &document));
     ComPtr<IPartDocumentInternal> partDocument;
-    RETURN_IF_FAILED(ReportedQuery(document.Get(), &partDocument, site));
+    RETURN_IF_FAILED_AT(site, QueryNonNull(document.Get(), &partDocument));
     ComPtr<IUnknown> terminalTables;
-    RETURN_IF_FAILED(Reported(partDocument->GetTerminalTables(terminalTables.put()), site));
+    RETURN_IF_FAILED_AT(site, partDocument->GetTerminalTables(terminalTables.put()));
     ComPtr<IAttachedPropertyTablesInternal> tables;
-    RETURN_IF_FAILED(ReportedQuery(terminalTables.Get(), &tables, site));
+    RETURN_IF_FAILED_AT(site, QueryNonNull(terminalTables.Get(), &tables));
     ComPtr<IEnumUnknown> enumerator;
-    RETURN_IF_FAILED(Reported(tables->GetTableEnumerator(1, 0, 0, enumerator.put()), site));
+    RETURN_IF_FAILED_AT(site, tables->GetTableEnumerator(1, 0, 0, enumerator.put()));
     if (!enumerator) return ReportFailure(E_POINTER, site);
 
     ClearElements();
@@ -151,22 +142,31 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
       ComPtr<IUnknown> table;
       const HRESULT next = enumerator->Next(1, table.put(), nullptr);
       if (next != S_OK || !table) return next;
-      ComPtr<IPropertyContainerInternal> container;
-      if (FAILED(QueryNonNull(table.Get(), &container))) continue;
-      LONG count = 0;
-      RETURN_IF_FAILED(Reported(container->GetCount(&count), site));
-      if (count <= 0) continue;
-      ScopedValueRecord record;
-      ComPtr<IUnknown> property;
-      RETURN_IF_FAILED(Reported(container->GetProperty(0, record.get(), property.put()), site));
-      ComPtr<IUnknown> identity;
-      RETURN_IF_FAILED(ReportedQuery(property.Get(), &identity, site));
-      ComPtr<IUnknown> terminal;
-      RETURN_IF_FAILED(Reported(MakeTerminal(table.Get(), terminal.put()), site));
+      RETURN_IF_FAILED(AddTerminalsOf(table.Get(), site));
     }
   }
 
  private:
+  // One terminal over the table for each of its properties; a table that is
+  // no property container adds none.
+  HRESULT AddTerminalsOf(IUnknown* table, const ReportSite& site) {
+    ComPtr<IPropertyContainerInternal> container;
+    if (FAILED(QueryNonNull(table, &container))) return S_OK;
+    LONG count = 0;
+    RETURN_IF_FAILED_AT(site, container->GetCount(&count));
+    ScopedValueRecord record;
+    for (LONG i = 0; i < count; ++i) {
+      ComPtr<IUnknown> property;
+      RETURN_IF_FAILED_AT(site, container->GetProperty(i, record.get(), property.put()));
+      ComPtr<IUnknown> identity;
+      RETURN_IF_FAILED_AT(site, QueryNonNull(property.Get(), &identity));
+      ComPtr<IUnknown> terminal;
+      RETURN_IF_FAILED_AT(site, MakeTerminal(table, terminal.put()));
+      record.Clear();
+    }
+    return S_OK;
+  }
+
   // A new terminal over a table, stored in the array.
   HRESULT MakeTerminal(IUnknown* table, IUnknown** ppTerminal) {
     RETURN_IF_FAILED(CreateTerminalWrapper(table, m_link, ppTerminal));
@@ -190,15 +190,42 @@ AggregatableBase* NewTerminals(IUnknown* document) noexcept {
 
 class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
  public:
-  static constexpr const IID& kFaceIID = DIID_Terminal;
-  static constexpr const IID& kFaceVtblIID = IID_ITerminalAuto;
+  using Face = ITerminalAuto;
   static constexpr SourceFile kSource{".\\src\\cterminal", "CTerminal::ITerminalImp"};
 
-  // The collection is the internal object; the table is held beside it.
+  // The collection is the internal object; the table (and the document, see
+  // HoldDocumentOf) are held beside it.
   CTerminal(IUnknown* table, IUnknown* collection) : StandAloneObject(collection), m_table(table) {}
   ~CTerminal() override { ReleaseFaceAndInternal(); }
 
-  STDMETHODIMP GetCollection(IUnknown** ppCollection) override { return InternalObjectMember(ppCollection); }
+  // Holds the document of the collection that makes the terminal (a counted
+  // reference: the document holds neither the terminal nor its collection),
+  // so that the terminal can still be placed, and find its document's
+  // terminals, once that collection has gone.
+  void HoldDocumentOf(IUnknown* collection) {
+    ComPtr<ITerminalsImp> terminals;
+    if (FAILED(QueryNonNull(collection, &terminals))) return;
+    if (FAILED(terminals->GetDocument(m_document.put()))) m_document = nullptr;
+  }
+
+  // The collection that made the terminal; once it has gone, the terminals
+  // of the terminal's document made anew (as the document's get_Terminals
+  // makes them).
+  STDMETHODIMP GetCollection(IUnknown** ppCollection) override {
+    return RunInFrame([&]() -> HRESULT {
+      if (!ppCollection) return E_INVALIDARG;
+      *ppCollection = nullptr;
+      const HRESULT hr = InternalUnknown(ppCollection);
+      if (SUCCEEDED(hr) || !m_document) return hr;
+      ComPtr<IUnknown> terminals;
+      RETURN_IF_FAILED(CreateTerminalsWrapper(m_document.Get(), terminals.put()));
+      ComPtr<ITerminalsImp> imp;
+      RETURN_IF_FAILED(QueryNonNull(terminals.Get(), &imp));
+      RETURN_IF_FAILED(imp->UpdateTerminalsArray());
+      *ppCollection = terminals.Detach();
+      return S_OK;
+    });
+  }
 
   // The text of the table's first property; empty without one.
   STDMETHODIMP get_Name(BSTR* pName) override {
@@ -211,9 +238,9 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       RETURN_IF_FAILED(found);
       if (found == S_OK) {
         char* ansi = nullptr;
-        RETURN_IF_FAILED(Reported(first->GetText(&ansi), site));
+        RETURN_IF_FAILED_AT(site, first->GetText(&ansi));
         BStr wide;
-        RETURN_IF_FAILED(Reported(BstrFromAnsi(ansi, wide.put()), site));
+        RETURN_IF_FAILED_AT(site, BstrFromAnsi(ansi, wide.put()));
         text.AssignBSTR(wide.Get());
       }
       BSTR name = text.get_BSTR();
@@ -223,27 +250,24 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     });
   }
 
-  // Stores the name in the table's first property, then shows it in the
-  // balloon when there is one.
+  // Shows the name in the terminal's balloon. A terminal without a balloon
+  // changes nothing: the name it reads is its table's, which the host's
+  // terminal services keep.
   STDMETHODIMP put_Name(BSTR name) override {
     return RunInFrame([&]() -> HRESULT {
       const ReportSite site = Site("put_Name", 131);
+      if (!m_table) return ReportFailure(E_FAIL, site);
       GUserText text;
       text.AssignBSTR(name);
-      ComPtr<IPropertyInternal> first;
-      const HRESULT found = FirstProperty(&first, site);
-      RETURN_IF_FAILED(found);
-      if (found != S_OK) return ReportFailure(E_FAIL, site);  // nowhere to store the name
-      const std::string ansi = text.GetAnsi();
-      RETURN_IF_FAILED(Reported(first->SetText(ansi.c_str()), site));
       ComPtr<IUnknown> edge, balloon;
-      RETURN_IF_FAILED(Reported(host::GetTerminalPlacement(m_table.Get(), edge.put(), balloon.put()), site));
-      if (!balloon) return S_OK;
+      const HRESULT placed = host::GetTerminalPlacement(m_table.Get(), edge.put(), balloon.put());
+      RETURN_IF_FAILED_AT(site, placed);
+      if (!balloon) return placed;
       ComPtr<IBalloonTextInternal> balloonText;
-      RETURN_IF_FAILED(ReportedQuery(balloon.Get(), &balloonText, site));
+      RETURN_IF_FAILED_AT(site, QueryNonNull(balloon.Get(), &balloonText));
       BStr shown;
-      RETURN_IF_FAILED(Reported(BstrFromAnsi(ansi.c_str(), shown.put()), site));
-      return Reported(balloonText->SetText(shown.Get()), site);
+      RETURN_IF_FAILED_AT(site, BstrFromAnsi(text.GetAnsi().c_str(), shown.put()));
+      return ReportIfFailed(balloonText->SetText(shown.Get()), site);
     });
   }
 
@@ -264,8 +288,8 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       RETURN_IF_FAILED(Placement(ppEdge, &edge, &balloon, site));
       if (!edge) return ReportFailure(E_POINTER, site);
       ComPtr<IAutomationObjectSource> source;
-      RETURN_IF_FAILED(ReportedQuery(edge.Get(), &source, site));
-      RETURN_IF_FAILED(Reported(source->GetAutomationObject(IID_IUnknown, reinterpret_cast<void**>(ppEdge)), site));
+      RETURN_IF_FAILED_AT(site, QueryNonNull(edge.Get(), &source));
+      RETURN_IF_FAILED_AT(site, source->GetAutomationObject(IID_IUnknown, reinterpret_cast<void**>(ppEdge)));
       return *ppEdge ? S_OK : ReportFailure(E_POINTER, site);
     });
   }
@@ -277,7 +301,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       RETURN_IF_FAILED(Placement(ppBalloon, &edge, &balloon, site));
       if (!balloon) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> identity;
-      RETURN_IF_FAILED(ReportedQuery(balloon.Get(), &identity, site));
+      RETURN_IF_FAILED_AT(site, QueryNonNull(balloon.Get(), &identity));
       *ppBalloon = identity.Detach();
       return S_OK;
     });
@@ -293,19 +317,18 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       *ppBalloon = nullptr;
       if (!m_table) return ReportFailure(E_FAIL, site);
       BStr name;
-      RETURN_IF_FAILED(Reported(get_Name(name.put()), site));
+      RETURN_IF_FAILED_AT(site, get_Name(name.put()));
       GUserText hostName;
       hostName.AssignBSTR(name.Get());
       ComPtr<IUnknown> presentEdge, balloon;
-      RETURN_IF_FAILED(
-          Reported(host::GetTerminalPlacement(m_table.Get(), presentEdge.put(), balloon.put()), site));
+      RETURN_IF_FAILED_AT(site, host::GetTerminalPlacement(m_table.Get(), presentEdge.put(), balloon.put()));
       JUnknownArray objects;
-      RETURN_IF_FAILED(Reported(objects.Add(edge), site));
+      RETURN_IF_FAILED_AT(site, objects.Add(edge));
       if (!balloon) RETURN_IF_FAILED(NewBalloon(edge, hostName, &balloon, site));
-      RETURN_IF_FAILED(Reported(objects.Add(balloon.Get()), site));
+      RETURN_IF_FAILED_AT(site, objects.Add(balloon.Get()));
       const std::string ansi = hostName.GetAnsi();
-      RETURN_IF_FAILED(Reported(host::AttachTerminal(2, &objects, ansi.c_str()), site));
-      RETURN_IF_FAILED(Reported(balloon->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppBalloon)), site));
+      RETURN_IF_FAILED_AT(site, host::AttachTerminal(2, &objects, ansi.c_str()));
+      RETURN_IF_FAILED_AT(site, balloon->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppBalloon)));
       return *ppBalloon ? S_OK : ReportFailure(E_POINTER, site);
     });
   }
@@ -314,7 +337,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     return RunInFrame([&]() -> HRESULT {
       const ReportSite site = Site("Delete", 318);
       if (!m_table) return ReportFailure(E_FAIL, site);
-      return Reported(host::DeleteTerminal(m_table.Get()), site);
+      return ReportIfFailed(host::DeleteTerminal(m_table.Get()), site);
     });
   }
 
@@ -334,13 +357,13 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   HRESULT FirstProperty(ComPtr<IPropertyInternal>* first, const ReportSite& site) {
     if (!m_table) return S_FALSE;
     ComPtr<IPropertyContainerInternal> container;
-    RETURN_IF_FAILED(ReportedQuery(m_table.Get(), &container, site));
+    RETURN_IF_FAILED_AT(site, QueryNonNull(m_table.Get(), &container));
     LONG count = 0;
-    RETURN_IF_FAILED(Reported(container->GetCount(&count), site));
+    RETURN_IF_FAILED_AT(site, container->GetCount(&count));
     if (count <= 0) return S_FALSE;
     ComPtr<IUnknown> property;
-    RETURN_IF_FAILED(Reported(container->GetProperty(0, nullptr, property.put()), site));
-    RETURN_IF_FAILED(ReportedQuery(property.Get(), first, site));
+    RETURN_IF_FAILED_AT(site, container->GetProperty(0, nullptr, property.put()));
+    RETURN_IF_FAILED_AT(site, QueryNonNull(property.Get(), first));
     return S_OK;
   }
 
@@ -351,40 +374,48 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     if (!out) return ReportFailure(E_INVALIDARG, site);
     *out = nullptr;
     if (!m_table || host::GetTerminalStatus(m_table.Get()) == 0) return S_FALSE;
-    return Reported(host::GetTerminalPlacement(m_table.Get(), edge->put(), balloon->put()), site);
+    return ReportIfFailed(host::GetTerminalPlacement(m_table.Get(), edge->put(), balloon->put()), site);
+  }
+
+  // The document the terminal belongs to: the one it holds, else its
+  // collection's.
+  HRESULT Document(ComPtr<IUnknown>* document, const ReportSite& site) {
+    if (m_document) return m_document.CopyTo(document->put());
+    ComPtr<IUnknown> collectionUnknown;
+    RETURN_IF_FAILED_AT(site, GetCollection(collectionUnknown.put()));
+    ComPtr<ITerminalsImp> collection;
+    RETURN_IF_FAILED_AT(site, QueryNonNull(collectionUnknown.Get(), &collection));
+    RETURN_IF_FAILED_AT(site, collection->GetDocument(document->put()));
+    return *document ? S_OK : ReportFailure(E_POINTER, site);
   }
 
   // A new balloon on the edge, moved off it and marked as a terminal's.
   HRESULT NewBalloon(IUnknown* edge, const GUserText& name, ComPtr<IUnknown>* balloon, const ReportSite& site) {
-    RETURN_IF_FAILED(Reported(
-        host::CreateTerminalBalloon(m_table.Get(), edge, 0, 2, &name, balloon->put()), site));
+    RETURN_IF_FAILED_AT(site, host::CreateTerminalBalloon(m_table.Get(), edge, 0, 2, &name, balloon->put()));
     if (!*balloon) return ReportFailure(E_POINTER, site);
-    ComPtr<IUnknown> collectionUnknown;
-    RETURN_IF_FAILED(Reported(GetCollection(collectionUnknown.put()), site));
-    ComPtr<ITerminalsImp> collection;
-    RETURN_IF_FAILED(ReportedQuery(collectionUnknown.Get(), &collection, site));
     ComPtr<IUnknown> document;
-    RETURN_IF_FAILED(Reported(collection->GetDocument(document.put()), site));
-    if (!document) return ReportFailure(E_POINTER, site);
+    RETURN_IF_FAILED(Document(&document, site));
     LONG already = 0;
     const HRESULT counted = host::CountTerminalsOnEdge(document.Get(), edge, &already);
     if (FAILED(counted)) already = 0;
     const double angle = kBaseAngle + already * kAngleStep;
-    RETURN_IF_FAILED(
-        Reported(host::MoveBalloon(balloon->Get(), kOffset * std::cos(angle), kOffset * std::sin(angle)), site));
+    RETURN_IF_FAILED_AT(site, host::MoveBalloon(balloon->Get(), kOffset * std::cos(angle), kOffset * std::sin(angle)));
     ComPtr<IBalloonAttributesInternal> attributes;
     if (FAILED(QueryNonNull(balloon->Get(), &attributes))) return S_OK;
     BalloonAttributeBlock block{};
-    RETURN_IF_FAILED(Reported(attributes->GetAttributes(&block), site));
+    RETURN_IF_FAILED_AT(site, attributes->GetAttributes(&block));
     block.words[1] |= BalloonAttributeBlock::kTerminalFlag;
-    return Reported(attributes->SetAttributes(&block), site);
+    return ReportIfFailed(attributes->SetAttributes(&block), site);
   }
 
   ComPtr<IUnknown> m_table;
+  ComPtr<IUnknown> m_document;  // counted; null for a terminal made over no collection
 };
 
 AggregatableBase* NewTerminal(IUnknown* table, IUnknown* collection) noexcept {
-  return new (std::nothrow) CTerminal(table, collection);
+  auto* terminal = new (std::nothrow) CTerminal(table, collection);
+  if (terminal) terminal->HoldDocumentOf(collection);
+  return terminal;
 }
 
 // ---- The faces -------------------------------------------------------------------
@@ -392,121 +423,86 @@ AggregatableBase* NewTerminal(IUnknown* table, IUnknown* collection) noexcept {
 // E_POINTER.
 
 namespace {
-// The face's outer object (the stand-alone object) asked for its interface.
-template <class I>
-HRESULT ReportedImp(const AggregatableBase& face, ComPtr<I>* out, const ReportSite& site) {
-  IUnknown* outer = nullptr;
-  RETURN_IF_FAILED(Reported(face.GetControllingUnknown(&outer), site));
-  return ReportedQuery(outer, out, site);
-}
+// The edge a client places a terminal on, as the terminal takes it: its host
+// reference (kind 5), or, for an object that gives none, its own IUnknown. A
+// null edge is E_INVALIDARG.
+class EdgeReference : public adapt::Adapter {
+ public:
+  explicit EdgeReference(IDispatch* edge) : edge_(edge) {}
+  HRESULT Check() const { return edge_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() {
+    if (SUCCEEDED(GetInternalReferenceByKind(edge_, 5, value_.put())) && value_) return S_OK;
+    value_ = nullptr;
+    return edge_->QueryInterface(IID_IUnknown, value_.put_void());
+  }
+  IUnknown* Pass() const { return value_.Get(); }
 
-// An object a slot gave (hr), handed out as its IDispatch.
-HRESULT ReportedDispatch(HRESULT hr, IUnknown* object, IDispatch** out, const ReportSite& site) {
-  RETURN_IF_FAILED(Reported(hr, site));
-  if (!object) return ReportFailure(E_POINTER, site);
-  IDispatch* dispatch = nullptr;
-  RETURN_IF_FAILED(Reported(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), site));
-  if (!dispatch) return ReportFailure(E_POINTER, site);
-  *out = dispatch;
-  return S_OK;
-}
+ private:
+  IDispatch* edge_;
+  ComPtr<IUnknown> value_;
+};
 }  // namespace
 
-// The members both faces run: the interface asked of the outer object, one
-// slot, the result reported.
+// The one-line forms of both faces, every failure reported at the member's
+// site: an object handed out as its IDispatch (the output cleared first, a
+// missing object E_POINTER), and a slot with its arguments.
 template <class Class, class Base>
 class ReportingFace : public Base {
  protected:
-  // A slot that yields an object, handed out as its IDispatch.
   template <class Imp, class... P, class... A>
   HRESULT DispatchOf(HRESULT (STDMETHODCALLTYPE Imp::*slot)(P...), IDispatch** out, const ReportSite& site,
                      A&&... leading) const {
-    return RunInFrame([&]() -> HRESULT {
-      if (!out) return ReportFailure(E_INVALIDARG, site);
-      *out = nullptr;
-      ComPtr<Imp> imp;
-      RETURN_IF_FAILED(ReportedImp(this->Self(), &imp, site));
-      ComPtr<IUnknown> object;
-      const HRESULT hr = (imp.Get()->*slot)(std::forward<A>(leading)..., object.put());
-      return ReportedDispatch(hr, object.Get(), out, site);
-    });
+    const ObjectConversion unreported = ObjectConversion{false, ReportSite{}}.Cleared();
+    return ReportIfFailed(this->GetDispatch(slot, out, unreported, std::forward<A>(leading)...), site);
   }
-  // A slot with its arguments unchanged.
   template <class Imp, class... P, class... A>
   HRESULT Pass(HRESULT (STDMETHODCALLTYPE Imp::*slot)(P...), const ReportSite& site, A&&... args) const {
-    return RunInFrame([&]() -> HRESULT {
-      ComPtr<Imp> imp;
-      RETURN_IF_FAILED(ReportedImp(this->Self(), &imp, site));
-      return Reported((imp.Get()->*slot)(std::forward<A>(args)...), site);
-    });
-  }
-  // A slot that fills an output, which must not be null.
-  template <class Imp, class T, class... P>
-  HRESULT Fill(HRESULT (STDMETHODCALLTYPE Imp::*slot)(P...), const ReportSite& site, T* output) const {
-    if (!output) return RunInFrame([&] { return ReportFailure(E_INVALIDARG, site); });
-    return Pass(slot, site, output);
+    return ReportIfFailed(this->Forward(slot, std::forward<A>(args)...), site);
   }
 };
 
 class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingFace> {
  public:
   using Internal = ITerminalImp;
-  static constexpr const IID& kDispIID = DIID_Terminal;
-  static constexpr const IID& kVtblIID = IID_ITerminalAuto;
-  static constexpr SourceFile kSource{".\\src\\cdterminal", "CDTerminal::ITerminalAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ITerminalAuto>(".\\src\\cdterminal");
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
     return DispatchOf(&ITerminalImp::GetApplication, ppApplication, ZQ_SITE(61));
   }
-  // The terminals collection.
+  // The terminals collection (or its document's terminals, once the
+  // collection that made the terminal has gone).
   STDMETHODIMP get_Parent(IDispatch** ppParent) override {
     return DispatchOf(&ITerminalImp::GetCollection, ppParent, ZQ_SITE(92));
   }
-  STDMETHODIMP get_Name(BSTR* pName) override { return Fill(&ITerminalImp::get_Name, ZQ_SITE(123), pName); }
+  STDMETHODIMP get_Name(BSTR* pName) override { return Pass(&ITerminalImp::get_Name, ZQ_SITE(123), Output(pName)); }
   STDMETHODIMP put_Name(BSTR name) override { return Pass(&ITerminalImp::put_Name, ZQ_SITE(146), name); }
   STDMETHODIMP get_Status(LONG* pStatus) override {
-    return Fill(&ITerminalImp::GetStatus, ZQ_SITE(169), pStatus);
+    return Pass(&ITerminalImp::GetStatus, ZQ_SITE(169), Output(pStatus));
   }
   STDMETHODIMP get_Edge(IDispatch** ppEdge) override { return Placed(&ITerminalImp::get_Edge, ppEdge, ZQ_SITE(196)); }
   STDMETHODIMP get_Balloon(IDispatch** ppBalloon) override {
     return Placed(&ITerminalImp::get_Balloon, ppBalloon, ZQ_SITE(236));
   }
-
-  // The edge reaches the terminal as its internal reference (kind 5), or as
-  // its own IUnknown when it gives none.
-  STDMETHODIMP SetTerminal(IDispatch* edge, IDispatch** ppBalloon) override try {
-    ZQ_METHOD_FRAME();
-    const ReportSite site = ZQ_SITE(276);
-    if (!ppBalloon || !edge) return ReportFailure(E_INVALIDARG, site);
-    *ppBalloon = nullptr;
-    ComPtr<ITerminalImp> terminal;
-    RETURN_IF_FAILED(ReportedImp(*this, &terminal, site));
-    ComPtr<IUnknown> reference;
-    if (FAILED(GetInternalReferenceByKind(edge, 5, reference.put())) || !reference)
-      RETURN_IF_FAILED(Reported(edge->QueryInterface(IID_IUnknown, reference.put_void()), site));
-    ComPtr<IUnknown> balloon;
-    const HRESULT hr = terminal->SetTerminal(reference.Get(), balloon.put());
-    return ReportedDispatch(hr, balloon.Get(), ppBalloon, site);
-  } ZQ_MEMBER_CATCH
-
+  STDMETHODIMP SetTerminal(IDispatch* edge, IDispatch** ppBalloon) override {
+    return DispatchOf(&ITerminalImp::SetTerminal, ppBalloon, ZQ_SITE(276), EdgeReference(edge));
+  }
   STDMETHODIMP Delete() override { return Pass(&ITerminalImp::Delete, ZQ_SITE(318)); }
 
  private:
-  // get_Edge and get_Balloon: nothing while the terminal is not placed.
+  // get_Edge and get_Balloon: nothing while the terminal is not placed
+  // (status 0).
   HRESULT Placed(HRESULT (STDMETHODCALLTYPE ITerminalImp::*slot)(IUnknown**), IDispatch** out,
                  const ReportSite& site) const {
-    return RunInFrame([&]() -> HRESULT {
-      if (!out) return ReportFailure(E_INVALIDARG, site);
-      *out = nullptr;
-      ComPtr<ITerminalImp> terminal;
-      RETURN_IF_FAILED(ReportedImp(*this, &terminal, site));
-      LONG status = 0;
-      RETURN_IF_FAILED(Reported(terminal->GetStatus(&status), site));
-      if (status == 0) return S_OK;
-      ComPtr<IUnknown> object;
-      const HRESULT hr = (terminal.Get()->*slot)(object.put());
-      return ReportedDispatch(hr, object.Get(), out, site);
-    });
+    if (!out) return ReportFailure(E_INVALIDARG, site);
+    *out = nullptr;
+    ComPtr<ITerminalImp> terminal;
+    RETURN_IF_FAILED_AT(site, QueryInternal(&terminal));
+    LONG status = 0;
+    RETURN_IF_FAILED_AT(site, terminal->GetStatus(&status));
+    if (status == 0) return S_OK;
+    ComPtr<IUnknown> object;
+    RETURN_IF_FAILED_AT(site, (terminal.Get()->*slot)(object.put()));
+    return ReportIfFailed(DispatchOnSuccess(object.Get(), out, ReportSite{}), site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDTerminal)
@@ -514,9 +510,7 @@ ZQ_OBJECT_MAP_ENTRY(CDTerminal)
 class CDTerminals : public AutomationObject<CDTerminals, ITerminalsAuto, ReportingFace> {
  public:
   using Internal = ITerminalsImp;
-  static constexpr const IID& kDispIID = DIID_Terminals;
-  static constexpr const IID& kVtblIID = IID_ITerminalsAuto;
-  static constexpr SourceFile kSource{".\\src\\cdterminals", "CDTerminals::ITerminalsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ITerminalsAuto>(".\\src\\cdterminals");
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
     return DispatchOf(&ITerminalsImp::GetApplication, ppApplication, ZQ_SITE(58));
@@ -525,29 +519,16 @@ class CDTerminals : public AutomationObject<CDTerminals, ITerminalsAuto, Reporti
   STDMETHODIMP get_Parent(IDispatch** ppParent) override {
     return DispatchOf(&ITerminalsImp::GetDocument, ppParent, ZQ_SITE(89));
   }
-  STDMETHODIMP get_Count(LONG* pCount) override {
-    return Fill(&ITerminalsImp::get_Count, ZQ_SITE(119), pCount);
-  }
+  STDMETHODIMP get_Count(LONG* pCount) override { return Pass(&ITerminalsImp::get_Count, ZQ_SITE(119), Output(pCount)); }
+  // A collection that succeeds without an enumerator is E_POINTER.
   STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) override {
-    return Fill(&ITerminalsImp::_NewEnum, ZQ_SITE(142), ppEnumerator);
+    const HRESULT hr = Forward(&ITerminalsImp::_NewEnum, Cleared(ppEnumerator));
+    return ReportIfFailed(Delivered(hr, SUCCEEDED(hr) ? *ppEnumerator : nullptr), ZQ_SITE(142));
   }
-
   // Item(1) is the first terminal; an index outside 1 .. Count is E_INVALIDARG.
-  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override try {
-    ZQ_METHOD_FRAME();
-    const ReportSite site = ZQ_SITE(168);
-    if (!ppItem) return ReportFailure(E_INVALIDARG, site);
-    *ppItem = nullptr;
-    ComPtr<ITerminalsImp> terminals;
-    RETURN_IF_FAILED(ReportedImp(*this, &terminals, site));
-    LONG position = 0;
-    RETURN_IF_FAILED(Reported(host::GetLongFromVariant(index, &position), site));
-    if (position < 1) return ReportFailure(E_INVALIDARG, site);
-    ComPtr<IUnknown> terminal;
-    const HRESULT hr = terminals->Item(position - 1, terminal.put());
-    return ReportedDispatch(hr, terminal.Get(), ppItem, site);
-  } ZQ_MEMBER_CATCH
-
+  STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
+    return DispatchOf(&ITerminalsImp::Item, ppItem, ZQ_SITE(168), ListIndex(index));
+  }
   STDMETHODIMP AddTerminal(BSTR name, IDispatch** ppTerminal) override {
     return DispatchOf(&ITerminalsImp::AddTerminal, ppTerminal, ZQ_SITE(211), name);
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/blocks/StandAlone.h"
+#include "idl/documents.h"
 #include "properties_fakes.h"
 
 namespace {
@@ -184,8 +185,9 @@ class TerminalsTest : public rig::ServerTest {
   std::unique_ptr<TerminalHost> terminalHost_;
 };
 
-// Two terminal tables: Count 2, Item from 1, the names; an added terminal is
-// counted; one terminal per table, whatever its number of properties.
+// Two terminal tables of one property each: Count 2, Item from 1, the names;
+// an added terminal is counted; a table of two properties yields two
+// terminals over that table.
 TEST_F(TerminalsTest, CountItemsAndAdd) {
   auto dispatch = Terminals();
   auto terminals = rig::QueryAs<ITerminalsAuto>(dispatch.Get(), IID_ITerminalsAuto);
@@ -208,15 +210,26 @@ TEST_F(TerminalsTest, CountItemsAndAdd) {
   ComPtr<IDispatch> added;
   ASSERT_EQ(S_OK, terminals->AddTerminal(BStr(u"T3").Get(), added.put()));
   EXPECT_EQ(u"T3", NameOf(rig::QueryAs<ITerminalAuto>(added.Get(), IID_ITerminalAuto).Get()));
-  // A second property in a table adds no terminal; a table without
-  // properties, or that is no property container, adds none.
-  first_->store.properties.push_back(first_->store.properties[0]);
+  // A second property in a table adds a second terminal over that table; a
+  // table without properties, or that is no property container, adds none.
+  auto* second = Make<rig::NiceProperty>("second property", IID_NULL, nullptr, "Side", AttributeValueRecord::kText);
+  second->text = "left";
+  first_->store.properties.push_back(second);
   auto* empty = Make<rig::NiceTable>("empty table", factory_.Get());
   tables_->tables.push_back(empty->AsUnknown());
   auto* foreign = Make<rig::FakeUnknown>("not a container");
   tables_->tables.push_back(foreign);
   EXPECT_TRUE(SUCCEEDED(terminals->get_Count(&count)));
-  EXPECT_EQ(3, count);
+  EXPECT_EQ(4, count);
+  for (LONG index : {1, 2}) {
+    auto terminal = Terminal(terminals.Get(), index);
+    EXPECT_EQ(u"T1", NameOf(terminal.Get())) << "the name is the table's first property";
+    ComPtr<IUnknown> table;
+    EXPECT_EQ(S_OK, rig::QueryAs<ITerminalImp>(DispatchOf(terminal.Get()).Get(), IID_ITerminalImp)
+                        ->GetProperty(table.put()));
+    EXPECT_EQ(first_->AsUnknown(), table.Get());
+  }
+  EXPECT_EQ(u"T2", NameOf(Terminal(terminals.Get(), 3).Get()));
   first_->store.properties.pop_back();
 
   // Count and _NewEnum end with the rebuild's result: the host enumerator's
@@ -294,26 +307,36 @@ TEST_F(TerminalsTest, NotPlaced) {
   ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 196, "CDTerminal::ITerminalAutoImp::get_Edge");
 }
 
-// Renaming stores the name in the table, then shows it in the balloon when
-// there is one.
-TEST_F(TerminalsTest, RenameStoresTheName) {
+// Renaming shows the name in the balloon of a placed terminal; a terminal
+// without a balloon succeeds and changes nothing. The name a terminal reads
+// stays its table's.
+TEST_F(TerminalsTest, RenameShowsTheNameInTheBalloon) {
   auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
   auto first = Terminal(terminals.Get(), 1);
   EXPECT_EQ(S_OK, first->put_Name(BStr(u"Inlet").Get()));
-  EXPECT_EQ(u"Inlet", NameOf(first.Get()));
-  EXPECT_EQ("Inlet", first_->store.properties[0]->text);
+  EXPECT_EQ(u"T1", NameOf(first.Get()));
+  EXPECT_EQ("T1", first_->store.properties[0]->text);
+  EXPECT_TRUE(terminalHost_->balloons.empty());
   auto* edge = Make<Edge>("edge");
   ComPtr<IDispatch> balloon;
   ASSERT_EQ(S_OK, first->SetTerminal(edge, balloon.put()));
+  EXPECT_EQ(u"T1", terminalHost_->balloons[0]->text);
   LateCall late = rig::Invoke(DispatchOf(first.Get()).Get(), u"Name", DISPATCH_PROPERTYPUT, {rig::VarBstr(u"Outlet")});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(u"Outlet", terminalHost_->balloons[0]->text);
-  EXPECT_EQ(u"Outlet", NameOf(first.Get()));
-  // A table without properties has nowhere to keep a name.
-  first_->store.properties.clear();
-  EXPECT_EQ(E_FAIL, first->put_Name(BStr(u"Lost").Get()));
-  EXPECT_EQ(2u, Reports().size());  // the terminal's report and its face's
-  EXPECT_EQ(u"", NameOf(first.Get()));
+  EXPECT_EQ(u"T1", NameOf(first.Get()));
+  EXPECT_EQ("T1", first_->store.properties[0]->text);
+  // A balloon that cannot show a text fails the rename, reported by the
+  // terminal and its face.
+  EXPECT_CALL(*terminalHost_->balloons[0], SetText(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_EQ(E_ACCESSDENIED, first->put_Name(BStr(u"Lost").Get()));
+  ASSERT_EQ(2u, Reports().size());
+  EXPECT_EQ("CTerminal::ITerminalImp::put_Name", Reports()[0].memberName);
+  EXPECT_EQ(131, Reports()[0].line);
+  EXPECT_EQ("CDTerminal::ITerminalAutoImp::put_Name", Reports()[1].memberName);
+  EXPECT_EQ(146, Reports()[1].line);
+  host::ClearErrorJournal();
+  EXPECT_EQ(u"Outlet", terminalHost_->balloons[0]->text);
 }
 
 // Parents, the application, Delete and the table behind a terminal.
@@ -343,14 +366,15 @@ TEST_F(TerminalsTest, ParentsAndSingleMembers) {
 }
 
 // Releasing every client reference frees the collection and its terminals
-// (each holds its table, the collection the document); a terminal kept by a
-// client outlives its collection and finds it gone instead of reaching freed
-// memory.
+// (each holds its table and the document, the collection the document); a
+// terminal kept by a client outlives its collection and keeps what it needs
+// of it: its parent is its document's terminals made anew, and it can still
+// be placed.
 TEST_F(TerminalsTest, Lifetime) {
   {
     auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
     auto first = Terminal(terminals.Get(), 1);
-    EXPECT_EQ(2, document_->RefCount());
+    EXPECT_EQ(4, document_->RefCount()) << "the test's, the collection's and each terminal's";
     EXPECT_EQ(2, first_->RefCount());
     EXPECT_EQ(2, second_->RefCount());
   }
@@ -363,19 +387,86 @@ TEST_F(TerminalsTest, Lifetime) {
     auto terminals = rig::QueryAs<ITerminalsAuto>(Terminals().Get(), IID_ITerminalsAuto);
     kept = Terminal(terminals.Get(), 2);
   }
-  EXPECT_EQ(1, document_->RefCount()) << "the collection went with its last client reference";
+  EXPECT_EQ(2, document_->RefCount()) << "the collection went with its last client reference";
   EXPECT_EQ(1, first_->RefCount());
   EXPECT_EQ(2, second_->RefCount());
-  ComPtr<IDispatch> parent;
-  EXPECT_EQ(E_FAIL, kept->get_Parent(parent.put()));
-  ExpectOneReport(E_FAIL, ".\\src\\cdterminal", 92, "CDTerminal::ITerminalAutoImp::get_Parent");
+  {
+    ComPtr<IDispatch> parent;
+    ASSERT_EQ(S_OK, kept->get_Parent(parent.put()));
+    auto terminals = rig::QueryAs<ITerminalsAuto>(parent.Get(), IID_ITerminalsAuto);
+    EXPECT_EQ(u"T2", NameOf(Terminal(terminals.Get(), 2).Get()));
+    ComPtr<IDispatch> document;
+    EXPECT_EQ(S_OK, terminals->get_Parent(document.put()));
+    EXPECT_EQ(static_cast<IDispatch*>(document_), document.Get());
+  }
+  EXPECT_EQ(2, document_->RefCount()) << "the new collection went too";
   EXPECT_EQ(u"T2", NameOf(kept.Get()));
   auto* edge = Make<Edge>("edge");
   ComPtr<IDispatch> balloon;
-  EXPECT_EQ(E_FAIL, kept->SetTerminal(edge, balloon.put())) << "a new balloon needs the collection's document";
-  host::ClearErrorJournal();
+  EXPECT_EQ(S_OK, kept->SetTerminal(edge, balloon.put()));
+  EXPECT_EQ(1u, terminalHost_->moves.size());
+  EXPECT_EQ(edge->AsUnknown(), terminalHost_->state[second_->AsUnknown()].edge.Get());
+  EXPECT_TRUE(Reports().empty());
+  balloon = nullptr;
   kept = nullptr;
   EXPECT_EQ(1, second_->RefCount());
+  EXPECT_EQ(1, document_->RefCount());
+}
+
+// A part document whose automation face is the library's part document:
+// its Terminals makes a new collection on every call.
+class PartDocument : public rig::FakeHostObject<rig::Mock<IDocumentInternal>, rig::Mock<IPartDocumentInternal>> {
+ public:
+  PartDocument(IUnknown* terminalTables, IDispatchObjectFactory* factory)
+      : FakeHostObject("part document with its face", DIID_PartDocument, factory) {
+    ZQ_FAKE_DEFAULT(*this, GetTerminalTables(_))([terminalTables](IUnknown** out) {
+      return rig::GiveTo(out, terminalTables);
+    });
+  }
+};
+
+// The usual "add, then place", late-bound: Set t = doc.Terminals.AddTerminal("T9")
+// then t.SetTerminal edge; the collection that made the terminal has gone
+// before it is placed.
+TEST_F(TerminalsTest, AddThenPlace) {
+  auto* document = Make<::testing::NiceMock<PartDocument>>(tables_->AsUnknown(), factory_.Get());
+  auto* edge = Make<Edge>("edge");
+  ComPtr<IDispatch> doc = DispatchOf(document->AsUnknown());
+  LateCall terminals = rig::Invoke(doc.Get(), u"Terminals", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, terminals.result.vt);
+  LateCall added = rig::Invoke(terminals.result.pdispVal, u"AddTerminal", DISPATCH_METHOD, {rig::VarBstr(u"T9")});
+  terminals.result.Clear();
+  ASSERT_EQ(S_OK, added.hr);
+  ASSERT_EQ(VT_DISPATCH, added.result.vt);
+  EXPECT_EQ(3, document->RefCount()) << "the test's, the client's and the terminal's";
+  VARIANT edgeArgument;
+  edgeArgument.vt = VT_DISPATCH;
+  edgeArgument.pdispVal = edge;
+  LateCall placed = rig::Invoke(added.result.pdispVal, u"SetTerminal", DISPATCH_METHOD, {edgeArgument});
+  ASSERT_EQ(S_OK, placed.hr);
+  ASSERT_EQ(VT_DISPATCH, placed.result.vt);
+  ASSERT_EQ(1u, terminalHost_->balloons.size());
+  EXPECT_EQ(static_cast<IDispatch*>(terminalHost_->balloons[0]), placed.result.pdispVal);
+  EXPECT_EQ(u"T9", terminalHost_->balloons[0]->text);
+  ASSERT_EQ(1u, terminalHost_->moves.size());
+  EXPECT_NEAR(0.015 * std::cos(0.7853981633974483), terminalHost_->moves[0].dx, 1e-15);
+  // Its parent: the document's terminals, the added one among them, whose
+  // parent is the document.
+  LateCall parent = rig::Invoke(added.result.pdispVal, u"Parent", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, parent.result.vt);
+  LateCall count = rig::Invoke(parent.result.pdispVal, u"Count", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(3, count.result.lVal);
+  LateCall grandparent = rig::Invoke(parent.result.pdispVal, u"Parent", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, grandparent.result.vt);
+  EXPECT_EQ(doc.Get(), grandparent.result.pdispVal);
+  EXPECT_TRUE(Reports().empty());
+  grandparent.result.Clear();
+  parent.result.Clear();
+  placed.result.Clear();
+  added.result.Clear();
+  doc = nullptr;
+  EXPECT_EQ(1, document->RefCount());
+  tables_->tables.resize(2);
 }
 
 // The creators and the liveness probe.
@@ -435,6 +526,24 @@ TEST_F(TerminalsTest, RebuildFailures) {
   host::ClearErrorJournal();
   ComPtr<IDispatch> item;
   EXPECT_EQ(S_OK, terminals->Item(rig::VarI4(2), item.put())) << "the terminals of the last rebuild stay";
+}
+
+// A collection that succeeds without giving an enumerator: E_POINTER with the
+// output null, reported, as the face's other getters answer a missing object.
+TEST_F(TerminalsTest, NewEnumWithoutEnumerator) {
+  auto* collection =
+      Make<rig::FakeHostObject<rig::Mock<ITerminalsImp>>>("terminals without enumerator", DIID_Terminals, factory_.Get());
+  EXPECT_CALL(*collection, _NewEnum(_)).Times(2).WillRepeatedly(Return(S_OK));
+  auto dispatch = DispatchOf(collection->AsUnknown());
+  auto terminals = rig::QueryAs<ITerminalsAuto>(collection->Face(), IID_ITerminalsAuto);
+  IUnknown* enumerator = reinterpret_cast<IUnknown*>(0x1);
+  EXPECT_EQ(E_POINTER, terminals->get__NewEnum(&enumerator));
+  EXPECT_EQ(nullptr, enumerator);
+  ExpectOneReport(E_POINTER, ".\\src\\cdterminals", 142, "CDTerminals::ITerminalsAutoImp::get__NewEnum");
+  LateCall late = rig::InvokeId(dispatch.Get(), DISPID_NEWENUM, DISPATCH_PROPERTYGET);
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_POINTER, late.scode);
+  ExpectOneReport(E_POINTER, ".\\src\\cdterminals", 142, "CDTerminals::ITerminalsAutoImp::get__NewEnum");
 }
 
 }  // namespace

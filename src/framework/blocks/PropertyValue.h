@@ -81,9 +81,7 @@ template <class Class, class Base>
 class PropertyMembers : public Base {
  public:
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
-    return RunInFrame([&] {
-      return propvalue_detail::GetApplication(ppApplication, this->Site("get_Application", Class::kApplicationLine));
-    });
+    return propvalue_detail::GetApplication(ppApplication, this->Site("get_Application", Class::kApplicationLine));
   }
   STDMETHODIMP get_Parent(IDispatch** ppParent) {
     return this->GetDispatch(&IPropertyInternal::GetParent, ppParent,
@@ -104,15 +102,13 @@ class PropertyMembers : public Base {
   }
 
  private:
-  // The outer object's IPropertyInternal for one call, in the frame; a null
-  // output is refused first.
+  // The outer object's IPropertyInternal for one call; a null output is
+  // refused first.
   template <class Work>
   HRESULT WithProperty(Work&& work, const void* output) const {
-    return RunInFrame([&]() -> HRESULT {
-      if (!output) return E_INVALIDARG;
-      ComPtr<IPropertyInternal> property;
-      RETURN_IF_FAILED(this->QueryInternal(&property));
-      return work(property.Get());
-    });
+    if (!output) return E_INVALIDARG;
+    ComPtr<IPropertyInternal> property;
+    RETURN_IF_FAILED(this->QueryInternal(&property));
+    return work(property.Get());
   }
 };

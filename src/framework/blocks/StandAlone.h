@@ -5,6 +5,7 @@
 // reach them only through these creators.
 #pragma once
 
+#include "framework/ObjectConversion.h"
 #include "ole/comptr.h"
 
 // Each creator makes a new object without an outer object, holding the host
@@ -21,7 +22,8 @@ HRESULT CreatePropertyDefinitionsWrapper(IUnknown* tableDefinition, IUnknown** p
 HRESULT CreateTerminalsWrapper(IUnknown* document, IUnknown** ppObject);
 // CTerminal: one terminal over its terminal table, with the terminals
 // collection that made it (the collection is the object's internal object,
-// the table is held beside it).
+// the table is held beside it, and so is the collection's document when the
+// collection is a CTerminals).
 HRESULT CreateTerminalWrapper(IUnknown* table, IUnknown* collection, IUnknown** ppObject);
 
 // Whether the internal object held in *holder can be used: 1 when the holder
@@ -30,3 +32,24 @@ HRESULT CreateTerminalWrapper(IUnknown* table, IUnknown* collection, IUnknown** 
 // never touches the object (a reference taken and dropped on a freed object
 // would be a use after free).
 int IsPointerAlive(IUnknown* const* holder);
+
+// Hands a new stand-alone object to a client, as the members that give one
+// out do: made around the host object by its creator, rebuilt through its
+// interface's rebuild slot (the interface Imp), then its IDispatch (the
+// automation face, made now) stored on success, a failed query reported at
+// the site. A null output is E_INVALIDARG; the other failures are returned
+// unreported.
+//
+//   return HandOutStandAlone(&CreateAttachedPropertiesWrapper, outer,
+//                            &IAttachedPropertiesImp::UpdateAttachedPropertiesArray, ppProperties, ZQ_SITE(402));
+template <class Imp>
+HRESULT HandOutStandAlone(HRESULT (*create)(IUnknown*, IUnknown**), IUnknown* host,
+                          HRESULT (STDMETHODCALLTYPE Imp::*rebuild)(), IDispatch** ppOut, const ReportSite& site) {
+  if (!ppOut) return E_INVALIDARG;
+  ComPtr<IUnknown> object;
+  RETURN_IF_FAILED(create(host, object.put()));
+  ComPtr<Imp> imp;
+  RETURN_IF_FAILED(object.As(&imp));
+  RETURN_IF_FAILED((imp.Get()->*rebuild)());
+  return DispatchOnSuccess(object.Get(), ppOut, site);
+}
