@@ -1,6 +1,13 @@
 # Compiler settings shared by every target of the project.
 
-set(ZQ_WARNINGS -Wall -Wextra -Werror)
+# Warnings are errors only where asked (the dev preset, which CI runs): a
+# user's optimised build must not break on a warning that a newer or older
+# compiler adds.
+option(ZQ_WERROR "Treat compiler warnings as errors" OFF)
+set(ZQ_WARNINGS -Wall -Wextra)
+if(ZQ_WERROR)
+  list(APPEND ZQ_WARNINGS -Werror)
+endif()
 
 if(ZQ_SANITIZE)
   set(ZQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -13,7 +20,7 @@ if(ZQ_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# zq_defaults(<target>): warnings as errors for project code.
+# zq_defaults(<target>): the warnings of project code.
 function(zq_defaults target)
   target_compile_options(${target} PRIVATE ${ZQ_WARNINGS})
 endfunction()

@@ -316,7 +316,10 @@ TEST(VariablesTypeLibrary, PublishedMembers) {
       EXPECT_EQ(row.id, fd->memid);
       EXPECT_EQ("HRESULT", TypeName(fd->elemdescFunc.tdesc));
       std::string params;
-      for (SHORT p = 0; p < fd->cParams; ++p) params += (p ? "," : "") + TypeName(fd->lprgelemdescParam[p].tdesc);
+      for (SHORT p = 0; p < fd->cParams; ++p) {
+        if (p) params += ',';
+        params += TypeName(fd->lprgelemdescParam[p].tdesc);
+      }
       EXPECT_EQ(row.params, params);
       BStr name;
       UINT count = 0;
