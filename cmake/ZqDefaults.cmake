@@ -1,5 +1,7 @@
 # Compiler settings shared by every target of the project.
 
+set(ZQ_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZqTestSuites.cmake)
+
 # Warnings are errors only where asked (the dev preset, which CI runs): a
 # user's optimised build must not break on a warning that a newer or older
 # compiler adds.
@@ -30,22 +32,28 @@ endfunction()
 # build than anything else in a test.
 set(ZQ_TEST_COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-g1>)
 
-# zq_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each test
-# registered with ctest through gtest_discover_tests. Programs that link the
-# rig reuse its precompiled header.
+# zq_test(<name> SOURCES ... LIBS ...): one GoogleTest program, normally all
+# the tests of one tests/ folder (each program pays for its own link of
+# GoogleMock, the rig and, for white-box tests, the library's objects). Every
+# program reuses the tests' precompiled header (tests/support) and is
+# registered with ctest one test per GoogleTest suite (ZqTestSuites.cmake).
 function(zq_test name)
   cmake_parse_arguments(ARG "GMOCK" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   zq_defaults(${name})
   target_compile_options(${name} PRIVATE ${ZQ_TEST_COMPILE_OPTIONS})
-  if("zq_rig" IN_LIST ARG_LIBS AND TARGET zq_test_pch)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
+  if(TARGET zq_test_pch)
     target_precompile_headers(${name} REUSE_FROM zq_test_pch)
   endif()
-  if(ARG_GMOCK)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
-  else()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${ZQ_OUT_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS ${suites}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D NAME=${name} -D WORKING_DIR=${ZQ_OUT_DIR}
+            "-DENVIRONMENT=${env}" -D OUT_FILE=${suites} -P ${ZQ_TEST_SUITES_SCRIPT}
+    VERBATIM)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
+       "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
 endfunction()

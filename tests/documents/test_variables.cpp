@@ -23,15 +23,8 @@
 #include "idl/documents.h"
 #include "internal/variables.h"
 
-namespace rig {
-// How the recorders describe an entry sequence: its number of entries.
-inline std::string Describe(const AdjustableEntrySequence* entries) {
-  return entries ? "entries(" + std::to_string(AdjustableEntryCount(*entries)) + ")" : "null";
-}
-}  // namespace rig
-
-#include "fakes/variables_rec.h"
 #include "slot_table.h"
+#include "variables_recorders.h"
 
 HRESULT ObjectMapCreator_CDSuppressVariable(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
 HRESULT ObjectMapCreator_CDAdjustableDefinition(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);

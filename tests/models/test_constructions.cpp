@@ -3,6 +3,8 @@
 // order is not the host's), the fully checked get_Calvanes, a getter whose
 // host gives nothing, the parent's fallback lookup, and the construction
 // model's own members (its attribute sets on itself, its parent, SaveBody).
+#include "model_records.h"  // first: before every recorder header
+
 #include <string>
 
 #include "collection_suite.h"

@@ -2,6 +2,8 @@
 // common members and Add, both slot tables against PART.tlb, and the model's
 // own members (the test of slot 76 with its success codes, the object of slot
 // 48, the style of its named owner set and read, the activation test).
+#include "model_records.h"  // first: before every recorder header
+
 #include <string>
 
 #include "collection_suite.h"
