@@ -1,6 +1,15 @@
 # Compiler settings shared by every target of the project.
 
-set(ZQ_WARNINGS -Wall -Wextra -Werror)
+set(ZQ_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZqTestSuites.cmake)
+
+# Warnings are errors only where asked (the dev preset, which CI runs): a
+# user's optimised build must not break on a warning that a newer or older
+# compiler adds.
+option(ZQ_WERROR "Treat compiler warnings as errors" OFF)
+set(ZQ_WARNINGS -Wall -Wextra)
+if(ZQ_WERROR)
+  list(APPEND ZQ_WARNINGS -Werror)
+endif()
 
 if(ZQ_SANITIZE)
   set(ZQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -13,7 +22,7 @@ if(ZQ_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# zq_defaults(<target>): warnings as errors for project code.
+# zq_defaults(<target>): the warnings of project code.
 function(zq_defaults target)
   target_compile_options(${target} PRIVATE ${ZQ_WARNINGS})
 endfunction()
@@ -23,22 +32,37 @@ endfunction()
 # build than anything else in a test.
 set(ZQ_TEST_COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-g1>)
 
-# zq_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each test
-# registered with ctest through gtest_discover_tests. Programs that link the
-# rig reuse its precompiled header.
+# zq_test(<name> SOURCES ... LIBS ...): one GoogleTest program, normally all
+# the tests of one tests/ folder (each program pays for its own link of
+# GoogleMock, the rig and, for white-box tests, the library's objects). Every
+# program reuses the tests' precompiled header (tests/support) and is
+# registered with ctest one test per GoogleTest suite (ZqTestSuites.cmake).
+# UNITY compiles the folder's files in batches of up to eight (ZQ_UNITY_TESTS):
+# the mocks, recorders and suites they share are then instantiated once per
+# batch rather than once per file. Files of one folder are then one
+# translation unit: names in their anonymous namespaces must not clash, and a
+# file with definitions of its own (COMPILE_DEFINITIONS) stays out of the batch.
+option(ZQ_UNITY_TESTS "Compile the test files of a folder as batches (unity build)" ON)
 function(zq_test name)
-  cmake_parse_arguments(ARG "GMOCK" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GMOCK;UNITY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_UNITY AND ZQ_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   zq_defaults(${name})
   target_compile_options(${name} PRIVATE ${ZQ_TEST_COMPILE_OPTIONS})
-  if("zq_rig" IN_LIST ARG_LIBS AND TARGET zq_test_pch)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
+  if(TARGET zq_test_pch)
     target_precompile_headers(${name} REUSE_FROM zq_test_pch)
   endif()
-  if(ARG_GMOCK)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
-  else()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${ZQ_OUT_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS ${suites}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D NAME=${name} -D WORKING_DIR=${ZQ_OUT_DIR}
+            "-DENVIRONMENT=${env}" -D OUT_FILE=${suites} -P ${ZQ_TEST_SUITES_SCRIPT}
+    VERBATIM)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
+       "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
 endfunction()

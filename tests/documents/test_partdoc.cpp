@@ -8,7 +8,6 @@
 #include "document_fakes.h"
 #include "fakes/collections_rec.h"
 #include "fakes/features_rec.h"
-#include "fakes/variables_rec.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
@@ -20,6 +19,7 @@
 #include "host/preferences.h"
 #include "host/propertyservices.h"
 #include "host/utility.h"
+#include "variables_recorders.h"
 
 namespace {
 

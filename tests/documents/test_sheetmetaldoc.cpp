@@ -7,13 +7,13 @@
 #include <map>
 
 #include "document_fakes.h"
-#include "fakes/variables_rec.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/preferences.h"
 #include "host/utility.h"
+#include "variables_recorders.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ struct WriteCase {
   const char* hostCall;  // the part document's call, as recorded
 };
 
-class GlobalParameters : public OtherDocuments {
+class OtherDocumentParameters : public OtherDocuments {
  protected:
   void SetUp() override {
     OtherDocuments::SetUp();
@@ -333,7 +333,7 @@ class GlobalParameters : public OtherDocuments {
   VariableObject* variable_ = nullptr;
 };
 
-TEST_F(GlobalParameters, SheetMetalReadTable) {
+TEST_F(OtherDocumentParameters, SheetMetalReadTable) {
   auto* doc = NewSheetMetal();
   host_.document = doc->Identity();
   doc->Answer(IID_IPartDocumentInternal, 28).GiveDouble(1.25);
@@ -406,7 +406,7 @@ TEST_F(GlobalParameters, SheetMetalReadTable) {
   EXPECT_EQ("VT_I2:2", rig::Describe(value));
 }
 
-TEST_F(GlobalParameters, SheetMetalWriteTable) {
+TEST_F(OtherDocumentParameters, SheetMetalWriteTable) {
   auto* doc = NewSheetMetal();
   host_.document = doc->Identity();
   ComPtr<ISheetMetalDocumentAuto> sheetMetal = SheetMetal(doc);
@@ -467,7 +467,7 @@ TEST_F(GlobalParameters, SheetMetalWriteTable) {
 // Parameter 9 is written with the variable's flag 8 set around the write: a
 // failure before the write is reported and nothing is written; once set, the
 // flag is cleared again even when the write fails, whose failure comes first.
-TEST_F(GlobalParameters, SheetMetalParameter9Sequence) {
+TEST_F(OtherDocumentParameters, SheetMetalParameter9Sequence) {
   auto* doc = NewSheetMetal();
   host_.document = doc->Identity();
   ComPtr<ISheetMetalDocumentAuto> sheetMetal = SheetMetal(doc);
@@ -517,7 +517,7 @@ TEST_F(GlobalParameters, SheetMetalParameter9Sequence) {
   }
 }
 
-TEST_F(GlobalParameters, WeldmentTables) {
+TEST_F(OtherDocumentParameters, WeldmentTables) {
   auto* doc = NewWeldment();
   host_.document = doc->Identity();
   doc->Answer(IID_IPartDocumentInternal, 30).GiveDouble(0.75);

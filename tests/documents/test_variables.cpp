@@ -23,15 +23,8 @@
 #include "idl/documents.h"
 #include "internal/variables.h"
 
-namespace rig {
-// How the recorders describe an entry sequence: its number of entries.
-inline std::string Describe(const AdjustableEntrySequence* entries) {
-  return entries ? "entries(" + std::to_string(AdjustableEntryCount(*entries)) + ")" : "null";
-}
-}  // namespace rig
-
-#include "fakes/variables_rec.h"
 #include "slot_table.h"
+#include "variables_recorders.h"
 
 HRESULT ObjectMapCreator_CDSuppressVariable(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
 HRESULT ObjectMapCreator_CDAdjustableDefinition(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
@@ -316,7 +309,10 @@ TEST(VariablesTypeLibrary, PublishedMembers) {
       EXPECT_EQ(row.id, fd->memid);
       EXPECT_EQ("HRESULT", TypeName(fd->elemdescFunc.tdesc));
       std::string params;
-      for (SHORT p = 0; p < fd->cParams; ++p) params += (p ? "," : "") + TypeName(fd->lprgelemdescParam[p].tdesc);
+      for (SHORT p = 0; p < fd->cParams; ++p) {
+        if (p) params += ',';
+        params += TypeName(fd->lprgelemdescParam[p].tdesc);
+      }
       EXPECT_EQ(row.params, params);
       BStr name;
       UINT count = 0;

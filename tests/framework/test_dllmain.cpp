@@ -1,14 +1,41 @@
-// The entry points and the class object. Each test runs in a process of its
-// own (ctest), so the library's counters start from zero in every test.
+// The entry points and the class object. Each test loads a copy of the
+// library of its own (beside a copy of PART.tlb), so the library's counters
+// start from zero in every test, whatever ran before it in the process.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "fakes.h"
 #include "ole/afx.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using rig::ServerModule;
 
-TEST(DllEntryPoints, CanUnloadRightAfterLoadingButNeverAfterAClassObjectWasHandedOut) {
-  ServerModule& module = ServerModule::Get();
+class DllEntryPoints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int copies = 0;
+    dir_ = fs::temp_directory_path() /
+           ("ziqlon-fresh-" + std::to_string(getpid()) + "-" + std::to_string(++copies));
+    fs::create_directories(dir_);
+    for (const char* file : {"libZiqlon.so", "PART.tlb"})
+      fs::copy_file(rig::ProgramDirectory() + "/" + file, dir_ / file, fs::copy_options::overwrite_existing);
+    module_ = &ServerModule::LoadFrom((dir_ / "libZiqlon.so").string());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  ServerModule& Module() { return *module_; }
+
+ private:
+  fs::path dir_;
+  ServerModule* module_ = nullptr;
+};
+
+TEST_F(DllEntryPoints, CanUnloadRightAfterLoadingButNeverAfterAClassObjectWasHandedOut) {
+  ServerModule& module = Module();
   EXPECT_EQ(S_OK, module.CanUnloadNow());
   {
     ComPtr<IClassFactory> classObject = module.NewClassObject();
@@ -19,8 +46,8 @@ TEST(DllEntryPoints, CanUnloadRightAfterLoadingButNeverAfterAClassObjectWasHande
   EXPECT_EQ(S_FALSE, module.CanUnloadNow());
 }
 
-TEST(DllEntryPoints, GetClassObjectChecksTheInterfaceBeforeTheClass) {
-  ServerModule& module = ServerModule::Get();
+TEST_F(DllEntryPoints, GetClassObjectChecksTheInterfaceBeforeTheClass) {
+  ServerModule& module = Module();
   const CLSID foreign = MakeGuid("{00000000-1111-2222-3333-444444444444}");
   struct Case {
     const CLSID* clsid;
@@ -43,8 +70,8 @@ TEST(DllEntryPoints, GetClassObjectChecksTheInterfaceBeforeTheClass) {
   EXPECT_EQ(E_INVALIDARG, module.GetClassObject(CLSID_AutomationServer, IID_IClassFactory, nullptr));
 }
 
-TEST(DllEntryPoints, ClassObjectAnswersIUnknownAndIClassFactoryOnly) {
-  ComPtr<IClassFactory> classObject = ServerModule::Get().NewClassObject();
+TEST_F(DllEntryPoints, ClassObjectAnswersIUnknownAndIClassFactoryOnly) {
+  ComPtr<IClassFactory> classObject = Module().NewClassObject();
   ComPtr<IUnknown> unknown;
   EXPECT_EQ(S_OK, classObject->QueryInterface(IID_IUnknown, unknown.put_void()));
   EXPECT_EQ(static_cast<IUnknown*>(classObject.Get()), unknown.Get());
@@ -55,8 +82,8 @@ TEST(DllEntryPoints, ClassObjectAnswersIUnknownAndIClassFactoryOnly) {
   EXPECT_EQ(2u, classObject->Release());
 }
 
-TEST(DllEntryPoints, CreateInstanceHandsOutOneFactoryAndIgnoresTheOuterObject) {
-  ComPtr<IClassFactory> classObject = ServerModule::Get().NewClassObject();
+TEST_F(DllEntryPoints, CreateInstanceHandsOutOneFactoryAndIgnoresTheOuterObject) {
+  ComPtr<IClassFactory> classObject = Module().NewClassObject();
   rig::FakeUnknown outer("would-be outer");
   ComPtr<IUnknown> first, second;
   EXPECT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, first.put_void()));
@@ -68,8 +95,8 @@ TEST(DllEntryPoints, CreateInstanceHandsOutOneFactoryAndIgnoresTheOuterObject) {
   EXPECT_EQ(nullptr, out);
 }
 
-TEST(DllEntryPoints, ReleasingAnyClassObjectDropsTheProcessFactory) {
-  ServerModule& module = ServerModule::Get();
+TEST_F(DllEntryPoints, ReleasingAnyClassObjectDropsTheProcessFactory) {
+  ServerModule& module = Module();
   ComPtr<IClassFactory> first = module.NewClassObject();
   ComPtr<IClassFactory> second = module.NewClassObject();
   ComPtr<IDispatchObjectFactory> early;
@@ -89,8 +116,8 @@ TEST(DllEntryPoints, ReleasingAnyClassObjectDropsTheProcessFactory) {
   EXPECT_EQ(0u, rig::FakeLedger::Get().LiveCount());
 }
 
-TEST(DllEntryPoints, LockServerCountsBothWaysWithoutALowerBound) {
-  ServerModule& module = ServerModule::Get();
+TEST_F(DllEntryPoints, LockServerCountsBothWaysWithoutALowerBound) {
+  ServerModule& module = Module();
   ComPtr<IClassFactory> classObject = module.NewClassObject();
   EXPECT_EQ(S_OK, classObject->LockServer(FALSE));
   EXPECT_EQ(S_OK, classObject->LockServer(FALSE));
@@ -99,11 +126,11 @@ TEST(DllEntryPoints, LockServerCountsBothWaysWithoutALowerBound) {
   EXPECT_EQ(S_FALSE, module.CanUnloadNow());
 }
 
-TEST(DllEntryPoints, EntryPointsRestoreTheModuleState) {
+TEST_F(DllEntryPoints, EntryPointsRestoreTheModuleState) {
   AFX_MODULE_STATE other = {"host", FALSE};
   AFX_MODULE_STATE* before = AfxSetModuleState(&other);
   const long calls = host::PrecisionCallCount();
-  ComPtr<IClassFactory> classObject = ServerModule::Get().NewClassObject();
+  ComPtr<IClassFactory> classObject = Module().NewClassObject();
   ComPtr<IUnknown> factory;
   EXPECT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_IUnknown, factory.put_void()));
   EXPECT_EQ(&other, AfxGetModuleState());

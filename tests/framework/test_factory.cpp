@@ -11,7 +11,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FactoryTest : public rig::ServerTest {};
+// The host keeps the class object of its first CreateAutomationObject, and
+// with it the library's process factory; each test lets it go at the end, so
+// the next test's factory is a new one.
+class FactoryTest : public rig::ServerTest {
+ protected:
+  void TearDown() override {
+    host::RegisterAutomationServer(CLSID_AutomationServer, module_->GetClassObject);
+    ServerTest::TearDown();
+  }
+};
 
 TEST_F(FactoryTest, AnswersItsTwoInterfacesOnly) {
   ComPtr<IUnknown> unknown;
@@ -104,15 +113,34 @@ TEST(FactoryWithoutTypeLibrary, MappedIdentifiersFailUnreportedAndUnmappedOnesSt
   EXPECT_TRUE(host::ErrorJournal().empty());
 }
 
-TEST(FactoryTypeLibrary, TheRegistrationTableComesBeforeTheFile) {
-  // A registered library with the part library's identifier but without the
-  // feature list's dispatch interface: the lookup fails and is reported.
-  ComPtr<ITypeLib> empty;
-  ASSERT_EQ(S_OK, LoadTypeLib(OLESTR("EMPTYPART.tlb"), empty.put()));
-  const std::string path = rig::ProgramDirectory() + "/EMPTYPART.tlb";
-  std::u16string widePath(path.begin(), path.end());
-  ASSERT_EQ(S_OK, RegisterTypeLib(empty.Get(), widePath.c_str(), nullptr));
+// A registered library with the part library's identifier but without the
+// feature list's dispatch interface, registered for one test and unregistered
+// however the test ends.
+class FactoryTypeLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No class object the host kept may hold a factory made before.
+    host::RegisterAutomationServer(CLSID_AutomationServer, rig::ServerModule::Get().GetClassObject);
+    ASSERT_EQ(S_OK, LoadTypeLib(OLESTR("EMPTYPART.tlb"), empty_.put()));
+    const std::string path = rig::ProgramDirectory() + "/EMPTYPART.tlb";
+    std::u16string widePath(path.begin(), path.end());
+    ASSERT_EQ(S_OK, RegisterTypeLib(empty_.Get(), widePath.c_str(), nullptr));
+    registered_ = true;
+  }
+  void TearDown() override {
+    if (!registered_) return;
+    TLIBATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, empty_->GetLibAttr(&attr));
+    EXPECT_EQ(S_OK, UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid, SYS_WIN64));
+    empty_->ReleaseTLibAttr(attr);
+  }
 
+  ComPtr<ITypeLib> empty_;
+  bool registered_ = false;
+};
+
+TEST_F(FactoryTypeLibrary, TheRegistrationTableComesBeforeTheFile) {
+  // The lookup in the registered library fails and is reported.
   rig::ServerModule& module = rig::ServerModule::Get();
   ComPtr<IDispatchObjectFactory> factory = module.NewFactory();
   host::ClearErrorJournal();
@@ -128,10 +156,6 @@ TEST(FactoryTypeLibrary, TheRegistrationTableComesBeforeTheFile) {
   EXPECT_EQ(".\\src\\cdfctprt", report.sourcePath);
   EXPECT_EQ(166, report.line);
   EXPECT_EQ("CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID", report.memberName);
-  TLIBATTR* attr = nullptr;
-  ASSERT_EQ(S_OK, empty->GetLibAttr(&attr));
-  EXPECT_EQ(S_OK, UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid, SYS_WIN64));
-  empty->ReleaseTLibAttr(attr);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ using PointFake = rig::HostFake<Mock<IMatrixSource>>;
 Mock<IReferenceBinding>& BindingOf(ContextFake* context) { return *context; }
 
 // The identity of an object.
-IUnknown* IdentityOf(IUnknown* object) {
+IUnknown* ProxyIdentityOf(IUnknown* object) {
   ComPtr<IUnknown> identity;
   object->QueryInterface(IID_IUnknown, identity.put_void());
   return identity.Get();
@@ -57,7 +57,7 @@ SAFEARRAY* ObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt 
 }
 
 // Fills the tag list given to IMultiProxy::GetEntities.
-ACTION_P(GiveEntities, tags) {
+ACTION_P(GiveProxyEntities, tags) {
   for (KernelTag tag : tags) arg0->Append(tag);
   return S_OK;
 }
@@ -120,7 +120,7 @@ TEST_F(Proxies, GetInternalReferenceByKindTable) {
   auto from = [&](rig::FakeObject* expected) {
     return [=](IUnknown* entity, LONG zero, IUnknown** out) {
       EXPECT_EQ(0, zero);
-      if (IdentityOf(entity) != expected->AsUnknown()) return E_UNEXPECTED;
+      if (ProxyIdentityOf(entity) != expected->AsUnknown()) return E_UNEXPECTED;
       reference->AddRef();
       *out = reference;
       return S_OK;
@@ -192,7 +192,7 @@ TEST_F(Proxies, GetDispatchFromProxyBySizeAndKernelClass) {
     SCOPED_TRACE(c.name);
     auto* proxy = Make<ProxyFake>("proxy");
     auto* face = Make<rig::FakeDispatch>("automation object");
-    EXPECT_CALL(*proxy, GetEntities(_, 0, 0)).WillOnce(GiveEntities(c.entities));
+    EXPECT_CALL(*proxy, GetEntities(_, 0, 0)).WillOnce(GiveProxyEntities(c.entities));
     if (c.slot == 3) EXPECT_CALL(*proxy, GetAutomationObject(IID_IDispatch, _)).WillOnce(rig::GiveObject(face));
     if (c.slot == 4)
       EXPECT_CALL(*proxy, GetAutomationObjectOfSet(c.selector, IID_IDispatch, _)).WillOnce(rig::GiveObject(face));
@@ -215,7 +215,7 @@ TEST_F(Proxies, TXSetProxiesToSafeArrayConvertsEveryProxy) {
   auto* second = Make<ProxyFake>("second");
   auto* face = Make<rig::FakeDispatch>("face");
   for (ProxyFake* p : {first, second}) {
-    EXPECT_CALL(*p, GetEntities(_, 0, 0)).WillRepeatedly(GiveEntities(std::vector<KernelTag>{100}));
+    EXPECT_CALL(*p, GetEntities(_, 0, 0)).WillRepeatedly(GiveProxyEntities(std::vector<KernelTag>{100}));
     EXPECT_CALL(*p, GetAutomationObject(IID_IDispatch, _)).WillRepeatedly(rig::GiveObject(face));
   }
   JArray<IUnknown*> list;

@@ -32,6 +32,12 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace {
 
+// Allocations fail only inside the test that asks for it.
+class ServerAllocation : public ::testing::Test {
+ protected:
+  void TearDown() override { g_failAllocations = 0; }
+};
+
 ComPtr<IClassFactory> NewClassObject() {
   ComPtr<IClassFactory> classObject;
   EXPECT_EQ(S_OK, DllGetClassObject(CLSID_AutomationServer, IID_IClassFactory, classObject.put_void()));
@@ -66,7 +72,7 @@ TEST(ServerCounters, EachClassObjectCountsTwiceAndOnlyOnceComesBack) {
   EXPECT_EQ(S_FALSE, DllCanUnloadNow());
 }
 
-TEST(ServerAllocation, AFailedClassObjectIsOutOfMemoryAndCountsNothing) {
+TEST_F(ServerAllocation, AFailedClassObjectIsOutOfMemoryAndCountsNothing) {
   const LONG start = ServerObjectCount();
   void* out = reinterpret_cast<void*>(0x1);
   g_failAllocations = 1;
@@ -75,7 +81,7 @@ TEST(ServerAllocation, AFailedClassObjectIsOutOfMemoryAndCountsNothing) {
   EXPECT_EQ(start, ServerObjectCount());
 }
 
-TEST(ServerAllocation, AFailedFactoryIsOutOfMemoryAndTheNextCreateInstanceMakesOne) {
+TEST_F(ServerAllocation, AFailedFactoryIsOutOfMemoryAndTheNextCreateInstanceMakesOne) {
   ComPtr<IClassFactory> classObject = NewClassObject();
   void* out = reinterpret_cast<void*>(0x1);
   g_failAllocations = 1;
@@ -86,7 +92,7 @@ TEST(ServerAllocation, AFailedFactoryIsOutOfMemoryAndTheNextCreateInstanceMakesO
   EXPECT_TRUE(factory);
 }
 
-TEST(ServerAllocation, ACreatorThatMakesNoObjectIsAFailureWithTheOutputUntouched) {
+TEST_F(ServerAllocation, ACreatorThatMakesNoObjectIsAFailureWithTheOutputUntouched) {
   ComPtr<IClassFactory> classObject = NewClassObject();
   ComPtr<IDispatchObjectFactory> factory;
   ASSERT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory.put_void()));

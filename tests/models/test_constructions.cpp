@@ -3,6 +3,8 @@
 // order is not the host's), the fully checked get_Calvanes, a getter whose
 // host gives nothing, the parent's fallback lookup, and the construction
 // model's own members (its attribute sets on itself, its parent, SaveBody).
+#include "model_records.h"  // first: before every recorder header
+
 #include <string>
 
 #include "collection_suite.h"
@@ -28,8 +30,8 @@ using rig::Slot;
 
 constexpr const char* kConstructionsPath = ".\\src\\Cdcnstns";
 constexpr const char* kConstructionsImp = "CDConstructions::IConstructionsAutoImp";
-constexpr const char* kModelPath = ".\\src\\Cdcstmdl";
-constexpr const char* kModelImp = "CDConstructionModel::IConstructionModelAutoImp";
+constexpr const char* kConstructionModelPath = ".\\src\\Cdcstmdl";
+constexpr const char* kConstructionModelImp = "CDConstructionModel::IConstructionModelAutoImp";
 
 struct ConstructionsRow {
   using Internal = IConstructionsInternal;
@@ -285,14 +287,14 @@ TEST_F(ConstructionModel, ParentAndApplication) {
   host->Answer(IID_IModelInternal, 4).GiveObject(faceless);
   EXPECT_EQ(E_NOINTERFACE, early_->get_Parent(&out));
   EXPECT_EQ(nullptr, out);
-  rig::ExpectMemberReport(E_NOINTERFACE, 125, kModelPath, kModelImp, "get_Parent");
+  rig::ExpectMemberReport(E_NOINTERFACE, 125, kConstructionModelPath, kConstructionModelImp, "get_Parent");
   host::ClearErrorJournal();
   host->Answer(IID_IModelInternal, 3).GiveObject(faceless);
   rig::FakeDispatch sentinel;
   out = &sentinel;
   EXPECT_EQ(E_NOINTERFACE, early_->get_Application(&out));
   EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
-  rig::ExpectMemberReport(E_NOINTERFACE, 92, kModelPath, kModelImp, "get_Application");
+  rig::ExpectMemberReport(E_NOINTERFACE, 92, kConstructionModelPath, kConstructionModelImp, "get_Application");
 }
 
 // SaveBody: both VARIANTs left out export format 2, option 0 with the body's
@@ -322,7 +324,7 @@ TEST_F(ConstructionModel, SaveBody) {
   EXPECT_EQ(0, seen.tags);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(DISP_E_TYPEMISMATCH, early_->SaveBody(rig::VarBstr(u"b").bstrVal, rig::VarBstr(u"two"), rig::VarI4(2)));
-  rig::ExpectMemberReport(DISP_E_TYPEMISMATCH, 136, kModelPath, kModelImp, "SaveBody");
+  rig::ExpectMemberReport(DISP_E_TYPEMISMATCH, 136, kConstructionModelPath, kConstructionModelImp, "SaveBody");
 }
 
 }  // namespace

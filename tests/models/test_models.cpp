@@ -3,18 +3,10 @@
 // records, the lofted protrusion's objects, the thicken's side), the model
 // found for a new feature, and the model's own members (physical properties,
 // name, body export, activation).
+#include "model_records.h"  // first: before every recorder header
+
 #include <cstring>
 #include <string>
-
-#include "internal/extent_records.h"
-#include "ole/comptr.h"
-
-// The records the extruded adder hands over, described from their bytes (the
-// recorder's descriptions must be declared before its header).
-namespace rig {
-std::string Describe(const ExtentRecord* record);
-std::string Describe(const ExtentReferenceRecord* record);
-}  // namespace rig
 
 #include "collection_suite.h"
 #include "common_slots.h"

@@ -2,6 +2,8 @@
 // common members and Add, both slot tables against PART.tlb, and the model's
 // own members (the test of slot 76 with its success codes, the object of slot
 // 48, the style of its named owner set and read, the activation test).
+#include "model_records.h"  // first: before every recorder header
+
 #include <string>
 
 #include "collection_suite.h"
@@ -27,8 +29,8 @@ using rig::kClientArgs;
 using rig::Recorder;
 using rig::Slot;
 
-constexpr const char* kModelPath = ".\\src\\CDSModel";
-constexpr const char* kModelImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
+constexpr const char* kSimplifiedModelPath = ".\\src\\CDSModel";
+constexpr const char* kSimplifiedModelImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
 
 struct SimplifiedModelsRow {
   using Internal = ISimplifiedModelsInternal;
@@ -48,7 +50,7 @@ namespace {
 
 
 using CollectionRecorder = rig::FakeHostObject<Recorder<ISimplifiedModelsInternal>>;
-using ModelRecorder =
+using SimplifiedModelRecorder =
     rig::FakeHostObject<Recorder<IModelInternal>, Recorder<IModelActivation>, Recorder<IStyledElement>>;
 
 class SimplifiedTables : public rig::ServerTest {};
@@ -66,7 +68,7 @@ TEST_F(SimplifiedTables, SimplifiedModels) {
 // are the model's own (no named owner asked), the style and texts its named
 // owner's.
 TEST_F(SimplifiedTables, SimplifiedModel) {
-  auto* host = Make<ModelRecorder>("host simplified model", DIID_SimplifiedModel, factory_.Get());
+  auto* host = Make<SimplifiedModelRecorder>("host simplified model", DIID_SimplifiedModel, factory_.Get());
   using M = IModelInternal;
   std::vector<rig::SlotRow> rows = {
       {"get_Application", {Slot<M>(3, {"out"})}},
@@ -160,7 +162,7 @@ TEST_F(SimplifiedModels, Add) {
 
 // ---------------------------------------------------------------- the model
 
-class SimplifiedModel : public rig::FaceTest<ModelRecorder, ISimplifiedModelAuto> {
+class SimplifiedModel : public rig::FaceTest<SimplifiedModelRecorder, ISimplifiedModelAuto> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
@@ -171,7 +173,7 @@ class SimplifiedModel : public rig::FaceTest<ModelRecorder, ISimplifiedModelAuto
     answer = rig::SlotAnswer{};
     return answer;
   }
-  ModelRecorder* host = nullptr;
+  SimplifiedModelRecorder* host = nullptr;
 };
 
 // Slot 24 is true only for the host's S_OK; the host's other answers come
@@ -303,7 +305,7 @@ TEST_F(SimplifiedModel, StyleOfTheNamedOwner) {
   EXPECT_EQ(nullptr, out);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(E_INVALIDARG, early_->GetStyle(nullptr));
-  rig::ExpectMemberReport(E_INVALIDARG, 796, kModelPath, kModelImp, "GetStyle");
+  rig::ExpectMemberReport(E_INVALIDARG, 796, kSimplifiedModelPath, kSimplifiedModelImp, "GetStyle");
 }
 
 // get_IsModelActive: a flag of 0 is true; slot 8's failure is returned and
@@ -320,7 +322,7 @@ TEST_F(SimplifiedModel, IsModelActive) {
   EXPECT_TRUE(Reports().empty());
   Reanswer(IID_IModelActivation, 8).Returns(E_ABORT);
   EXPECT_EQ(E_ABORT, early_->get_IsModelActive(&active));
-  rig::ExpectMemberReport(E_ABORT, 31, kModelPath, kModelImp, "get_IsModelActive");
+  rig::ExpectMemberReport(E_ABORT, 31, kSimplifiedModelPath, kSimplifiedModelImp, "get_IsModelActive");
 }
 
 // The name is the host's text less its last character; renaming reaches slot

@@ -70,7 +70,7 @@ SAFEARRAY* UnknownVector(FakeUnknown& obj, LONG lbound, ULONG count) {
   return psa;
 }
 
-std::u16string Text(BSTR s) { return std::u16string(s, SysStringLen(s)); }
+std::u16string ArrayText(BSTR s) { return std::u16string(s, SysStringLen(s)); }
 
 }  // namespace
 
@@ -274,12 +274,12 @@ TEST(SafeArray, StringElementsAreCopiedInAndOut) {
   ASSERT_EQ(SafeArrayPutElement(psa, &i, mine), S_OK);
   BSTR stored = static_cast<BSTR*>(psa->pvData)[0];
   EXPECT_NE(stored, mine);
-  EXPECT_EQ(Text(stored), u"text");
+  EXPECT_EQ(ArrayText(stored), u"text");
   ASSERT_EQ(SafeArrayPutElement(psa, &i, mine), S_OK);  // replaces (and frees) the first copy
   BSTR out = nullptr;
   ASSERT_EQ(SafeArrayGetElement(psa, &i, &out), S_OK);
   EXPECT_NE(out, static_cast<BSTR*>(psa->pvData)[0]);
-  EXPECT_EQ(Text(out), u"text");
+  EXPECT_EQ(ArrayText(out), u"text");
   SysFreeString(out);
   SysFreeString(mine);
   i = 1;
@@ -418,7 +418,7 @@ TEST(SafeArray, RedimChangesTheLastDimensionAndKeepsTheOthers) {
   LONG idx[2] = {1, 2};  // second row of the (former) second column
   BSTR out = nullptr;
   ASSERT_EQ(SafeArrayGetElement(psa, idx, &out), S_OK);
-  EXPECT_EQ(Text(out), u"b1");
+  EXPECT_EQ(ArrayText(out), u"b1");
   SysFreeString(out);
   EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
 }

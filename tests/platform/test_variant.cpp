@@ -17,7 +17,7 @@ VARIANT Filled(VARTYPE vt) {
 
 bool SameBytes(const VARIANT& a, const VARIANT& b) { return std::memcmp(&a, &b, sizeof(VARIANT)) == 0; }
 
-std::u16string Text(BSTR s) { return std::u16string(s, SysStringLen(s)); }
+std::u16string VariantText(BSTR s) { return std::u16string(s, SysStringLen(s)); }
 
 SAFEARRAY* ArrayOfUnknowns(FakeUnknown& obj, ULONG count) {
   SAFEARRAY* psa = SafeArrayCreateVector(VT_UNKNOWN, 0, count);
@@ -114,7 +114,7 @@ TEST(Variant, ClearOfByrefFreesNothing) {
     EXPECT_EQ(v.vt, VT_EMPTY);
   }
   EXPECT_EQ(obj.Refs(), 3u);
-  EXPECT_EQ(Text(text), u"still mine");
+  EXPECT_EQ(VariantText(text), u"still mine");
   EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
   EXPECT_EQ(obj.Refs(), 1u);
   SysFreeString(text);
@@ -481,7 +481,7 @@ TEST(Variant, CopyIndDeepCopiesWhatAReferencePointsAt) {
     ASSERT_EQ(VariantCopyInd(&dst, &src), S_OK);
     EXPECT_EQ(dst.vt, VT_BSTR);
     EXPECT_NE(dst.bstrVal, text);
-    EXPECT_EQ(Text(dst.bstrVal), u"target");
+    EXPECT_EQ(VariantText(dst.bstrVal), u"target");
     VariantClear(&dst);
     SysFreeString(text);
   }
@@ -592,7 +592,7 @@ TEST(Variant, CopyIndOfAVariantReferenceToAReferenceFollowsBoth) {
       case VT_I4: EXPECT_EQ(dst.lVal, -7); break;
       case VT_BSTR:
         EXPECT_NE(dst.bstrVal, text);
-        EXPECT_EQ(Text(dst.bstrVal), u"inner");
+        EXPECT_EQ(VariantText(dst.bstrVal), u"inner");
         break;
       default:
         EXPECT_EQ(dst.punkVal, obj.Unknown());

@@ -516,7 +516,7 @@ struct TableDefinitionsRow {
                                            {.application = 77}};
 };
 
-class DefinitionsTest : public rig::ServerTest {
+class TableDefinitionsTest : public rig::ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -533,7 +533,7 @@ class DefinitionsTest : public rig::ServerTest {
 };
 
 // The two adders: a name reaches the host whole; flags default to 0.
-TEST_F(DefinitionsTest, Adders) {
+TEST_F(TableDefinitionsTest, Adders) {
   auto* definitions = Make<rig::FakeHostObject<rig::Mock<IPropertyTableDefinitionsInternal>>>(
       "definitions", DIID_PropertyTableDefinitions, factory_.Get());
   auto* made = Make<rig::NiceTableDefinition>("made", factory_.Get());
@@ -564,7 +564,7 @@ TEST_F(DefinitionsTest, Adders) {
 
 // One definition: its name (form 1), its flags, the call without arguments,
 // its name texts and its property definitions read now.
-TEST_F(DefinitionsTest, DefinitionMembers) {
+TEST_F(TableDefinitionsTest, DefinitionMembers) {
   auto* definition = Make<rig::NiceTableDefinition>("definition", factory_.Get());
   for (const char* name : {"A", "B"})
     definition->store.properties.push_back(
@@ -609,7 +609,7 @@ TEST_F(DefinitionsTest, DefinitionMembers) {
 
 // The name texts are those of the named owner a model gives, else the
 // object's own.
-TEST_F(DefinitionsTest, NameTextsOfTheNamedOwner) {
+TEST_F(TableDefinitionsTest, NameTextsOfTheNamedOwner) {
   auto* owner = Make<rig::FakeUnknown>("owner");
   auto* definition = Make<rig::FakeHostObject<rig::Mock<IPropertyTableDefinitionInternal>, rig::Mock<IModelInternal>>>(
       "definition", DIID_PropertyTableDefinition, factory_.Get());

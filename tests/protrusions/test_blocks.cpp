@@ -49,7 +49,7 @@ class Blocks : public rig::ServerTest {
   }
 };
 
-SAFEARRAY* ObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt = VT_DISPATCH) {
+SAFEARRAY* BlockObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt = VT_DISPATCH) {
   SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(objects.size()));
   for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
     SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]->AsUnknown());
@@ -601,7 +601,7 @@ TEST_F(Blocks, NameVariants) {
 TEST_F(Blocks, ProfileArrayUnpacksCheckedCountsAndReleasesItsProfiles) {
   std::vector<rig::FakeObject*> profiles;
   for (int i = 0; i < 3; ++i) profiles.push_back(Make<rig::FakeDispatch>("profile"));
-  SafeArrayPtr client(ObjectArray(profiles));
+  SafeArrayPtr client(BlockObjectArray(profiles));
   SAFEARRAY* holder = client.Get();
   {
     ProfileArray array;
@@ -664,11 +664,11 @@ TEST_F(Blocks, HostObjectsToTheClient) {
   LONG count = 5;
   SAFEARRAY* array = nullptr;
   EXPECT_EQ(E_UNEXPECTED,
-            HandOutHostObjects(-1, ObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
+            HandOutHostObjects(-1, BlockObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
   EXPECT_EQ(1, object->RefCount());  // the host's array was destroyed
   EXPECT_EQ(5, count);
   EXPECT_EQ(E_INVALIDARG,
-            HandOutHostObjects(2, ObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
+            HandOutHostObjects(2, BlockObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
   EXPECT_EQ(nullptr, array);
   host::ClearOrdinalJournal();
   ASSERT_EQ(S_OK, HandOutHostObjects(0, nullptr, EmptyHostList::AnswerAtOnce, &count, &array));
@@ -680,7 +680,7 @@ TEST_F(Blocks, HostObjectsToTheClient) {
 TEST_F(Blocks, ClientObjectsToTheHostStartAtOne) {
   auto* first = Make<rig::FakeDispatch>("first");
   auto* second = Make<rig::FakeDispatch>("second");
-  SafeArrayPtr client(ObjectArray({first, second}));
+  SafeArrayPtr client(BlockObjectArray({first, second}));
   SafeArrayPtr copy;
   ASSERT_EQ(S_OK, CopyClientObjects(2, client.Get(), copy.put()));
   LONG lower = 0;

@@ -184,7 +184,7 @@ TEST_F(HelixSlotTables, HelixCutouts) {
 // ---------------------------------------------------------------- the profile members
 
 // The twins, one type each.
-struct Protrusion {
+struct HelixProtrusion {
   using Own = IHelixProtrusionInternal;
   using Automation = IHelixProtrusionAuto;
   using Collection = IHelixProtrusionsInternal;
@@ -194,7 +194,7 @@ struct Protrusion {
   static constexpr const IID& kCollectionDispatch = DIID_HelixProtrusions;
   static constexpr const IID& kCollectionVtable = IID_IHelixProtrusionsAuto;
 };
-struct Cutout {
+struct HelixCutout {
   using Own = IHelixCutoutInternal;
   using Automation = IHelixCutoutAuto;
   using Collection = IHelixCutoutsInternal;
@@ -205,7 +205,7 @@ struct Cutout {
   static constexpr const IID& kCollectionVtable = IID_IHelixCutoutsAuto;
 };
 
-SAFEARRAY* ObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt = VT_DISPATCH) {
+SAFEARRAY* HelixObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt = VT_DISPATCH) {
   SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(objects.size()));
   for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
     SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]->AsUnknown());
@@ -227,8 +227,8 @@ class HelixProfiles : public rig::FaceTest<HelixHost<T>, typename T::Automation>
 
   HelixHost<T>* helix = nullptr;
 };
-using Twins = testing::Types<Protrusion, Cutout>;
-TYPED_TEST_SUITE(HelixProfiles, Twins);
+using HelixTwins = testing::Types<HelixProtrusion, HelixCutout>;
+TYPED_TEST_SUITE(HelixProfiles, HelixTwins);
 
 // The profile comes straight into the output; the new one goes to the host
 // as its IUnknown; neither reports.
@@ -266,7 +266,7 @@ TYPED_TEST(HelixProfiles, ProfilesGetter) {
   auto give = [](std::vector<rig::FakeObject*> list) {
     return [list](LONG* count, SAFEARRAY** array) {
       *count = static_cast<LONG>(list.size());
-      *array = ObjectArray(list, VT_UNKNOWN);
+      *array = HelixObjectArray(list, VT_UNKNOWN);
       return S_OK;
     };
   };
@@ -302,7 +302,7 @@ TYPED_TEST(HelixProfiles, ProfilesSetter) {
   auto& profiles = this->Profiles();
   auto* first = this->template Make<rig::FakeDispatch>("first profile");
   auto* second = this->template Make<rig::FakeDispatch>("second profile");
-  SafeArrayPtr client(ObjectArray({first, second}));
+  SafeArrayPtr client(HelixObjectArray({first, second}));
   SAFEARRAY* holder = client.Get();
   EXPECT_CALL(profiles, SetProfiles(2, _)).Times(2).WillRepeatedly([&](LONG, SAFEARRAY* array) {
     EXPECT_NE(client.Get(), array);
@@ -354,7 +354,7 @@ class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections
     start = this->template Make<rig::FakeDispatch>("start");
     end = this->template Make<rig::FakeDispatch>("end");
     created = this->template Make<NewFeature>("new helix", T::kDispatch, this->factory_.Get());
-    profiles.Attach(ObjectArray({this->template Make<rig::FakeDispatch>("profile")}));
+    profiles.Attach(HelixObjectArray({this->template Make<rig::FakeDispatch>("profile")}));
     holder = profiles.Get();
   }
   void TearDown() override {
@@ -369,7 +369,7 @@ class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections
   SafeArrayPtr profiles;
   SAFEARRAY* holder = nullptr;
 };
-TYPED_TEST_SUITE(HelixAdders, Twins);
+TYPED_TEST_SUITE(HelixAdders, HelixTwins);
 
 VARIANT Var(VARTYPE vt, LONG value) {
   VARIANT v;

@@ -53,7 +53,7 @@ namespace {
 
 // What a late-bound call answered: the member's own failure travels as
 // DISP_E_EXCEPTION with the failure in the exception record.
-HRESULT LateResult(const rig::LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; }
+HRESULT PlaneLateResult(const rig::LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; }
 
 // ---------------------------------------------------------------- slot tables
 
@@ -601,7 +601,7 @@ TEST_F(RefPlane, DisplaySetter) {
   };
   EXPECT_CALL(State(), SetDisplayState(0)).WillOnce(inBracket(S_OK)).WillOnce(inBracket(E_ABORT));
   EXPECT_EQ(S_OK, early_->put_Visible(VARIANT_FALSE));
-  EXPECT_EQ(E_ABORT, LateResult(rig::Invoke(dispatch_.Get(), u"Visible", DISPATCH_PROPERTYPUT, {rig::VarBool(false)})));
+  EXPECT_EQ(E_ABORT, PlaneLateResult(rig::Invoke(dispatch_.Get(), u"Visible", DISPATCH_PROPERTYPUT, {rig::VarBool(false)})));
   EXPECT_EQ(2, Calls(Module::DocumentEngine, 248));
   EXPECT_EQ(1, Calls(Module::DocumentEngine, 217));
   ASSERT_EQ(1u, announced.size());
@@ -682,7 +682,7 @@ TEST_F(RefPlane, StyleSetter) {
   });
   auto* unknownStyle = Make<rig::FakeDispatch>("style of another document");
   EXPECT_EQ(S_OK, early_->put_Style(nullptr));
-  EXPECT_EQ(E_FAIL, LateResult(rig::Invoke(dispatch_.Get(), u"Style", DISPATCH_PROPERTYPUT,
+  EXPECT_EQ(E_FAIL, PlaneLateResult(rig::Invoke(dispatch_.Get(), u"Style", DISPATCH_PROPERTYPUT,
                                            {rig::VarObject(unknownStyle)})));
   EXPECT_EQ(std::vector<IUnknown*>{nullptr}, styles);
 }

@@ -43,7 +43,12 @@ std::string Utf8(const OLECHAR* text, std::size_t length) {
   return out;
 }
 
-std::string Quoted(const OLECHAR* text, std::size_t length) { return "\"" + Utf8(text, length) + "\""; }
+std::string Quoted(const OLECHAR* text, std::size_t length) {
+  std::string out(1, '"');
+  out += Utf8(text, length);
+  out += '"';
+  return out;
+}
 
 std::string VarTypeName(VARTYPE vt) {
   static const char* const kNames[] = {
@@ -111,7 +116,13 @@ std::string Describe(const OLECHAR* text) {
   return Quoted(text, n);
 }
 std::string Describe(OLECHAR* text) { return Describe(static_cast<const OLECHAR*>(text)); }
-std::string Describe(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
+std::string Describe(const char* text) {
+  if (!text) return "null";
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
 
 std::string Describe(const VARIANT& value) {
   const std::string text = VariantValue(value);

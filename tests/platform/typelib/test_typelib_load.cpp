@@ -100,7 +100,7 @@ HRESULT LoadBytes(const Bytes& b) {
 
 // Uses everything a loaded library offers, so that a file which loads but
 // holds something inconsistent shows up under the sanitizers.
-ULONG RefsOf(IUnknown* p) {
+ULONG RefCountOf(IUnknown* p) {
   p->AddRef();
   return p->Release();
 }
@@ -109,9 +109,9 @@ void ExerciseTypes(ITypeLib* lib);
 
 // ... and leaves the reference counts where they were.
 void Exercise(ITypeLib* lib) {
-  const ULONG before = RefsOf(lib);
+  const ULONG before = RefCountOf(lib);
   ExerciseTypes(lib);
-  EXPECT_EQ(RefsOf(lib), before);
+  EXPECT_EQ(RefCountOf(lib), before);
   for (UINT t = 0; t < lib->GetTypeInfoCount(); ++t) {
     ITypeInfo* info = nullptr;
     ASSERT_EQ(lib->GetTypeInfo(t, &info), S_OK);
