@@ -26,14 +26,6 @@ namespace {
 using docfake::Document;
 using docfake::Reported;
 
-// The identity (IUnknown) of an object a host call was given; null for none.
-IUnknown* IdentityOf(IUnknown* object) {
-  if (!object) return nullptr;
-  ComPtr<IUnknown> identity;
-  EXPECT_EQ(S_OK, object->QueryInterface(IID_IUnknown, identity.put_void()));
-  return identity.Get();  // the object keeps it alive
-}
-
 // A VT_I8 argument.
 VARIANT VarI8(LONGLONG value) {
   VARIANT v;
@@ -998,7 +990,7 @@ TEST_F(PartDocumentTest, FeatureLibraryChecksTheClientsArray) {
   EXPECT_EQ(S_OK, faces.early->CreateFeatureLibrary(7, 2, &objects));
   EXPECT_EQ(2u, list->Calls().size());
   EXPECT_EQ("IPartDocumentInternal slot 60 CreateFeatureLibrary(7, ptr)", doc->Calls().back().Text());
-  EXPECT_EQ(list->Identity(), IdentityOf(static_cast<docfake::PartDocumentRecorder&>(*doc).libraryList));
+  EXPECT_EQ(list->Identity(), IdentityOfObject(static_cast<docfake::PartDocumentRecorder&>(*doc).libraryList));
   EXPECT_EQ(3u, docfake::ReportLines().size());
   for (const std::string& line : docfake::ReportLines()) EXPECT_EQ(Reported(4710, "CreateFeatureLibrary"), line);
 }

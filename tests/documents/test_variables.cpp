@@ -90,12 +90,6 @@ class NoIdentity final : public rig::FakeObject, public IDispatch {
 // The result of a late-bound call: the member's own HRESULT.
 HRESULT ResultOf(const rig::LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; }
 
-IUnknown* IdentityOf(IUnknown* object) {
-  ComPtr<IUnknown> identity;
-  EXPECT_EQ(S_OK, object->QueryInterface(IID_IUnknown, identity.put_void()));
-  return identity.Get();  // the caller's object keeps it alive
-}
-
 // ---------------------------------------------------------------- the fixture
 
 // The host's document: every object's persist manager is `document`. The
@@ -764,7 +758,7 @@ TEST_F(Variables, GetOrCreateSuppressVariableCreatesThenFindsTheSameVariable) {
   host::ScopedOrdinal<Module::GeneralUtility, host::kHMakePersistent> persistence(
       [&](IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID id) {
         EXPECT_EQ(feature->Identity(), owner);
-        EXPECT_EQ(created->Identity(), IdentityOf(object));
+        EXPECT_EQ(created->Identity(), IdentityOfObject(object));
         EXPECT_EQ(nullptr, reserved1);
         EXPECT_EQ(nullptr, reserved2);
         EXPECT_TRUE(IsEqualGUID(kPersistence, id));

@@ -17,3 +17,12 @@ inline std::string Describe(const AdjustableEntrySequence* entries) {
 }  // namespace rig
 
 #include "fakes/variables_rec.h"
+
+// The identity (IUnknown) of an object a host call was given; null for none.
+// The object keeps the identity alive.
+inline IUnknown* IdentityOfObject(IUnknown* object) {
+  if (!object) return nullptr;
+  ComPtr<IUnknown> identity;
+  EXPECT_EQ(S_OK, object->QueryInterface(IID_IUnknown, identity.put_void()));
+  return identity.Get();
+}

@@ -9,6 +9,7 @@
 #include "idl_model.h"
 
 namespace {
+namespace groups {
 
 using Files = std::map<std::string, std::string>;
 
@@ -193,4 +194,5 @@ TEST(IdlcGroups, NotInInternalPrograms) {
       << r.diagnostics;
 }
 
+}  // namespace groups
 }  // namespace

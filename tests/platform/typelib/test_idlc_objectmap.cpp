@@ -14,6 +14,7 @@
 #include "idl_model.h"
 
 namespace {
+namespace objectmap {
 
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
@@ -229,4 +230,5 @@ TEST(IdlcObjectMap, CommandLine) {
   fs::remove_all(dir);
 }
 
+}  // namespace objectmap
 }  // namespace
