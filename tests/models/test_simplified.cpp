@@ -4,6 +4,7 @@
 // 48, the style of its named owner set and read, the activation test).
 #include <string>
 
+#include "named_objects.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/documents_rec.h"
@@ -24,6 +25,7 @@ namespace {
 
 using rig::ClientArg;
 using rig::kClientArgs;
+using rig::kSlotTableArgument;
 using rig::Recorder;
 using rig::Slot;
 
@@ -58,7 +60,7 @@ TEST_F(SimplifiedTables, SimplifiedModels) {
   using I = ISimplifiedModelsInternal;
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
   rows[2] = {"get_Count", {Slot<I>(5, {"out"})}};
-  rows.push_back({"Add", {Slot<I>(8, {"ptr", "out"})}});
+  rows.push_back({"Add", {Slot<I>(8, {kSlotTableArgument, "out"})}});
   rig::ExpectSlotTable(host, {DIID_SimplifiedModels, IID_ISimplifiedModelsAuto, rows});
 }
 
@@ -73,7 +75,7 @@ TEST_F(SimplifiedTables, SimplifiedModel) {
       {"get_Parent", {Slot<M>(49, {"out"})}},
       {"get_Name", {Slot<M>(91, {"out"})}},
       {"put_Name", {Slot<M>(40, {kClientArgs})}},
-      {"ModelSlot47", {Slot<M>(47, {"ptr", ClientArg(2)})}},
+      {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
       {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
       {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
       {"get_AttributeSets", {}},
@@ -137,7 +139,7 @@ TEST_F(SimplifiedModels, Add) {
   EXPECT_EQ(static_cast<IDispatch*>(simplified), late.result.pdispVal);
   late.result.Clear();
   ASSERT_EQ(2u, host->Calls().size());
-  EXPECT_EQ("ptr", host->Calls()[0].args[0]);
+  EXPECT_EQ("source model", host->Calls()[0].args[0]);
   host->ClearCalls();
 
   rig::FakeDispatch sentinel;
@@ -222,7 +224,7 @@ TEST_F(SimplifiedModel, ObjectOrNothingForSlot48) {
     VARIANT argument;
     const char* passed;
   };
-  const Case cases[] = {{"object", byValue, "ptr"},          {"by reference", byReference, "ptr"},
+  const Case cases[] = {{"object", byValue, "object"},       {"by reference", byReference, "object"},
                         {"null VT_DISPATCH", nullDispatch, "null"}, {"null VT_UNKNOWN", nullUnknown, "null"},
                         {"left out", rig::VarMissing(), "null"},   {"number", rig::VarI4(3), "null"}};
   for (const Case& c : cases) {
