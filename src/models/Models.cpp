@@ -78,32 +78,32 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     return Forward<IModelsInternal>(&ICollectionInternal::GetCount, Cleared(pCount));
   }
 
-  STDMETHODIMP Add8(LONG value, IDispatch** ppModel) override {
+  STDMETHODIMP Add8(LONG_PTR value, IDispatch** ppModel) override {
     return AddModel(&IModelsInternal::Add8, ppModel, value);
   }
 
-  STDMETHODIMP Add9(LONG value1, SAFEARRAY** ppObjects, LONG value2, DOUBLE value3, VARIANT v4, VARIANT v5,
+  STDMETHODIMP Add9(LONG_PTR value1, SAFEARRAY** ppObjects, LONG_PTR value2, DOUBLE value3, VARIANT v4, VARIANT v5,
                     VARIANT v6, VARIANT v7, IDispatch** ppModel) override {
     if (!ppObjects) return E_INVALIDARG;
     return AddModel(&IModelsInternal::Add9, ppModel, value1, *ppObjects, value2, value3, v4, v5, v6, v7);
   }
 
-  STDMETHODIMP Add10(LONG value1, SAFEARRAY** ppObjects, IDispatch* object, LONG value2, DOUBLE value3, VARIANT v4,
-                     VARIANT v5, IDispatch** ppModel) override {
+  STDMETHODIMP Add10(LONG_PTR value1, SAFEARRAY** ppObjects, IDispatch* object, LONG_PTR value2, DOUBLE value3,
+                     VARIANT v4, VARIANT v5, IDispatch** ppModel) override {
     if (!ppObjects) return E_INVALIDARG;
     return AddModel(&IModelsInternal::Add10, ppModel, value1, *ppObjects, Identity(object), value2, value3, v4, v5);
   }
 
-  STDMETHODIMP Add13(IDispatch* object, LONG value, IDispatch** ppModel) override {
+  STDMETHODIMP Add13(IDispatch* object, LONG_PTR value, IDispatch** ppModel) override {
     return AddModel(&IModelsInternal::Add13, ppModel, Identity(object), value);
   }
 
   // Both the count and the objects, or neither: without either, no count
   // and no objects.
-  STDMETHODIMP AddLoftedProtrusion(LONG value1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, LONG value6,
-                                   LONG value7, DOUBLE value8, IDispatch* object9, LONG value10, DOUBLE value11,
-                                   IDispatch* object12, LONG value13, DOUBLE value14, LONG value15, DOUBLE value16,
-                                   VARIANT count, VARIANT objects, IDispatch** ppModel) override {
+  STDMETHODIMP AddLoftedProtrusion(LONG_PTR value1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, LONG_PTR value6,
+                                   LONG_PTR value7, DOUBLE value8, IDispatch* object9, LONG_PTR value10, DOUBLE value11,
+                                   IDispatch* object12, LONG_PTR value13, DOUBLE value14, LONG_PTR value15,
+                                   DOUBLE value16, VARIANT count, VARIANT objects, IDispatch** ppModel) override {
     if (!ppModel) return E_INVALIDARG;
     ComPtr<IModelsInternal> models;
     RETURN_IF_FAILED(QueryInternal(&models));
@@ -122,9 +122,9 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     return HandOutModelOf(created.Get(), ppModel);
   }
 
-  STDMETHODIMP Add26(LONG value1, VARIANT v2, VARIANT v3, LONG value4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8,
-                     LONG value9, LONG value10, DOUBLE value11, IDispatch* object12, LONG value13, DOUBLE value14,
-                     IDispatch* object15, IDispatch** ppModel) override {
+  STDMETHODIMP Add26(LONG_PTR value1, VARIANT v2, VARIANT v3, LONG_PTR value4, VARIANT v5, VARIANT v6, VARIANT v7,
+                     VARIANT v8, LONG_PTR value9, LONG_PTR value10, DOUBLE value11, IDispatch* object12,
+                     LONG_PTR value13, DOUBLE value14, IDispatch* object15, IDispatch** ppModel) override {
     return AddModel(&IModelsInternal::Add26, ppModel, value1, v2, v3, value4, v5, v6, v7, v8, value9, value10, value11,
                     OptionalIdentity(object12), value13, value14, OptionalIdentity(object15));
   }
@@ -138,9 +138,9 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
                     v9, v10, v11, v12, v13, v14, v15, v16, v17);
   }
 
-  STDMETHODIMP Add17(IDispatch* object, LONG value1, LONG value2, SAFEARRAY** ppObjects, LONG value3, DOUBLE value4,
-                     DOUBLE value5, DOUBLE value6, LONG value7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11,
-                     VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, IDispatch** ppModel) override {
+  STDMETHODIMP Add17(IDispatch* object, LONG_PTR value1, LONG_PTR value2, SAFEARRAY** ppObjects, LONG_PTR value3,
+                     DOUBLE value4, DOUBLE value5, DOUBLE value6, LONG_PTR value7, VARIANT v8, VARIANT v9, VARIANT v10,
+                     VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, IDispatch** ppModel) override {
     if (!ppObjects) return E_INVALIDARG;
     return AddModel(&IModelsInternal::Add17, ppModel, Identity(object), value1, value2, *ppObjects, value3, value4,
                     value5, value6, value7, v8, v9, v10, v11, v12, v13, v14, v15);
@@ -152,8 +152,8 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     return AddModel(&IModelsInternal::AddFromFile, ppModel, ProcessedForOpen(fileName), v1, v2, v3, v4, v5, v6, v7);
   }
 
-  STDMETHODIMP Add27(LONG value1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, LONG value6, VARIANT v7, VARIANT v8,
-                     VARIANT v9, IDispatch** ppModel) override {
+  STDMETHODIMP Add27(LONG_PTR value1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, LONG_PTR value6, VARIANT v7,
+                     VARIANT v8, VARIANT v9, IDispatch** ppModel) override {
     return AddModel(&IModelsInternal::Add27, ppModel, value1, v2, v3, v4, v5, value6, v7, v8, v9);
   }
 
@@ -167,10 +167,10 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
 
   // The extruded collections' general Add, handing out the new feature's model.
   STDMETHODIMP AddExtrudedProtrusion(
-      LONG count, SAFEARRAY** ppProfiles, LONG value, LONG s1Value1, LONG s1Value2, DOUBLE s1Value3,
-      IDispatch* s1Object, LONG s1Value5, IDispatch* s1Face, LONG s1FaceKind, DOUBLE s1FaceValue, LONG s1Kind,
+      LONG count, SAFEARRAY** ppProfiles, LONG_PTR value, LONG_PTR s1Value1, LONG_PTR s1Value2, DOUBLE s1Value3,
+      IDispatch* s1Object, LONG_PTR s1Value5, IDispatch* s1Face, LONG s1FaceKind, DOUBLE s1FaceValue, LONG s1Kind,
       LONG s1Side, DOUBLE s1Offset, LONG s1KeyPointType, LONG s1Long1, LONG s1Long2, DOUBLE s1Double1,
-      DOUBLE s1Double2, LONG s2Value1, LONG s2Value2, DOUBLE s2Value3, IDispatch* s2Object, LONG s2Value5,
+      DOUBLE s1Double2, LONG_PTR s2Value1, LONG_PTR s2Value2, DOUBLE s2Value3, IDispatch* s2Object, LONG_PTR s2Value5,
       IDispatch* s2Face, LONG s2FaceKind, DOUBLE s2FaceValue, LONG s2Kind, LONG s2Side, DOUBLE s2Offset,
       LONG s2KeyPointType, LONG s2Long1, LONG s2Long2, DOUBLE s2Double1, DOUBLE s2Double2,
       IDispatch** ppModel) override {
@@ -182,8 +182,8 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(CallExtrudedAdd(
         models.Get(), &IModelsInternal::AddExtrudedProtrusion, count, ppProfiles,
-        ExtrudedPassedValues<LONG>{value, s1Value1, s1Value2, s1Value3, s1Value5, s2Value1, s2Value2, s2Value3,
-                                   s2Value5},
+        ExtrudedPassedValues<LONG_PTR>{value, s1Value1, s1Value2, s1Value3, s1Value5, s2Value1, s2Value2,
+                                       s2Value3, s2Value5},
         {s1Object, s1Face, s1FaceKind, s1FaceValue,
          {s1Kind, s1Side, s1Offset, s1KeyPointType, s1Long1, s1Long2, s1Double1, s1Double2}},
         {s2Object, s2Face, s2FaceKind, s2FaceValue,
@@ -192,10 +192,10 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     return HandOutResolvedModel(created.Get(), ppModel, ZQ_SITE(1398), ZQ_SITE(1401));
   }
 
-  STDMETHODIMP AddRevolvedProtrusion(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, LONG value, LONG s1Value1,
-                                     LONG s1Value2, DOUBLE s1Value3, IDispatch* s1Object, LONG s1Value5,
-                                     LONG s2Value1, LONG s2Value2, DOUBLE s2Value3, IDispatch* s2Object,
-                                     LONG s2Value5, IDispatch** ppModel) override {
+  STDMETHODIMP AddRevolvedProtrusion(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, LONG_PTR value,
+                                     LONG_PTR s1Value1, LONG_PTR s1Value2, DOUBLE s1Value3, IDispatch* s1Object,
+                                     LONG_PTR s1Value5, LONG_PTR s2Value1, LONG_PTR s2Value2, DOUBLE s2Value3,
+                                     IDispatch* s2Object, LONG_PTR s2Value5, IDispatch** ppModel) override {
     if (!ppModel) return E_INVALIDARG;
     ComPtr<IModelsInternal> models;
     RETURN_IF_FAILED(QueryInternal(&models));

@@ -651,8 +651,8 @@ class Lofted : public rig::FaceTest<LoftHost, IModelsAuto> {
   LoftHost* models = nullptr;
 };
 
-using LoftArgs = std::tuple<LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG, DOUBLE, IUnknown*, LONG, DOUBLE,
-                            IUnknown*, LONG, DOUBLE, LONG, DOUBLE, LONG, VARIANT, IUnknown**>;
+using LoftArgs = std::tuple<LONG_PTR, VARIANT, VARIANT, VARIANT, VARIANT, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*,
+                            LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, DOUBLE, LONG_PTR, DOUBLE, LONG, VARIANT, IUnknown**>;
 
 // A count of 2 and an array of two objects: the host gets 2 and a new
 // zero-based VT_UNKNOWN array of the objects; the unpacked list goes back to
@@ -708,9 +708,9 @@ TEST_F(Lofted, CountBeyondTheArrayIsRefused) {
   EXPECT_EQ(0, rig::TimesCalled(host::Module::PartModelling, 13009));
 }
 
-using ExtrudedArgs = std::tuple<LONG, IUnknown**, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG, LONG, DOUBLE,
-                                IUnknown*, LONG, const ExtentReferenceRecord*, const ExtentReferenceRecord*,
-                                const ExtentRecord*, const ExtentRecord*, IUnknown**>;
+using ExtrudedArgs = std::tuple<LONG, IUnknown**, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, LONG_PTR,
+                                LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, const ExtentReferenceRecord*,
+                                const ExtentReferenceRecord*, const ExtentRecord*, const ExtentRecord*, IUnknown**>;
 
 // The extruded adder's profiles reach the host in order as their IUnknown,
 // each held until the host returns; a count beyond the array or below 0 is
