@@ -504,6 +504,24 @@ TEST_F(ModelsRoad, RevolvedReachesSlot33AndHandsOutTheModel) {
             ArgsOf(33));
 }
 
+// A value the adders hand on unread keeps the pointer's width to the host,
+// early- and late-bound (VT_I8).
+TEST_F(ModelsRoad, PassedValuesKeepThePointersWidth) {
+  constexpr LONG_PTR kWide = static_cast<LONG_PTR>(0x123456789ABLL);
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_FAIL, early_->Add8(kWide, &out));  // the host made nothing
+  VARIANT wide;
+  VariantInit(&wide);
+  wide.vt = VT_I8;
+  wide.llVal = kWide;
+  EXPECT_EQ(E_FAIL, rig::Invoke(dispatch_.Get(), u"Add8", DISPATCH_METHOD, {wide}).scode);
+  const std::vector<std::string> expected = {std::to_string(kWide), "out"};
+  std::vector<std::vector<std::string>> seen;
+  for (const rig::RecordedCall& call : models->Calls())
+    if (call.slot == 8) seen.push_back(call.args);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{expected, expected}), seen);
+}
+
 // The thicken's side is 1 to 3; others are refused before the host, at 1595.
 TEST_F(ModelsRoad, ThickenSideOutsideOneToThreeIsRefused) {
   auto* object = Make<rig::FakeDispatch>("object");
