@@ -19,9 +19,12 @@ struct ModelOptions {
 template <class Class, class Base>
 class ModelMembers : public Base {
  public:
-  // The part document straight into the output, cleared first: nothing at
-  // all is S_OK with a null output.
+  // The part document straight into the output, nulled once the outer
+  // object is at hand: nothing at all is S_OK with a null output.
   STDMETHODIMP get_Parent(IDispatch** ppParent) {
+    if (!ppParent) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
     return this->GetDispatch(&IModelInternal::GetPartDocument, ppParent, ZQ_DIRECT(0).OrNothing().Cleared());
   }
 
