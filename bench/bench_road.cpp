@@ -59,8 +59,9 @@ ULONG STDMETHODCALLTYPE LightAddRef(LightObject* self) { return static_cast<ULON
 ULONG STDMETHODCALLTYPE LightRelease(LightObject* self) { return static_cast<ULONG>(--self->refs); }
 
 // The models collection's slot 32: the new feature (the session's one).
-HRESULT STDMETHODCALLTYPE AddExtrudedProtrusion(LightObject* self, LONG count, IUnknown** profiles, LONG, LONG, LONG,
-                                                DOUBLE, IUnknown*, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG,
+HRESULT STDMETHODCALLTYPE AddExtrudedProtrusion(LightObject* self, LONG count, IUnknown** profiles, LONG_PTR, LONG_PTR,
+                                                LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE,
+                                                IUnknown*, LONG_PTR,
                                                 const ExtentReferenceRecord*, const ExtentReferenceRecord*,
                                                 const ExtentRecord* extent1, const ExtentRecord* extent2,
                                                 IUnknown** ppFeature) {

@@ -953,9 +953,10 @@ class ModelList final : public FeatureList<IModelsInternal> {
     return S_OK;
   }
 
-  STDMETHODIMP AddExtrudedProtrusion(LONG count, IUnknown** profiles, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG,
-                                     LONG, DOUBLE, IUnknown*, LONG, const ExtentReferenceRecord*,
-                                     const ExtentReferenceRecord*, const ExtentRecord* side1Extent,
+  STDMETHODIMP AddExtrudedProtrusion(LONG count, IUnknown** profiles, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*,
+                                     LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*, LONG_PTR,
+                                     const ExtentReferenceRecord*, const ExtentReferenceRecord*,
+                                     const ExtentRecord* side1Extent,
                                      const ExtentRecord* side2Extent, IUnknown** ppFeature) override {
     if (count < 1 || !profiles || !side1Extent || !side2Extent || !ppFeature) return E_INVALIDARG;
     std::string names;
@@ -969,27 +970,30 @@ class ModelList final : public FeatureList<IModelsInternal> {
     *ppFeature = model_->Protrusions()->Make(*side1Extent, *side2Extent);
     return S_OK;
   }
-  ZQ_SAMPLE_NOT_MODELLED(Add8, (LONG, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(Add9, (LONG, SAFEARRAY*, LONG, DOUBLE, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(Add10, (LONG, SAFEARRAY*, IUnknown*, LONG, DOUBLE, VARIANT, VARIANT, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(Add13, (IUnknown*, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add8, (LONG_PTR, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add9, (LONG_PTR, SAFEARRAY*, LONG_PTR, DOUBLE, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add10, (LONG_PTR, SAFEARRAY*, IUnknown*, LONG_PTR, DOUBLE, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add13, (IUnknown*, LONG_PTR, IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(Add16, (IUnknown*, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
                                  VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
                                  VARIANT, VARIANT, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(Add17, (IUnknown*, LONG, LONG, SAFEARRAY*, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, VARIANT,
-                                 VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add17, (IUnknown*, LONG_PTR, LONG_PTR, SAFEARRAY*, LONG_PTR, DOUBLE, DOUBLE, DOUBLE,
+                                 LONG_PTR, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                                 IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(AddFromFile, (BSTR, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(AddThickenFeature, (LONG, DOUBLE, IUnknown*, LONG, LONG, IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(SaveAsFlatDXF, (BSTR, IUnknown*, LONG, IUnknown*, IUnknown*))
-  ZQ_SAMPLE_NOT_MODELLED(AddLoftedProtrusion, (LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG, DOUBLE,
-                                               IUnknown*, LONG, DOUBLE, IUnknown*, LONG, DOUBLE, LONG, DOUBLE, LONG,
-                                               VARIANT, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(Add26, (LONG, VARIANT, VARIANT, LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG, DOUBLE,
-                                 IUnknown*, LONG, DOUBLE, IUnknown*, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(Add27, (LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, VARIANT, VARIANT, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddLoftedProtrusion, (LONG_PTR, VARIANT, VARIANT, VARIANT, VARIANT, LONG_PTR, LONG_PTR,
+                                               DOUBLE, IUnknown*, LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, DOUBLE,
+                                               LONG_PTR, DOUBLE, LONG, VARIANT, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add26, (LONG_PTR, VARIANT, VARIANT, LONG_PTR, VARIANT, VARIANT, VARIANT, VARIANT, LONG_PTR,
+                                 LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, DOUBLE, IUnknown*, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(Add27, (LONG_PTR, VARIANT, VARIANT, VARIANT, VARIANT, LONG_PTR, VARIANT, VARIANT, VARIANT,
+                                 IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(Add28, (IUnknown*, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(AddRevolvedProtrusion, (LONG, IUnknown**, IUnknown*, LONG, LONG, LONG, DOUBLE, IUnknown*,
-                                                 LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(AddRevolvedProtrusion, (LONG, IUnknown**, IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE,
+                                                 IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*, LONG_PTR,
+                                                 IUnknown**))
   ZQ_SAMPLE_RESERVED(11) ZQ_SAMPLE_RESERVED(12) ZQ_SAMPLE_RESERVED(14) ZQ_SAMPLE_RESERVED(15)
   ZQ_SAMPLE_RESERVED(19) ZQ_SAMPLE_RESERVED(20) ZQ_SAMPLE_RESERVED(21) ZQ_SAMPLE_RESERVED(24)
   ZQ_SAMPLE_RESERVED(29) ZQ_SAMPLE_RESERVED(30) ZQ_SAMPLE_RESERVED(31)

@@ -18,9 +18,7 @@ class CDConstructionModel
     : public AutomationObject<CDConstructionModel, IConstructionModelAuto, FeatureMembers, ModelMembers> {
  public:
   using Internal = IModelInternal;
-  static constexpr const IID& kDispIID = DIID_ConstructionModel;
-  static constexpr const IID& kVtblIID = IID_IConstructionModelAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdcstmdl", "CDConstructionModel::IConstructionModelAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IConstructionModelAuto>(".\\src\\Cdcstmdl");
   // The application (on success) and the parent (directly) report a failed
   // IDispatch query; get_AttributeSets and IsAttributeSetPresent act on the
   // outer object itself.

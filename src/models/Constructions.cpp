@@ -37,9 +37,7 @@
 class CDConstructions : public AutomationObject<CDConstructions, IConstructionsAuto, CollectionMembers> {
  public:
   using Internal = IConstructionsInternal;
-  static constexpr const IID& kDispIID = DIID_Constructions;
-  static constexpr const IID& kVtblIID = IID_IConstructionsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdcnstns", "CDConstructions::IConstructionsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IConstructionsAuto>(".\\src\\Cdcnstns");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 29, .itemLine = 31, .itemClearsOutput = true, .parent = ParentLookup::WithFallback};
 
@@ -59,29 +57,21 @@ class CDConstructions : public AutomationObject<CDConstructions, IConstructionsA
 
   // Every step reports its failure, and a step that succeeds without its
   // object reports E_POINTER.
-  STDMETHODIMP get_Calvanes(IDispatch** ppCollection) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Calvanes(IDispatch** ppCollection) override {
     if (!ppCollection) return E_INVALIDARG;
     IUnknown* outer = nullptr;
     const HRESULT fetched = GetControllingUnknown(&outer);
-    RETURN_IF_FAILED(Checked(fetched, outer != nullptr, ZQ_SITE(763)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(763), Delivered(fetched, outer));
     ComPtr<IConstructionsInternal> constructions;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&constructions), ZQ_SITE(766)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(766), QueryInternal(&constructions));
     ComPtr<IUnknown> calvanes;
     const HRESULT found = constructions->GetCalvanes(calvanes.put());
-    RETURN_IF_FAILED(Checked(found, static_cast<bool>(calvanes), ZQ_SITE(769)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(769), Delivered(found, calvanes.Get()));
     ComPtr<IDispatch> dispatch;
     const HRESULT queried = calvanes->QueryInterface(IID_IDispatch, dispatch.put_void());
-    RETURN_IF_FAILED(Checked(queried, static_cast<bool>(dispatch), ZQ_SITE(772)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(772), Delivered(queried, dispatch.Get()));
     *ppCollection = dispatch.Detach();
     return S_OK;
-  } ZQ_MEMBER_CATCH
-
- private:
-  // A step's failure, or E_POINTER for a success without its object, reported.
-  static HRESULT Checked(HRESULT hr, bool given, const ReportSite& site) {
-    if (FAILED(hr)) return ReportFailure(hr, site);
-    return given ? hr : ReportFailure(E_POINTER, site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDConstructions)

@@ -11,6 +11,7 @@
 #include "internal/documents.h"
 #include "models/ModelMembers.h"
 #include "models/ModelUtil.h"
+#include "framework/blocks/CommonMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 
 namespace {
@@ -30,12 +31,10 @@ bool AllGiven(std::initializer_list<const void*> outputs) {
   X(84) X(85) X(86) X(87) X(88) X(89) X(90) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) \
   X(101) X(102)
 
-class CDModel : public AutomationObject<CDModel, IModelAuto, ModelMembers> {
+class CDModel : public AutomationObject<CDModel, IModelAuto, ModelMembers, DisplayTextMembers> {
  public:
   using Internal = IModelInternal;
-  static constexpr const IID& kDispIID = DIID_Model;
-  static constexpr const IID& kVtblIID = IID_IModelAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdmodel", "CDModel::IModelAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IModelAuto>(".\\src\\Cdmodel");
   static constexpr ModelOptions kModel{.saveBodyLine = 2493, .activeLine = 30};
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
@@ -49,91 +48,88 @@ class CDModel : public AutomationObject<CDModel, IModelAuto, ModelMembers> {
   ZQ_MODEL_OBJECT_SLOTS(ZQ_MODEL_OBJECT)
 #undef ZQ_MODEL_OBJECT
 
-  STDMETHODIMP ComputePhysicalProperties(DOUBLE value1, DOUBLE value2, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11) override {
+  STDMETHODIMP ComputePhysicalProperties(DOUBLE value1, DOUBLE value2, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3,
+                                         DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9,
+                                         DOUBLE* r10, DOUBLE* r11) override {
     if (!AllGiven({r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11})) return E_INVALIDARG;
-    return Forward(&IModelInternal::ComputePhysicalProperties, nullptr, value1, value2, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11);
+    return Forward(&IModelInternal::ComputePhysicalProperties, nullptr, value1, value2, r1, r2, r3, r4, r5, r6, r7,
+                   r8, r9, r10, r11);
   }
 
   // The status answer of the host is the status 2 with success.
-  STDMETHODIMP GetPhysicalProperties(LONG* status, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11, DOUBLE* r12) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetPhysicalProperties(LONG* status, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5,
+                                     DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11,
+                                     DOUBLE* r12) override {
     if (!AllGiven({status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12})) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    const HRESULT hr = model->GetPhysicalProperties(nullptr, status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12);
+    const HRESULT hr = Forward(&IModelInternal::GetPhysicalProperties, nullptr, status, r1, r2, r3, r4, r5, r6, r7,
+                               r8, r9, r10, r11, r12);
     if (hr != kPhysicalPropertiesStatus) return hr;
     *status = 2;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
+  // A null coordinate system is refused (reported) before anything else;
+  // its IUnknown's failure, or none, is reported.
   STDMETHODIMP ComputePhysicalPropertiesRelativeToCoordinateSystem(DOUBLE value1, DOUBLE value2,
-                                                                   IDispatch* coordinateSystem, DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11) override try {
-    ZQ_METHOD_FRAME();
+                                                                   IDispatch* coordinateSystem, DOUBLE* r1,
+                                                                   DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5,
+                                                                   DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9,
+                                                                   DOUBLE* r10, DOUBLE* r11) override {
     if (!coordinateSystem) return ReportFailure(E_INVALIDARG, ZQ_SITE(2307));
     if (!AllGiven({r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11})) return E_INVALIDARG;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryInternal(&model));
     ComPtr<IUnknown> system;
-    RETURN_IF_FAILED(ReportIfFailed(IdentityOf(coordinateSystem, &system, ZQ_SITE(0)), ZQ_SITE(2317)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2317), IdentityOf(coordinateSystem, &system, ReportSite{}));
     return model->ComputePhysicalProperties(system.Get(), value1, value2, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11);
-  } ZQ_MEMBER_CATCH
+  }
 
   // The host's answer as it comes, its status answer included.
   STDMETHODIMP GetPhysicalPropertiesRelativeToCoordinateSystem(IDispatch* coordinateSystem, LONG* status,
-                                                               DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4, DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8, DOUBLE* r9, DOUBLE* r10, DOUBLE* r11, DOUBLE* r12) override try {
-    ZQ_METHOD_FRAME();
+                                                               DOUBLE* r1, DOUBLE* r2, DOUBLE* r3, DOUBLE* r4,
+                                                               DOUBLE* r5, DOUBLE* r6, DOUBLE* r7, DOUBLE* r8,
+                                                               DOUBLE* r9, DOUBLE* r10, DOUBLE* r11,
+                                                               DOUBLE* r12) override {
     if (!coordinateSystem) return ReportFailure(E_INVALIDARG, ZQ_SITE(2373));
     if (!AllGiven({status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12})) return E_INVALIDARG;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryInternal(&model));
     ComPtr<IUnknown> system;
-    RETURN_IF_FAILED(ReportIfFailed(IdentityOf(coordinateSystem, &system, ZQ_SITE(0)), ZQ_SITE(2383)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2383), IdentityOf(coordinateSystem, &system, ReportSite{}));
     return model->GetPhysicalProperties(system.Get(), status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12);
-  } ZQ_MEMBER_CATCH
+  }
 
   // The host renames the model, then the docked pane shows the new name.
-  STDMETHODIMP put_Name(BSTR name) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP put_Name(BSTR name) override {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryInternal(&model));
     RETURN_IF_FAILED(model->SetName(name));
     return UpdateVorbarFeatureName(outer, name);
-  } ZQ_MEMBER_CATCH
+  }
 
-  // The attribute sets of the model's named owner.
-  STDMETHODIMP get_AttributeSets(IDispatch** ppSets) override try {
-    ZQ_METHOD_FRAME();
+  // The attribute sets of the model's named owner (the output cleared first).
+  STDMETHODIMP get_AttributeSets(IDispatch** ppSets) override {
     if (!ppSets) return E_INVALIDARG;
     *ppSets = nullptr;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IUnknown> owner;
-    RETURN_IF_FAILED(AttributeOwnerOfModel(outer, &owner));
+    RETURN_IF_FAILED(NamedOwner(&owner));
     return TmplDynGetAttributeSets(owner.Get(), ppSets);
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* pPresent) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP IsAttributeSetPresent(BSTR name, VARIANT_BOOL* pPresent) override {
     if (!pPresent) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IUnknown> owner;
-    RETURN_IF_FAILED(AttributeOwnerOfModel(outer, &owner));
+    RETURN_IF_FAILED(NamedOwner(&owner));
     return TmplDynIsAttributeSetPresent(owner.Get(), name, pPresent);
-  } ZQ_MEMBER_CATCH
-
-  STDMETHODIMP get_NameText(BSTR* pText) override { return DisplayText(pText, feature_members::DisplayText::First); }
-  STDMETHODIMP get_LabelText(BSTR* pText) override {
-    return DisplayText(pText, feature_members::DisplayText::Second);
   }
 
  private:
-  // The display texts of the model's named owner.
-  HRESULT DisplayText(BSTR* pText, feature_members::DisplayText which) const {
-    return RunOnOuter(*this, pText != nullptr,
-                      [&](IUnknown* outer) { return feature_members::GetDisplayText(outer, which, pText); });
+  HRESULT NamedOwner(ComPtr<IUnknown>* owner) const {
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    return AttributeOwnerOfModel(outer, owner);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDModel)

@@ -19,21 +19,17 @@ struct ModelOptions {
 template <class Class, class Base>
 class ModelMembers : public Base {
  public:
-  // The part document: nothing at all is S_OK with a null output.
-  STDMETHODIMP get_Parent(IDispatch** ppParent) try {
-    ZQ_METHOD_FRAME();
+  // The part document straight into the output, nulled once the outer
+  // object is at hand: nothing at all is S_OK with a null output.
+  STDMETHODIMP get_Parent(IDispatch** ppParent) {
     if (!ppParent) return E_INVALIDARG;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
-    *ppParent = nullptr;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(this->QueryInternal(&model));
-    return PartDocumentOfModel(model.Get(), ppParent);
-  } ZQ_MEMBER_CATCH
+    return this->GetDispatch(&IModelInternal::GetPartDocument, ppParent, ZQ_DIRECT(0).OrNothing().Cleared());
+  }
 
   // The host's name text less its last character (an empty text: an empty name).
-  STDMETHODIMP get_Name(BSTR* pName) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Name(BSTR* pName) {
     if (!pName) return E_INVALIDARG;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(this->QueryInternal(&model));
@@ -44,34 +40,27 @@ class ModelMembers : public Base {
     if (!name) return E_OUTOFMEMORY;
     *pName = name;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // Slots 49 and 50: the object straight into the output.
   STDMETHODIMP get_ModelObject49(IDispatch** ppObject) {
-    return this->GetDispatch(&IModelInternal::GetPartDocument, ppObject,
-                             ObjectConversion{true, this->Site("get_ModelObject49", 0)});
+    return this->GetDispatch(&IModelInternal::GetPartDocument, ppObject, ZQ_DIRECT(0));
   }
   STDMETHODIMP get_ModelObject50(IDispatch** ppObject) {
-    return this->GetDispatch(&IModelInternal::GetObject50, ppObject,
-                             ObjectConversion{true, this->Site("get_ModelObject50", 0)});
+    return this->GetDispatch(&IModelInternal::GetObject50, ppObject, ZQ_DIRECT(0));
   }
 
-  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) try {
-    ZQ_METHOD_FRAME();
-    if (!object) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(this->QueryInternal(&model));
-    return PassObjectToModel(model.Get(), object, value);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) {
+    return this->Forward(&IModelInternal::Operation47, Identity(object), value);
+  }
 
   // An object (also by reference) goes to the host as its IUnknown; anything
   // else, a left-out argument and a null object as null.
-  STDMETHODIMP ModelSlot48(VARIANT object) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP ModelSlot48(VARIANT object) {
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(this->QueryInternal(&model));
     return PassVariantObjectToModel(model.Get(), object);
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP ModelSlot51(LONG value) { return this->Forward(&IModelInternal::Operation51, value); }
 
@@ -81,11 +70,10 @@ class ModelMembers : public Base {
                       [&](IUnknown* outer) { return SaveModelBody(outer, fileName, format, option, conversion); });
   }
 
-  STDMETHODIMP get_IsModelActive(VARIANT_BOOL* pActive) try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_IsModelActive(VARIANT_BOOL* pActive) {
     if (!pActive) return E_INVALIDARG;
     IUnknown* outer = nullptr;
     const HRESULT hr = this->Self().GetControllingUnknown(&outer);
     return GetIsModelActive(hr, outer, pActive, this->Site("get_IsModelActive", Class::kModel.activeLine));
-  } ZQ_MEMBER_CATCH
+  }
 };

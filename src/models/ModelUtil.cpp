@@ -67,9 +67,9 @@ HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel, const Repor
   if (!ppModel) return E_INVALIDARG;
   if (!created) return E_POINTER;
   ComPtr<IUnknown> resolved;
-  RETURN_IF_FAILED(ReportIfFailed(host::GetObjectContext(created, resolved.put(), 1), resolveSite));
+  RETURN_IF_FAILED_AT(resolveSite, host::GetObjectContext(created, resolved.put(), 1));
   ComPtr<IDispatch> model;
-  RETURN_IF_FAILED(ReportIfFailed(GetHModelDispatch(resolved.Get(), model.put()), modelSite));
+  RETURN_IF_FAILED_AT(modelSite, GetHModelDispatch(resolved.Get(), model.put()));
   if (model) {
     *ppModel = model.Detach();
     return S_OK;
@@ -100,14 +100,14 @@ HRESULT SaveModelBody(IUnknown* outer, BSTR fileName, VARIANT format, VARIANT op
 }
 
 HRESULT GetIsModelActive(HRESULT outerResult, IUnknown* outer, VARIANT_BOOL* pActive, const ReportSite& site) {
-  if (FAILED(outerResult)) return ReportFailure(outerResult, site);
+  RETURN_IF_FAILED_AT(site, outerResult);
   if (!outer) return ReportFailure(E_POINTER, site);
   const ComPtr<IUnknown> owner = feature_members::TextSourceObject(outer);
   ComPtr<IModelActivation> activation;
   const HRESULT found = QueryNonNull(owner.Get(), &activation);
-  if (FAILED(found)) return ReportFailure(found, site);
+  RETURN_IF_FAILED_AT(site, found);
   LONG flag = 0;
-  RETURN_IF_FAILED(ReportIfFailed(activation->GetActivationFlag(2, &flag), site));
+  RETURN_IF_FAILED_AT(site, activation->GetActivationFlag(2, &flag));
   *pActive = flag == 0 ? VARIANT_TRUE : VARIANT_FALSE;
   return found;
 }
@@ -117,20 +117,6 @@ HRESULT AttributeOwnerOfModel(IUnknown* outer, ComPtr<IUnknown>* owner) {
   RETURN_IF_FAILED(QueryNonNull(outer, &model));
   RETURN_IF_FAILED(model->GetNamedOwner(owner->put()));
   return *owner ? S_OK : E_POINTER;
-}
-
-HRESULT PartDocumentOfModel(IModelInternal* model, IDispatch** ppParent) {
-  ComPtr<IUnknown> document;
-  RETURN_IF_FAILED(model->GetPartDocument(document.put()));
-  if (!document) return S_OK;
-  return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
-}
-
-HRESULT PassObjectToModel(IModelInternal* model, IDispatch* object, LONG value) {
-  if (!object) return E_INVALIDARG;
-  ComPtr<IUnknown> identity;
-  RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{nullptr, nullptr, 0}));
-  return model->Operation47(identity.Get(), value);
 }
 
 HRESULT PassVariantObjectToModel(IModelInternal* model, VARIANT object) {

@@ -2,7 +2,7 @@
 // feature belongs to (GetHModelDispatch) and the adders' two ways of handing
 // it out, the body export behind every model's SaveBody, the activation test
 // behind every model's get_IsModelActive, and the named owner a model's
-// attribute sets live on. They run inside the calling member's frame.
+// attribute sets live on.
 #pragma once
 
 #include "framework/Frame.h"
@@ -60,16 +60,7 @@ HRESULT GetIsModelActive(HRESULT outerResult, IUnknown* outer, VARIANT_BOOL* pAc
 // missing after success is E_POINTER.
 HRESULT AttributeOwnerOfModel(IUnknown* outer, ComPtr<IUnknown>* owner);
 
-// The members the model classes share once they hold the host model (each in
-// its caller's frame):
-// The part document (IModelInternal slot 49) straight into *ppParent (the
-// member nulls it once it has its outer object): no document is S_OK with a
-// null output.
-HRESULT PartDocumentOfModel(IModelInternal* model, IDispatch** ppParent);
-// Slot 47 with the object's identity and the value; a null object is
-// E_INVALIDARG before the host is asked.
-HRESULT PassObjectToModel(IModelInternal* model, IDispatch* object, LONG value);
-// Slot 48 with the object a VARIANT holds (also by reference) as its IUnknown;
-// a left-out argument, anything that is not an object, and an object VARIANT
-// holding null all pass null.
+// Slot 48 of the host model with the object a VARIANT holds (also by
+// reference) as its IUnknown; a left-out argument, anything that is not an
+// object, and an object VARIANT holding null all pass null.
 HRESULT PassVariantObjectToModel(IModelInternal* model, VARIANT object);

@@ -20,9 +20,7 @@ class CDSimplifiedModel
     : public AutomationObject<CDSimplifiedModel, ISimplifiedModelAuto, ModelMembers, FeatureMembers> {
  public:
   using Internal = IModelInternal;
-  static constexpr const IID& kDispIID = DIID_SimplifiedModel;
-  static constexpr const IID& kVtblIID = IID_ISimplifiedModelAuto;
-  static constexpr SourceFile kSource{".\\src\\CDSModel", "CDSimplifiedModel::ISimplifiedModelAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ISimplifiedModelAuto>(".\\src\\CDSModel");
   // get_Application reports a failed IDispatch query; get_AttributeSets,
   // IsAttributeSetPresent and the display texts come from the feature block,
   // the parent position and the model's shared members from the model block.
@@ -40,16 +38,13 @@ class CDSimplifiedModel
   STDMETHODIMP put_Name(BSTR name) override { return Forward(&IModelInternal::SetName, name); }
 
   // True only for S_OK; the host's answer comes back as it is (S_FALSE with false).
-  STDMETHODIMP ModelSlot76(VARIANT_BOOL* pValue) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP ModelSlot76(VARIANT_BOOL* pValue) override {
     if (!pValue) return E_INVALIDARG;
     *pValue = VARIANT_FALSE;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryInternal(&model));
-    const HRESULT hr = model->Operation76();
+    const HRESULT hr = Forward(&IModelInternal::Operation76);
     if (hr == S_OK) *pValue = VARIANT_TRUE;
     return hr;
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP ModelSlot75() override { return Forward(&IModelInternal::Operation75); }
 
@@ -71,8 +66,7 @@ class CDSimplifiedModel
   }
 
   // The named owner's style; none is S_OK with a null output.
-  STDMETHODIMP GetStyle(IDispatch** ppStyle) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP GetStyle(IDispatch** ppStyle) override {
     if (!ppStyle) return ReportFailure(E_INVALIDARG, ZQ_SITE(796));
     *ppStyle = nullptr;
     IUnknown* outer = nullptr;
@@ -84,6 +78,6 @@ class CDSimplifiedModel
     RETURN_IF_FAILED(styled->GetStyle(found.put()));
     if (!found) return S_OK;
     return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDSimplifiedModel)

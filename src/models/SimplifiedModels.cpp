@@ -11,24 +11,17 @@ class CDSimplifiedModels
     : public AutomationObject<CDSimplifiedModels, ISimplifiedModelsAuto, CollectionMembers> {
  public:
   using Internal = ISimplifiedModelsInternal;
-  static constexpr const IID& kDispIID = DIID_SimplifiedModels;
-  static constexpr const IID& kVtblIID = IID_ISimplifiedModelsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdsmdls", "CDSimplifiedModels::ISimplifiedModelsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ISimplifiedModelsAuto>(".\\src\\Cdsmdls");
   static constexpr CollectionOptions kCollection{.applicationLine = 82, .itemClearsOutput = true};
 
-  STDMETHODIMP get_Count(LONG* pCount) override try {
-    ZQ_METHOD_FRAME();
-    if (!pCount) return E_INVALIDARG;
-    *pCount = 0;
-    ComPtr<ISimplifiedModelsInternal> models;
-    RETURN_IF_FAILED(QueryInternal(&models));
-    return models->GetCount(pCount);
-  } ZQ_MEMBER_CATCH
+  // The count starts at 0 for the host to write.
+  STDMETHODIMP get_Count(LONG* pCount) override {
+    return Forward<ISimplifiedModelsInternal>(&ICollectionInternal::GetCount, Cleared(pCount));
+  }
 
   // An object that gives no identity is S_OK with a null output, without the
   // host; a new object missing after the host's success is E_POINTER.
-  STDMETHODIMP Add(IDispatch* object, IDispatch** ppModel) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP Add(IDispatch* object, IDispatch** ppModel) override {
     if (!object || !ppModel) return E_INVALIDARG;
     *ppModel = nullptr;
     ComPtr<ISimplifiedModelsInternal> models;
@@ -39,6 +32,6 @@ class CDSimplifiedModels
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(models->Add(identity.Get(), created.put()));
     return ReturnNewObject(created.Get(), ppModel, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDSimplifiedModels)

@@ -50,7 +50,7 @@ bool OptionalTrue(const VARIANT& given) {
 // line, the read at the next.
 HRESULT ReadVariable(IUnknown* variable, double* value, const ReportSite& query, const ReportSite& read) {
   ComPtr<IVariableValue> values;
-  RETURN_IF_FAILED(ReportIfFailed(QueryNonNull(variable, &values), query));
+  RETURN_IF_FAILED_AT(query, QueryNonNull(variable, &values));
   return ReportIfFailed(values->GetValue(value), read);
 }
 
@@ -74,9 +74,7 @@ class CDCoordinateSystem
     : public AutomationObject<CDCoordinateSystem, ICoordinateSystemAuto, FeatureMembers> {
  public:
   using Internal = ICoordinateSystemInternal;
-  static constexpr const IID& kDispIID = DIID_CoordinateSystem;
-  static constexpr const IID& kVtblIID = IID_ICoordinateSystemAuto;
-  static constexpr SourceFile kSource{".\\src\\cdcdsys", "CDCoordinateSystem::ICoordinateSystemAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ICoordinateSystemAuto>(".\\src\\cdcdsys");
   static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(163, 199, 33, 33)};
   // The object type code.
   static constexpr LONG kTypeCode = 0x46E3DFE5;
@@ -84,8 +82,7 @@ class CDCoordinateSystem
   // With AsHostOrientation true the host fills the outputs itself; otherwise
   // x, y, z, r1, r2, r3 go into the supplied outputs in that order.
   STDMETHODIMP GetOrientation(VARIANT* o1, VARIANT* o2, VARIANT* o3, VARIANT* o4, VARIANT* o5, VARIANT* o6,
-                              VARIANT hostOrientation, VARIANT flag) override try {
-    ZQ_METHOD_FRAME();
+                              VARIANT hostOrientation, VARIANT flag) override {
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     if (OptionalTrue(hostOrientation)) return system->GetOrientation(o1, o2, o3, o4, o5, o6, 1);
@@ -95,15 +92,14 @@ class CDCoordinateSystem
     VARIANT* outputs[6] = {o1, o2, o3, o4, o5, o6};
     for (int i = 0; i < 6; ++i) {
       if (!Supplied(outputs[i])) continue;
-      RETURN_IF_FAILED(ReportIfFailed(StoreDouble(outputs[i], values[i]), ZQ_SITE(506 + 6 * i)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(506 + 6 * i), StoreDouble(outputs[i], values[i]));
     }
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
   // Nothing supplied changes nothing.
   STDMETHODIMP SetOriginAndOrientation(VARIANT x, VARIANT y, VARIANT z, VARIANT r1, VARIANT r2,
-                                       VARIANT r3) override try {
-    ZQ_METHOD_FRAME();
+                                       VARIANT r3) override {
     CoordinateSystemDefinition definition;
     double* fields[6] = {&definition.x, &definition.y, &definition.z, &definition.r1, &definition.r2, &definition.r3};
     const VARIANT* given[6] = {&x, &y, &z, &r1, &r2, &r3};
@@ -119,31 +115,29 @@ class CDCoordinateSystem
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     return Redefine(system.Get(), outer, definition);
-  } ZQ_MEMBER_CATCH
+  }
 
   // What the caller leaves out comes from the current definition when the
   // system is defined by geometry.
   STDMETHODIMP SetByGeometry(LONG firstAxis, IDispatch* firstGeometry, LONG firstValue, LONG secondAxis,
                              IDispatch* secondGeometry, LONG secondValue, IDispatch* origin, LONG kind, VARIANT x,
-                             VARIANT y, VARIANT z) override try {
-    ZQ_METHOD_FRAME();
+                             VARIANT y, VARIANT z) override {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     double current = 0.0;
-    RETURN_IF_FAILED(ReportIfFailed(system->GetType(&current), ZQ_SITE(776)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(776), system->GetType(&current));
     CoordinateSystemDefinition definition;
     definition.type = current;
     ComPtr<IUnknown> keyPoint, first, second;
     if (current == kByGeometry || current == kByGeometryAtKeyPoint) {
       ComPtr<IUnknown> xVariable, yVariable, zVariable, firstIndex, firstValueVariable, secondIndex,
           secondValueVariable;
-      RETURN_IF_FAILED(ReportIfFailed(
-          system->GetGeometricDefinition(keyPoint.put(), xVariable.put(), yVariable.put(), zVariable.put(),
-                                         firstIndex.put(), first.put(), firstValueVariable.put(), secondIndex.put(),
-                                         second.put(), secondValueVariable.put()),
-          ZQ_SITE(793)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(793), system->GetGeometricDefinition(
+                                            keyPoint.put(), xVariable.put(), yVariable.put(), zVariable.put(),
+                                            firstIndex.put(), first.put(), firstValueVariable.put(),
+                                            secondIndex.put(), second.put(), secondValueVariable.put()));
       if (!keyPoint) {
         RETURN_IF_FAILED(ReadIfPresent(xVariable.Get(), &definition.x, 803));
         RETURN_IF_FAILED(ReadIfPresent(yVariable.Get(), &definition.y, 813));
@@ -158,9 +152,9 @@ class CDCoordinateSystem
       RETURN_IF_FAILED(ReadIfPresent(secondIndex.Get(), &definition.secondAxis, 863));
       RETURN_IF_FAILED(ReadIfPresent(secondValueVariable.Get(), &unused, 874));
     }
-    ComPtr<IUnknown> originObject;
+    HostObject originObject(origin);
     if (origin) {
-      RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(892)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(892), originObject.Resolve());
     } else {
       bool xGiven = false;
       RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z, &xGiven));
@@ -169,58 +163,58 @@ class CDCoordinateSystem
         definition.type = kByGeometry;
       }
     }
-    if (firstGeometry) RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(firstGeometry, &first), ZQ_SITE(935)));
-    if (secondGeometry) RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(secondGeometry, &second), ZQ_SITE(942)));
+    // Axis geometry given replaces the current.
+    HostObject firstGiven(firstGeometry), secondGiven(secondGeometry);
+    if (firstGeometry) RETURN_IF_FAILED_AT(ZQ_SITE(935), firstGiven.Resolve());
+    if (secondGeometry) RETURN_IF_FAILED_AT(ZQ_SITE(942), secondGiven.Resolve());
     if (firstAxis != 0)
-      RETURN_IF_FAILED(ReportIfFailed(AxisIndexOf(firstAxis, &definition.firstAxis), ZQ_SITE(950)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(950), AxisIndexOf(firstAxis, &definition.firstAxis));
     if (secondAxis != 0)
-      RETURN_IF_FAILED(ReportIfFailed(AxisIndexOf(secondAxis, &definition.secondAxis), ZQ_SITE(956)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(956), AxisIndexOf(secondAxis, &definition.secondAxis));
     if (origin) {
       keyPoint = nullptr;
-      RETURN_IF_FAILED(ReportIfFailed(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint), ZQ_SITE(964)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(964), KeyPointReferenceOf(originObject.Pass(), kind, &keyPoint));
       definition.type = kByGeometryAtKeyPoint;
     }
-    if (definition.firstAxis == definition.secondAxis || !first || !second) return E_INVALIDARG;
+    definition.firstAxisObject = firstGeometry ? firstGiven.Pass() : first.Get();
+    definition.secondAxisObject = secondGeometry ? secondGiven.Pass() : second.Get();
+    if (definition.firstAxis == definition.secondAxis || !definition.firstAxisObject || !definition.secondAxisObject)
+      return E_INVALIDARG;
     definition.keyPoint = keyPoint.Get();
-    definition.firstAxisObject = first.Get();
     definition.firstAxisValue = firstValue;
-    definition.secondAxisObject = second.Get();
     definition.secondAxisValue = secondValue;
     return ReportIfFailed(Redefine(system.Get(), outer, definition), ZQ_SITE(984));
-  } ZQ_MEMBER_CATCH
+  }
 
   // NotRelative true: defined by values (at a key point when there is one);
   // otherwise relative to Reference, or to the current reference.
   STDMETHODIMP EditRelativeToCoordinateSystem(VARIANT_BOOL notRelative, IDispatch* reference, IDispatch* origin,
                                               LONG kind, VARIANT x, VARIANT y, VARIANT z, VARIANT r1, VARIANT r2,
-                                              VARIANT r3) override try {
-    ZQ_METHOD_FRAME();
+                                              VARIANT r3) override {
     IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(ReportIfFailed(GetControllingUnknown(&outer), ZQ_SITE(1052)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1052), GetControllingUnknown(&outer));
     ComPtr<ICoordinateSystemInternal> system;
-    RETURN_IF_FAILED(ReportIfFailed(QueryInternal(&system), ZQ_SITE(1055)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1055), QueryInternal(&system));
     ComPtr<IUnknown> keyPoint;
-    RETURN_IF_FAILED(ReportIfFailed(
-        system->GetOriginKeyPoint(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, keyPoint.put()),
-        ZQ_SITE(1062)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1062), system->GetOriginKeyPoint(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                 nullptr, keyPoint.put()));
     CoordinateSystemDefinition definition;
-    RETURN_IF_FAILED(ReportIfFailed(system->GetValues(&definition.x, &definition.y, &definition.z, &definition.r1,
-                                                      &definition.r2, &definition.r3, false),
-                                    ZQ_SITE(1067)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1067), system->GetValues(&definition.x, &definition.y, &definition.z, &definition.r1,
+                                                         &definition.r2, &definition.r3, false));
     const bool relative = notRelative == 0;
     ComPtr<IUnknown> relativeTo;
     if (relative) {
       if (reference) {
         RETURN_IF_FAILED(IdentityOf(reference, &relativeTo, ZQ_SITE(1083)));
       } else {
-        RETURN_IF_FAILED(ReportIfFailed(system->GetReference(relativeTo.put()), ZQ_SITE(1077)));
+        RETURN_IF_FAILED_AT(ZQ_SITE(1077), system->GetReference(relativeTo.put()));
       }
     }
     if (origin) {
-      ComPtr<IUnknown> originObject;
-      RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(1096)));
+      HostObject originObject(origin);
+      RETURN_IF_FAILED_AT(ZQ_SITE(1096), originObject.Resolve());
       keyPoint = nullptr;
-      RETURN_IF_FAILED(ReportIfFailed(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint), ZQ_SITE(1099)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(1099), KeyPointReferenceOf(originObject.Pass(), kind, &keyPoint));
     } else {
       bool xGiven = false;
       RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z, &xGiven));
@@ -231,44 +225,40 @@ class CDCoordinateSystem
     definition.keyPoint = keyPoint.Get();
     definition.reference = relativeTo.Get();
     return ReportIfFailed(Redefine(system.Get(), outer, definition), ZQ_SITE(1184));
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP get_CoordinateSystemType(LONG* pType) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_CoordinateSystemType(LONG* pType) override {
     if (!pType) return E_INVALIDARG;
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     double type = 0.0;
-    RETURN_IF_FAILED(ReportIfFailed(system->GetType(&type), ZQ_SITE(1222)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1222), system->GetType(&type));
     return AutomationTypeOf(type, pType);
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP get_RotationType(LONG* pType) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_RotationType(LONG* pType) override {
     if (!pType) return E_INVALIDARG;
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     return ReportIfFailed(system->GetRotationType(pType, 0), ZQ_SITE(1262));
-  } ZQ_MEMBER_CATCH
+  }
 
   // Only a system defined by values has a rotation type to set.
-  STDMETHODIMP put_RotationType(LONG type) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP put_RotationType(LONG type) override {
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     double definitionType = 0.0;
-    RETURN_IF_FAILED(ReportIfFailed(system->GetType(&definitionType), ZQ_SITE(1290)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1290), system->GetType(&definitionType));
     if (definitionType != kByValues && definitionType != kByValuesAtKeyPoint) return E_NOTIMPL;
     return ReportIfFailed(system->SetRotationType(type), ZQ_SITE(1296));
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP get_OffsetType(LONG* pType) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_OffsetType(LONG* pType) override {
     if (!pType) return E_INVALIDARG;
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     return ReportIfFailed(system->GetOffsetType(pType), ZQ_SITE(1329));
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP put_Name(BSTR name) override { return RenameWithPane<ICoordinateSystemInternal>(*this, name); }
 
@@ -290,16 +280,13 @@ class CDCoordinateSystem
     return S_OK;
   }
 
-  STDMETHODIMP get_State(VARIANT_BOOL* pState) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_State(VARIANT_BOOL* pState) override {
     if (!pState) return E_INVALIDARG;
-    ComPtr<ICoordinateSystemInternal> system;
-    RETURN_IF_FAILED(QueryInternal(&system));
     LONG state = 0;
-    RETURN_IF_FAILED(system->GetState(&state));
+    RETURN_IF_FAILED(Forward(&ICoordinateSystemInternal::GetState, &state));
     *pState = state != 0 ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
   STDMETHODIMP put_State(VARIANT_BOOL state) override {
     return Forward(&ICoordinateSystemInternal::SetState, state != 0);
   }
@@ -318,20 +305,16 @@ class CDCoordinateSystem
   // An axis or a plane by its character (0: a selector out of range), handed
   // out through its automation-object source.
   HRESULT Principal(HRESULT (STDMETHODCALLTYPE ICoordinateSystemInternal::*get)(char, IUnknown**), char which,
-                    IDispatch** ppOut) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppOut) return E_INVALIDARG;
-      *ppOut = nullptr;
-      if (!which) return E_INVALIDARG;
-      ComPtr<ICoordinateSystemInternal> system;
-      RETURN_IF_FAILED(QueryInternal(&system));
-      ComPtr<IUnknown> object;
-      RETURN_IF_FAILED((system.Get()->*get)(which, object.put()));
-      ComPtr<IAutomationObjectSource> source;
-      RETURN_IF_FAILED(QueryNonNull(object.Get(), &source));
-      RETURN_IF_FAILED(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppOut)));
-      return *ppOut ? S_OK : E_POINTER;
-    });
+                    IDispatch** ppOut) const {
+    if (!ppOut) return E_INVALIDARG;
+    *ppOut = nullptr;
+    if (!which) return E_INVALIDARG;
+    ComPtr<IUnknown> object;
+    RETURN_IF_FAILED(Forward(get, which, object.put()));
+    ComPtr<IAutomationObjectSource> source;
+    RETURN_IF_FAILED(QueryNonNull(object.Get(), &source));
+    RETURN_IF_FAILED(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppOut)));
+    return *ppOut ? S_OK : E_POINTER;
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDCoordinateSystem)

@@ -62,15 +62,12 @@ class CDCoordinateSystems
     : public AutomationObject<CDCoordinateSystems, ICoordinateSystemsAuto, CollectionMembers> {
  public:
   using Internal = ICoordinateSystemsInternal;
-  static constexpr const IID& kDispIID = DIID_CoordinateSystems;
-  static constexpr const IID& kVtblIID = IID_ICoordinateSystemsAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdcdsyss", "CDCoordinateSystems::ICoordinateSystemsAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<ICoordinateSystemsAuto>(".\\src\\Cdcdsyss");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 130, .parentLine = 165, .itemLine = 249, .itemClearsOutput = true};
 
   STDMETHODIMP Add(VARIANT x, VARIANT y, VARIANT z, VARIANT r1, VARIANT r2, VARIANT r3, VARIANT mode,
-                   IDispatch** ppSystem) override try {
-    ZQ_METHOD_FRAME();
+                   IDispatch** ppSystem) override {
     if (!ppSystem) return E_INVALIDARG;
     LONG hostMode = kModeDefault;
     RETURN_IF_FAILED(ModeOf(mode, &hostMode));
@@ -84,54 +81,52 @@ class CDCoordinateSystems
     if (!system) return E_POINTER;
     MarkForRebuildInAssembly(system.Get());
     return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddByGeometry(LONG firstAxis, IDispatch* firstGeometry, LONG firstValue, LONG secondAxis,
                              IDispatch* secondGeometry, LONG secondValue, IDispatch* origin, LONG kind, VARIANT x,
-                             VARIANT y, VARIANT z, IDispatch** ppSystem) override try {
-    ZQ_METHOD_FRAME();
+                             VARIANT y, VARIANT z, IDispatch** ppSystem) override {
     if (!ppSystem || !firstGeometry || !secondGeometry || firstAxis == secondAxis) return E_INVALIDARG;
     ComPtr<ICoordinateSystemsInternal> systems;
     RETURN_IF_FAILED(QueryInternal(&systems));
-    ComPtr<IUnknown> first, second;
-    RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(firstGeometry, &first), ZQ_SITE(662)));
-    RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(secondGeometry, &second), ZQ_SITE(665)));
+    HostObject first(firstGeometry), second(secondGeometry);
+    RETURN_IF_FAILED_AT(ZQ_SITE(662), first.Resolve());
+    RETURN_IF_FAILED_AT(ZQ_SITE(665), second.Resolve());
     CoordinateSystemDefinition definition;
-    RETURN_IF_FAILED(ReportIfFailed(AxisIndexOf(firstAxis, &definition.firstAxis), ZQ_SITE(669)));
-    RETURN_IF_FAILED(ReportIfFailed(AxisIndexOf(secondAxis, &definition.secondAxis), ZQ_SITE(672)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(669), AxisIndexOf(firstAxis, &definition.firstAxis));
+    RETURN_IF_FAILED_AT(ZQ_SITE(672), AxisIndexOf(secondAxis, &definition.secondAxis));
     ComPtr<IUnknown> keyPoint;
     if (origin) {
-      ComPtr<IUnknown> originObject;
-      RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(680)));
-      RETURN_IF_FAILED(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint));
+      HostObject originObject(origin);
+      RETURN_IF_FAILED_AT(ZQ_SITE(680), originObject.Resolve());
+      RETURN_IF_FAILED(KeyPointReferenceOf(originObject.Pass(), kind, &keyPoint));
       definition.type = kByGeometryAtKeyPoint;
     } else {
       RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
       definition.type = kByGeometry;
     }
     definition.keyPoint = keyPoint.Get();
-    definition.firstAxisObject = first.Get();
+    definition.firstAxisObject = first.Pass();
     definition.firstAxisValue = firstValue;
-    definition.secondAxisObject = second.Get();
+    definition.secondAxisObject = second.Pass();
     definition.secondAxisValue = secondValue;
     ComPtr<IUnknown> system;
     RETURN_IF_FAILED(AddCoordinateSystem(systems.Get(), definition, kModeDefault, system.put()));
     return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddRelativeToCoordinateSystem(IDispatch* reference, IDispatch* origin, LONG kind, VARIANT x, VARIANT y,
                                              VARIANT z, VARIANT r1, VARIANT r2, VARIANT r3,
-                                             IDispatch** ppSystem) override try {
-    ZQ_METHOD_FRAME();
+                                             IDispatch** ppSystem) override {
     if (!ppSystem) return E_INVALIDARG;
     ComPtr<ICoordinateSystemsInternal> systems;
     RETURN_IF_FAILED(QueryInternal(&systems));
     CoordinateSystemDefinition definition;
     ComPtr<IUnknown> keyPoint;
     if (origin) {
-      ComPtr<IUnknown> originObject;
-      RETURN_IF_FAILED(ReportIfFailed(InternalObjectOf(origin, &originObject), ZQ_SITE(485)));
-      RETURN_IF_FAILED(ReportIfFailed(KeyPointReferenceOf(originObject.Get(), kind, &keyPoint), ZQ_SITE(488)));
+      HostObject originObject(origin);
+      RETURN_IF_FAILED_AT(ZQ_SITE(485), originObject.Resolve());
+      RETURN_IF_FAILED_AT(ZQ_SITE(488), KeyPointReferenceOf(originObject.Pass(), kind, &keyPoint));
     } else {
       RETURN_IF_FAILED(ReadOptionalNumbers(x, y, z, &definition.x, &definition.y, &definition.z));
     }
@@ -146,15 +141,13 @@ class CDCoordinateSystems
     definition.keyPoint = keyPoint.Get();
     definition.reference = relativeTo.Get();
     ComPtr<IUnknown> system;
-    RETURN_IF_FAILED(ReportIfFailed(AddCoordinateSystem(systems.Get(), definition, kModeRelative, system.put()),
-                                    ZQ_SITE(575)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(575), AddCoordinateSystem(systems.Get(), definition, kModeRelative, system.put()));
     return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 
   // Sixteen doubles by rows: three direction rows and the origin row, the
   // last column 0, 0, 0, 1.
-  STDMETHODIMP AddByMatrix(SAFEARRAY** ppMatrix, IDispatch** ppSystem) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP AddByMatrix(SAFEARRAY** ppMatrix, IDispatch** ppSystem) override {
     if (!ppSystem || !ppMatrix) return E_INVALIDARG;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
@@ -179,6 +172,6 @@ class CDCoordinateSystems
     ComPtr<IUnknown> system;
     RETURN_IF_FAILED(AddCoordinateSystem(systems.Get(), definition, kModeDefault, system.put()));
     return DispatchDirect(system.Get(), ppSystem, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDCoordinateSystems)

@@ -7,9 +7,7 @@
 class CDRefAxes : public AutomationObject<CDRefAxes, IRefAxesAuto, CollectionMembers> {
  public:
   using Internal = IRefAxesInternal;
-  static constexpr const IID& kDispIID = DIID_RefAxes;
-  static constexpr const IID& kVtblIID = IID_IRefAxesAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdrefaxe", "CDRefAxes::IRefAxesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IRefAxesAuto>(".\\src\\Cdrefaxe");
   // Item nulls its output first, so that a host answer without an axis
   // (E_POINTER) never leaves it unwritten.
   static constexpr CollectionOptions kCollection{.applicationLine = 88, .itemClearsOutput = true};

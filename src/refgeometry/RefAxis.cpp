@@ -10,22 +10,19 @@
 class CDRefAxis : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMembers> {
  public:
   using Internal = IRefAxisInternal;
-  static constexpr const IID& kDispIID = DIID_RefAxis;
-  static constexpr const IID& kVtblIID = IID_IRefAxisAuto;
-  static constexpr SourceFile kSource{".\\src\\Cdrefaxi", "CDRefAxis::IRefAxisAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IRefAxisAuto>(".\\src\\Cdrefaxi");
   // Only the application's failed IDispatch query reports.
   static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(94, 0)};
 
   // The host's name text less its last character; none gives a null name.
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Name(BSTR* pName) override {
     if (!pName) return E_INVALIDARG;
     ComPtr<IRefAxisInternal> axis;
     RETURN_IF_FAILED(QueryInternal(&axis));
     BStr text;
     RETURN_IF_FAILED(axis->GetName(text.put()));
     return HostNameToClient(text.Get(), pName);
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP get_FirstVector(SAFEARRAY** ppVector) override {
     return Vector(&IRefAxisInternal::GetFirstVector, ppVector);
@@ -39,15 +36,11 @@ class CDRefAxis : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMember
 
  private:
   // One vector of the host (three doubles, starting at 0.0) as a new array.
-  HRESULT Vector(HRESULT (STDMETHODCALLTYPE IRefAxisInternal::*read)(DOUBLE*), SAFEARRAY** ppVector) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppVector) return E_INVALIDARG;
-      ComPtr<IRefAxisInternal> axis;
-      RETURN_IF_FAILED(QueryInternal(&axis));
-      double vector[3] = {0.0, 0.0, 0.0};
-      RETURN_IF_FAILED((axis.Get()->*read)(vector));
-      return VectorToClient(vector, ppVector);
-    });
+  HRESULT Vector(HRESULT (STDMETHODCALLTYPE IRefAxisInternal::*read)(DOUBLE*), SAFEARRAY** ppVector) const {
+    if (!ppVector) return E_INVALIDARG;
+    double vector[3] = {0.0, 0.0, 0.0};
+    RETURN_IF_FAILED(Forward(read, vector));
+    return VectorToClient(vector, ppVector);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDRefAxis)

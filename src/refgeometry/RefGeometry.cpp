@@ -4,7 +4,6 @@
 #include "framework/AutomationUtilities.h"
 #include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
-#include "host/fwautomation.h"
 #include "internal/features.h"
 #include "internal/refgeometry.h"
 #include "framework/blocks/ObjectMembers.h"
@@ -43,11 +42,6 @@ HRESULT ReadOptionalNumbers(const VARIANT& a, const VARIANT& b, const VARIANT& c
   return ReadOptionalNumber(c, nc);
 }
 
-HRESULT InternalObjectOf(IDispatch* object, ComPtr<IUnknown>* internal) {
-  RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(object, internal->put()));
-  return *internal ? S_OK : E_POINTER;
-}
-
 HRESULT KeyPointReferenceOf(IUnknown* object, LONG kind, ComPtr<IUnknown>* keyPoint) {
   OwnedList list;
   IUnknown* objects[1] = {object};
@@ -57,19 +51,17 @@ HRESULT KeyPointReferenceOf(IUnknown* object, LONG kind, ComPtr<IUnknown>* keyPo
   return S_OK;
 }
 
-HRESULT StyleOfReferenceObject(const AggregatableBase& self, IDispatch** ppStyle) noexcept {
-  return RunInFrame([&]() -> HRESULT {
-    if (!ppStyle) return E_INVALIDARG;
-    *ppStyle = nullptr;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
-    ComPtr<IStyledElement> styled;
-    if (FAILED(outer->QueryInterface(IID_IStyledElement, styled.put_void())) || !styled) return S_OK;
-    ComPtr<IUnknown> style;
-    RETURN_IF_FAILED(styled->GetStyle(style.put()));
-    if (!style) return S_OK;
-    return style->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
-  });
+HRESULT StyleOfReferenceObject(const AggregatableBase& self, IDispatch** ppStyle) {
+  if (!ppStyle) return E_INVALIDARG;
+  *ppStyle = nullptr;
+  IUnknown* outer = nullptr;
+  RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
+  ComPtr<IStyledElement> styled;
+  if (FAILED(outer->QueryInterface(IID_IStyledElement, styled.put_void())) || !styled) return S_OK;
+  ComPtr<IUnknown> style;
+  RETURN_IF_FAILED(styled->GetStyle(style.put()));
+  if (!style) return S_OK;
+  return style->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
 }
 
 HRESULT VectorToClient(const double* vector, SAFEARRAY** ppVector) {

@@ -75,10 +75,6 @@ HRESULT ReadOptionalNumber(const VARIANT& value, double* number, bool* supplied 
 HRESULT ReadOptionalNumbers(const VARIANT& a, const VARIANT& b, const VARIANT& c, double* na, double* nb, double* nc,
                             bool* firstSupplied = nullptr);
 
-// The host object behind an automation object (framework automation 6);
-// success without one is E_POINTER.
-HRESULT InternalObjectOf(IDispatch* object, ComPtr<IUnknown>* internal);
-
 // The key-point reference of one object of the kind (BuildKeyPointReferences
 // with the count 1): the first reference of the list, with one reference;
 // none is E_FAIL.
@@ -88,7 +84,7 @@ HRESULT KeyPointReferenceOf(IUnknown* object, LONG kind, ComPtr<IUnknown>* keyPo
 // outer object's IStyledElement style goes to it as IDispatch (directly). An
 // object without IStyledElement, or without a style, is success with a null
 // output. A null output is E_INVALIDARG.
-HRESULT StyleOfReferenceObject(const AggregatableBase& self, IDispatch** ppStyle) noexcept;
+HRESULT StyleOfReferenceObject(const AggregatableBase& self, IDispatch** ppStyle);
 
 // Three doubles as a new SAFEARRAY for the caller (the output nulled first;
 // a null output is E_INVALIDARG).

@@ -6,37 +6,35 @@
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"
 #include "internal/refgeometry.h"
+#include "framework/blocks/CommonMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "refgeometry/RefGeometry.h"
 #include "framework/blocks/Persist.h"
 #include "framework/blocks/ObjectMembers.h"
 #include "framework/blocks/Style.h"
 
-class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers> {
+class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers, TypeCodeMember> {
  public:
   using Internal = IRefPlaneItemInternal;
-  static constexpr const IID& kDispIID = DIID_RefPlane;
-  static constexpr const IID& kVtblIID = IID_IRefPlaneAuto;
-  static constexpr SourceFile kSource{".\\src\\CdRfPl", "CDRefPlane::IRefPlaneAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IRefPlaneAuto>(".\\src\\CdRfPl");
   // The application and the parent report nothing.
   static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(0, 0)};
   // The object type code: the first 32 bits of the dispatch identifier.
   static constexpr LONG kTypeCode = 0x2BAE0540;
 
   // A plane that does not stand has no name: S_OK with a null name.
-  STDMETHODIMP get_Name(BSTR* pName) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP get_Name(BSTR* pName) override {
     if (!pName) return E_INVALIDARG;
     *pName = nullptr;
     ComPtr<IRefPlaneItemInternal> plane;
     RETURN_IF_FAILED(QueryInternal(&plane));
     VARIANT_BOOL standing = VARIANT_FALSE;
-    RETURN_IF_FAILED(ReportIfFailed(get_Standing(&standing), ZQ_SITE(197)));
+    RETURN_IF_FAILED_AT(ZQ_SITE(197), get_Standing(&standing));
     if (standing != VARIANT_TRUE) return S_OK;
     BStr text;
     RETURN_IF_FAILED(plane->GetName(text.put()));
     return HostNameToClient(text.Get(), pName);
-  } ZQ_MEMBER_CATCH
+  }
   STDMETHODIMP put_Name(BSTR name) override { return RenameWithPane<IRefPlaneItemInternal>(*this, name); }
 
   STDMETHODIMP get_SecondVector(SAFEARRAY** ppVector) override { return Vector(1, ppVector); }
@@ -49,16 +47,10 @@ class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMem
   STDMETHODIMP get_Visible(VARIANT_BOOL* pVisible) override {
     return State(&IRefPlaneInternal::GetDisplayState, pVisible);
   }
-  STDMETHODIMP get_Type(LONG* pType) override {
-    if (!pType) return E_INVALIDARG;
-    *pType = kTypeCode;
-    return S_OK;
-  }
 
   // Changes the display state only when it differs, inside the bracket,
   // announcing the change on the plane's state interface.
-  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override try {
-    ZQ_METHOD_FRAME();
+  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IRefPlaneInternal> state;
@@ -73,17 +65,11 @@ class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMem
     RETURN_IF_FAILED(host::BeginInterfaceChange(state.Get(), &IID_IRefPlaneInternal));
     host::EndInterfaceChange();
     return S_OK;
-  } ZQ_MEMBER_CATCH
+  }
 
-  STDMETHODIMP Reorder(IDispatch* target, LONG value) override try {
-    ZQ_METHOD_FRAME();
-    if (!target) return E_INVALIDARG;
-    ComPtr<IRefPlaneItemInternal> plane;
-    RETURN_IF_FAILED(QueryInternal(&plane));
-    ComPtr<IUnknown> identity;
-    RETURN_IF_FAILED(IdentityOf(target, &identity, ZQ_SITE(477)));
-    return plane->Reorder(identity.Get(), value);
-  } ZQ_MEMBER_CATCH
+  STDMETHODIMP Reorder(IDispatch* target, LONG value) override {
+    return Forward(&IRefPlaneItemInternal::Reorder, Identity(target, ZQ_SITE(477)), value);
+  }
   STDMETHODIMP Call9() override { return Forward(&IRefPlaneItemInternal::RunFirstAction); }
   STDMETHODIMP Call11() override { return Forward(&IRefPlaneItemInternal::RunSecondAction); }
 
@@ -102,41 +88,33 @@ class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMem
 
  private:
   // One of the three vectors of one host call, as a new array.
-  HRESULT Vector(int which, SAFEARRAY** ppVector) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!ppVector) return E_INVALIDARG;
-      ComPtr<IRefPlaneGeometry> geometry;
-      RETURN_IF_FAILED(QueryOuter(IID_IRefPlaneGeometry, &geometry));
-      double vectors[3][3] = {};
-      RETURN_IF_FAILED(geometry->GetVectors(vectors[0], vectors[1], vectors[2]));
-      return VectorToClient(vectors[which], ppVector);
-    });
+  HRESULT Vector(int which, SAFEARRAY** ppVector) const {
+    if (!ppVector) return E_INVALIDARG;
+    ComPtr<IRefPlaneGeometry> geometry;
+    RETURN_IF_FAILED(QueryOuter(IID_IRefPlaneGeometry, &geometry));
+    double vectors[3][3] = {};
+    RETURN_IF_FAILED(geometry->GetVectors(vectors[0], vectors[1], vectors[2]));
+    return VectorToClient(vectors[which], ppVector);
   }
 
   // A state of the plane's state interface as a VARIANT_BOOL (not 0: true).
-  HRESULT State(HRESULT (STDMETHODCALLTYPE IRefPlaneInternal::*read)(LONG*), VARIANT_BOOL* pValue) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      if (!pValue) return E_INVALIDARG;
-      ComPtr<IRefPlaneInternal> state;
-      RETURN_IF_FAILED(QueryOuter(IID_IRefPlaneInternal, &state));
-      LONG value = 0;
-      RETURN_IF_FAILED((state.Get()->*read)(&value));
-      *pValue = value != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-      return S_OK;
-    });
+  HRESULT State(HRESULT (STDMETHODCALLTYPE IRefPlaneInternal::*read)(LONG*), VARIANT_BOOL* pValue) const {
+    if (!pValue) return E_INVALIDARG;
+    LONG value = 0;
+    RETURN_IF_FAILED(Forward(read, &value));
+    *pValue = value != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
   }
 
   // work on the plane's geometry inside the part-modelling bracket.
   template <class Work>
-  HRESULT InBracket(Work&& work) const noexcept {
-    return RunInFrame([&]() -> HRESULT {
-      IUnknown* outer = nullptr;
-      RETURN_IF_FAILED(GetControllingUnknown(&outer));
-      PartModellingBracket bracket(outer);
-      ComPtr<IRefPlaneGeometry> geometry;
-      RETURN_IF_FAILED(QueryOuter(IID_IRefPlaneGeometry, &geometry));
-      return work(geometry.Get());
-    });
+  HRESULT InBracket(Work&& work) const {
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    PartModellingBracket bracket(outer);
+    ComPtr<IRefPlaneGeometry> geometry;
+    RETURN_IF_FAILED(QueryOuter(IID_IRefPlaneGeometry, &geometry));
+    return work(geometry.Get());
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDRefPlane)

@@ -46,7 +46,11 @@ HRESULT ByProxy(IDispatch* object, ComPtr<IUnknown>* host) {
 }
 
 HRESULT ByFrameworkOrQuery(IDispatch* object, ComPtr<IUnknown>* host) {
-  if (SUCCEEDED(InternalObjectOf(object, host))) return S_OK;
+  HostObject internal(object);
+  if (SUCCEEDED(internal.Resolve())) {
+    *host = internal.Pass();
+    return S_OK;
+  }
   return ByQuery(object, host);
 }
 
@@ -118,15 +122,12 @@ HRESULT HandOutNewPlane(IUnknown* plane, IDispatch** ppPlane, const ReportSite& 
 class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, CollectionMembers> {
  public:
   using Internal = IRefPlanesInternal;
-  static constexpr const IID& kDispIID = DIID_RefPlanes;
-  static constexpr const IID& kVtblIID = IID_IRefPlanesAuto;
-  static constexpr SourceFile kSource{".\\src\\CdRfPls", "CDRefPlanes::IRefPlanesAutoImp"};
+  static constexpr SourceFile kSource = SourceOf<IRefPlanesAuto>(".\\src\\CdRfPls");
   // Nothing reports; Item nulls its output first.
   static constexpr CollectionOptions kCollection{.itemClearsOutput = true};
 
   STDMETHODIMP AddByDistance(IDispatch* object, DOUBLE distance, LONG value, VARIANT u, VARIANT v, VARIANT recorded,
-                             VARIANT kind, IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                             VARIANT kind, IDispatch** ppPlane) override {
     return AddPlane(ppPlane, object, &ByQuery, nullptr, nullptr, kByDistance, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown*, const Recording& recording, IUnknown** out) {
                       double kindValue = 0.0;
@@ -144,51 +145,46 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
                       const VARIANT& passedV = replacement.vt == VT_I2 ? static_cast<const VARIANT&>(replacement) : v;
                       return planes->CreatePlane(a, distance, value, u, passedV, recording.Passed(), out, truncated);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddByDistanceToObject(IDispatch* object, DOUBLE distance, LONG value1, IDispatch* object2, LONG value2,
-                                     VARIANT recorded, IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                                     VARIANT recorded, IDispatch** ppPlane) override {
     return AddPlane(ppPlane, object, &ByQuery, object2, &ByQuery, kByDistance, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
                       return planes->CreatePlaneByObjects(a, distance, value1, b, value2, recording.Passed(), out, 0);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddByValues(IDispatch* object, LONG value1, VARIANT u, LONG value2, VARIANT recorded, VARIANT v,
-                           IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                           IDispatch** ppPlane) override {
     return AddPlane(ppPlane, object, &ByQuery, nullptr, nullptr, kByDistance, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown*, const Recording& recording, IUnknown** out) {
                       return planes->CreatePlaneByValues(a, value1, u, value2, recording.Passed(), v, out, 0);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddByValuesAndDistance(IDispatch* object, LONG value1, VARIANT u, LONG value2, DOUBLE distance,
-                                      VARIANT recorded, VARIANT v, IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                                      VARIANT recorded, VARIANT v, IDispatch** ppPlane) override {
     return AddPlane(ppPlane, object, &ByQuery, nullptr, nullptr, kByDistance, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown*, const Recording& recording, IUnknown** out) {
                       return planes->CreatePlaneByValuesAndDistance(a, value1, u, value2, distance, recording.Passed(),
                                                                     v, out, 0);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddByTwoObjects(IDispatch* object, IDispatch* object2, LONG value, VARIANT u, VARIANT v,
-                               VARIANT recorded, IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                               VARIANT recorded, IDispatch** ppPlane) override {
     return AddPlane(ppPlane, object, &ByQuery, object2, &ByQuery, kByDistance, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
                       return planes->CreatePlaneByTwoObjects(a, b, value, u, v, recording.Passed(), out, 0);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   // The points of the objects by their key-point types, cleaned of
   // coincident and redundant points; the plane goes through the first three,
   // so fewer than three left is E_INVALIDARG.
   STDMETHODIMP AddBy3Points(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppKinds, VARIANT recorded,
-                            IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                            IDispatch** ppPlane) override {
     ComPtr<IRefPlanesInternal> planes;
     RETURN_IF_FAILED(Prologue(ppPlane, true, &planes));
     if (count < 2 || !ppObjects || !ppKinds) return E_INVALIDARG;
@@ -199,10 +195,11 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
     RETURN_IF_FAILED(GetValuesFromSafeArray(*ppObjects, count, objects.data()));
     OwnedInterfaces<IUnknown> hosts(size);
     for (std::size_t i = 0; i < size; ++i) {
-      if (!objects[i]) return E_INVALIDARG;
-      ComPtr<IUnknown> host;
-      RETURN_IF_FAILED(InternalObjectOf(objects[i], &host));
-      hosts[i] = host.Detach();
+      HostObject host(objects[i]);
+      RETURN_IF_FAILED(host.Check());
+      RETURN_IF_FAILED(host.Resolve());
+      hosts[i] = host.Pass();
+      hosts[i]->AddRef();  // the owner's own reference
     }
     std::vector<LONG> kinds(size, 0);
     RETURN_IF_FAILED(GetValuesFromSafeArray(*ppKinds, count, kinds.data()));
@@ -218,39 +215,36 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
     RETURN_IF_FAILED(planes->CreatePlaneByThreePoints(points[0], points[1], points[2], recording.Passed(),
                                                       plane.put(), 0));
     return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
-  } ZQ_MEMBER_CATCH
+  }
 
   // The normals to a curve pass the recording decision as a bool.
   STDMETHODIMP AddNormalToCurveAtArcLengthRatio(IDispatch* curve, IDispatch* object, DOUBLE value1, DOUBLE value2,
                                                 LONG value3, LONG value4, VARIANT recorded, VARIANT object2,
-                                                IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                                                IDispatch** ppPlane) override {
     const ComPtr<IUnknown> optional = OptionalObject(object2);
     return AddPlane(ppPlane, curve, &ByProxy, object, &ByQuery, kByArcLengthRatio, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
                       return planes->CreatePlaneAtArcLengthRatio(a, optional.Get(), b, &value1, &value2, value3,
                                                                  recording.Record(), value4, out, 0);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   STDMETHODIMP AddNormalToCurveAtDistanceAlongCurve(IDispatch* curve, IDispatch* object, DOUBLE value1,
                                                     DOUBLE value2, LONG value3, LONG value4, VARIANT recorded,
-                                                    VARIANT object2, IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                                                    VARIANT object2, IDispatch** ppPlane) override {
     const ComPtr<IUnknown> optional = OptionalObject(object2);
     return AddPlane(ppPlane, curve, &ByFrameworkOrQuery, object, &ByFrameworkOrQuery, kByDistanceAlongCurve, recorded,
                     [&](IRefPlanesInternal* planes, IUnknown* a, IUnknown* b, const Recording& recording, IUnknown** out) {
                       return planes->CreatePlaneAtDistanceAlongCurve(a, optional.Get(), b, &value1, &value2, value3,
                                                                      recording.Record(), value4, out, 0);
                     });
-  } ZQ_MEMBER_CATCH
+  }
 
   // A key-point object that is a point (it answers IMatrixSource) is the key
   // point itself; any other gives its key point of the kind.
   STDMETHODIMP AddNormalToCurveAtKeyPoint(IDispatch* curve, IDispatch* object, IDispatch* keyPointObject, LONG kind,
                                           DOUBLE value1, LONG value2, LONG value3, VARIANT recorded, VARIANT object2,
-                                          IDispatch** ppPlane) override try {
-    ZQ_METHOD_FRAME();
+                                          IDispatch** ppPlane) override {
     const ComPtr<IUnknown> optional = OptionalObject(object2);
     return AddPlane(
         ppPlane, curve, &ByProxy, object, &ByQuery, kByKeyPoint, recorded,
@@ -267,7 +261,7 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
                                                recording.Record(), value3, out, 0);
         },
         keyPointObject != nullptr);
-  } ZQ_MEMBER_CATCH
+  }
 
  private:
   using Conversion = HRESULT (*)(IDispatch* object, ComPtr<IUnknown>* host);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "ole/comptr.h"
+
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/documents_rec.h"
@@ -48,11 +50,11 @@ std::string Describe(const ExtentRecord* record) {
          Number(At<double>(record, 32)) + " " + Number(At<double>(record, 40)) + " " +
          std::to_string(At<LONG>(record, 48)) + " " + std::to_string(At<LONG>(record, 52));
 }
-// reference/value/kind at bytes 0/8/16.
+// reference/value/kind at bytes 0/8/16; the reference by its name.
 std::string Describe(const ExtentReferenceRecord* record) {
   if (!record) return "null";
-  return std::string("face ") + (At<IUnknown*>(record, 0) ? "ptr" : "null") + " " + Number(At<double>(record, 8)) +
-         " " + std::to_string(At<LONG>(record, 16));
+  return "face " + NameOfObject(At<IUnknown*>(record, 0)) + " " + Number(At<double>(record, 8)) + " " +
+         std::to_string(At<LONG>(record, 16));
 }
 }  // namespace rig
 
@@ -60,6 +62,7 @@ namespace {
 
 using rig::ClientArg;
 using rig::kClientArgs;
+using rig::kSlotTableArgument;
 using rig::Recorder;
 using rig::Slot;
 
@@ -124,14 +127,14 @@ TEST_F(ModelSlotTables, Model) {
        {Slot<M>(38, {"null", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out",
                      "out"})}},
       {"ComputePhysicalPropertiesRelativeToCoordinateSystem",
-       {Slot<M>(36, {"ptr", ClientArg(1), ClientArg(2), "out", "out", "out", "out", "out", "out", "out", "out", "out",
+       {Slot<M>(36, {kSlotTableArgument, ClientArg(1), ClientArg(2), "out", "out", "out", "out", "out", "out", "out", "out", "out",
                      "out", "out"})}},
       {"GetPhysicalPropertiesRelativeToCoordinateSystem",
-       {Slot<M>(38, {"ptr", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out",
+       {Slot<M>(38, {kSlotTableArgument, "out", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out", "out",
                      "out"})}},
       {"get_Name", {Slot<M>(91, {"out"})}},
       {"put_Name", {Slot<M>(40, {kClientArgs})}},
-      {"ModelSlot47", {Slot<M>(47, {"ptr", ClientArg(2)})}},
+      {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
       {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
       {"get_ModelObject49", {Slot<M>(49, {"out"})}},
       {"get_ModelObject50", {Slot<M>(50, {"out"})}},
@@ -190,27 +193,27 @@ TEST_F(ModelSlotTables, Models) {
       {"Add8", {Slot<I>(8, {kClientArgs})}},
       {"Add9", {Slot<I>(9, {ClientArg(1), "safearray", ClientArg(3), ClientArg(4), ClientArg(5), ClientArg(6),
                            ClientArg(7), ClientArg(8), "out"})}},
-      {"Add10", {Slot<I>(10, {ClientArg(1), "safearray", "ptr", ClientArg(4), ClientArg(5), ClientArg(6),
+      {"Add10", {Slot<I>(10, {ClientArg(1), "safearray", kSlotTableArgument, ClientArg(4), ClientArg(5), ClientArg(6),
                              ClientArg(7), "out"})}},
-      {"Add13", {Slot<I>(13, {"ptr", ClientArg(2), "out"})}},
+      {"Add13", {Slot<I>(13, {kSlotTableArgument, ClientArg(2), "out"})}},
       {"AddLoftedProtrusion",
        {Slot<I>(25, {ClientArg(1), ClientArg(2), ClientArg(3), ClientArg(4), ClientArg(5), ClientArg(6), ClientArg(7),
-                     ClientArg(8), "ptr", ClientArg(10), ClientArg(11), "ptr", ClientArg(13), ClientArg(14),
+                     ClientArg(8), kSlotTableArgument, ClientArg(10), ClientArg(11), kSlotTableArgument, ClientArg(13), ClientArg(14),
                      ClientArg(15), ClientArg(16), "317", ClientArg(18), "out"})}},
       {"Add26", {Slot<I>(26, {ClientArg(1), ClientArg(2), ClientArg(3), ClientArg(4), ClientArg(5), ClientArg(6),
-                             ClientArg(7), ClientArg(8), ClientArg(9), ClientArg(10), ClientArg(11), "ptr",
-                             ClientArg(13), ClientArg(14), "ptr", "out"})}},
+                             ClientArg(7), ClientArg(8), ClientArg(9), ClientArg(10), ClientArg(11), kSlotTableArgument,
+                             ClientArg(13), ClientArg(14), kSlotTableArgument, "out"})}},
       // Two empty VARIANTs after the client's fourth.
-      {"Add16", {Slot<I>(16, {"ptr", ClientArg(2), ClientArg(3), ClientArg(4), ClientArg(5), "VT_EMPTY", "VT_EMPTY",
+      {"Add16", {Slot<I>(16, {kSlotTableArgument, ClientArg(2), ClientArg(3), ClientArg(4), ClientArg(5), "VT_EMPTY", "VT_EMPTY",
                              ClientArg(6), ClientArg(7), ClientArg(8), ClientArg(9), ClientArg(10), ClientArg(11),
                              ClientArg(12), ClientArg(13), ClientArg(14), ClientArg(15), ClientArg(16), ClientArg(17),
                              ClientArg(18), "out"})}},
-      {"Add17", {Slot<I>(17, {"ptr", ClientArg(2), ClientArg(3), "safearray", ClientArg(5), ClientArg(6),
+      {"Add17", {Slot<I>(17, {kSlotTableArgument, ClientArg(2), ClientArg(3), "safearray", ClientArg(5), ClientArg(6),
                              ClientArg(7), ClientArg(8), ClientArg(9), ClientArg(10), ClientArg(11), ClientArg(12),
                              ClientArg(13), ClientArg(14), ClientArg(15), ClientArg(16), ClientArg(17), "out"})}},
       {"AddFromFile", {Slot<I>(18, {kClientArgs})}},
       {"Add27", {Slot<I>(27, {kClientArgs})}},
-      {"Add28", {Slot<I>(28, {"ptr", "out"})}},
+      {"Add28", {Slot<I>(28, {kSlotTableArgument, "out"})}},
   };
   rows.insert(rows.end(), adders.begin(), adders.end());
   rig::ExpectSlotTable(models, {DIID_Models, IID_IModelsAuto, rows,
@@ -439,7 +442,7 @@ TEST_F(ModelsRoad, ExtrudedKeyPointTypesBecomeFlags) {
     ASSERT_EQ(18u, args.size());
     EXPECT_EQ("extent 174 0 44 " + std::to_string(c.flags) + " 15.5 16.5 13 14", args[15]);
     EXPECT_EQ("face null 0 44", args[13]);
-    EXPECT_EQ("face ptr 8.5 7", args[14]);
+    EXPECT_EQ("face new feature 8.5 7", args[14]);
   }
 }
 
@@ -489,9 +492,27 @@ TEST_F(ModelsRoad, RevolvedReachesSlot33AndHandsOutTheModel) {
   ASSERT_EQ(S_OK, early_->AddRevolvedProtrusion(0, &none, axis, 4, 1, 2, 3.5, nullptr, 5, 6, 7, 8.5, nullptr, 9,
                                                 result.put()));
   EXPECT_EQ(ModelDispatch().Get(), result.Get());
-  EXPECT_EQ((std::vector<std::string>{"0", "null", "ptr", "4", "1", "2", "3.5", "null", "5", "6", "7", "8.5", "null",
-                                      "9", "out"}),
+  EXPECT_EQ((std::vector<std::string>{"0", "null", "axis", "4", "1", "2", "3.5", "null", "5", "6", "7", "8.5",
+                                      "null", "9", "out"}),
             ArgsOf(33));
+}
+
+// A value the adders hand on unread keeps the pointer's width to the host,
+// early- and late-bound (VT_I8).
+TEST_F(ModelsRoad, PassedValuesKeepThePointersWidth) {
+  constexpr LONG_PTR kWide = static_cast<LONG_PTR>(0x123456789ABLL);
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_FAIL, early_->Add8(kWide, &out));  // the host made nothing
+  VARIANT wide;
+  VariantInit(&wide);
+  wide.vt = VT_I8;
+  wide.llVal = kWide;
+  EXPECT_EQ(E_FAIL, rig::Invoke(dispatch_.Get(), u"Add8", DISPATCH_METHOD, {wide}).scode);
+  const std::vector<std::string> expected = {std::to_string(kWide), "out"};
+  std::vector<std::vector<std::string>> seen;
+  for (const rig::RecordedCall& call : models->Calls())
+    if (call.slot == 8) seen.push_back(call.args);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{expected, expected}), seen);
 }
 
 // The thicken's side is 1 to 3; others are refused before the host, at 1595.
@@ -545,7 +566,8 @@ TEST_F(ModelsRoad, FlatPatternExportHandsOverTheInternalObjects) {
   EXPECT_EQ(E_INVALIDARG, early_->SaveAsFlatDXF(name.Get(), a, nullptr, b));
   EXPECT_TRUE(models->Calls().empty());
   EXPECT_EQ(S_OK, early_->SaveAsFlatDXF(name.Get(), a, b, a));
-  EXPECT_EQ((std::vector<std::string>{"\"flat.dxf\"", "ptr", "2", "ptr", "ptr"}), ArgsOf(23));
+  EXPECT_EQ((std::vector<std::string>{"\"flat.dxf\"", "internal object", "2", "internal object", "internal object"}),
+            ArgsOf(23));
   // The second object without an internal object is reported at its line.
   host::ScopedOrdinal<host::Module::FrameworkAutomation, 6> refusing([&](IDispatch* object, IUnknown** out) {
     if (object == b) return E_FAIL;
@@ -640,8 +662,8 @@ class Lofted : public rig::FaceTest<LoftHost, IModelsAuto> {
   LoftHost* models = nullptr;
 };
 
-using LoftArgs = std::tuple<LONG, VARIANT, VARIANT, VARIANT, VARIANT, LONG, LONG, DOUBLE, IUnknown*, LONG, DOUBLE,
-                            IUnknown*, LONG, DOUBLE, LONG, DOUBLE, LONG, VARIANT, IUnknown**>;
+using LoftArgs = std::tuple<LONG_PTR, VARIANT, VARIANT, VARIANT, VARIANT, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*,
+                            LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, DOUBLE, LONG_PTR, DOUBLE, LONG, VARIANT, IUnknown**>;
 
 // A count of 2 and an array of two objects: the host gets 2 and a new
 // zero-based VT_UNKNOWN array of the objects; the unpacked list goes back to
@@ -697,9 +719,9 @@ TEST_F(Lofted, CountBeyondTheArrayIsRefused) {
   EXPECT_EQ(0, rig::TimesCalled(host::Module::PartModelling, 13009));
 }
 
-using ExtrudedArgs = std::tuple<LONG, IUnknown**, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG, LONG, DOUBLE,
-                                IUnknown*, LONG, const ExtentReferenceRecord*, const ExtentReferenceRecord*,
-                                const ExtentRecord*, const ExtentRecord*, IUnknown**>;
+using ExtrudedArgs = std::tuple<LONG, IUnknown**, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, LONG_PTR,
+                                LONG_PTR, DOUBLE, IUnknown*, LONG_PTR, const ExtentReferenceRecord*,
+                                const ExtentReferenceRecord*, const ExtentRecord*, const ExtentRecord*, IUnknown**>;
 
 // The extruded adder's profiles reach the host in order as their IUnknown,
 // each held until the host returns; a count beyond the array or below 0 is
@@ -979,7 +1001,7 @@ TEST_F(ModelTest, ObjectOrNothingForSlot48) {
   EXPECT_EQ(S_OK, early_->ModelSlot48(rig::VarObject(nullptr)));
   std::vector<std::string> args;
   for (const rig::RecordedCall& call : model->Calls()) args.push_back(call.args.at(0));
-  EXPECT_EQ((std::vector<std::string>{"ptr", "ptr", "null", "null"}), args);
+  EXPECT_EQ((std::vector<std::string>{"object", "object", "null", "null"}), args);
 }
 
 // An application without an automation face is reported at 148 and leaves

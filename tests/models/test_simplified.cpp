@@ -26,6 +26,7 @@ namespace {
 
 using rig::ClientArg;
 using rig::kClientArgs;
+using rig::kSlotTableArgument;
 using rig::Recorder;
 using rig::Slot;
 
@@ -60,7 +61,7 @@ TEST_F(SimplifiedTables, SimplifiedModels) {
   using I = ISimplifiedModelsInternal;
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
   rows[2] = {"get_Count", {Slot<I>(5, {"out"})}};
-  rows.push_back({"Add", {Slot<I>(8, {"ptr", "out"})}});
+  rows.push_back({"Add", {Slot<I>(8, {kSlotTableArgument, "out"})}});
   rig::ExpectSlotTable(host, {DIID_SimplifiedModels, IID_ISimplifiedModelsAuto, rows});
 }
 
@@ -75,7 +76,7 @@ TEST_F(SimplifiedTables, SimplifiedModel) {
       {"get_Parent", {Slot<M>(49, {"out"})}},
       {"get_Name", {Slot<M>(91, {"out"})}},
       {"put_Name", {Slot<M>(40, {kClientArgs})}},
-      {"ModelSlot47", {Slot<M>(47, {"ptr", ClientArg(2)})}},
+      {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
       {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
       {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
       {"get_AttributeSets", {}},
@@ -139,7 +140,7 @@ TEST_F(SimplifiedModels, Add) {
   EXPECT_EQ(static_cast<IDispatch*>(simplified), late.result.pdispVal);
   late.result.Clear();
   ASSERT_EQ(2u, host->Calls().size());
-  EXPECT_EQ("ptr", host->Calls()[0].args[0]);
+  EXPECT_EQ("source model", host->Calls()[0].args[0]);
   host->ClearCalls();
 
   rig::FakeDispatch sentinel;
@@ -224,7 +225,7 @@ TEST_F(SimplifiedModel, ObjectOrNothingForSlot48) {
     VARIANT argument;
     const char* passed;
   };
-  const Case cases[] = {{"object", byValue, "ptr"},          {"by reference", byReference, "ptr"},
+  const Case cases[] = {{"object", byValue, "object"},       {"by reference", byReference, "object"},
                         {"null VT_DISPATCH", nullDispatch, "null"}, {"null VT_UNKNOWN", nullUnknown, "null"},
                         {"left out", rig::VarMissing(), "null"},   {"number", rig::VarI4(3), "null"}};
   for (const Case& c : cases) {

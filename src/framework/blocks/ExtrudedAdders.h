@@ -51,64 +51,92 @@ struct ExtrudedAddRecords {
 HRESULT FillExtrudedAddRecords(const ExtrudedExtentArgs& first, const ExtrudedExtentArgs& second,
                                ExtrudedAddRecords* records);
 
+// The values of a general Add that its host call receives unchanged, in
+// their order: the one before the sides, then each side's two values, double
+// and value around its object (the models' extruded adder passes them
+// pointer-sized, the extruded collections as 32-bit values).
+template <class Value>
+struct ExtrudedPassedValues {
+  Value leading;
+  Value first1, first2;
+  double first3;
+  Value first5;
+  Value second1, second2;
+  double second3;
+  Value second5;
+};
+
+// The host call of a general Add (the extruded collections' Add, the models'
+// AddExtrudedProtrusion) once its extent kinds agree and the internal
+// interface is at hand: the profiles unpacked when given and the records
+// filled (failures returned unreported), then the adder with the profiles,
+// the values, the objects and the records, its failure reported at the site;
+// the new object in *created.
+template <class I, class... P, class Value>
+HRESULT CallExtrudedAdd(I* internal, HRESULT (STDMETHODCALLTYPE I::*add)(P...), LONG count, SAFEARRAY** ppProfiles,
+                        const ExtrudedPassedValues<Value>& values, const ExtrudedExtentArgs& first,
+                        const ExtrudedExtentArgs& second, const ReportSite& site, ComPtr<IUnknown>* created) {
+  ProfileArray profiles;
+  RETURN_IF_FAILED(profiles.UnpackIfGiven(count, ppProfiles));
+  ExtrudedAddRecords records;
+  RETURN_IF_FAILED(FillExtrudedAddRecords(first, second, &records));
+  const ExtrudedPassedValues<Value>& v = values;
+  RETURN_IF_FAILED_AT(site, (internal->*add)(profiles.Count(), profiles.Data(), v.leading, v.first1, v.first2,
+                                             v.first3, records.firstObject.Get(), v.first5, v.second1, v.second2,
+                                             v.second3, records.secondObject.Get(), v.second5,
+                                             records.firstReference.get(), records.secondReference.get(),
+                                             &records.firstExtent, &records.secondExtent, created->put()));
+  return S_OK;
+}
+
 template <class Class, class Base>
 class ExtrudedAdders : public Base {
  public:
   // ---------------------------------------------------------------- one profile
   STDMETHODIMP AddFinite(IDispatch* profile, LONG a, LONG b, DOUBLE distance, IDispatch** ppFeature) {
-    return RunInFrame([&] {
-      return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
-        return AddFiniteMultiWrap(count, profiles, a, b, distance, ppFeature);
-      });
+    return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
+      return AddFiniteMultiWrap(count, profiles, a, b, distance, ppFeature);
     });
   }
   STDMETHODIMP AddFromTo(IDispatch* profile, LONG a, IDispatch* from, IDispatch* to, IDispatch** ppFeature) {
-    return RunInFrame([&] {
-      return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
-        return AddFromToMultiWrap(count, profiles, a, from, to, ppFeature);
-      });
+    return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
+      return AddFromToMultiWrap(count, profiles, a, from, to, ppFeature);
     });
   }
   STDMETHODIMP AddThroughNext(IDispatch* profile, LONG a, LONG b, IDispatch** ppFeature) {
-    return RunInFrame([&] {
-      return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
-        return AddThroughNextMultiWrap(count, profiles, a, b, ppFeature);
-      });
+    return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
+      return AddThroughNextMultiWrap(count, profiles, a, b, ppFeature);
     });
   }
   STDMETHODIMP AddThroughAll(IDispatch* profile, LONG a, LONG b, IDispatch** ppFeature) {
-    return RunInFrame([&] {
-      return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
-        return AddThroughAllMultiWrap(count, profiles, a, b, ppFeature);
-      });
+    return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
+      return AddThroughAllMultiWrap(count, profiles, a, b, ppFeature);
     });
   }
   STDMETHODIMP AddFiniteByKeyPoint(IDispatch* profile, LONG a, LONG b, IDispatch* keyPoint, LONG c,
                                    IDispatch** ppFeature) {
-    return RunInFrame([&] {
-      return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
-        return AddFiniteByKeyPointMultiWrap(count, profiles, a, b, keyPoint, c, ppFeature);
-      });
+    return WrapSingleProfile(profile, [&](LONG count, SAFEARRAY** profiles) {
+      return AddFiniteByKeyPointMultiWrap(count, profiles, a, b, keyPoint, c, ppFeature);
     });
   }
 
   // ---------------------------------------------------------------- several profiles
   STDMETHODIMP AddFiniteMulti(LONG count, SAFEARRAY** ppProfiles, LONG b, DOUBLE distance, IDispatch** ppFeature) {
-    return RunInFrame([&] { return AddFiniteMultiWrap(count, ppProfiles, 1, b, distance, ppFeature); });
+    return AddFiniteMultiWrap(count, ppProfiles, 1, b, distance, ppFeature);
   }
   STDMETHODIMP AddFromToMulti(LONG count, SAFEARRAY** ppProfiles, IDispatch* from, IDispatch* to,
                               IDispatch** ppFeature) {
-    return RunInFrame([&] { return AddFromToMultiWrap(count, ppProfiles, 1, from, to, ppFeature); });
+    return AddFromToMultiWrap(count, ppProfiles, 1, from, to, ppFeature);
   }
   STDMETHODIMP AddThroughNextMulti(LONG count, SAFEARRAY** ppProfiles, LONG b, IDispatch** ppFeature) {
-    return RunInFrame([&] { return AddThroughNextMultiWrap(count, ppProfiles, 1, b, ppFeature); });
+    return AddThroughNextMultiWrap(count, ppProfiles, 1, b, ppFeature);
   }
   STDMETHODIMP AddThroughAllMulti(LONG count, SAFEARRAY** ppProfiles, LONG b, IDispatch** ppFeature) {
-    return RunInFrame([&] { return AddThroughAllMultiWrap(count, ppProfiles, 1, b, ppFeature); });
+    return AddThroughAllMultiWrap(count, ppProfiles, 1, b, ppFeature);
   }
   STDMETHODIMP AddFiniteByKeyPointMulti(LONG count, SAFEARRAY** ppProfiles, LONG b, IDispatch* keyPoint, LONG c,
                                         IDispatch** ppFeature) {
-    return RunInFrame([&] { return AddFiniteByKeyPointMultiWrap(count, ppProfiles, 1, b, keyPoint, c, ppFeature); });
+    return AddFiniteByKeyPointMultiWrap(count, ppProfiles, 1, b, keyPoint, c, ppFeature);
   }
 
   // ---------------------------------------------------------------- both extents in full
@@ -121,36 +149,27 @@ class ExtrudedAdders : public Base {
                    LONG value21, DOUBLE value22, IDispatch* secondObject, LONG value24, IDispatch* secondReference,
                    LONG secondReferenceKind, DOUBLE secondReferenceValue, LONG secondKind, LONG secondSide,
                    DOUBLE secondOffset, LONG secondType, LONG secondLong1, LONG secondLong2, DOUBLE secondDouble1,
-                   DOUBLE secondDouble2, IDispatch** ppFeature) try {
-    ZQ_METHOD_FRAME();
+                   DOUBLE secondDouble2, IDispatch** ppFeature) {
     const ReportSite site = this->Site("Add", kUnstatedLine);
     if (!ppFeature) return E_INVALIDARG;
-    RETURN_IF_FAILED(ReportIfFailed(CheckExtentPair(firstKind, secondKind), site));
+    RETURN_IF_FAILED_AT(site, CheckExtentPair(firstKind, secondKind));
     ComPtr<typename Class::Internal> features;
     RETURN_IF_FAILED(this->QueryInternal(&features));
-    ProfileArray profiles;
-    RETURN_IF_FAILED(profiles.UnpackIfGiven(count, ppProfiles));
-    ExtrudedAddRecords records;
-    RETURN_IF_FAILED(FillExtrudedAddRecords(
+    ComPtr<IUnknown> created;
+    RETURN_IF_FAILED(CallExtrudedAdd(
+        features.Get(), &Class::Internal::Add, count, ppProfiles,
+        ExtrudedPassedValues<LONG>{value3, value4, value5, value6, value8, value20, value21, value22, value24},
         {firstObject, firstReference, firstReferenceKind, firstReferenceValue,
          {firstKind, firstSide, firstOffset, firstType, firstLong1, firstLong2, firstDouble1, firstDouble2}},
         {secondObject, secondReference, secondReferenceKind, secondReferenceValue,
          {secondKind, secondSide, secondOffset, secondType, secondLong1, secondLong2, secondDouble1, secondDouble2}},
-        &records));
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(ReportIfFailed(
-        features->Add(profiles.Count(), profiles.Data(), value3, value4, value5, value6, records.firstObject.Get(),
-                      value8, value20, value21, value22, records.secondObject.Get(), value24,
-                      records.firstReference.get(), records.secondReference.get(), &records.firstExtent,
-                      &records.secondExtent, created.put()),
-        site));
+        site, &created));
     return ReturnNewObject(created.Get(), ppFeature, site);
-  } ZQ_MEMBER_CATCH
+  }
 
  private:
-  // The workers run in the calling member's frame. A null output or a null
-  // object is E_INVALIDARG before any host call; the host's failure is
-  // returned unreported.
+  // The workers. A null output or a null object is E_INVALIDARG before any
+  // host call; the host's failure is returned unreported.
   HRESULT AddFiniteMultiWrap(LONG count, SAFEARRAY** ppProfiles, LONG a, LONG b, double distance,
                              IDispatch** ppFeature) {
     return Work(count, ppProfiles, ppFeature, "AddFiniteMultiWrap", [&](auto* features, ProfileArray& profiles,
