@@ -41,7 +41,6 @@ HRESULT DocumentContext::Identity(IUnknown** identity) const {
 
 namespace {
 
-constexpr char kCdprtdoc[] = ".\\src\\Cdprtdoc";
 
 // The identifier of the relationship manager among the persist manager's objects.
 constexpr IID kRelationshipManagerType = MakeGuid("63A85EFE-93B5-11D3-A190-00C04F72E278");
@@ -610,7 +609,7 @@ HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out) {
 
 // ---------------------------------------------------------------- the shared workers with names of their own
 HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void** ppManager) {
-  static constexpr docs::Worker kWorker{kCdprtdoc, "JMGetPredefinedRelationshipManager"};
+  static constexpr Worker kWorker{&docs::kCdprtdocWorkers, "JMGetPredefinedRelationshipManager"};
   if (!document || !ppManager) return ReportFailure(E_INVALIDARG, kWorker.At(79));
   ComPtr<IPersistManager> persistManager;
   RETURN_IF_FAILED_AT(kWorker.At(82), QueryNonNull(document, &persistManager));
@@ -630,7 +629,7 @@ HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void
 
 HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** types, SAFEARRAY** states,
                                              SAFEARRAY** values, VARIANT* objects) {
-  static constexpr docs::Worker kWorker{kCdprtdoc, "JMGetCapturedRelationshipInformation"};
+  static constexpr Worker kWorker{&docs::kCdprtdocWorkers, "JMGetCapturedRelationshipInformation"};
   if (!document || !types || !states || !values || !objects) return ReportFailure(E_INVALIDARG, kWorker.At(143));
   ComPtr<IUnknown> context;
   const HRESULT bound = host::GetDocumentObject(document, IID_IBindingContext, context.put());
@@ -693,7 +692,7 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
 
 HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG, IDispatch* object1, IDispatch* object2,
                            VARIANT object3, IDispatch** ppVariable) {
-  static constexpr docs::Worker kWorker{kCdprtdoc, "AddMeasureVariable"};
+  static constexpr Worker kWorker{&docs::kCdprtdocWorkers, "AddMeasureVariable"};
   if (!document || !object1 || !object2 || !ppVariable) return ReportFailure(E_INVALIDARG, kWorker.At(4199));
   PartModellingBracket bracket(document);
   ComPtr<IUnknown> first, second, third;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char kCdprtdoc[] = ".\\src\\Cdprtdoc";
 
 // The command-utility module's export that finds the assembly containing a
 // part document (document, container output, placement).
@@ -76,7 +75,7 @@ HRESULT StylesFlag(const VARIANT& value, LONG* flag) {
 }  // namespace
 
 HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&values)[8]) {
-  static constexpr docs::Worker kWorker{kCdprtdoc, "JMOvixDocumentSaveAs"};
+  static constexpr Worker kWorker{&docs::kCdprtdocWorkers, "JMOvixDocumentSaveAs"};
   if (!document) return E_INVALIDARG;
   GUserText name;
   name.AssignBSTR(fileName);

@@ -8,26 +8,13 @@
 #include "internal/features.h"
 
 namespace docs {
-// Where a shared worker with a name of its own reports: under that bare name
-// (no class before it) with its source path, at a line. RETURN_IF_FAILED_AT
-// and ReportFailure take its sites as they take a member's:
+// The part document's source, without an implementation name: the shared
+// workers with names of their own report under those bare names there
+// (Frame.h's Worker):
 //
-//   static constexpr docs::Worker kWorker{kCdprtdoc, "JMGetPredefinedRelationshipManager"};
+//   static constexpr Worker kWorker{&docs::kCdprtdocWorkers, "JMGetPredefinedRelationshipManager"};
 //   RETURN_IF_FAILED_AT(kWorker.At(82), QueryNonNull(document, &persistManager));
-struct WorkerSite {
-  const char* path;
-  const char* name;
-  int line;
-};
-struct Worker {
-  const char* path;
-  const char* name;
-  constexpr WorkerSite At(int line) const { return WorkerSite{path, name, line}; }
-};
-inline HRESULT ReportFailure(HRESULT hr, const WorkerSite& site) {
-  return ::ReportFailure(hr, site.path, site.line, site.name);
-}
-inline HRESULT ReportIfFailed(HRESULT hr, const WorkerSite& site) { return FAILED(hr) ? ReportFailure(hr, site) : hr; }
+inline constexpr SourceFile kCdprtdocWorkers{".\\src\\Cdprtdoc", nullptr};
 }  // namespace docs
 
 // The document's predefined relationship manager, asked for riid: the one

@@ -52,7 +52,8 @@ HRESULT DeleteAndComplete(IUnknown* object) {
 // ---------------------------------------------------------------- the suppress variable of a feature
 
 // Where GetOrCreateSuppressVariable reports, under its own name.
-constexpr docs::Worker kSuppressVariableWorker{kPath, "GetOrCreateSuppressVariable"};
+constexpr SourceFile kVariablesWorkers{kPath, nullptr};
+constexpr Worker kSuppressVariableWorker{&kVariablesWorkers, "GetOrCreateSuppressVariable"};
 
 // The feature's suppress variable among its related objects; null when it
 // has none. Objects that are not variables are passed over. Failures of the

@@ -3,9 +3,13 @@
 #include "Frame.h"
 #include "host/docengine.h"
 
+namespace {
+constexpr SourceFile kAttrmac{".\\src\\attrmac", nullptr};
+}  // namespace
+
 HRESULT TmplDynIsAttributeSetPresent(IUnknown* pObject, LPCOLESTR setName, VARIANT_BOOL* pPresent) {
   if (!pObject || !setName || !pPresent)
-    return ReportFailure(E_INVALIDARG, ".\\src\\attrmac", 61, "TmplDynIsAttributeSetPresent");
+    return ReportFailure(E_INVALIDARG, Worker{&kAttrmac, "TmplDynIsAttributeSetPresent"}.At(61));
   *pPresent = VARIANT_FALSE;
   ComPtr<IUnknown> set;
   const HRESULT hr = host::CallOrdinal<host::Module::DocumentEngine, 442>(pObject, setName, set.put(), LONG{1});

@@ -29,7 +29,7 @@ constexpr ObjectArrayForm kDispatchForm{
     "JMPutArrayInUserSafeArrayOfDispatches", VT_DISPATCH, true, 1511, 1551, 1577, 1581, 1605};
 
 HRESULT Report(HRESULT hr, const ObjectArrayForm& form, int line) {
-  return ReportFailure(hr, kPautoutlSource, line, form.name);
+  return ReportFailure(hr, Worker{&kPautoutl, form.name}.At(line));
 }
 
 // An array of object pointers with one dimension: its element type, or 0.

@@ -5,10 +5,11 @@
 // with the source path ".\src\Pautoutl".
 #pragma once
 
+#include "Frame.h"
 #include "ole/oleauto.h"
 
-// The source path the shared functions report under.
-inline constexpr const char kPautoutlSource[] = ".\\src\\Pautoutl";
+// The source the shared functions report under, each with its own name.
+inline constexpr SourceFile kPautoutl{".\\src\\Pautoutl", nullptr};
 
 // 1 when an optional argument was left out: the type word is exactly VT_EMPTY
 // or VT_ERROR; 0 for anything else (VT_NULL, arrays, VT_ERROR | VT_BYREF).

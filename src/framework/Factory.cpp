@@ -3,7 +3,7 @@
 #include "ObjectMap.h"
 
 namespace {
-constexpr char kPath[] = ".\\src\\cdfctprt";
+constexpr SourceFile kFactorySource{".\\src\\cdfctprt", "CPartDispatchObjectFactory"};
 }  // namespace
 
 CPartDispatchObjectFactory::CPartDispatchObjectFactory() {
@@ -51,7 +51,7 @@ HRESULT CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID(IID dispatchIID) 
   const HRESULT hr = m_pTypeLib->GetTypeInfoOfGuid(dispatchIID, &m_pTypeInfo);
   if (FAILED(hr)) {
     m_pTypeInfo = nullptr;
-    return ReportFailure(hr, kPath, 166, "CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID");
+    return ReportFailure(hr, ReportSite{&kFactorySource, "GetTypeInfoFromDispatchIID", 166});
   }
   return hr;
 }

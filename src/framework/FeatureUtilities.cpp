@@ -39,8 +39,8 @@ HRESULT UpdateVorbarFeatureName(IUnknown* object, BSTR name) {
   host::GetPersistManagerOfObject(object, persistManager.put());
   ComPtr<IUnknown> document;
   if (persistManager) {
-    const HRESULT hr = persistManager->QueryInterface(IID_IUnknown, document.put_void());
-    if (FAILED(hr)) return ReportFailure(hr, kPautoutlSource, 4161, "UpdateVorbarFeatureName");
+    RETURN_IF_FAILED_AT((Worker{&kPautoutl, "UpdateVorbarFeatureName"}.At(4161)),
+                        persistManager->QueryInterface(IID_IUnknown, document.put_void()));
   }
   JVorbar* pane = JGetVorbar(0);
   if (!pane || !document) return S_OK;
@@ -68,7 +68,7 @@ namespace {
 HRESULT DispatchInto(IUnknown* object, IDispatch** out, int line, const char* function) {
   if (!object) return E_POINTER;
   const HRESULT hr = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-  if (FAILED(hr)) return line ? ReportFailure(hr, kPautoutlSource, line, function) : hr;
+  if (FAILED(hr)) return line ? ReportFailure(hr, Worker{&kPautoutl, function}.At(line)) : hr;
   return *out ? hr : E_POINTER;
 }
 

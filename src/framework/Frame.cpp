@@ -15,12 +15,11 @@ HRESULT HResultOfCaughtException() noexcept {
 
 HRESULT ReportFailure(HRESULT hr, const ReportSite& site) {
   char name[256];
-  std::snprintf(name, sizeof name, "%s::%s", site.file->implementation, site.member);
-  HRerrEx(nullptr, nullptr, hr, nullptr, site.file->path, site.line == kUnstatedLine ? 0 : site.line, name);
-  return hr;
-}
-
-HRESULT ReportFailure(HRESULT hr, const char* sourcePath, int line, const char* functionName) {
-  HRerrEx(nullptr, nullptr, hr, nullptr, sourcePath, line, functionName);
+  const char* reported = site.member;
+  if (site.file->implementation) {
+    std::snprintf(name, sizeof name, "%s::%s", site.file->implementation, site.member);
+    reported = name;
+  }
+  HRerrEx(nullptr, nullptr, hr, nullptr, site.file->path, site.line == kUnstatedLine ? 0 : site.line, reported);
   return hr;
 }

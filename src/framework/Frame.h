@@ -79,7 +79,9 @@ inline HRESULT RunInFrame(Work&& work) noexcept {
 }
 
 // Where a member reports its failures: the source path of its file (".\src\Cdrib")
-// and the name of the class's interface implementation ("CDRib::IRibAutoImp").
+// and the name of the class's interface implementation ("CDRib::IRibAutoImp");
+// a shared function that reports under its own bare name has a source file
+// without an implementation name.
 struct SourceFile {
   const char* path;
   const char* implementation;
@@ -97,10 +99,20 @@ struct ReportSite {
 // HRerrEx receives line 0.
 inline constexpr int kUnstatedLine = -1;
 
-// Reports hr through HRerrEx under "<implementation>::<member>" and returns hr.
+// The report sites of a shared function that reports under its own bare
+// name (its file has no implementation name):
+//   static constexpr SourceFile kPautoutl{".\\src\\Pautoutl", nullptr};
+//   static constexpr Worker kWorker{&kPautoutl, "GetProxyUnksFromSafeArray"};
+//   RETURN_IF_FAILED_AT(kWorker.At(812), ...);
+struct Worker {
+  const SourceFile* file;
+  const char* name;
+  constexpr ReportSite At(int line) const { return ReportSite{file, name, line}; }
+};
+
+// Reports hr through HRerrEx under "<implementation>::<member>" (the bare
+// member where the file has no implementation name) and returns hr.
 HRESULT ReportFailure(HRESULT hr, const ReportSite& site);
-// Reports hr under a bare function name (shared worker functions) and returns it.
-HRESULT ReportFailure(HRESULT hr, const char* sourcePath, int line, const char* functionName);
 
 // Reports hr when it is a failure and the site reports; returns hr either way.
 inline HRESULT ReportIfFailed(HRESULT hr, const ReportSite& site) {

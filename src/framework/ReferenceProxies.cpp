@@ -17,7 +17,7 @@
 namespace {
 
 HRESULT Report(HRESULT hr, int line, const char* function) {
-  return ReportFailure(hr, kPautoutlSource, line, function);
+  return ReportFailure(hr, Worker{&kPautoutl, function}.At(line));
 }
 
 // A moniker handle freed with the part-moniker module when it goes.

@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr char kModelsSource[] = ".\\src\\Cdmodels";
-constexpr char kLookupName[] = "GetHModelDispatch";
-
-HRESULT ReportLookup(HRESULT hr, int line) { return ReportFailure(hr, kModelsSource, line, kLookupName); }
+constexpr SourceFile kModelsSource{".\\src\\Cdmodels", nullptr};
+constexpr Worker kLookup{&kModelsSource, "GetHModelDispatch"};
 
 // The number a VARIANT argument holds, unless it was left out (then *value
 // keeps its default).
@@ -28,20 +26,17 @@ HRESULT NumberOf(VARIANT argument, LONG* value, const ReportSite& site) {
 }  // namespace
 
 HRESULT GetHModelDispatch(IUnknown* object, IDispatch** ppModel) {
-  if (!object || !ppModel) return ReportLookup(E_INVALIDARG, 252);
+  if (!object || !ppModel) return ReportFailure(E_INVALIDARG, kLookup.At(252));
   ComPtr<IModelInternal> model;
-  HRESULT hr = QueryNonNull(object, &model);
-  if (FAILED(hr)) return ReportLookup(hr, 255);
+  RETURN_IF_FAILED_AT(kLookup.At(255), QueryNonNull(object, &model));
   ComPtr<IReferenceBinding> binding;
-  hr = QueryNonNull(object, &binding);
-  if (FAILED(hr)) return ReportLookup(hr, 258);
+  RETURN_IF_FAILED_AT(kLookup.At(258), QueryNonNull(object, &binding));
   ComPtr<IUnknown> reference;
-  hr = binding->GetOwner(reference.put());
+  HRESULT hr = binding->GetOwner(reference.put());
   if (FAILED(hr) || !reference) {
     reference = nullptr;
     ComPtr<ITagListHolder> holder;
-    hr = QueryNonNull(object, &holder);
-    if (FAILED(hr)) return ReportLookup(hr, 265);
+    RETURN_IF_FAILED_AT(kLookup.At(265), QueryNonNull(object, &holder));
     hr = holder->GetOwner(reference.put());
   }
   if (FAILED(hr) || !reference) return hr;

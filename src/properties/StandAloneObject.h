@@ -185,12 +185,11 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
   // as its IDispatch. A failure is reported under the callback's name with
   // the class's report path.
   static HRESULT NextEnumVARIANT(VARIANT* out, ULONG, ULONG* cursor, IUnknown* owner) {
-    const char* name = Class::kNextName;
-    const int line = Class::kNextLine;
+    static constexpr SourceFile kNextSource{Class::kSource.path, nullptr};
+    constexpr ReportSite site = Worker{&kNextSource, Class::kNextName}.At(Class::kNextLine);
     ComPtr<Imp> imp;
     HRESULT hr = owner ? owner->QueryInterface(InterfaceIdOf<Imp>::value, imp.put_void()) : E_POINTER;
-    if (FAILED(hr)) return ReportFailure(hr, Class::kSource.path, line, name);
-    if (!imp) return ReportFailure(E_POINTER, Class::kSource.path, line, name);
+    RETURN_IF_FAILED_AT(site, Delivered(hr, imp.Get()));
     const Class& list = *static_cast<const Class*>(imp.Get());
     if (*cursor >= list.m_elements.size()) return S_FALSE;
     if (!out) {
@@ -199,8 +198,7 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
     }
     IDispatch* dispatch = nullptr;
     hr = list.m_elements[*cursor]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-    if (FAILED(hr)) return ReportFailure(hr, Class::kSource.path, line, name);
-    if (!dispatch) return ReportFailure(E_POINTER, Class::kSource.path, line, name);
+    RETURN_IF_FAILED_AT(site, Delivered(hr, dispatch));
     out->vt = VT_DISPATCH;
     out->pdispVal = dispatch;
     ++*cursor;

@@ -2,11 +2,15 @@
 
 #include <new>
 
+#include "framework/Adapters.h"
 #include "framework/Frame.h"
 
 namespace {
 
-constexpr char kCloneName[] = "JEnumDataHolder<struct IEnumVARIANT,struct tagVARIANT,struct IUnknown *>::Clone";
+constexpr SourceFile kUenum{"uenum", nullptr};
+constexpr SourceFile kUpdaxutl{"updaxutl", nullptr};
+constexpr Worker kClone{&kUenum, "JEnumDataHolder<struct IEnumVARIANT,struct tagVARIANT,struct IUnknown *>::Clone"};
+constexpr Worker kNext{&kUpdaxutl, "nextCb"};
 
 // Next and Skip of both enumerators over one step function (VARIANT* -> HRESULT).
 template <class Step>
@@ -79,10 +83,10 @@ STDMETHODIMP JEnumDataHolder::Clone(IEnumVARIANT** ppEnum) {
     ComPtr<IEnumVARIANT> holder(clone);  // destroys a partly built clone on failure
     if (m_items) {
       HRESULT hr = clone->Allocate(m_count);
-      if (FAILED(hr)) return ReportFailure(hr, "uenum", 212, kCloneName);
+      RETURN_IF_FAILED_AT(kClone.At(212), hr);
       for (ULONG i = 0; i < m_count; ++i) {
         hr = m_copy(&clone->m_items[i], &m_items[i]);
-        if (FAILED(hr)) return ReportFailure(hr, "uenum", 222, kCloneName);
+        RETURN_IF_FAILED_AT(kClone.At(222), hr);
       }
     }
     clone->m_cursor = m_cursor;
@@ -99,11 +103,10 @@ HRESULT nextCb(VARIANT* out, IUnknown** items, ULONG count, ULONG* cursor) {
   }
   VariantInit(out);
   IUnknown* item = items[*cursor];
-  if (!item) return ReportFailure(E_POINTER, "updaxutl", 418, "nextCb");
+  if (!item) return ReportFailure(E_POINTER, kNext.At(418));
   IDispatch* dispatch = nullptr;
   const HRESULT hr = item->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-  if (FAILED(hr)) return ReportFailure(hr, "updaxutl", 418, "nextCb");
-  if (!dispatch) return ReportFailure(E_POINTER, "updaxutl", 418, "nextCb");
+  RETURN_IF_FAILED_AT(kNext.At(418), Delivered(hr, dispatch));
   out->vt = VT_DISPATCH;
   out->pdispVal = dispatch;
   ++*cursor;

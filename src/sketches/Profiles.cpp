@@ -45,40 +45,41 @@ HRESULT WalkVisible(IProfilesInternal* profiles, LONG wanted, LONG* visible, Com
 
 }  // namespace
 
-// Whether the object (a profiles collection, or a profile set) belongs to a
-// mirror sketch: bit 0x20 of its profile set's flag word. Every failure
-// answers false, reported.
-bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
-  constexpr const char* kName = "DoesProfileOrSetBelongToMirrorSketch";
-  if (!object) return false;
+namespace {
+
+constexpr SourceFile kCdproflsWorkers{kPath, nullptr};
+constexpr Worker kMirrorTest{&kCdproflsWorkers, "DoesProfileOrSetBelongToMirrorSketch"};
+
+// Bit 0x20 of the flag word of the object's profile set, every failure
+// reported.
+HRESULT MirrorBit(IUnknown* object, bool* mirror) {
   ComPtr<IUnknown> profileSet;
   ComPtr<IProfilesInternal> profiles;
   if (SUCCEEDED(object->QueryInterface(IID_IProfilesInternal, profiles.put_void())) && profiles) {
     HRESULT hr = profiles->GetParent(profileSet.put());
-    if (SUCCEEDED(hr) && !profileSet) hr = E_POINTER;
-    if (FAILED(hr)) {
-      ReportFailure(hr, kPath, 655, kName);
-      return false;
-    }
+    RETURN_IF_FAILED_AT(kMirrorTest.At(655), Delivered(hr, profileSet.Get()));
   } else {
     profileSet = object;
   }
   ComPtr<ISketchFlags> flags;
   if (FAILED(profileSet->QueryInterface(IID_ISketchFlags, flags.put_void())) || !flags) {
-    HRESULT hr = host::FindObjectInterface(profileSet.Get(), IID_ISketchFlags, flags.put_void());
-    if (SUCCEEDED(hr) && !flags) hr = E_POINTER;
-    if (FAILED(hr)) {
-      ReportFailure(hr, kPath, 665, kName);
-      return false;
-    }
+    const HRESULT hr = host::FindObjectInterface(profileSet.Get(), IID_ISketchFlags, flags.put_void());
+    RETURN_IF_FAILED_AT(kMirrorTest.At(665), Delivered(hr, flags.Get()));
   }
   LONG word = 0;
-  const HRESULT hr = flags->GetFlags(&word);
-  if (FAILED(hr)) {
-    ReportFailure(hr, kPath, 669, kName);
-    return false;
-  }
-  return (word & 0x20) != 0;
+  RETURN_IF_FAILED_AT(kMirrorTest.At(669), flags->GetFlags(&word));
+  *mirror = (word & 0x20) != 0;
+  return S_OK;
+}
+
+}  // namespace
+
+// Whether the object (a profiles collection, or a profile set) belongs to a
+// mirror sketch: bit 0x20 of its profile set's flag word. Every failure
+// answers false, reported.
+bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
+  bool mirror = false;
+  return object && SUCCEEDED(MirrorBit(object, &mirror)) && mirror;
 }
 
 class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {

@@ -13,9 +13,8 @@
 
 namespace {
 
-constexpr char kPath[] = ".\\src\\Pautoutl";
-constexpr char kGetName[] = "JMGetUserDefinedPhysicalProperties";
-constexpr char kPutName[] = "JMPutUserDefinedPhysicalProperties";
+constexpr Worker kGet{&kPautoutl, "JMGetUserDefinedPhysicalProperties"};
+constexpr Worker kPut{&kPautoutl, "JMPutUserDefinedPhysicalProperties"};
 
 // A value record's name takes at most 131 ANSI bytes (132 with the terminator).
 constexpr std::size_t kRecordNameBytes = AttributeValueRecord::kNameSize - 1;
@@ -29,7 +28,7 @@ HRESULT PartDocumentOf(IUnknown* document, ComPtr<IPartDocumentInternal>* partDo
 HRESULT PutArray(const DOUBLE* values, LONG count, SAFEARRAY** holder, int line) {
   if (!holder) return S_OK;
   const HRESULT hr = PutValuesInSafeArray(count, values, holder);
-  return FAILED(hr) ? ReportFailure(hr, kPath, line, kGetName) : hr;
+  return ReportIfFailed(hr, kGet.At(line));
 }
 
 // count doubles of a holder that may be null or empty: false when it gives
@@ -156,12 +155,10 @@ HRESULT JMGetUserDefinedPhysicalProperties(IUnknown* document, DOUBLE* scalar1, 
                                            SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
                                            SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
   ComPtr<IPartDocumentInternal> partDocument;
-  HRESULT hr = PartDocumentOf(document, &partDocument);
-  if (FAILED(hr)) return ReportFailure(hr, kPath, 3131, kGetName);
+  RETURN_IF_FAILED_AT(kGet.At(3131), PartDocumentOf(document, &partDocument));
   PhysicalPropertiesRecord record;
   record.Prepare();
-  hr = partDocument->GetUserPhysicalProperties(nullptr, &record);
-  if (FAILED(hr)) return ReportFailure(hr, kPath, 3134, kGetName);
+  RETURN_IF_FAILED_AT(kGet.At(3134), partDocument->GetUserPhysicalProperties(nullptr, &record));
   if (scalar1) *scalar1 = record.scalar1;
   if (scalar2) *scalar2 = record.scalar2;
   if (scalar3) *scalar3 = record.scalar3;
@@ -179,8 +176,7 @@ HRESULT JMPutUserDefinedPhysicalProperties(IUnknown* document, LONG scalar1, LON
                                            SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
                                            SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4) {
   ComPtr<IPartDocumentInternal> partDocument;
-  const HRESULT hr = PartDocumentOf(document, &partDocument);
-  if (FAILED(hr)) return ReportFailure(hr, kPath, 3238, kPutName);
+  RETURN_IF_FAILED_AT(kPut.At(3238), PartDocumentOf(document, &partDocument));
   DOUBLE v1[3] = {}, v2[3] = {}, six[6] = {}, v3[3] = {}, m[9] = {}, v4[3] = {};
   bool has1 = false, has2 = false, hasSix = false, has3 = false, hasM = false, has4 = false;
   RETURN_IF_FAILED(ReadArray(vector1, 3, v1, &has1));

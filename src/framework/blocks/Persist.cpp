@@ -8,12 +8,16 @@
 #include "internal/persist.h"
 #include "internal/proxies.h"
 
+namespace {
+constexpr SourceFile kCdRfPls{".\\src\\CdRfPls", nullptr};
+}  // namespace
+
 HRESULT GetPersistManagerFromGNTObject2(IUnknown* object, IUnknown** ppPersistManager) {
   if (!object || !ppPersistManager) return E_INVALIDARG;
   *ppPersistManager = nullptr;
   ComPtr<IReferenceProxy> proxy;
-  const HRESULT hr = object->QueryInterface(IID_IReferenceProxy, proxy.put_void());
-  if (FAILED(hr)) return ReportFailure(hr, ".\\src\\CdRfPls", 828, "GetPersistManagerFromGNTObject2");
+  RETURN_IF_FAILED_AT((Worker{&kCdRfPls, "GetPersistManagerFromGNTObject2"}.At(828)),
+                      object->QueryInterface(IID_IReferenceProxy, proxy.put_void()));
   if (!proxy) return E_FAIL;
   LONG count = 0;
   if (FAILED(proxy->GetReferencedCount(&count)) || count <= 0) return E_FAIL;
