@@ -29,8 +29,19 @@ endfunction()
 
 # Test programs keep line tables only (enough for sanitizer reports and
 # backtraces): full debug information of GoogleMock's templates costs more to
-# build than anything else in a test.
-set(ZQ_TEST_COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-g1>)
+# build than anything else in a test. They are compiled without optimisation
+# in every build type: the library under test keeps the build's optimisation,
+# and optimising GoogleMock's templates would triple the tests' build time.
+# With the sanitizers, the test code drops UndefinedBehaviorSanitizer's checks
+# on every pointer use (null, alignment, object size, dynamic type, pointer
+# arithmetic): they cost a third of the tests' build, AddressSanitizer still
+# catches a bad pointer there, and the library, the stand-ins and the rig keep
+# every check.
+set(ZQ_TEST_COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-g1> -O0)
+if(ZQ_SANITIZE)
+  list(APPEND ZQ_TEST_COMPILE_OPTIONS
+       -fno-sanitize=null,alignment,object-size,vptr,pointer-overflow,nonnull-attribute,returns-nonnull-attribute)
+endif()
 
 # zq_test(<name> SOURCES ... LIBS ...): one GoogleTest program, normally all
 # the tests of one tests/ folder (each program pays for its own link of
