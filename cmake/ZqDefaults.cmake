@@ -48,16 +48,16 @@ endif()
 # GoogleMock, the rig and, for white-box tests, the library's objects). Every
 # program reuses the tests' precompiled header (tests/support) and is
 # registered with ctest one test per GoogleTest suite (ZqTestSuites.cmake).
-# UNITY compiles the folder's files in batches of up to eight (ZQ_UNITY_TESTS):
+# UNITY compiles the folder's files in batches of up to eight (ZQ_UNITY):
 # the mocks, recorders and suites they share are then instantiated once per
 # batch rather than once per file. Files of one folder are then one
 # translation unit: names in their anonymous namespaces must not clash, and a
 # file with definitions of its own (COMPILE_DEFINITIONS) stays out of the batch.
-option(ZQ_UNITY_TESTS "Compile the test files of a folder as batches (unity build)" ON)
+option(ZQ_UNITY "Compile the library's files and each test folder's files in batches (unity build)" ON)
 function(zq_test name)
   cmake_parse_arguments(ARG "GMOCK;UNITY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_UNITY AND ZQ_UNITY_TESTS)
+  if(ARG_UNITY AND ZQ_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   zq_defaults(${name})

@@ -6,7 +6,7 @@
 #include "internal/collections.h"
 
 namespace {
-constexpr char kPath[] = ".\\src\\Cdfeatrs";
+constexpr char kFeaturesPath[] = ".\\src\\Cdfeatrs";
 }  // namespace
 
 // Counting and items go through the host list's preliminary count: an empty
@@ -14,7 +14,7 @@ constexpr char kPath[] = ".\\src\\Cdfeatrs";
 class CDFeatures : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
  public:
   using Internal = IFeaturesInternal;
-  static constexpr SourceFile kSource = SourceOf<IFeaturesAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<IFeaturesAuto>(kFeaturesPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 86,
                                                  .parentLine = 119,
                                                  .countLine = 168,
@@ -28,7 +28,7 @@ ZQ_OBJECT_MAP_ENTRY(CDFeatures)
 class CDVorbarFeatures : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
  public:
   using Internal = IVorbarFeaturesInternal;
-  static constexpr SourceFile kSource = SourceOf<IVorbarFeaturesAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<IVorbarFeaturesAuto>(kFeaturesPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 321,
                                                  .parentLine = 354,
                                                  .countLine = 382,

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kPath[] = ".\\src\\AdjustPart";
+constexpr char kVariablesPath[] = ".\\src\\AdjustPart";
 
 // The host class of a new suppress variable, the identifier it is made
 // persistent under, and the arguments its creation passes as they are.
@@ -52,7 +52,7 @@ HRESULT DeleteAndComplete(IUnknown* object) {
 // ---------------------------------------------------------------- the suppress variable of a feature
 
 // Where GetOrCreateSuppressVariable reports, under its own name.
-constexpr SourceFile kVariablesWorkers{kPath, nullptr};
+constexpr SourceFile kVariablesWorkers{kVariablesPath, nullptr};
 constexpr Worker kSuppressVariableWorker{&kVariablesWorkers, "GetOrCreateSuppressVariable"};
 
 // The feature's suppress variable among its related objects; null when it
@@ -185,7 +185,7 @@ class VariableMembers : public Base {
 class CDSuppressVariable
     : public AutomationObject<CDSuppressVariable, ISuppressVariableAuto, VariableMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<ISuppressVariableAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<ISuppressVariableAuto>(kVariablesPath);
   static constexpr int kParentLine = 496;
   static constexpr int kDeleteLine = 598;
 
@@ -243,7 +243,7 @@ HRESULT ReplaceAdjustables(IAdjustablesInternal* adjustables, const AdjustableEn
 class CDAdjustableDefinition
     : public AutomationObject<CDAdjustableDefinition, IAdjustableDefinitionAuto, VariableMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IAdjustableDefinitionAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<IAdjustableDefinitionAuto>(kVariablesPath);
   static constexpr int kParentLine = 53;
   static constexpr int kDeleteLine = 232;
 
@@ -362,7 +362,7 @@ HRESULT GeometryDispatch(IUnknown* geometry, IDispatch** ppOut, const ReportSite
 
 class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVariableAuto, VariableMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IMeasureVariableAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<IMeasureVariableAuto>(kVariablesPath);
   static constexpr int kParentLine = 275;
   static constexpr int kDeleteLine = 452;
 

@@ -25,6 +25,10 @@ constexpr double kOffset = 0.015;
 constexpr double kBaseAngle = 0.7853981633974483;    // 45 degrees
 constexpr double kAngleStep = 0.30543261909900765;  // 17.5 degrees
 
+}  // namespace
+
+namespace terminals {
+
 // The back reference of a terminal to the collection that made it: a small
 // counted object that the collection holds and clears when it goes. A
 // terminal holds the link, not the collection, so a collection and its
@@ -57,7 +61,7 @@ class TerminalsLink final : public IUnknown {
   IUnknown* m_collection;  // not counted: the collection clears it
 };
 
-}  // namespace
+}  // namespace terminals
 
 // ---- CTerminals ----------------------------------------------------------------
 
@@ -72,7 +76,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   static constexpr int kItemLine = 166;
 
   explicit CTerminals(IUnknown* document) : StandAloneList(document) {
-    m_link = new (std::nothrow) TerminalsLink(OuterForwardingIUnknown());
+    m_link = new (std::nothrow) terminals::TerminalsLink(OuterForwardingIUnknown());
     if (m_link) m_link->AddRef();
   }
   ~CTerminals() override {
@@ -174,7 +178,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
     return SetData(*ppTerminal);
   }
 
-  TerminalsLink* m_link = nullptr;
+  terminals::TerminalsLink* m_link = nullptr;
 };
 
 AggregatableBase* NewTerminals(IUnknown* document) noexcept {

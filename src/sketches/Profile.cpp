@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr char kPath[] = ".\\src\\Cdprofil";
+constexpr char kProfilePath[] = ".\\src\\Cdprofil";
 
 // The tolerance of the conversion to curves.
 constexpr double kCurveTolerance = 0.00001;
@@ -109,7 +109,7 @@ struct HostTaskArray {
 class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
  public:
   using Internal = IProfileInternal;
-  static constexpr SourceFile kSource = SourceOf<IProfileAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<IProfileAuto>(kProfilePath);
   // The object getters that report nothing: the object on success or
   // directly; an internal call that gives none is success with the output
   // null.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kPath[] = ".\\src\\Cdprofls";
+constexpr char kProfilesPath[] = ".\\src\\Cdprofls";
 
 // Whether a profile of the collection is hidden (it answers the marker).
 bool IsHidden(IUnknown* profile) {
@@ -47,7 +47,7 @@ HRESULT WalkVisible(IProfilesInternal* profiles, LONG wanted, LONG* visible, Com
 
 namespace {
 
-constexpr SourceFile kCdproflsWorkers{kPath, nullptr};
+constexpr SourceFile kCdproflsWorkers{kProfilesPath, nullptr};
 constexpr Worker kMirrorTest{&kCdproflsWorkers, "DoesProfileOrSetBelongToMirrorSketch"};
 
 // Bit 0x20 of the flag word of the object's profile set, every failure
@@ -85,7 +85,7 @@ bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
 class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {
  public:
   using Internal = IProfilesInternal;
-  static constexpr SourceFile kSource = SourceOf<IProfilesAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<IProfilesAuto>(kProfilesPath);
   static constexpr int kApplicationLine = 91;
 
   // A name goes to the host as the client gave it (hidden profiles

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kPath[] = ".\\src\\Cdsketcs";
+constexpr char kSketchsPath[] = ".\\src\\Cdsketcs";
 
 // The flag word's bit of sketches made by the collection.
 constexpr LONG kMadeByCollection = 0x1;
@@ -67,7 +67,7 @@ class CDSketchs
     : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers, SketchListMembers> {
  public:
   using Internal = ISketchsInternal;
-  static constexpr SourceFile kSource = SourceOf<ISketchsAuto>(kPath);
+  static constexpr SourceFile kSource = SourceOf<ISketchsAuto>(kSketchsPath);
   static constexpr int kApplicationLine = 87;
   static constexpr LONG kNewSketchBits = kMadeByCollection;
 

@@ -5,7 +5,6 @@
 // feature block stacks the last two itself.
 #pragma once
 
-#include <functional>
 #include <utility>
 
 #include "framework/Aggregate.h"
@@ -23,7 +22,7 @@ HRESULT RunOnOuter(const Object& object, bool argumentsGiven, Work&& work, Args&
   if (!argumentsGiven) return E_INVALIDARG;
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(object.GetControllingUnknown(&outer));
-  return std::invoke(std::forward<Work>(work), outer, std::forward<Args>(args)...);
+  return std::forward<Work>(work)(outer, std::forward<Args>(args)...);
 }
 
 // get_Type: the class's object type code (Class::kTypeCode, the first 32 bits
