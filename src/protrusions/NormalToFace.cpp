@@ -3,7 +3,7 @@
 #include "framework/AutomationUtilities.h"
 #include "host/fwautomation.h"
 
-HRESULT FaceReferences::Check(LONG count, const VARIANT& objects) {
+HRESULT NormalToFaceReferences::Check(LONG count, const VARIANT& objects) {
   const bool byReference = (objects.vt & VT_BYREF) != 0;
   if (objects.vt & VT_ARRAY) {
     if (byReference && !objects.pparray) return E_INVALIDARG;
@@ -23,7 +23,7 @@ HRESULT FaceReferences::Check(LONG count, const VARIANT& objects) {
   return S_OK;
 }
 
-HRESULT FaceReferences::Resolve() {
+HRESULT NormalToFaceReferences::Resolve() {
   auto referenceOf = [](IDispatch* object, IUnknown** reference) {
     *reference = nullptr;
     return Delivered(host::GetInternalObjectFromDispatch(object, reference), *reference);

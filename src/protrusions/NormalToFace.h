@@ -35,7 +35,7 @@ class NormalToFaceMembers : public Base {
 // The objects of the adder as the host's references, one per object: the
 // references the framework-automation module gives for the automation
 // objects, owned here.
-class FaceReferences {
+class NormalToFaceReferences {
  public:
   // The client's count and VARIANT, before any host call: an array
   // (VT_ARRAY, whatever its element type, through VT_BYREF) whose elements
@@ -46,8 +46,8 @@ class FaceReferences {
   HRESULT Check(LONG count, const VARIANT& objects);
   // The references, in order: the array unpacked by the part-modelling
   // services (a null element is E_INVALIDARG before any is converted), each
-  // object turned into its host reference; the first failure ends it and
-  // nothing is kept.
+  // object turned into its host reference; the first failure ends it (the
+  // references made so far go with the owner).
   HRESULT Resolve();
   LONG Count() const { return count_; }
   IUnknown** Data() { return references_.data(); }
@@ -64,7 +64,7 @@ class NormalToFaceAdder : public Base {
  public:
   STDMETHODIMP Add(LONG count, VARIANT objects, LONG value1, DOUBLE value2, LONG value3, IDispatch** ppFeature) {
     if (!ppFeature) return E_INVALIDARG;
-    FaceReferences references;
+    NormalToFaceReferences references;
     RETURN_IF_FAILED(references.Check(count, objects));
     ComPtr<typename Class::Internal> features;
     RETURN_IF_FAILED(this->QueryInternal(&features));

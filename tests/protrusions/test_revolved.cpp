@@ -251,7 +251,8 @@ TYPED_TEST(RevolvedItem, AxisGetterAndSetter) {
   EXPECT_CALL(this->Axes(), GetAxis(_))
       .WillOnce(rig::GiveObject(axis))
       .WillOnce(rig::GiveObject(axis))
-      .WillOnce(rig::GiveObject(faceless));
+      .WillOnce(rig::GiveObject(faceless))
+      .WillOnce(Return(S_OK));
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, this->early_->get_Axis(&out));
   EXPECT_EQ(static_cast<IDispatch*>(axis), out);
@@ -265,6 +266,7 @@ TYPED_TEST(RevolvedItem, AxisGetterAndSetter) {
   EXPECT_EQ(nullptr, out);
   this->ExpectReport(E_NOINTERFACE, "get_Axis");
   host::ClearErrorJournal();
+  EXPECT_EQ(E_POINTER, this->early_->get_Axis(&out));  // the host gave no axis
 
   EXPECT_CALL(this->Axes(), SetAxis(axis->AsUnknown())).WillOnce(Return(S_OK)).WillOnce(Return(E_ABORT));
   EXPECT_EQ(S_OK, this->early_->put_Axis(axis));
