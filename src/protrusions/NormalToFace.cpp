@@ -26,7 +26,8 @@ HRESULT NormalToFaceReferences::Check(LONG count, const VARIANT& objects) {
 HRESULT NormalToFaceReferences::Resolve() {
   auto referenceOf = [](IDispatch* object, IUnknown** reference) {
     *reference = nullptr;
-    return Delivered(host::GetInternalObjectFromDispatch(object, reference), *reference);
+    const HRESULT hr = host::GetInternalObjectFromDispatch(object, reference);
+    return Delivered(hr, *reference);
   };
   if (single_) {
     RETURN_IF_FAILED(references_.get()->SetSize(1));
