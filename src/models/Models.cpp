@@ -12,6 +12,7 @@
 #include "internal/models.h"
 #include "models/ModelUtil.h"
 #include "framework/blocks/ExtrudedAdders.h"
+#include "framework/blocks/RevolvedAdders.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     return HandOutResolvedModel(created.Get(), ppModel, ZQ_SITE(1398), ZQ_SITE(1401));
   }
 
+  // The revolved collections' general Add, handing out the new feature's model.
   STDMETHODIMP AddRevolvedProtrusion(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, LONG_PTR value,
                                      LONG_PTR s1Value1, LONG_PTR s1Value2, DOUBLE s1Value3, IDispatch* s1Object,
                                      LONG_PTR s1Value5, LONG_PTR s2Value1, LONG_PTR s2Value2, DOUBLE s2Value3,
@@ -199,19 +201,11 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     if (!ppModel) return E_INVALIDARG;
     ComPtr<IModelsInternal> models;
     RETURN_IF_FAILED(QueryInternal(&models));
-    OptionalIdentity axisIdentity(axis);
-    RETURN_IF_FAILED(axisIdentity.Resolve());
-    ProfileArray profiles;
-    RETURN_IF_FAILED(profiles.UnpackIfGiven(count, ppProfiles));
-    ComPtr<IUnknown> reference1, reference2;
-    RETURN_IF_FAILED(ResolveReferenceObject(s1Object, reference1.put()));
-    RETURN_IF_FAILED(ResolveReferenceObject(s2Object, reference2.put()));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED_AT(ZQ_SITE(1516), models->AddRevolvedProtrusion(profiles.Count(), profiles.Data(),
-                                                                     axisIdentity.Pass(), value, s1Value1, s1Value2,
-                                                                     s1Value3, reference1.Get(), s1Value5, s2Value1,
-                                                                     s2Value2, s2Value3, reference2.Get(), s2Value5,
-                                                                     created.put()));
+    RETURN_IF_FAILED(CallRevolvedAdd(models.Get(), &IModelsInternal::AddRevolvedProtrusion, count, ppProfiles, axis,
+                                     ExtrudedPassedValues<LONG_PTR>{value, s1Value1, s1Value2, s1Value3, s1Value5,
+                                                                    s2Value1, s2Value2, s2Value3, s2Value5},
+                                     s1Object, s2Object, ZQ_SITE(1516), &created));
     return HandOutResolvedModel(created.Get(), ppModel, ZQ_SITE(1519), ZQ_SITE(1522));
   }
 

@@ -85,6 +85,26 @@ class ClientProfiles : public adapt::Adapter {
   SAFEARRAY** profiles_;
 };
 
+// An Add's profile argument as the host's profile array (an adapter of the
+// one-line forms, beside the client's count): a null array pointer, or a
+// count the array does not hold (CheckClientArray), is E_INVALIDARG before
+// any host call; the profiles are unpacked when the forms resolve the
+// adapters, and released after the host call.
+class UnpackedProfiles : public adapt::Adapter {
+ public:
+  UnpackedProfiles(LONG count, SAFEARRAY** ppProfiles) : count_(count), profiles_(ppProfiles) {}
+  HRESULT Check() const {
+    return profiles_ ? CheckClientArray(count_, *profiles_, ClientElements::Objects) : E_INVALIDARG;
+  }
+  HRESULT Resolve() { return array_.Unpack(count_, profiles_); }
+  IUnknown** Pass() { return array_.Data(); }
+
+ private:
+  LONG count_;
+  SAFEARRAY** profiles_;
+  ProfileArray array_;
+};
+
 // The single-profile form of an Add: the profile alone in a new zero-based
 // array (its IUnknown in a VT_UNKNOWN array), handed to the multi-profile
 // form as add(1, &array) and destroyed afterwards; that form's result is the

@@ -1,0 +1,15 @@
+// A model's normal-to-face cutouts: the members of the normal-to-face
+// protrusions.
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/normalfeatures.h"
+#include "protrusions/NormalToFace.h"
+
+class CDNormalToFaceCutouts
+    : public AutomationObject<CDNormalToFaceCutouts, INormalToFaceCutoutsAuto, CollectionMembers, NormalToFaceAdder> {
+ public:
+  using Internal = INormalToFaceCutoutsInternal;
+  static constexpr SourceFile kSource = SourceOf<INormalToFaceCutoutsAuto>(".\\src\\Cdntfs");
+  static constexpr CollectionOptions kCollection{.parentLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDNormalToFaceCutouts)

@@ -1,0 +1,16 @@
+// A model's revolved cutouts: the common collection members and the revolved
+// adders, reporting as the protrusions do.
+#include "framework/blocks/RevolvedAdders.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/revolved.h"
+
+class CDRevolvedCutouts
+    : public AutomationObject<CDRevolvedCutouts, IRevolvedCutoutsAuto, CollectionMembers, RevolvedAdders> {
+ public:
+  using Internal = IRevolvedCutoutsInternal;
+  static constexpr SourceFile kSource = SourceOf<IRevolvedCutoutsAuto>(".\\src\\Cdrvcuts");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDRevolvedCutouts)

@@ -1,0 +1,16 @@
+// The revolved protrusion: the common feature members with the profile
+// members, the axis and the extent-feature members between them. Every lookup
+// reports.
+#include "framework/blocks/ExtentMembers.h"
+#include "framework/blocks/ProfileMembers.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "protrusions/RevolvedMembers.h"
+
+class CDRevolvedProtrusion : public AutomationObject<CDRevolvedProtrusion, IRevolvedProtrusionAuto, FeatureMembers,
+                                                     ProfileMembers, ExtentMembers, RevolvedMembers> {
+ public:
+  using Internal = IRevolvedProtrusionInternal;
+  static constexpr SourceFile kSource = SourceOf<IRevolvedProtrusionAuto>(".\\src\\Cdrevptn");
+};
+ZQ_OBJECT_MAP_ENTRY(CDRevolvedProtrusion)

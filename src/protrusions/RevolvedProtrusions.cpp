@@ -1,0 +1,16 @@
+// A model's revolved protrusions: the common collection members and the
+// revolved adders. The application, the parent and Item report.
+#include "framework/blocks/RevolvedAdders.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/revolved.h"
+
+class CDRevolvedProtrusions
+    : public AutomationObject<CDRevolvedProtrusions, IRevolvedProtrusionsAuto, CollectionMembers, RevolvedAdders> {
+ public:
+  using Internal = IRevolvedProtrusionsInternal;
+  static constexpr SourceFile kSource = SourceOf<IRevolvedProtrusionsAuto>(".\\src\\Cdrvptns");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDRevolvedProtrusions)

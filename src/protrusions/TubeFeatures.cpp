@@ -1,0 +1,15 @@
+// A model's tube features: the common collection members, no adder. The
+// application, the parent and Item report.
+#include "framework/CollectionMembers.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/tubes.h"
+
+class CDTubeFeatures : public AutomationObject<CDTubeFeatures, ITubeFeaturesAuto, CollectionMembers> {
+ public:
+  using Internal = ITubeFeaturesInternal;
+  static constexpr SourceFile kSource = SourceOf<ITubeFeaturesAuto>(".\\src\\Cdtubes");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDTubeFeatures)
