@@ -24,7 +24,8 @@ HRESULT HostObjectsOf(LONG count, SAFEARRAY* array, OwnedInterfaces<IUnknown>& o
   RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, dispatches.data()));
   for (std::size_t i = 0; i < n; ++i) {
     if (!dispatches[i]) return E_INVALIDARG;
-    RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(dispatches[i], &objects[i]), objects[i]));
+    const HRESULT converted = host::GetInternalObjectFromDispatch(dispatches[i], &objects[i]);
+    RETURN_IF_FAILED(Delivered(converted, objects[i]));
   }
   return S_OK;
 }
