@@ -12,6 +12,7 @@
 #include "idl/treatments.h"
 #include "idl/properties.h"
 #include "idl/refgeometry.h"
+#include "idl/ribs.h"
 #include "idl/sketches.h"
 #include "rig.h"
 
@@ -44,7 +45,11 @@ const Built kBuilt[] = {
     {48, &DIID_RefPlane, &IID_IRefPlaneAuto, "CDRefPlane"},
     {49, &DIID_RevolvedCutout, &IID_IRevolvedCutoutAuto, "CDRevolvedCutout"},
     {50, &DIID_RevolvedCutouts, &IID_IRevolvedCutoutsAuto, "CDRevolvedCutouts"},
+    {51, &DIID_Rib, &IID_IRibAuto, "CDRib"},
+    {52, &DIID_Ribs, &IID_IRibsAuto, "CDRibs"},
     {55, &DIID_SheetMetalDocument, &IID_ISheetMetalDocumentAuto, "CDSheetMetalDocument"},
+    {60, &DIID_Thinwall, &IID_IThinwallAuto, "CDThinwall"},
+    {61, &DIID_Thinwalls, &IID_IThinwallsAuto, "CDThinwalls"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
     {70, &DIID_Holes2d, &IID_IHoles2dAuto, "CDHoles2d"},
@@ -58,6 +63,10 @@ const Built kBuilt[] = {
     {83, &DIID_Model, &IID_IModelAuto, "CDModel"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
+    {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
+    {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
+    {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
+    {110, &DIID_WebNetworks, &IID_IWebNetworksAuto, "CDWebNetworks"},
     {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},
     {120, &DIID_Thickens, &IID_IThickensAuto, "CDThickens"},
     {121, &DIID_Thin, &IID_IThinAuto, "CDThin"},

@@ -1,0 +1,30 @@
+// A thin wall: a double, two values handed through and the face list, each
+// unreported, then the common feature members in one run, every lookup
+// reporting.
+#include "framework/blocks/ProfileMembers.h"  // FeatureMembers, and ClientProfiles for the face list
+#include "idl/ribs.h"
+#include "idl/ribs_face.h"
+#include "internal/ribs.h"
+
+class CDThinwall : public AutomationObject<CDThinwall, IThinwallAuto, FeatureMembers> {
+  using T = IThinwallInternal;
+
+ public:
+  using Internal = IThinwallInternal;
+  static constexpr SourceFile kSource = SourceOf<IThinwallAuto>(".\\src\\Cdthwall");
+
+  STDMETHODIMP get_ThinwallValue(DOUBLE* pValue) override { return Forward(&T::GetValue, Output(pValue)); }
+  STDMETHODIMP put_ThinwallValue(DOUBLE value) override { return Forward(&T::SetValue, value); }
+  STDMETHODIMP ThinwallEntrySeven(LONG_PTR value) override { return Forward(&T::ApplyThinwallValueSeven, value); }
+  STDMETHODIMP ThinwallEntryEight(LONG_PTR value) override { return Forward(&T::ApplyThinwallValueEight, value); }
+  // Both outputs go to the host, which writes them.
+  STDMETHODIMP GetFaceList(LONG* pCount, SAFEARRAY** ppFaces) override {
+    return Forward(&T::GetFaceList, Output(pCount), Output(ppFaces));
+  }
+  // The array the reference holds reaches the host itself, once the count
+  // and the array have passed CheckClientArray.
+  STDMETHODIMP SetFaceList(LONG count, SAFEARRAY** ppFaces) override {
+    return Forward(&T::SetFaceList, count, ClientProfiles(count, ppFaces));
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDThinwall)

@@ -1,0 +1,23 @@
+// A model's thin walls: the common collection members (the application, the
+// parent and Item report) and Add.
+#include "framework/CollectionMembers.h"
+#include "idl/ribs.h"
+#include "idl/ribs_face.h"
+#include "internal/ribs.h"
+
+class CDThinwalls : public AutomationObject<CDThinwalls, IThinwallsAuto, CollectionMembers> {
+ public:
+  using Internal = IThinwallsInternal;
+  static constexpr SourceFile kSource = SourceOf<IThinwallsAuto>(".\\src\\Cdthwals");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+
+  // The six values unchanged (missing VARIANTs too); only the new thin
+  // wall's failed IDispatch query is reported.
+  STDMETHODIMP Add(LONG value1, DOUBLE value2, VARIANT value3, VARIANT value4, VARIANT value5, VARIANT value6,
+                   IDispatch** ppThinwall) override {
+    return GetDispatch(&IThinwallsInternal::Add, ppThinwall, ZQ_ON_SUCCESS(kUnstatedLine), value1, value2, value3,
+                       value4, value5, value6);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDThinwalls)
