@@ -69,10 +69,10 @@ class CDFaceMoves : public AutomationObject<CDFaceMoves, IFaceMovesAuto, Collect
     ComPtr<IUnknown> direction;
     if (directionObject) RETURN_IF_FAILED(IdentityOf(directionObject, &direction, site));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED_AT(site, Delivered(moves->Add(facesToMove, point1, point2, direction.Get(), distance,
-                                                   kAddReserved, moveType, blendType, toPoint, alongOrReverse,
-                                                   fromPoint, offsetDistance, offsetAlongOrReverse, created.put()),
-                                        created.Get()));
+    const HRESULT added = moves->Add(facesToMove, point1, point2, direction.Get(), distance, kAddReserved, moveType,
+                                     blendType, toPoint, alongOrReverse, fromPoint, offsetDistance,
+                                     offsetAlongOrReverse, created.put());
+    RETURN_IF_FAILED_AT(site, Delivered(added, created.Get()));
     return ReturnNewObject(created.Get(), ppFaceMove, site);
   }
 };

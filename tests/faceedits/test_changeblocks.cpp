@@ -55,7 +55,9 @@ TEST_F(AnnouncedChange, CompletedOnceOnEveryPathAfterItWasAnnounced) {
     {
       InterfaceChange change;
       for (int i = 0; i < c.announcements; ++i) change.Announce(nullptr, iid);
-      if (c.completeExplicitly) EXPECT_EQ(S_FALSE, change.Complete());
+      if (c.completeExplicitly) {
+        EXPECT_EQ(S_FALSE, change.Complete());
+      }
     }
     EXPECT_EQ(c.log, log);
   }

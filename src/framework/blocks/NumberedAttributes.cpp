@@ -21,18 +21,20 @@ constexpr LONG kWriteFlag = 0;
 HRESULT MakeReference(IUnknown* outer, IDispatch* value, bool axis, ComPtr<IUnknown>* reference,
                       const ReportSite& site) {
   ComPtr<IUnknown> context;
-  RETURN_IF_FAILED_AT(site, Delivered(host::GetObjectContext(outer, context.put(), 1), context.Get()));
+  const HRESULT found = host::GetObjectContext(outer, context.put(), 1);
+  RETURN_IF_FAILED_AT(site, Delivered(found, context.Get()));
   // The address of the argument is the one-element array of objects.
   IUnknown* objects[1] = {value};
   ComPtr<IUnknown> made;
-  RETURN_IF_FAILED_AT(site, Delivered(host::CreateReferenceFromObjects(context.Get(), 1, objects, made.put()),
-                                      made.Get()));
+  const HRESULT madeHr = host::CreateReferenceFromObjects(context.Get(), 1, objects, made.put());
+  RETURN_IF_FAILED_AT(site, Delivered(madeHr, made.Get()));
   if (!axis) {
     *reference = std::move(made);
     return S_OK;
   }
   ComPtr<IUnknown> derived;
-  RETURN_IF_FAILED_AT(site, Delivered(host::DeriveAxisReference(made.Get(), derived.put()), derived.Get()));
+  const HRESULT derivedHr = host::DeriveAxisReference(made.Get(), derived.put());
+  RETURN_IF_FAILED_AT(site, Delivered(derivedHr, derived.Get()));
   *reference = std::move(derived);
   return S_OK;
 }
