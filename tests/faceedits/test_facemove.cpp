@@ -21,6 +21,7 @@
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
+#include "framework/blocks/NumberedAttributes.h"
 #include "hostfake.h"
 #include "idl/faceedits.h"
 
@@ -473,6 +474,46 @@ TEST_F(FaceMoveAttributes, ObjectAttributes) {
   readAnswer = E_ABORT;
   EXPECT_EQ(E_ABORT, early_->get_FromPoint(&out));
   ExpectReport(E_ABORT, "get_FromPoint");
+}
+
+// The axis variant of the object put (the line-axis setters of other
+// classes): the axis reference derived from the one made is what is reset,
+// written and transmigrated; a derivation that fails is reported and writes
+// nothing.
+TEST_F(FaceMoveAttributes, AxisReferenceIsTheOneStored) {
+  auto* line = Make<rig::FakeDispatch>("line");
+  auto* axisFace = Make<rig::FakeDispatch>("axis");
+  FaceMoveReference* made = ReferenceTo(line);
+  auto* axis = Make<FaceMoveReference>("axis reference", axisFace, &journal);
+  HRESULT derivedAnswer = S_OK;
+  host::ScopedOrdinal<host::Module::PartModelling, 37202> derive([&](IUnknown* reference, IUnknown** out) {
+    EXPECT_EQ(made->Identity(), reference);
+    journal.push_back("derive axis");
+    if (FAILED(derivedAnswer)) return derivedAnswer;
+    (*out = axis->Identity())->AddRef();
+    return S_OK;
+  });
+  const SourceFile source{".\\src\\axistest", "CDAxisTest::IAxisTestAutoImp"};
+  const ReportSite site{&source, "put_Axis", kUnstatedLine};
+  EXPECT_EQ(S_OK, numbered_attributes::SetReference(move->Identity(), 471, line, true, site));
+  EXPECT_EQ((std::vector<std::string>{"context", "make reference", "derive axis", "reset", "begin", "context",
+                                      "manager", "get state", "get face move's state", "may switch", "switch",
+                                      "write 471", "transmigrate", "restore", "end 77"}),
+            journal);
+  EXPECT_EQ(axis->Identity(), stored[471].Get());
+  IDispatch* out = nullptr;
+  EXPECT_EQ(S_OK, numbered_attributes::GetReference(move->Identity(), 471, &out, site));
+  EXPECT_EQ(static_cast<IDispatch*>(axisFace), out);
+  if (out) out->Release();
+  EXPECT_TRUE(Reports().empty());
+
+  journal.clear();
+  derivedAnswer = E_ABORT;
+  EXPECT_EQ(E_ABORT, numbered_attributes::SetReference(move->Identity(), 472, line, true, site));
+  EXPECT_EQ((std::vector<std::string>{"context", "make reference", "derive axis"}), journal);
+  EXPECT_EQ(0u, stored.count(472));
+  rig::ExpectMemberReport(E_ABORT, rig::kReportsWithoutLine, ".\\src\\axistest", "CDAxisTest::IAxisTestAutoImp",
+                          "put_Axis");
 }
 
 // ---------------------------------------------------------------- the sequence
