@@ -8,6 +8,7 @@
 #include "documents/DocumentWorkers.h"
 #include "framework/Aggregate.h"
 #include "framework/AutomationUtilities.h"
+#include "framework/InterfaceChange.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ObjectMembers.h"
 #include "framework/blocks/Persist.h"
@@ -200,15 +201,18 @@ class CDSuppressVariable
   }
 
   // Sets 1.0 for any non-zero input and 0.0 for zero, announced (216) and
-  // completed (217), in the part-modelling bracket.
+  // completed (217), in the part-modelling bracket; a refused value still
+  // completes the announced change.
   STDMETHODIMP put_Suppress(VARIANT_BOOL suppress) override {
     ComPtr<IVariableValue> variable;
     RETURN_IF_FAILED(ReportedInternal(true, &variable, __func__, 543, 546));
     IUnknown* outer = Outer();
     PartModellingBracket bracket(outer);
-    RETURN_IF_FAILED(host::BeginInterfaceChange(outer, &IID_IVariableValue));
+    InterfaceChange change;
+    RETURN_IF_FAILED(change.Announce(outer, IID_IVariableValue));
     RETURN_IF_FAILED_AT(ZQ_SITE(550), variable->SetValue(suppress != 0 ? 1.0 : 0.0));
-    return CompleteChange();
+    const HRESULT completed = change.Complete();
+    return FAILED(completed) ? completed : S_OK;
   }
 
   // The feature the variable belongs to; null (S_OK) when it has none.

@@ -23,5 +23,5 @@ HRESULT TmplDynIsAttributeSetPresent(IUnknown* pObject, LPCOLESTR setName, VARIA
 HRESULT TmplDynGetAttributeSets(IUnknown* pObject, IDispatch** ppSets) {
   if (!pObject || !ppSets) return E_INVALIDARG;
   *ppSets = nullptr;
-  return host::CallOrdinal<host::Module::DocumentEngine, 488>(pObject, ppSets, LONG{1});
+  return host::GetAttributeSets(pObject, ppSets, 1);
 }

@@ -49,7 +49,8 @@ HRESULT HResultOfCaughtException() noexcept;
 // once as above. The aggregate's creator makes the face over each class
 // (aggregate.h), so a member a class or a block writes needs neither the
 // frame nor the catch. A member nobody implements stops the build at the face
-// (a static_assert naming it).
+// (a static_assert naming it). A member a block serves from a table by its
+// dispatch id (face_detail::ServedById) is called that way instead.
 template <class Itf>
 struct AutomationFaceOf;
 
@@ -63,6 +64,19 @@ template <class Impl, class Found, class Itf, class... A>
 inline constexpr bool kImplements<Impl, Found, HRESULT (STDMETHODCALLTYPE Itf::*)(A...)> =
     !std::is_same_v<Found, HRESULT (STDMETHODCALLTYPE Itf::*)(A...)> &&
     std::is_convertible_v<Found, HRESULT (STDMETHODCALLTYPE Impl::*)(A...)>;
+
+// Whether a block of Impl serves the member of dispatch id Id from a table
+// (Impl::ServesMember(Id), constant): the face then calls
+// Impl::template ServeMember<Id>(name, args...) in place of a member by name
+// (the numbered attributes, blocks/NumberedAttributes.h).
+template <class Impl, long Id>
+consteval bool ServedById() {
+  if constexpr (requires { Impl::ServesMember(Id); }) {
+    return Impl::ServesMember(Id);
+  } else {
+    return false;
+  }
+}
 }  // namespace face_detail
 
 // Runs work in the frame behind the boundary: for the entry points outside a

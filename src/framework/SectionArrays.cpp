@@ -14,6 +14,7 @@
 #include "internal/proxies.h"
 #include "internal/sketches.h"
 #include "AutomationUtilities.h"
+#include "InterfaceChange.h"
 
 namespace {
 
@@ -154,10 +155,13 @@ HRESULT SetFeatureSectionArray(IUnknown* feature, LONG kind, LONG count, SAFEARR
 
   SectionListDescriptor descriptor = DescribeSections(current.options, records);
   if (FAILED(current.setter->SetSections(current.context, &descriptor))) return E_FAIL;
+  // A failed announcement ends the announcing; what was announced before it
+  // is completed all the same.
+  InterfaceChange change;
   for (LONG i = 0; i < count; ++i)
-    if (FAILED(host::BeginInterfaceChange(records[i].object, &records[i].iid))) return E_FAIL;
+    if (FAILED(change.Announce(records[i].object, records[i].iid))) return E_FAIL;
   if (recompute != 0) host::RequestRecompute(feature, 2);
-  const HRESULT completed = host::EndInterfaceChange();
+  const HRESULT completed = change.Complete();
   return FAILED(completed) ? E_FAIL : completed;
 } catch (const std::bad_alloc&) {
   return E_OUTOFMEMORY;

@@ -29,7 +29,7 @@ HRESULT SketchAttributeSets(const AggregatableBase& self, IDispatch** ppSets) {
   if (!ppSets) return E_INVALIDARG;
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
-  return host::CallOrdinal<host::Module::DocumentEngine, 488>(outer, ppSets, LONG{1});
+  return host::GetAttributeSets(outer, ppSets, 1);
 }
 
 HRESULT ReadSketchColours(const AggregatableBase& self, VARIANT_BOOL* pShow, const ReportSite& site) {

@@ -12,6 +12,7 @@
 #include "idl/sketches_face.h"
 #include "internal/proxies.h"
 #include "internal/wrapsketches.h"
+#include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "sketches/SketchMembers.h"
 
@@ -25,7 +26,7 @@ struct ListLines {
 
 }  // namespace
 
-class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, FeatureMembers> {
+class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, FeatureMembers, ConstructionMembers> {
  public:
   using Internal = IWrapSketchInternal;
   static constexpr SourceFile kSource = SourceOf<IWrapSketchAuto>(".\\src\\WrapSketchAPI");
@@ -35,16 +36,6 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
       .rename = Renaming::PartServices,
       .reports = {.application = 33, .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 51,
                   .suppressVariable = 51}};
-
-  STDMETHODIMP get_ConstructionOption(LONG* pOption) override {
-    return Forward(&IConstructionFeatureInternal::GetConstructionOption, Output(pOption));
-  }
-  STDMETHODIMP put_ConstructionOption(LONG option) override {
-    return Forward(&IConstructionFeatureInternal::SetConstructionOption, option);
-  }
-  STDMETHODIMP RunConstructionCommand() override {
-    return Forward(&IConstructionFeatureInternal::RunConstructionCommand);
-  }
 
   STDMETHODIMP GetTargetFaces(LONG* pCount, SAFEARRAY** ppFaces) override { return ReadList(false, pCount, ppFaces); }
   STDMETHODIMP SetTargetFaces(LONG count, SAFEARRAY** ppFaces) override { return WriteList(false, count, ppFaces); }

@@ -539,7 +539,9 @@ TEST_F(Variables, PutSuppressFailures) {
   const Case cases[] = {
       {"no value interface", true, S_OK, S_OK, S_OK, E_NOINTERFACE, {}, 546},
       {"the announcement fails", false, E_ACCESSDENIED, S_OK, S_OK, E_ACCESSDENIED, {"open", "announce", "close"}, 0},
-      {"the value is refused", false, S_OK, E_ABORT, S_OK, E_ABORT, {"open", "announce", "set", "close"}, 550},
+      // The announced change is completed all the same.
+      {"the value is refused", false, S_OK, E_ABORT, S_OK, E_ABORT, {"open", "announce", "set", "complete", "close"},
+       550},
       {"the completion fails", false, S_OK, S_OK, E_FAIL, E_FAIL, {"open", "announce", "set", "complete", "close"},
        0},
   };

@@ -8,6 +8,7 @@
 #include "idl/documents.h"
 #include "idl/models.h"
 #include "idl/extruded.h"
+#include "idl/faceedits.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
@@ -97,6 +98,8 @@ const Built kBuilt[] = {
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
+    {264, &DIID_FaceMoves, &IID_IFaceMovesAuto, "CDFaceMoves"},
+    {265, &DIID_FaceMove, &IID_IFaceMoveAuto, "CDFaceMove"},
     {270, &DIID_ComponentSketches, &IID_IComponentSketchesAuto, "CDComponentSketches"},
     {271, &DIID_ComponentSketch, &IID_IComponentSketchAuto, "CDComponentSketch"},
     {272, &DIID_WrapSketch, &IID_IWrapSketchAuto, "CDWrapSketch"},

@@ -430,6 +430,17 @@ TEST_F(SectionLists, SetFailures) {
   const std::vector<HostCall> calls = HostCalls();
   EXPECT_EQ(0, std::count(calls.begin(), calls.end(), Pm(12483)));
   EXPECT_EQ(0, std::count(calls.begin(), calls.end(), De(217)));
+  // A refusal after an accepted announcement: no recompute, and what was
+  // announced is completed once.
+  sections->current = {made[2]};
+  announced.clear();
+  announceAnswers = {S_OK, E_ACCESSDENIED};
+  host::ClearOrdinalJournal();
+  EXPECT_EQ(E_FAIL, SetFeatureSectionArray(feature, 51, 2, array.Get(), 1));
+  EXPECT_EQ(2u, announced.size());
+  const std::vector<HostCall> completed = HostCalls();
+  EXPECT_EQ(0, std::count(completed.begin(), completed.end(), Pm(12483)));
+  EXPECT_EQ(1, std::count(completed.begin(), completed.end(), De(217)));
 }
 
 // The client's count and array are checked before the host hears of them.

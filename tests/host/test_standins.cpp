@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "host/aututil.h"
@@ -17,6 +18,8 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/partmoniker.h"
+#include "host/partreference.h"
+#include "host/partutility.h"
 #include "host/taglist.h"
 #include "host/utility.h"
 #include "host/vorbar.h"
@@ -432,6 +435,67 @@ TEST(HostServices, NamedHelpersAreJournaledAndSteeredLikeOrdinals) {
   EXPECT_EQ(Module::AutomationUtility, host::OrdinalJournal()[1].module);
   EXPECT_EQ(host::kGetDoublesFromSafeArray, host::OrdinalJournal()[1].ordinal);
   EXPECT_GT(host::kGetDoublesFromSafeArray, 0xFFFF);  // never an ordinal
+}
+
+// The modelling services the face edits, patterns and surfaces call: each
+// one name on its module's number, unprovided its default, steered like any
+// ordinal.
+TEST(HostServices, ModellingServicesAnswerTheirDefaultsUnderTheirNumbers) {
+  struct Case {
+    const char* name;
+    Module module;
+    int number;
+    std::function<long()> call;
+    long unprovided;
+  };
+  IUnknown* object = nullptr;
+  VARIANT out;
+  VariantInit(&out);
+  double number = 0.0;
+  LONG flags = 0;
+  void* mapping = nullptr;
+  const Case cases[] = {
+      {"CreateReferenceFromObjects", Module::PartModelling, 37201,
+       [&] { return host::CreateReferenceFromObjects(nullptr, 1, &object, &object); }, E_NOTIMPL},
+      {"DeriveAxisReference", Module::PartModelling, 37202,
+       [&] { return host::DeriveAxisReference(nullptr, &object); }, E_NOTIMPL},
+      {"GetNumberedAttribute", Module::PartModelling, 37203,
+       [&] { return host::GetNumberedAttribute(nullptr, 462, nullptr, &number); }, E_NOTIMPL},
+      {"SetNumberedAttribute", Module::PartModelling, 37204,
+       [&] { return host::SetNumberedAttribute(nullptr, 462, nullptr, &number, 0); }, E_NOTIMPL},
+      {"GetPatternDefinition", Module::PartModelling, 37205,
+       [&] { return host::GetPatternDefinition(nullptr, 0, &object, 0, 0, 0, 0, 0); }, E_NOTIMPL},
+      {"GetAttributeSets", Module::DocumentEngine, 488,
+       [&] { return host::GetAttributeSets(nullptr, nullptr, 1); }, E_NOTIMPL},
+      {"CreateEntityMapping", Module::PartReference, 201,
+       [&] { return host::CreateEntityMapping(nullptr, nullptr, &mapping); }, E_NOTIMPL},
+      {"MapEntities", Module::PartReference, 202,
+       [&] { return host::MapEntities(nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0); }, E_NOTIMPL},
+      {"FreeEntityMapping", Module::PartReference, 203, [&] { return host::FreeEntityMapping(&mapping); },
+       E_NOTIMPL},
+      {"GetReferenceBodyFlags", Module::PartReference, 204,
+       [&] { return host::GetReferenceBodyFlags(nullptr, 3, &flags); }, E_NOTIMPL},
+      {"PutLongInVariant", Module::AutomationUtility, 190, [&] { return host::PutLongInVariant(5, &out); },
+       E_NOTIMPL},
+      {"TestDividedPartValue", Module::PartUtility, 1090, [&] { return long{host::TestDividedPartValue(1)}; },
+       FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ClearOrdinalJournal();
+    EXPECT_EQ(c.unprovided, c.call());
+    ASSERT_EQ(1u, host::OrdinalJournal().size());
+    EXPECT_EQ(c.module, host::OrdinalJournal()[0].module);
+    EXPECT_EQ(c.number, host::OrdinalJournal()[0].ordinal);
+    EXPECT_FALSE(host::OrdinalJournal()[0].provided);
+  }
+  // Steered: a test's numbered attribute.
+  host::ScopedOrdinal<Module::PartModelling, 37203> read([](IUnknown*, LONG id, IUnknown**, void* value) {
+    *static_cast<double*>(value) = id / 2.0;
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, host::GetNumberedAttribute(nullptr, 463, nullptr, &number));
+  EXPECT_EQ(231.5, number);
 }
 
 // ---------------------------------------------------------------- docked pane

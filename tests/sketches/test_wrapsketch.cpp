@@ -77,9 +77,8 @@ TEST_F(WrapSketchTables, WrapSketch) {
       Without(rig::CommonFeatureRows<W>(), {"GetStyle", "GetFeatureEntryTwentyFive", "get_Name", "put_Name"});
   rows.push_back({"get_Name", {}});  // the part-modelling services' name reader
   rows.push_back({"put_Name", {}});  // ... and writer
-  rows.push_back({"get_ConstructionOption", {Slot<C>(3, {kClientArgs})}});
-  rows.push_back({"put_ConstructionOption", {Slot<C>(4, {kClientArgs})}});
-  rows.push_back({"RunConstructionCommand", {Slot<C>(5, {})}});
+  for (rig::SlotRow& row : Without(rig::ConstructionRows(), {"ConstructionEntrySix", "ConstructionEntrySeven"}))
+    rows.push_back(row);
   rows.push_back({"GetTargetFaces", {Slot<W>(6)}});
   rows.push_back({"GetTools", {Slot<W>(8)}});
   std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();

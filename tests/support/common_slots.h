@@ -72,6 +72,17 @@ inline std::vector<SlotRow> ProfileRows() {
           {"GetProfiles", {Slot<P>(7, {"out", "out"})}}};
 }
 
+// The construction feature members on IConstructionFeatureInternal (a
+// FeatureRecorder with it as Extra); a class that lacks some erases their rows.
+inline std::vector<SlotRow> ConstructionRows() {
+  using C = IConstructionFeatureInternal;
+  return {{"get_ConstructionOption", {Slot<C>(3, {kClientArgs})}},
+          {"put_ConstructionOption", {Slot<C>(4, {kClientArgs})}},
+          {"RunConstructionCommand", {Slot<C>(5, {})}},
+          {"ConstructionEntrySix", {Slot<C>(6, {kClientArgs})}},
+          {"ConstructionEntrySeven", {Slot<C>(7, {kClientArgs})}}};
+}
+
 // The common collection members on the collection's internal interface I.
 template <class I>
 std::vector<SlotRow> CommonCollectionRows() {

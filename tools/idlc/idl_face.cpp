@@ -13,7 +13,10 @@
 //    public:
 //     STDMETHODIMP get_Scale(DOUBLE* Scale) noexcept override try {
 //       ZQ_METHOD_FRAME();
-//       return Impl::get_Scale(Scale);
+//       if constexpr (face_detail::ServedById<Impl, 4>())
+//         return Impl::template ServeMember<4>("get_Scale", Scale);
+//       else
+//         return Impl::get_Scale(Scale);
 //     } catch (...) {
 //       return HResultOfCaughtException();
 //     }
@@ -25,7 +28,10 @@
 //   };
 //
 // The aggregate's creator instantiates the face over the class, so a class
-// and its member blocks write their members without a frame or a catch.
+// and its member blocks write their members without a frame or a catch. A
+// member that a block serves from a table by its dispatch id
+// (face_detail::ServedById: the numbered attributes) is handed to the block's
+// ServeMember<id>(name, args...) instead of being implemented by name.
 #include "idl_model.h"
 
 namespace zq::idl {
@@ -72,9 +78,12 @@ std::string EmitFaceHeader(const Program& program, int fileIndex) {
       const std::string name = FaceMemberName(m);
       std::string types;
       for (std::size_t i = 0; i < m.params.size(); ++i) types += (i ? ", " : "") + FaceParamType(m.params[i].type);
+      const std::string id = std::to_string(m.id);
       h += "  static_assert(face_detail::kImplements<Impl, decltype(&Impl::" + name + "), HRESULT (STDMETHODCALLTYPE " +
-           t.name + "::*)(" + types + ")>,\n                \"" + t.name + "::" + name +
-           ": no member block or class implements it with this signature\");\n";
+           t.name + "::*)(" + types + ")> != face_detail::ServedById<Impl, " + id + ">(),\n                \"" +
+           t.name + "::" + name +
+           ": no member block or class implements it with this signature (or it is both implemented and served "
+           "by id)\");\n";
     }
     h += "\n public:\n";
     for (const Member& m : t.members) {
@@ -84,9 +93,14 @@ std::string EmitFaceHeader(const Program& program, int fileIndex) {
         params += (i ? ", " : "") + FaceParamType(m.params[i].type) + " " + m.params[i].name;
         args += (i ? ", " : "") + m.params[i].name;
       }
+      const std::string id = std::to_string(m.id);
       h += "  STDMETHODIMP " + name + "(" + params + ") noexcept override try {\n";
       h += "    ZQ_METHOD_FRAME();\n";
-      h += "    return Impl::" + name + "(" + args + ");\n";
+      h += "    if constexpr (face_detail::ServedById<Impl, " + id + ">())\n";
+      h += "      return Impl::template ServeMember<" + id + ">(\"" + name + "\"" + (args.empty() ? "" : ", ") + args +
+           ");\n";
+      h += "    else\n";
+      h += "      return Impl::" + name + "(" + args + ");\n";
       h += "  } catch (...) {\n";
       h += "    return HResultOfCaughtException();\n";
       h += "  }\n";

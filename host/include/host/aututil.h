@@ -92,5 +92,9 @@ ZQ_HOST_SERVICE(GetDoubleFromVariant, AutomationUtility, 107, HRESULT, (VARIANT 
 // optional VARIANT from an array of IDispatch pointers.
 ZQ_HOST_SERVICE(PutDispatchArrayInVariant, AutomationUtility, 113, HRESULT,
                 (LONG count, IDispatch* const* objects, VARIANT* out), (count, objects, out), E_NOTIMPL)
+// 190 (the stand-in's number; the host's export table numbers it): a long
+// into a VARIANT output (value, output). Also called the long-to-VARIANT
+// conversion.
+ZQ_HOST_SERVICE(PutLongInVariant, AutomationUtility, 190, HRESULT, (LONG value, VARIANT* out), (value, out), E_NOTIMPL)
 
 }  // namespace host

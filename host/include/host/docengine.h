@@ -16,8 +16,10 @@ constexpr HRESULT DOCENGINE_E_NOTFOUND = HRESULT_of(0x8004022Cu);
 // attribute-set output, flag).
 ZQ_HOST_ORDINAL(DocumentEngine, 442, HRESULT, (IUnknown * object, LPCOLESTR setName, IUnknown** attributeSet, LONG flag),
                 E_NOTIMPL);
-// 488: the attribute sets of an object (object, output, flag).
-ZQ_HOST_ORDINAL(DocumentEngine, 488, HRESULT, (IUnknown * object, IDispatch** attributeSets, LONG flag), E_NOTIMPL);
+// 488: the automation object of an object's attribute sets (object, output,
+// 1).
+ZQ_HOST_SERVICE(GetAttributeSets, DocumentEngine, 488, HRESULT, (IUnknown * object, IDispatch** attributeSets, LONG flag),
+                (object, attributeSets, flag), E_NOTIMPL)
 
 // 47: the application object (interface identifier, output).
 ZQ_HOST_SERVICE(GetApplicationObject, DocumentEngine, 47, HRESULT, (REFIID riid, IUnknown** application),

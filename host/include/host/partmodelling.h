@@ -207,3 +207,43 @@ ZQ_HOST_SERVICE(SetObjectStyle, PartModelling, 12498, HRESULT, (IUnknown * objec
                 (object, style), E_NOTIMPL)
 
 }  // namespace host
+
+// Reference setting and numbered attributes: the references a feature's
+// setters make and the numbered attributes (an integer identifier the host
+// defines, holding a reference or a number) in which the newer features keep
+// their parameters. The host's export table numbers them; they carry the
+// numbers 37201-37205 in the stand-in. None answered unless a test provides
+// them.
+namespace host {
+
+// 37201: one reference proxy over count objects (context, 1, the objects,
+// output with one reference), made in the context 12077 gives. Also called
+// making a reference from automation objects.
+ZQ_HOST_SERVICE(CreateReferenceFromObjects, PartModelling, 37201, HRESULT,
+                (IUnknown * context, LONG count, IUnknown** objects, IUnknown** reference),
+                (context, count, objects, reference), E_NOTIMPL)
+// 37202: the axis reference derived from a reference (reference, output with
+// one reference), which the line-axis setters store in its place.
+ZQ_HOST_SERVICE(DeriveAxisReference, PartModelling, 37202, HRESULT, (IUnknown * reference, IUnknown** axis),
+                (reference, axis), E_NOTIMPL)
+// 37203: reads a numbered attribute (object, identifier, reference output or
+// null, address of a double or null): an object-valued attribute fills the
+// reference (one reference for the caller), a number the double. Also called
+// the attribute getter.
+ZQ_HOST_SERVICE(GetNumberedAttribute, PartModelling, 37203, HRESULT,
+                (IUnknown * object, LONG id, IUnknown** objectValue, void* scalarValue),
+                (object, id, objectValue, scalarValue), E_NOTIMPL)
+// 37204: writes a numbered attribute in the same two forms (object,
+// identifier, reference or null, address of a double or null, flag). Also
+// called the attribute setter.
+ZQ_HOST_SERVICE(SetNumberedAttribute, PartModelling, 37204, HRESULT,
+                (IUnknown * object, LONG id, IUnknown* objectValue, const void* scalarValue, LONG flag),
+                (object, id, objectValue, scalarValue, flag), E_NOTIMPL)
+// 37205: the pattern definition object of a pattern feature (feature, 0,
+// output with one reference, then five zeros).
+ZQ_HOST_SERVICE(GetPatternDefinition, PartModelling, 37205, HRESULT,
+                (IUnknown * feature, LONG reserved, IUnknown** definition, LONG_PTR zero1, LONG_PTR zero2,
+                 LONG_PTR zero3, LONG_PTR zero4, LONG_PTR zero5),
+                (feature, reserved, definition, zero1, zero2, zero3, zero4, zero5), E_NOTIMPL)
+
+}  // namespace host

@@ -3,7 +3,10 @@
 // IModelEntity interface and hands out a new reference object.
 #pragma once
 
+#include "host/kernel.h"
 #include "host/service.h"
+
+class TAG_LIST;
 
 namespace host {
 
@@ -31,5 +34,31 @@ ZQ_HOST_SERVICE(MakeKeyPointOfKind, PartReference, 28, HRESULT, (IUnknown * enti
 // numbered settings (its persist manager).
 ZQ_HOST_SERVICE(UpdateDocumentReferences, PartReference, 29, HRESULT, (IUnknown * persistManager), (persistManager),
                 E_NOTIMPL)
+
+}  // namespace host
+
+// The reference services that carry kernel entities from one context into
+// another and tell the design body. The host's export table numbers them;
+// they carry the numbers 201-204 in the stand-in. None answered unless a test
+// provides them.
+namespace host {
+
+// 201: a mapping of kernel entities out of a source context (entities,
+// source context, mapping output), freed by 203.
+ZQ_HOST_SERVICE(CreateEntityMapping, PartReference, 201, HRESULT,
+                (TAG_LIST * entities, IUnknown* sourceContext, void** mapping), (entities, sourceContext, mapping),
+                E_NOTIMPL)
+// 202: maps the entities onto a target body (mapping, a one-tag list of the
+// target body, target context, result list, six zeros).
+ZQ_HOST_SERVICE(MapEntities, PartReference, 202, HRESULT,
+                (void* mapping, TAG_LIST* targetBody, IUnknown* targetContext, TAG_LIST* result, LONG_PTR zero1,
+                 LONG_PTR zero2, LONG_PTR zero3, LONG_PTR zero4, LONG_PTR zero5, LONG_PTR zero6),
+                (mapping, targetBody, targetContext, result, zero1, zero2, zero3, zero4, zero5, zero6), E_NOTIMPL)
+// 203: frees a mapping and nulls the pointer (address of the mapping).
+ZQ_HOST_SERVICE(FreeEntityMapping, PartReference, 203, HRESULT, (void** mapping), (mapping), E_NOTIMPL)
+// 204: the flags of a body of a reference's owner (owner, body tag, flags
+// output); 0x10000 marks the design body.
+ZQ_HOST_SERVICE(GetReferenceBodyFlags, PartReference, 204, HRESULT, (IUnknown * owner, KernelTag body, LONG* flags),
+                (owner, body, flags), E_NOTIMPL)
 
 }  // namespace host

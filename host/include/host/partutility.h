@@ -10,5 +10,9 @@ namespace host {
 // carrier of a feature.
 ZQ_HOST_SERVICE(GetFeatureStyleElement, PartUtility, 1024, HRESULT, (IUnknown * styleSource, IUnknown** element),
                 (styleSource, element), E_NOTIMPL)
+// 1090 (the stand-in's number; the host's export table numbers it): whether a
+// divided part's value is acceptable (the value) -> TRUE or FALSE. Also
+// called the divided-part value test.
+ZQ_HOST_SERVICE(TestDividedPartValue, PartUtility, 1090, BOOL, (LONG_PTR value), (value), FALSE)
 
 }  // namespace host

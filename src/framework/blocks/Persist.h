@@ -3,7 +3,8 @@
 // change bracket; BeginPersistEdit / EndPersistEdit) and the named operation
 // (a change recorded under a label; OpenNamedOperation / CloseNamedOperation).
 // Both are scope objects: what one opened it closes, with its own cookie, on
-// every path.
+// every path. (The announcement of a change under an internal interface is
+// the framework's InterfaceChange, framework/InterfaceChange.h.)
 #pragma once
 
 #include "ole/comptr.h"
@@ -83,3 +84,4 @@ class NamedOperation {
   ComPtr<IUnknown> m_persistManager;
   LONG m_cookie = 0;
 };
+

@@ -1,0 +1,37 @@
+// The construction feature members: the block that every construction feature
+// (construction curves and points, constructed and edited surfaces, split
+// faces, parting splits and surfaces, copied and inter-part constructions,
+// pattern and mirror copies of geometry, the resize features, the wrap
+// sketch) carries beside the common feature members. Each member asks the
+// outer object for IConstructionFeatureInternal, hands its one argument on
+// unchanged to one slot and returns that call's result; nothing is reported:
+//
+//   get_ConstructionOption(LONG*)      slot 3 (a null output: E_INVALIDARG first)
+//   put_ConstructionOption(LONG)       slot 4
+//   RunConstructionCommand()           slot 5
+//   ConstructionEntrySix(LONG_PTR)     slot 6 (the construction curves)
+//   ConstructionEntrySeven(LONG_PTR)   slot 7 (the construction curves)
+//
+// A class stacks it (AutomationObject<C, I, FeatureMembers, ConstructionMembers>)
+// and its IDL places the runs of the member group ConstructionMembers
+// (idl/members.idl) at its slots; a class that lacks a member does not
+// declare it. The construction form of get_Edges (edge type 2 refused) is the
+// feature block's (FeatureOptions::edges = EdgesSource::Construction).
+#pragma once
+
+#include "framework/Aggregate.h"
+#include "internal/features.h"
+
+template <class Class, class Base>
+class ConstructionMembers : public Base {
+  using C = IConstructionFeatureInternal;
+
+ public:
+  STDMETHODIMP get_ConstructionOption(LONG* pOption) {
+    return this->Forward(&C::GetConstructionOption, Output(pOption));
+  }
+  STDMETHODIMP put_ConstructionOption(LONG option) { return this->Forward(&C::SetConstructionOption, option); }
+  STDMETHODIMP RunConstructionCommand() { return this->Forward(&C::RunConstructionCommand); }
+  STDMETHODIMP ConstructionEntrySix(LONG_PTR value) { return this->Forward(&C::ConstructionEntrySix, value); }
+  STDMETHODIMP ConstructionEntrySeven(LONG_PTR value) { return this->Forward(&C::ConstructionEntrySeven, value); }
+};
