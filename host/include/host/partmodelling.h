@@ -8,6 +8,7 @@
 
 #include "host/service.h"
 #include "base/text.h"
+#include "internal/holedata_records.h"
 #include "internal/sectionrecords.h"
 
 // The replacer of a section list (internal/sketches.h).
@@ -205,5 +206,21 @@ ZQ_HOST_SERVICE(SetParameterValue, PartModelling, 12157, HRESULT,
 // value or null). Also called the style setter of a simplified model.
 ZQ_HOST_SERVICE(SetObjectStyle, PartModelling, 12498, HRESULT, (IUnknown * object, IUnknown* style),
                 (object, style), E_NOTIMPL)
+
+}  // namespace host
+
+// The host's list of named hole-data sets (internal/holedata_records.h). None
+// answered unless a test provides them. (The stand-in's numbers.)
+namespace host {
+
+// 37131: the list as a map (null, the map to fill): each value arrives with
+// one reference, which the map's holder owns.
+ZQ_HOST_SERVICE(GetNamedHoleDataSets, PartModelling, 37131, HRESULT, (IUnknown * reserved, HoleDataSetMap* sets),
+                (reserved, sets), E_NOTIMPL)
+// 37132: replaces the list (null, a copy of the map, which the host owns):
+// the values carry no references of their own, so the host adds one to each
+// set it keeps.
+ZQ_HOST_SERVICE(SetNamedHoleDataSets, PartModelling, 37132, HRESULT, (IUnknown * reserved, HoleDataSetMap sets),
+                (reserved, sets), E_NOTIMPL)
 
 }  // namespace host
