@@ -73,7 +73,7 @@ class CDHoleData : public AutomationObject<CDHoleData, IHoleDataAuto, OwnerMembe
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), TestParentLookup(outer));
-    return GetDispatch(&IHoleDataInternal::GetParent, ppParent, ZQ_DIRECT(kUnstatedLine));
+    return GetDispatch<IHoleDataInternal>(&IHoleDataInternal::GetParent, ppParent, ZQ_DIRECT(kUnstatedLine));
   }
 
   // The name text of slot 65 less its last character; a text without

@@ -167,9 +167,9 @@ class HolesAdders : public rig::FaceTest<HolesHost, IHolesAuto> {
     ASSERT_TRUE(early_);
     hole = Make<HoleHost>("new hole", DIID_Hole, factory_.Get());
     for (const char* name : {"profile", "face", "plane", "target"}) objects.push_back(Make<rig::FakeDispatch>(name));
-    open.emplace([this] { return Event("open"); });
-    close.emplace([this] { return Event("close"); });
-    complete.emplace([this] { return Event("completion"); });
+    opening.emplace([this] { return Event("open"); });
+    closing.emplace([this] { return Event("close"); });
+    completion.emplace([this] { return Event("completion"); });
   }
   HRESULT Event(const char* what) {
     events.push_back(what);
@@ -184,9 +184,9 @@ class HolesAdders : public rig::FaceTest<HolesHost, IHolesAuto> {
   HoleHost* hole = nullptr;
   std::vector<rig::FakeObject*> objects;
   std::vector<std::string> events;
-  std::optional<host::ScopedOrdinal<Module::DocumentEngine, 2261>> open;
-  std::optional<host::ScopedOrdinal<Module::DocumentEngine, 2262>> close;
-  std::optional<host::ScopedOrdinal<Module::DocumentEngine, 2263>> complete;
+  std::optional<host::ScopedOrdinal<Module::DocumentEngine, 2261>> opening;
+  std::optional<host::ScopedOrdinal<Module::DocumentEngine, 2262>> closing;
+  std::optional<host::ScopedOrdinal<Module::DocumentEngine, 2263>> completion;
 };
 
 // AddFinite: the bracket opens, the host adds, the bracket closes and the
