@@ -412,6 +412,13 @@ class HoleThreadsAdd : public rig::FaceTest<ThreadsHost, IThreadsAuto> {
     more.Attach(HoleObjectArray({faces[2], faces[2]}, VT_UNKNOWN));
     values.Attach(HoleLongArray({4, 5}));
   }
+  // The arrays hold references to the faces: they go before the counts are checked.
+  void TearDown() override {
+    objects.Reset();
+    more.Reset();
+    values.Reset();
+    FaceTest::TearDown();
+  }
   // The proxy behind each face, counting the conversions.
   auto Behind() {
     return [this](IDispatch* object, IUnknown** out) {
