@@ -371,6 +371,24 @@ TEST_F(HoleSlotTables, HoleDataOfHolesAndThreads) {
   }
 }
 
+// The hole's own members refuse a null output or object before anything is
+// asked, unreported.
+TEST_F(HoleSlotTables, HoleRefusesNullOutputsAndObjects) {
+  auto* hole = Make<rig::FeatureRecorder<IHoleFeatureInternal, IExtentSideInternal, IHoleExtentInternal>>(
+      "host hole", DIID_Hole, factory_.Get());
+  ASSERT_EQ(S_OK, hole->EnsureFace());
+  auto early = rig::EarlyBound<IHoleAuto>(hole->Face(), IID_IHoleAuto);
+  ASSERT_TRUE(early);
+  for (const HRESULT hr : {early->get_HoleData(nullptr), early->put_HoleData(nullptr), early->get_TopCap(nullptr),
+                           early->get_BottomCap(nullptr), early->get_SideFaces(nullptr),
+                           early->get_FirstExtentObject(nullptr), early->put_FirstExtentObject(nullptr),
+                           early->get_SecondExtentObject(nullptr), early->put_SecondExtentObject(nullptr),
+                           early->get_FirstExtentSideValue(nullptr), early->get_ExtentSideValue(nullptr)})
+    EXPECT_EQ(E_INVALIDARG, hr);
+  EXPECT_EQ("", hole->CallsText());
+  EXPECT_TRUE(Reports().empty());
+}
+
 // ---------------------------------------------------------------- the threads' Add
 
 using ThreadsHost = rig::FakeHostObject<testing::StrictMock<Mock<IThreadsInternal>>>;
