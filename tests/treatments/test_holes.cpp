@@ -371,6 +371,28 @@ TEST_F(HoleSlotTables, HoleDataOfHolesAndThreads) {
   }
 }
 
+// The hole data one hole hands out, set on another hole: the second hole's
+// host receives the host's own hole-data object (the identity behind the
+// set's face), late-bound.
+TEST_F(HoleSlotTables, HoleDataOfOneHoleSetOnAnother) {
+  using SecondHoleHost = rig::FakeHostObject<testing::StrictMock<Mock<IHoleFeatureInternal>>>;
+  auto* set = Make<HoleDataSetHost>("host hole data", DIID_HoleData, factory_.Get());
+  auto* first = Make<HoleHost>("first hole", DIID_Hole, factory_.Get());
+  auto* second = Make<SecondHoleHost>("second hole", DIID_Hole, factory_.Get());
+  first->Answer(IID_IHoleFeatureInternal, 6).GiveObject(set->AsUnknown());
+  EXPECT_CALL(*second, SetHoleData(set->Identity())).WillOnce(Return(S_OK));
+  ComPtr<IDispatch> firstHole;
+  ComPtr<IDispatch> secondHole;
+  ASSERT_EQ(S_OK, first->QueryInterface(IID_IDispatch, firstHole.put_void()));
+  ASSERT_EQ(S_OK, second->QueryInterface(IID_IDispatch, secondHole.put_void()));
+  LateCall data = rig::Invoke(firstHole.Get(), u"HoleData", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(VT_DISPATCH, data.result.vt);
+  LateCall put = rig::Invoke(secondHole.Get(), u"HoleData", DISPATCH_PROPERTYPUT, {data.result});
+  EXPECT_EQ(S_OK, put.hr);
+  data.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+}
+
 // The hole's own members refuse a null output or object before anything is
 // asked, unreported.
 TEST_F(HoleSlotTables, HoleRefusesNullOutputsAndObjects) {
