@@ -772,7 +772,9 @@ class ExtrudedFeature final : public SampleFeature<Own, IExtentSideInternal> {
   ZQ_SAMPLE_NOT_MODELLED(SetSecondExtent, (ExtentRecord*))
   ZQ_SAMPLE_NOT_MODELLED(GetSideValue, (DOUBLE*))
   ZQ_SAMPLE_NOT_MODELLED(SetSideValue, (DOUBLE))
-  ZQ_SAMPLE_RESERVED(3) ZQ_SAMPLE_RESERVED(4) ZQ_SAMPLE_RESERVED(7) ZQ_SAMPLE_RESERVED(8)
+  ZQ_SAMPLE_NOT_MODELLED(GetFirstSideValue, (DOUBLE*))
+  ZQ_SAMPLE_NOT_MODELLED(SetFirstSideValue, (DOUBLE))
+  ZQ_SAMPLE_RESERVED(7) ZQ_SAMPLE_RESERVED(8)
 
  private:
   ExtentRecord first_, second_;

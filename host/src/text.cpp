@@ -1,6 +1,8 @@
 // Host text classes.
 #include "base/text.h"
 
+#include <string_view>
+
 namespace {
 std::u16string FromOle(const OLECHAR* text) { return text ? std::u16string(text) : std::u16string(); }
 long g_liveTexts = 0;
@@ -36,6 +38,12 @@ std::string GUserText::GetAnsi() const {
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_ACP, 0, m_text.data(), static_cast<int>(m_text.size()), out.data(), n, nullptr, nullptr);
   return out;
+}
+
+bool operator<(const GUserText& left, const GUserText& right) {
+  const std::u16string_view a(left.GetText(), left.GetNumChars());
+  const std::u16string_view b(right.GetText(), right.GetNumChars());
+  return a < b;
 }
 
 GUserFileName::GUserFileName() { ++g_liveFileNames; }

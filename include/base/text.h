@@ -30,6 +30,10 @@ class HOST_API GUserText {
   std::u16string m_text;
 };
 
+// The host's order of texts (by UTF-16 code unit, a text before every longer
+// text it begins): what the host's maps of texts are ordered by.
+HOST_API bool operator<(const GUserText& left, const GUserText& right);
+
 class HOST_API GUserFileName {
  public:
   GUserFileName();

@@ -5,20 +5,19 @@
 
 namespace {
 
-// The parent test: the parent's IParentLookup from the part-modelling
-// services must answer the test with its flag clear.
+// The parent test's constant.
 constexpr LONG kParentTest = 0x20000;
 
-HRESULT TestParent(IUnknown* parent) {
+}  // namespace
+
+HRESULT TestParentLookup(IUnknown* object) {
   ComPtr<IParentLookup> lookup;
-  RETURN_IF_FAILED(host::QueryContextInterface(parent, IID_IParentLookup, lookup.put_void()));
+  RETURN_IF_FAILED(host::QueryContextInterface(object, IID_IParentLookup, lookup.put_void()));
   if (!lookup) return E_POINTER;
   BYTE flag = 0;
   RETURN_IF_FAILED(lookup->TestObject(kParentTest, &flag));
   return flag ? E_FAIL : S_OK;
 }
-
-}  // namespace
 
 HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent,
                       const ReportSite& site) {
@@ -36,7 +35,7 @@ HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLo
     case ParentLookup::ParentTest:
       RETURN_IF_FAILED(found);
       if (!parent) return ReportIfFailed(E_POINTER, site);
-      RETURN_IF_FAILED_AT(site, TestParent(parent));
+      RETURN_IF_FAILED_AT(site, TestParentLookup(parent));
       {
         const HRESULT hr = parent->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppParent));
         RETURN_IF_FAILED_AT(site, hr);

@@ -38,6 +38,12 @@ enum class ParentLookup {
   ParentTest,
 };
 
+// The parent test of an object: its IParentLookup from the part-modelling
+// services (none: E_POINTER) must answer the test with its flag clear (set:
+// E_FAIL). The parent-test collections make it on their parent, the hole-data
+// set on itself.
+HRESULT TestParentLookup(IUnknown* object);
+
 // The rest of a parent member once internal slot 4 answered `found` (and
 // `parent`): the parent's IDispatch straight into *ppParent (the member has
 // checked it for null), failures reported at the site as the lookup says. A

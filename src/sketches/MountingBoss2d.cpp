@@ -1,8 +1,8 @@
 // A two-dimensional mounting boss (CDMountingBoss2d): the members of a 2-D
-// hole item (holes2d.h) over its own interface.
+// hole item (framework/blocks/Hole2dItem.h) over its own interface.
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
-#include "sketches/Hole2dMembers.h"
+#include "framework/blocks/Hole2dItem.h"
 
 class CDMountingBoss2d : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {
  public:

@@ -9,6 +9,7 @@
 #include "idl/models.h"
 #include "idl/extruded.h"
 #include "idl/faceedits.h"
+#include "idl/holes.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
@@ -42,6 +43,10 @@ const Built kBuilt[] = {
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
     {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
+    {43, &DIID_Hole, &IID_IHoleAuto, "CDHole"},
+    {44, &DIID_Holes, &IID_IHolesAuto, "CDHoles"},
+    {45, &DIID_HoleDataCollection, &IID_IHoleDataCollectionAuto, "CDHoleDataCollection"},
+    {46, &DIID_HoleData, &IID_IHoleDataAuto, "CDHoleData"},
     {47, &DIID_RefPlanes, &IID_IRefPlanesAuto, "CDRefPlanes"},
     {48, &DIID_RefPlane, &IID_IRefPlaneAuto, "CDRefPlane"},
     {49, &DIID_RevolvedCutout, &IID_IRevolvedCutoutAuto, "CDRevolvedCutout"},
@@ -51,9 +56,12 @@ const Built kBuilt[] = {
     {55, &DIID_SheetMetalDocument, &IID_ISheetMetalDocumentAuto, "CDSheetMetalDocument"},
     {60, &DIID_Thinwall, &IID_IThinwallAuto, "CDThinwall"},
     {61, &DIID_Thinwalls, &IID_IThinwallsAuto, "CDThinwalls"},
+    {62, &DIID_Thread, &IID_IThreadAuto, "CDThread"},
+    {63, &DIID_Threads, &IID_IThreadsAuto, "CDThreads"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
     {70, &DIID_Holes2d, &IID_IHoles2dAuto, "CDHoles2d"},
+    {71, &DIID_Hole2d, &IID_IHole2dAuto, "CDHole2d"},
     {74, &DIID_RefAxis, &IID_IRefAxisAuto, "CDRefAxis"},
     {75, &DIID_RefAxes, &IID_IRefAxesAuto, "CDRefAxes"},
     {76, &DIID_ProfileSets, &IID_IProfileSetsAuto, "CDProfileSets"},

@@ -5,6 +5,7 @@
 // interfaces.
 #include "fakes/holes2d.h"
 #include "fakes/holes2d_rec.h"
+#include "hole2d_slots.h"
 #include "hostfake.h"
 #include "idl/sketches.h"
 #include "slot_table.h"
@@ -40,39 +41,11 @@ TEST_F(Holes2dSlotTables, MountingBoss2dCollection) {
                                                        IID_IMountingBoss2dCollectionAuto);
 }
 
-// The boss: 23 forwards (automation slot -> interface, slot and argument
-// order); slot 13 passes 1, slot 20 nothing; the attribute pair reaches only
-// the document engine.
+// The boss: the rows of a 2-D item (hole2d_slots.h) on its own interface.
 TEST_F(Holes2dSlotTables, MountingBoss2d) {
   using Own = IMountingBoss2dInternal;
-  using H = IHoleInternal;
-  using S = IHolesInternal;
-  auto* boss = Make<rig::FakeHostObject<rig::Recorder<Own>, rig::Recorder<H>, rig::Recorder<S>>>(
-      "host boss", DIID_MountingBoss2d, factory_.Get());
-  rig::ExpectSlotTable(boss, {DIID_MountingBoss2d, IID_IMountingBoss2dAuto,
-                              {{"PassValues3", {Slot<Own>(3, {kClientArgs})}},
-                               {"PassValues4", {Slot<Own>(4, {kClientArgs})}},
-                               {"get_HoleObject3", {Slot<H>(3, {"out"})}},
-                               {"HoleValue4", {Slot<H>(4, {kClientArgs})}},
-                               {"HoleValues5", {Slot<H>(5, {kClientArgs})}},
-                               {"get_HoleObject6", {Slot<H>(6, {"out"})}},
-                               {"HoleValue7", {Slot<H>(7, {kClientArgs})}},
-                               {"HoleValue10", {Slot<H>(10, {kClientArgs})}},
-                               {"HoleValues11", {Slot<H>(11, {kClientArgs})}},
-                               {"get_HoleObject12", {Slot<H>(12, {"out"})}},
-                               {"HoleCall15", {Slot<H>(15, {"1"})}},
-                               {"HoleValues16", {Slot<H>(16, {kClientArgs})}},
-                               {"HoleValue17", {Slot<H>(17, {kClientArgs})}},
-                               {"HoleValues18", {Slot<H>(18, {kClientArgs})}},
-                               {"HoleValues20", {Slot<H>(20, {kClientArgs})}},
-                               {"HoleObject21", {Slot<H>(21, {ClientArg(1), ClientArg(2), "out"})}},
-                               {"HoleObject22", {Slot<H>(22, {kClientArgs})}},
-                               {"HoleCall27", {Slot<H>(27, {})}},
-                               {"HolesValue3", {Slot<S>(3, {kClientArgs})}},
-                               {"HolesValues4", {Slot<S>(4, {kClientArgs})}},
-                               {"HolesValues5", {Slot<S>(5, {kClientArgs})}},
-                               {"get_AttributeSets", {}},
-                               {"IsAttributeSetPresent", {}}}});
+  auto* boss = Make<rig::Hole2dItemRecorder<Own>>("host boss", DIID_MountingBoss2d, factory_.Get());
+  rig::ExpectSlotTable(boss, {DIID_MountingBoss2d, IID_IMountingBoss2dAuto, rig::Hole2dItemRows<Own>()});
 }
 
 // ------------------------------------------------------------ the collections

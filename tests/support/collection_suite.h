@@ -23,6 +23,9 @@
 #include <string>
 
 #include "fakes.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "hostfake.h"
 #include "ole/afx.h"
 
 namespace rig {
@@ -37,6 +40,7 @@ struct CollectionLines {
   int item = 0;         // failed IDispatch query of the item
   bool itemClearsOutput = false;
   bool precount = false;  // count and Item ask a preliminary count first and stop at 0
+  bool parentTest = false;  // the parent must pass its parent test (its IParentLookup)
 };
 
 struct CollectionRow {
@@ -94,6 +98,12 @@ TYPED_TEST_P(CommonCollectionMembers, ApplicationAndParent) {
   auto* document = this->template Make<FakeDispatch>("document");
   auto* plain = this->template Make<FakeUnknown>("object without a face");
   auto& host = this->Host_();
+  // A parent-test collection's parent passes its test: its lookup leaves the
+  // flag clear.
+  auto* lookup = this->template Make<HostFake<Mock<IParentLookup>>>("parent lookup");
+  host::ScopedOrdinal<host::Module::PartModelling, 12024> test([&](IUnknown*, REFIID riid, void** ppv) {
+    return lines.parentTest ? lookup->QueryInterface(riid, ppv) : E_NOTIMPL;
+  });
   EXPECT_CALL(host, GetApplication(_))
       .WillOnce(GiveObject(application))
       .WillOnce(GiveObject(application))

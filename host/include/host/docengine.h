@@ -149,3 +149,14 @@ class JEnvironmentType {
  public:
   bool IsAssembly() const { return host::CallOrdinal<host::Module::DocumentEngine, host::kJEnvironmentTypeIsAssembly>(); }
 };
+
+// The bracket of the hole adders: opening and closing a change of a model
+// around the one call that makes it, and the routine that follows a change
+// that succeeded (no arguments each; the callers do not examine their
+// results). None answered unless a test provides them. (The stand-in's
+// numbers.)
+namespace host {
+ZQ_HOST_SERVICE(OpenModelChange, DocumentEngine, 2261, HRESULT, (), (), E_NOTIMPL)
+ZQ_HOST_SERVICE(CloseModelChange, DocumentEngine, 2262, HRESULT, (), (), E_NOTIMPL)
+ZQ_HOST_SERVICE(CompleteModelChange, DocumentEngine, 2263, HRESULT, (), (), E_NOTIMPL)
+}  // namespace host

@@ -8,6 +8,7 @@
 
 #include "host/service.h"
 #include "base/text.h"
+#include "internal/holedata_records.h"
 #include "internal/sectionrecords.h"
 
 // The replacer of a section list (internal/sketches.h).
@@ -245,5 +246,21 @@ ZQ_HOST_SERVICE(GetPatternDefinition, PartModelling, 37205, HRESULT,
                 (IUnknown * feature, LONG reserved, IUnknown** definition, LONG_PTR zero1, LONG_PTR zero2,
                  LONG_PTR zero3, LONG_PTR zero4, LONG_PTR zero5),
                 (feature, reserved, definition, zero1, zero2, zero3, zero4, zero5), E_NOTIMPL)
+
+}  // namespace host
+
+// The host's list of named hole-data sets (internal/holedata_records.h). None
+// answered unless a test provides them. (The stand-in's numbers.)
+namespace host {
+
+// 37131: the list as a map (null, the map to fill): each value arrives with
+// one reference, which the map's holder owns.
+ZQ_HOST_SERVICE(GetNamedHoleDataSets, PartModelling, 37131, HRESULT, (IUnknown * reserved, HoleDataSetMap* sets),
+                (reserved, sets), E_NOTIMPL)
+// 37132: replaces the list (null, a copy of the map, which the host owns):
+// the values carry no references of their own, so the host adds one to each
+// set it keeps.
+ZQ_HOST_SERVICE(SetNamedHoleDataSets, PartModelling, 37132, HRESULT, (IUnknown * reserved, HoleDataSetMap sets),
+                (reserved, sets), E_NOTIMPL)
 
 }  // namespace host

@@ -66,8 +66,8 @@ class DisplayTextMembers : public Base {
 
 // How a class without a block of its own hands out its application and its
 // parent (Class::kOwner): each through Class::Internal's GetApplication /
-// GetParent, directly or on success (convert.h), reported at its line (0:
-// not reported).
+// GetParent (its own or a base's, such as IOwnInternal's), directly or on
+// success (convert.h), reported at its line (0: not reported).
 struct OwnerOptions {
   int applicationLine = 0;
   bool applicationDirect = false;
@@ -79,11 +79,13 @@ template <class Class, class Base>
 class OwnerMembers : public Base {
  public:
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
-    return this->GetDispatch(&Class::Internal::GetApplication, ppApplication,
-                             ObjectConversion{Class::kOwner.applicationDirect, ZQ_SITE(Class::kOwner.applicationLine)});
+    return this->template GetDispatch<typename Class::Internal>(
+        &Class::Internal::GetApplication, ppApplication,
+        ObjectConversion{Class::kOwner.applicationDirect, ZQ_SITE(Class::kOwner.applicationLine)});
   }
   STDMETHODIMP get_Parent(IDispatch** ppParent) {
-    return this->GetDispatch(&Class::Internal::GetParent, ppParent,
-                             ObjectConversion{Class::kOwner.parentDirect, ZQ_SITE(Class::kOwner.parentLine)});
+    return this->template GetDispatch<typename Class::Internal>(
+        &Class::Internal::GetParent, ppParent,
+        ObjectConversion{Class::kOwner.parentDirect, ZQ_SITE(Class::kOwner.parentLine)});
   }
 };

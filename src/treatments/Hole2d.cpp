@@ -1,0 +1,14 @@
+// A two-dimensional hole (CDHole2d): the members of a 2-D item
+// (framework/blocks/Hole2dItem.h, as the 2-D mounting boss) over its own
+// interface; nothing is reported.
+#include "framework/blocks/Hole2dItem.h"
+#include "idl/holes.h"
+#include "idl/holes_face.h"
+#include "internal/holes.h"
+
+class CDHole2d : public AutomationObject<CDHole2d, IHole2dAuto, Hole2dItemMembers> {
+ public:
+  using Internal = IHole2dInternal;
+  static constexpr SourceFile kSource = SourceOf<IHole2dAuto>(".\\src\\Cdhole2d");
+};
+ZQ_OBJECT_MAP_ENTRY(CDHole2d)

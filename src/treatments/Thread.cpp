@@ -1,0 +1,14 @@
+// A thread: the common feature members (every one that can report does) and
+// its hole data.
+#include "framework/blocks/FeatureMembers.h"
+#include "idl/holes.h"
+#include "idl/holes_face.h"
+#include "internal/holes.h"
+#include "treatments/HoleDataMembers.h"
+
+class CDThread : public AutomationObject<CDThread, IThreadAuto, FeatureMembers, HoleDataMembers> {
+ public:
+  using Internal = IThreadInternal;
+  static constexpr SourceFile kSource = SourceOf<IThreadAuto>(".\\src\\Cdthread");
+};
+ZQ_OBJECT_MAP_ENTRY(CDThread)
