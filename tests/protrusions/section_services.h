@@ -8,12 +8,12 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fakes/proxies.h"
-#include "fakes/sketches.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -24,20 +24,51 @@ namespace section_rig {
 
 // An object that is a section (answers IProfileElement) and has no face.
 using SectionObject = rig::HostFake<rig::Mock<IProfileElement>>;
-using ListSetter = rig::HostFake<rig::Mock<ISectionListSetter>>;
+
+// The object that replaces a section list (no identifier of its own: the
+// services hand it out with the list); the services steer its answer.
+class ListSetter final : public rig::FakeObject, public ISectionListSetter {
+ public:
+  explicit ListSetter(const char* name) : FakeObject(name) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *ppv = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  IUnknown* AsUnknown() override { return this; }
+  STDMETHODIMP Reserved3() override { return Unexpected(3); }
+  STDMETHODIMP Reserved4() override { return Unexpected(4); }
+  STDMETHODIMP Reserved5() override { return Unexpected(5); }
+  STDMETHODIMP Reserved6() override { return Unexpected(6); }
+  STDMETHODIMP SetSections(LONG_PTR context, const SectionListDescriptor* descriptor) override {
+    return take ? take(context, descriptor) : E_FAIL;
+  }
+
+  std::function<HRESULT(LONG_PTR, const SectionListDescriptor*)> take;
+
+ private:
+  static HRESULT Unexpected(int slot) {
+    ADD_FAILURE() << "the setter's slot " << slot << " was called";
+    return E_NOTIMPL;
+  }
+};
 
 class SectionServices {
  public:
   // The services of `feature` (an identity); the setter is made by the test.
   SectionServices(IUnknown* feature, ListSetter* setter) : feature_(feature), setter_(setter) {
-    ON_CALL(*setter_, SetSections(testing::_, testing::_))
-        .WillByDefault([this](LONG_PTR context, const SectionListDescriptor* descriptor) {
-          std::vector<IUnknown*> objects;
-          for (LONG i = 0; i < descriptor->sections.list.count; ++i)
-            objects.push_back(descriptor->sections.list.records[i].object);
-          replaced[static_cast<LONG>(context)].push_back(objects);
-          return setAnswer;
-        });
+    setter_->take = [this](LONG_PTR context, const SectionListDescriptor* descriptor) {
+      std::vector<IUnknown*> objects;
+      for (LONG i = 0; i < descriptor->sections.list.count; ++i)
+        objects.push_back(descriptor->sections.list.records[i].object);
+      replaced[static_cast<LONG>(context)].push_back(objects);
+      return setAnswer;
+    };
   }
 
   // The lists by kind (a kind without an entry has no list).
