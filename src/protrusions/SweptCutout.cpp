@@ -9,8 +9,8 @@
 #include "internal/swept.h"
 #include "protrusions/Swept.h"
 
-class CDSweptCutout : public AutomationObject<CDSweptCutout, ISweptCutoutAuto, FeatureMembers,
-                                                  ProfileMembers, SectionMembers, NumberedAttributeMembers> {
+class CDSweptCutout : public AutomationObject<CDSweptCutout, ISweptCutoutAuto, FeatureMembers, ProfileMembers,
+                                              SectionMembers, NumberedAttributeMembers> {
  public:
   using Internal = ISweptCutoutInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptCutoutAuto>(".\\src\\Cdswpcut");

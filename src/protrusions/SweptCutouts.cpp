@@ -1,12 +1,11 @@
-// A model's swept cutouts: the common collection members (the
-// application, the parent and Item report) and the swept Add.
+// A model's swept cutouts: the common collection members (the application,
+// the parent and Item report) and the swept Add.
 #include "idl/swept.h"
 #include "idl/swept_face.h"
 #include "internal/swept.h"
 #include "protrusions/Swept.h"
 
-class CDSweptCutouts
-    : public AutomationObject<CDSweptCutouts, ISweptCutoutsAuto, CollectionMembers, SweptAdders> {
+class CDSweptCutouts : public AutomationObject<CDSweptCutouts, ISweptCutoutsAuto, CollectionMembers, SweptAdders> {
  public:
   using Internal = ISweptCutoutsInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptCutoutsAuto>(".\\src\\Cdswcuts");
