@@ -12,38 +12,10 @@
 #include "internal/models.h"
 #include "models/ModelUtil.h"
 #include "framework/blocks/ExtrudedAdders.h"
+#include "framework/blocks/LoftedObjects.h"
 #include "framework/blocks/RevolvedAdders.h"
 
 namespace {
-
-// The lofted protrusion's objects as the host takes them: an array's first
-// count objects (the array checked first) in a new zero-based VT_UNKNOWN
-// array, one object (also by reference) as its IUnknown, anything else
-// copied.
-HRESULT LoftObjectsOf(LONG count, const VARIANT& given, VARIANT* objects) {
-  if (given.vt & VT_ARRAY) {
-    SAFEARRAY* array = (given.vt & VT_BYREF) ? (given.pparray ? *given.pparray : nullptr) : given.parray;
-    RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
-    // The unpacked elements go back to the services that made them when done.
-    UnpackedArray unpacked(VT_UNKNOWN, count);
-    RETURN_IF_FAILED(unpacked.Unpack(array));
-    SAFEARRAY* made = nullptr;
-    RETURN_IF_FAILED(CreateSafeArrayFromValues(count, unpacked.data(), VT_UNKNOWN, &made));
-    objects->vt = VT_ARRAY | VT_UNKNOWN;
-    objects->parray = made;
-    return S_OK;
-  }
-  const VARTYPE base = given.vt & ~VT_BYREF;
-  if (base == VT_DISPATCH || base == VT_UNKNOWN) {
-    IUnknown* object = (given.vt & VT_BYREF) ? (given.ppunkVal ? *given.ppunkVal : nullptr) : given.punkVal;
-    ComPtr<IUnknown> identity;
-    RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{}));
-    objects->vt = VT_UNKNOWN;
-    objects->punkVal = identity.Detach();
-    return S_OK;
-  }
-  return VariantCopy(objects, &given);
-}
 
 // A file name as the host processes it for opening (its failure returned),
 // once the host's collection is at hand.
@@ -114,7 +86,7 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     Variant hostObjects;
     if (!IsVariantMissing(count) && !IsVariantMissing(objects)) {
       RETURN_IF_FAILED_AT(ZQ_SITE(582), host::GetLongFromVariant(count, &objectCount));
-      RETURN_IF_FAILED(LoftObjectsOf(objectCount, objects, &hostObjects));
+      RETURN_IF_FAILED(ConvertLoftedObjects(objectCount, objects, &hostObjects));
     }
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(models->AddLoftedProtrusion(value1, v2, v3, v4, v5, value6, value7, value8, identity9.Pass(),

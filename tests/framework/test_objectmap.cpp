@@ -16,6 +16,7 @@
 #include "idl/refgeometry.h"
 #include "idl/ribs.h"
 #include "idl/sketches.h"
+#include "idl/swept.h"
 #include "rig.h"
 
 namespace {
@@ -43,6 +44,10 @@ const Built kBuilt[] = {
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
     {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
+    {37, &DIID_LoftedCutouts, &IID_ILoftedCutoutsAuto, "CDLoftedCutouts"},
+    {38, &DIID_LoftedCutout, &IID_ILoftedCutoutAuto, "CDLoftedCutout"},
+    {39, &DIID_LoftedProtrusions, &IID_ILoftedProtrusionsAuto, "CDLoftedProtrusions"},
+    {40, &DIID_LoftedProtrusion, &IID_ILoftedProtrusionAuto, "CDLoftedProtrusion"},
     {43, &DIID_Hole, &IID_IHoleAuto, "CDHole"},
     {44, &DIID_Holes, &IID_IHolesAuto, "CDHoles"},
     {45, &DIID_HoleDataCollection, &IID_IHoleDataCollectionAuto, "CDHoleDataCollection"},
@@ -54,6 +59,10 @@ const Built kBuilt[] = {
     {51, &DIID_Rib, &IID_IRibAuto, "CDRib"},
     {52, &DIID_Ribs, &IID_IRibsAuto, "CDRibs"},
     {55, &DIID_SheetMetalDocument, &IID_ISheetMetalDocumentAuto, "CDSheetMetalDocument"},
+    {56, &DIID_SweptCutout, &IID_ISweptCutoutAuto, "CDSweptCutout"},
+    {57, &DIID_SweptCutouts, &IID_ISweptCutoutsAuto, "CDSweptCutouts"},
+    {58, &DIID_SweptProtrusion, &IID_ISweptProtrusionAuto, "CDSweptProtrusion"},
+    {59, &DIID_SweptProtrusions, &IID_ISweptProtrusionsAuto, "CDSweptProtrusions"},
     {60, &DIID_Thinwall, &IID_IThinwallAuto, "CDThinwall"},
     {61, &DIID_Thinwalls, &IID_IThinwallsAuto, "CDThinwalls"},
     {62, &DIID_Thread, &IID_IThreadAuto, "CDThread"},

@@ -1,0 +1,15 @@
+// A model's lofted cutouts: the common collection members (a failed IDispatch
+// query of the application or the parent reports) and the two lofted adders.
+#include "idl/swept.h"
+#include "idl/swept_face.h"
+#include "internal/swept.h"
+#include "protrusions/Lofted.h"
+
+class CDLoftedCutouts
+    : public AutomationObject<CDLoftedCutouts, ILoftedCutoutsAuto, CollectionMembers, LoftedAdders> {
+ public:
+  using Internal = ILoftedCutoutsInternal;
+  static constexpr SourceFile kSource = SourceOf<ILoftedCutoutsAuto>(".\\src\\cdlftcts");
+  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine, .parentLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDLoftedCutouts)

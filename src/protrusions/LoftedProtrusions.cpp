@@ -1,0 +1,15 @@
+// A model's lofted protrusions: the common collection members (none of them
+// reports) and the two lofted adders.
+#include "idl/swept.h"
+#include "idl/swept_face.h"
+#include "internal/swept.h"
+#include "protrusions/Lofted.h"
+
+class CDLoftedProtrusions
+    : public AutomationObject<CDLoftedProtrusions, ILoftedProtrusionsAuto, CollectionMembers, LoftedAdders> {
+ public:
+  using Internal = ILoftedProtrusionsInternal;
+  static constexpr SourceFile kSource = SourceOf<ILoftedProtrusionsAuto>(".\\src\\Cdlftprs");
+  static constexpr CollectionOptions kCollection{};
+};
+ZQ_OBJECT_MAP_ENTRY(CDLoftedProtrusions)

@@ -1,0 +1,42 @@
+// What the swept protrusions and cutouts share (the twins are the same member
+// for member): the item's numbered attributes, and the collections' Add.
+#pragma once
+
+#include "framework/Adapters.h"
+#include "framework/CollectionMembers.h"
+#include "framework/blocks/NumberedAttributes.h"
+
+// The swept item's settings, numbered attributes of the host feature (the
+// swept surfaces keep theirs under the same identifiers): the lock axis, an
+// axis reference made in the feature's context (466), and three integers
+// stored as doubles: the section alignment (237), the face merge (475) and
+// the face continuity (474). Slots of the item interfaces.
+inline constexpr NumberedAttribute kSweptAttributes[] = {
+    {34, 466, AttributeShape::AxisObject},  // LockAxis
+    {36, 237, AttributeShape::Long},        // SectionAlignment
+    {38, 475, AttributeShape::Long},        // FaceMerge
+    {40, 474, AttributeShape::Long},        // FaceContinuity
+};
+
+// The swept collections' Add: internal slot 12 with the client's fifteen
+// values in order, the VARIANTs as bit copies, the objects at positions 12
+// and 15 as their IUnknown (Nothing as null; a failed query reported). The
+// new feature reaches the caller as its IDispatch with one reference (a
+// failed query reported); a host success without one is E_FAIL.
+template <class Class, class Base>
+class SweptAdders : public Base {
+ public:
+  STDMETHODIMP Add(LONG_PTR value1, VARIANT v2, VARIANT v3, LONG_PTR value4, VARIANT v5, VARIANT v6, VARIANT v7,
+                   VARIANT v8, LONG_PTR value9, LONG_PTR value10, DOUBLE value11, IDispatch* object12,
+                   LONG_PTR value13, DOUBLE value14, IDispatch* object15, IDispatch** ppFeature) {
+    if (!ppFeature) return E_INVALIDARG;
+    ComPtr<typename Class::Internal> collection;
+    RETURN_IF_FAILED(this->QueryInternal(&collection));
+    OptionalIdentity identity12(object12, ZQ_SITE(kUnstatedLine)), identity15(object15, ZQ_SITE(kUnstatedLine));
+    RETURN_IF_FAILED(adapt::ResolveAll(identity12, identity15));
+    ComPtr<IUnknown> created;
+    RETURN_IF_FAILED(collection->Add(value1, v2, v3, value4, v5, v6, v7, v8, value9, value10, value11,
+                                     identity12.Pass(), value13, value14, identity15.Pass(), created.put()));
+    return ReturnNewObject(created.Get(), ppFeature, ZQ_SITE(kUnstatedLine), NewObjectFailure::MissingIsFail);
+  }
+};

@@ -1,0 +1,19 @@
+// The swept cutout: the common feature members with the profile members
+// and the two section lists between them, the lock axis and three integer
+// settings as numbered attributes of the host feature. Every lookup of the
+// common block reports.
+#include "framework/blocks/ProfileMembers.h"
+#include "framework/blocks/SectionMembers.h"
+#include "idl/swept.h"
+#include "idl/swept_face.h"
+#include "internal/swept.h"
+#include "protrusions/Swept.h"
+
+class CDSweptCutout : public AutomationObject<CDSweptCutout, ISweptCutoutAuto, FeatureMembers, ProfileMembers,
+                                              SectionMembers, NumberedAttributeMembers> {
+ public:
+  using Internal = ISweptCutoutInternal;
+  static constexpr SourceFile kSource = SourceOf<ISweptCutoutAuto>(".\\src\\Cdswpcut");
+  static constexpr const auto& kAttributes = kSweptAttributes;
+};
+ZQ_OBJECT_MAP_ENTRY(CDSweptCutout)

@@ -1,0 +1,15 @@
+// A model's swept cutouts: the common collection members (the application,
+// the parent and Item report) and the swept Add.
+#include "idl/swept.h"
+#include "idl/swept_face.h"
+#include "internal/swept.h"
+#include "protrusions/Swept.h"
+
+class CDSweptCutouts : public AutomationObject<CDSweptCutouts, ISweptCutoutsAuto, CollectionMembers, SweptAdders> {
+ public:
+  using Internal = ISweptCutoutsInternal;
+  static constexpr SourceFile kSource = SourceOf<ISweptCutoutsAuto>(".\\src\\Cdswcuts");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDSweptCutouts)

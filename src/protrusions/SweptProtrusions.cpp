@@ -1,0 +1,16 @@
+// A model's swept protrusions: the common collection members (the
+// application, the parent and Item report) and the swept Add.
+#include "idl/swept.h"
+#include "idl/swept_face.h"
+#include "internal/swept.h"
+#include "protrusions/Swept.h"
+
+class CDSweptProtrusions
+    : public AutomationObject<CDSweptProtrusions, ISweptProtrusionsAuto, CollectionMembers, SweptAdders> {
+ public:
+  using Internal = ISweptProtrusionsInternal;
+  static constexpr SourceFile kSource = SourceOf<ISweptProtrusionsAuto>(".\\src\\Cdswptns");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+};
+ZQ_OBJECT_MAP_ENTRY(CDSweptProtrusions)
