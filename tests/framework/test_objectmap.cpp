@@ -15,6 +15,7 @@
 #include "idl/properties.h"
 #include "idl/refgeometry.h"
 #include "idl/ribs.h"
+#include "idl/rounds.h"
 #include "idl/sketches.h"
 #include "rig.h"
 
@@ -29,6 +30,8 @@ struct Built {
 };
 const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
+    {4, &DIID_Chamfers, &IID_IChamfersAuto, "CDChamfers"},
+    {5, &DIID_Chamfer, &IID_IChamferAuto, "CDChamfer"},
     {6, &DIID_ExtrudedProtrusions, &IID_IExtrudedProtrusionsAuto, "CDExtrudedProtrusions"},
     {7, &DIID_ExtrudedProtrusion, &IID_IExtrudedProtrusionAuto, "CDExtrudedProtrusion"},
     {8, &DIID_RevolvedProtrusion, &IID_IRevolvedProtrusionAuto, "CDRevolvedProtrusion"},
@@ -43,6 +46,7 @@ const Built kBuilt[] = {
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
     {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
+    {36, &DIID_Draft, &IID_IDraftAuto, "CDDraft"},
     {43, &DIID_Hole, &IID_IHoleAuto, "CDHole"},
     {44, &DIID_Holes, &IID_IHolesAuto, "CDHoles"},
     {45, &DIID_HoleDataCollection, &IID_IHoleDataCollectionAuto, "CDHoleDataCollection"},
@@ -53,6 +57,8 @@ const Built kBuilt[] = {
     {50, &DIID_RevolvedCutouts, &IID_IRevolvedCutoutsAuto, "CDRevolvedCutouts"},
     {51, &DIID_Rib, &IID_IRibAuto, "CDRib"},
     {52, &DIID_Ribs, &IID_IRibsAuto, "CDRibs"},
+    {53, &DIID_Round, &IID_IRoundAuto, "CDRound"},
+    {54, &DIID_Rounds, &IID_IRoundsAuto, "CDRounds"},
     {55, &DIID_SheetMetalDocument, &IID_ISheetMetalDocumentAuto, "CDSheetMetalDocument"},
     {60, &DIID_Thinwall, &IID_IThinwallAuto, "CDThinwall"},
     {61, &DIID_Thinwalls, &IID_IThinwallsAuto, "CDThinwalls"},
@@ -72,6 +78,7 @@ const Built kBuilt[] = {
     {83, &DIID_Model, &IID_IModelAuto, "CDModel"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
+    {86, &DIID_Drafts, &IID_IDraftsAuto, "CDDrafts"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
