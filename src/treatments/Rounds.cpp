@@ -80,7 +80,8 @@ HRESULT CombineSet(IUnknown* set, ComPtr<IUnknown>* combined) {
     RETURN_IF_FAILED(element->QueryInterface(IID_IDispatch, dispatch.put_void()));
     if (!dispatch) return E_POINTER;
     IUnknown*& slot = objects[static_cast<std::size_t>(collected)];
-    RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(dispatch.Get(), &slot), slot));
+    const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch.Get(), &slot);
+    RETURN_IF_FAILED(Delivered(converted, slot));
   }
   if (collected != counted) return E_FAIL;
   ComPtr<IReferenceProxy> proxy;
@@ -246,7 +247,8 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
         auto* dispatch = static_cast<IDispatch*>(dispatches[i]);
         if (!dispatch) continue;  // no object: CreateSafeArrayFromValues refuses the null
         IUnknown*& slot = objects[static_cast<std::size_t>(i)];
-        RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(dispatch, &slot), slot));
+        const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch, &slot);
+        RETURN_IF_FAILED(Delivered(converted, slot));
       }
     } else {
       std::vector<Variant> elements(n);
@@ -256,7 +258,8 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
       for (std::size_t i = 0; i < n; ++i) {
         IDispatch* dispatch = RoundDispatchIn(elements[i]);
         if (!dispatch) continue;
-        RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(dispatch, &objects[i]), objects[i]));
+        const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch, &objects[i]);
+        RETURN_IF_FAILED(Delivered(converted, objects[i]));
       }
     }
     SafeArrayPtr built;
