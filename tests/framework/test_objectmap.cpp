@@ -15,6 +15,7 @@
 #include "idl/properties.h"
 #include "idl/refgeometry.h"
 #include "idl/ribs.h"
+#include "idl/rounds.h"
 #include "idl/sketches.h"
 #include "idl/swept.h"
 #include "rig.h"
@@ -30,6 +31,8 @@ struct Built {
 };
 const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
+    {4, &DIID_Chamfers, &IID_IChamfersAuto, "CDChamfers"},
+    {5, &DIID_Chamfer, &IID_IChamferAuto, "CDChamfer"},
     {6, &DIID_ExtrudedProtrusions, &IID_IExtrudedProtrusionsAuto, "CDExtrudedProtrusions"},
     {7, &DIID_ExtrudedProtrusion, &IID_IExtrudedProtrusionAuto, "CDExtrudedProtrusion"},
     {8, &DIID_RevolvedProtrusion, &IID_IRevolvedProtrusionAuto, "CDRevolvedProtrusion"},
@@ -44,6 +47,7 @@ const Built kBuilt[] = {
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
     {33, &DIID_HelixProtrusions, &IID_IHelixProtrusionsAuto, "CDHelixProtrusions"},
+    {36, &DIID_Draft, &IID_IDraftAuto, "CDDraft"},
     {37, &DIID_LoftedCutouts, &IID_ILoftedCutoutsAuto, "CDLoftedCutouts"},
     {38, &DIID_LoftedCutout, &IID_ILoftedCutoutAuto, "CDLoftedCutout"},
     {39, &DIID_LoftedProtrusions, &IID_ILoftedProtrusionsAuto, "CDLoftedProtrusions"},
@@ -58,6 +62,8 @@ const Built kBuilt[] = {
     {50, &DIID_RevolvedCutouts, &IID_IRevolvedCutoutsAuto, "CDRevolvedCutouts"},
     {51, &DIID_Rib, &IID_IRibAuto, "CDRib"},
     {52, &DIID_Ribs, &IID_IRibsAuto, "CDRibs"},
+    {53, &DIID_Round, &IID_IRoundAuto, "CDRound"},
+    {54, &DIID_Rounds, &IID_IRoundsAuto, "CDRounds"},
     {55, &DIID_SheetMetalDocument, &IID_ISheetMetalDocumentAuto, "CDSheetMetalDocument"},
     {56, &DIID_SweptCutout, &IID_ISweptCutoutAuto, "CDSweptCutout"},
     {57, &DIID_SweptCutouts, &IID_ISweptCutoutsAuto, "CDSweptCutouts"},
@@ -81,6 +87,7 @@ const Built kBuilt[] = {
     {83, &DIID_Model, &IID_IModelAuto, "CDModel"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
+    {86, &DIID_Drafts, &IID_IDraftsAuto, "CDDrafts"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},

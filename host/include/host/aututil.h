@@ -87,6 +87,11 @@ ZQ_HOST_SERVICE(GetLongFromVariant, AutomationUtility, 104, HRESULT, (VARIANT va
 // 107: a VARIANT as a double. Also called the VARIANT-to-double conversion.
 ZQ_HOST_SERVICE(GetDoubleFromVariant, AutomationUtility, 107, HRESULT, (VARIANT value, double* result),
                 (value, result), E_NOTIMPL)
+// 105 (the stand-in's number; the host's export table numbers it): a VARIANT
+// as a Boolean (VARIANT by value, address of a 32-bit value, nonzero for
+// true). Also called the VARIANT-to-Boolean conversion.
+ZQ_HOST_SERVICE(GetBooleanFromVariant, AutomationUtility, 105, HRESULT, (VARIANT value, LONG* result),
+                (value, result), E_NOTIMPL)
 // 113: an optional VARIANT output filled with a VT_ARRAY | VT_DISPATCH array
 // of count objects (count, objects, output). Also called the filling of an
 // optional VARIANT from an array of IDispatch pointers.

@@ -1,0 +1,33 @@
+// A model's chamfers: the common collection members and three Adds, each one
+// call of the host's chamfer collection; only the reference object's query
+// and the new chamfer's IDispatch query report.
+#include "framework/CollectionMembers.h"
+#include "idl/rounds.h"
+#include "idl/rounds_face.h"
+#include "internal/rounds.h"
+
+class CDChamfers : public AutomationObject<CDChamfers, IChamfersAuto, CollectionMembers> {
+ public:
+  using Internal = IChamfersInternal;
+  static constexpr SourceFile kSource = SourceOf<IChamfersAuto>(".\\src\\Cdchmfrs");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+
+  // The sets VARIANT passes as it came, whatever it holds: the host reads it.
+  STDMETHODIMP AddEqualSetback(LONG count, VARIANT sets, double setback, IDispatch** ppChamfer) {
+    return GetDispatch(&IChamfersInternal::AddEqualSetback, ppChamfer, ZQ_ON_SUCCESS(kUnstatedLine), count, sets,
+                       setback);
+  }
+  // The two forms from a reference object differ only in the host's slot.
+  STDMETHODIMP AddUnequalSetback(IDispatch* reference, LONG count, VARIANT sets, double value1, double value2,
+                                 IDispatch** ppChamfer) {
+    return GetDispatch(&IChamfersInternal::AddUnequalSetback, ppChamfer, ZQ_ON_SUCCESS(kUnstatedLine),
+                       Identity(reference, ZQ_SITE(kUnstatedLine)), count, sets, value1, value2);
+  }
+  STDMETHODIMP AddSetbackAngle(IDispatch* reference, LONG count, VARIANT sets, double value1, double value2,
+                               IDispatch** ppChamfer) {
+    return GetDispatch(&IChamfersInternal::AddSetbackAngle, ppChamfer, ZQ_ON_SUCCESS(kUnstatedLine),
+                       Identity(reference, ZQ_SITE(kUnstatedLine)), count, sets, value1, value2);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDChamfers)
