@@ -2,6 +2,7 @@
 // copying entities to their mirror image across a plane. The members of the
 // pattern copy of geometry up to the attribute-set test, the copied entities
 // and the mirror plane, handed to the host as the client gives it.
+#include "framework/AutomationUtilities.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "idl/patterns.h"

@@ -4,6 +4,7 @@
 // report), the construction members, the copied entities, its profile, the
 // pattern block, the faces or edges of one occurrence and the pattern
 // parameters of its definition.
+#include "framework/AutomationUtilities.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/PatternParameters.h"

@@ -184,6 +184,7 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
     LONG referenced = 0;
     RETURN_IF_FAILED(proxy->GetReferencedCount(&referenced));
     if (referenced < 0) return E_UNEXPECTED;
+    if (referenced == 0) continue;
     OwnedList block(static_cast<std::size_t>(referenced));
     LONG filled = referenced;
     RETURN_IF_FAILED(proxy->GetReferencedObjects(&filled, block.data()));

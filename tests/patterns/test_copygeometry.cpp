@@ -241,8 +241,9 @@ using EncodingProfile = rig::HostFake<Mock<IProfileInternal>, Mock<IPatternEleme
 
 // A profile whose pattern element holds perRow occurrences in a row (no
 // element when perRow is -1).
-EncodingProfile* MakeEncodingProfile(rig::ServerTest& test, LONG perRow) {
-  auto* profile = test.Make<EncodingProfile>("profile");
+template <class Maker>
+EncodingProfile* MakeEncodingProfile(Maker make, LONG perRow) {
+  EncodingProfile* profile = make();
   ON_CALL(*profile, GetObject27(_)).WillByDefault([profile](IUnknown** out) {
     (*out = profile->Identity())->AddRef();
     return S_OK;
@@ -283,7 +284,7 @@ TEST_F(PatternEncoding, KindOneNumbersByRows) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.perRow << " in a row, occurrence " << c.occurrence);
-    EncodingProfile* profile = MakeEncodingProfile(*this, c.perRow);
+    EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, c.perRow);
     ON_CALL(*pattern, GetPatternKind(_)).WillByDefault([](LONG* kind) {
       *kind = 1;
       return S_OK;
@@ -308,7 +309,7 @@ TEST_F(PatternEncoding, KindOneNumbersByRows) {
     testing::Mock::VerifyAndClearExpectations(pattern);
   }
   // Late-bound, the second query kind.
-  EncodingProfile* profile = MakeEncodingProfile(*this, 3);
+  EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, 3);
   ON_CALL(*pattern, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
     (*out = profile->Identity())->AddRef();
     return S_OK;
@@ -342,7 +343,7 @@ TEST_F(CopyEncoding, NumbersByRowsOfTheProfile) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.perRow << " in a row, occurrence " << c.occurrence);
-    EncodingProfile* profile = MakeEncodingProfile(*this, c.perRow);
+    EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, c.perRow);
     ON_CALL(*copy, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
       (*out = profile->Identity())->AddRef();
       return S_OK;

@@ -214,7 +214,7 @@ TEST_F(PatternTables, MirrorCopyGeometry) {
   }
   rows.push_back({"GetEntities", {Slot<G>(6, {"out"})}});
   rows.push_back({"get_MirrorPlane", {Slot<G>(8, {"out"})}});
-  rows.push_back({"put_MirrorPlane", {Slot<G>(9, {"out"})}});
+  rows.push_back({"put_MirrorPlane", {Slot<G>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(copy, {DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto, rows,
                               {"get_SuppressVariable", "SetEntities"}});
 }

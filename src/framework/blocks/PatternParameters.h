@@ -74,70 +74,70 @@ constexpr DefinitionLookup LookupOf() {
 template <class Class, class Base>
 class PatternParameterMembers : public Base {
   using Curve = pattern_parameters::Curve;
-  static constexpr pattern_parameters::DefinitionLookup kLookup = pattern_parameters::LookupOf<Class>();
+  static constexpr pattern_parameters::DefinitionLookup Lookup() { return pattern_parameters::LookupOf<Class>(); }
 
  public:
   STDMETHODIMP GetCurve1Curves(LONG* pCount, SAFEARRAY** ppCurves, IDispatch** ppReference) {
-    return RunOnOuter(this->Self(), pCount && ppCurves && ppReference, pattern_parameters::GetCurves, kLookup,
+    return RunOnOuter(this->Self(), pCount && ppCurves && ppReference, pattern_parameters::GetCurves, Lookup(),
                       Curve::First, pCount, ppCurves, ppReference, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP GetCurve1Data(LONG* v1, DOUBLE* v2, LONG* v3, LONG* v4, DOUBLE* v5) {
-    return RunOnOuter(this->Self(), v1 && v2 && v3 && v4 && v5, pattern_parameters::GetData, kLookup, Curve::First,
+    return RunOnOuter(this->Self(), v1 && v2 && v3 && v4 && v5, pattern_parameters::GetData, Lookup(), Curve::First,
                       v1, v2, v3, v4, v5, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP SetCurve1Curves(LONG count, SAFEARRAY** ppCurves, IDispatch* reference) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetCurves, kLookup, Curve::First, count, ppCurves,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetCurves, Lookup(), Curve::First, count, ppCurves,
                       reference, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP SetCurve1Data(LONG v1, DOUBLE v2, LONG v3, LONG v4, DOUBLE v5) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetData, kLookup, Curve::First, v1, v2, v3, v4, v5,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetData, Lookup(), Curve::First, v1, v2, v3, v4, v5,
                       ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP GetCurve2Curves(LONG* pCount, SAFEARRAY** ppCurves, IDispatch** ppReference) {
-    return RunOnOuter(this->Self(), pCount && ppCurves && ppReference, pattern_parameters::GetCurves, kLookup,
+    return RunOnOuter(this->Self(), pCount && ppCurves && ppReference, pattern_parameters::GetCurves, Lookup(),
                       Curve::Second, pCount, ppCurves, ppReference, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP GetCurve2Data(LONG* v1, DOUBLE* v2, LONG* v3, LONG* v4, DOUBLE* v5) {
-    return RunOnOuter(this->Self(), v1 && v2 && v3 && v4 && v5, pattern_parameters::GetData, kLookup, Curve::Second,
+    return RunOnOuter(this->Self(), v1 && v2 && v3 && v4 && v5, pattern_parameters::GetData, Lookup(), Curve::Second,
                       v1, v2, v3, v4, v5, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP SetCurve2Curves(LONG count, SAFEARRAY** ppCurves, IDispatch* reference) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetCurves, kLookup, Curve::Second, count, ppCurves,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetCurves, Lookup(), Curve::Second, count, ppCurves,
                       reference, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP SetCurve2Data(LONG v1, DOUBLE v2, LONG v3, LONG v4, DOUBLE v5) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetData, kLookup, Curve::Second, v1, v2, v3, v4, v5,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetData, Lookup(), Curve::Second, v1, v2, v3, v4, v5,
                       ZQ_SITE(kUnstatedLine));
   }
   // The object output may be null: the two values are read alone.
   STDMETHODIMP GetTransformType(LONG* pFirst, LONG* pSecond, IDispatch** ppObject) {
-    return RunOnOuter(this->Self(), pFirst && pSecond, pattern_parameters::GetTransform, kLookup, pFirst, pSecond,
+    return RunOnOuter(this->Self(), pFirst && pSecond, pattern_parameters::GetTransform, Lookup(), pFirst, pSecond,
                       ppObject, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP SetTransformType(LONG first, LONG second, IDispatch* object) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetTransform, kLookup, first, second, object,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetTransform, Lookup(), first, second, object,
                       ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_ReferenceOccurrence(LONG occurrence) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetReferenceOccurrence, kLookup, occurrence,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetReferenceOccurrence, Lookup(), occurrence,
                       ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_ReferenceOccurrence(LONG* pOccurrence) {
-    return RunOnOuter(this->Self(), pOccurrence != nullptr, pattern_parameters::GetReferenceOccurrence, kLookup,
+    return RunOnOuter(this->Self(), pOccurrence != nullptr, pattern_parameters::GetReferenceOccurrence, Lookup(),
                       pOccurrence, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_Suppressed(LONG occurrence, VARIANT_BOOL* pSuppressed) {
-    return RunOnOuter(this->Self(), pSuppressed != nullptr, pattern_parameters::GetSuppressed, kLookup, occurrence,
+    return RunOnOuter(this->Self(), pSuppressed != nullptr, pattern_parameters::GetSuppressed, Lookup(), occurrence,
                       pSuppressed, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_Suppressed(LONG occurrence, VARIANT_BOOL suppressed) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetSuppressed, kLookup, occurrence, suppressed,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetSuppressed, Lookup(), occurrence, suppressed,
                       ZQ_SITE(kUnstatedLine));
   }
   // A null object is E_INVALIDARG (reported) before any host call.
   STDMETHODIMP InsertOccurrence(IDispatch* object, DOUBLE value) {
     if (!object) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
-    return RunOnOuter(this->Self(), true, pattern_parameters::InsertOccurrence, kLookup, object, value,
+    return RunOnOuter(this->Self(), true, pattern_parameters::InsertOccurrence, Lookup(), object, value,
                       ZQ_SITE(kUnstatedLine));
   }
 };
