@@ -170,7 +170,11 @@ HRESULT HandOutEntityReferences(OwnedList& references, LONG* pCount, SAFEARRAY**
   const LONG count = static_cast<LONG>(references.size());
   OwnedInterfaces<IDispatch> objects(references.size());
   for (LONG i = 0; i < count; ++i) RETURN_IF_FAILED(GetDispatchFromProxy(references[i], &objects[i]));
-  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects.data(), ppEntities));
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects.data(), made.put()));
+  // The array the caller's holder held is replaced, not lost.
+  if (*ppEntities) SafeArrayDestroy(*ppEntities);
+  *ppEntities = made.Detach();
   *pCount = count;
   return S_OK;
 }

@@ -124,8 +124,10 @@ TEST_F(CopyGeometriesAdd, ChecksEveryEntityForTheDesignBody) {
     ComPtr<IDispatch> copy;
     EXPECT_EQ(c.expected, early_->Add(1, &entities, profile, copy.put()));
     if (FAILED(c.expected)) {
-      rig::ExpectMemberReport(c.expected, rig::kReportsWithoutLine, ".\\src\\patterncopygeometry", nullptr,
-                              "ProxyIsNotDesignBody");
+      ASSERT_EQ(1u, Reports().size());
+      EXPECT_EQ(c.expected, Reports()[0].hr);
+      EXPECT_EQ(".\\src\\patterncopygeometry", Reports()[0].sourcePath);
+      EXPECT_EQ("ProxyIsNotDesignBody", Reports()[0].memberName);
       EXPECT_EQ(nullptr, copy.Get());
     } else {
       EXPECT_TRUE(Reports().empty());
@@ -326,7 +328,7 @@ TEST_F(PatternEncoding, KindOneNumbersByRows) {
         return S_OK;
       });
   rig::LateCall late = rig::Invoke(dispatch_.Get(), u"OccurrenceFacesOrEdgesB", DISPATCH_PROPERTYGET,
-                                   {rig::VarI4(5), rig::VarI4(7), rig::VarMissing(), rig::VarMissing()});
+                                   {rig::VarI4(5), rig::VarI4(7), rig::VarI4(0), rig::VarI4(0)});
   EXPECT_EQ(S_OK, late.hr);
   late.result.Clear();
 }

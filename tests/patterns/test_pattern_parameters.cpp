@@ -9,6 +9,8 @@
 
 #include "fakes/features.h"
 #include "fakes/patterns.h"
+#include "fakes/persist.h"
+#include "fakes/proxies.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -23,7 +25,7 @@ using testing::Return;
 
 using ParametersPatternHost =
     rig::FakeHostObject<testing::NiceMock<Mock<IPatternInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
-                        testing::NiceMock<Mock<IPatternFeatureInternal>>>;
+                        testing::NiceMock<Mock<IPatternFeatureInternal>>, testing::NiceMock<Mock<IPersistManager>>>;
 using BothDefinition = rig::HostFake<Mock<IPatternParameters>, Mock<IOccurrenceSuppression>>;
 using ParametersOnlyDefinition = rig::HostFake<Mock<IPatternParameters>>;
 using SuppressionOnlyDefinition = rig::HostFake<Mock<IOccurrenceSuppression>>;
@@ -77,7 +79,12 @@ class PatternParameters : public rig::FaceTest<ParametersPatternHost, IPatternAu
 TEST_F(PatternParameters, CurvesRoundTrip) {
   auto* definition = Make<ParametersOnlyDefinition>("definition");
   given = definition;
-  auto* entity = Make<rig::FakeUnknown>("curve");
+  // The host's curve: a proxy whose automation object is the client's curve.
+  auto* curveObject = Make<rig::FakeDispatch>("curve");
+  auto* entity = Make<rig::HostFake<Mock<IMultiProxy>, Mock<IAutomationObjectSource>>>("host curve");
+  ON_CALL(*entity, GetAutomationObject(_, _)).WillByDefault([curveObject](REFIID riid, void** out) {
+    return curveObject->QueryInterface(riid, out);
+  });
   auto* proxy = Make<rig::HostFake<Mock<IReferenceProxy>>>("curve proxy");
   ON_CALL(*proxy, GetReferencedCount(_)).WillByDefault([](LONG* count) {
     *count = 1;
@@ -121,11 +128,16 @@ TEST_F(PatternParameters, CurvesRoundTrip) {
   IDispatch* reference = stale;
   EXPECT_EQ(S_OK, early_->GetCurve1Curves(&count, &read, &reference));
   EXPECT_EQ(1, count);
-  EXPECT_NE(nullptr, read);
+  ASSERT_NE(nullptr, read);
   EXPECT_EQ(nullptr, reference);
-  if (read) SafeArrayDestroy(read);
+  IUnknown* element = nullptr;
+  EXPECT_EQ(S_OK, SafeArrayGetElement(read, &at, &element));
+  EXPECT_EQ(curveObject->AsUnknown(), element);
+  if (element) element->Release();
+  SafeArrayDestroy(read);
   storedCurves.clear();
-  EXPECT_TRUE(Reports().empty());
+  for (const host::ErrorReport& report : Reports())
+    ADD_FAILURE() << report.memberName << " " << std::hex << report.hr << " " << report.sourcePath;
 }
 
 // Null outputs are refused before the definition is looked up.

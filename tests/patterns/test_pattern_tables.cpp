@@ -191,7 +191,7 @@ TEST_F(PatternTables, PatternCopyGeometry) {
     const std::string member = row.member;
     if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
   }
-  rows.push_back({"GetEntities", {Slot<G>(6, {"out"})}});
+  rows.push_back({"GetEntities", {Slot<G>(6, {"ptr"})}});
   rows.push_back({"get_Profile", {Slot<G>(8, {"out"})}});
   rows.push_back({"get_PatternFeatureValue", {Slot<P>(8, {rig::kClientArgs, "null"})}});
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
@@ -212,7 +212,7 @@ TEST_F(PatternTables, MirrorCopyGeometry) {
     const std::string member = row.member;
     if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
   }
-  rows.push_back({"GetEntities", {Slot<G>(6, {"out"})}});
+  rows.push_back({"GetEntities", {Slot<G>(6, {"ptr"})}});
   rows.push_back({"get_MirrorPlane", {Slot<G>(8, {"out"})}});
   rows.push_back({"put_MirrorPlane", {Slot<G>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(copy, {DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto, rows,

@@ -133,7 +133,13 @@ HRESULT GetCurves(IUnknown* outer, DefinitionLookup lookup, Curve curve, LONG* p
   ParameterSet read;
   read.Curves(curve, curves.get(), reference.put());
   RETURN_IF_FAILED_AT(site, Read(parameters.Get(), read));
-  RETURN_IF_FAILED(TXSetProxiesToSafeArray(curves.get(), pCount, ppCurves));
+  LONG count = 0;
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(TXSetProxiesToSafeArray(curves.get(), &count, made.put()));
+  // The array the caller's holder held is replaced, not lost.
+  if (*ppCurves) SafeArrayDestroy(*ppCurves);
+  *ppCurves = made.Detach();
+  *pCount = count;
   // A curve without a reference is a curve like any other: its reference is
   // Nothing.
   *ppReference = nullptr;
