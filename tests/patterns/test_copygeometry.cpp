@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/collections.h"
+#include "fakes/documents.h"
 #include "fakes/features.h"
+#include "fakes/models.h"
 #include "fakes/patterns.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
@@ -21,6 +24,7 @@
 #include "host/partmodelling.h"
 #include "host/taglist.h"
 #include "hostfake.h"
+#include "idl/models.h"
 #include "idl/patterns.h"
 
 namespace {
@@ -367,6 +371,85 @@ TEST_F(CopyEncoding, NumbersByRowsOfTheProfile) {
     host::ClearErrorJournal();
     testing::Mock::VerifyAndClearExpectations(copy);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- AddByCurve's definition builder
+
+using ByCurveConstructions = rig::FakeHostObject<testing::NiceMock<Mock<IConstructionsInternal>>>;
+using ByCurveLookup = rig::HostFake<Mock<IParentLookup>>;
+
+// The builder is found through the constructions (the collection's parent),
+// their own parent's lookup and the model it finds: a failing parent of the
+// constructions is returned, a lookup that finds no model is E_FAIL; nothing
+// is created either way.
+TEST_F(CopyGeometriesAdd, ByCurveFindsItsBuilderThroughTheModel) {
+  auto* constructions = Make<ByCurveConstructions>("constructions", DIID_Constructions, factory_.Get());
+  auto* document = Make<rig::FakeUnknown>("document");
+  auto* lookup = Make<ByCurveLookup>("lookup");
+  ON_CALL(*copies, GetParent(_)).WillByDefault([constructions](IUnknown** out) {
+    (*out = constructions->Identity())->AddRef();
+    return S_OK;
+  });
+  host::ScopedOrdinal<host::Module::PartModelling, 12024> lookupOf{[&](IUnknown* of, REFIID riid, void** out) {
+    EXPECT_EQ(document->AsUnknown(), of);
+    EXPECT_TRUE(IsEqualIID(IID_IParentLookup, riid));
+    *out = static_cast<IParentLookup*>(lookup);
+    lookup->AddRef();
+    return S_OK;
+  }};
+  EXPECT_CALL(*lookup, FindObject(_, _, 0, 0)).WillRepeatedly([](REFIID riid, IUnknown** out, LONG_PTR, LONG_PTR) {
+    EXPECT_TRUE(IsEqualIID(IID_IModelInternal, riid));
+    *out = nullptr;
+    return S_OK;
+  });
+  EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
+  tags = {kCopyFaceTag};
+  struct Case {
+    const char* name;
+    HRESULT parentAnswer;
+    HRESULT expected;
+  };
+  for (const Case& c : {Case{"the constructions' parent fails", E_ACCESSDENIED, E_ACCESSDENIED},
+                        Case{"no model found", S_OK, E_FAIL}}) {
+    SCOPED_TRACE(c.name);
+    ON_CALL(*constructions, GetParent(_)).WillByDefault([&c, document](IUnknown** out) {
+      *out = nullptr;
+      if (FAILED(c.parentAnswer)) return c.parentAnswer;
+      (*out = document->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ComPtr<IDispatch> copy;
+    EXPECT_EQ(c.expected, early_->AddByCurve(1, &entities, 0, nullptr, nullptr, 1, 2.0, 3, 4, 5.0, 0, nullptr, nullptr,
+                                             1, 2.0, 3, 4, 5.0, 6, 7, nullptr, 0, 0, 0, 0, 0, 0, copy.put()));
+    EXPECT_EQ(nullptr, copy.Get());
+  }
+  host::ClearErrorJournal();
+}
+
+// GetOccurrenceObjects numbers occurrences from 1: occurrence 1 is the host's
+// 0, and 0 is refused before the host.
+TEST_F(PatternEncoding, OccurrenceObjectsFromOne) {
+  auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
+  auto* object = Make<rig::FakeDispatch>("occurrence object");
+  EXPECT_CALL(*pattern, GetOccurrenceObjects(0, _)).WillOnce([object](LONG, SAFEARRAY** out) {
+    *out = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(*out, &at, object->AsUnknown());
+    return S_OK;
+  });
+  SAFEARRAY* objects = nullptr;
+  ASSERT_EQ(S_OK, early_->GetOccurrenceObjects(1, &objects));
+  LONG upper = -1;
+  SafeArrayGetUBound(objects, 1, &upper);
+  EXPECT_EQ(0, upper);
+  SafeArrayDestroy(objects);
+  objects = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->GetOccurrenceObjects(0, &objects));
+  EXPECT_EQ(nullptr, objects);
 }
 
 }  // namespace
