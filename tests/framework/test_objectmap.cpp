@@ -9,6 +9,7 @@
 #include "idl/models.h"
 #include "idl/extruded.h"
 #include "idl/faceedits.h"
+#include "idl/patterns.h"
 #include "idl/holes.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
@@ -88,6 +89,8 @@ const Built kBuilt[] = {
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
     {85, &DIID_Sketch, &IID_ISketchAuto, "CDSketch"},
     {86, &DIID_Drafts, &IID_IDraftsAuto, "CDDrafts"},
+    {87, &DIID_Pattern, &IID_IPatternAuto, "CDPattern"},
+    {88, &DIID_Patterns, &IID_IPatternsAuto, "CDPatterns"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
@@ -117,6 +120,12 @@ const Built kBuilt[] = {
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
+    {220, &DIID_MirrorCopyGeometry, &IID_IMirrorCopyGeometryAuto, "CDMirrorCopyGeometry"},
+    {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
+    {237, &DIID_PatternCopyGeometry, &IID_IPatternCopyGeometryAuto, "CDPatternCopyGeometry"},
+    {238, &DIID_PatternCopyGeometries, &IID_IPatternCopyGeometriesAuto, "CDPatternCopyGeometries"},
+    {239, &DIID_PatternPart, &IID_IPatternPartAuto, "CDPatternPart"},
+    {240, &DIID_PatternParts, &IID_IPatternPartsAuto, "CDPatternParts"},
     {245, &DIID_MountingBoss2dCollection, &IID_IMountingBoss2dCollectionAuto, "CDMountingBoss2dCollection"},
     {246, &DIID_MountingBoss2d, &IID_IMountingBoss2dAuto, "CDMountingBoss2d"},
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},

@@ -1,0 +1,49 @@
+// The mirror copy of geometry (CDMirrorCopyGeometry): a construction feature
+// copying entities to their mirror image across a plane. The members of the
+// pattern copy of geometry up to the attribute-set test, the copied entities
+// and the mirror plane, handed to the host as the client gives it.
+#include "framework/AutomationUtilities.h"
+#include "framework/blocks/ConstructionMembers.h"
+#include "framework/blocks/FeatureMembers.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
+#include "patterns/PatternShared.h"
+
+class CDMirrorCopyGeometry : public AutomationObject<CDMirrorCopyGeometry, IMirrorCopyGeometryAuto, FeatureMembers,
+                                                     ConstructionMembers> {
+ public:
+  using Internal = IMirrorCopyGeometryInternal;
+  static constexpr SourceFile kSource = SourceOf<IMirrorCopyGeometryAuto>(".\\src\\MirrorCopyGeometry");
+  static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
+                                           .name = NameSource::PartServices,
+                                           .rename = Renaming::PartServices,
+                                           .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0}};
+
+  STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) override {
+    if (!pCount || !ppEntities) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
+    ComPtr<IMirrorCopyGeometryInternal> item;
+    RETURN_IF_FAILED(QueryInternal(&item));
+    return patterns::GetEntitiesOf(item.Get(), pCount, ppEntities);
+  }
+  STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) override {
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
+    if (count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
+    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IMirrorCopyGeometryInternal> item;
+    RETURN_IF_FAILED(QueryInternal(&item));
+    return patterns::SetEntitiesOf(outer, item.Get(), count, *ppEntities);
+  }
+  // No plane from the host is Nothing.
+  STDMETHODIMP get_MirrorPlane(IDispatch** ppPlane) override {
+    if (!ppPlane) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
+    return GetDispatch(&IMirrorCopyGeometryInternal::GetMirrorPlane, ppPlane, ZQ_DIRECT(0).OrNothing());
+  }
+  STDMETHODIMP put_MirrorPlane(IDispatch* plane) override {
+    if (!plane) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
+    return Forward(&IMirrorCopyGeometryInternal::SetMirrorPlane, Identity(plane));
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDMirrorCopyGeometry)

@@ -1,0 +1,75 @@
+// The pattern copy of geometry (CDPatternCopyGeometry): a construction feature
+// copying entities into the occurrences of a pattern. The newer common
+// members (only the application, Reorder, GetStyle and the suppress variable
+// report), the construction members, the copied entities, its profile, the
+// pattern block, the faces or edges of one occurrence and the pattern
+// parameters of its definition.
+#include "framework/AutomationUtilities.h"
+#include "framework/blocks/ConstructionMembers.h"
+#include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/PatternParameters.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
+#include "patterns/PatternShared.h"
+
+class CDPatternCopyGeometry
+    : public AutomationObject<CDPatternCopyGeometry, IPatternCopyGeometryAuto, FeatureMembers, ConstructionMembers,
+                              PatternParameterMembers, PatternBlockMembers> {
+ public:
+  using Internal = IPatternCopyGeometryInternal;
+  static constexpr SourceFile kSource = SourceOf<IPatternCopyGeometryAuto>(".\\src\\patterncopygeometry");
+  static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
+                                           .name = NameSource::PartServices,
+                                           .rename = Renaming::PartServices,
+                                           .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0}};
+  // The pattern block's value is asked for alone.
+  static constexpr bool kFirstPatternValueOnly = true;
+
+  STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) override {
+    if (!pCount || !ppEntities) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
+    ComPtr<IPatternCopyGeometryInternal> item;
+    RETURN_IF_FAILED(QueryInternal(&item));
+    return patterns::GetEntitiesOf(item.Get(), pCount, ppEntities);
+  }
+  STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) override {
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
+    if (count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
+    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    ComPtr<IPatternCopyGeometryInternal> item;
+    RETURN_IF_FAILED(QueryInternal(&item));
+    return patterns::SetEntitiesOf(outer, item.Get(), count, *ppEntities);
+  }
+  STDMETHODIMP get_Profile(IDispatch** ppProfile) override {
+    return GetDispatch(&IPatternCopyGeometryInternal::GetProfile, ppProfile, ZQ_ON_SUCCESS(kUnstatedLine));
+  }
+  STDMETHODIMP get_OccurrenceFacesOrEdgesA(LONG occurrence, LONG type, VARIANT, VARIANT,
+                                           IDispatch** ppResult) override {
+    return OccurrenceFacesOrEdges(patterns::kOccurrenceQueryA, occurrence, type, ppResult);
+  }
+  STDMETHODIMP get_OccurrenceFacesOrEdgesB(LONG occurrence, LONG type, VARIANT, VARIANT,
+                                           IDispatch** ppResult) override {
+    return OccurrenceFacesOrEdges(patterns::kOccurrenceQueryB, occurrence, type, ppResult);
+  }
+
+ private:
+  // Occurrence 1 is the copied entities themselves: the query starts at 2;
+  // the occurrences are numbered by the rows of the profile's pattern element.
+  HRESULT OccurrenceFacesOrEdges(LONG queryKind, LONG occurrence, LONG type, IDispatch** ppResult) {
+    const ReportSite site = Site("get_OccurrenceFacesOrEdges", kUnstatedLine);
+    if (!ppResult) return E_INVALIDARG;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    if (occurrence < 2) return E_INVALIDARG;
+    ComPtr<IPatternCopyGeometryInternal> item;
+    RETURN_IF_FAILED(QueryInternal(&item));
+    ComPtr<IUnknown> profile;
+    RETURN_IF_FAILED(item->GetProfile(profile.put()));
+    LONG position = 0;
+    RETURN_IF_FAILED(patterns::OccurrencePositionFromProfile(profile.Get(), occurrence, &position, site));
+    return patterns::OccurrenceFacesOrEdgesAt(outer, queryKind, position, type, ppResult, site);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDPatternCopyGeometry)

@@ -1,0 +1,203 @@
+#include "patterns/PatternShared.h"
+
+#include "framework/AutomationUtilities.h"
+#include "host/aututil.h"
+#include "host/fwautomation.h"
+#include "host/kernel.h"
+#include "host/partreference.h"
+#include "host/taglist.h"
+#include "internal/proxies.h"
+#include "internal/sketches.h"
+
+namespace patterns {
+
+namespace {
+
+// The design-body check reports under its own name.
+constexpr SourceFile kCopyGeometryPath{".\\src\\patterncopygeometry", nullptr};
+const Worker kDesignBodyCheck{&kCopyGeometryPath, "ProxyIsNotDesignBody"};
+
+// The kernel's class of a body, and the flag of the design body among a
+// reference owner's body flags.
+constexpr int kBodyClass = 5006;
+constexpr LONG kDesignBodyFlag = 0x10000;
+
+// The reference kinds the curves' references and the transform object are
+// made by.
+constexpr LONG kCurveReferenceKind = 7;
+constexpr LONG kTransformKind = 1;
+
+// The reference occurrence of a new definition.
+constexpr LONG kNoReferenceOccurrence = 0;
+
+HRESULT CheckCurve(const CurveArguments& curve, const ReportSite& site) {
+  if (curve.count == 0 || !curve.curves) return S_OK;
+  RETURN_IF_FAILED_AT(site, CheckClientArray(curve.count, *curve.curves, ClientElements::Objects));
+  return S_OK;
+}
+
+// A curve's proxies and reference (a failed reference reported).
+HRESULT ConvertCurve(const CurveArguments& curve, OwnedList* curves, ComPtr<IUnknown>* reference,
+                     const ReportSite& site) {
+  if (curve.count != 0 && curve.curves)
+    RETURN_IF_FAILED(TXGetProxiesFromSafeArray(curve.count, curve.curves, curves->get()));
+  if (curve.reference)
+    RETURN_IF_FAILED_AT(site, GetInternalReferenceByKind(curve.reference, kCurveReferenceKind, reference->put()));
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT InternalPatternType(LONG type, LONG* internal) {
+  switch (type) {
+    case 0:
+      *internal = 1;
+      return S_OK;
+    case 1:
+      *internal = 2;
+      return S_OK;
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT CurveDefinition::Check(const ReportSite& site) const {
+  RETURN_IF_FAILED(CheckCurve(curve1_, site));
+  return CheckCurve(curve2_, site);
+}
+
+HRESULT CurveDefinition::Convert(const ReportSite& site) {
+  RETURN_IF_FAILED(ConvertCurve(curve1_, &curves1_, &reference1_, site));
+  RETURN_IF_FAILED(ConvertCurve(curve2_, &curves2_, &reference2_, site));
+  if (!transform_.object) return S_OK;
+  // A reference proxy's object, else the object itself.
+  if (SUCCEEDED(GetInternalReferenceByKind(transform_.object, kTransformKind, transformObject_.put())) &&
+      transformObject_)
+    return S_OK;
+  return IdentityOf(transform_.object, &transformObject_, site);
+}
+
+HRESULT CurveDefinition::Create(IPatternsInternal* builder, JUnknownList* features, IUnknown** ppDefinition) {
+  JLongList suppressed;
+  JInsertedOccurrenceList inserted;
+  return builder->CreateDefinition(ppDefinition, features, curves1_.get(), reference1_.Get(), curve1_.v1, curve1_.v2,
+                                   curve1_.v3, curve1_.v4, curve1_.v5, curves2_.get(), reference2_.Get(), curve2_.v1,
+                                   curve2_.v2, curve2_.v3, curve2_.v4, curve2_.v5, kNoReferenceOccurrence, &suppressed,
+                                   &inserted, transform_.first, transform_.second, transformObject_.Get());
+}
+
+HRESULT EncodeOccurrence(LONG occurrence, LONG perRow, LONG* position) {
+  if (perRow <= 0) return E_FAIL;
+  const LONG index = occurrence - 1;
+  const ULONG column = static_cast<ULONG>(index % perRow) & 0xFFFF;
+  const ULONG row = static_cast<ULONG>(index / perRow) & 0xFFFF;
+  *position = static_cast<LONG>((column << 16) | row);
+  return S_OK;
+}
+
+HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* position, const ReportSite& site) {
+  ComPtr<IProfileInternal> profileInternal;
+  RETURN_IF_FAILED(QueryNonNull(profile, &profileInternal));
+  ComPtr<IUnknown> elementsObject;
+  RETURN_IF_FAILED(profileInternal->GetObject27(elementsObject.put()));
+  ComPtr<IPatternElementCollection> elements;
+  RETURN_IF_FAILED(QueryNonNull(elementsObject.Get(), &elements));
+  VARIANT first;
+  VariantInit(&first);
+  first.vt = VT_I2;
+  first.iVal = 1;
+  ComPtr<IUnknown> elementObject;
+  if (FAILED(elements->GetElement(first, elementObject.put())) || !elementObject) {
+    *position = occurrence - 1;
+    return S_OK;
+  }
+  ComPtr<IPatternElement> element;
+  RETURN_IF_FAILED(QueryNonNull(elementObject.Get(), &element));
+  LONG perRow = 0;
+  RETURN_IF_FAILED_AT(site, element->GetRowLength(&perRow));
+  RETURN_IF_FAILED_AT(site, EncodeOccurrence(occurrence, perRow, position));
+  return S_OK;
+}
+
+HRESULT OccurrenceFacesOrEdgesAt(IUnknown* outer, LONG queryKind, LONG position, LONG type, IDispatch** ppResult,
+                                 const ReportSite& site) {
+  ComPtr<IPatternFeatureInternal> pattern;
+  RETURN_IF_FAILED(QueryNonNull(outer, &pattern));
+  ComPtr<IUnknown> result;
+  RETURN_IF_FAILED(
+      pattern->GetOccurrenceFacesOrEdges(queryKind, position, type, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, result.put()));
+  return DispatchDirect(result.Get(), ppResult, site);
+}
+
+HRESULT ProxyIsNotDesignBody(IUnknown* entity) {
+  const ReportSite site = kDesignBodyCheck.At(kUnstatedLine);
+  if (!entity) return ReportFailure(E_INVALIDARG, site);
+  ComPtr<IMultiProxy> proxy;
+  RETURN_IF_FAILED_AT(site, QueryNonNull(entity, &proxy));
+  TAG_LIST tags;
+  RETURN_IF_FAILED_AT(site, proxy->GetEntities(&tags, 0, 0));
+  ComPtr<IUnknown> owner;
+  HRESULT result = proxy->GetOwner(owner.put());
+  RETURN_IF_FAILED_AT(site, result);
+  if (!owner) return ReportFailure(E_POINTER, site);
+  for (int i = 0; i < tags.Count(); ++i) {
+    const KernelTag tag = tags.At(i);
+    int entityClass = 0;
+    if (VX_ENTITY_ask_class(tag, &entityClass) != 0 || entityClass != kBodyClass) continue;
+    LONG flags = 0;
+    result = host::GetReferenceBodyFlags(owner.Get(), tag, &flags);
+    // A body whose flags cannot be read never passes as another body.
+    RETURN_IF_FAILED_AT(site, result);
+    if (flags & kDesignBodyFlag) return ReportFailure(E_INVALIDARG, site);
+  }
+  return result;
+}
+
+HRESULT CollectEntities(LONG count, SAFEARRAY* entities, OwnedList* list) {
+  OwnedInterfaces<IDispatch> objects(static_cast<std::size_t>(count));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(entities, count, objects.data()));
+  for (LONG i = 0; i < count; ++i) {
+    ComPtr<IUnknown> internal;
+    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(objects[i], internal.put()));
+    RETURN_IF_FAILED(ProxyIsNotDesignBody(internal.Get()));
+    RETURN_IF_FAILED(list->get()->Add(internal.Get()));
+    internal.Detach();
+  }
+  return S_OK;
+}
+
+HRESULT HandOutEntityReferences(OwnedList& references, LONG* pCount, SAFEARRAY** ppEntities) {
+  const LONG count = static_cast<LONG>(references.size());
+  OwnedInterfaces<IDispatch> objects(references.size());
+  for (LONG i = 0; i < count; ++i) RETURN_IF_FAILED(GetDispatchFromProxy(references[i], &objects[i]));
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects.data(), made.put()));
+  // The array the caller's holder held is replaced, not lost.
+  if (*ppEntities) SafeArrayDestroy(*ppEntities);
+  *ppEntities = made.Detach();
+  *pCount = count;
+  return S_OK;
+}
+
+HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects) {
+  UnpackedArray unpacked(VT_DISPATCH, count);
+  RETURN_IF_FAILED(unpacked.Unpack(entities));
+  for (LONG i = 0; i < count; ++i) {
+    ComPtr<IReferenceProxy> proxy;
+    RETURN_IF_FAILED(QueryNonNull(unpacked.Object(i), &proxy));
+    LONG referenced = 0;
+    RETURN_IF_FAILED(proxy->GetReferencedCount(&referenced));
+    if (referenced < 0) return E_UNEXPECTED;
+    if (referenced == 0) continue;
+    OwnedList block(static_cast<std::size_t>(referenced));
+    LONG filled = referenced;
+    RETURN_IF_FAILED(proxy->GetReferencedObjects(&filled, block.data()));
+    for (LONG j = 0; j < referenced; ++j) {
+      RETURN_IF_FAILED(objects->get()->Add(block[j]));
+      block[j] = nullptr;
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace patterns

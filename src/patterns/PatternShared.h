@@ -1,0 +1,146 @@
+// What the pattern classes share: the pattern type of the Adds, the curve and
+// transform arguments that become a new pattern definition, the encoding of
+// an occurrence by the rows of a profile's pattern, the pattern block's
+// members (pattern plane and value), and the entity members of the pattern
+// and mirror copies of geometry with their design-body check.
+#pragma once
+
+#include "framework/Aggregate.h"
+#include "framework/CollectionMembers.h"
+#include "framework/ObjectConversion.h"
+#include "framework/ReferenceProxies.h"
+#include "framework/blocks/ReferenceBracket.h"
+#include "internal/patterns.h"
+
+namespace patterns {
+
+// The automation pattern type (0, 1) as the host's (1, 2); any other value is
+// E_INVALIDARG.
+HRESULT InternalPatternType(LONG type, LONG* internal);
+
+// One curve set of an AddByCurve: its curves (count and client array), its
+// reference object and its five data values.
+struct CurveArguments {
+  LONG count;
+  SAFEARRAY** curves;
+  IDispatch* reference;
+  LONG v1;
+  DOUBLE v2;
+  LONG v3;
+  LONG v4;
+  DOUBLE v5;
+};
+// The transform of an AddByCurve: two values and an object.
+struct TransformArguments {
+  LONG first;
+  LONG second;
+  IDispatch* object;
+};
+
+// The parameters of a new pattern definition made from the client's
+// arguments. Check() looks at the client's arrays before any host call;
+// Convert() makes the curves' references and the transform object (each
+// failed conversion reported at the site); Create() has the builder make the
+// definition from the features list and them. Everything it holds is
+// released when it goes.
+class CurveDefinition {
+ public:
+  CurveDefinition(const CurveArguments& curve1, const CurveArguments& curve2, const TransformArguments& transform)
+      : curve1_(curve1), curve2_(curve2), transform_(transform) {}
+  HRESULT Check(const ReportSite& site) const;
+  HRESULT Convert(const ReportSite& site);
+  HRESULT Create(IPatternsInternal* builder, JUnknownList* features, IUnknown** ppDefinition);
+
+ private:
+  CurveArguments curve1_;
+  CurveArguments curve2_;
+  TransformArguments transform_;
+  OwnedList curves1_;
+  OwnedList curves2_;
+  ComPtr<IUnknown> reference1_;
+  ComPtr<IUnknown> reference2_;
+  ComPtr<IUnknown> transformObject_;
+};
+
+// The position of an occurrence (numbered from 1) by the rows of a pattern
+// element holding perRow occurrences: the column in the high 16 bits, the row
+// in the low 16 bits. A row length of 0 or less is E_FAIL.
+HRESULT EncodeOccurrence(LONG occurrence, LONG perRow, LONG* position);
+
+// The position the host's occurrence query takes for an occurrence, from the
+// profile's first pattern element (none: occurrence - 1). A failed row length
+// is reported at the site.
+HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* position, const ReportSite& site);
+
+// The host's faces or edges of one occurrence at a position, handed out as
+// IDispatch straight into the output (a failed query reported).
+HRESULT OccurrenceFacesOrEdgesAt(IUnknown* outer, LONG queryKind, LONG position, LONG type, IDispatch** ppResult,
+                                 const ReportSite& site);
+
+// The query kinds of the two faces-or-edges members (A and B).
+inline constexpr LONG kOccurrenceQueryA = 0x09FCA063;
+inline constexpr LONG kOccurrenceQueryB = 0x09FCA075;
+
+// The check that a copied entity is no design body: the entity's internal
+// object must be a multi-proxy whose kernel bodies all have their flags read
+// without the design-body flag. Every failure reported under its own name.
+HRESULT ProxyIsNotDesignBody(IUnknown* entity);
+
+// The host objects behind a client's count entities (checked by the caller),
+// each passing ProxyIsNotDesignBody, appended to the list with one reference.
+HRESULT CollectEntities(LONG count, SAFEARRAY* entities, OwnedList* list);
+
+// GetEntities and SetEntities of the copies of geometry over the item's own
+// interface (slot 6 fills a list of referenced proxies, slot 7 replaces the
+// entities by the list's host objects inside the reference-setting sequence).
+HRESULT HandOutEntityReferences(OwnedList& references, LONG* pCount, SAFEARRAY** ppEntities);
+// The host objects each of the client's count references stands for, in order.
+HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects);
+
+template <class I>
+HRESULT GetEntitiesOf(I* item, LONG* pCount, SAFEARRAY** ppEntities) {
+  OwnedList references;
+  RETURN_IF_FAILED(item->GetEntities(references.get()));
+  return HandOutEntityReferences(references, pCount, ppEntities);
+}
+
+template <class I>
+HRESULT SetEntitiesOf(IUnknown* outer, I* item, LONG count, SAFEARRAY* entities) {
+  OwnedList objects;
+  RETURN_IF_FAILED(ReferencedObjectsOf(count, entities, &objects));
+  const LONG size = static_cast<LONG>(objects.size());
+  RETURN_IF_FAILED(TXResetOrTransmigrateProxy(size, objects.data(), 1));
+  ReferenceReplacementBracket bracket(outer);
+  const HRESULT changed = item->SetEntities(objects.get());
+  const HRESULT migrated = TXResetOrTransmigrateProxy(size, objects.data(), 0);
+  return SUCCEEDED(changed) && FAILED(migrated) ? migrated : changed;
+}
+
+}  // namespace patterns
+
+// The pattern block's members of a pattern-like item: the pattern plane
+// (slots 4 and 9 of IPatternFeatureInternal; the plane handed out straight
+// and nothing reported) and the first of slot 8's two values. A class that
+// asks for the first value alone states kFirstPatternValueOnly.
+template <class Class, class Base>
+class PatternBlockMembers : public Base {
+  using P = IPatternFeatureInternal;
+
+ public:
+  STDMETHODIMP get_PatternPlane(IDispatch** ppPlane) {
+    return this->GetDispatch(&P::GetPatternPlane, ppPlane, ZQ_DIRECT(0));
+  }
+  STDMETHODIMP put_PatternPlane(IDispatch* plane) {
+    if (!plane) return E_INVALIDARG;
+    return this->Forward(&P::SetPatternPlane, plane);
+  }
+  STDMETHODIMP get_PatternFeatureValue(LONG* pValue) {
+    if (!pValue) return E_INVALIDARG;
+    if constexpr (requires { Class::kFirstPatternValueOnly; }) {
+      return this->Forward(&P::GetPatternValues, pValue, static_cast<LONG*>(nullptr));
+    } else {
+      LONG second = 0;
+      return this->Forward(&P::GetPatternValues, pValue, &second);
+    }
+  }
+};

@@ -1,0 +1,455 @@
+// The pattern and mirror copies of geometry end to end: the design-body check
+// of every entity an Add copies (a design body refused and reported under
+// the check's own name, faces and other bodies passing, a body whose flags
+// cannot be read refused); SetEntities with an element standing for two
+// objects, both handed over inside the reference-setting sequence; the mirror
+// plane's getter without a plane; and the occurrence encodings of the
+// faces-or-edges queries of the pattern and of the pattern copy.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fakes/collections.h"
+#include "fakes/documents.h"
+#include "fakes/features.h"
+#include "fakes/models.h"
+#include "fakes/patterns.h"
+#include "fakes/persist.h"
+#include "fakes/proxies.h"
+#include "fakes/sketches.h"
+#include "host/fwautomation.h"
+#include "host/kernel.h"
+#include "host/partreference.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "host/taglist.h"
+#include "hostfake.h"
+#include "idl/models.h"
+#include "idl/patterns.h"
+
+namespace {
+
+using rig::Mock;
+using testing::_;
+using testing::Return;
+
+// ---------------------------------------------------------------- the design-body check
+
+using CopiesHost = rig::FakeHostObject<testing::NiceMock<Mock<IPatternCopyGeometriesInternal>>>;
+using CopyEntityProxy = rig::HostFake<Mock<IMultiProxy>>;
+
+constexpr KernelTag kCopyFaceTag = 10;
+constexpr KernelTag kCopyBodyTag = 20;
+
+class CopyGeometriesAdd : public rig::FaceTest<CopiesHost, IPatternCopyGeometriesAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    copies = Open("host pattern copies", DIID_PatternCopyGeometries, IID_IPatternCopyGeometriesAuto);
+    ASSERT_TRUE(early_);
+    entity = Make<rig::FakeDispatch>("entity");
+    profile = Make<rig::FakeDispatch>("profile");
+    created = Make<rig::FakeDispatch>("new copy");
+    owner = Make<rig::FakeUnknown>("owner");
+    proxy = Make<CopyEntityProxy>("entity proxy");
+    ON_CALL(*proxy, GetEntities(_, 0, 0)).WillByDefault([this](TAG_LIST* list, LONG_PTR, LONG_PTR) {
+      for (KernelTag tag : tags) list->Append(tag);
+      return S_OK;
+    });
+    ON_CALL(*proxy, GetOwner(_)).WillByDefault([this](IUnknown** out) {
+      (*out = owner->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(entities, &at, static_cast<IDispatch*>(entity));
+  }
+  void TearDown() override {
+    SafeArrayDestroy(entities);
+    FaceTest::TearDown();
+  }
+
+  CopiesHost* copies = nullptr;
+  rig::FakeDispatch *entity = nullptr, *profile = nullptr, *created = nullptr;
+  rig::FakeUnknown* owner = nullptr;
+  CopyEntityProxy* proxy = nullptr;
+  SAFEARRAY* entities = nullptr;
+  std::vector<KernelTag> tags;
+  LONG bodyFlags = 0;
+  HRESULT flagsAnswer = S_OK;
+
+  host::ScopedOrdinal<host::Module::FrameworkAutomation, 6> internal_{[this](IDispatch* object, IUnknown** out) {
+    EXPECT_EQ(static_cast<IDispatch*>(entity), object);
+    (*out = proxy->Identity())->AddRef();
+    return S_OK;
+  }};
+  host::ScopedOrdinal<host::Module::Kernel, host::kVX_ENTITY_ask_class> class_{[](KernelTag tag, int* found) {
+    *found = tag == kCopyBodyTag ? 5006 : VX_CLASS_FACE;
+    return 0;
+  }};
+  host::ScopedOrdinal<host::Module::PartReference, 204> flags_{[this](IUnknown* of, KernelTag tag, LONG* flags) {
+    EXPECT_EQ(owner->AsUnknown(), of);
+    EXPECT_EQ(kCopyBodyTag, tag);
+    *flags = bodyFlags;
+    return flagsAnswer;
+  }};
+};
+
+TEST_F(CopyGeometriesAdd, ChecksEveryEntityForTheDesignBody) {
+  struct Case {
+    const char* name;
+    std::vector<KernelTag> tags;
+    LONG flags;
+    HRESULT flagsAnswer;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"faces only", {kCopyFaceTag}, 0, S_OK, S_OK},
+      {"a face and another body", {kCopyFaceTag, kCopyBodyTag}, 0x20, S_OK, S_OK},
+      {"the design body", {kCopyFaceTag, kCopyBodyTag}, 0x10000, S_OK, E_INVALIDARG},
+      {"a body whose flags cannot be read", {kCopyBodyTag}, 0, E_ACCESSDENIED, E_ACCESSDENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tags = c.tags;
+    bodyFlags = c.flags;
+    flagsAnswer = c.flagsAnswer;
+    if (SUCCEEDED(c.expected)) {
+      EXPECT_CALL(*copies, Add(_, profile->AsUnknown(), _))
+          .WillOnce([this](JUnknownList* list, IUnknown*, IUnknown** out) {
+            EXPECT_EQ(1, list->GetSize());
+            EXPECT_EQ(proxy->Identity(), (*list)[0]);
+            (*out = created->AsUnknown())->AddRef();
+            return S_OK;
+          });
+    } else {
+      EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
+    }
+    ComPtr<IDispatch> copy;
+    EXPECT_EQ(c.expected, early_->Add(1, &entities, profile, copy.put()));
+    if (FAILED(c.expected)) {
+      ASSERT_EQ(1u, Reports().size());
+      EXPECT_EQ(c.expected, Reports()[0].hr);
+      EXPECT_EQ(".\\src\\patterncopygeometry", Reports()[0].sourcePath);
+      EXPECT_EQ("ProxyIsNotDesignBody", Reports()[0].memberName);
+      EXPECT_EQ(nullptr, copy.Get());
+    } else {
+      EXPECT_TRUE(Reports().empty());
+      EXPECT_EQ(static_cast<IDispatch*>(created), copy.Get());
+    }
+    host::ClearErrorJournal();
+    testing::Mock::VerifyAndClearExpectations(copies);
+  }
+}
+
+// No entities, no profile, or a count beyond the array: refused and reported
+// before the host.
+TEST_F(CopyGeometriesAdd, RefusesMissingArguments) {
+  EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
+  ComPtr<IDispatch> copy;
+  for (LONG count : {0, 2}) {
+    EXPECT_EQ(E_INVALIDARG, early_->Add(count, &entities, profile, copy.put()));
+    host::ClearErrorJournal();
+  }
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, &entities, nullptr, copy.put()));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, nullptr, profile, copy.put()));
+  host::ClearErrorJournal();
+}
+
+// ---------------------------------------------------------------- the mirror copy's item
+
+using MirrorItemHost =
+    rig::FakeHostObject<testing::NiceMock<Mock<IMirrorCopyGeometryInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
+                        testing::NiceMock<Mock<IPersistManager>>>;
+using MirrorEntityProxy = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
+
+class MirrorCopyItem : public rig::FaceTest<MirrorItemHost, IMirrorCopyGeometryAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    mirror = Open("host mirror copy", DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto);
+    ASSERT_TRUE(early_);
+  }
+
+  MirrorItemHost* mirror = nullptr;
+  std::vector<std::string> journal;
+
+  host::ScopedOrdinal<host::Module::PartModelling, 12053> begin_{[this](IUnknown*, LONG* cookie) {
+    journal.push_back("begin");
+    *cookie = 5;
+    return S_OK;
+  }};
+  host::ScopedOrdinal<host::Module::PartModelling, 12054> end_{[this](IUnknown*, LONG* cookie) {
+    journal.push_back("end " + std::to_string(*cookie));
+    return S_OK;
+  }};
+};
+
+TEST_F(MirrorCopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket) {
+  auto* first = Make<rig::FakeUnknown>("first face");
+  auto* second = Make<rig::FakeUnknown>("second face");
+  auto* reference = Make<MirrorEntityProxy>("two faces", DIID_PatternPart, factory_.Get());
+  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+    *count = 2;
+    return S_OK;
+  });
+  ON_CALL(*reference, GetReferencedObjects(_, _)).WillByDefault([first, second](LONG* count, IUnknown** objects) {
+    *count = 2;
+    (objects[0] = first->AsUnknown())->AddRef();
+    (objects[1] = second->AsUnknown())->AddRef();
+    return S_OK;
+  });
+  EXPECT_CALL(*mirror, SetEntities(_)).WillRepeatedly([&](JUnknownList* list) {
+    journal.push_back("set");
+    EXPECT_EQ(2, list->GetSize());
+    EXPECT_EQ(first->AsUnknown(), (*list)[0]);
+    EXPECT_EQ(second->AsUnknown(), (*list)[1]);
+    return S_OK;
+  });
+  ComPtr<IDispatch> element;
+  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
+  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG at = 0;
+  SafeArrayPutElement(entities, &at, element.Get());
+  EXPECT_EQ(S_OK, early_->SetEntities(1, &entities));
+  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), journal);
+  journal.clear();
+  // Late-bound, the same.
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &entities;
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetEntities", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
+  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), journal);
+  SafeArrayDestroy(entities);
+  element = nullptr;
+  EXPECT_TRUE(Reports().empty());
+}
+
+// No plane from the host is Nothing; a null output and a null plane are
+// refused before the host.
+TEST_F(MirrorCopyItem, MirrorPlane) {
+  EXPECT_CALL(*mirror, GetMirrorPlane(_)).WillOnce([](IUnknown** out) {
+    *out = nullptr;
+    return S_OK;
+  });
+  auto* stale = Make<rig::FakeDispatch>("stale");
+  IDispatch* plane = stale;
+  EXPECT_EQ(S_OK, early_->get_MirrorPlane(&plane));
+  EXPECT_EQ(nullptr, plane);
+  EXPECT_CALL(*mirror, SetMirrorPlane(_)).Times(0);
+  EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
+  host::ClearErrorJournal();
+}
+
+// ---------------------------------------------------------------- occurrence encodings
+
+using EncodingProfile = rig::HostFake<Mock<IProfileInternal>, Mock<IPatternElementCollection>, Mock<IPatternElement>>;
+
+// A profile whose pattern element holds perRow occurrences in a row (no
+// element when perRow is -1).
+template <class Maker>
+EncodingProfile* MakeEncodingProfile(Maker make, LONG perRow) {
+  EncodingProfile* profile = make();
+  ON_CALL(*profile, GetObject27(_)).WillByDefault([profile](IUnknown** out) {
+    (*out = profile->Identity())->AddRef();
+    return S_OK;
+  });
+  ON_CALL(*profile, GetElement(_, _)).WillByDefault([profile, perRow](VARIANT index, IUnknown** out) {
+    EXPECT_EQ(VT_I2, index.vt);
+    EXPECT_EQ(1, index.iVal);
+    *out = nullptr;
+    if (perRow < 0) return S_OK;
+    (*out = profile->Identity())->AddRef();
+    return S_OK;
+  });
+  ON_CALL(*profile, GetRowLength(_)).WillByDefault([perRow](LONG* count) {
+    *count = perRow;
+    return S_OK;
+  });
+  return profile;
+}
+
+struct EncodingCase {
+  LONG perRow;
+  LONG occurrence;
+  HRESULT expected;
+  LONG position;
+};
+
+using EncodingPatternHost =
+    rig::FakeHostObject<testing::NiceMock<Mock<IPatternInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
+                        testing::NiceMock<Mock<IPatternFeatureInternal>>>;
+class PatternEncoding : public rig::FaceTest<EncodingPatternHost, IPatternAuto> {};
+
+TEST_F(PatternEncoding, KindOneNumbersByRows) {
+  auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
+  auto* result = Make<rig::FakeDispatch>("faces");
+  const EncodingCase cases[] = {
+      {3, 5, S_OK, 0x00010001}, {3, 3, S_OK, 0x00020000}, {3, 1, E_INVALIDARG, 0},
+      {-1, 5, S_OK, 4},         {0, 5, E_FAIL, 0},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.perRow << " in a row, occurrence " << c.occurrence);
+    EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, c.perRow);
+    ON_CALL(*pattern, GetPatternKind(_)).WillByDefault([](LONG* kind) {
+      *kind = 1;
+      return S_OK;
+    });
+    ON_CALL(*pattern, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
+      (*out = profile->Identity())->AddRef();
+      return S_OK;
+    });
+    if (SUCCEEDED(c.expected)) {
+      EXPECT_CALL(*pattern, GetOccurrenceFacesOrEdges(0x09FCA063, c.position, 7, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, _))
+          .WillOnce([result](LONG, LONG, LONG, LONG, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown** out) {
+            (*out = result->AsUnknown())->AddRef();
+            return S_OK;
+          });
+    } else {
+      EXPECT_CALL(*pattern, GetOccurrenceFacesOrEdges(_, _, _, _, _, _, _, _, _, _, _)).Times(0);
+    }
+    ComPtr<IDispatch> faces;
+    EXPECT_EQ(c.expected, early_->get_OccurrenceFacesOrEdgesA(c.occurrence, 7, rig::VarMissing(), rig::VarMissing(),
+                                                              faces.put()));
+    host::ClearErrorJournal();
+    testing::Mock::VerifyAndClearExpectations(pattern);
+  }
+  // Late-bound, the second query kind.
+  EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, 3);
+  ON_CALL(*pattern, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
+    (*out = profile->Identity())->AddRef();
+    return S_OK;
+  });
+  ON_CALL(*pattern, GetPatternKind(_)).WillByDefault([](LONG* kind) {
+    *kind = 2;
+    return S_OK;
+  });
+  EXPECT_CALL(*pattern, GetOccurrenceFacesOrEdges(0x09FCA075, 4, 7, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, _))
+      .WillOnce([result](LONG, LONG, LONG, LONG, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown** out) {
+        (*out = result->AsUnknown())->AddRef();
+        return S_OK;
+      });
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"OccurrenceFacesOrEdgesB", DISPATCH_PROPERTYGET,
+                                   {rig::VarI4(5), rig::VarI4(7), rig::VarI4(0), rig::VarI4(0)});
+  EXPECT_EQ(S_OK, late.hr);
+  late.result.Clear();
+}
+
+using EncodingCopyHost =
+    rig::FakeHostObject<testing::NiceMock<Mock<IPatternCopyGeometryInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
+                        testing::NiceMock<Mock<IPatternFeatureInternal>>>;
+class CopyEncoding : public rig::FaceTest<EncodingCopyHost, IPatternCopyGeometryAuto> {};
+
+TEST_F(CopyEncoding, NumbersByRowsOfTheProfile) {
+  auto* copy = Open("host pattern copy", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
+  auto* result = Make<rig::FakeDispatch>("edges");
+  const EncodingCase cases[] = {
+      {3, 2, S_OK, 0x00010000}, {3, 3, S_OK, 0x00020000}, {3, 4, S_OK, 0x00000001},
+      {-1, 5, S_OK, 4},         {0, 4, E_FAIL, 0},        {3, 1, E_INVALIDARG, 0},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.perRow << " in a row, occurrence " << c.occurrence);
+    EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, c.perRow);
+    ON_CALL(*copy, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
+      (*out = profile->Identity())->AddRef();
+      return S_OK;
+    });
+    if (SUCCEEDED(c.expected)) {
+      EXPECT_CALL(*copy, GetOccurrenceFacesOrEdges(0x09FCA075, c.position, 9, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, _))
+          .WillOnce([result](LONG, LONG, LONG, LONG, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown** out) {
+            (*out = result->AsUnknown())->AddRef();
+            return S_OK;
+          });
+    } else {
+      EXPECT_CALL(*copy, GetOccurrenceFacesOrEdges(_, _, _, _, _, _, _, _, _, _, _)).Times(0);
+    }
+    ComPtr<IDispatch> edges;
+    EXPECT_EQ(c.expected,
+              early_->get_OccurrenceFacesOrEdgesB(c.occurrence, 9, rig::VarMissing(), rig::VarMissing(), edges.put()));
+    host::ClearErrorJournal();
+    testing::Mock::VerifyAndClearExpectations(copy);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- AddByCurve's definition builder
+
+using ByCurveConstructions = rig::FakeHostObject<testing::NiceMock<Mock<IConstructionsInternal>>>;
+using ByCurveLookup = rig::HostFake<Mock<IParentLookup>>;
+
+// The builder is found through the constructions (the collection's parent),
+// their own parent's lookup and the model it finds: a failing parent of the
+// constructions is returned, a lookup that finds no model is E_FAIL; nothing
+// is created either way.
+TEST_F(CopyGeometriesAdd, ByCurveFindsItsBuilderThroughTheModel) {
+  auto* constructions = Make<ByCurveConstructions>("constructions", DIID_Constructions, factory_.Get());
+  auto* document = Make<rig::FakeUnknown>("document");
+  auto* lookup = Make<ByCurveLookup>("lookup");
+  ON_CALL(*copies, GetParent(_)).WillByDefault([constructions](IUnknown** out) {
+    (*out = constructions->Identity())->AddRef();
+    return S_OK;
+  });
+  host::ScopedOrdinal<host::Module::PartModelling, 12024> lookupOf{[&](IUnknown* of, REFIID riid, void** out) {
+    EXPECT_EQ(document->AsUnknown(), of);
+    EXPECT_TRUE(IsEqualIID(IID_IParentLookup, riid));
+    *out = static_cast<IParentLookup*>(lookup);
+    lookup->AddRef();
+    return S_OK;
+  }};
+  EXPECT_CALL(*lookup, FindObject(_, _, 0, 0)).WillRepeatedly([](REFIID riid, IUnknown** out, LONG_PTR, LONG_PTR) {
+    EXPECT_TRUE(IsEqualIID(IID_IModelInternal, riid));
+    *out = nullptr;
+    return S_OK;
+  });
+  EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
+  tags = {kCopyFaceTag};
+  struct Case {
+    const char* name;
+    HRESULT parentAnswer;
+    HRESULT expected;
+  };
+  for (const Case& c : {Case{"the constructions' parent fails", E_ACCESSDENIED, E_ACCESSDENIED},
+                        Case{"no model found", S_OK, E_FAIL}}) {
+    SCOPED_TRACE(c.name);
+    ON_CALL(*constructions, GetParent(_)).WillByDefault([&c, document](IUnknown** out) {
+      *out = nullptr;
+      if (FAILED(c.parentAnswer)) return c.parentAnswer;
+      (*out = document->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ComPtr<IDispatch> copy;
+    EXPECT_EQ(c.expected, early_->AddByCurve(1, &entities, 0, nullptr, nullptr, 1, 2.0, 3, 4, 5.0, 0, nullptr, nullptr,
+                                             1, 2.0, 3, 4, 5.0, 6, 7, nullptr, 0, 0, 0, 0, 0, 0, copy.put()));
+    EXPECT_EQ(nullptr, copy.Get());
+  }
+  host::ClearErrorJournal();
+}
+
+// GetOccurrenceObjects numbers occurrences from 1: occurrence 1 is the host's
+// 0, and 0 is refused before the host.
+TEST_F(PatternEncoding, OccurrenceObjectsFromOne) {
+  auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
+  auto* object = Make<rig::FakeDispatch>("occurrence object");
+  EXPECT_CALL(*pattern, GetOccurrenceObjects(0, _)).WillOnce([object](LONG, SAFEARRAY** out) {
+    *out = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(*out, &at, object->AsUnknown());
+    return S_OK;
+  });
+  SAFEARRAY* objects = nullptr;
+  ASSERT_EQ(S_OK, early_->GetOccurrenceObjects(1, &objects));
+  LONG upper = -1;
+  SafeArrayGetUBound(objects, 1, &upper);
+  EXPECT_EQ(0, upper);
+  SafeArrayDestroy(objects);
+  objects = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->GetOccurrenceObjects(0, &objects));
+  EXPECT_EQ(nullptr, objects);
+}
+
+}  // namespace

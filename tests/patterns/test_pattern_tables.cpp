@@ -1,0 +1,249 @@
+// The slot tables of the pattern classes against PART.tlb, and their rows of
+// the common feature and collection suites. The pattern parameters, the Adds
+// and the occurrence queries are checked end to end in the other files.
+#include <string>
+#include <vector>
+
+#include "collection_suite.h"
+#include "common_slots.h"
+#include "feature_suite.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
+#include "idl/patterns.h"
+
+namespace {
+
+using rig::Slot;
+
+struct PatternRow {
+  using Internal = IPatternInternal;
+  using Automation = IPatternAuto;
+  static constexpr rig::FeatureRow kRow{DIID_Pattern,
+                                        IID_IPatternAuto,
+                                        ".\\src\\Cdpattrn",
+                                        "CDPattern::IPatternAutoImp",
+                                        {},
+                                        {.application = rig::kReportsWithoutLine,
+                                         .parent = rig::kReportsWithoutLine,
+                                         .edges = rig::kReportsWithoutLine,
+                                         .faces = rig::kReportsWithoutLine,
+                                         .facesByRay = rig::kReportsWithoutLine,
+                                         .style = rig::kReportsWithoutLine,
+                                         .suppressVariable = rig::kReportsWithoutLine}};
+};
+// The newer items: parent with fallback and the name through the
+// part-modelling services; edges, faces and faces by ray unreported.
+constexpr rig::FeatureLines kPatternNewerLines{.application = rig::kReportsWithoutLine,
+                                               .reorder = rig::kReportsWithoutLine,
+                                               .style = rig::kReportsWithoutLine,
+                                               .suppressVariable = rig::kReportsWithoutLine};
+struct PatternPartRow {
+  using Internal = IPatternPartInternal;
+  using Automation = IPatternPartAuto;
+  static constexpr rig::FeatureRow kRow{DIID_PatternPart,
+                                        IID_IPatternPartAuto,
+                                        ".\\src\\patternpart",
+                                        "CDPatternPart::IPatternPartAutoImp",
+                                        {.parentFallback = true, .partServicesName = true},
+                                        kPatternNewerLines};
+};
+struct PatternCopyGeometryRow {
+  using Internal = IPatternCopyGeometryInternal;
+  using Automation = IPatternCopyGeometryAuto;
+  static constexpr rig::FeatureRow kRow{DIID_PatternCopyGeometry,
+                                        IID_IPatternCopyGeometryAuto,
+                                        ".\\src\\patterncopygeometry",
+                                        "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp",
+                                        {.parentFallback = true, .partServicesName = true},
+                                        kPatternNewerLines};
+};
+struct MirrorCopyGeometryRow {
+  using Internal = IMirrorCopyGeometryInternal;
+  using Automation = IMirrorCopyGeometryAuto;
+  static constexpr rig::FeatureRow kRow{DIID_MirrorCopyGeometry,
+                                        IID_IMirrorCopyGeometryAuto,
+                                        ".\\src\\MirrorCopyGeometry",
+                                        "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp",
+                                        {.parentFallback = true, .partServicesName = true},
+                                        kPatternNewerLines};
+};
+
+struct PatternsRow {
+  using Internal = IPatternsInternal;
+  using Automation = IPatternsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_Patterns, IID_IPatternsAuto, ".\\src\\Cdpatrns",
+                                           "CDPatterns::IPatternsAutoImp",
+                                           {.application = rig::kReportsWithoutLine,
+                                            .parent = rig::kReportsWithoutLine,
+                                            .item = rig::kReportsWithoutLine}};
+};
+constexpr rig::CollectionLines kPatternNewerCollectionLines{.application = rig::kReportsWithoutLine,
+                                                            .item = rig::kReportsWithoutLine};
+struct PatternPartsRow {
+  using Internal = IPatternPartsInternal;
+  using Automation = IPatternPartsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_PatternParts, IID_IPatternPartsAuto, ".\\src\\patternparts",
+                                           "CDPatternParts::IPatternPartsAutoImp", kPatternNewerCollectionLines};
+};
+struct PatternCopyGeometriesRow {
+  using Internal = IPatternCopyGeometriesInternal;
+  using Automation = IPatternCopyGeometriesAuto;
+  static constexpr rig::CollectionRow kRow{DIID_PatternCopyGeometries, IID_IPatternCopyGeometriesAuto,
+                                           ".\\src\\patterncopygeometry",
+                                           "CDPatternCopyGeometries::IPatternCopyGeometriesAutoImp",
+                                           kPatternNewerCollectionLines};
+};
+struct MirrorCopyGeometriesRow {
+  using Internal = IMirrorCopyGeometriesInternal;
+  using Automation = IMirrorCopyGeometriesAuto;
+  static constexpr rig::CollectionRow kRow{DIID_MirrorCopyGeometries, IID_IMirrorCopyGeometriesAuto,
+                                           ".\\src\\MirrorCopyGeometry",
+                                           "CDMirrorCopyGeometries::IMirrorCopyGeometriesAutoImp",
+                                           kPatternNewerCollectionLines};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(Pattern, CommonFeatureMembers, PatternRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(PatternPart, CommonFeatureMembers, PatternPartRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(PatternCopyGeometry, CommonFeatureMembers, PatternCopyGeometryRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopyGeometry, CommonFeatureMembers, MirrorCopyGeometryRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(Patterns, CommonCollectionMembers, PatternsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(PatternParts, CommonCollectionMembers, PatternPartsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(PatternCopyGeometries, CommonCollectionMembers, PatternCopyGeometriesRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopyGeometries, CommonCollectionMembers, MirrorCopyGeometriesRow);
+}  // namespace rig
+
+namespace {
+
+class PatternTables : public rig::ServerTest {};
+
+// The fifteen pattern parameter members reach the definition through the
+// part-modelling services: the parameter tests check them.
+std::vector<const char*> PatternParameterNames() {
+  return {"GetCurve1Curves", "GetCurve1Data", "SetCurve1Curves", "SetCurve1Data", "GetCurve2Curves",
+          "GetCurve2Data", "SetCurve2Curves", "SetCurve2Data", "GetTransformType", "SetTransformType",
+          "put_ReferenceOccurrence", "get_ReferenceOccurrence", "get_Suppressed", "put_Suppressed",
+          "InsertOccurrence"};
+}
+
+// The common feature rows without the named members, with the name members
+// through the part-modelling services where the class says so.
+std::vector<rig::SlotRow> PatternCommonRows(std::vector<rig::SlotRow> rows, bool partServicesName,
+                                            std::vector<std::string> without = {}) {
+  std::vector<rig::SlotRow> kept;
+  for (rig::SlotRow& row : rows) {
+    const std::string member = row.member;
+    bool skip = false;
+    for (const std::string& name : without) skip = skip || name == member;
+    if (skip) continue;
+    if (partServicesName && (member == "get_Name" || member == "put_Name")) row.calls.clear();
+    kept.push_back(row);
+  }
+  return kept;
+}
+
+std::vector<const char*> PatternElsewhere(std::vector<const char*> more) {
+  std::vector<const char*> names = rig::FeatureRowsElsewhere();
+  for (const char* name : PatternParameterNames()) names.push_back(name);
+  for (const char* name : more) names.push_back(name);
+  return names;
+}
+
+TEST_F(PatternTables, Pattern) {
+  using P = IPatternFeatureInternal;
+  auto* pattern = Make<rig::FeatureRecorder<IPatternInternal, IPatternFeatureInternal>>("host pattern", DIID_Pattern,
+                                                                                       factory_.Get());
+  std::vector<rig::SlotRow> rows = PatternCommonRows(rig::CommonFeatureRows<IPatternInternal>(), false);
+  rows.push_back({"get_Profile", {Slot<IPatternInternal>(5, {"out"})}});
+  rows.push_back({"get_PatternFeatureValue", {Slot<P>(8, {rig::kClientArgs, "out"})}});
+  rows.push_back({"get_NumberOfInputFeatures", {Slot<P>(6, {rig::kClientArgs})}});
+  rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"}), Slot<P>(6, {"out"})}});
+  rows.push_back({"GetOccurrenceObjects", {Slot<P>(11, {"100", "out"})}});
+  rows.push_back({"get_PatternKind", {Slot<P>(12, {rig::kClientArgs})}});
+  rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
+  rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(pattern, {DIID_Pattern, IID_IPatternAuto, rows,
+                                 PatternElsewhere({"get_OccurrenceIndex", "get_OccurrenceFacesOrEdgesA",
+                                                   "get_OccurrenceFacesOrEdgesB"})});
+}
+
+TEST_F(PatternTables, PatternPart) {
+  using P = IPatternFeatureInternal;
+  auto* part = Make<rig::FeatureRecorder<IPatternPartInternal, IPatternFeatureInternal>>(
+      "host pattern part", DIID_PatternPart, factory_.Get());
+  std::vector<rig::SlotRow> rows = PatternCommonRows(rig::CommonFeatureRows<IPatternPartInternal>(), true);
+  rows.push_back({"get_Profile", {Slot<IPatternPartInternal>(6, {"out"})}});
+  rows.push_back({"get_PatternFeatureValue", {Slot<P>(8, {rig::kClientArgs, "out"})}});
+  rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
+  rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(part, {DIID_PatternPart, IID_IPatternPartAuto, rows, PatternElsewhere({})});
+}
+
+TEST_F(PatternTables, PatternCopyGeometry) {
+  using P = IPatternFeatureInternal;
+  using G = IPatternCopyGeometryInternal;
+  auto* copy = Make<rig::FeatureRecorder<G, IPatternFeatureInternal, IConstructionFeatureInternal>>(
+      "host pattern copy", DIID_PatternCopyGeometry, factory_.Get());
+  std::vector<rig::SlotRow> rows = PatternCommonRows(rig::CommonFeatureRows<G>(), true);
+  for (rig::SlotRow& row : rig::ConstructionRows()) {
+    const std::string member = row.member;
+    if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
+  }
+  rows.push_back({"GetEntities", {Slot<G>(6, {"ptr"})}});
+  rows.push_back({"get_Profile", {Slot<G>(8, {"out"})}});
+  rows.push_back({"get_PatternFeatureValue", {Slot<P>(8, {rig::kClientArgs, "null"})}});
+  rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
+  rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(copy, {DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto, rows,
+                              PatternElsewhere({"SetEntities", "get_OccurrenceFacesOrEdgesA",
+                                                "get_OccurrenceFacesOrEdgesB"})});
+}
+
+TEST_F(PatternTables, MirrorCopyGeometry) {
+  using G = IMirrorCopyGeometryInternal;
+  auto* copy = Make<rig::FeatureRecorder<G, IConstructionFeatureInternal>>("host mirror copy",
+                                                                           DIID_MirrorCopyGeometry, factory_.Get());
+  std::vector<rig::SlotRow> rows = PatternCommonRows(
+      rig::CommonFeatureRows<G>(), true,
+      {"ProcessWithTarget", "GetStyle", "GetFeatureEntryTwentyFive"});
+  for (rig::SlotRow& row : rig::ConstructionRows()) {
+    const std::string member = row.member;
+    if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
+  }
+  rows.push_back({"GetEntities", {Slot<G>(6, {"ptr"})}});
+  rows.push_back({"get_MirrorPlane", {Slot<G>(8, {"out"})}});
+  rows.push_back({"put_MirrorPlane", {Slot<G>(9, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(copy, {DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto, rows,
+                              {"get_SuppressVariable", "SetEntities"}});
+}
+
+TEST_F(PatternTables, Collections) {
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IPatternsInternal>>>("host patterns", DIID_Patterns,
+                                                                             factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_Patterns, IID_IPatternsAuto, rig::CommonCollectionRows<IPatternsInternal>(),
+                                {"Add", "AddByCurve"}});
+  }
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IPatternPartsInternal>>>("host pattern parts",
+                                                                                 DIID_PatternParts, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_PatternParts, IID_IPatternPartsAuto,
+                                rig::CommonCollectionRows<IPatternPartsInternal>(), {"Add", "AddByCurve"}});
+  }
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IPatternCopyGeometriesInternal>>>(
+        "host pattern copies", DIID_PatternCopyGeometries, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_PatternCopyGeometries, IID_IPatternCopyGeometriesAuto,
+                                rig::CommonCollectionRows<IPatternCopyGeometriesInternal>(), {"Add", "AddByCurve"}});
+  }
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IMirrorCopyGeometriesInternal>>>(
+        "host mirror copies", DIID_MirrorCopyGeometries, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_MirrorCopyGeometries, IID_IMirrorCopyGeometriesAuto,
+                                rig::CommonCollectionRows<IMirrorCopyGeometriesInternal>(), {"Add"}});
+  }
+}
+
+}  // namespace
