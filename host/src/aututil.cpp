@@ -234,6 +234,13 @@ HRESULT DoubleFromVariant(VARIANT value, double* result) {
   *result = converted.dblVal;
   return S_OK;
 }
+HRESULT BooleanFromVariant(VARIANT value, LONG* result) {
+  if (!result) return E_POINTER;
+  VARIANT converted;
+  RETURN_IF_FAILED(ConvertVariant(value, VT_BOOL, &converted));
+  *result = converted.boolVal != VARIANT_FALSE ? 1 : 0;
+  return S_OK;
+}
 HRESULT DispatchArrayInVariant(LONG count, IDispatch* const* objects, VARIANT* out) {
   if (!out) return E_POINTER;
   VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
@@ -306,6 +313,7 @@ ZQ_STANDIN(AutomationUtility, 103, IntegerFromVariant);
 ZQ_STANDIN(AutomationUtility, 104, IntegerFromVariant);
 ZQ_STANDIN(AutomationUtility, 107, DoubleFromVariant);
 ZQ_STANDIN(AutomationUtility, 113, DispatchArrayInVariant);
+ZQ_STANDIN(AutomationUtility, 191, BooleanFromVariant);
 
 }  // namespace aututil
 }  // namespace host

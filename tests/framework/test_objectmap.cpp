@@ -16,6 +16,7 @@
 #include "idl/refgeometry.h"
 #include "idl/ribs.h"
 #include "idl/sketches.h"
+#include "idl/vents.h"
 #include "rig.h"
 
 namespace {
@@ -101,6 +102,10 @@ const Built kBuilt[] = {
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
+    {241, &DIID_Vent, &IID_IVentAuto, "CDVent"},
+    {242, &DIID_Vents, &IID_IVentsAuto, "CDVents"},
+    {243, &DIID_MountingBoss, &IID_IMountingBossAuto, "CDMountingBoss"},
+    {244, &DIID_MountingBossCollection, &IID_IMountingBossCollectionAuto, "CDMountingBossCollection"},
     {245, &DIID_MountingBoss2dCollection, &IID_IMountingBoss2dCollectionAuto, "CDMountingBoss2dCollection"},
     {246, &DIID_MountingBoss2d, &IID_IMountingBoss2dAuto, "CDMountingBoss2d"},
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},

@@ -96,5 +96,10 @@ ZQ_HOST_SERVICE(PutDispatchArrayInVariant, AutomationUtility, 113, HRESULT,
 // into a VARIANT output (value, output). Also called the long-to-VARIANT
 // conversion.
 ZQ_HOST_SERVICE(PutLongInVariant, AutomationUtility, 190, HRESULT, (LONG value, VARIANT* out), (value, out), E_NOTIMPL)
+// 191 (the stand-in's number): a VARIANT as a truth value, 1 or 0 (VARIANT by
+// value, address of the value). Also called the VARIANT-to-Boolean
+// conversion.
+ZQ_HOST_SERVICE(GetBooleanFromVariant, AutomationUtility, 191, HRESULT, (VARIANT value, LONG* result),
+                (value, result), E_NOTIMPL)
 
 }  // namespace host
