@@ -22,23 +22,27 @@ struct HostTruth {
   constexpr LONG Write(VARIANT_BOOL value) const { return value == VARIANT_TRUE ? onTrue : onFalse; }
 };
 
-// The block: helpers over Class::Internal for the class's own members, and
-// the preset of its long readers (Class::kValuePreset).
+// The block: helpers over the class's own interface (the one its members'
+// host slots belong to) and the preset of its long readers
+// (Class::kValuePreset).
 template <class Class, class Base>
 class ValuePairs : public Base {
  protected:
-  using Own = typename Class::Internal;
-
   // The class's own interface; any failure to get it is E_FAIL.
-  HRESULT OwnInterface(ComPtr<Own>* own) const { return FAILED(this->QueryInternal(own)) ? E_FAIL : S_OK; }
+  template <class Own>
+  HRESULT OwnInterface(ComPtr<Own>* own) const {
+    return FAILED(this->QueryInternal(own)) ? E_FAIL : S_OK;
+  }
 
   // The caller's output straight to the host's reader.
+  template <class Own>
   HRESULT ReadDouble(HRESULT (STDMETHODCALLTYPE Own::*reader)(DOUBLE*), DOUBLE* out) const {
     if (!out) return E_INVALIDARG;
     ComPtr<Own> own;
     RETURN_IF_FAILED(OwnInterface(&own));
     return (own.Get()->*reader)(out);
   }
+  template <class Own>
   HRESULT ReadLong(HRESULT (STDMETHODCALLTYPE Own::*reader)(LONG*), LONG* out) const {
     if (!out) return E_INVALIDARG;
     LONG value = Class::kValuePreset;
@@ -46,6 +50,7 @@ class ValuePairs : public Base {
     if (SUCCEEDED(hr)) *out = value;
     return hr;
   }
+  template <class Own>
   HRESULT ReadTruth(HRESULT (STDMETHODCALLTYPE Own::*reader)(LONG*), const HostTruth& truth,
                     VARIANT_BOOL* out) const {
     if (!out) return E_INVALIDARG;
@@ -55,18 +60,20 @@ class ValuePairs : public Base {
     return hr;
   }
   // The value as it is, or translated, to the host's writer; its result.
-  template <class T>
+  template <class Own, class T>
   HRESULT Write(HRESULT (STDMETHODCALLTYPE Own::*writer)(T), T value) const {
     ComPtr<Own> own;
     RETURN_IF_FAILED(OwnInterface(&own));
     return (own.Get()->*writer)(value);
   }
+  template <class Own>
   HRESULT WriteTruth(HRESULT (STDMETHODCALLTYPE Own::*writer)(LONG), const HostTruth& truth,
                      VARIANT_BOOL value) const {
     return Write(writer, truth.Write(value));
   }
 
  private:
+  template <class Own>
   HRESULT ReadHost(HRESULT (STDMETHODCALLTYPE Own::*reader)(LONG*), LONG* value) const {
     ComPtr<Own> own;
     RETURN_IF_FAILED(OwnInterface(&own));

@@ -161,7 +161,8 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, ValueP
         IDispatch* object = static_cast<IDispatch*>(unpacked[i]);
         if (!object) return E_INVALIDARG;
         ComPtr<IUnknown> reference;
-        RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(object, reference.put()), reference.Get()));
+        const HRESULT converted = host::GetInternalObjectFromDispatch(object, reference.put());
+        RETURN_IF_FAILED(Delivered(converted, reference.Get()));
         RETURN_IF_FAILED(list.get()->Add(reference.Get()));
         reference.Detach();
       }

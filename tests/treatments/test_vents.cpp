@@ -1,6 +1,7 @@
 // Vents and their collection, end to end: the rows of the common feature and
 // collection members, the slot tables against PART.tlb, the vent's truth
 // values and lists, and the adders with the host's defaults of a new vent.
+#include <tuple>
 #include <vector>
 
 #include "collection_suite.h"
@@ -298,6 +299,19 @@ TEST_F(VentValues, ListWriters) {
 
 using VentsHost = rig::FakeHostObject<testing::StrictMock<Mock<IVentsInternal>>>;
 
+// One creation call as the host saw it: its numbers in order (positions 1,
+// 2, 4, 6-10, 12-18, 20-26) and its objects.
+struct VentCreation {
+  std::vector<double> numbers;
+  IUnknown* profile = nullptr;
+  IUnknown** first = nullptr;
+  IUnknown** second = nullptr;
+  IUnknown* keyPoint = nullptr;
+};
+using VentAddArgs = std::tuple<LONG, LONG, IUnknown**, LONG, IUnknown**, DOUBLE, DOUBLE, DOUBLE, DOUBLE, LONG,
+                               IUnknown**, DOUBLE, DOUBLE, DOUBLE, DOUBLE, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG,
+                               DOUBLE, LONG, LONG, LONG, DOUBLE, IUnknown**>;
+
 // What the defaults routine saw: which of its fourteen pointers were given.
 struct VentDefaultsSeen {
   int calls = 0;
@@ -316,6 +330,28 @@ class VentsAdd : public rig::FaceTest<VentsHost, IVentsAuto> {
     array.Attach(VentObjectArray({profile}));
     holder = array.Get();
     for (int i = 0; i < 18; ++i) options.push_back(rig::VarMissing());
+    // The host's creation call: recorded; it answers `creationResult` and,
+    // on success, the new vent unless `giveNothing`.
+    EXPECT_CALL(*vents, AddArgs(_)).Times(testing::AnyNumber()).WillRepeatedly([this](const VentAddArgs& a) {
+      VentCreation c;
+      c.numbers = {double(std::get<0>(a)),  double(std::get<1>(a)),  double(std::get<3>(a)),  std::get<5>(a),
+                   std::get<6>(a),          std::get<7>(a),          std::get<8>(a),          double(std::get<9>(a)),
+                   std::get<11>(a),         std::get<12>(a),         std::get<13>(a),         std::get<14>(a),
+                   double(std::get<15>(a)), double(std::get<16>(a)), std::get<17>(a),         double(std::get<19>(a)),
+                   double(std::get<20>(a)), std::get<21>(a),         double(std::get<22>(a)), double(std::get<23>(a)),
+                   double(std::get<24>(a)), std::get<25>(a)};
+      c.profile = std::get<2>(a)[0];
+      c.first = std::get<4>(a);
+      c.second = std::get<10>(a);
+      if (c.second) {
+        EXPECT_NE(nullptr, c.second[0]);
+      }
+      c.keyPoint = std::get<18>(a);
+      creations.push_back(c);
+      if (FAILED(creationResult)) return creationResult;
+      if (!giveNothing) GiveVent(std::get<26>(a));
+      return S_OK;
+    });
   }
   void TearDown() override {
     array.Reset();
@@ -382,6 +418,9 @@ class VentsAdd : public rig::FaceTest<VentsHost, IVentsAuto> {
   SafeArrayPtr array;
   SAFEARRAY* holder = nullptr;
   std::vector<VARIANT> options;
+  std::vector<VentCreation> creations;
+  HRESULT creationResult = S_OK;
+  bool giveNothing = false;
 };
 
 // Kind 13 with only V18 left out: the defaults routine gets one pointer, the
@@ -394,16 +433,6 @@ TEST_F(VentsAdd, OnlyTheLastValueComesFromTheDefaults) {
   host::ScopedOrdinal<Module::PartModelling, 37190> defaults(Defaults(&seen));
   SupplyAll();
   options[17] = rig::VarMissing();
-  EXPECT_CALL(*vents, Add(0, 1, _, 0, nullptr, 3.0, 4.0, 5.0, 6.0, 0, nullptr, 9.0, 10.0, 11.0, 12.0, 13, 21, 2.5,
-                          nullptr, 1, 26, 14.0, 15, 16, 44, 79.0, _))
-      .Times(2)
-      .WillRepeatedly([this](LONG, LONG, IUnknown** profiles, LONG, IUnknown**, DOUBLE, DOUBLE, DOUBLE, DOUBLE, LONG,
-                             IUnknown**, DOUBLE, DOUBLE, DOUBLE, DOUBLE, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG,
-                             DOUBLE, LONG, LONG, LONG, DOUBLE, IUnknown** out) {
-        EXPECT_EQ(profileHost->AsUnknown(), profiles[0]);
-        GiveVent(out);
-        return S_OK;
-      });
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, AddThirteen(&out));
   EXPECT_EQ(static_cast<IDispatch*>(created), out);
@@ -418,6 +447,15 @@ TEST_F(VentsAdd, OnlyTheLastValueComesFromTheDefaults) {
   late.result.Clear();
   EXPECT_EQ(2, seen.calls);
   EXPECT_EQ(ninth, seen.given);
+  const std::vector<double> numbers{0, 1, 0, 3, 4, 5, 6, 0, 9, 10, 11, 12, 13, 21, 2.5, 1, 26, 14, 15, 16, 44, 79};
+  ASSERT_EQ(2u, creations.size());
+  for (const VentCreation& c : creations) {
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(profileHost->AsUnknown(), c.profile);
+    EXPECT_EQ(nullptr, c.first);
+    EXPECT_EQ(nullptr, c.second);
+    EXPECT_EQ(nullptr, c.keyPoint);
+  }
   EXPECT_EQ(1, created->RefCount());
   EXPECT_TRUE(Reports().empty());
 }
@@ -429,21 +467,23 @@ TEST_F(VentsAdd, DefaultsFillWhatIsLeftOut) {
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(VentBehind({profile}, {profileHost}));
   VentDefaultsSeen seen;
   host::ScopedOrdinal<Module::PartModelling, 37190> defaults(Defaults(&seen));
-  EXPECT_CALL(*vents, Add(0, 1, _, 0, nullptr, 71.0, 72.0, 73.0, 74.0, 0, nullptr, 75.0, 76.0, 77.0, 78.0, 13, 21,
-                          2.5, nullptr, 1, 26, 80.0, 83, 84, 26, 79.0, _))
-      .WillOnce(testing::WithArg<26>([this](IUnknown** out) {
-        GiveVent(out);
-        return S_OK;
-      }));
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, AddThirteen(&out));
   out->Release();
+  out = nullptr;
   EXPECT_EQ(std::vector<bool>(14, true), seen.given);
+  ASSERT_EQ(1u, creations.size());
+  EXPECT_EQ((std::vector<double>{0, 1, 0, 71, 72, 73, 74, 0, 75, 76, 77, 78, 13, 21, 2.5, 1, 26, 80, 83, 84, 26, 79}),
+            creations[0].numbers);
 
   SupplyAll();
-  EXPECT_CALL(*vents, Add(0, 1, _, 0, nullptr, 3.0, 4.0, 5.0, 6.0, 0, nullptr, 9.0, 10.0, 11.0, 12.0, 13, 21, 2.5,
-                          nullptr, 1, 26, 14.0, 15, 16, 44, 18.0, _))
-      .WillOnce(Return(E_ABORT));
+  creationResult = E_ABORT;
+  EXPECT_EQ(E_FAIL, AddThirteen(&out));
+  ASSERT_EQ(2u, creations.size());
+  EXPECT_EQ((std::vector<double>{0, 1, 0, 3, 4, 5, 6, 0, 9, 10, 11, 12, 13, 21, 2.5, 1, 26, 14, 15, 16, 44, 18}),
+            creations[1].numbers);
+  creationResult = S_OK;
+  giveNothing = true;
   EXPECT_EQ(E_FAIL, AddThirteen(&out));
   EXPECT_EQ(1, seen.calls);
   EXPECT_EQ(nullptr, out);
@@ -492,21 +532,17 @@ TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
     EXPECT_EQ(nullptr, out);
     host::ClearErrorJournal();
   }
+  EXPECT_TRUE(creations.empty());
   // A count with its list: the host's objects, one reference each.
   SupplyAll();
   options[6] = rig::VarI4(1);
   options[7] = list;
-  EXPECT_CALL(*vents, Add(0, 1, _, 0, nullptr, _, _, _, _, 1, _, _, _, _, _, 13, _, _, _, _, _, _, _, _, _, _, _))
-      .WillOnce([this](LONG, LONG, IUnknown**, LONG, IUnknown**, DOUBLE, DOUBLE, DOUBLE, DOUBLE, LONG,
-                       IUnknown** second, DOUBLE, DOUBLE, DOUBLE, DOUBLE, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG,
-                       DOUBLE, LONG, LONG, LONG, DOUBLE, IUnknown** out) {
-        EXPECT_NE(nullptr, second[0]);
-        GiveVent(out);
-        return S_OK;
-      });
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, AddThirteen(&out));
   out->Release();
+  ASSERT_EQ(1u, creations.size());
+  EXPECT_EQ(1, creations[0].numbers[7]);
+  EXPECT_NE(nullptr, creations[0].second);
 }
 
 // The key-point adder: a null key point is E_INVALIDARG with no host call,
@@ -514,6 +550,7 @@ TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
 // reference goes with kind 72, 2 and 0.0, and the key-point long.
 TEST_F(VentsAdd, KeyPoint) {
   SupplyAll();
+  host::ClearOrdinalJournal();
   IDispatch* out = nullptr;
   EXPECT_EQ(E_INVALIDARG, AddKeyPoint(nullptr, &out));
   VARIANT profiles;
@@ -539,22 +576,21 @@ TEST_F(VentsAdd, KeyPoint) {
   ComPtr<IDispatch> keyPoint;
   ASSERT_EQ(S_OK, selection->QueryInterface(IID_IDispatch, keyPoint.put_void()));
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(VentBehind({profile}, {profileHost}));
-  EXPECT_CALL(*vents, Add(0, 1, _, 0, nullptr, 3.0, 4.0, 5.0, 6.0, 0, nullptr, 9.0, 10.0, 11.0, 12.0, 72, 2, 0.0,
-                          entity->Identity(), 9, 26, 14.0, 15, 16, 44, 18.0, _))
-      .WillOnce(testing::WithArg<26>([this](IUnknown** created) {
-        GiveVent(created);
-        return S_OK;
-      }));
   ASSERT_EQ(S_OK, AddKeyPoint(keyPoint.Get(), &out));
-  EXPECT_EQ(static_cast<IDispatch*>(this->created), out);
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
   out->Release();
   keyPoint = nullptr;
+  ASSERT_EQ(1u, creations.size());
+  EXPECT_EQ((std::vector<double>{0, 1, 0, 3, 4, 5, 6, 0, 9, 10, 11, 12, 72, 2, 0, 9, 26, 14, 15, 16, 44, 18}),
+            creations[0].numbers);
+  EXPECT_EQ(entity->Identity(), creations[0].keyPoint);
 }
 
 // A profile count of 0 is refused before the internal interface is asked
 // for; a null profiles array is E_FAIL at the profile proxy.
 TEST_F(VentsAdd, ProfileArguments) {
   SupplyAll();
+  host::ClearOrdinalJournal();
   IDispatch* out = nullptr;
   const std::vector<VARIANT>& o = options;
   vents->Refuse(IID_IVentsInternal);
