@@ -14,6 +14,7 @@
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
+#include "host/partmoniker.h"
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/vents.h"
@@ -292,6 +293,52 @@ TEST_F(VentValues, ListWriters) {
     return S_OK;
   });
   EXPECT_EQ(S_OK, early_->SetProfileList(0, &holder));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A moniker of the stand-in over one entity, as a proxy hands it out.
+ACTION_P(VentGiveMoniker, entity) { return host::CreateEntityMoniker(entity, 1, nullptr, arg0, 0, 1); }
+
+using VentProxyFake = rig::HostFake<Mock<IMultiProxy>, Mock<IReferenceProxy>>;
+using VentBindingFake = rig::HostFake<Mock<IReferenceBinding>>;
+
+// Three profiles reach the host as one reference: the multi-proxy made over
+// their three entities, the only element of the host's list; early- and
+// late-bound.
+TEST_F(VentValues, ThreeProfilesMakeOneMultiProxy) {
+  auto* binding = Make<VentBindingFake>("context");
+  auto* made = Make<rig::FakeUnknown>("multi-proxy");
+  std::vector<rig::FakeDispatch*> clients;
+  std::vector<rig::FakeObject*> proxies;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(Make<rig::FakeDispatch>("profile"));
+    auto* proxy = Make<VentProxyFake>("profile's proxy");
+    ON_CALL(*proxy, GetContext(_, 0)).WillByDefault(rig::GiveObjectAt<0>(binding));
+    ON_CALL(*proxy, GetMoniker(_, 0)).WillByDefault(VentGiveMoniker(400 + i));
+    proxies.push_back(proxy);
+  }
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(VentBehind(clients, proxies));
+  EXPECT_CALL(*binding, MakeProxy(3, _, _, 0, 0, nullptr, nullptr, 0, 0, 0, 0))
+      .Times(2)
+      .WillRepeatedly([&](LONG, ResolvedMoniker second, IUnknown** o, auto...) {
+        EXPECT_EQ((std::vector<KernelTag>{400, 401, 402}), host::ResolvedEntities(second));
+        made->AddRef();
+        *o = made;
+        return S_OK;
+      });
+  EXPECT_CALL(*vent, SetProfileList(_)).Times(2).WillRepeatedly([&](JUnknownList* list) {
+    EXPECT_EQ(1, list->GetSize());
+    EXPECT_EQ(made->AsUnknown(), (*list)[0]);
+    return S_OK;
+  });
+  SafeArrayPtr array(VentObjectArray({clients[0], clients[1], clients[2]}));
+  SAFEARRAY* holder = array.Get();
+  EXPECT_EQ(S_OK, early_->SetProfileList(3, &holder));
+  VARIANT objects;
+  objects.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  objects.pparray = &holder;
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetProfileList", DISPATCH_METHOD, {rig::VarI4(3), objects}).hr);
+  EXPECT_EQ(1, made->RefCount());
   EXPECT_TRUE(Reports().empty());
 }
 
