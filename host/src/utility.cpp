@@ -99,6 +99,19 @@ HRESULT JCoCreateInstance(REFCLSID clsid, IUnknown* pOuter, DWORD context, REFII
                                                                                    flag);
 }
 
+HRESULT GetDefaultUnits(LONG unitType, LONG* unit) {
+  return host::CallOrdinal<host::Module::GeneralUtility, host::kGetDefaultUnits>(unitType, unit);
+}
+
+HRESULT ConvertUnitToUnit(LONG unitType, double value, LONG fromUnit, LONG toUnit, double* result) {
+  return host::CallOrdinal<host::Module::GeneralUtility, host::kConvertUnitToUnit>(unitType, value, fromUnit, toUnit,
+                                                                                   result);
+}
+
+HRESULT ConvertUnitToDbu(LONG unitType, double value, double* result) {
+  return host::CallOrdinal<host::Module::GeneralUtility, host::kConvertUnitToDbu>(unitType, value, result);
+}
+
 HRESULT HMakePersistent(IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID persistId) {
   return host::CallOrdinal<host::Module::GeneralUtility, host::kHMakePersistent>(owner, object, reserved1, reserved2,
                                                                                  persistId);

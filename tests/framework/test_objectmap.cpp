@@ -19,6 +19,7 @@
 #include "idl/rounds.h"
 #include "idl/sketches.h"
 #include "idl/swept.h"
+#include "idl/vents.h"
 #include "rig.h"
 
 namespace {
@@ -126,6 +127,10 @@ const Built kBuilt[] = {
     {238, &DIID_PatternCopyGeometries, &IID_IPatternCopyGeometriesAuto, "CDPatternCopyGeometries"},
     {239, &DIID_PatternPart, &IID_IPatternPartAuto, "CDPatternPart"},
     {240, &DIID_PatternParts, &IID_IPatternPartsAuto, "CDPatternParts"},
+    {241, &DIID_Vent, &IID_IVentAuto, "CDVent"},
+    {242, &DIID_Vents, &IID_IVentsAuto, "CDVents"},
+    {243, &DIID_MountingBoss, &IID_IMountingBossAuto, "CDMountingBoss"},
+    {244, &DIID_MountingBossCollection, &IID_IMountingBossCollectionAuto, "CDMountingBossCollection"},
     {245, &DIID_MountingBoss2dCollection, &IID_IMountingBoss2dCollectionAuto, "CDMountingBoss2dCollection"},
     {246, &DIID_MountingBoss2d, &IID_IMountingBoss2dAuto, "CDMountingBoss2d"},
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},

@@ -130,6 +130,17 @@ ZQ_HOST_SERVICE(GetShowCurvatureCombs, PartModelling, 37161, HRESULT, (IUnknown 
 ZQ_HOST_SERVICE(GetAdjustableDefinition, PartModelling, 37178, HRESULT,
                 (IUnknown * document, REFIID riid, void** definition, LONG create),
                 (document, riid, definition, create), E_NOTIMPL)
+// 37190 (the stand-in's number): the defaults of a new vent. Fourteen
+// pointers, then 0: eight doubles (the values after each element list), two
+// doubles, two one-byte truth values and two longs; a null pointer is a value
+// the caller has, any other addresses a local the routine fills.
+ZQ_HOST_SERVICE(GetNewVentDefaults, PartModelling, 37190, HRESULT,
+                (double* value3, double* value4, double* value5, double* value6, double* value9, double* value10,
+                 double* value11, double* value12, double* value18, double* value14, BYTE* flag17, BYTE* flag13,
+                 LONG* value15, LONG* value16, LONG reserved),
+                (value3, value4, value5, value6, value9, value10, value11, value12, value18, value14, flag17, flag13,
+                 value15, value16, reserved),
+                E_NOTIMPL)
 
 // The stand-in's ledger: the brackets open now (in the order opened), and how
 // many arrays GetObjectsFromSafeArray handed out that are not freed yet.

@@ -63,6 +63,15 @@ HOST_API HRESULT JCoCreateInstance(REFCLSID clsid, IUnknown* pOuter, DWORD conte
 // Makes an object persistent in the document of its owner (owner, object,
 // two reserved pointers, persistence identifier).
 HOST_API HRESULT HMakePersistent(IUnknown* owner, IUnknown* object, void* reserved1, void* reserved2, REFGUID persistId);
+// The document's default unit of a unit type (unit type, address of the unit
+// code).
+HOST_API HRESULT GetDefaultUnits(LONG unitType, LONG* unit);
+// A value of a unit type converted from one unit code into another (unit
+// type, value, from, to, address of the result).
+HOST_API HRESULT ConvertUnitToUnit(LONG unitType, double value, LONG fromUnit, LONG toUnit, double* result);
+// A value of a unit type converted from the document's default unit of that
+// type into database units (unit type, value, address of the result).
+HOST_API HRESULT ConvertUnitToDbu(LONG unitType, double value, double* result);
 // The file name of the host's command-utility module (its assembly exports).
 inline constexpr OLECHAR kCommandUtilityModule[] = u"libjcmdutil.so";
 // Loads a host module by its file name (name, 0); null when it cannot.
@@ -79,6 +88,9 @@ enum GeneralUtilityExport : int {
   kJLoadLibrary,
   kJFreeLibrary,
   kGetProcAddress,
+  kGetDefaultUnits,
+  kConvertUnitToUnit,
+  kConvertUnitToDbu,
 };
 ZQ_HOST_ORDINAL(GeneralUtility, kJCoCreateInstance, HRESULT, (REFCLSID, IUnknown*, DWORD, REFIID, void**, LONG),
                 REGDB_E_CLASSNOTREG);
@@ -86,4 +98,7 @@ ZQ_HOST_ORDINAL(GeneralUtility, kHMakePersistent, HRESULT, (IUnknown*, IUnknown*
 ZQ_HOST_ORDINAL(GeneralUtility, kJLoadLibrary, HMODULE, (const OLECHAR*, LONG), nullptr);
 ZQ_HOST_ORDINAL(GeneralUtility, kJFreeLibrary, void, (HMODULE), );
 ZQ_HOST_ORDINAL(GeneralUtility, kGetProcAddress, void*, (HMODULE, const char*), nullptr);
+ZQ_HOST_ORDINAL(GeneralUtility, kGetDefaultUnits, HRESULT, (LONG, LONG*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(GeneralUtility, kConvertUnitToUnit, HRESULT, (LONG, double, LONG, LONG, double*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(GeneralUtility, kConvertUnitToDbu, HRESULT, (LONG, double, double*), E_NOTIMPL);
 }  // namespace host
