@@ -11,6 +11,7 @@
 #include "common_slots.h"
 #include "fakes/documents.h"
 #include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
 #include "fakes/vents.h"
 #include "fakes/vents_rec.h"
 #include "feature_suite.h"
