@@ -10,7 +10,7 @@
 #include "internal/patterns.h"
 #include "patterns/PatternShared.h"
 
-class CDMirrorCopyGeometry : public AutomationObject<CDMirrorCopyGeometry, IMirrorCopyGeometryAuto, FeatureMembers,
+class CDMirrorCopyGeometry : public AutomationObject<CDMirrorCopyGeometry, IMirrorCopyGeometryAuto, FeatureMembers, CopiedEntityMembers,
                                                      ConstructionMembers> {
  public:
   using Internal = IMirrorCopyGeometryInternal;
@@ -20,22 +20,6 @@ class CDMirrorCopyGeometry : public AutomationObject<CDMirrorCopyGeometry, IMirr
                                            .rename = Renaming::PartServices,
                                            .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0}};
 
-  STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) override {
-    if (!pCount || !ppEntities) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
-    ComPtr<IMirrorCopyGeometryInternal> item;
-    RETURN_IF_FAILED(QueryInternal(&item));
-    return patterns::GetEntitiesOf(item.Get(), pCount, ppEntities);
-  }
-  STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
-    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    ComPtr<IMirrorCopyGeometryInternal> item;
-    RETURN_IF_FAILED(QueryInternal(&item));
-    return patterns::SetEntitiesOf(outer, item.Get(), count, *ppEntities);
-  }
   // No plane from the host is Nothing.
   STDMETHODIMP get_MirrorPlane(IDispatch** ppPlane) override {
     if (!ppPlane) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));

@@ -14,7 +14,7 @@
 #include "patterns/PatternShared.h"
 
 class CDPatternCopyGeometry
-    : public AutomationObject<CDPatternCopyGeometry, IPatternCopyGeometryAuto, FeatureMembers, ConstructionMembers,
+    : public AutomationObject<CDPatternCopyGeometry, IPatternCopyGeometryAuto, FeatureMembers, ConstructionMembers, CopiedEntityMembers,
                               PatternParameterMembers, PatternBlockMembers> {
  public:
   using Internal = IPatternCopyGeometryInternal;
@@ -26,22 +26,6 @@ class CDPatternCopyGeometry
   // The pattern block's value is asked for alone.
   static constexpr bool kFirstPatternValueOnly = true;
 
-  STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) override {
-    if (!pCount || !ppEntities) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
-    ComPtr<IPatternCopyGeometryInternal> item;
-    RETURN_IF_FAILED(QueryInternal(&item));
-    return patterns::GetEntitiesOf(item.Get(), pCount, ppEntities);
-  }
-  STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
-    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    ComPtr<IPatternCopyGeometryInternal> item;
-    RETURN_IF_FAILED(QueryInternal(&item));
-    return patterns::SetEntitiesOf(outer, item.Get(), count, *ppEntities);
-  }
   STDMETHODIMP get_Profile(IDispatch** ppProfile) override {
     return GetDispatch(&IPatternCopyGeometryInternal::GetProfile, ppProfile, ZQ_ON_SUCCESS(kUnstatedLine));
   }

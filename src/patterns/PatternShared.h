@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/Aggregate.h"
+#include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "framework/ObjectConversion.h"
 #include "framework/ReferenceProxies.h"
@@ -117,6 +118,31 @@ HRESULT SetEntitiesOf(IUnknown* outer, I* item, LONG count, SAFEARRAY* entities)
 }
 
 }  // namespace patterns
+
+// The copied entities of a copy of geometry (pattern or mirror), over the
+// class's own interface: read as the client's count and array of references;
+// replaced, after the count and array are checked, inside the
+// reference-setting sequence.
+template <class Class, class Base>
+class CopiedEntityMembers : public Base {
+ public:
+  STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) {
+    if (!pCount || !ppEntities) return ReportFailure(E_INVALIDARG, this->Self().Site("GetEntities", kUnstatedLine));
+    ComPtr<typename Class::Internal> item;
+    RETURN_IF_FAILED(this->Self().QueryInternal(&item));
+    return patterns::GetEntitiesOf(item.Get(), pCount, ppEntities);
+  }
+  STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) {
+    const ReportSite site = this->Self().Site("SetEntities", kUnstatedLine);
+    if (count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
+    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
+    ComPtr<typename Class::Internal> item;
+    RETURN_IF_FAILED(this->Self().QueryInternal(&item));
+    return patterns::SetEntitiesOf(outer, item.Get(), count, *ppEntities);
+  }
+};
 
 // The pattern block's members of a pattern-like item: the pattern plane
 // (slots 4 and 9 of IPatternFeatureInternal; the plane handed out straight
