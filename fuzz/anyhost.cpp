@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "fakes/all_any.h"
@@ -97,6 +99,7 @@ bool Session::Spend() { return ++calls_ <= kBudget; }
 Object::Object(Session& session, const IID* faceIID)
     : session_(session), faceIID_(faceIID), facePicked_(faceIID != nullptr) {
   session_.Born();
+  if (session_.Tracing()) std::fprintf(stderr, "  host %p made\n", static_cast<void*>(this));
 }
 
 Object::~Object() {
@@ -107,6 +110,7 @@ Object::~Object() {
   facets_.clear();
   for (SAFEARRAY* held : held_) SafeArrayDestroy(held);
   session_.Died();
+  if (session_.Tracing()) std::fprintf(stderr, "  host %p gone\n", static_cast<void*>(this));
 }
 
 STDMETHODIMP_(ULONG) Object::Release() {
@@ -180,12 +184,16 @@ HRESULT Object::Reserved(const char* itf, int slot) {
 
 LONG Object::Number() { return Pick(kLongs, session_.Byte()); }
 
-HRESULT Object::Answer(const char*, int, const char*, std::initializer_list<Arg> args) {
-  if (!session_.Spend() || session_.Exhausted()) return E_FAIL;
-  const std::uint8_t b = session_.Byte();
-  const HRESULT hr = b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
-  if (FAILED(hr)) return hr;  // outputs as they were
-  WriteOutputs(args);
+HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initializer_list<Arg> args) {
+  HRESULT hr = E_FAIL;
+  if (session_.Spend() && !session_.Exhausted()) {
+    const std::uint8_t b = session_.Byte();
+    hr = b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
+    if (SUCCEEDED(hr)) WriteOutputs(args);  // on failure the outputs stay as they were
+  }
+  if (session_.Tracing())
+    std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X\n", static_cast<void*>(this), itf, slot, member,
+                 static_cast<unsigned>(hr));
   return hr;
 }
 

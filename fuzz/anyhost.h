@@ -97,8 +97,11 @@ inline Arg In(const GUID& iid) { return {Kind::kIid, const_cast<GUID*>(&iid)}; }
 
 inline Arg Out(IUnknown** p) { return {Kind::kObject, p, false, &IID_IUnknown}; }
 inline Arg Out(IDispatch** p) { return {Kind::kObject, p, false, &IID_IDispatch}; }
+// An interface: a complete type derived from IUnknown (not an opaque handle).
 template <class I>
-  requires std::is_base_of_v<IUnknown, I>
+concept Interface = requires { sizeof(I); } && std::is_base_of_v<IUnknown, I>;
+
+template <Interface I>
 Arg Out(I** p) {
   if constexpr (requires { InterfaceIdOf<I>::value; }) {
     return {Kind::kObject, p, false, &InterfaceIdOf<I>::value};
@@ -165,6 +168,10 @@ class Session {
   }
   const std::string& Failure() const { return failure_; }
 
+  // With ZQ_FUZZ_TRACE set, every host call is printed (for reading a finding).
+  bool Tracing() const { return tracing_; }
+  void SetTracing(bool on) { tracing_ = on; }
+
   static constexpr int kBudget = 400;     // host calls and queries per run
   static constexpr int kMaxObjects = 48;  // objects the host hands out per run
 
@@ -177,6 +184,7 @@ class Session {
   int live_ = 0;
   int made_ = 0;
   std::string failure_;
+  bool tracing_ = false;
 };
 
 // ---------------------------------------------------------------- the object

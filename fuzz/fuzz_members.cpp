@@ -7,7 +7,10 @@
 // libZiqlon.so and PART.tlb must sit beside the program.
 //
 // At exit it prints one coverage line (classes and members reached); with
-// ZQ_FUZZ_UNREACHED=<file> it also writes the members not reached.
+// ZQ_FUZZ_UNREACHED=<file> it also writes the members not reached. With
+// ZQ_FUZZ_TRACE set it prints the call and every host call;
+// ZQ_FUZZ_KEEP_GOING reports a broken rule without stopping (the sanitizers
+// still stop at theirs).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!harness.Run(data, size)) {
     std::fprintf(stderr, "fuzz_members: %s\n", harness.Failure().c_str());
-    std::abort();
+    static const bool keepGoing = std::getenv("ZQ_FUZZ_KEEP_GOING") != nullptr;  // a survey of many inputs
+    if (!keepGoing) std::abort();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "anyhost.h"
@@ -132,8 +133,8 @@ bool IsDispatchError(HRESULT hr) {
 
 VARTYPE VarTypeOf(const TYPEDESC& t) {
   switch (t.vt) {
-    case VT_PTR: return t.lptdesc ? static_cast<VARTYPE>(VT_BYREF | VarTypeOf(*t.lptdesc)) : VT_EMPTY;
-    case VT_SAFEARRAY: return t.lptdesc ? static_cast<VARTYPE>(VT_ARRAY | VarTypeOf(*t.lptdesc)) : VT_EMPTY;
+    case VT_PTR: return t.lptdesc ? static_cast<VARTYPE>(VT_BYREF | VarTypeOf(*t.lptdesc)) : static_cast<VARTYPE>(VT_EMPTY);
+    case VT_SAFEARRAY: return t.lptdesc ? static_cast<VARTYPE>(VT_ARRAY | VarTypeOf(*t.lptdesc)) : static_cast<VARTYPE>(VT_EMPTY);
     case VT_USERDEFINED: return VT_I4;
     case VT_HRESULT: return VT_ERROR;
     default: return t.vt;
@@ -416,6 +417,7 @@ MembersHarness::MembersHarness() {
 
   anyhost::Session& session = anyhost::Session::Get();
   session.Setup(factory_.Get(), {});
+  const bool tracing = std::getenv("ZQ_FUZZ_TRACE") != nullptr;
   session.Begin(nullptr, 0);
   std::vector<IID> served;
   for (const Row& row : kRows) {
@@ -459,6 +461,7 @@ MembersHarness::MembersHarness() {
     host->Release();
   }
   session.Setup(factory_.Get(), served);
+  session.SetTracing(tracing);
 
   // Each position of the object map picks the served class at or after it.
   rowOfPosition_.assign(std::size(kRows), -1);
@@ -538,13 +541,20 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
     for (unsigned natural = 0; natural < count; ++natural) {  // in declaration order
       const unsigned i = count - 1 - natural;                 // rgvarg holds them reversed
       const bool has = natural < declared;
-      decoder.Argument(has ? m.params[natural].vt : VT_EMPTY, has ? m.params[natural].flags : 0, &call.args[i],
+      decoder.Argument(has ? m.params[natural].vt : static_cast<VARTYPE>(VT_EMPTY), has ? m.params[natural].flags : 0, &call.args[i],
                        &call.storage[i], &call.byref[i], &call.locked[i]);
     }
     DISPID named = DISPID_PROPERTYPUT;
     const bool put = (call.flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
     DISPPARAMS dp{count ? call.args : nullptr, put && count ? &named : nullptr, count, put && count ? 1u : 0u};
 
+    if (session.Tracing()) {
+      std::fprintf(stderr, "%s.%s (id %d) flags %u, %u arguments:", c.name.c_str(), m.name.c_str(),
+                   static_cast<int>(m.id), call.flags, count);
+      for (unsigned natural = 0; natural < count; ++natural)
+        std::fprintf(stderr, " 0x%X", call.args[count - 1 - natural].vt);
+      std::fprintf(stderr, "\n");
+    }
     session.Begin(in.Rest(), in.Left());
     VARIANT result;
     std::memset(&result, 0, sizeof result);
@@ -553,6 +563,9 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
     hr = self->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &dp, call.wantResult ? &result : nullptr,
                       call.wantExcep ? &excep : nullptr, call.wantArgErr ? &argErr : nullptr);
     thrown = g_thrown - thrownBefore;
+    if (session.Tracing())
+      std::fprintf(stderr, "answered 0x%08X (exception scode 0x%08X)\n", static_cast<unsigned>(hr),
+                   static_cast<unsigned>(excep.scode));
     VariantClear(&result);
   }
   SysFreeString(excep.bstrSource);
