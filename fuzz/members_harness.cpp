@@ -555,6 +555,8 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
         std::fprintf(stderr, " 0x%X", call.args[count - 1 - natural].vt);
       std::fprintf(stderr, "\n");
     }
+    VARIANT before[Call::kMaxArgs];
+    std::memcpy(before, call.args, sizeof before);
     session.Begin(in.Rest(), in.Left());
     VARIANT result;
     std::memset(&result, 0, sizeof result);
@@ -563,6 +565,9 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
     hr = self->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &dp, call.wantResult ? &result : nullptr,
                       call.wantExcep ? &excep : nullptr, call.wantArgErr ? &argErr : nullptr);
     thrown = g_thrown - thrownBefore;
+    // The caller's arguments are the caller's: by value or by reference, the
+    // VARIANTs themselves come back as they were.
+    if (std::memcmp(before, call.args, sizeof before) != 0) session.Fail("the caller's arguments were changed");
     if (session.Tracing())
       std::fprintf(stderr, "answered 0x%08X (exception scode 0x%08X)\n", static_cast<unsigned>(hr),
                    static_cast<unsigned>(excep.scode));

@@ -8,10 +8,11 @@
 // another, each a selector and its value; the host's script is read from the
 // other end of the input, backwards (anyhost::Session).
 //
-// After the call everything is released; a run fails when an object of the
-// run outlived it, the host's ledgers (open persist edits, object arrays,
-// monikers) grew, an exception was thrown below the member, or the universal
-// host saw a rule broken (a reserved slot called). The sanitizers catch the
+// After the call everything is released; a run fails when the caller's
+// argument VARIANTs were changed, an object of the run outlived the call, the
+// host's ledgers (open persist edits, object arrays, monikers) grew, an
+// exception was thrown below the member, or the universal host saw a rule
+// broken (a reserved slot called). The sanitizers catch the
 // rest: crashes, reads past a buffer, leaked memory.
 #pragma once
 
