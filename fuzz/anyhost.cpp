@@ -143,8 +143,11 @@ STDMETHODIMP Object::QueryInterface(REFIID riid, void** ppv) {
   }
   for (const FacetEntry& entry : Facets()) {
     if (!IsEqualIID(riid, *entry.iid)) continue;
-    // Now and then the host does not offer the interface.
-    if (!session_.Exhausted() && session_.Byte() % 16 == 15) return E_NOINTERFACE;
+    // Now and then the host does not offer the interface, or says it does
+    // without handing one out.
+    const std::uint8_t b = session_.Exhausted() ? 0 : session_.Byte();
+    if (b % 16 == 15) return E_NOINTERFACE;
+    if (b % 16 == 14) return S_OK;
     *ppv = FacetOf(entry.make);
     AddRef();
     return S_OK;

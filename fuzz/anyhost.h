@@ -14,7 +14,8 @@
 //   ... the library calls the host ...
 //   host->Release(); s.Live() == 0          // every object the run made is gone
 //
-// Objects the host hands out are new universal objects of the same session;
+// A query for an internal interface may be refused, or answered S_OK without
+// an interface. Objects the host hands out are new universal objects of the same session;
 // asked for IDispatch they get the face of a served class the script picks
 // (or none). Every call and query counts against the session's budget: past
 // it every call fails, so that no loop of the library runs on for ever.
