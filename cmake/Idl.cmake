@@ -72,6 +72,8 @@ endfunction()
 #   <dir>/internal/<stem>.h   the interface header of each IDL file
 #   <dir>/fakes/<stem>.h      the GoogleMock classes rig::Mock<I> of each file
 #   <dir>/fakes/<stem>_rec.h  the recording fakes rig::Recorder<I> of each file
+#   <dir>/fakes/<stem>_any.h  the facets anyhost::Facet<I> of the fuzzers'
+#                             universal fake host object (fuzz/anyhost.h)
 # (<dir> is ${CMAKE_BINARY_DIR}/generated unless GENERATED_DIR says otherwise;
 # no type library) and creates the INTERFACE library <target>: linking it adds
 # <dir> to the include path (code writes #include "internal/<stem>.h", tests
@@ -107,7 +109,8 @@ function(zq_add_internal_idl target)
       message(FATAL_ERROR "zq_add_internal_idl(${target}): ${idl} would generate internal/${idl_stem}.h, "
                           "which ${ARG_HANDWRITTEN}/internal/${idl_stem}.h already is")
     endif()
-    list(APPEND outputs ${header_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}_rec.h)
+    list(APPEND outputs ${header_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}.h ${fakes_dir}/${idl_stem}_rec.h
+                        ${fakes_dir}/${idl_stem}_any.h)
     if(NOT idl STREQUAL ARG_MAIN)
       list(APPEND import_files ${idl_abs})
       list(APPEND import_args --import ${idl_abs})

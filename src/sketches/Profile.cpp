@@ -263,7 +263,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   // ------------------------------------------------------------ element lists
   // The profile's elements: a count of 0 or less gives a count of 0 and no
   // array; the host may fill fewer than it announced, and what it says it
-  // filled beyond that is not read.
+  // filled beyond that is not read. The array the caller's in-out argument
+  // held is destroyed when the new one replaces it.
   STDMETHODIMP GetElements(LONG* pCount, SAFEARRAY** ppElements) override {
     if (!pCount || !ppElements) return E_INVALIDARG;
     ComPtr<IProfileInternal> profile;
@@ -282,7 +283,10 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (filled > announced) filled = announced;
     OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(filled));
     RETURN_IF_FAILED(QueryDispatches(elements.data(), filled, dispatches.data()));
-    RETURN_IF_FAILED(PutValuesInSafeArray(filled, dispatches.data(), ppElements));
+    SafeArrayPtr made;
+    RETURN_IF_FAILED(PutValuesInSafeArray(filled, dispatches.data(), made.put()));
+    if (*ppElements) SafeArrayDestroy(*ppElements);
+    *ppElements = made.Detach();
     *pCount = filled;
     return S_OK;
   }
@@ -302,7 +306,10 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(GetValuesFromSafeArray(related.Get(), count, elements.data()));
     OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
     RETURN_IF_FAILED(QueryDispatches(elements.data(), count, dispatches.data()));
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), ppElements));
+    SafeArrayPtr made;
+    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), made.put()));
+    if (*ppElements) SafeArrayDestroy(*ppElements);
+    *ppElements = made.Detach();
     *pCount = count;
     return S_OK;
   }

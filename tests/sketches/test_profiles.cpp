@@ -748,6 +748,58 @@ TEST_F(ProfileMembers, RelatedElements) {
   EXPECT_EQ(E_INVALIDARG, early->GetRelatedElements(nullptr, &count, elements.put()));
 }
 
+// The three element lists replace the array the client's in-out argument
+// holds: the old one is destroyed, its objects released (late-bound, as a
+// client passes an array it filled before).
+TEST_F(ProfileMembers, ElementListsDestroyTheArrayTheyReplace) {
+  auto* element = Make<rig::FakeDispatch>("element");
+  auto* object = Make<rig::FakeDispatch>("object");
+  auto* old = Make<rig::FakeDispatch>("what the client's array held");
+  ON_CALL(Host(), GetElementCount(_)).WillByDefault(DoAll(SetArgPointee<0>(1), Return(S_OK)));
+  ON_CALL(Host(), GetElements(_, _)).WillByDefault([&](LONG* count, IUnknown** out) {
+    (out[0] = element)->AddRef();
+    *count = 1;
+    return S_OK;
+  });
+  ON_CALL(Host(), GetRelatedElements(_, _, _)).WillByDefault([&](IUnknown*, LONG* count, SAFEARRAY** array) {
+    IUnknown* items[] = {element};
+    *count = 1;
+    return PutValuesInSafeArray(1, items, array);
+  });
+  struct Row {
+    const char16_t* member;
+    bool takesObject;
+  };
+  for (const Row& row : {Row{u"GetElements", false}, Row{u"GetRelatedElements", true},
+                         Row{u"GetElementsRelatedTo", true}}) {
+    SCOPED_TRACE(rig::Describe(row.member));
+    IDispatch* held[] = {old, old};
+    SAFEARRAY* array = nullptr;
+    ASSERT_EQ(S_OK, PutValuesInSafeArray(2, held, &array));
+    ASSERT_EQ(3, old->RefCount());
+    LONG count = 0;
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_DISPATCH;
+    argument.pdispVal = object;
+    const LateCall late =
+        row.takesObject
+            ? rig::Invoke(dispatch.Get(), row.member, DISPATCH_METHOD,
+                          {argument, ByRef(VT_I4, &count), ByRef(VT_ARRAY | VT_DISPATCH, &array)})
+            : rig::Invoke(dispatch.Get(), row.member, DISPATCH_METHOD,
+                          {ByRef(VT_I4, &count), ByRef(VT_ARRAY | VT_DISPATCH, &array)});
+    EXPECT_EQ(S_OK, late.hr);
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(1, old->RefCount());  // the old array is gone
+    ASSERT_NE(nullptr, array);
+    {
+      SafeArrayAccess<IDispatch*> data(array);
+      EXPECT_EQ(static_cast<IDispatch*>(element), data[0]);
+    }
+    SafeArrayDestroy(array);
+  }
+}
+
 // Slot 37's VARIANT receives the object only when it is meant to hold one.
 TEST_F(ProfileMembers, TheOptionalObjectOutput) {
   auto* object = Make<rig::FakeDispatch>("argument");

@@ -161,6 +161,7 @@ struct Outputs {
   std::vector<Header> headers;          // one per source file, main first
   std::vector<Header> fakes;            // internal programs: one mock header per source file
   std::vector<Header> recorders;        // internal programs: one recorder header per source file
+  std::vector<Header> anyHosts;         // internal programs: one header of universal-host facets per source file
   std::vector<Header> faces;            // automation programs: one face header per source file
   std::vector<unsigned char> typeLib;   // the type library file (automation programs)
   std::vector<std::string> sources;     // every file read, main first
@@ -194,6 +195,11 @@ std::string EmitMockHeader(const Program& program, int file);
 std::string EmitRecorderHeader(const Program& program, int file);
 // The suffix of a recorder header's stem; no internal file's own stem ends in it.
 inline constexpr char kRecorderSuffix[] = "_rec";
+// ... and the header of the facets of the universal fake host object
+// (fakes/<stem>_any.h, for the fuzzers): every slot answers a script.
+std::string EmitAnyHostHeader(const Program& program, int file);
+// The suffix of a facet header's stem; no internal file's own stem ends in it.
+inline constexpr char kAnyHostSuffix[] = "_any";
 std::vector<unsigned char> EmitTypeLib(const Program& program);
 // Automation programs: the faces of one file's interfaces (idl/<stem>_face.h),
 // the exception boundary the aggregate creates over each class.

@@ -42,6 +42,15 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
                        stem.substr(0, stem.size() - suffix.size()) + ".idl)");
         ok = false;
       }
+      const std::string_view anyHost = kAnyHostSuffix;
+      if (program.Internal() && stem.size() > anyHost.size() && stem.ends_with(anyHost)) {
+        // fakes/<stem>_any.h is the facet header of <stem>.idl.
+        diag.Error(program, Location{static_cast<int>(i), 1},
+                   "the name of a file of internal interfaces must not end in '" + std::string(anyHost) + "' ('" +
+                       stem + "': fakes/" + stem + ".h would be the facet header of " +
+                       stem.substr(0, stem.size() - anyHost.size()) + ".idl)");
+        ok = false;
+      }
       const std::string_view face = kFaceSuffix;
       if (!program.Internal() && stem.size() > face.size() && stem.ends_with(face)) {
         // idl/<stem>_face.h is the face header of <stem>.idl.
@@ -72,6 +81,7 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
       out->headers.push_back({stem, EmitInternalHeader(program, f)});
       out->fakes.push_back({stem, EmitMockHeader(program, f)});
       out->recorders.push_back({stem + kRecorderSuffix, EmitRecorderHeader(program, f)});
+      out->anyHosts.push_back({stem + kAnyHostSuffix, EmitAnyHostHeader(program, f)});
     } else {
       out->headers.push_back({stem, EmitHeader(program, f)});
       out->faces.push_back({stem + kFaceSuffix, EmitFaceHeader(program, f)});
@@ -133,8 +143,9 @@ const char kUsage[] =
     "            [--import FILE]... MAIN.idl\n"
     "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h (and, for automation\n"
     "                     interfaces, the face header DIR/<stem>_face.h)\n"
-    "  --fakes-dir DIR    internal interfaces: write the mock classes and the recording fakes of\n"
-    "                     each IDL file: DIR/<stem>.h and DIR/<stem>_rec.h\n"
+    "  --fakes-dir DIR    internal interfaces: write the mock classes, the recording fakes and the\n"
+    "                     universal host's facets of each IDL file: DIR/<stem>.h, DIR/<stem>_rec.h\n"
+    "                     and DIR/<stem>_any.h\n"
     "  --tlb FILE         write the type library (a file with a library block)\n"
     "  --object-map TABLE check the object-map table against the library and write its rows and the\n"
     "                     interfaces' identities: DIR/<main>_objectmap.h, DIR/<main>_identity.h\n"
@@ -245,6 +256,7 @@ int Main(int argc, char** argv) {
   if (!fakesDir.empty()) {
     std::vector<Outputs::Header> fakes = out.fakes;
     fakes.insert(fakes.end(), out.recorders.begin(), out.recorders.end());
+    fakes.insert(fakes.end(), out.anyHosts.begin(), out.anyHosts.end());
     for (const Outputs::Header& h : fakes) {
       if (!WriteIfChanged(fakesDir + "/" + h.stem + ".h", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());

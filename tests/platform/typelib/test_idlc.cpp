@@ -539,6 +539,10 @@ TEST(IdlcInternal, RejectsWithLocation) {
        "/t/lists_rec.idl:1: error: the name of a file of internal interfaces must not end in '_rec' ('lists_rec': "
        "fakes/lists_rec.h would be the recorder header of lists.idl)",
        {{"/t/lists_rec.idl", "[internal] interface B : IUnknown {};"}}},
+      {"file name of a facet header", "import \"lists_any.idl\";\n",
+       "/t/lists_any.idl:1: error: the name of a file of internal interfaces must not end in '_any' ('lists_any': "
+       "fakes/lists_any.h would be the facet header of lists.idl)",
+       {{"/t/lists_any.idl", "[internal] interface B : IUnknown {};"}}},
       {"two headers of one name", "import \"a/x.idl\";\nimport \"b/x.idl\";\n", "header name internal/x.h is also produced by /t/a/x.idl",
        {{"/t/a/x.idl", "[internal] interface A : IUnknown {};"}, {"/t/b/x.idl", "[internal] interface B : IUnknown {};"}}},
       {"error inside an import", "import \"a.idl\";\n", "/t/a.idl:3: error: member 'F' of internal interface A needs a slot(n) attribute",
@@ -749,6 +753,49 @@ TEST(IdlcInternal, Recorders) {
   EXPECT_EQ(FakesOf(r, "main").find("Recorder"), std::string::npos);
 }
 
+// The facets of the universal fake host object: every interface, abstract
+// bases included, is one facet whose slots, inherited and reserved ones
+// included, call the object's script; outputs are told from inputs by their
+// attributes or, without attributes, by their names; the main file lists
+// every interface with a uuid.
+TEST(IdlcInternal, UniversalHostFacets) {
+  const Files files = {
+      {"/t/main.idl", "import \"base.idl\";\n" +
+                          Internal("[slot(6)] HRESULT Item(VARIANT index, IUnknown** ppItem);\n"
+                                   "[slot(7)] HRESULT Fill([in, out] long* pCount, [out] IUnknown** objects);\n"
+                                   "[slot(8)] long Flags(IUnknown** profiles, double* value, const double* point);",
+                                   "IBase")},
+      {"/t/base.idl", "[internal]\ninterface IBase : IUnknown {\n[slot(4)] HRESULT Count([out] long* n);\n};\n"
+                      "[uuid(0A0A0A0A-0000-0000-0000-000000000012), internal]\ninterface IOther : IUnknown {};\n"},
+  };
+  const Result r = CompileFiles(files);
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  ASSERT_EQ(r.out.anyHosts.size(), 2u);
+  const std::string& main = TextOf(r.out.anyHosts, "main_any");
+  const std::string& base = TextOf(r.out.anyHosts, "base_any");
+  for (const std::string& f : std::vector<std::string>{
+           "#pragma once\n\n#include \"anyhost.h\"\n#include \"internal/main.h\"\n#include \"fakes/base_any.h\"\n\n"
+           "namespace anyhost {\n\n",
+           "template <>\nclass Facet<I> final : public I, public FacetBase {\n public:\n"
+           "  explicit Facet(Object& owner) : FacetBase(owner, \"I\") {}\n"
+           "  void* FacetInterface() override { return static_cast<I*>(this); }\n",
+           "  STDMETHOD(Reserved3)() override { return FacetBase::Reserved(3); }\n"
+           "  STDMETHOD(Count)(LONG* n) override { return FacetBase::Answer(4, \"Count\", {::anyhost::Out(n)}); }\n"
+           "  STDMETHOD(Reserved5)() override { return FacetBase::Reserved(5); }\n"
+           "  STDMETHOD(Item)(VARIANT index, IUnknown** ppItem) override { return FacetBase::Answer(6, \"Item\", "
+           "{::anyhost::In(index), ::anyhost::Out(ppItem)}); }\n"
+           "  STDMETHOD(Fill)(LONG* pCount, IUnknown** objects) override { return FacetBase::Answer(7, \"Fill\", "
+           "{::anyhost::InOut(pCount), ::anyhost::OutArray(objects)}); }\n"
+           "  STDMETHOD_(LONG, Flags)(IUnknown** profiles, DOUBLE* value, const DOUBLE* point) override { return "
+           "FacetBase::Number<LONG>(8, \"Flags\", {::anyhost::In(profiles), ::anyhost::In(value), ::anyhost::In(point)}); }\n};\n",
+           "inline const FacetEntry kFacets_main[] = {\n    {&IID_IOther, &MakeFacet<IOther>},\n    {&IID_I, &MakeFacet<I>},\n};\n"})
+    EXPECT_NE(main.find(f), std::string::npos) << f << "\n---\n" << main;
+  // An abstract base has a facet (an output may name it) but no entry.
+  EXPECT_NE(base.find("class Facet<IBase> final : public IBase, public FacetBase {"), std::string::npos) << base;
+  EXPECT_EQ(base.find("kFacets_"), std::string::npos) << base;
+  EXPECT_EQ(main.find("gmock"), std::string::npos);
+}
+
 // ------------------------------------------------------------ files and the command line
 class IdlcFiles : public ::testing::Test {
  protected:
@@ -827,7 +874,7 @@ TEST_F(IdlcFiles, CommandLineForInternalInterfaces) {
                     lists = (dir_ / "idl" / "lists.idl").string();
   EXPECT_EQ(Run({"--header-dir", gen + "/internal", "--fakes-dir", gen + "/fakes", "--strict-imports", "--import", lists, main}), 0);
   for (const char* f : {"internal/all.h", "internal/lists.h", "fakes/all.h", "fakes/lists.h", "fakes/all_rec.h",
-                        "fakes/lists_rec.h"})
+                        "fakes/lists_rec.h", "fakes/all_any.h", "fakes/lists_any.h"})
     EXPECT_TRUE(fs::exists(gen + "/" + f)) << f;
   std::ifstream in(gen + "/fakes/lists.h");
   const std::string mock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

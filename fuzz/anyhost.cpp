@@ -1,0 +1,406 @@
+#include "anyhost.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "fakes/all_any.h"
+
+namespace anyhost {
+
+std::span<const FacetEntry> Facets() { return kFacets_all; }
+
+namespace {
+
+// What the host answers: mostly S_OK; otherwise a failure, or S_FALSE.
+constexpr HRESULT kOtherResults[] = {S_FALSE,
+                                     E_FAIL,
+                                     E_NOINTERFACE,
+                                     E_INVALIDARG,
+                                     E_POINTER,
+                                     E_NOTIMPL,
+                                     E_ACCESSDENIED,
+                                     HRESULT_of(0x807B0078u),  // a computation's status
+                                     DISP_E_TYPEMISMATCH,
+                                     E_ABORT};
+// Counts and other 32-bit values: zero, a few, below zero, a large one.
+constexpr LONG kLongs[] = {0, 1, 2, 3, -1, 1, 5, -2, INT_MIN, 0, 2, 100, 7, 4, 1, 3};
+constexpr ULONG kULongs[] = {0, 1, 1, 2, 0xFFFFFFFFu, 0, 1, 3};
+constexpr SHORT kShorts[] = {0, -1, 1, 2, SHRT_MIN, 112, 115, 3};
+constexpr BYTE kBytes[] = {0, 1, 255, 2};
+constexpr double kDoubles[] = {0.0,
+                               1.0,
+                               -1.0,
+                               0.5,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               1e308,
+                               2.0,
+                               3.0,
+                               4.0,
+                               -0.0,
+                               1e-310,
+                               2147483648.0,
+                               -2147483649.0,
+                               0.001};
+// Texts: none, empty, short, with an embedded NUL, long.
+const char16_t kLong[] =
+    u"A long text of the host: 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 "
+    u"0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789";
+struct Text {
+  const char16_t* text;
+  UINT length;
+};
+const Text kTexts[] = {{nullptr, 0},   {u"", 0},          {u"Name", 4},
+                       {u"Feature 1", 9}, {u"a\0b", 3},     {kLong, sizeof kLong / sizeof kLong[0] - 1},
+                       {u"\u00e9\u4e2d", 2}, {u"3.5", 3}};
+const char* const kAnsiTexts[] = {nullptr, "", "Name", "3.5", "Feature 1", "\xc3\xa9t\xc3\xa9"};
+
+template <class T, std::size_t N>
+T Pick(const T (&table)[N], std::uint8_t b) {
+  return table[b % N];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Session
+Session& Session::Get() {
+  static Session session;
+  return session;
+}
+
+void Session::Setup(IDispatchObjectFactory* factory, std::vector<IID> served) {
+  factory_ = factory;
+  served_ = std::move(served);
+}
+
+void Session::Begin(const std::uint8_t* script, std::size_t size) {
+  script_ = script;
+  size_ = size;
+  calls_ = 0;
+  made_ = 0;
+  failure_.clear();
+}
+
+std::uint8_t Session::Byte() {
+  if (!size_) return 0;
+  --size_;
+  return script_[size_];  // from the end backwards
+}
+
+bool Session::Spend() { return ++calls_ <= kBudget; }
+
+// ---------------------------------------------------------------- Object
+Object::Object(Session& session, const IID* faceIID)
+    : session_(session), faceIID_(faceIID), facePicked_(faceIID != nullptr) {
+  session_.Born();
+  if (session_.Tracing()) std::fprintf(stderr, "  host %p made\n", static_cast<void*>(this));
+}
+
+Object::~Object() {
+  // The face may give back references to the outer object while it goes;
+  // the count was set to one for that and must come back to it.
+  face_.Reset();
+  if (refs_ != 1) session_.Fail("the face of a host object gave back references it did not take");
+  facets_.clear();
+  for (SAFEARRAY* held : held_) SafeArrayDestroy(held);
+  session_.Died();
+  if (session_.Tracing()) std::fprintf(stderr, "  host %p gone\n", static_cast<void*>(this));
+}
+
+STDMETHODIMP_(ULONG) Object::Release() {
+  if (refs_ <= 0) {
+    session_.Fail("a host object was released more often than it was referenced");
+    return 0;
+  }
+  const LONG n = --refs_;
+  if (n == 0) {
+    refs_ = 1;  // steady while the face goes
+    delete this;
+  }
+  return static_cast<ULONG>(n);
+}
+
+void* Object::FacetOf(FacetMaker make) {
+  for (auto& [maker, facet] : facets_)
+    if (maker == make) return facet->FacetInterface();
+  facets_.emplace_back(make, std::unique_ptr<FacetBase>(make(*this)));
+  return facets_.back().second->FacetInterface();
+}
+
+STDMETHODIMP Object::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (IsEqualIID(riid, IID_IUnknown)) {
+    *ppv = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  for (const FacetEntry& entry : Facets()) {
+    if (!IsEqualIID(riid, *entry.iid)) continue;
+    // Now and then the host does not offer the interface, or says it does
+    // without handing one out.
+    const std::uint8_t b = session_.Exhausted() ? 0 : session_.Byte();
+    if (b % 16 == 15) return E_NOINTERFACE;
+    if (b % 16 == 14) return S_OK;
+    *ppv = FacetOf(entry.make);
+    AddRef();
+    return S_OK;
+  }
+  const std::vector<IID>& served = session_.Served();
+  const bool dispatch = IsEqualIID(riid, IID_IDispatch);
+  const auto asked = std::find_if(served.begin(), served.end(), [&](const IID& iid) { return IsEqualIID(iid, riid); });
+  if (!dispatch && asked == served.end()) return E_NOINTERFACE;
+  if (!face_) {
+    if (!facePicked_) {
+      facePicked_ = true;
+      if (!dispatch) {
+        faceIID_ = &*asked;
+      } else if (!served.empty()) {
+        const std::uint8_t b = session_.Byte();
+        faceIID_ = b % 8 == 7 ? nullptr : &served[b % served.size()];
+      }
+    }
+    if (!faceIID_ || !session_.Factory()) return E_NOINTERFACE;
+    const HRESULT hr = session_.Factory()->CreateAggregatedObject(this, faceIID_, face_.put());
+    if (FAILED(hr)) return hr;
+    if (!face_) return E_NOINTERFACE;
+  }
+  return face_->QueryInterface(riid, ppv);
+}
+
+Object* Object::Child() {
+  if (session_.Made() >= Session::kMaxObjects) return nullptr;
+  if (session_.Byte() % 4 == 0) return nullptr;
+  return new Object(session_, nullptr);
+}
+
+HRESULT Object::Reserved(const char* itf, int slot) {
+  session_.Fail(std::string("reserved slot ") + std::to_string(slot) + " of " + itf + " called");
+  return E_NOTIMPL;
+}
+
+LONG Object::Number() { return Pick(kLongs, session_.Byte()); }
+
+HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initializer_list<Arg> args) {
+  HRESULT hr = E_FAIL;
+  if (session_.Spend() && !session_.Exhausted()) {
+    const std::uint8_t b = session_.Byte();
+    hr = b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
+    if (SUCCEEDED(hr)) WriteOutputs(args);  // on failure the outputs stay as they were
+  }
+  if (session_.Tracing())
+    std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X\n", static_cast<void*>(this), itf, slot, member,
+                 static_cast<unsigned>(hr));
+  return hr;
+}
+
+SAFEARRAY* Object::Array(VARTYPE element) {
+  const std::uint8_t shape = session_.Byte();
+  const ULONG n = shape % 5;
+  static constexpr LONG kLowerBounds[] = {0, 1, 0, 1, -1, 5};
+  const LONG lower = kLowerBounds[(shape / 5) % std::size(kLowerBounds)];
+  SAFEARRAY* array = nullptr;
+  if (shape >= 0xF0) {  // two dimensions
+    SAFEARRAYBOUND bounds[2] = {{2, lower}, {n, 0}};
+    array = SafeArrayCreate(element, 2, bounds);
+  } else {
+    array = SafeArrayCreateVector(element, lower, n);
+  }
+  if (!array) return nullptr;
+  LONG count = static_cast<LONG>(n);
+  if (shape >= 0xF0) count *= 2;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(array, &data))) return array;
+  for (LONG i = 0; i < count; ++i) {
+    switch (element) {
+      case VT_UNKNOWN: static_cast<IUnknown**>(data)[i] = Child(); break;
+      case VT_DISPATCH:
+        if (Object* child = Child()) {
+          child->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&static_cast<IDispatch**>(data)[i]));
+          child->Release();
+        }
+        break;
+      case VT_VARIANT: {
+        VARIANT& v = static_cast<VARIANT*>(data)[i];
+        v.vt = VT_UNKNOWN;
+        v.punkVal = Child();
+        break;
+      }
+      case VT_I4: static_cast<LONG*>(data)[i] = Pick(kLongs, session_.Byte()); break;
+      case VT_BSTR: {
+        const Text& t = Pick(kTexts, session_.Byte());
+        static_cast<BSTR*>(data)[i] = t.text ? SysAllocStringLen(t.text, t.length) : nullptr;
+        break;
+      }
+      default: break;
+    }
+  }
+  SafeArrayUnaccessData(array);
+  return array;
+}
+
+void Object::Variant(VARIANT* v) {
+  static constexpr VARTYPE kElements[] = {VT_UNKNOWN, VT_UNKNOWN, VT_DISPATCH, VT_VARIANT, VT_I4, VT_BSTR};
+  std::memset(v, 0, sizeof *v);
+  switch (session_.Byte() % 11) {
+    case 0: v->vt = VT_EMPTY; break;
+    case 1:
+      v->vt = VT_UNKNOWN;
+      v->punkVal = Child();
+      break;
+    case 2: v->vt = VT_UNKNOWN; break;
+    case 3:
+      v->vt = VT_ARRAY | VT_UNKNOWN;
+      v->parray = Array(VT_UNKNOWN);
+      break;
+    case 4: {  // by reference: the array stays the host's
+      held_.push_back(Array(VT_UNKNOWN));
+      v->vt = VT_BYREF | VT_ARRAY | VT_UNKNOWN;
+      v->pparray = &held_.back();
+      break;
+    }
+    case 5:
+      v->vt = VT_I4;
+      v->lVal = Pick(kLongs, session_.Byte());
+      break;
+    case 6: {
+      const VARTYPE element = Pick(kElements, session_.Byte());
+      v->vt = VT_ARRAY | element;
+      v->parray = Array(element);
+      break;
+    }
+    case 7:
+      v->vt = VT_DISPATCH;
+      if (Object* child = Child()) {
+        child->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&v->pdispVal));
+        child->Release();
+      }
+      break;
+    case 8: {
+      const Text& t = Pick(kTexts, session_.Byte());
+      v->vt = VT_BSTR;
+      v->bstrVal = t.text ? SysAllocStringLen(t.text, t.length) : nullptr;
+      break;
+    }
+    case 9:
+      v->vt = VT_R8;
+      v->dblVal = Pick(kDoubles, session_.Byte());
+      break;
+    default: v->vt = VT_NULL; break;
+  }
+}
+
+void Object::WriteOutputs(std::initializer_list<Arg> args) {
+  static constexpr VARTYPE kArrayElements[] = {VT_UNKNOWN, VT_UNKNOWN, VT_UNKNOWN, VT_UNKNOWN,
+                                               VT_DISPATCH, VT_VARIANT, VT_I4,      VT_BSTR};
+  const IID* lastIid = nullptr;
+  LONG* count = nullptr;  // the count output before an array of objects
+  LONG capacity = -1;     // what it said on the way in (an in/out count)
+  for (const Arg& a : args) {
+    if (a.kind == Kind::kIid) lastIid = static_cast<const IID*>(a.at);
+    if (!a.at || a.kind == Kind::kIid) continue;
+    switch (a.kind) {
+      case Kind::kIgnored:
+      case Kind::kIid: break;
+      case Kind::kObject: {
+        void** out = static_cast<void**>(a.at);
+        *out = nullptr;
+        if (Object* child = Child()) {
+          child->QueryInterface(*a.iid, out);
+          child->Release();
+        }
+        break;
+      }
+      case Kind::kFacetObject: {
+        void** out = static_cast<void**>(a.at);
+        *out = nullptr;
+        if (Object* child = Child()) *out = child->FacetOf(a.make);  // the child's one reference
+        break;
+      }
+      case Kind::kVoidObject: {
+        void** out = static_cast<void**>(a.at);
+        *out = nullptr;
+        if (!lastIid) break;
+        if (Object* child = Child()) {
+          child->QueryInterface(*lastIid, out);
+          child->Release();
+        }
+        break;
+      }
+      case Kind::kObjectArray: {
+        IUnknown** out = static_cast<IUnknown**>(a.at);
+        if (!count || capacity < 0) {  // no count beside it: one object
+          *out = Child();
+          break;
+        }
+        // As many as it says it filled, never more than the caller's array holds.
+        const LONG filled = std::min(*count, capacity);
+        for (LONG i = 0; i < filled; ++i) out[i] = Child();
+        break;
+      }
+      case Kind::kObjectAlloc: {
+        IUnknown*** out = static_cast<IUnknown***>(a.at);
+        *out = nullptr;
+        LONG n = count ? *count : 0;
+        if (n > 8) *count = n = 8;
+        if (n <= 0) break;
+        auto** made = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*) * static_cast<std::size_t>(n)));
+        if (!made) {
+          *count = 0;
+          break;
+        }
+        for (LONG i = 0; i < n; ++i) made[i] = Child();
+        *out = made;
+        break;
+      }
+      case Kind::kLong: {
+        LONG* p = static_cast<LONG*>(a.at);
+        capacity = a.inout ? *p : -1;
+        *p = Pick(kLongs, session_.Byte());
+        count = p;
+        break;
+      }
+      case Kind::kULong: *static_cast<ULONG*>(a.at) = Pick(kULongs, session_.Byte()); break;
+      case Kind::kShort: *static_cast<SHORT*>(a.at) = Pick(kShorts, session_.Byte()); break;
+      case Kind::kByte: *static_cast<BYTE*>(a.at) = Pick(kBytes, session_.Byte()); break;
+      case Kind::kDouble: *static_cast<double*>(a.at) = Pick(kDoubles, session_.Byte()); break;
+      case Kind::kBstr: {
+        const Text& t = Pick(kTexts, session_.Byte());
+        *static_cast<BSTR*>(a.at) = t.text ? SysAllocStringLen(t.text, t.length) : nullptr;
+        break;
+      }
+      case Kind::kVariant: Variant(static_cast<VARIANT*>(a.at)); break;
+      case Kind::kSafeArray: {
+        const std::uint8_t b = session_.Byte();
+        *static_cast<SAFEARRAY**>(a.at) = b % 9 == 8 ? nullptr : Array(kArrayElements[b % std::size(kArrayElements)]);
+        break;
+      }
+      case Kind::kCharBuffer: {  // the caller's 136 bytes
+        char* out = static_cast<char*>(a.at);
+        const std::uint8_t b = session_.Byte();
+        if (b % 4 == 3) {
+          std::memset(out, 'x', 135);
+          out[135] = '\0';
+        } else {
+          const char* text = Pick(kAnsiTexts, b);
+          std::strcpy(out, text ? text : "");
+        }
+        break;
+      }
+      case Kind::kCharPointer: *static_cast<char**>(a.at) = const_cast<char*>(Pick(kAnsiTexts, session_.Byte())); break;
+      case Kind::kText: {
+        const Text& t = Pick(kTexts, session_.Byte());
+        *static_cast<GUserText*>(a.at) = t.text ? GUserText(t.text, t.length) : GUserText();
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace anyhost

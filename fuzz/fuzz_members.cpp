@@ -1,0 +1,50 @@
+// libFuzzer target: arbitrary bytes as one late-bound call of one member of
+// any served class (classes from the object map, members from PART.tlb),
+// with arguments of any type and shape, over a universal fake host object
+// whose every internal slot answers as the bytes say (members_harness.h).
+// A crash, a read past a buffer, a leak, an exception thrown below a member,
+// an object left referenced or a host ledger left open is a finding.
+// libZiqlon.so and PART.tlb must sit beside the program.
+//
+// At exit it prints one coverage line (classes and members reached); with
+// ZQ_FUZZ_UNREACHED=<file> it also writes the members not reached. With
+// ZQ_FUZZ_TRACE set it prints the call and every host call;
+// ZQ_FUZZ_KEEP_GOING reports a broken rule without stopping (the sanitizers
+// still stop at theirs).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "members_harness.h"
+
+namespace {
+void PrintCoverage() {
+  const zqfuzz::MembersHarness& harness = zqfuzz::MembersHarness::Get();
+  std::fprintf(stderr, "fuzz_members: %s\n", harness.Coverage().c_str());
+  if (const char* path = std::getenv("ZQ_FUZZ_UNREACHED")) {
+    if (std::FILE* out = std::fopen(path, "w")) {
+      harness.WriteUnreached(out);
+      std::fclose(out);
+    }
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static zqfuzz::MembersHarness& harness = [] () -> zqfuzz::MembersHarness& {
+    zqfuzz::MembersHarness& h = zqfuzz::MembersHarness::Get();
+    std::atexit(PrintCoverage);
+    return h;
+  }();
+  if (!harness.Ready()) {
+    std::fprintf(stderr, "fuzz_members: the library serves no class (is libZiqlon.so beside the program?)\n");
+    std::abort();
+  }
+  if (!harness.Run(data, size)) {
+    std::fprintf(stderr, "fuzz_members: %s\n", harness.Failure().c_str());
+    static const bool keepGoing = std::getenv("ZQ_FUZZ_KEEP_GOING") != nullptr;  // a survey of many inputs
+    if (!keepGoing) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,662 @@
+#include "members_harness.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "anyhost.h"
+#include "host/partmodelling.h"
+#include "host/partmoniker.h"
+#include "host/ordinals.h"
+#include "host/utility.h"
+#include "idl/part_objectmap.h"
+
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
+
+namespace zqfuzz {
+namespace {
+
+// Reads the call from the front of the input; what is left is the host's script.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : p_(data), n_(size) {}
+  std::uint8_t Byte() {
+    if (!n_) return 0;
+    --n_;
+    return *p_++;
+  }
+  void Bytes(void* out, std::size_t count) {
+    auto* o = static_cast<std::uint8_t*>(out);
+    for (std::size_t i = 0; i < count; ++i) o[i] = Byte();
+  }
+  std::uint16_t U16() {
+    std::uint16_t v;
+    Bytes(&v, sizeof v);
+    return v;
+  }
+  std::uint32_t U32() {
+    std::uint32_t v;
+    Bytes(&v, sizeof v);
+    return v;
+  }
+  const std::uint8_t* Rest() const { return p_; }
+  std::size_t Left() const { return n_; }
+
+ private:
+  const std::uint8_t* p_;
+  std::size_t n_;
+};
+
+template <class T, std::size_t N>
+T Pick(const T (&table)[N], std::uint8_t b) {
+  return table[b % N];
+}
+
+// An object a client passes that has no host object behind it: an IDispatch
+// without members, or a bare IUnknown.
+class ClientObject final : public IDispatch {
+ public:
+  ClientObject(anyhost::Session& session, bool dispatch) : session_(session), dispatch_(dispatch) { session_.Born(); }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !(dispatch_ && IsEqualIID(riid, IID_IDispatch))) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG n = --refs_;
+    if (n == 0) delete this;
+    return static_cast<ULONG>(n);
+  }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+ private:
+  ~ClientObject() { session_.Died(); }
+  anyhost::Session& session_;
+  bool dispatch_;
+  LONG refs_ = 1;
+};
+
+// The argument types a client may pass by value; by reference too where it
+// has storage.
+constexpr VARTYPE kTypes[] = {VT_EMPTY,    VT_NULL,     VT_I2,       VT_I4,       VT_R4,       VT_R8,
+                              VT_CY,       VT_DATE,     VT_BSTR,     VT_DISPATCH, VT_ERROR,    VT_BOOL,
+                              VT_VARIANT,  VT_UNKNOWN,  VT_DECIMAL,  VT_I1,       VT_UI1,      VT_UI2,
+                              VT_UI4,      VT_I8,       VT_UI8,      VT_INT,      VT_UINT,     VT_ARRAY | VT_I4,
+                              VT_ARRAY | VT_BSTR, VT_ARRAY | VT_VARIANT, VT_ARRAY | VT_UNKNOWN,
+                              VT_ARRAY | VT_DISPATCH, VT_ARRAY | VT_R8, VT_ARRAY | VT_I2};
+// Types no VARIANT may have.
+constexpr VARTYPE kInvalid[] = {0x7FFF, VT_VECTOR | VT_I4, 15, VT_VOID, VT_HRESULT, VT_PTR, VT_USERDEFINED,
+                                VT_LPSTR, VT_ARRAY | VT_EMPTY, VT_INT_PTR, VT_RESERVED | VT_I4, VT_BYREF};
+// Element types of arrays a client makes.
+constexpr VARTYPE kElements[] = {VT_I4, VT_R8, VT_BSTR, VT_VARIANT, VT_UNKNOWN, VT_DISPATCH,
+                                 VT_I2, VT_BOOL, VT_UI1, VT_I8, VT_R4, VT_DATE};
+constexpr LONG kLongs[] = {0, 1, 2, 3, -1, 4, 5, INT_MAX, INT_MIN, 0x10000000, -2, 10, 0x7FFF, 100, 6, 7};
+constexpr LONGLONG kLongLongs[] = {0, 1, -1, 2, LLONG_MAX, LLONG_MIN, 0x100000000LL, 3};
+constexpr double kDoubles[] = {0.0, 1.0, -1.0, 0.5, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               1e308, -1e308, 2147483648.0, -2147483649.0, 1e-310, 3.0, 100.0, 0.01, 4.0};
+constexpr SHORT kShorts[] = {0, 1, -1, 2, SHRT_MAX, SHRT_MIN, VARIANT_TRUE, 3};
+constexpr LONG kLowerBounds[] = {0, 1, 0, 1, -1, 2, 0x7FFFFFF0, -5};
+const char16_t kLongText[] =
+    u"Some long text a client gives: 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 "
+    u"0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 "
+    u"0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789";
+struct Text {
+  const char16_t* text;
+  UINT length;
+};
+const Text kTexts[] = {{nullptr, 0},     {u"", 0},           {u"Name", 4},
+                       {u"Protrusion 1", 12}, {u"a\0b", 3},    {kLongText, sizeof kLongText / sizeof kLongText[0] - 1},
+                       {u"\xD800x", 2},  {u"C:\\parts\\a.par", 15}, {u"3.5", 3}, {u"%s%n", 4}};
+
+bool IsDispatchError(HRESULT hr) {
+  const auto u = static_cast<std::uint32_t>(hr);
+  return u >= 0x80020001u && u <= 0x80020013u && hr != DISP_E_EXCEPTION;
+}
+
+VARTYPE VarTypeOf(const TYPEDESC& t) {
+  switch (t.vt) {
+    case VT_PTR: return t.lptdesc ? static_cast<VARTYPE>(VT_BYREF | VarTypeOf(*t.lptdesc)) : static_cast<VARTYPE>(VT_EMPTY);
+    case VT_SAFEARRAY: return t.lptdesc ? static_cast<VARTYPE>(VT_ARRAY | VarTypeOf(*t.lptdesc)) : static_cast<VARTYPE>(VT_EMPTY);
+    case VT_USERDEFINED: return VT_I4;
+    case VT_HRESULT: return VT_ERROR;
+    default: return t.vt;
+  }
+}
+
+// The arguments of one call and the storage their references point at; owns
+// all of it.
+struct Call {
+  static constexpr unsigned kMaxArgs = 40;
+  DISPID id = 0;
+  WORD flags = 0;
+  UINT cArgs = 0;
+  bool wantResult = true, wantExcep = true, wantArgErr = true;
+  VARIANT args[kMaxArgs];
+  VARIANT storage[kMaxArgs];
+  bool byref[kMaxArgs];
+  SAFEARRAY* locked[kMaxArgs];
+
+  Call() {
+    std::memset(args, 0, sizeof args);
+    std::memset(storage, 0, sizeof storage);
+    std::memset(byref, 0, sizeof byref);
+    std::memset(locked, 0, sizeof locked);
+  }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+  ~Call() {
+    for (UINT i = 0; i < cArgs; ++i) {
+      if (locked[i]) SafeArrayUnlock(locked[i]);
+      if (byref[i]) {
+        if ((args[i].vt & ~VT_BYREF) == VT_DECIMAL) storage[i].vt = VT_DECIMAL;  // written over by a DECIMAL
+        VariantClear(&storage[i]);
+      } else {
+        VariantClear(&args[i]);
+      }
+    }
+  }
+};
+
+// Makes the call's arguments from the bytes.
+class Decoder {
+ public:
+  Decoder(Reader& in, anyhost::Session& session, const std::vector<MembersHarness::Class>& classes,
+          IDispatch* self)
+      : in_(in), session_(session), classes_(classes), self_(self) {}
+
+  IUnknown* Object() {
+    const std::uint8_t b = in_.Byte();
+    switch (b % 8) {
+      case 0: return nullptr;
+      case 1:
+        self_->AddRef();
+        return self_;  // the object itself: calls that come back in
+      case 2: return new ClientObject(session_, true);
+      case 3: return new ClientObject(session_, false);
+      default: {  // an automation object of some class over a host of its own
+        const MembersHarness::Class& c = classes_[in_.Byte() % classes_.size()];
+        auto* host = new anyhost::Object(session_, &c.dispatchIID);
+        IDispatch* face = nullptr;
+        host->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&face));
+        host->Release();
+        return face;
+      }
+    }
+  }
+
+  SAFEARRAY* Array(VARTYPE element, int depth) {
+    const std::uint8_t shape = in_.Byte();
+    if (shape == 0xFF) return nullptr;
+    const ULONG n = shape % 6;
+    const LONG lower = kLowerBounds[(shape / 6) % std::size(kLowerBounds)];
+    SAFEARRAY* array = nullptr;
+    ULONG total = n;
+    if (shape >= 0xE0) {  // two dimensions
+      SAFEARRAYBOUND bounds[2] = {{2, lower}, {n, 0}};
+      array = SafeArrayCreate(element, 2, bounds);
+      total = 2 * n;
+    } else {
+      array = SafeArrayCreateVector(element, lower, n);
+    }
+    if (!array) return nullptr;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(array, &data))) return array;
+    const ULONG size = SafeArrayGetElemsize(array);
+    for (ULONG i = 0; i < total; ++i) {
+      VARIANT v;
+      std::memset(&v, 0, sizeof v);
+      auto* at = static_cast<std::uint8_t*>(data) + i * size;
+      if (element == VT_VARIANT) {
+        VARTYPE inner = kTypes[in_.Byte() % std::size(kTypes)];
+        if (depth > 0 && (inner & VT_ARRAY)) inner = VT_I4;
+        if (inner == VT_VARIANT) inner = VT_UNKNOWN;
+        Value(inner, false, &v, depth + 1);
+        std::memcpy(at, &v, sizeof v);  // the array takes it over
+      } else {
+        Value(element, false, &v, depth + 1);
+        std::memcpy(at, &v.llVal, size);  // the array takes over what the value holds
+      }
+    }
+    SafeArrayUnaccessData(array);
+    return array;
+  }
+
+  // Fills *v (zeroed) with a value of type vt that *v owns; empty: the null or
+  // zero of the type (what an [out] argument's storage holds).
+  void Value(VARTYPE vt, bool empty, VARIANT* v, int depth) {
+    v->vt = vt;
+    if (vt & VT_ARRAY) {
+      v->parray = empty || depth > 1 ? nullptr : Array(static_cast<VARTYPE>(vt & VT_TYPEMASK), depth);
+      return;
+    }
+    if (empty) return;
+    switch (vt) {
+      case VT_EMPTY:
+      case VT_NULL: break;
+      case VT_I1:
+      case VT_UI1: v->bVal = in_.Byte(); break;
+      case VT_I2:
+      case VT_UI2: {
+        const std::uint8_t b = in_.Byte();
+        v->iVal = b < 0xF0 ? Pick(kShorts, b) : static_cast<SHORT>(in_.U16());
+        break;
+      }
+      case VT_BOOL: {
+        const std::uint8_t b = in_.Byte();
+        v->boolVal = b % 4 == 0 ? VARIANT_FALSE : b % 4 == 1 ? VARIANT_TRUE : b % 4 == 2 ? 1 : static_cast<SHORT>(b);
+        break;
+      }
+      case VT_I4:
+      case VT_UI4:
+      case VT_INT:
+      case VT_UINT: {
+        const std::uint8_t b = in_.Byte();
+        v->lVal = b < 0xF0 ? Pick(kLongs, b) : static_cast<LONG>(in_.U32());
+        break;
+      }
+      case VT_ERROR: v->scode = in_.Byte() < 0xC0 ? DISP_E_PARAMNOTFOUND : static_cast<SCODE>(in_.U32()); break;
+      case VT_R4: {
+        const std::uint8_t b = in_.Byte();
+        v->fltVal = b < 0xF0 ? static_cast<float>(Pick(kDoubles, b)) : static_cast<float>(in_.U32());
+        break;
+      }
+      case VT_R8:
+      case VT_DATE: {
+        const std::uint8_t b = in_.Byte();
+        if (b < 0xF0) {
+          v->dblVal = Pick(kDoubles, b);
+        } else {
+          in_.Bytes(&v->dblVal, 8);
+        }
+        break;
+      }
+      case VT_I8:
+      case VT_UI8:
+      case VT_CY: {
+        const std::uint8_t b = in_.Byte();
+        if (b < 0xF0) {
+          v->llVal = Pick(kLongLongs, b);
+        } else {
+          in_.Bytes(&v->llVal, 8);
+        }
+        break;
+      }
+      case VT_DECIMAL:
+        in_.Bytes(&v->decVal, sizeof(DECIMAL));
+        v->vt = VT_DECIMAL;
+        break;
+      case VT_BSTR: {
+        const std::uint8_t b = in_.Byte();
+        if (b < 0xF0) {
+          const Text& t = Pick(kTexts, b);
+          v->bstrVal = t.text ? SysAllocStringLen(t.text, t.length) : nullptr;
+        } else {
+          OLECHAR text[16];
+          const unsigned n = b % 16u;
+          for (unsigned i = 0; i < n; ++i) text[i] = in_.U16();
+          v->bstrVal = SysAllocStringLen(text, n);
+        }
+        break;
+      }
+      case VT_DISPATCH:
+      case VT_UNKNOWN: v->punkVal = Object(); break;  // every object here is an IDispatch at the same address or none
+      case VT_VARIANT: {  // behind VT_BYREF only: a VARIANT holding some other value
+        VARTYPE inner = kTypes[in_.Byte() % std::size(kTypes)];
+        if (inner == VT_VARIANT || depth > 1) inner = VT_I4;
+        v->vt = VT_EMPTY;
+        Value(inner, false, v, depth + 1);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // One argument for a parameter of the declared type (VT_EMPTY: none declared).
+  void Argument(VARTYPE declared, USHORT flags, VARIANT* arg, VARIANT* storage, bool* byref, SAFEARRAY** locked) {
+    const bool outOnly = (flags & PARAMFLAG_FOUT) && !(flags & PARAMFLAG_FIN);
+    const std::uint8_t selector = in_.Byte();
+    VARTYPE vt = declared;
+    bool ref = false;
+    if (selector < 0xA0 && declared != VT_EMPTY) {
+      ref = (declared & VT_BYREF) != 0;
+      vt = static_cast<VARTYPE>(declared & ~VT_BYREF);
+      if (vt == VT_VARIANT && !ref) {  // a VARIANT parameter takes anything
+        vt = kTypes[in_.Byte() % std::size(kTypes)];
+        if (vt == VT_VARIANT) vt = VT_I4;
+      }
+    } else if (selector < 0xB0) {
+      arg->vt = VT_ERROR;
+      arg->scode = DISP_E_PARAMNOTFOUND;
+      return;
+    } else if (selector < 0xB8) {
+      arg->vt = selector & 1 ? VT_NULL : VT_EMPTY;
+      return;
+    } else if (selector < 0xF0) {
+      vt = kTypes[in_.Byte() % std::size(kTypes)];
+      ref = selector >= 0xD8 && vt != VT_EMPTY && vt != VT_NULL;
+      if (vt == VT_VARIANT && !ref) vt = VT_I4;
+      if ((vt & VT_ARRAY) && in_.Byte() % 2) vt = static_cast<VARTYPE>(VT_ARRAY | Pick(kElements, in_.Byte()));
+    } else {
+      arg->vt = Pick(kInvalid, in_.Byte());
+      return;
+    }
+    if (!ref) {
+      Value(vt, false, arg, 0);
+      if ((vt & VT_ARRAY) && arg->parray && in_.Byte() % 16 == 0 && SUCCEEDED(SafeArrayLock(arg->parray)))
+        *locked = arg->parray;  // a locked array the library must leave alone
+      return;
+    }
+    *byref = true;
+    if (vt == VT_VARIANT) {
+      if (outOnly) {
+        storage->vt = VT_EMPTY;
+      } else {
+        Value(vt, false, storage, 0);
+      }
+    } else {
+      // An [out]-only parameter gets storage without a value: the member
+      // writes over it without releasing what it held, as the caller expects.
+      Value(vt, outOnly, storage, 0);
+    }
+    arg->vt = static_cast<VARTYPE>(VT_BYREF | vt);
+    arg->byref = (vt == VT_VARIANT || vt == VT_DECIMAL) ? static_cast<void*>(storage) : static_cast<void*>(&storage->llVal);
+  }
+
+ private:
+  Reader& in_;
+  anyhost::Session& session_;
+  const std::vector<MembersHarness::Class>& classes_;
+  IDispatch* self_;
+};
+
+long g_thrown = 0;
+
+}  // namespace
+
+long ThrownCount() { return g_thrown; }
+
+MembersHarness& MembersHarness::Get() {
+  static MembersHarness* harness = new MembersHarness();  // lives to the end of the process
+  return *harness;
+}
+
+MembersHarness::MembersHarness() {
+  host::SetOrdinalJournalEnabled(false);
+  host::RegisterAutomationServer(CLSID_AutomationServer, &DllGetClassObject);
+  ComPtr<IClassFactory> classObject;
+  if (FAILED(DllGetClassObject(CLSID_AutomationServer, IID_IClassFactory, classObject.put_void()))) return;
+  if (FAILED(classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory_.put_void()))) return;
+  classObject = nullptr;
+
+  struct Row {
+    int position;
+    const char* name;
+    IID dispatchIID;
+  };
+#define ZQ_FUZZ_ROW(position, Class, Dispinterface, dispatchIID, vtableIID) {position, #Class, MakeGuid(dispatchIID)},
+  static const Row kRows[] = {ZQ_OBJECT_MAP_ROWS(ZQ_FUZZ_ROW)};
+#undef ZQ_FUZZ_ROW
+
+  anyhost::Session& session = anyhost::Session::Get();
+  session.Setup(factory_.Get(), {});
+  const bool tracing = std::getenv("ZQ_FUZZ_TRACE") != nullptr;
+  session.Begin(nullptr, 0);
+  std::vector<IID> served;
+  for (const Row& row : kRows) {
+    // A row is served when the factory makes its face over a host object.
+    auto* host = new anyhost::Object(session, &row.dispatchIID);
+    ComPtr<IDispatch> face;
+    host->QueryInterface(IID_IDispatch, face.put_void());
+    ComPtr<ITypeInfo> info;
+    if (face) face->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put());
+    TYPEATTR* attr = nullptr;
+    if (info && SUCCEEDED(info->GetTypeAttr(&attr))) {
+      Class c{row.position, row.name, row.dispatchIID, {}};
+      for (UINT i = 0; i < attr->cFuncs; ++i) {
+        FUNCDESC* fd = nullptr;
+        if (FAILED(info->GetFuncDesc(i, &fd))) continue;
+        Member m;
+        m.id = fd->memid;
+        m.kind = fd->invkind;
+        BSTR name = nullptr;
+        UINT got = 0;
+        if (SUCCEEDED(info->GetNames(fd->memid, &name, 1, &got)) && got == 1 && name) {
+          for (UINT k = 0; k < SysStringLen(name); ++k) m.name += static_cast<char>(name[k] < 0x80 ? name[k] : '?');
+        }
+        SysFreeString(name);
+        for (SHORT p = 0; p < fd->cParams; ++p) {
+          const ELEMDESC& e = fd->lprgelemdescParam[p];
+          if (e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) continue;
+          m.params.push_back({VarTypeOf(e.tdesc), e.paramdesc.wParamFlags});
+        }
+        info->ReleaseFuncDesc(fd);
+        c.members.push_back(std::move(m));
+      }
+      info->ReleaseTypeAttr(attr);
+      if (!c.members.empty()) {
+        classes_.push_back(std::move(c));
+        served.push_back(row.dispatchIID);
+      }
+    }
+    info = nullptr;
+    face = nullptr;
+    host->Release();
+  }
+  session.Setup(factory_.Get(), served);
+  session.SetTracing(tracing);
+
+  // Each position of the object map picks the served class at or after it.
+  rowOfPosition_.assign(std::size(kRows), -1);
+  for (std::size_t p = 0; p < std::size(kRows) && !classes_.empty(); ++p) {
+    std::size_t best = 0;
+    int bestDistance = INT_MAX;
+    for (std::size_t k = 0; k < classes_.size(); ++k) {
+      int d = classes_[k].position - static_cast<int>(p);
+      if (d < 0) d += static_cast<int>(std::size(kRows));
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = k;
+      }
+    }
+    rowOfPosition_[p] = static_cast<int>(best);
+  }
+}
+
+bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
+  failure_.clear();
+  if (!Ready()) {
+    failure_ = "no served class";
+    return false;
+  }
+  ++runs_;
+  Reader in(data, size);
+  Class& c = classes_[static_cast<std::size_t>(rowOfPosition_[in.U16() % rowOfPosition_.size()])];
+  Member& m = c.members[in.Byte() % c.members.size()];
+  const std::uint8_t shape = in.Byte();
+
+  anyhost::Session& session = anyhost::Session::Get();
+  session.Begin(nullptr, 0);
+  const int liveBefore = session.Live();
+  const std::size_t editsBefore = host::OpenPersistEdits().size();
+  const long arraysBefore = host::LiveObjectArrayCount();
+  const long monikersBefore = host::LiveMonikerCount();
+  host::ClearErrorJournal();
+
+  auto* host = new anyhost::Object(session, &c.dispatchIID);
+  ComPtr<IDispatch> self;
+  host->QueryInterface(IID_IDispatch, self.put_void());
+  if (!self) {
+    host->Release();
+    failure_ = c.name + ": the factory made no face";
+    return false;
+  }
+
+  HRESULT hr = S_OK;
+  EXCEPINFO excep;
+  std::memset(&excep, 0, sizeof excep);
+  long thrown = 0;
+  {
+    Call call;
+    call.id = m.id;
+    static constexpr WORD kFlags[] = {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                      DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF, 0,
+                                      DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF};
+    switch (shape & 3) {
+      case 2: call.flags = Pick(kFlags, in.Byte()); break;
+      case 3:
+        call.flags = m.kind == INVOKE_FUNC || m.kind == INVOKE_PROPERTYGET
+                         ? static_cast<WORD>(DISPATCH_METHOD | DISPATCH_PROPERTYGET)
+                         : static_cast<WORD>(m.kind);
+        break;
+      default: call.flags = static_cast<WORD>(m.kind); break;
+    }
+    call.wantResult = !(shape & 4);
+    call.wantExcep = !(shape & 8);
+    call.wantArgErr = !(shape & 16);
+    const unsigned declared = static_cast<unsigned>(m.params.size());
+    unsigned count = declared;
+    if ((shape >> 5) == 6 && count > 0) --count;  // one fewer (a trailing optional left out, or one missing)
+    if ((shape >> 5) == 7) ++count;               // one more than declared
+    count = std::min(count, Call::kMaxArgs);
+    call.cArgs = count;
+    Decoder decoder(in, session, classes_, self.Get());
+    for (unsigned natural = 0; natural < count; ++natural) {  // in declaration order
+      const unsigned i = count - 1 - natural;                 // rgvarg holds them reversed
+      const bool has = natural < declared;
+      decoder.Argument(has ? m.params[natural].vt : static_cast<VARTYPE>(VT_EMPTY), has ? m.params[natural].flags : 0, &call.args[i],
+                       &call.storage[i], &call.byref[i], &call.locked[i]);
+    }
+    DISPID named = DISPID_PROPERTYPUT;
+    const bool put = (call.flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    DISPPARAMS dp{count ? call.args : nullptr, put && count ? &named : nullptr, count, put && count ? 1u : 0u};
+
+    if (session.Tracing()) {
+      std::fprintf(stderr, "%s.%s (id %d) flags %u, %u arguments:", c.name.c_str(), m.name.c_str(),
+                   static_cast<int>(m.id), call.flags, count);
+      for (unsigned natural = 0; natural < count; ++natural)
+        std::fprintf(stderr, " 0x%X", call.args[count - 1 - natural].vt);
+      std::fprintf(stderr, "\n");
+    }
+    VARIANT before[Call::kMaxArgs];
+    std::memcpy(before, call.args, sizeof before);
+    session.Begin(in.Rest(), in.Left());
+    VARIANT result;
+    std::memset(&result, 0, sizeof result);
+    UINT argErr = 0;
+    const long thrownBefore = g_thrown;
+    hr = self->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &dp, call.wantResult ? &result : nullptr,
+                      call.wantExcep ? &excep : nullptr, call.wantArgErr ? &argErr : nullptr);
+    thrown = g_thrown - thrownBefore;
+    // The caller's arguments are the caller's: by value or by reference, the
+    // VARIANTs themselves come back as they were.
+    if (std::memcmp(before, call.args, sizeof before) != 0) session.Fail("the caller's arguments were changed");
+    if (session.Tracing())
+      std::fprintf(stderr, "answered 0x%08X (exception scode 0x%08X)\n", static_cast<unsigned>(hr),
+                   static_cast<unsigned>(excep.scode));
+    VariantClear(&result);
+  }
+  SysFreeString(excep.bstrSource);
+  SysFreeString(excep.bstrDescription);
+  SysFreeString(excep.bstrHelpFile);
+  self = nullptr;
+  host->Release();
+
+  if (!IsDispatchError(hr)) {
+    m.reached = true;
+    c.reached = true;
+  }
+  const std::string what = c.name + "." + m.name;
+  if (thrown) {
+    failure_ = what + ": an exception was thrown below the member (answered " + std::to_string(hr) + ")";
+  } else if (!session.Failure().empty()) {
+    failure_ = what + ": " + session.Failure();
+  } else if (session.Live() != liveBefore) {
+    failure_ = what + ": " + std::to_string(session.Live() - liveBefore) + " objects outlived the call";
+  } else if (host::OpenPersistEdits().size() != editsBefore) {
+    failure_ = what + ": a persist edit was left open";
+  } else if (host::LiveObjectArrayCount() != arraysBefore) {
+    failure_ = what + ": an object array of the host was not freed";
+  } else if (host::LiveMonikerCount() != monikersBefore) {
+    failure_ = what + ": a moniker of the host was not freed";
+  }
+  session.Begin(nullptr, 0);
+  host::ClearErrorJournal();
+  return failure_.empty();
+}
+
+std::string MembersHarness::Coverage() const {
+  std::size_t classes = 0, members = 0, reachedClasses = 0, reachedMembers = 0;
+  for (const Class& c : classes_) {
+    ++classes;
+    reachedClasses += c.reached;
+    for (const Member& m : c.members) {
+      ++members;
+      reachedMembers += m.reached;
+    }
+  }
+  return "classes reached " + std::to_string(reachedClasses) + " of " + std::to_string(classes) + ", members reached " +
+         std::to_string(reachedMembers) + " of " + std::to_string(members) + ", runs " + std::to_string(runs_);
+}
+
+void MembersHarness::WriteUnreached(std::FILE* out) const {
+  for (const Class& c : classes_)
+    for (const Member& m : c.members)
+      if (!m.reached) std::fprintf(out, "%s.%s\n", c.name.c_str(), m.name.c_str());
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::Seeds() const {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+  for (const Class& c : classes_) {
+    std::size_t member = 0;
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+      if (c.members[k].name.rfind("Add", 0) == 0) {
+        member = k;
+        break;
+      }
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.push_back(static_cast<std::uint8_t>(c.position & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(c.position >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(member));
+    bytes.push_back(0);  // the member's own flags, every pointer given, the declared count
+    // Arguments of the declared types with small values and objects of
+    // served classes; then a host that answers S_OK and hands out objects.
+    bytes.insert(bytes.end(), 12 * c.members[member].params.size() + 8, 0x05);
+    bytes.insert(bytes.end(), 256, 0x01);
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d_%s", c.position, c.name.c_str());
+    seeds.emplace_back(name, std::move(bytes));
+  }
+  return seeds;
+}
+
+}  // namespace zqfuzz
+
+// Counts every exception the process makes: a member that answers an
+// exception thrown below it broke its own rule, whatever it answered.
+#include <dlfcn.h>
+
+extern "C" void* __cxa_allocate_exception(std::size_t size) noexcept {
+  using Allocate = void* (*)(std::size_t);
+  static const Allocate real = reinterpret_cast<Allocate>(dlsym(RTLD_NEXT, "__cxa_allocate_exception"));
+  ++zqfuzz::g_thrown;
+  return real(size);
+}
