@@ -84,11 +84,11 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
       if (room < 0) return E_UNEXPECTED;
     }
     OwnedInterfaces<IUnknown> hostObjects(static_cast<std::size_t>(room));
-    LONG count = 0;
+    LONG count = room;  // with the objects: the room of the array on the way in
     LONG operation = 0;
     LONG option = 0;
     RETURN_IF_FAILED(feature->GetParameters(requested[0] || requested[1] ? &count : nullptr,
-                                            requested[1] ? hostObjects.data() : nullptr,
+                                            requested[1] && room > 0 ? hostObjects.data() : nullptr,
                                             requested[2] ? &operation : nullptr, requested[3] ? &option : nullptr));
     if (requested[0]) RETURN_IF_FAILED_AT(site, host::PutLongInVariant(count, outputs[0]));
     if (requested[1]) {

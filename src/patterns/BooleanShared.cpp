@@ -19,23 +19,35 @@ constexpr BooleanCodePair kBooleanOptions[] = {{4, 1}, {5, 2}, {0, kNoOption}};
 
 HRESULT InternalOperation(LONG operation, LONG* internal) {
   for (const BooleanCodePair& pair : kBooleanOperations)
-    if (pair.client == operation) return *internal = pair.internal, S_OK;
+    if (pair.client == operation) {
+      *internal = pair.internal;
+      return S_OK;
+    }
   return E_INVALIDARG;
 }
 HRESULT ClientOperation(LONG internal, LONG* operation) {
   for (const BooleanCodePair& pair : kBooleanOperations)
-    if (pair.internal == internal) return *operation = pair.client, S_OK;
+    if (pair.internal == internal) {
+      *operation = pair.client;
+      return S_OK;
+    }
   return E_FAIL;
 }
 HRESULT InternalOption(LONG option, LONG* internal) {
   // 0 is the host's "no option" only when it reads one back.
   for (const BooleanCodePair& pair : kBooleanOptions)
-    if (pair.client == option && pair.internal != kNoOption) return *internal = pair.internal, S_OK;
+    if (pair.client == option && pair.internal != kNoOption) {
+      *internal = pair.internal;
+      return S_OK;
+    }
   return E_INVALIDARG;
 }
 HRESULT ClientOption(LONG internal, LONG* option) {
   for (const BooleanCodePair& pair : kBooleanOptions)
-    if (pair.internal == internal) return *option = pair.client, S_OK;
+    if (pair.internal == internal) {
+      *option = pair.client;
+      return S_OK;
+    }
   return E_FAIL;
 }
 

@@ -165,7 +165,9 @@ TEST_F(BooleanFeaturesAdd, OperationOptionAndCountTable) {
               .Times(2)
               .WillRepeatedly([&](IUnknown** given, LONG n, LONG, LONG, IUnknown** out) {
                 EXPECT_EQ(first->AsUnknown(), given[0]);
-                if (n == 2) EXPECT_EQ(second->AsUnknown(), given[1]);
+                if (n == 2) {
+                  EXPECT_EQ(second->AsUnknown(), given[1]);
+                }
                 (*out = created->AsUnknown())->AddRef();
                 return S_OK;
               });
@@ -267,7 +269,7 @@ class BooleanParameters : public rig::FaceTest<BooleanHost, IBooleanFeatureAuto>
 };
 
 TEST_F(BooleanParameters, GetParametersFillsTheRequestedOutputs) {
-  rig::Variant count, objects, operation, option;
+  Variant count, objects, operation, option;
   EXPECT_EQ(S_OK, early_->GetParameters(&count, &objects, &operation, &option));
   EXPECT_EQ(2, count.lVal);
   ASSERT_EQ(VT_ARRAY | VT_DISPATCH, objects.vt);
@@ -291,7 +293,7 @@ TEST_F(BooleanParameters, GetParametersFillsTheRequestedOutputs) {
   // Late-bound, every output by reference.
   objects.Clear();
   VARIANT byReference[4];
-  rig::Variant targets[4];
+  Variant targets[4];
   for (int i = 0; i < 4; ++i) {
     byReference[i].vt = VT_BYREF | VT_VARIANT;
     byReference[i].pvarVal = &targets[i];
@@ -329,7 +331,7 @@ TEST_F(BooleanParameters, AFailureClearsEveryRequestedOutput) {
     puts = 0;
     hostOperation = c.operation;
     hostOption = c.option;
-    rig::Variant count, objects, operation, option;
+    Variant count, objects, operation, option;
     option.vt = VT_I4;
     option.lVal = 99;
     EXPECT_EQ(c.expected, early_->GetParameters(&count, &objects, &operation, &option));

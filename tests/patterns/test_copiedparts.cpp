@@ -117,7 +117,10 @@ class CopiedPartItem : public rig::FaceTest<CopiedPartHost, ICopiedPartAuto> {
   host::ScopedOrdinal<host::Module::PartModelling, 12045> parent_{[this](IUnknown* object, REFIID riid, void** out) {
     EXPECT_EQ(part->Identity(), object);
     EXPECT_TRUE(IsEqualIID(IID_IUnknown, riid));
-    if (giveParent) (*out = owner->AsUnknown())->AddRef();
+    if (giveParent) {
+      owner->AsUnknown()->AddRef();
+      *out = owner->AsUnknown();
+    }
     return parentAnswer;
   }};
   host::ScopedOrdinal<host::Module::DocumentEngine, host::kJIsFileMaterialLinked> linked_{
