@@ -238,3 +238,35 @@ TEST_F(CopiedPartItem, EntryObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The collection's parent: slot 4's, or when slot 4 fails the part-modelling
+// services' parent lookup, whose answer counts.
+using CopiedPartsHost = rig::FakeHostObject<testing::NiceMock<rig::Mock<ICopiedPartsInternal>>>;
+class CopiedPartsParent : public rig::FaceTest<CopiedPartsHost, ICopiedPartsAuto> {};
+
+TEST_F(CopiedPartsParent, FoundByThePartServicesWhenTheListHasNone) {
+  auto* list = Open("host copied parts", DIID_CopiedParts, IID_ICopiedPartsAuto);
+  ASSERT_TRUE(early_);
+  auto* model = Make<rig::FakeDispatch>("model");
+  ON_CALL(*list, GetParent(testing::_)).WillByDefault(Return(E_FAIL));
+  HRESULT lookup = S_OK;
+  host::ScopedOrdinal<host::Module::PartModelling, 12045> parent{[&](IUnknown* object, REFIID, void** out) {
+    EXPECT_EQ(list->Identity(), object);
+    if (SUCCEEDED(lookup)) {
+      model->AsUnknown()->AddRef();
+      *out = model->AsUnknown();
+    }
+    return lookup;
+  }};
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(S_OK, early_->get_Parent(got.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(model), got.Get());
+  lookup = E_ACCESSDENIED;
+  got = nullptr;
+  EXPECT_EQ(E_ACCESSDENIED, early_->get_Parent(got.put()));
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace

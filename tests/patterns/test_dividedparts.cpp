@@ -365,3 +365,59 @@ TEST_F(DividedPartItem, WithoutTheInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- application and parent
+
+// Both classes take the application from the document engine without asking
+// the outer object; the collection's parent is the persist manager of its
+// document, the item's that of the document owning its object.
+TEST_F(DividedPartsAdd, ApplicationAndParentComeFromTheDocumentEngine) {
+  auto* application = Make<rig::FakeDispatch>("application");
+  auto* manager = Make<rig::FakeDispatch>("persist manager");
+  HRESULT managerAnswer = S_OK;
+  bool giveManager = true;
+  host::ScopedOrdinal<host::Module::DocumentEngine, 47> app{[&](REFIID riid, IUnknown** out) {
+    EXPECT_TRUE(IsEqualIID(IID_IUnknown, riid));
+    (*out = application->AsUnknown())->AddRef();
+    return S_OK;
+  }};
+  host::ScopedOrdinal<host::Module::DocumentEngine, 1004> persist{[&](IUnknown* of, IUnknown** out) {
+    EXPECT_EQ(parts->Identity(), of);
+    if (giveManager) (*out = manager->AsUnknown())->AddRef();
+    return managerAnswer;
+  }};
+  parts->Refuse(IID_IDividedPartsInternal);  // not asked
+  ComPtr<IDispatch> got;
+  EXPECT_EQ(S_OK, early_->get_Application(got.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(application), got.Get());
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Parent", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(manager), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+  // A failed lookup, or none found: reported.
+  managerAnswer = E_ACCESSDENIED;
+  giveManager = false;
+  EXPECT_EQ(E_ACCESSDENIED, early_->get_Parent(got.put()));
+  ExpectOneReport(E_ACCESSDENIED, "get_Parent");
+  managerAnswer = S_OK;
+  EXPECT_EQ(E_POINTER, early_->get_Parent(got.put()));
+  ExpectOneReport(E_POINTER, "get_Parent");
+}
+
+TEST_F(DividedPartItem, ApplicationComesFromTheDocumentEngine) {
+  auto* application = Make<rig::FakeDispatch>("application");
+  host::ScopedOrdinal<host::Module::DocumentEngine, 47> app{[&](REFIID, IUnknown** out) {
+    (*out = application->AsUnknown())->AddRef();
+    return S_OK;
+  }};
+  part->Refuse(IID_IDividedPartInternal);
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Application", DISPATCH_PROPERTYGET);
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(application), late.result.pdispVal);
+  late.result.Clear();
+}
+
+}  // namespace
