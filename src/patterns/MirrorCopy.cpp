@@ -3,7 +3,7 @@
 // variable report) and its pattern block: the mirror plane, the features it
 // holds, the two values and the occurrences, numbered from 1 as the
 // patterns number them (the host numbers them from 0).
-#include <climits>
+#include <limits>
 
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ObjectArrays.h"
@@ -30,7 +30,7 @@ class CDMirrorCopy
     RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{}));
     LONG index = 0;
     RETURN_IF_FAILED(pattern->GetOccurrenceIndex(identity.Get(), &index));
-    if (index == LONG_MAX) return E_UNEXPECTED;
+    if (index == std::numeric_limits<LONG>::max()) return E_UNEXPECTED;
     *pOccurrence = index + 1;
     return S_OK;
   }

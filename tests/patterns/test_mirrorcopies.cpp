@@ -104,16 +104,21 @@ TEST_F(MirrorCopiesAdd, PassesItsArgumentsUnchangedAndOne) {
     const char* name;
     VARIANT options;
   };
-  const Case cases[] = {{"a text", rig::VarBstr(u"side")}, {"a double", rig::VarR8(2.5)},
-                        {"nothing", rig::VarMissing()}};
+  VARIANT empty;
+  VariantInit(&empty);
+  const Case cases[] = {{"a text", rig::VarBstr(u"side")}, {"a double", rig::VarR8(2.5)}, {"empty", empty}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool late : {false, true}) {
       EXPECT_CALL(*copies, Add(static_cast<IDispatch*>(object), 7, _, 1, _))
           .WillOnce([&](IDispatch*, LONG, VARIANT options, LONG, IUnknown** out) {
             EXPECT_EQ(c.options.vt, options.vt);
-            if (c.options.vt == VT_BSTR) EXPECT_EQ(std::u16string(u"side"), std::u16string(options.bstrVal));
-            if (c.options.vt == VT_R8) EXPECT_EQ(2.5, options.dblVal);
+            if (c.options.vt == VT_BSTR) {
+              EXPECT_EQ(std::u16string(u"side"), std::u16string(options.bstrVal));
+            }
+            if (c.options.vt == VT_R8) {
+              EXPECT_EQ(2.5, options.dblVal);
+            }
             (*out = created->AsUnknown())->AddRef();
             return S_OK;
           });
@@ -168,11 +173,11 @@ TEST_F(MirrorCopiesAdd, RefusesNullsAndAnswersTheHost) {
 
 // ---------------------------------------------------------------- the item's pattern block
 
-using MirrorCopyHost =
+using MirrorFeatureCopyHost =
     rig::FakeHostObject<testing::NiceMock<Mock<IMirrorCopyInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
                         testing::NiceMock<Mock<IPatternFeatureInternal>>>;
 
-class MirrorCopyItem : public rig::FaceTest<MirrorCopyHost, IMirrorCopyAuto> {
+class MirrorFeatureCopyItem : public rig::FaceTest<MirrorFeatureCopyHost, IMirrorCopyAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -190,14 +195,14 @@ class MirrorCopyItem : public rig::FaceTest<MirrorCopyHost, IMirrorCopyAuto> {
     return upper;
   }
 
-  MirrorCopyHost* copy = nullptr;
+  MirrorFeatureCopyHost* copy = nullptr;
   SAFEARRAY* objects = nullptr;
 };
 
 // Occurrence 1 is the host's 0, early- and late-bound; 0 and below are
 // refused before the host; the object the host places in its occurrence 0
 // reads 1.
-TEST_F(MirrorCopyItem, OccurrencesAreNumberedFromOne) {
+TEST_F(MirrorFeatureCopyItem, OccurrencesAreNumberedFromOne) {
   auto* held = Make<rig::FakeDispatch>("held object");
   EXPECT_CALL(*copy, GetOccurrenceObjects(0, _)).Times(2).WillRepeatedly([held](LONG, SAFEARRAY** out) {
     *out = rig::UnknownArray({held});
@@ -239,7 +244,7 @@ TEST_F(MirrorCopyItem, OccurrencesAreNumberedFromOne) {
 // an empty array; a held object without a face fails the member, leaves the
 // client's array as it was and still destroys the host's array (its element
 // released); no array from the host is E_FAIL.
-TEST_F(MirrorCopyItem, ListsOfHeldObjects) {
+TEST_F(MirrorFeatureCopyItem, ListsOfHeldObjects) {
   auto* faceless = Make<rig::FakeUnknown>("object without a face");
   auto* held = Make<rig::FakeDispatch>("held object");
   struct Case {
@@ -299,7 +304,7 @@ TEST_F(MirrorCopyItem, ListsOfHeldObjects) {
 }
 
 // No plane from the host is Nothing, early- and late-bound.
-TEST_F(MirrorCopyItem, NoPatternPlaneIsNothing) {
+TEST_F(MirrorFeatureCopyItem, NoPatternPlaneIsNothing) {
   EXPECT_CALL(*copy, GetPatternPlane(_)).Times(2).WillRepeatedly([](IUnknown** out) {
     *out = nullptr;
     return S_OK;
