@@ -34,6 +34,7 @@
 #include "internal/extruded.h"
 #include "internal/helixes.h"
 #include "internal/models.h"
+#include "internal/patterns.h"
 #include "internal/protrusions.h"
 #include "internal/proxies.h"
 #include "internal/sketches.h"
@@ -545,6 +546,13 @@ class SampleProfile final : public HostObject<IProfileInternal> {
     lines_.Attach(new LineList(&elements_));
   }
   const std::u16string& Name() const { return name_; }
+  // The rectangular pattern the profile lays out (rows of occurrences), if any.
+  void SetRectangularPattern(LONG rows, LONG perRow) {
+    rows_ = rows;
+    perRow_ = perRow;
+  }
+  LONG Rows() const { return rows_; }
+  LONG PerRow() const { return perRow_; }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     return QueryHostObject<IProfileInternal>(this, face_, riid, ppv);
@@ -601,6 +609,7 @@ class SampleProfile final : public HostObject<IProfileInternal> {
   std::u16string name_;
   ComPtr<LineList> lines_;
   std::vector<ComPtr<NamedObject>> elements_;
+  LONG rows_ = 0, perRow_ = 0;
 };
 
 // The profiles of a profile set: Add draws a new one on a placement object.
@@ -733,11 +742,17 @@ class ProfileSetList final : public HostObject<IProfileSetsInternal> {
   std::vector<ComPtr<SampleProfileSet>> sets_;
 };
 
+// One of the host's profiles that a feature was given (null: not one).
+SampleProfile* ProfileOf(IUnknown* given) {
+  ComPtr<IProfileInternal> profile;
+  if (!given || FAILED(given->QueryInterface(IID_IProfileInternal, profile.put_void()))) return nullptr;
+  return static_cast<SampleProfile*>(profile.Get());  // the caller holds it
+}
+
 // The host's name of one of its profiles that a feature was given.
 std::string ProfileName(IUnknown* given) {
-  ComPtr<IProfileInternal> profile;
-  if (!given || FAILED(given->QueryInterface(IID_IProfileInternal, profile.put_void()))) return "?";
-  return Narrow(static_cast<SampleProfile*>(profile.Get())->Name());
+  const SampleProfile* profile = ProfileOf(given);
+  return profile ? Narrow(profile->Name()) : "?";
 }
 
 std::string ExtentText(const ExtentRecord& extent) {
@@ -841,8 +856,165 @@ class ExtrudedList final : public FeatureList<Internal> {
 using ProtrusionList = ExtrudedList<IExtrudedProtrusionsInternal, IExtrudedProtrusionInternal>;
 using CutoutList = ExtrudedList<IExtrudedCutoutsInternal, IExtrudedCutoutInternal>;
 
-// A model of the part: its extruded protrusions (object slot 5 in this host)
-// and cutouts (slot 6). It stands for its own reference object, so the
+// ------------------------------------------------------------------ patterns
+// A pattern's definition: which of its occurrences are suppressed. It
+// answers the occurrence suppression only (the library asks for that first).
+class SampleDefinition final : public HostObject<IOccurrenceSuppression> {
+ public:
+  SampleDefinition(std::u16string pattern, LONG occurrences)
+      : pattern_(std::move(pattern)), suppressed_(static_cast<std::size_t>(occurrences), false) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IOccurrenceSuppression)) return E_NOINTERFACE;
+    *ppv = static_cast<IOccurrenceSuppression*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetEntries(JOccurrenceSuppressionList* entries, LONG) override {
+    if (!entries) return E_INVALIDARG;
+    for (std::size_t i = 0; i < suppressed_.size(); ++i) {
+      OccurrenceSuppressionEntry entry{};
+      entry.suppressed = suppressed_[i] ? 1 : 0;
+      entry.occurrence = static_cast<LONG>(i + 1);
+      if (FAILED(entries->Add(entry))) return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+  STDMETHODIMP SetSuppressed(LONG occurrence, LONG suppressed) override {
+    if (occurrence < 1 || static_cast<std::size_t>(occurrence) > suppressed_.size()) return E_INVALIDARG;
+    suppressed_[static_cast<std::size_t>(occurrence) - 1] = suppressed != 0;
+    std::printf("  [host] occurrence %d of %s %s\n", static_cast<int>(occurrence), Narrow(pattern_).c_str(),
+                suppressed ? "suppressed" : "restored");
+    return S_OK;
+  }
+
+ private:
+  std::u16string pattern_;
+  std::vector<bool> suppressed_;
+};
+
+// A pattern of features laid out by a profile's rectangular pattern: its
+// profile, its kind (1: occurrences numbered by rows) and, as the first of
+// its two pattern values in this host, its number of occurrences.
+class SamplePattern final : public SampleFeature<IPatternInternal, IPatternFeatureInternal> {
+ public:
+  SamplePattern(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* parent, std::u16string name,
+                IUnknown* profile, LONG inputs, LONG occurrences)
+      : SampleFeature(factory, MakeGuid("{7F943B18-4EB5-11D2-A479-080036ECF202}"), application, parent, name),
+        profile_(profile), inputs_(inputs), occurrences_(occurrences) {
+    definition_.Attach(new SampleDefinition(std::move(name), occurrences));
+  }
+  IUnknown* Definition() const { return static_cast<IOccurrenceSuppression*>(definition_.Get()); }
+
+  STDMETHODIMP GetProfile(IUnknown** out) override { return profile_.CopyTo(out); }
+  STDMETHODIMP GetInputFeatureCount(LONG* out) override {
+    *out = inputs_;
+    return S_OK;
+  }
+  STDMETHODIMP GetPatternValues(LONG* first, LONG* second) override {
+    *first = occurrences_;
+    *second = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetPatternKind(LONG* out) override {
+    *out = 1;
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(GetPatternPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetInputFeatures, (SAFEARRAY**))
+  ZQ_SAMPLE_NOT_MODELLED(SetPatternPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetOccurrenceIndex, (IUnknown*, LONG*))
+  ZQ_SAMPLE_NOT_MODELLED(GetOccurrenceObjects, (LONG, SAFEARRAY**))
+  ZQ_SAMPLE_NOT_MODELLED(GetOccurrenceFacesOrEdges,
+                         (LONG, LONG, LONG, LONG, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown**))
+  ZQ_SAMPLE_RESERVED(3)
+
+ private:
+  ComPtr<IUnknown> profile_;
+  LONG inputs_, occurrences_;
+  ComPtr<SampleDefinition> definition_;
+};
+
+// A model's patterns: Add repeats features by the rectangular pattern of a
+// profile.
+class PatternList final : public FeatureList<IPatternsInternal> {
+ public:
+  PatternList(IDispatchObjectFactory* factory, IDispatch* application)
+      : FeatureList(factory, MakeGuid("{7F943B19-4EB5-11D2-A479-080036ECF202}"), application, nullptr, {}) {}
+  ~PatternList() override {
+    for (SamplePattern* pattern : made_) pattern->Release();
+  }
+
+  // What part-modelling services give as the definition of a pattern.
+  HRESULT DefinitionOf(IUnknown* feature, IUnknown** definition) {
+    if (!feature || !definition) return E_INVALIDARG;
+    *definition = nullptr;
+    ComPtr<IUnknown> identity;
+    if (FAILED(feature->QueryInterface(IID_IUnknown, identity.put_void()))) return E_NOINTERFACE;
+    for (SamplePattern* pattern : made_) {
+      if (static_cast<IPatternInternal*>(pattern) == identity.Get()) return HandOut(pattern->Definition(), definition);
+    }
+    return E_FAIL;
+  }
+
+  STDMETHODIMP Add(LONG featureCount, VARIANT features, IUnknown* profile, LONG patternType,
+                   IUnknown** ppPattern) override {
+    if (!ppPattern) return E_INVALIDARG;
+    *ppPattern = nullptr;
+    if (featureCount < 1 || !profile || features.vt != (VT_ARRAY | VT_DISPATCH) || !features.parray) return E_INVALIDARG;
+    SampleProfile* layout = ProfileOf(profile);
+    if (!layout || layout->Rows() < 1) return E_FAIL;  // the profile lays out no pattern
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(features.parray, 1, &lower)) || FAILED(SafeArrayGetUBound(features.parray, 1, &upper)) ||
+        upper - lower + 1 < featureCount)
+      return E_INVALIDARG;
+    std::string names;
+    for (LONG i = 0; i < featureCount; ++i) {
+      LONG index = lower + i;
+      ComPtr<IDispatch> element;
+      ComPtr<IFeatureInternal> feature;
+      if (FAILED(SafeArrayGetElement(features.parray, &index, element.put())) || !element ||
+          FAILED(element->QueryInterface(IID_IFeatureInternal, feature.put_void())))
+        return E_INVALIDARG;
+      BSTR name = nullptr;
+      if (FAILED(feature->GetName(&name))) return E_FAIL;
+      const std::u16string text(name, SysStringLen(name) > 0 ? SysStringLen(name) - 1 : 0);  // less its end mark
+      SysFreeString(name);
+      names += (i ? ", " : "") + Narrow(text);
+    }
+    const LONG occurrences = layout->Rows() * layout->PerRow();
+    const std::string number = std::to_string(made_.size() + 1);
+    std::printf("  [host] patterning %s by %s: %d rows of %d, type %d\n", names.c_str(), Narrow(layout->Name()).c_str(),
+                static_cast<int>(layout->Rows()), static_cast<int>(layout->PerRow()), static_cast<int>(patternType));
+    auto* pattern = new SamplePattern(factory_, application_.Get(), parent_.Get(),
+                                      u"Pattern " + std::u16string(number.begin(), number.end()), profile, featureCount,
+                                      occurrences);
+    made_.push_back(pattern);
+    items_.push_back({static_cast<IPatternInternal*>(pattern), u""});
+    pattern->AddRef();  // the list's entry
+    pattern->AddRef();  // the caller's
+    *ppPattern = static_cast<IPatternInternal*>(pattern);
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(AddFromDefinition, (LONG, IUnknown**, IUnknown*, LONG, LONG, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(CreateDefinition,
+                         (IUnknown**, JUnknownList*, JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE,
+                          JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE, LONG, JLongList*,
+                          JInsertedOccurrenceList*, LONG, LONG, IUnknown*))
+
+  void CloseAll() {
+    for (SamplePattern* pattern : made_) pattern->Close();
+    Close();
+  }
+
+ private:
+  std::vector<SamplePattern*> made_;  // one reference each
+};
+
+// A model of the part: its extruded protrusions (object slot 5 in this host),
+// cutouts (slot 6) and patterns (slot 14). It stands for its own reference object, so the
 // library finds it for a feature the host resolves to it.
 class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
  public:
@@ -855,8 +1027,10 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
                                            u"Extrude"));
     cutouts_.Attach(new CutoutList(factory, MakeGuid("{D972B909-A413-11CE-818E-0800363A1E02}"),
                                    MakeGuid("{224FD159-A413-11CE-818E-0800363A1E02}"), application, self, u"Cutout"));
+    patterns_.Attach(new PatternList(factory, application));
   }
   ProtrusionList* Protrusions() { return protrusions_.Get(); }
+  PatternList* Patterns() { return patterns_.Get(); }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     return QueryHostObject<IModelInternal, IReferenceBinding>(this, face_, riid, ppv);
@@ -868,6 +1042,9 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   }
   STDMETHODIMP GetObject6(IUnknown** out) override {
     return HandOut(static_cast<IExtrudedCutoutsInternal*>(cutouts_.Get()), out);
+  }
+  STDMETHODIMP GetObject14(IUnknown** out) override {
+    return HandOut(static_cast<IPatternsInternal*>(patterns_.Get()), out);
   }
   STDMETHODIMP GetName(BSTR* out) override {
     *out = SysAllocString(u"Model 1\t");
@@ -888,7 +1065,7 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
     return S_OK;
   }
   ZQ_SAMPLE_NO_OBJECT(7) ZQ_SAMPLE_NO_OBJECT(8) ZQ_SAMPLE_NO_OBJECT(9) ZQ_SAMPLE_NO_OBJECT(10)
-  ZQ_SAMPLE_NO_OBJECT(11) ZQ_SAMPLE_NO_OBJECT(12) ZQ_SAMPLE_NO_OBJECT(13) ZQ_SAMPLE_NO_OBJECT(14)
+  ZQ_SAMPLE_NO_OBJECT(11) ZQ_SAMPLE_NO_OBJECT(12) ZQ_SAMPLE_NO_OBJECT(13)
   ZQ_SAMPLE_NO_OBJECT(15) ZQ_SAMPLE_NO_OBJECT(16) ZQ_SAMPLE_NO_OBJECT(17) ZQ_SAMPLE_NO_OBJECT(18)
   ZQ_SAMPLE_NO_OBJECT(19) ZQ_SAMPLE_NO_OBJECT(20) ZQ_SAMPLE_NO_OBJECT(21) ZQ_SAMPLE_NO_OBJECT(22)
   ZQ_SAMPLE_NO_OBJECT(23) ZQ_SAMPLE_NO_OBJECT(24) ZQ_SAMPLE_NO_OBJECT(25) ZQ_SAMPLE_NO_OBJECT(26)
@@ -929,6 +1106,7 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   void CloseAll() {
     protrusions_->CloseAll();
     cutouts_->CloseAll();
+    patterns_->CloseAll();
     face_.Close();
   }
 
@@ -937,6 +1115,7 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   ComPtr<IDispatch> application_, document_;
   ComPtr<ProtrusionList> protrusions_;
   ComPtr<CutoutList> cutouts_;
+  ComPtr<PatternList> patterns_;
 };
 
 // The part's models: its first extruded protrusion makes the model.
@@ -954,6 +1133,13 @@ class ModelList final : public FeatureList<IModelsInternal> {
     *context = static_cast<IModelInternal*>(model_.Get());
     (*context)->AddRef();
     return S_OK;
+  }
+
+  // What part-modelling services give as the definition of a pattern.
+  HRESULT DefinitionOf(IUnknown* feature, IUnknown** definition) {
+    if (!definition) return E_INVALIDARG;
+    *definition = nullptr;
+    return model_ ? model_->Patterns()->DefinitionOf(feature, definition) : E_FAIL;
   }
 
   STDMETHODIMP AddExtrudedProtrusion(LONG count, IUnknown** profiles, LONG_PTR, LONG_PTR, LONG_PTR, DOUBLE, IUnknown*,
@@ -1143,6 +1329,11 @@ VARIANT Arg(double value) {
   InitVariantFromDouble(value, &v);
   return v;
 }
+VARIANT Truth(bool value) {
+  VARIANT v = Typed(VT_BOOL);
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
 // The object with a reference of the argument's own.
 VARIANT Arg(IDispatch* object) {
   VARIANT v = Typed(VT_DISPATCH);
@@ -1287,6 +1478,22 @@ int main() {
     });
     host::ScopedOrdinal<host::Module::PartModelling, 12077> contextOf(
         [&](IUnknown* object, IUnknown** context, LONG) { return models->ContextOf(object, context); });
+    // A pattern's definition, and the document engine's announcement of a
+    // change to an object's data under one of its interfaces.
+    host::ScopedOrdinal<host::Module::PartModelling, 37205> definitionOf(
+        [&](IUnknown* feature, LONG, IUnknown** definition, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR) {
+          return models->DefinitionOf(feature, definition);
+        });
+    host::ScopedOrdinal<host::Module::DocumentEngine, 216> announce([&](IUnknown* object, const IID* riid) {
+      const bool suppression = riid && IsEqualIID(*riid, IID_IOccurrenceSuppression);
+      std::printf("  [host] change announced: %s under %s\n", object ? "an object" : "no object",
+                  suppression ? "its occurrence suppression" : "another interface");
+      return S_OK;
+    });
+    host::ScopedOrdinal<host::Module::DocumentEngine, 217> complete([&]() {
+      std::printf("  [host] change completed\n");
+      return S_OK;
+    });
 
     // A macro's view: it opens with the part document and reaches its
     // feature collections through it, late-bound.
@@ -1377,7 +1584,7 @@ int main() {
       double left, bottom, right, top;
     };
     const Outline outlines[] = {{"profile1", 0, 0, 0.1, 0.05}, {"profile2", 0.1, 0, 0.15, 0.05},
-                                {"profile3", 0.02, 0.02, 0.04, 0.03}};
+                                {"profile3", 0.02, 0.02, 0.04, 0.03}, {"profile4", 0.0, 0.0, 0.01, 0.01}};
     std::vector<Variant> drawn;
     for (const Outline& o : outlines) {
       if (profilesFace.vt != VT_DISPATCH || !profilesFace.pdispVal) break;
@@ -1406,7 +1613,7 @@ int main() {
     std::printf("\n");
     Variant modelsFace = Call(partFace.Get(), "PartDocument", u"Models", get);
     Variant model;
-    if (modelsFace.vt == VT_DISPATCH && modelsFace.pdispVal && drawn.size() == 3) {
+    if (modelsFace.vt == VT_DISPATCH && modelsFace.pdispVal && drawn.size() == 4) {
       SafeArrayPtr pair = ObjectArray({drawn[0].pdispVal, drawn[1].pdispVal});
       SAFEARRAY* pairArray = pair.Get();
       std::vector<VARIANT> args = {Arg(2), ArrayArg(&pairArray), Arg(0)};
@@ -1434,7 +1641,7 @@ int main() {
 
     // The new feature through the model's extruded protrusions (the model's
     // object getter 5 in this host): its name, edges and first extent.
-    Variant protrusions, extrusion, cutouts, cutout;
+    Variant protrusions, extrusion, cutouts, cutout, patterns, pattern;
     if (model.vt == VT_DISPATCH && model.pdispVal) {
       std::printf("\n");
       protrusions = Call(model.pdispVal, "model", u"ModelObject5", get);
@@ -1466,10 +1673,37 @@ int main() {
         if (cutout.vt == VT_DISPATCH && cutout.pdispVal) Call(cutout.pdispVal, "cutout", u"Name", get);
         Call(cutouts.pdispVal, "ExtrudedCutouts", u"Count", get);
       }
+
+      // A pattern of the extrusion by the fourth profile, which lays out a
+      // rectangular pattern (the model's object getter 14 in this host): the
+      // pattern's kind and its number of occurrences (its first pattern
+      // value in this host), then the fourth occurrence suppressed.
+      std::printf("\n");
+      if (SampleProfile* layout = ProfileOf(drawn[3].pdispVal)) {
+        layout->SetRectangularPattern(2, 3);
+        std::printf("  [host] %s lays out a rectangular pattern: 2 rows of 3\n", Narrow(layout->Name()).c_str());
+      }
+      patterns = Call(model.pdispVal, "model", u"ModelObject14", get);
+      if (patterns.vt == VT_DISPATCH && patterns.pdispVal && extrusion.vt == VT_DISPATCH && extrusion.pdispVal) {
+        SafeArrayPtr repeated = ObjectArray({extrusion.pdispVal});
+        SAFEARRAY* repeatedArray = repeated.Get();
+        pattern = Call(patterns.pdispVal, "Patterns", u"Add", method,
+                       {Arg(1), ArrayArg(&repeatedArray), Arg(drawn[3].pdispVal), Arg(0)});
+        Call(patterns.pdispVal, "Patterns", u"Count", get);
+      }
+      if (pattern.vt == VT_DISPATCH && pattern.pdispVal) {
+        IDispatch* x = pattern.pdispVal;
+        Call(x, "pattern", u"Name", get);
+        Call(x, "pattern", u"PatternKind", get);
+        Call(x, "pattern", u"PatternFeatureValue", get);
+        Call(x, "pattern", u"Suppressed", DISPATCH_PROPERTYPUT, {Arg(4), Truth(true)}, "4) = (True");
+        Call(x, "pattern", u"Suppressed", get, {Arg(4)});
+        Call(x, "pattern", u"Suppressed", get, {Arg(5)});
+      }
     }
 
     // The host closes the document: its objects drop their faces.
-    for (Variant* v : {&sets, &set, &profilesFace, &modelsFace, &model, &protrusions, &extrusion, &cutouts, &cutout})
+    for (Variant* v : {&sets, &set, &profilesFace, &modelsFace, &model, &protrusions, &extrusion, &cutouts, &cutout, &patterns, &pattern})
       v->Clear();
     drawn.clear();
     profileSets->CloseAll();

@@ -12,6 +12,7 @@
 #include "idl/faceedits.h"
 #include "idl/patterns.h"
 #include "idl/holes.h"
+#include "idl/mirrors.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
 #include "idl/properties.h"
@@ -56,6 +57,8 @@ const Built kBuilt[] = {
     {38, &DIID_LoftedCutout, &IID_ILoftedCutoutAuto, "CDLoftedCutout"},
     {39, &DIID_LoftedProtrusions, &IID_ILoftedProtrusionsAuto, "CDLoftedProtrusions"},
     {40, &DIID_LoftedProtrusion, &IID_ILoftedProtrusionAuto, "CDLoftedProtrusion"},
+    {41, &DIID_MirrorCopies, &IID_IMirrorCopiesAuto, "CDMirrorCopies"},
+    {42, &DIID_MirrorCopy, &IID_IMirrorCopyAuto, "CDMirrorCopy"},
     {43, &DIID_Hole, &IID_IHoleAuto, "CDHole"},
     {44, &DIID_Holes, &IID_IHolesAuto, "CDHoles"},
     {45, &DIID_HoleDataCollection, &IID_IHoleDataCollectionAuto, "CDHoleDataCollection"},
@@ -77,6 +80,8 @@ const Built kBuilt[] = {
     {61, &DIID_Thinwalls, &IID_IThinwallsAuto, "CDThinwalls"},
     {62, &DIID_Thread, &IID_IThreadAuto, "CDThread"},
     {63, &DIID_Threads, &IID_IThreadsAuto, "CDThreads"},
+    {64, &DIID_UserDefinedPattern, &IID_IUserDefinedPatternAuto, "CDUserDefinedPattern"},
+    {65, &DIID_UserDefinedPatterns, &IID_IUserDefinedPatternsAuto, "CDUserDefinedPatterns"},
     {68, &DIID_Features, &IID_IFeaturesAuto, "CDFeatures"},
     {69, &DIID_VorbarFeatures, &IID_IVorbarFeaturesAuto, "CDVorbarFeatures"},
     {70, &DIID_Holes2d, &IID_IHoles2dAuto, "CDHoles2d"},
@@ -118,6 +123,8 @@ const Built kBuilt[] = {
     {134, &DIID_CoordinateSystems, &IID_ICoordinateSystemsAuto, "CDCoordinateSystems"},
     {135, &DIID_NormalCutout, &IID_INormalCutoutAuto, "CDNormalCutout"},
     {136, &DIID_NormalCutouts, &IID_INormalCutoutsAuto, "CDNormalCutouts"},
+    {137, &DIID_MirrorPart, &IID_IMirrorPartAuto, "CDMirrorPart"},
+    {138, &DIID_MirrorParts, &IID_IMirrorPartsAuto, "CDMirrorParts"},
     {139, &DIID_DividedPart, &IID_IDividedPartAuto, "CDDividedPart"},
     {140, &DIID_DividedParts, &IID_IDividedPartsAuto, "CDDividedParts"},
     {143, &DIID_TubeFeatures, &IID_ITubeFeaturesAuto, "CDTubeFeatures"},

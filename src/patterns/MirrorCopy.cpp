@@ -1,0 +1,54 @@
+// The mirror copy of features (CDMirrorCopy): the common feature members
+// (only the application and parent lookups, GetStyle and the suppress
+// variable report) and its pattern block: the mirror plane, the features it
+// holds, the two values and the occurrences, numbered from 1 as the
+// patterns number them (the host numbers them from 0).
+#include <limits>
+
+#include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/ObjectArrays.h"
+#include "idl/mirrors.h"
+#include "idl/mirrors_face.h"
+#include "internal/mirrors.h"
+#include "internal/patterns.h"
+#include "patterns/MirrorShared.h"
+
+class CDMirrorCopy
+    : public AutomationObject<CDMirrorCopy, IMirrorCopyAuto, FeatureMembers, MirrorPatternBlockMembers> {
+ public:
+  using Internal = IMirrorCopyInternal;
+  static constexpr SourceFile kSource = SourceOf<IMirrorCopyAuto>(".\\src\\Mirrcopy");
+  static constexpr FeatureOptions kFeature{.reports = {.edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+  static constexpr PatternPlaneOptions kPatternPlane{};
+
+  // The host's 0-based occurrence plus 1, written on success only.
+  STDMETHODIMP get_OccurrenceIndex(IDispatch* object, LONG* pOccurrence) override {
+    if (!object || !pOccurrence) return E_INVALIDARG;
+    ComPtr<IPatternFeatureInternal> pattern;
+    RETURN_IF_FAILED(QueryInternal(&pattern));
+    ComPtr<IUnknown> identity;
+    RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{}));
+    LONG index = 0;
+    RETURN_IF_FAILED(pattern->GetOccurrenceIndex(identity.Get(), &index));
+    if (index == std::numeric_limits<LONG>::max()) return E_UNEXPECTED;
+    *pOccurrence = index + 1;
+    return S_OK;
+  }
+  // Occurrences are numbered from 1: anything below is E_INVALIDARG; the
+  // host is asked for the one below.
+  STDMETHODIMP GetOccurrenceObjects(LONG occurrence, SAFEARRAY** ppObjects) override {
+    if (!ppObjects || occurrence < 1) return E_INVALIDARG;
+    ComPtr<IPatternFeatureInternal> pattern;
+    RETURN_IF_FAILED(QueryInternal(&pattern));
+    SafeArrayPtr objects;
+    RETURN_IF_FAILED(pattern->GetOccurrenceObjects(occurrence - 1, objects.put()));
+    if (!objects.Get()) return E_FAIL;
+    LONG lower = 0, upper = -1;
+    RETURN_IF_FAILED(SafeArrayGetLBound(objects.Get(), 1, &lower));
+    RETURN_IF_FAILED(SafeArrayGetUBound(objects.Get(), 1, &upper));
+    LONG delivered = 0;
+    return HandOutHostObjects(upper - lower + 1, objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
+                              ppObjects);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDMirrorCopy)
