@@ -207,6 +207,7 @@ class DeleteAddTest : public rig::FaceTest<rig::FakeHostObject<NiceMock<Mock<Int
   std::vector<rig::FakeObject*> mapped;
   std::size_t made = 0;
   std::vector<KernelTag> mappedEntities{500, 501};  // what the mapping gives on the target
+  HRESULT mapAnswer = S_OK;                         // what mapping the entities answers
   std::vector<std::string> log;
   int liveMappings = 0;
   int mappingTokens[4] = {};
@@ -249,7 +250,7 @@ class DeleteAddTest : public rig::FaceTest<rig::FakeHostObject<NiceMock<Mock<Int
         EXPECT_EQ(0, result->Count());
         for (KernelTag tag : mappedEntities) result->Append(tag);
         log.push_back("map");
-        return S_OK;
+        return mapAnswer;
       }};
   host::ScopedOrdinal<host::Module::PartReference, 203> freeMapping_{[this](void** mapping) {
     EXPECT_TRUE(*mapping != nullptr);
@@ -376,6 +377,10 @@ TEST_F(DeleteFacesAdd, FailuresAndArguments) {
   EXPECT_EQ(E_FAIL, early_->Add(faces, &out));  // no feature
   EXPECT_EQ(nullptr, out);
   EXPECT_EQ(E_NOINTERFACE, early_->Add(plain, &out));  // its identity cannot migrate
+  mapAnswer = E_ACCESSDENIED;
+  log.clear();
+  EXPECT_EQ(E_ACCESSDENIED, early_->Add(faces, &out));
+  EXPECT_EQ((std::vector<std::string>{"create-mapping 100", "map", "free-mapping"}), log);
   testing::Mock::VerifyAndClearExpectations(collection);
 
   host::ClearOrdinalJournal();
