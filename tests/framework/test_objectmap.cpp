@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/ObjectMap.h"
+#include "idl/deletes.h"
 #include "idl/documents.h"
 #include "idl/models.h"
 #include "idl/extruded.h"
@@ -99,6 +100,8 @@ const Built kBuilt[] = {
     {88, &DIID_Patterns, &IID_IPatternsAuto, "CDPatterns"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
+    {107, &DIID_ReplaceFace, &IID_IReplaceFaceAuto, "CDReplaceFace"},
+    {108, &DIID_ReplaceFaces, &IID_IReplaceFacesAuto, "CDReplaceFaces"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
     {110, &DIID_WebNetworks, &IID_IWebNetworksAuto, "CDWebNetworks"},
     {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},
@@ -123,6 +126,14 @@ const Built kBuilt[] = {
     {144, &DIID_TubeFeature, &IID_ITubeFeatureAuto, "CDTubeFeature"},
     {147, &DIID_SimplifiedModels, &IID_ISimplifiedModelsAuto, "CDSimplifiedModels"},
     {148, &DIID_SimplifiedModel, &IID_ISimplifiedModelAuto, "CDSimplifiedModel"},
+    {149, &DIID_DeleteFaces, &IID_IDeleteFacesAuto, "CDDeleteFaces"},
+    {150, &DIID_DeleteFace, &IID_IDeleteFaceAuto, "CDDeleteFace"},
+    {151, &DIID_DeleteRegions, &IID_IDeleteRegionsAuto, "CDDeleteRegions"},
+    {152, &DIID_DeleteRegion, &IID_IDeleteRegionAuto, "CDDeleteRegion"},
+    {153, &DIID_DeleteHoles, &IID_IDeleteHolesAuto, "CDDeleteHoles"},
+    {154, &DIID_DeleteHole, &IID_IDeleteHoleAuto, "CDDeleteHole"},
+    {155, &DIID_DeleteBlends, &IID_IDeleteBlendsAuto, "CDDeleteBlends"},
+    {156, &DIID_DeleteBlend, &IID_IDeleteBlendAuto, "CDDeleteBlend"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
     {194, &DIID_NormalToFaceProtrusions, &IID_INormalToFaceProtrusionsAuto, "CDNormalToFaceProtrusions"},
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
