@@ -609,6 +609,13 @@ TYPED_TEST(ResizeFaceItem, GetFaces) {
   EXPECT_EQ(0, count);
   EXPECT_EQ(nullptr, faces);
   EXPECT_TRUE(this->Reports().empty());
+  // Null outputs are refused before the host is asked.
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetFaces(nullptr, &faces));
+  this->ExpectReport(E_INVALIDARG, "GetFaces");
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetFaces(&count, nullptr));
+  this->ExpectReport(E_INVALIDARG, "GetFaces");
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_Radius(nullptr));
+  this->ExpectReport(E_INVALIDARG, "get_Radius");
 }
 
 // SetFaces with an element standing for two faces hands the host a list of
