@@ -3,6 +3,7 @@
 // items' common members (parent with fallback, the name through the
 // part-modelling services, only the application reporting) and every
 // parameter as a numbered attribute of the host feature.
+#include "faceedits/FaceEditOptions.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/NumberedAttributes.h"
 #include "idl/faceoffsets.h"
@@ -14,12 +15,7 @@ class CDFaceOffset
  public:
   using Internal = IFaceOffsetInternal;
   static constexpr SourceFile kSource = SourceOf<IFaceOffsetAuto>(".\\src\\faceoffset");
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback,
-      .name = NameSource::PartServices,
-      .rename = Renaming::PartServices,
-      .reports = {.application = kUnstatedLine, .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0,
-                  .style = 0, .suppressVariable = 0, .profile = 0, .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature = kFaceEditItem;
   static constexpr NumberedAttribute kAttributes[] = {
       {22, 467, AttributeShape::Object},  // FacesToOffset
       {24, 444, AttributeShape::Long},    // FaceOffsetBlendType (the face move's and rotate's blend type too)

@@ -5,6 +5,7 @@
 // direction, the key point, the entity (either may be left out), the
 // distance from the key point and its direction, and the blend type last.
 // Add reports every failure it returns.
+#include "faceedits/FaceEditOptions.h"
 #include "faceedits/ModelContextReferences.h"
 #include "framework/CollectionMembers.h"
 #include "idl/faceoffsets.h"
@@ -15,8 +16,7 @@ class CDFaceOffsets : public AutomationObject<CDFaceOffsets, IFaceOffsetsAuto, C
  public:
   using Internal = IFaceOffsetsInternal;
   static constexpr SourceFile kSource = SourceOf<IFaceOffsetsAuto>(".\\src\\faceoffsets");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(IDispatch* facesToOffset, LONG blendType, LONG alongOrReverse, DOUBLE distance,
                    IDispatch* toReferenceEntity, IDispatch* toPoint, DOUBLE distanceFromKeyPoint,

@@ -3,6 +3,7 @@
 // a line axis (rotate type 2). The newer face-edit items' common members and
 // every parameter as a numbered attribute of the host feature; the line axis
 // is stored as the axis reference derived from the client's object.
+#include "faceedits/FaceEditOptions.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/NumberedAttributes.h"
 #include "idl/faceoffsets.h"
@@ -14,12 +15,7 @@ class CDFaceRotate
  public:
   using Internal = IFaceRotateInternal;
   static constexpr SourceFile kSource = SourceOf<IFaceRotateAuto>(".\\src\\facerotate");
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback,
-      .name = NameSource::PartServices,
-      .rename = Renaming::PartServices,
-      .reports = {.application = kUnstatedLine, .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0,
-                  .style = 0, .suppressVariable = 0, .profile = 0, .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature = kFaceEditItem;
   static constexpr NumberedAttribute kAttributes[] = {
       {22, 449, AttributeShape::Double},      // Angle (no unit conversion)
       {24, 450, AttributeShape::Long},        // FaceRotateType (not checked here: only the Add refuses a type)

@@ -4,6 +4,7 @@
 // host hears of the rotate, makes them references in the model's context
 // (the line axis a derived axis reference) and hands them to the host's add.
 // Add reports every failure it returns.
+#include "faceedits/FaceEditOptions.h"
 #include "faceedits/ModelContextReferences.h"
 #include "framework/CollectionMembers.h"
 #include "idl/faceoffsets.h"
@@ -25,8 +26,7 @@ class CDFaceRotates : public AutomationObject<CDFaceRotates, IFaceRotatesAuto, C
  public:
   using Internal = IFaceRotatesInternal;
   static constexpr SourceFile kSource = SourceOf<IFaceRotatesAuto>(".\\src\\facerotates");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(IDispatch* facesToRotate, LONG rotateType, LONG blendType, IDispatch* point1, IDispatch* point2,
                    IDispatch* lineAxis, LONG lineAxisStartOrEnd, DOUBLE angle, IDispatch** ppFaceRotate) override {

@@ -2,6 +2,7 @@
 // faces of a body a new radius. The newer face-edit items' common members
 // (only the application, Reorder and the suppress variable report), the
 // construction members, and the radius and faces of the resize members.
+#include "faceedits/FaceEditOptions.h"
 #include "faceedits/ResizeMembers.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
@@ -14,12 +15,6 @@ class CDResizeBend : public AutomationObject<CDResizeBend, IResizeBendAuto, Feat
  public:
   using Internal = IResizeBendInternal;
   static constexpr SourceFile kSource = SourceOf<IResizeBendAuto>(".\\src\\ResizeBendAPI");
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback,
-      .name = NameSource::PartServices,
-      .rename = Renaming::PartServices,
-      .reports = {.application = kUnstatedLine, .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0,
-                  .reorder = kUnstatedLine, .style = 0, .suppressVariable = kUnstatedLine, .profile = 0,
-                  .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature = kResizeItem;
 };
 ZQ_OBJECT_MAP_ENTRY(CDResizeBend)

@@ -3,6 +3,7 @@
 // The newer face-edit items' common members (only the application, Reorder
 // and the suppress variable report), the construction members, and its own
 // values behind its own interface.
+#include "faceedits/FaceEditOptions.h"
 #include "faceedits/ResizeMembers.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
@@ -25,13 +26,7 @@ class CDResizeHole : public AutomationObject<CDResizeHole, IResizeHoleAuto, Feat
  public:
   using Internal = IResizeHoleInternal;
   static constexpr SourceFile kSource = SourceOf<IResizeHoleAuto>(".\\src\\ResizeHoleAPI");
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback,
-      .name = NameSource::PartServices,
-      .rename = Renaming::PartServices,
-      .reports = {.application = kUnstatedLine, .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0,
-                  .reorder = kUnstatedLine, .style = 0, .suppressVariable = kUnstatedLine, .profile = 0,
-                  .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature = kResizeItem;
 
   STDMETHODIMP get_Diameter(DOUBLE* pDiameter) override {
     return ReadValue(&H::GetDiameter, pDiameter, ZQ_SITE(kUnstatedLine));

@@ -4,6 +4,7 @@
 // selected objects stand for, the diameter, the extend type, the thread flag
 // and the hole data as the client gave it. Add reports every failure but an
 // unpacking that fails and a list that cannot be had.
+#include "faceedits/FaceEditOptions.h"
 #include "faceedits/ResizeMembers.h"
 #include "framework/CollectionMembers.h"
 #include "idl/faceoffsets.h"
@@ -28,8 +29,7 @@ class CDResizeHoles : public AutomationObject<CDResizeHoles, IResizeHolesAuto, C
  public:
   using Internal = IResizeHolesInternal;
   static constexpr SourceFile kSource = SourceOf<IResizeHolesAuto>(".\\src\\ResizeHolesAPI");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppFaces, DOUBLE diameter, LONG extendType, IDispatch* threadHoleData,
                    IDispatch** ppResizeHole) override {

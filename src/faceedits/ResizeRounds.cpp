@@ -2,6 +2,7 @@
 // members (parent with fallback; the application and Item report a failed
 // IDispatch query) and the resize members' Add: the face references the
 // selected objects stand for, with the radius, to the host's add.
+#include "faceedits/FaceEditOptions.h"
 #include "faceedits/ResizeMembers.h"
 #include "framework/CollectionMembers.h"
 #include "idl/faceoffsets.h"
@@ -13,7 +14,6 @@ class CDResizeRounds
  public:
   using Internal = IResizeRoundsInternal;
   static constexpr SourceFile kSource = SourceOf<IResizeRoundsAuto>(".\\src\\ResizeRoundsAPI");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDResizeRounds)
