@@ -10,6 +10,7 @@
 #include "idl/models.h"
 #include "idl/extruded.h"
 #include "idl/faceedits.h"
+#include "idl/faceoffsets.h"
 #include "idl/patterns.h"
 #include "idl/holes.h"
 #include "idl/mirrors.h"
@@ -154,8 +155,18 @@ const Built kBuilt[] = {
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
+    {256, &DIID_ResizeHole, &IID_IResizeHoleAuto, "CDResizeHole"},
+    {257, &DIID_ResizeHoles, &IID_IResizeHolesAuto, "CDResizeHoles"},
+    {258, &DIID_ResizeRound, &IID_IResizeRoundAuto, "CDResizeRound"},
+    {259, &DIID_ResizeRounds, &IID_IResizeRoundsAuto, "CDResizeRounds"},
+    {260, &DIID_ResizeBend, &IID_IResizeBendAuto, "CDResizeBend"},
+    {261, &DIID_ResizeBends, &IID_IResizeBendsAuto, "CDResizeBends"},
     {264, &DIID_FaceMoves, &IID_IFaceMovesAuto, "CDFaceMoves"},
     {265, &DIID_FaceMove, &IID_IFaceMoveAuto, "CDFaceMove"},
+    {266, &DIID_FaceRotates, &IID_IFaceRotatesAuto, "CDFaceRotates"},
+    {267, &DIID_FaceRotate, &IID_IFaceRotateAuto, "CDFaceRotate"},
+    {268, &DIID_FaceOffsets, &IID_IFaceOffsetsAuto, "CDFaceOffsets"},
+    {269, &DIID_FaceOffset, &IID_IFaceOffsetAuto, "CDFaceOffset"},
     {270, &DIID_ComponentSketches, &IID_IComponentSketchesAuto, "CDComponentSketches"},
     {271, &DIID_ComponentSketch, &IID_IComponentSketchAuto, "CDComponentSketch"},
     {272, &DIID_WrapSketch, &IID_IWrapSketchAuto, "CDWrapSketch"},
