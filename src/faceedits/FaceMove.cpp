@@ -5,6 +5,7 @@
 // services, only the application reporting) and every parameter as a numbered
 // attribute of the host feature: the three direction properties share
 // attribute 438, the one direction entity the move type uses.
+#include "faceedits/FaceEditOptions.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/NumberedAttributes.h"
 #include "idl/faceedits.h"
@@ -15,12 +16,7 @@ class CDFaceMove : public AutomationObject<CDFaceMove, IFaceMoveAuto, FeatureMem
  public:
   using Internal = IFaceMoveInternal;
   static constexpr SourceFile kSource = SourceOf<IFaceMoveAuto>(".\\src\\facemove");
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback,
-      .name = NameSource::PartServices,
-      .rename = Renaming::PartServices,
-      .reports = {.application = kUnstatedLine, .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0,
-                  .style = 0, .suppressVariable = 0, .profile = 0, .profileArgument = 0}};
+  static constexpr FeatureOptions kFeature = kFaceEditItem;
   static constexpr NumberedAttribute kAttributes[] = {
       {22, 462, AttributeShape::Double},  // Distance
       {24, 443, AttributeShape::Long},    // FaceMoveType (not checked here: only the Add refuses a type)

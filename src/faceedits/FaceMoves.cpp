@@ -3,6 +3,7 @@
 // query) and Add, which checks the objects the move type needs before the
 // host hears of the move and hands the host the client's objects as they
 // came, but the direction entity. Add reports every failure it returns.
+#include "faceedits/FaceEditOptions.h"
 #include "framework/CollectionMembers.h"
 #include "idl/faceedits.h"
 #include "idl/faceedits_face.h"
@@ -49,8 +50,7 @@ class CDFaceMoves : public AutomationObject<CDFaceMoves, IFaceMovesAuto, Collect
  public:
   using Internal = IFaceMovesInternal;
   static constexpr SourceFile kSource = SourceOf<IFaceMovesAuto>(".\\src\\facemoves");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(IDispatch* facesToMove, LONG moveType, LONG blendType, IDispatch* point1, IDispatch* point2,
                    IDispatch* faceAlongNormal, IDispatch* edgeAlongDirection, IDispatch* inPlane, IDispatch* fromPoint,

@@ -6,10 +6,12 @@
 
 #include "framework/ObjectMap.h"
 #include "idl/bodies.h"
+#include "idl/deletes.h"
 #include "idl/documents.h"
 #include "idl/models.h"
 #include "idl/extruded.h"
 #include "idl/faceedits.h"
+#include "idl/faceoffsets.h"
 #include "idl/patterns.h"
 #include "idl/holes.h"
 #include "idl/mirrors.h"
@@ -20,6 +22,7 @@
 #include "idl/ribs.h"
 #include "idl/rounds.h"
 #include "idl/sketches.h"
+#include "idl/surfaces.h"
 #include "idl/swept.h"
 #include "idl/vents.h"
 #include "rig.h"
@@ -44,6 +47,12 @@ const Built kBuilt[] = {
     {9, &DIID_RevolvedProtrusions, &IID_IRevolvedProtrusionsAuto, "CDRevolvedProtrusions"},
     {14, &DIID_Constructions, &IID_IConstructionsAuto, "CDConstructions"},
     {15, &DIID_ConstructionModel, &IID_IConstructionModelAuto, "CDConstructionModel"},
+    {18, &DIID_ExtrudedSurfaces, &IID_IExtrudedSurfacesAuto, "CDExtrudedSurfaces"},
+    {19, &DIID_ExtrudedSurface, &IID_IExtrudedSurfaceAuto, "CDExtrudedSurface"},
+    {20, &DIID_RevolvedSurfaces, &IID_IRevolvedSurfacesAuto, "CDRevolvedSurfaces"},
+    {21, &DIID_RevolvedSurface, &IID_IRevolvedSurfaceAuto, "CDRevolvedSurface"},
+    {22, &DIID_OffsetSurfaces, &IID_IOffsetSurfacesAuto, "CDOffsetSurfaces"},
+    {23, &DIID_OffsetSurface, &IID_IOffsetSurfaceAuto, "CDOffsetSurface"},
     {24, &DIID_ExtrudedCutouts, &IID_IExtrudedCutoutsAuto, "CDExtrudedCutouts"},
     {25, &DIID_ExtrudedCutout, &IID_IExtrudedCutoutAuto, "CDExtrudedCutout"},
     {26, &DIID_FamilyMember, &IID_IFamilyMemberAuto, "CDFamilyMember"},
@@ -103,6 +112,8 @@ const Built kBuilt[] = {
     {88, &DIID_Patterns, &IID_IPatternsAuto, "CDPatterns"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
+    {107, &DIID_ReplaceFace, &IID_IReplaceFaceAuto, "CDReplaceFace"},
+    {108, &DIID_ReplaceFaces, &IID_IReplaceFacesAuto, "CDReplaceFaces"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
     {110, &DIID_WebNetworks, &IID_IWebNetworksAuto, "CDWebNetworks"},
     {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},
@@ -131,6 +142,14 @@ const Built kBuilt[] = {
     {144, &DIID_TubeFeature, &IID_ITubeFeatureAuto, "CDTubeFeature"},
     {147, &DIID_SimplifiedModels, &IID_ISimplifiedModelsAuto, "CDSimplifiedModels"},
     {148, &DIID_SimplifiedModel, &IID_ISimplifiedModelAuto, "CDSimplifiedModel"},
+    {149, &DIID_DeleteFaces, &IID_IDeleteFacesAuto, "CDDeleteFaces"},
+    {150, &DIID_DeleteFace, &IID_IDeleteFaceAuto, "CDDeleteFace"},
+    {151, &DIID_DeleteRegions, &IID_IDeleteRegionsAuto, "CDDeleteRegions"},
+    {152, &DIID_DeleteRegion, &IID_IDeleteRegionAuto, "CDDeleteRegion"},
+    {153, &DIID_DeleteHoles, &IID_IDeleteHolesAuto, "CDDeleteHoles"},
+    {154, &DIID_DeleteHole, &IID_IDeleteHoleAuto, "CDDeleteHole"},
+    {155, &DIID_DeleteBlends, &IID_IDeleteBlendsAuto, "CDDeleteBlends"},
+    {156, &DIID_DeleteBlend, &IID_IDeleteBlendAuto, "CDDeleteBlend"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
     {194, &DIID_NormalToFaceProtrusions, &IID_INormalToFaceProtrusionsAuto, "CDNormalToFaceProtrusions"},
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
@@ -138,6 +157,8 @@ const Built kBuilt[] = {
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
     {220, &DIID_MirrorCopyGeometry, &IID_IMirrorCopyGeometryAuto, "CDMirrorCopyGeometry"},
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
+    {234, &DIID_MidSurfaces, &IID_IMidSurfacesAuto, "CDMidSurfaces"},
+    {235, &DIID_MidSurface, &IID_IMidSurfaceAuto, "CDMidSurface"},
     {237, &DIID_PatternCopyGeometry, &IID_IPatternCopyGeometryAuto, "CDPatternCopyGeometry"},
     {238, &DIID_PatternCopyGeometries, &IID_IPatternCopyGeometriesAuto, "CDPatternCopyGeometries"},
     {239, &DIID_PatternPart, &IID_IPatternPartAuto, "CDPatternPart"},
@@ -151,8 +172,18 @@ const Built kBuilt[] = {
     {251, &DIID_AdjustableDefinition, &IID_IAdjustableDefinitionAuto, "CDAdjustableDefinition"},
     {252, &DIID_MeasureVariable, &IID_IMeasureVariableAuto, "CDMeasureVariable"},
     {253, &DIID_SuppressVariable, &IID_ISuppressVariableAuto, "CDSuppressVariable"},
+    {256, &DIID_ResizeHole, &IID_IResizeHoleAuto, "CDResizeHole"},
+    {257, &DIID_ResizeHoles, &IID_IResizeHolesAuto, "CDResizeHoles"},
+    {258, &DIID_ResizeRound, &IID_IResizeRoundAuto, "CDResizeRound"},
+    {259, &DIID_ResizeRounds, &IID_IResizeRoundsAuto, "CDResizeRounds"},
+    {260, &DIID_ResizeBend, &IID_IResizeBendAuto, "CDResizeBend"},
+    {261, &DIID_ResizeBends, &IID_IResizeBendsAuto, "CDResizeBends"},
     {264, &DIID_FaceMoves, &IID_IFaceMovesAuto, "CDFaceMoves"},
     {265, &DIID_FaceMove, &IID_IFaceMoveAuto, "CDFaceMove"},
+    {266, &DIID_FaceRotates, &IID_IFaceRotatesAuto, "CDFaceRotates"},
+    {267, &DIID_FaceRotate, &IID_IFaceRotateAuto, "CDFaceRotate"},
+    {268, &DIID_FaceOffsets, &IID_IFaceOffsetsAuto, "CDFaceOffsets"},
+    {269, &DIID_FaceOffset, &IID_IFaceOffsetAuto, "CDFaceOffset"},
     {270, &DIID_ComponentSketches, &IID_IComponentSketchesAuto, "CDComponentSketches"},
     {271, &DIID_ComponentSketch, &IID_IComponentSketchAuto, "CDComponentSketch"},
     {272, &DIID_WrapSketch, &IID_IWrapSketchAuto, "CDWrapSketch"},

@@ -369,7 +369,17 @@ TYPED_TEST_P(CommonFeatureMembers, EdgesFacesAndFacesByRay) {
       out = edges;
       EXPECT_EQ(E_NOINTERFACE, c.call(&out));
       EXPECT_EQ(nullptr, out);
-      this->ExpectReport(E_NOINTERFACE, c.line, c.member);
+      if (TestFixture::kRow.variants.constructionEdges && std::string(c.member) == "get_Edges") {
+        // The construction form reports under the shared function's own name.
+        const auto& reports = host::ErrorJournal();
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_EQ(E_NOINTERFACE, reports[0].hr);
+        EXPECT_EQ(".\\src\\Pautoutl", reports[0].sourcePath);
+        EXPECT_EQ(963, reports[0].line);
+        EXPECT_EQ("GetEdgesOfConstructionFeature", reports[0].memberName);
+      } else {
+        this->ExpectReport(E_NOINTERFACE, c.line, c.member);
+      }
       EXPECT_EQ(E_INVALIDARG, c.call(nullptr));
     }
     if (TestFixture::kRow.variants.constructionEdges) {

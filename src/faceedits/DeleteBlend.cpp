@@ -1,0 +1,14 @@
+// The delete blend (CDDeleteBlend): a direct edit that removes blends from a
+// body. The delete items' common feature members and nothing of its own.
+#include "faceedits/DeleteShared.h"
+#include "idl/deletes.h"
+#include "idl/deletes_face.h"
+#include "internal/deletes.h"
+
+class CDDeleteBlend : public AutomationObject<CDDeleteBlend, IDeleteBlendAuto, FeatureMembers> {
+ public:
+  using Internal = IDeleteBlendInternal;
+  static constexpr SourceFile kSource = SourceOf<IDeleteBlendAuto>(".\\src\\Cddlblnd");
+  static constexpr FeatureOptions kFeature = kDeleteItemFeature;
+};
+ZQ_OBJECT_MAP_ENTRY(CDDeleteBlend)

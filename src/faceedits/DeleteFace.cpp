@@ -1,0 +1,73 @@
+// The delete face (CDDeleteFace): a direct edit that removes faces from a
+// body. The delete items' common feature members, the reference over the
+// faces it deletes and its type (1 or 2 here, 169 or 44 in the host).
+#include "faceedits/DeleteShared.h"
+#include "framework/ReferenceProxies.h"
+#include "framework/blocks/ReferenceBracket.h"
+#include "idl/deletes.h"
+#include "idl/deletes_face.h"
+#include "internal/deletes.h"
+
+namespace {
+
+// The delete types: 1 is the host's 169, anything else its 44; the host's
+// 169 reads as 1, anything else as 2.
+constexpr LONG kDeleteFaceTypeFaces = 1;
+constexpr LONG kDeleteFaceTypeOther = 2;
+constexpr LONG kDeleteFaceHostFaces = 169;
+constexpr LONG kDeleteFaceHostOther = 44;
+
+}  // namespace
+
+class CDDeleteFace : public AutomationObject<CDDeleteFace, IDeleteFaceAuto, FeatureMembers> {
+ public:
+  using Internal = IDeleteFaceInternal;
+  static constexpr SourceFile kSource = SourceOf<IDeleteFaceAuto>(".\\src\\Cddelfac");
+  static constexpr FeatureOptions kFeature = kDeleteItemFeature;
+
+  // The faces' automation object; a feature without a faces reference gives
+  // null with success.
+  STDMETHODIMP get_FacesToDelete(IDispatch** ppFaces) override {
+    if (!ppFaces) return E_INVALIDARG;
+    *ppFaces = nullptr;
+    ComPtr<IDeleteFaceInternal> feature;
+    RETURN_IF_FAILED(QueryInternal(&feature));
+    ComPtr<IUnknown> reference;
+    RETURN_IF_FAILED(feature->GetFacesReference(reference.put()));
+    if (!reference) return S_OK;
+    return GetDispatchFromProxy(reference.Get(), ppFaces);
+  }
+
+  // The client's own host object becomes the faces reference: reset (its
+  // result not looked at), stored inside the reference-setting sequence and
+  // transmigrated whatever the store answered; the store's failure is the
+  // result, else the transmigration's. Nothing is reported.
+  STDMETHODIMP put_FacesToDelete(IDispatch* faces) override {
+    HostObject reference(faces);
+    RETURN_IF_FAILED(reference.Check());
+    ComPtr<IDeleteFaceInternal> feature;
+    RETURN_IF_FAILED(QueryInternal(&feature));
+    RETURN_IF_FAILED(reference.Resolve());
+    IUnknown* proxy = reference.Pass();
+    TXResetOrTransmigrateProxy(1, &proxy, 1);
+    ReferenceReplacementBracket bracket(OuterUnknown());
+    const HRESULT changed = feature->SetFacesReference(proxy);
+    const HRESULT migrated = TXResetOrTransmigrateProxy(1, &proxy, 0);
+    return FAILED(changed) ? changed : migrated;
+  }
+
+  STDMETHODIMP get_DeleteFaceType(LONG* pType) override {
+    if (!pType) return E_INVALIDARG;
+    ComPtr<IDeleteFaceInternal> feature;
+    RETURN_IF_FAILED(QueryInternal(&feature));
+    LONG type = 0;
+    RETURN_IF_FAILED(feature->GetDeleteType(&type));
+    *pType = type == kDeleteFaceHostFaces ? kDeleteFaceTypeFaces : kDeleteFaceTypeOther;
+    return S_OK;
+  }
+  STDMETHODIMP put_DeleteFaceType(LONG type) override {
+    return Forward(&IDeleteFaceInternal::SetDeleteType,
+                   type == kDeleteFaceTypeFaces ? kDeleteFaceHostFaces : kDeleteFaceHostOther);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDDeleteFace)

@@ -1,0 +1,14 @@
+// The delete region (CDDeleteRegion): a direct edit that removes regions from a
+// body. The delete items' common feature members and nothing of its own.
+#include "faceedits/DeleteShared.h"
+#include "idl/deletes.h"
+#include "idl/deletes_face.h"
+#include "internal/deletes.h"
+
+class CDDeleteRegion : public AutomationObject<CDDeleteRegion, IDeleteRegionAuto, FeatureMembers> {
+ public:
+  using Internal = IDeleteRegionInternal;
+  static constexpr SourceFile kSource = SourceOf<IDeleteRegionAuto>(".\\src\\Cddelrgn");
+  static constexpr FeatureOptions kFeature = kDeleteItemFeature;
+};
+ZQ_OBJECT_MAP_ENTRY(CDDeleteRegion)

@@ -1,0 +1,19 @@
+// The resizes of bends of a model (CDResizeBends): the common collection
+// members (parent with fallback; the application and Item report a failed
+// IDispatch query) and the resize members' Add: the face references the
+// selected objects stand for, with the radius, to the host's add.
+#include "faceedits/FaceEditOptions.h"
+#include "faceedits/ResizeMembers.h"
+#include "framework/CollectionMembers.h"
+#include "idl/faceoffsets.h"
+#include "idl/faceoffsets_face.h"
+#include "internal/faceoffsets.h"
+
+class CDResizeBends
+    : public AutomationObject<CDResizeBends, IResizeBendsAuto, CollectionMembers, ResizeFaceCollectionMembers> {
+ public:
+  using Internal = IResizeBendsInternal;
+  static constexpr SourceFile kSource = SourceOf<IResizeBendsAuto>(".\\src\\ResizeBendsAPI");
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
+};
+ZQ_OBJECT_MAP_ENTRY(CDResizeBends)

@@ -1,0 +1,20 @@
+// The resize of rounds (CDResizeRound): a direct edit that gives chosen round
+// faces of a body a new radius. The newer face-edit items' common members
+// (only the application, Reorder and the suppress variable report), the
+// construction members, and the radius and faces of the resize members.
+#include "faceedits/FaceEditOptions.h"
+#include "faceedits/ResizeMembers.h"
+#include "framework/blocks/ConstructionMembers.h"
+#include "framework/blocks/FeatureMembers.h"
+#include "idl/faceoffsets.h"
+#include "idl/faceoffsets_face.h"
+#include "internal/faceoffsets.h"
+
+class CDResizeRound : public AutomationObject<CDResizeRound, IResizeRoundAuto, FeatureMembers, ConstructionMembers,
+                                              ResizeFaceMembers> {
+ public:
+  using Internal = IResizeRoundInternal;
+  static constexpr SourceFile kSource = SourceOf<IResizeRoundAuto>(".\\src\\ResizeRoundAPI");
+  static constexpr FeatureOptions kFeature = kResizeItem;
+};
+ZQ_OBJECT_MAP_ENTRY(CDResizeRound)

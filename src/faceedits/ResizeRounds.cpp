@@ -1,0 +1,19 @@
+// The resizes of rounds of a model (CDResizeRounds): the common collection
+// members (parent with fallback; the application and Item report a failed
+// IDispatch query) and the resize members' Add: the face references the
+// selected objects stand for, with the radius, to the host's add.
+#include "faceedits/FaceEditOptions.h"
+#include "faceedits/ResizeMembers.h"
+#include "framework/CollectionMembers.h"
+#include "idl/faceoffsets.h"
+#include "idl/faceoffsets_face.h"
+#include "internal/faceoffsets.h"
+
+class CDResizeRounds
+    : public AutomationObject<CDResizeRounds, IResizeRoundsAuto, CollectionMembers, ResizeFaceCollectionMembers> {
+ public:
+  using Internal = IResizeRoundsInternal;
+  static constexpr SourceFile kSource = SourceOf<IResizeRoundsAuto>(".\\src\\ResizeRoundsAPI");
+  static constexpr CollectionOptions kCollection = kFaceEditCollection;
+};
+ZQ_OBJECT_MAP_ENTRY(CDResizeRounds)
