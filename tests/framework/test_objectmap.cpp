@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/ObjectMap.h"
+#include "idl/bodies.h"
 #include "idl/deletes.h"
 #include "idl/documents.h"
 #include "idl/models.h"
@@ -37,6 +38,7 @@ struct Built {
 };
 const Built kBuilt[] = {
     {0, &DIID_PartDocument, &IID_IPartDocumentAuto, "CDPartDocument"},
+    {3, &DIID_BodyFeature, &IID_IBodyFeatureAuto, "CDBodyFeature"},
     {4, &DIID_Chamfers, &IID_IChamfersAuto, "CDChamfers"},
     {5, &DIID_Chamfer, &IID_IChamferAuto, "CDChamfer"},
     {6, &DIID_ExtrudedProtrusions, &IID_IExtrudedProtrusionsAuto, "CDExtrudedProtrusions"},
@@ -99,6 +101,8 @@ const Built kBuilt[] = {
     {77, &DIID_ProfileSet, &IID_IProfileSetAuto, "CDProfileSet"},
     {78, &DIID_Profiles, &IID_IProfilesAuto, "CDProfiles"},
     {79, &DIID_Profile, &IID_IProfileAuto, "CDProfile"},
+    {80, &DIID_CopiedParts, &IID_ICopiedPartsAuto, "CDCopiedParts"},
+    {81, &DIID_CopiedPart, &IID_ICopiedPartAuto, "CDCopiedPart"},
     {82, &DIID_Models, &IID_IModelsAuto, "CDModels"},
     {83, &DIID_Model, &IID_IModelAuto, "CDModel"},
     {84, &DIID_Sketchs, &IID_ISketchsAuto, "CDSketchs"},
@@ -124,12 +128,16 @@ const Built kBuilt[] = {
     {128, &DIID_AttachedPropertyTables, &IID_IAttachedPropertyTablesAuto, "CDAttachedPropertyTables"},
     {129, &DIID_AttachedProperty, &IID_IAttachedPropertyAuto, "CDAttachedProperty"},
     {130, &DIID_AttachedProperties, &IID_IAttachedPropertiesAuto, "CDAttachedProperties"},
+    {131, &DIID_BooleanFeatures, &IID_IBooleanFeaturesAuto, "CDBooleanFeatures"},
+    {132, &DIID_BooleanFeature, &IID_IBooleanFeatureAuto, "CDBooleanFeature"},
     {133, &DIID_CoordinateSystem, &IID_ICoordinateSystemAuto, "CDCoordinateSystem"},
     {134, &DIID_CoordinateSystems, &IID_ICoordinateSystemsAuto, "CDCoordinateSystems"},
     {135, &DIID_NormalCutout, &IID_INormalCutoutAuto, "CDNormalCutout"},
     {136, &DIID_NormalCutouts, &IID_INormalCutoutsAuto, "CDNormalCutouts"},
     {137, &DIID_MirrorPart, &IID_IMirrorPartAuto, "CDMirrorPart"},
     {138, &DIID_MirrorParts, &IID_IMirrorPartsAuto, "CDMirrorParts"},
+    {139, &DIID_DividedPart, &IID_IDividedPartAuto, "CDDividedPart"},
+    {140, &DIID_DividedParts, &IID_IDividedPartsAuto, "CDDividedParts"},
     {143, &DIID_TubeFeatures, &IID_ITubeFeaturesAuto, "CDTubeFeatures"},
     {144, &DIID_TubeFeature, &IID_ITubeFeatureAuto, "CDTubeFeature"},
     {147, &DIID_SimplifiedModels, &IID_ISimplifiedModelsAuto, "CDSimplifiedModels"},

@@ -150,6 +150,21 @@ class JEnvironmentType {
   bool IsAssembly() const { return host::CallOrdinal<host::Module::DocumentEngine, host::kJEnvironmentTypeIsAssembly>(); }
 };
 
+// The material link of a file, imported by name: whether the material of the
+// file an object comes from is linked (object, address of the answer, nonzero
+// when linked), and linking or unlinking it (object, 1 or 0). The setter's
+// name is the host's own spelling.
+HOST_API HRESULT JIsFileMaterialLinked(IUnknown* object, int* linked);
+HOST_API HRESULT JSetLinkMaterailOnFile(IUnknown* object, int link);
+namespace host {
+enum DocumentEngineMaterialExport : int {
+  kJIsFileMaterialLinked = NamedExport(21),
+  kJSetLinkMaterailOnFile,
+};
+ZQ_HOST_ORDINAL(DocumentEngine, kJIsFileMaterialLinked, HRESULT, (IUnknown*, int*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(DocumentEngine, kJSetLinkMaterailOnFile, HRESULT, (IUnknown*, int), E_NOTIMPL);
+}  // namespace host
+
 // The bracket of the hole adders: opening and closing a change of a model
 // around the one call that makes it, and the routine that follows a change
 // that succeeded (no arguments each; the callers do not examine their

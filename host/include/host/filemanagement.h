@@ -8,6 +8,10 @@
 #include "base/text.h"
 
 // Prepares a file name for a new file: the name to use goes to the output.
+// Unsteered, the stand-in refuses what no host could create there: an empty
+// name or one holding a NUL (E_INVALIDARG), a name that is an existing
+// directory (E_ACCESSDENIED), a name whose folder does not exist
+// (host::kPathNotFound); any other name is the name to use, unchanged.
 HOST_API HRESULT JFile_ProcessFileForCreate(const GUserText& name, GUserText* processedName);
 // Registers a file the document was saved to (name, 0, 0).
 HOST_API HRESULT JFile_ProcessFileForSave(const GUserText& name, LONG reserved1, LONG reserved2);
@@ -17,6 +21,9 @@ HOST_API HRESULT JFile_ProcessFileForOpen(const GUserText& name, LONG value1, GU
                                           LONG value3, LONG value4, LONG value5, LONG value6, LONG value7);
 
 namespace host {
+// A path whose folder does not exist (the system's "path not found").
+constexpr HRESULT kPathNotFound = HRESULT_of(0x80070003u);
+
 enum FileManagementExport : int {
   kJFile_ProcessFileForCreate = NamedExport(1),
   kJFile_ProcessFileForSave,

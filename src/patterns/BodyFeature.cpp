@@ -1,0 +1,17 @@
+// The body feature (CDBodyFeature): a reduced set of the common feature
+// members (no feature values three and four, no second call without
+// arguments, no Reorder and no suppress variable) and one entry of its own
+// interface.
+#include "framework/blocks/FeatureMembers.h"
+#include "idl/bodies.h"
+#include "idl/bodies_face.h"
+#include "internal/bodies.h"
+
+class CDBodyFeature : public AutomationObject<CDBodyFeature, IBodyFeatureAuto, FeatureMembers> {
+ public:
+  using Internal = IBodyFeatureInternal;  // asked for under the class's own vtable identifier
+  static constexpr SourceFile kSource = SourceOf<IBodyFeatureAuto>(".\\src\\Cdbodyfr");
+
+  STDMETHODIMP BodyFeatureEntryFive() override { return Forward(&IBodyFeatureInternal::BodyFeatureEntryFive); }
+};
+ZQ_OBJECT_MAP_ENTRY(CDBodyFeature)

@@ -1,0 +1,16 @@
+// The copied parts of a model (CDCopiedParts): the collection members over
+// the host's list, the parent found by the part-modelling services when the
+// list has none to give. No Add.
+#include "framework/CollectionMembers.h"
+#include "idl/bodies.h"
+#include "idl/bodies_face.h"
+#include "internal/bodies.h"
+
+class CDCopiedParts : public AutomationObject<CDCopiedParts, ICopiedPartsAuto, CollectionMembers> {
+ public:
+  using Internal = ICopiedPartsInternal;
+  static constexpr SourceFile kSource = SourceOf<ICopiedPartsAuto>(".\\src\\Cdcoppar");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+};
+ZQ_OBJECT_MAP_ENTRY(CDCopiedParts)
