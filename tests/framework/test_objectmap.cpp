@@ -7,6 +7,7 @@
 #include "framework/ObjectMap.h"
 #include "idl/documents.h"
 #include "idl/models.h"
+#include "idl/moresurfaces.h"
 #include "idl/extruded.h"
 #include "idl/faceedits.h"
 #include "idl/patterns.h"
@@ -117,12 +118,16 @@ const Built kBuilt[] = {
     {147, &DIID_SimplifiedModels, &IID_ISimplifiedModelsAuto, "CDSimplifiedModels"},
     {148, &DIID_SimplifiedModel, &IID_ISimplifiedModelAuto, "CDSimplifiedModel"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
+    {185, &DIID_CopySurface, &IID_ICopySurfaceAuto, "CDCopySurface"},
     {194, &DIID_NormalToFaceProtrusions, &IID_INormalToFaceProtrusionsAuto, "CDNormalToFaceProtrusions"},
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
     {220, &DIID_MirrorCopyGeometry, &IID_IMirrorCopyGeometryAuto, "CDMirrorCopyGeometry"},
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
+    {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
+    {225, &DIID_Calvanes, &IID_ICalvanesAuto, "CDCalvanes"},
+    {236, &DIID_BSplineSurfaces, &IID_IBSplineSurfacesAuto, "CDBSplineSurfaces"},
     {237, &DIID_PatternCopyGeometry, &IID_IPatternCopyGeometryAuto, "CDPatternCopyGeometry"},
     {238, &DIID_PatternCopyGeometries, &IID_IPatternCopyGeometriesAuto, "CDPatternCopyGeometries"},
     {239, &DIID_PatternPart, &IID_IPatternPartAuto, "CDPatternPart"},
