@@ -369,7 +369,13 @@ TYPED_TEST_P(CommonFeatureMembers, EdgesFacesAndFacesByRay) {
       out = edges;
       EXPECT_EQ(E_NOINTERFACE, c.call(&out));
       EXPECT_EQ(nullptr, out);
-      this->ExpectReport(E_NOINTERFACE, c.line, c.member);
+      if (TestFixture::kRow.variants.constructionEdges && std::string(c.member) == "get_Edges") {
+        // The construction form reports under the shared function's own name.
+        ASSERT_EQ(1u, this->Reports().size());
+        EXPECT_EQ("GetEdgesOfConstructionFeature", this->Reports()[0].memberName);
+      } else {
+        this->ExpectReport(E_NOINTERFACE, c.line, c.member);
+      }
       EXPECT_EQ(E_INVALIDARG, c.call(nullptr));
     }
     if (TestFixture::kRow.variants.constructionEdges) {
