@@ -3,8 +3,6 @@
 // texts and the origins. Only the application, GetStyle, the suppress
 // variable, Reorder and SetOrigins report.
 #include "framework/AutomationUtilities.h"
-#include "framework/blocks/ConstructionMembers.h"
-#include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SectionMembers.h"
 #include "host/aututil.h"
@@ -12,20 +10,21 @@
 #include "idl/moresurfaces_face.h"
 #include "internal/moresurfaces.h"
 #include "internal/proxies.h"
-#include "surfaces/SurfaceFlag.h"
+#include "surfaces/SurfaceBlock.h"
 
 class CDLoftedSurface
-    : public AutomationObject<CDLoftedSurface, ILoftedSurfaceAuto, FeatureMembers, ConstructionMembers,
-                              ProfileMembers, SectionMembers, SweptLoftedSurfaceFlag> {
+    : public AutomationObject<CDLoftedSurface, ILoftedSurfaceAuto, SurfaceMembers, ProfileMembers, SectionMembers,
+                              SurfaceFlagMembers> {
  public:
   using Internal = ILoftedSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<ILoftedSurfaceAuto>(".\\src\\Cdlofsur");
-  // The surface block: the parent with fallback, unreported; the construction
-  // form of the edges; faces, faces by ray and the profile pair unreported.
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback,
-      .edges = EdgesSource::Construction,
-      .reports = {.parent = 0, .faces = 0, .facesByRay = 0, .profile = 0, .profileArgument = 0}};
+  // The surface block with faces, faces by ray and the profile pair unreported.
+  static constexpr FeatureOptions kFeature = [] {
+    FeatureOptions options = kSurfaceFeature;
+    options.reports.faces = options.reports.facesByRay = 0;
+    options.reports.profile = options.reports.profileArgument = 0;
+    return options;
+  }();
   // The sections are set with one further update of the feature.
   static constexpr LONG kSectionRecompute = 1;
 

@@ -7,6 +7,7 @@
 #include "idl/moresurfaces.h"
 #include "idl/moresurfaces_face.h"
 #include "internal/moresurfaces.h"
+#include "surfaces/SurfaceBlock.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class CDLoftedSurfaces : public AutomationObject<CDLoftedSurfaces, ILoftedSurfac
                    VARIANT furtherObjects, VARIANT_BOOL flag, IDispatch** ppSurface) override {
     if (!ppSurface) return E_INVALIDARG;
     RETURN_IF_FAILED(CheckLoftedObjects(count, sections));
-    const LONG hostFlag = flag == VARIANT_TRUE ? 1 : 0;
+    const LONG hostFlag = SurfaceFlagOf(flag);
     ComPtr<ILoftedSurfacesInternal> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));
     Variant hostSections;

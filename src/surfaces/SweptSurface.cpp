@@ -3,26 +3,21 @@
 // display texts, and the swept settings (the lock axis and three integers,
 // numbered attributes of the host feature, the same as the swept
 // protrusions').
-#include "framework/blocks/ConstructionMembers.h"
-#include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SectionMembers.h"
 #include "framework/blocks/SweptSettings.h"
 #include "idl/moresurfaces.h"
 #include "idl/moresurfaces_face.h"
 #include "internal/moresurfaces.h"
-#include "surfaces/SurfaceFlag.h"
+#include "surfaces/SurfaceBlock.h"
 
 class CDSweptSurface
-    : public AutomationObject<CDSweptSurface, ISweptSurfaceAuto, FeatureMembers, ConstructionMembers, ProfileMembers,
-                              SectionMembers, SweptLoftedSurfaceFlag, NumberedAttributeMembers> {
+    : public AutomationObject<CDSweptSurface, ISweptSurfaceAuto, SurfaceMembers, ProfileMembers, SectionMembers,
+                              SurfaceFlagMembers, NumberedAttributeMembers> {
  public:
   using Internal = ISweptSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptSurfaceAuto>(".\\src\\Cdswpsur");
-  // The surface block: the parent with fallback, unreported; the construction
-  // form of the edges.
-  static constexpr FeatureOptions kFeature{
-      .parent = ParentLookup::WithFallback, .edges = EdgesSource::Construction, .reports = {.parent = 0}};
+  static constexpr FeatureOptions kFeature = kSurfaceFeature;
   // The section lists are set with one further update of the feature.
   static constexpr LONG kSectionRecompute = 1;
   static constexpr auto kAttributes = SweptSettingAttributes(39);

@@ -7,6 +7,7 @@
 #include "idl/moresurfaces.h"
 #include "idl/moresurfaces_face.h"
 #include "internal/moresurfaces.h"
+#include "surfaces/SurfaceBlock.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class CDSweptSurfaces : public AutomationObject<CDSweptSurfaces, ISweptSurfacesA
     if (!ppSurface || !ppPaths || !ppSections) return E_INVALIDARG;
     RETURN_IF_FAILED(CheckClientArray(pathCount, *ppPaths, ClientElements::Objects));
     RETURN_IF_FAILED(CheckClientArray(sectionCount, *ppSections, ClientElements::Objects));
-    const LONG hostFlag = flag == VARIANT_TRUE ? 1 : 0;
+    const LONG hostFlag = SurfaceFlagOf(flag);
     ComPtr<ISweptSurfacesInternal> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));
     OwnedList paths(static_cast<std::size_t>(pathCount)), sections(static_cast<std::size_t>(sectionCount));

@@ -371,8 +371,12 @@ TYPED_TEST_P(CommonFeatureMembers, EdgesFacesAndFacesByRay) {
       EXPECT_EQ(nullptr, out);
       if (TestFixture::kRow.variants.constructionEdges && std::string(c.member) == "get_Edges") {
         // The construction form reports under the shared function's own name.
-        ASSERT_EQ(1u, this->Reports().size());
-        EXPECT_EQ("GetEdgesOfConstructionFeature", this->Reports()[0].memberName);
+        const auto& reports = host::ErrorJournal();
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_EQ(E_NOINTERFACE, reports[0].hr);
+        EXPECT_EQ(".\\src\\Pautoutl", reports[0].sourcePath);
+        EXPECT_EQ(963, reports[0].line);
+        EXPECT_EQ("GetEdgesOfConstructionFeature", reports[0].memberName);
       } else {
         this->ExpectReport(E_NOINTERFACE, c.line, c.member);
       }
