@@ -19,6 +19,7 @@
 #include "idl/ribs.h"
 #include "idl/rounds.h"
 #include "idl/sketches.h"
+#include "idl/surfaces.h"
 #include "idl/swept.h"
 #include "idl/vents.h"
 #include "rig.h"
@@ -42,6 +43,12 @@ const Built kBuilt[] = {
     {9, &DIID_RevolvedProtrusions, &IID_IRevolvedProtrusionsAuto, "CDRevolvedProtrusions"},
     {14, &DIID_Constructions, &IID_IConstructionsAuto, "CDConstructions"},
     {15, &DIID_ConstructionModel, &IID_IConstructionModelAuto, "CDConstructionModel"},
+    {18, &DIID_ExtrudedSurfaces, &IID_IExtrudedSurfacesAuto, "CDExtrudedSurfaces"},
+    {19, &DIID_ExtrudedSurface, &IID_IExtrudedSurfaceAuto, "CDExtrudedSurface"},
+    {20, &DIID_RevolvedSurfaces, &IID_IRevolvedSurfacesAuto, "CDRevolvedSurfaces"},
+    {21, &DIID_RevolvedSurface, &IID_IRevolvedSurfaceAuto, "CDRevolvedSurface"},
+    {22, &DIID_OffsetSurfaces, &IID_IOffsetSurfacesAuto, "CDOffsetSurfaces"},
+    {23, &DIID_OffsetSurface, &IID_IOffsetSurfaceAuto, "CDOffsetSurface"},
     {24, &DIID_ExtrudedCutouts, &IID_IExtrudedCutoutsAuto, "CDExtrudedCutouts"},
     {25, &DIID_ExtrudedCutout, &IID_IExtrudedCutoutAuto, "CDExtrudedCutout"},
     {26, &DIID_FamilyMember, &IID_IFamilyMemberAuto, "CDFamilyMember"},
@@ -131,6 +138,8 @@ const Built kBuilt[] = {
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
     {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
     {225, &DIID_Calvanes, &IID_ICalvanesAuto, "CDCalvanes"},
+    {234, &DIID_MidSurfaces, &IID_IMidSurfacesAuto, "CDMidSurfaces"},
+    {235, &DIID_MidSurface, &IID_IMidSurfaceAuto, "CDMidSurface"},
     {236, &DIID_BSplineSurfaces, &IID_IBSplineSurfacesAuto, "CDBSplineSurfaces"},
     {237, &DIID_PatternCopyGeometry, &IID_IPatternCopyGeometryAuto, "CDPatternCopyGeometry"},
     {238, &DIID_PatternCopyGeometries, &IID_IPatternCopyGeometriesAuto, "CDPatternCopyGeometries"},

@@ -4,6 +4,7 @@
 // general Add's kind check and host arguments, the smaller adds' flag and
 // checks, and the side-1 extent record's key-point types.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "collection_suite.h"
@@ -82,7 +83,7 @@ TEST_F(ExtrudedSurfaceTables, ExtrudedSurface) {
     if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
   const std::vector<rig::SlotRow> own = {
       {"get_SurfaceFlag", {Slot<Own>(6, {"out"})}},
-      {"put_SurfaceFlag", {Slot<Own>(7, {"0"})}},  // only VARIANT_TRUE is 1
+      {"put_SurfaceFlag", {Slot<Own>(7, {"1"})}},  // the made-up VARIANT_TRUE
       {"GetSide1ExtentFace", {Slot<F>(25)}},
       {"SetSide1ExtentFace", {Slot<F>(26)}},
       {"GetSide2ExtentFace", {Slot<F>(27)}},
@@ -115,6 +116,11 @@ TEST_F(ExtrudedSurfaceTables, ExtrudedSurfaces) {
 // ---------------------------------------------------------------- the collection's adds
 
 using ExtrudedSurfacesHost = rig::FakeHostObject<testing::StrictMock<Mock<IExtrudedSurfacesInternal>>>;
+
+// The general adder's arguments, as its mock receives them.
+using ExtrudedSurfaceAddArgs =
+    std::tuple<LONG, IUnknown**, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG, LONG, LONG, DOUBLE, IUnknown*, LONG,
+               ExtentReferenceRecord*, ExtentReferenceRecord*, ExtentRecord*, ExtentRecord*, IUnknown**>;
 
 // What the general adder received, copied out of its arguments.
 struct ExtrudedSurfaceAddSeen {
@@ -157,32 +163,26 @@ class ExtrudedSurfacesAdds : public rig::FaceTest<ExtrudedSurfacesHost, IExtrude
   }
   // The general adder records what it receives and gives the new surface.
   void ExpectGeneralAdd(int times = 1) {
-    EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _, _, _, _, _, _, _, _, _, _, _, _))
-        .Times(times)
-        .WillRepeatedly([this](LONG count, IUnknown** given, LONG flag, LONG kind1, LONG side1, DOUBLE distance1,
-                               IUnknown* keyPoint1, LONG keyPointFlags1, LONG kind2, LONG side2, DOUBLE distance2,
-                               IUnknown* keyPoint2, LONG keyPointFlags2, ExtentReferenceRecord* face1,
-                               ExtentReferenceRecord* face2, ExtentRecord* extent1, ExtentRecord* extent2,
-                               IUnknown** out) {
-          seen.count = count;
-          seen.profile = count > 0 ? given[0] : nullptr;
-          seen.flag = flag;
-          seen.side1[0] = kind1;
-          seen.side1[1] = side1;
-          seen.distance1 = distance1;
-          seen.keyPoint1 = keyPoint1;
-          seen.keyPointFlags1 = keyPointFlags1;
-          seen.side2[0] = kind2;
-          seen.side2[1] = side2;
-          seen.distance2 = distance2;
-          seen.keyPoint2 = keyPoint2;
-          seen.keyPointFlags2 = keyPointFlags2;
-          seen.face1 = *face1;
-          seen.face2 = *face2;
-          seen.extent1 = *extent1;
-          seen.extent2 = *extent2;
-          return Give(out);
-        });
+    EXPECT_CALL(*surfaces, AddArgs(_)).Times(times).WillRepeatedly([this](const ExtrudedSurfaceAddArgs& a) {
+      seen.count = std::get<0>(a);
+      seen.profile = seen.count > 0 ? std::get<1>(a)[0] : nullptr;
+      seen.flag = std::get<2>(a);
+      seen.side1[0] = std::get<3>(a);
+      seen.side1[1] = std::get<4>(a);
+      seen.distance1 = std::get<5>(a);
+      seen.keyPoint1 = std::get<6>(a);
+      seen.keyPointFlags1 = std::get<7>(a);
+      seen.side2[0] = std::get<8>(a);
+      seen.side2[1] = std::get<9>(a);
+      seen.distance2 = std::get<10>(a);
+      seen.keyPoint2 = std::get<11>(a);
+      seen.keyPointFlags2 = std::get<12>(a);
+      seen.face1 = *std::get<13>(a);
+      seen.face2 = *std::get<14>(a);
+      seen.extent1 = *std::get<15>(a);
+      seen.extent2 = *std::get<16>(a);
+      return Give(std::get<17>(a));
+    });
   }
   // The general Add: side 1 with a key point and no face (its face values
   // given anyway), side 2 with a face and no key point; the record kinds and
