@@ -3,9 +3,9 @@
 // store 44, 1 stores 167 or 168, setting one leaves the other); SetFaces with
 // a body selected stores the one reference to the body's faces that the
 // model makes, reset before and transmigrated after the write inside the
-// reference-setting sequence; count 0 stores an empty list and GetFaces then
-// answers 0; a null or short array, and a selection from which no reference
-// can be made, change nothing; a failure to make the reference is reported
+// reference-setting sequence, and a feature its object; count 0 stores an
+// empty list and GetFaces then answers 0; a null or short array, and a
+// selection from which no reference can be made, change nothing; a failure to make the reference is reported
 // under the builder's name and the member's.
 #include <string>
 #include <vector>
@@ -289,6 +289,35 @@ TEST_F(CopySurfaceFaces, OtherMembersAreCollectedThemselves) {
     EXPECT_EQ(S_OK, early_->SetFaces(1, &selection));
     EXPECT_EQ((std::vector<IUnknown*>{member->AsUnknown()}), combinedFrom);
   }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A selected feature contributes the object that stands for it, the model
+// found from the feature's context.
+TEST_F(CopySurfaceFaces, AFeatureContributesItsObject) {
+  using Feature = rig::FakeHostObject<NiceMock<Mock<IFeatureInternal>>>;
+  auto* feature = Make<Feature>("selected feature", DIID_Calvane, factory_.Get());
+  auto* standing = Make<rig::FakeUnknown>("feature's object");
+  host::ScopedOrdinal<host::Module::PartModelling, 12077> context{[&](IUnknown* object, IUnknown** out, LONG flag) {
+    EXPECT_EQ(1, flag);
+    if (object != feature->Identity()) return E_FAIL;  // the surface's own context: no edit-state switch
+    (*out = model->AsUnknown())->AddRef();
+    return S_OK;
+  }};
+  EXPECT_CALL(*feature, GetFeatureObject(1, _)).WillOnce([standing](LONG, IUnknown** out) {
+    (*out = standing->AsUnknown())->AddRef();
+    return S_OK;
+  });
+  ComPtr<IDispatch> element;
+  ASSERT_EQ(S_OK, feature->QueryInterface(IID_IDispatch, element.put_void()));
+  SAFEARRAY* features = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG at = 0;
+  SafeArrayPutElement(features, &at, element.Get());
+  element = nullptr;
+  EXPECT_EQ(S_OK, early_->SetFaces(1, &features));
+  SafeArrayDestroy(features);
+  EXPECT_EQ((std::vector<IUnknown*>{standing->AsUnknown()}), combinedFrom);
+  EXPECT_EQ((std::vector<std::string>{"reset", "begin", "set 1", "transmigrate", "end 9"}), journal);
   EXPECT_TRUE(Reports().empty());
 }
 
