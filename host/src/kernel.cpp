@@ -31,6 +31,9 @@ int VX_CURVE_eval(KernelTag curve, double parameter, int derivatives, KernelVect
 int VX_FACE_ask_surf(KernelTag face, KernelTag* surface) {
   return host::CallOrdinal<host::Module::Kernel, host::kVX_FACE_ask_surf>(face, surface);
 }
+int VX_BODY_ask_faces(KernelTag body, int* count, KernelTag* faces) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_BODY_ask_faces>(body, count, faces);
+}
 
 TAG_LIST::TAG_LIST() = default;
 TAG_LIST::TAG_LIST(const TAG_LIST& other) = default;

@@ -4,19 +4,12 @@
 
 #include "framework/Adapters.h"
 #include "framework/CollectionMembers.h"
-#include "framework/blocks/NumberedAttributes.h"
+#include "framework/blocks/SweptSettings.h"
 
-// The swept item's settings, numbered attributes of the host feature (the
-// swept surfaces keep theirs under the same identifiers): the lock axis, an
-// axis reference made in the feature's context (466), and three integers
-// stored as doubles: the section alignment (237), the face merge (475) and
-// the face continuity (474). Slots of the item interfaces.
-inline constexpr NumberedAttribute kSweptAttributes[] = {
-    {34, 466, AttributeShape::AxisObject},  // LockAxis
-    {36, 237, AttributeShape::Long},        // SectionAlignment
-    {38, 475, AttributeShape::Long},        // FaceMerge
-    {40, 474, AttributeShape::Long},        // FaceContinuity
-};
+// The swept item's settings (the lock axis and three integers, numbered
+// attributes of the host feature), the lock axis at slot 34 of the item
+// interfaces.
+inline constexpr auto kSweptAttributes = SweptSettingAttributes(34);
 
 // The swept collections' Add: internal slot 12 with the client's fifteen
 // values in order, the VARIANTs as bit copies, the objects at positions 12

@@ -9,6 +9,7 @@
 #include "idl/deletes.h"
 #include "idl/documents.h"
 #include "idl/models.h"
+#include "idl/moresurfaces.h"
 #include "idl/extruded.h"
 #include "idl/faceedits.h"
 #include "idl/faceoffsets.h"
@@ -116,6 +117,10 @@ const Built kBuilt[] = {
     {108, &DIID_ReplaceFaces, &IID_IReplaceFacesAuto, "CDReplaceFaces"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
     {110, &DIID_WebNetworks, &IID_IWebNetworksAuto, "CDWebNetworks"},
+    {111, &DIID_SweptSurface, &IID_ISweptSurfaceAuto, "CDSweptSurface"},
+    {112, &DIID_SweptSurfaces, &IID_ISweptSurfacesAuto, "CDSweptSurfaces"},
+    {113, &DIID_LoftedSurface, &IID_ILoftedSurfaceAuto, "CDLoftedSurface"},
+    {114, &DIID_LoftedSurfaces, &IID_ILoftedSurfacesAuto, "CDLoftedSurfaces"},
     {119, &DIID_Thicken, &IID_IThickenAuto, "CDThicken"},
     {120, &DIID_Thickens, &IID_IThickensAuto, "CDThickens"},
     {121, &DIID_Thin, &IID_IThinAuto, "CDThin"},
@@ -151,14 +156,18 @@ const Built kBuilt[] = {
     {155, &DIID_DeleteBlends, &IID_IDeleteBlendsAuto, "CDDeleteBlends"},
     {156, &DIID_DeleteBlend, &IID_IDeleteBlendAuto, "CDDeleteBlend"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
+    {185, &DIID_CopySurface, &IID_ICopySurfaceAuto, "CDCopySurface"},
     {194, &DIID_NormalToFaceProtrusions, &IID_INormalToFaceProtrusionsAuto, "CDNormalToFaceProtrusions"},
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
     {220, &DIID_MirrorCopyGeometry, &IID_IMirrorCopyGeometryAuto, "CDMirrorCopyGeometry"},
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
+    {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
+    {225, &DIID_Calvanes, &IID_ICalvanesAuto, "CDCalvanes"},
     {234, &DIID_MidSurfaces, &IID_IMidSurfacesAuto, "CDMidSurfaces"},
     {235, &DIID_MidSurface, &IID_IMidSurfaceAuto, "CDMidSurface"},
+    {236, &DIID_BSplineSurfaces, &IID_IBSplineSurfacesAuto, "CDBSplineSurfaces"},
     {237, &DIID_PatternCopyGeometry, &IID_IPatternCopyGeometryAuto, "CDPatternCopyGeometry"},
     {238, &DIID_PatternCopyGeometries, &IID_IPatternCopyGeometriesAuto, "CDPatternCopyGeometries"},
     {239, &DIID_PatternPart, &IID_IPatternPartAuto, "CDPatternPart"},

@@ -84,3 +84,16 @@ namespace host {
 enum KernelFaceExport : int { kVX_FACE_ask_surf = NamedExport(9) };
 ZQ_HOST_ORDINAL(Kernel, kVX_FACE_ask_surf, int, (KernelTag face, KernelTag* surface), VX_ERROR_NOT_AN_ENTITY);
 }  // namespace host
+
+// The kernel's bodies, as far as the copy surfaces ask: the number of faces of
+// a body into *count and, when faces is not null, their tags (0 on success),
+// imported by name with its entry in the ordinal table (unsteered it knows no
+// body). A body is of class VX_CLASS_BODY.
+constexpr int VX_CLASS_BODY = 5006;
+HOST_API int VX_BODY_ask_faces(KernelTag body, int* count, KernelTag* faces);
+
+namespace host {
+enum KernelBodyExport : int { kVX_BODY_ask_faces = NamedExport(10) };
+ZQ_HOST_ORDINAL(Kernel, kVX_BODY_ask_faces, int, (KernelTag body, int* count, KernelTag* faces),
+                VX_ERROR_NOT_AN_ENTITY);
+}  // namespace host

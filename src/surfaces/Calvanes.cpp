@@ -1,0 +1,17 @@
+// The Calvane surfaces of the constructions (CDCalvanes): the common
+// collection members only (the host alone creates Calvane surfaces). The
+// application and Item report a failed IDispatch query; the parent falls
+// back on the part-modelling services' lookup, unreported.
+#include "framework/CollectionMembers.h"
+#include "idl/moresurfaces.h"
+#include "idl/moresurfaces_face.h"
+#include "internal/moresurfaces.h"
+
+class CDCalvanes : public AutomationObject<CDCalvanes, ICalvanesAuto, CollectionMembers> {
+ public:
+  using Internal = ICalvanesInternal;
+  static constexpr SourceFile kSource = SourceOf<ICalvanesAuto>(".\\src\\calvanes");
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+};
+ZQ_OBJECT_MAP_ENTRY(CDCalvanes)

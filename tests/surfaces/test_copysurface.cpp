@@ -1,0 +1,394 @@
+// The copy surface end to end: its row of the common feature suite (the newer
+// construction-feature layout) and its slot table; the option table (0 and 2
+// store 44, 1 stores 167 or 168, setting one leaves the other); SetFaces with
+// a body selected stores the one reference to the body's faces that the
+// model makes, reset before and transmigrated after the write inside the
+// reference-setting sequence, and a feature its object; count 0 stores an
+// empty list and GetFaces then answers 0; a null or short array, and a
+// selection from which no reference can be made, change nothing; a failure to make the reference is reported
+// under the builder's name and the member's.
+#include <string>
+#include <vector>
+
+#include "common_slots.h"
+#include "feature_suite.h"
+#include "fakes/documents.h"
+#include "fakes/features.h"
+#include "fakes/moresurfaces.h"
+#include "fakes/moresurfaces_rec.h"
+#include "fakes/persist.h"
+#include "fakes/proxies.h"
+#include "host/kernel.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "host/taglist.h"
+#include "hostfake.h"
+#include "idl/moresurfaces.h"
+
+namespace {
+
+using rig::Mock;
+using rig::Slot;
+using testing::_;
+using testing::NiceMock;
+using testing::Return;
+
+struct CopySurfaceRow {
+  using Internal = ICopySurfaceInternal;
+  using Automation = ICopySurfaceAuto;
+  static constexpr rig::FeatureRow kRow{DIID_CopySurface,
+                                        IID_ICopySurfaceAuto,
+                                        ".\\src\\CopySurface",
+                                        "CDCopySurface::ICopySurfaceAutoImp",
+                                        {.parentFallback = true, .partServicesName = true},
+                                        {.application = rig::kReportsWithoutLine,
+                                         .reorder = rig::kReportsWithoutLine,
+                                         .style = rig::kReportsWithoutLine,
+                                         .suppressVariable = rig::kReportsWithoutLine}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(CopySurface, CommonFeatureMembers, CopySurfaceRow);
+}  // namespace rig
+
+namespace {
+
+class CopySurfaceTables : public rig::ServerTest {};
+
+// SetFaces needs a selection: the face tests check it.
+TEST_F(CopySurfaceTables, CopySurface) {
+  using S = ICopySurfaceInternal;
+  auto* surface = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host copy surface", DIID_CopySurface,
+                                                                              factory_.Get());
+  std::vector<rig::SlotRow> rows;
+  for (rig::SlotRow& row : rig::CommonFeatureRows<S>()) {
+    const std::string member = row.member;
+    if (member == "GetStyle") continue;
+    if (member == "get_Name" || member == "put_Name") row.calls.clear();
+    rows.push_back(row);
+  }
+  for (rig::SlotRow& row : rig::ConstructionRows()) {
+    const std::string member = row.member;
+    if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
+  }
+  rows.push_back({"GetFaces", {Slot<S>(8, {"out", "null"})}});
+  rows.push_back({"get_FirstCopyOption", {Slot<S>(6, {"out", "null"})}});
+  rows.push_back({"put_FirstCopyOption", {Slot<S>(7, {"ptr", "null"})}});
+  rows.push_back({"get_SecondCopyOption", {Slot<S>(6, {"null", "out"})}});
+  rows.push_back({"put_SecondCopyOption", {Slot<S>(7, {"null", "ptr"})}});
+  rig::ExpectSlotTable(surface,
+                       {DIID_CopySurface, IID_ICopySurfaceAuto, rows, {"get_SuppressVariable", "SetFaces"}});
+}
+
+using CopySurfaceHost = rig::FakeHostObject<NiceMock<Mock<ICopySurfaceInternal>>, NiceMock<Mock<IFeatureInternal>>,
+                                            NiceMock<Mock<IPersistManager>>>;
+using CopySurfaceSelected = rig::FakeHostObject<NiceMock<Mock<IReferenceProxy>>>;
+using CopySurfaceMember = rig::HostFake<Mock<IMultiProxy>>;
+using CopySurfaceModel = rig::HostFake<Mock<IModelInternal>>;
+using CopySurfaceReference = rig::HostFake<Mock<IProxyMigration>>;
+
+constexpr KernelTag kCopySurfaceBodyTag = 20;
+constexpr KernelTag kCopySurfaceFaceTag = 21;
+
+class CopySurfaceItem : public rig::FaceTest<CopySurfaceHost, ICopySurfaceAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    surface = Open("host copy surface", DIID_CopySurface, IID_ICopySurfaceAuto);
+    ASSERT_TRUE(early_);
+  }
+
+  // The stored options, read and written through slots 6 and 7.
+  void KeepOptions() {
+    ON_CALL(*surface, GetOptions(_, _)).WillByDefault([this](LONG* first, LONG* second) {
+      if (first) *first = options[0];
+      if (second) *second = options[1];
+      return S_OK;
+    });
+    ON_CALL(*surface, SetOptions(_, _)).WillByDefault([this](const LONG* first, const LONG* second) {
+      if (first) options[0] = *first;
+      if (second) options[1] = *second;
+      return S_OK;
+    });
+  }
+
+  CopySurfaceHost* surface = nullptr;
+  LONG options[2] = {0, 0};
+  std::vector<std::string> journal;
+
+  host::ScopedOrdinal<host::Module::PartModelling, 12053> begin_{[this](IUnknown*, LONG* cookie) {
+    journal.push_back("begin");
+    *cookie = 9;
+    return S_OK;
+  }};
+  host::ScopedOrdinal<host::Module::PartModelling, 12054> end_{[this](IUnknown*, LONG* cookie) {
+    journal.push_back("end " + std::to_string(*cookie));
+    return S_OK;
+  }};
+};
+
+TEST_F(CopySurfaceItem, OptionTable) {
+  KeepOptions();
+  options[0] = options[1] = 7;
+  struct Case {
+    LONG client;
+    LONG stored;
+  };
+  const Case first[] = {{1, 167}, {0, 44}, {2, 44}, {5, 44}};
+  for (const Case& c : first) {
+    SCOPED_TRACE(c.client);
+    options[1] = 7;
+    EXPECT_EQ(S_OK, early_->put_FirstCopyOption(c.client));
+    EXPECT_EQ(c.stored, options[0]);
+    EXPECT_EQ(7, options[1]);  // the second left as it was
+    LONG read = 0;
+    EXPECT_EQ(S_OK, early_->get_FirstCopyOption(&read));
+    EXPECT_EQ(c.client == 1 ? 1 : 2, read);
+  }
+  const Case second[] = {{1, 168}, {0, 44}, {2, 44}};
+  for (const Case& c : second) {
+    SCOPED_TRACE(c.client);
+    options[0] = 167;
+    rig::LateCall late = rig::Invoke(dispatch_.Get(), u"SecondCopyOption", DISPATCH_PROPERTYPUT, {rig::VarI4(c.client)});
+    EXPECT_EQ(S_OK, late.hr);
+    EXPECT_EQ(c.stored, options[1]);
+    EXPECT_EQ(167, options[0]);  // setting the second leaves the first
+    late = rig::Invoke(dispatch_.Get(), u"SecondCopyOption", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(S_OK, late.hr);
+    EXPECT_EQ(c.client == 1 ? 1 : 2, late.result.lVal);
+  }
+  // The first option's value 168 is not the first set.
+  options[0] = 168;
+  LONG read = 0;
+  EXPECT_EQ(S_OK, early_->get_FirstCopyOption(&read));
+  EXPECT_EQ(2, read);
+  // A failed read leaves the output; a null output asks nothing.
+  EXPECT_CALL(*surface, GetOptions(_, _)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_EQ(E_ACCESSDENIED, early_->get_SecondCopyOption(&read));
+  EXPECT_EQ(2, read);
+  EXPECT_EQ(E_INVALIDARG, early_->get_FirstCopyOption(nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A selected reference whose one member stands for one body: the model that
+// owns the body makes the reference to its faces, and the model of the first
+// member combines it into the one reference the surface stores.
+class CopySurfaceFaces : public CopySurfaceItem {
+ protected:
+  void SetUp() override {
+    CopySurfaceItem::SetUp();
+    selected = Make<CopySurfaceSelected>("selected body", DIID_Calvane, factory_.Get());
+    member = Make<CopySurfaceMember>("body member");
+    model = Make<CopySurfaceModel>("model");
+    owner = Make<CopySurfaceModel>("body owner");
+    bodyFaces = Make<CopySurfaceReference>("body faces reference");
+    combined = Make<CopySurfaceReference>("combined reference");
+    ON_CALL(*selected, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+      *count = 1;
+      return S_OK;
+    });
+    ON_CALL(*selected, GetReferencedObjects(_, _)).WillByDefault([this](LONG* count, IUnknown** objects) {
+      *count = 1;
+      (objects[0] = member->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ON_CALL(*member, GetEntities(_, _, _)).WillByDefault([this](TAG_LIST* tags, LONG_PTR, LONG_PTR) {
+      for (KernelTag tag : memberTags) tags->Append(tag);
+      return S_OK;
+    });
+    ON_CALL(*member, GetOwner(_)).WillByDefault([this](IUnknown** out) {
+      (*out = model->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ON_CALL(*model, GetModelOfReference(nullptr, kCopySurfaceBodyTag, _))
+        .WillByDefault([this](IUnknown*, LONG, IUnknown** out) {
+          (*out = owner->AsUnknown())->AddRef();
+          return S_OK;
+        });
+    ON_CALL(*owner, GetBodyFacesReference(1, _)).WillByDefault([this](LONG, IUnknown** out) {
+      (*out = bodyFaces->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ON_CALL(*model, CombineReferences(_, _, _)).WillByDefault([this](LONG count, IUnknown** objects, IUnknown** out) {
+      combinedFrom.assign(objects, objects + count);
+      (*out = combined->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ON_CALL(*combined, Reset()).WillByDefault([this] {
+      journal.push_back("reset");
+      return S_OK;
+    });
+    ON_CALL(*combined, Transmigrate(0, 1, 0)).WillByDefault([this](LONG, LONG, LONG) {
+      journal.push_back("transmigrate");
+      return S_OK;
+    });
+    ON_CALL(*surface, SetReferences(_, _)).WillByDefault([this](LONG count, IUnknown** references) {
+      journal.push_back("set " + std::to_string(count));
+      if (count == 1) {
+        EXPECT_EQ(combined->AsUnknown(), references[0]);
+      }
+      return S_OK;
+    });
+    ComPtr<IDispatch> element;
+    ASSERT_EQ(S_OK, selected->QueryInterface(IID_IDispatch, element.put_void()));
+    selection = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(selection, &at, element.Get());
+  }
+  void TearDown() override {
+    SafeArrayDestroy(selection);
+    combinedFrom.clear();
+    CopySurfaceItem::TearDown();
+  }
+
+  CopySurfaceSelected* selected = nullptr;
+  CopySurfaceMember* member = nullptr;
+  CopySurfaceModel *model = nullptr, *owner = nullptr;
+  CopySurfaceReference *bodyFaces = nullptr, *combined = nullptr;
+  SAFEARRAY* selection = nullptr;
+  std::vector<KernelTag> memberTags{kCopySurfaceBodyTag};
+  std::vector<IUnknown*> combinedFrom;
+  int bodyFaceCount = 3;
+
+  host::ScopedOrdinal<host::Module::Kernel, host::kVX_ENTITY_ask_class> class_{[](KernelTag tag, int* found) {
+    *found = tag == kCopySurfaceBodyTag ? VX_CLASS_BODY : VX_CLASS_FACE;
+    return 0;
+  }};
+  host::ScopedOrdinal<host::Module::Kernel, host::kVX_BODY_ask_faces> faces_{
+      [this](KernelTag tag, int* count, KernelTag* faces) {
+        EXPECT_EQ(kCopySurfaceBodyTag, tag);
+        EXPECT_EQ(nullptr, faces);
+        *count = bodyFaceCount;
+        return 0;
+      }};
+};
+
+TEST_F(CopySurfaceFaces, ABodyStoresItsFacesReferenceInsideTheBracket) {
+  EXPECT_EQ(S_OK, early_->SetFaces(1, &selection));
+  EXPECT_EQ((std::vector<IUnknown*>{bodyFaces->AsUnknown()}), combinedFrom);
+  EXPECT_EQ((std::vector<std::string>{"reset", "begin", "set 1", "transmigrate", "end 9"}), journal);
+  journal.clear();
+  // Late-bound, the same.
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &selection;
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetFaces", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
+  EXPECT_EQ((std::vector<std::string>{"reset", "begin", "set 1", "transmigrate", "end 9"}), journal);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A member of two entities, or of one that is no body, is collected itself.
+TEST_F(CopySurfaceFaces, OtherMembersAreCollectedThemselves) {
+  EXPECT_CALL(*owner, GetBodyFacesReference(_, _)).Times(0);
+  for (const std::vector<KernelTag>& tags : {std::vector<KernelTag>{kCopySurfaceFaceTag},
+                                            std::vector<KernelTag>{kCopySurfaceBodyTag, kCopySurfaceFaceTag}}) {
+    memberTags = tags;
+    EXPECT_EQ(S_OK, early_->SetFaces(1, &selection));
+    EXPECT_EQ((std::vector<IUnknown*>{member->AsUnknown()}), combinedFrom);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A selected feature contributes the object that stands for it, the model
+// found from the feature's context.
+TEST_F(CopySurfaceFaces, AFeatureContributesItsObject) {
+  using Feature = rig::FakeHostObject<NiceMock<Mock<IFeatureInternal>>>;
+  auto* feature = Make<Feature>("selected feature", DIID_Calvane, factory_.Get());
+  auto* standing = Make<rig::FakeUnknown>("feature's object");
+  host::ScopedOrdinal<host::Module::PartModelling, 12077> context{[&](IUnknown* object, IUnknown** out, LONG flag) {
+    EXPECT_EQ(1, flag);
+    if (object != feature->Identity()) return E_FAIL;  // the surface's own context: no edit-state switch
+    (*out = model->AsUnknown())->AddRef();
+    return S_OK;
+  }};
+  EXPECT_CALL(*feature, GetFeatureObject(1, _)).WillOnce([standing](LONG, IUnknown** out) {
+    (*out = standing->AsUnknown())->AddRef();
+    return S_OK;
+  });
+  ComPtr<IDispatch> element;
+  ASSERT_EQ(S_OK, feature->QueryInterface(IID_IDispatch, element.put_void()));
+  SAFEARRAY* features = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG at = 0;
+  SafeArrayPutElement(features, &at, element.Get());
+  element = nullptr;
+  EXPECT_EQ(S_OK, early_->SetFaces(1, &features));
+  SafeArrayDestroy(features);
+  EXPECT_EQ((std::vector<IUnknown*>{standing->AsUnknown()}), combinedFrom);
+  EXPECT_EQ((std::vector<std::string>{"reset", "begin", "set 1", "transmigrate", "end 9"}), journal);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Count 0 stores an empty list inside the bracket without reading the array;
+// GetFaces then answers 0 and an empty array.
+TEST_F(CopySurfaceFaces, CountZeroClearsTheFaces) {
+  EXPECT_CALL(*model, CombineReferences(_, _, _)).Times(0);
+  SAFEARRAY* none = nullptr;
+  EXPECT_EQ(S_OK, early_->SetFaces(0, &none));
+  EXPECT_EQ((std::vector<std::string>{"begin", "set 0", "end 9"}), journal);
+  EXPECT_CALL(*surface, GetReferences(_, nullptr)).WillOnce([](LONG* count, IUnknown**) {
+    *count = 0;
+    return S_OK;
+  });
+  LONG count = -1;
+  SAFEARRAY* faces = nullptr;
+  EXPECT_EQ(S_OK, early_->GetFaces(&count, &faces));
+  EXPECT_EQ(0, count);
+  ASSERT_NE(nullptr, faces);
+  EXPECT_EQ(0u, faces->rgsabound[0].cElements);
+  SafeArrayDestroy(faces);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A null array, a count beyond the array, and a selection from which no
+// reference can be made (a body without faces; an object that is neither a
+// reference nor a feature): E_INVALIDARG, nothing reset, no bracket, the
+// stored faces unchanged.
+TEST_F(CopySurfaceFaces, SelectionsThatMakeNoReferenceChangeNothing) {
+  EXPECT_CALL(*surface, SetReferences(_, _)).Times(0);
+  SAFEARRAY* none = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(1, nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(1, &none));
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(2, &selection));
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(-1, &selection));
+  bodyFaceCount = 0;
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(1, &selection));
+  auto* plain = Make<rig::FakeHostObject<NiceMock<Mock<ICalvaneInternal>>>>("plain object", DIID_Calvane,
+                                                                            factory_.Get());
+  ComPtr<IDispatch> element;
+  ASSERT_EQ(S_OK, plain->QueryInterface(IID_IDispatch, element.put_void()));
+  SAFEARRAY* plainSelection = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG at = 0;
+  SafeArrayPutElement(plainSelection, &at, element.Get());
+  element = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(1, &plainSelection));
+  SafeArrayDestroy(plainSelection);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The builder's failure: reported under its own name, then under SetFaces.
+TEST_F(CopySurfaceFaces, AFailureToMakeTheReferenceIsReported) {
+  EXPECT_CALL(*surface, SetReferences(_, _)).Times(0);
+  EXPECT_CALL(*selected, GetReferencedCount(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_EQ(E_ACCESSDENIED, early_->SetFaces(1, &selection));
+  ASSERT_EQ(2u, Reports().size());
+  EXPECT_EQ(".\\src\\CopySurfaces", Reports()[0].sourcePath);
+  EXPECT_EQ("CreateSingleProxyForCopySurface", Reports()[0].memberName);
+  EXPECT_EQ(".\\src\\CopySurface", Reports()[1].sourcePath);
+  EXPECT_EQ("CDCopySurface::ICopySurfaceAutoImp::SetFaces", Reports()[1].memberName);
+  EXPECT_EQ(E_ACCESSDENIED, Reports()[1].hr);
+  EXPECT_TRUE(journal.empty());
+}
+
+// The host's failed write: nothing transmigrated, the bracket closed.
+TEST_F(CopySurfaceFaces, AFailedWriteTransmigratesNothing) {
+  EXPECT_CALL(*surface, SetReferences(1, _)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_EQ(E_ACCESSDENIED, early_->SetFaces(1, &selection));
+  EXPECT_EQ((std::vector<std::string>{"reset", "begin", "end 9"}), journal);
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
