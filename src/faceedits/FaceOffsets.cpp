@@ -25,7 +25,7 @@ class CDFaceOffsets : public AutomationObject<CDFaceOffsets, IFaceOffsetsAuto, C
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     // What the client gave is checked before the host hears of the offset.
     if (!ppFaceOffset) return ReportFailure(E_INVALIDARG, site);
-    if (!facesToOffset) return ReportFailure(E_INVALIDARG, site);
+    if (!facesToOffset) return ReportFailure(E_POINTER, site);
     ComPtr<IFaceOffsetsInternal> offsets;
     RETURN_IF_FAILED_AT(site, QueryInternal(&offsets));
     ComPtr<IUnknown> context;

@@ -35,7 +35,7 @@ class CDFaceRotates : public AutomationObject<CDFaceRotates, IFaceRotatesAuto, C
     // What the client gave is checked before the host hears of the rotate:
     // the faces first, then the objects the type needs.
     if (!ppFaceRotate) return ReportFailure(E_INVALIDARG, site);
-    if (!facesToRotate) return ReportFailure(E_INVALIDARG, site);
+    if (!facesToRotate) return ReportFailure(E_POINTER, site);
     const bool twoPoints = rotateType == kFaceRotatesTwoPointAxis;
     if (twoPoints ? !(point1 && point2) : rotateType != kFaceRotatesLineAxis || !lineAxis)
       return ReportFailure(E_INVALIDARG, site);

@@ -238,7 +238,7 @@ TEST_F(FaceOffsetsAdd, Failures) {
   };
   const Case cases[] = {
       {"a null result", [] {}, false, faces, E_INVALIDARG, false},
-      {"null faces", [] {}, true, nullptr, E_INVALIDARG, false},
+      {"null faces", [] {}, true, nullptr, E_POINTER, false},
       {"no parent", [&] { ON_CALL(Host(), GetParent(_)).WillByDefault(Return(S_OK)); }, true, faces, E_POINTER, true},
       {"the parent fails", [&] { ON_CALL(Host(), GetParent(_)).WillByDefault(Return(E_ABORT)); }, true, faces, E_ABORT,
        true},

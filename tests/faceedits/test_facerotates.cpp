@@ -215,7 +215,7 @@ VARIANT FaceRotatesObjectArg(IDispatch* object) {
 // Each rotate type with and without the objects it needs. Type 1 makes both
 // points references and leaves the line axis unread; type 2 derives the axis
 // from the line's reference and leaves the points unread; any other type,
-// a missing object or null faces (E_INVALIDARG, looked at before the type)
+// a missing object or null faces (E_POINTER, looked at before the type)
 // never reaches the host.
 TEST_F(FaceRotatesAdd, OverItsRotateTypes) {
   struct Case {
@@ -237,8 +237,8 @@ TEST_F(FaceRotatesAdd, OverItsRotateTypes) {
       {"2 without the line axis", faces, 2, point1, point2, nullptr, E_INVALIDARG, {}},
       {"7", faces, 7, point1, point2, line, E_INVALIDARG, {}},
       {"0", faces, 0, point1, point2, line, E_INVALIDARG, {}},
-      {"null faces with type 7: E_INVALIDARG before the type", nullptr, 7, point1, point2, line, E_INVALIDARG, {}},
-      {"null faces with type 1", nullptr, 1, point1, point2, line, E_INVALIDARG, {}},
+      {"null faces with type 7: E_POINTER before the type", nullptr, 7, point1, point2, line, E_POINTER, {}},
+      {"null faces with type 1", nullptr, 1, point1, point2, line, E_POINTER, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
