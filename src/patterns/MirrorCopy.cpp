@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "framework/blocks/FeatureMembers.h"
-#include "framework/blocks/ObjectArrays.h"
 #include "idl/mirrors.h"
 #include "idl/mirrors_face.h"
 #include "internal/mirrors.h"
 #include "internal/patterns.h"
 #include "patterns/MirrorShared.h"
+#include "patterns/PatternShared.h"
 
 class CDMirrorCopy
     : public AutomationObject<CDMirrorCopy, IMirrorCopyAuto, FeatureMembers, MirrorPatternBlockMembers> {
@@ -40,15 +40,7 @@ class CDMirrorCopy
     if (!ppObjects || occurrence < 1) return E_INVALIDARG;
     ComPtr<IPatternFeatureInternal> pattern;
     RETURN_IF_FAILED(QueryInternal(&pattern));
-    SafeArrayPtr objects;
-    RETURN_IF_FAILED(pattern->GetOccurrenceObjects(occurrence - 1, objects.put()));
-    if (!objects.Get()) return E_FAIL;
-    LONG lower = 0, upper = -1;
-    RETURN_IF_FAILED(SafeArrayGetLBound(objects.Get(), 1, &lower));
-    RETURN_IF_FAILED(SafeArrayGetUBound(objects.Get(), 1, &upper));
-    LONG delivered = 0;
-    return HandOutHostObjects(upper - lower + 1, objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
-                              ppObjects);
+    return patterns::HandOutOccurrenceObjects(pattern.Get(), occurrence, ppObjects);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDMirrorCopy)

@@ -5,16 +5,7 @@
 
 #include "framework/Aggregate.h"
 #include "internal/patterns.h"
-
-namespace mirror_shared {
-
-// The input features of the pattern block (slot 7's array of slot 6's count),
-// handed to the client as a new array of IDispatch that replaces the one
-// *ppFeatures held; the host's array is destroyed on every path. A host
-// answer without its array is E_FAIL.
-HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFeatures);
-
-}  // namespace mirror_shared
+#include "patterns/PatternShared.h"
 
 // How a class hands out its pattern plane: the line a failed IDispatch query
 // reports at (0: not reported) and whether the output is nulled before the
@@ -49,7 +40,7 @@ class MirrorPatternBlockMembers : public Base {
     if (!ppFeatures) return E_INVALIDARG;
     ComPtr<P> pattern;
     RETURN_IF_FAILED(this->QueryInternal(&pattern));
-    return mirror_shared::HandOutInputFeatures(pattern.Get(), ppFeatures);
+    return patterns::HandOutInputFeatures(pattern.Get(), ppFeatures);
   }
   STDMETHODIMP GetPatternFeatureValues(LONG* pFirst, LONG* pSecond) {
     return this->Forward(&P::GetPatternValues, Output(pFirst), Output(pSecond));

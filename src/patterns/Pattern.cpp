@@ -28,27 +28,14 @@ class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMember
     if (!ppFeatures) return E_INVALIDARG;
     ComPtr<IPatternFeatureInternal> pattern;
     RETURN_IF_FAILED(QueryInternal(&pattern));
-    SafeArrayPtr features;
-    RETURN_IF_FAILED(pattern->GetInputFeatures(features.put()));
-    LONG count = 0;
-    RETURN_IF_FAILED(pattern->GetInputFeatureCount(&count));
-    LONG delivered = 0;
-    return HandOutHostObjects(count, features.Detach(), EmptyHostList::ThroughHelpers, &delivered, ppFeatures);
+    return patterns::HandOutInputFeatures(pattern.Get(), ppFeatures);
   }
   // Occurrences are numbered from 1: anything below is E_INVALIDARG.
   STDMETHODIMP GetOccurrenceObjects(LONG occurrence, SAFEARRAY** ppObjects) override {
     if (!ppObjects || occurrence < 1) return E_INVALIDARG;
     ComPtr<IPatternFeatureInternal> pattern;
     RETURN_IF_FAILED(QueryInternal(&pattern));
-    SafeArrayPtr objects;
-    RETURN_IF_FAILED(pattern->GetOccurrenceObjects(occurrence - 1, objects.put()));
-    if (!objects.Get()) return E_POINTER;
-    LONG lower = 0, upper = -1;
-    RETURN_IF_FAILED(SafeArrayGetLBound(objects.Get(), 1, &lower));
-    RETURN_IF_FAILED(SafeArrayGetUBound(objects.Get(), 1, &upper));
-    LONG delivered = 0;
-    return HandOutHostObjects(upper - lower + 1, objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
-                              ppObjects);
+    return patterns::HandOutOccurrenceObjects(pattern.Get(), occurrence, ppObjects);
   }
   STDMETHODIMP get_OccurrenceIndex(IDispatch* object, LONG* pOccurrence) override {
     if (!object || !pOccurrence) return E_INVALIDARG;

@@ -1,6 +1,7 @@
 #include "patterns/PatternShared.h"
 
 #include "framework/AutomationUtilities.h"
+#include "framework/blocks/ObjectArrays.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "host/kernel.h"
@@ -198,6 +199,30 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
     }
   }
   return S_OK;
+}
+
+HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFeatures) {
+  if (!pattern || !ppFeatures) return E_INVALIDARG;
+  SafeArrayPtr features;
+  RETURN_IF_FAILED(pattern->GetInputFeatures(features.put()));
+  if (!features.Get()) return E_POINTER;
+  LONG count = 0;
+  RETURN_IF_FAILED(pattern->GetInputFeatureCount(&count));
+  LONG delivered = 0;
+  return HandOutHostObjects(count, features.Detach(), EmptyHostList::ThroughHelpers, &delivered, ppFeatures);
+}
+
+HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurrence, SAFEARRAY** ppObjects) {
+  if (!pattern || !ppObjects || occurrence < 1) return E_INVALIDARG;
+  SafeArrayPtr objects;
+  RETURN_IF_FAILED(pattern->GetOccurrenceObjects(occurrence - 1, objects.put()));
+  if (!objects.Get()) return E_POINTER;
+  LONG lower = 0, upper = -1;
+  RETURN_IF_FAILED(SafeArrayGetLBound(objects.Get(), 1, &lower));
+  RETURN_IF_FAILED(SafeArrayGetUBound(objects.Get(), 1, &upper));
+  LONG delivered = 0;
+  return HandOutHostObjects(upper - lower + 1, objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
+                            ppObjects);
 }
 
 }  // namespace patterns

@@ -117,6 +117,15 @@ HRESULT SetEntitiesOf(IUnknown* outer, I* item, LONG count, SAFEARRAY* entities)
   return SUCCEEDED(changed) && FAILED(migrated) ? migrated : changed;
 }
 
+// The pattern block's input features (slot 7's array of slot 6's count) and
+// the objects of one occurrence (numbered from 1, the host's from 0: below 1
+// is E_INVALIDARG), each handed to the client as a new array of IDispatch
+// that replaces the one the caller's argument held; the host's array is
+// destroyed on every path, and a host success without its array is
+// E_POINTER.
+HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFeatures);
+HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurrence, SAFEARRAY** ppObjects);
+
 }  // namespace patterns
 
 // The copied entities of a copy of geometry (pattern or mirror), over the

@@ -63,7 +63,7 @@ TEST_F(MirrorCopyTables, MirrorCopy) {
   }
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
   rows.push_back({"get_NumberOfInputFeatures", {Slot<P>(6, {rig::kClientArgs})}});
-  rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"})}});  // no array from the recorder: E_FAIL
+  rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"})}});  // no array from the recorder: E_POINTER
   rows.push_back({"GetPatternFeatureValues", {Slot<P>(8, {rig::kClientArgs})}});
   rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
   rows.push_back({"get_OccurrenceIndex", {Slot<P>(10)}});
@@ -243,7 +243,7 @@ TEST_F(MirrorFeatureCopyItem, OccurrencesAreNumberedFromOne) {
 // The host's lists reach the client as arrays of IDispatch: an empty list as
 // an empty array; a held object without a face fails the member, leaves the
 // client's array as it was and still destroys the host's array (its element
-// released); no array from the host is E_FAIL.
+// released); no array from the host is E_POINTER.
 TEST_F(MirrorFeatureCopyItem, ListsOfHeldObjects) {
   auto* faceless = Make<rig::FakeUnknown>("object without a face");
   auto* held = Make<rig::FakeDispatch>("held object");
@@ -256,7 +256,7 @@ TEST_F(MirrorFeatureCopyItem, ListsOfHeldObjects) {
   const Case cases[] = {{"empty", {}, false, S_OK},
                         {"one object", {held}, false, S_OK},
                         {"an object without a face", {held, faceless}, false, E_NOINTERFACE},
-                        {"no array", {}, true, E_FAIL}};
+                        {"no array", {}, true, E_POINTER}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto give = [&c](SAFEARRAY** out) {

@@ -159,7 +159,7 @@ TEST_F(PatternTables, Pattern) {
   rows.push_back({"get_Profile", {Slot<IPatternInternal>(5, {"out"})}});
   rows.push_back({"get_PatternFeatureValue", {Slot<P>(8, {rig::kClientArgs, "out"})}});
   rows.push_back({"get_NumberOfInputFeatures", {Slot<P>(6, {rig::kClientArgs})}});
-  rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"}), Slot<P>(6, {"out"})}});
+  rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"})}});  // no array from the recorder: E_POINTER
   rows.push_back({"GetOccurrenceObjects", {Slot<P>(11, {"100", "out"})}});
   rows.push_back({"get_PatternKind", {Slot<P>(12, {rig::kClientArgs})}});
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
