@@ -154,7 +154,8 @@ constexpr LONG kVariableRoundDefaults[4] = {66, 68, 71, 152};
 // The objects a group of references stands for, in order, into one array:
 // each reference's count is read twice (sizing, then filling), so a reference
 // whose count changed in between (more than the room left, or a total other
-// than the one counted) is E_FAIL; each failing query or read reported.
+// than the one counted) is E_FAIL, a negative count on the filling pass
+// E_UNEXPECTED; each failing query or read reported.
 class RoundReferencedObjects {
  public:
   explicit RoundReferencedObjects(const ReportSite& site) : site_(site) {}
@@ -183,6 +184,7 @@ class RoundReferencedObjects {
       ComPtr<IReferenceProxy> proxy;
       LONG n = 0;
       RETURN_IF_FAILED(ReadCount(references.Object(i), &n, &proxy));
+      if (n < 0) return E_UNEXPECTED;  // never handed to the host as the room it may fill
       if (n > total - position) return E_FAIL;
       LONG given = n;
       IUnknown** room = objects_->data() ? objects_->data() + position : nullptr;

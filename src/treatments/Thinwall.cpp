@@ -17,9 +17,19 @@ class CDThinwall : public AutomationObject<CDThinwall, IThinwallAuto, FeatureMem
   STDMETHODIMP put_ThinwallValue(DOUBLE value) override { return Forward(&T::SetValue, value); }
   STDMETHODIMP ThinwallEntrySeven(LONG_PTR value) override { return Forward(&T::ApplyThinwallValueSeven, value); }
   STDMETHODIMP ThinwallEntryEight(LONG_PTR value) override { return Forward(&T::ApplyThinwallValueEight, value); }
-  // Both outputs go to the host, which writes them.
+  // The host writes the count and a new array; on success the array the
+  // caller held is destroyed and replaced, on failure both stay as they were.
   STDMETHODIMP GetFaceList(LONG* pCount, SAFEARRAY** ppFaces) override {
-    return Forward(&T::GetFaceList, Output(pCount), Output(ppFaces));
+    if (!pCount || !ppFaces) return E_INVALIDARG;
+    ComPtr<T> wall;
+    RETURN_IF_FAILED(QueryInternal(&wall));
+    LONG count = 0;
+    SafeArrayPtr made;
+    RETURN_IF_FAILED(wall->GetFaceList(&count, made.put()));
+    if (*ppFaces) SafeArrayDestroy(*ppFaces);
+    *ppFaces = made.Detach();
+    *pCount = count;
+    return S_OK;
   }
   // The array the reference holds reaches the host itself, once the count
   // and the array have passed CheckClientArray.

@@ -297,11 +297,11 @@ TEST_F(ThinwallFaceList, TheWriterPassesTheArrayItself) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// The reader passes both of the caller's pointers; the host fills them.
+// The reader hands out the count and the array the host fills in.
 TEST_F(ThinwallFaceList, TheReaderPassesBothPointers) {
   LONG count = 0;
   SAFEARRAY* array = nullptr;
-  EXPECT_CALL(*wall, GetFaceList(&count, &array)).WillOnce([&](LONG* pCount, SAFEARRAY** ppFaces) {
+  EXPECT_CALL(*wall, GetFaceList(_, _)).WillOnce([&](LONG* pCount, SAFEARRAY** ppFaces) {
     *pCount = 2;
     *ppFaces = RibObjectArray(faces);
     return S_OK;
@@ -311,6 +311,49 @@ TEST_F(ThinwallFaceList, TheReaderPassesBothPointers) {
   SafeArrayPtr owned(array);
   EXPECT_EQ(E_INVALIDARG, early_->GetFaceList(nullptr, &array));
   EXPECT_EQ(E_INVALIDARG, early_->GetFaceList(&count, nullptr));
+}
+
+// The face list is an in/out array: the array the caller holds is destroyed
+// when the host's replaces it (its objects released), early- and
+// late-bound; after a failure the caller's count and array stay as they were.
+TEST_F(ThinwallFaceList, TheReaderReplacesTheCallersArray) {
+  EXPECT_CALL(*wall, GetFaceList(_, _))
+      .Times(2)
+      .WillRepeatedly([&](LONG* pCount, SAFEARRAY** ppFaces) {
+        *pCount = 1;
+        *ppFaces = RibObjectArray({faces[1]});
+        return S_OK;
+      });
+  LONG count = 7;
+  SAFEARRAY* array = RibObjectArray(faces);
+  ASSERT_EQ(S_OK, early_->GetFaceList(&count, &array));
+  EXPECT_EQ(1, count);
+  ASSERT_NE(nullptr, array);
+  EXPECT_EQ(0, array->rgsabound[0].lLbound);
+  EXPECT_EQ(1u, array->rgsabound[0].cElements);
+  SafeArrayDestroy(array);
+
+  count = 7;
+  array = RibObjectArray(faces);
+  VARIANT countRef;
+  countRef.vt = VT_BYREF | VT_I4;
+  countRef.plVal = &count;
+  VARIANT arrayRef;
+  arrayRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  arrayRef.pparray = &array;
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"GetFaceList", DISPATCH_METHOD, {countRef, arrayRef}).hr);
+  EXPECT_EQ(1, count);
+  ASSERT_NE(nullptr, array);
+  EXPECT_EQ(1u, array->rgsabound[0].cElements);
+  SafeArrayDestroy(array);
+
+  EXPECT_CALL(*wall, GetFaceList(_, _)).WillOnce(Return(E_ABORT));
+  count = 7;
+  SafeArrayPtr held(RibObjectArray(faces));
+  array = held.Get();
+  EXPECT_EQ(E_ABORT, early_->GetFaceList(&count, &array));
+  EXPECT_EQ(7, count);
+  EXPECT_EQ(held.Get(), array);
 }
 
 // ---------------------------------------------------------------- the thin walls' Add

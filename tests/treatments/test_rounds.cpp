@@ -457,6 +457,39 @@ TEST_F(RoundsAdd, AddVariableCountChangedBetweenPasses) {
                                               &out));
 }
 
+// A reference that answers a negative count on the storing pass is
+// E_UNEXPECTED: the count never reaches the host as the room it may fill, and
+// the host's add is not called; early- and late-bound.
+TEST_F(RoundsAdd, AddVariableNegativeCountNeverReachesTheHost) {
+  RoundSet* reference = MakeSet({});
+  EXPECT_CALL(*reference, GetReferencedCount(_)).Times(4).WillRepeatedly([](LONG* n) {
+    *n = -1;
+    return S_OK;
+  });
+  EXPECT_CALL(*reference, GetReferencedObjects(_, _)).Times(0);
+  SafeArrayPtr first(RoundObjectArray(VT_UNKNOWN, {reference}));
+  SafeArrayPtr second(RoundObjectArray(VT_UNKNOWN, {}));
+  SafeArrayPtr values(SafeArrayCreateVector(VT_R8, 0, 0));
+  SAFEARRAY* firstHolder = first.Get();
+  SAFEARRAY* secondHolder = second.Get();
+  SAFEARRAY* valuesHolder = values.Get();
+  const VARIANT none = rig::VarMissing();
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_UNEXPECTED,
+            early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, none, none, none, none, &out));
+  EXPECT_EQ(nullptr, out);
+  VARIANT firstRef, secondRef, valuesRef;
+  firstRef.vt = secondRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  firstRef.pparray = &firstHolder;
+  secondRef.pparray = &secondHolder;
+  valuesRef.vt = VT_BYREF | VT_ARRAY | VT_R8;
+  valuesRef.pparray = &valuesHolder;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD,
+                                   {rig::VarI4(1), firstRef, rig::VarI4(0), secondRef, valuesRef});
+  EXPECT_NE(S_OK, late.hr);
+  late.result.Clear();
+}
+
 // One selected set given as one object: its members' host objects combined
 // by the set's model into one reference, passed in a one-element array of
 // type VT_ARRAY alone; the flag 0x100 and 1.0; early- and late-bound.
