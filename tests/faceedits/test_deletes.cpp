@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/deletes.h"
@@ -190,15 +191,6 @@ class DeleteAddTest : public rig::FaceTest<rig::FakeHostObject<NiceMock<Mock<Int
   }
   IUnknown* HostOf(IDispatch* client) { return hostOf.at(client)->AsUnknown(); }
 
-  // A late-bound object argument (the caller keeps the object).
-  static VARIANT ObjectArg(IDispatch* object) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = object;
-    return v;
-  }
-
   Host* collection = nullptr;
   DeleteModel* model = nullptr;
   DeleteTarget* target = nullptr;
@@ -291,7 +283,7 @@ class DeleteFacesAdd : public DeleteAddTest<IDeleteFacesInternal, IDeleteFacesAu
     EXPECT_EQ(expected, log);
     log.clear();
     made = 0;
-    LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {ObjectArg(faces)});
+    LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(faces)});
     ASSERT_EQ(S_OK, late.hr);
     ASSERT_EQ(VT_DISPATCH, late.result.vt);
     EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
@@ -351,7 +343,7 @@ TEST_F(DeleteFacesAdd, NothingToAddIsAFailureAndFreesTheMapping) {
     EXPECT_EQ(E_FAIL, early_->Add(c.faces, &out));
     EXPECT_EQ(nullptr, out);  // nulled at entry
     EXPECT_EQ(c.log, log);
-    LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {ObjectArg(c.faces)});
+    LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(c.faces)});
     EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
     EXPECT_EQ(E_FAIL, late.scode);
     mappedEntities = {500, 501};
@@ -408,7 +400,7 @@ TEST_F(DeleteFacesAdd, AddByObjectPassesTheHostObjectWithType44) {
     EXPECT_EQ(S_OK, early_->AddByObject(object, &out));
     EXPECT_EQ(static_cast<IDispatch*>(created), out);
     if (out) out->Release();
-    LateCall late = rig::Invoke(dispatch_.Get(), u"AddByObject", DISPATCH_METHOD, {ObjectArg(object)});
+    LateCall late = rig::Invoke(dispatch_.Get(), u"AddByObject", DISPATCH_METHOD, {rig::VarObject(object)});
     EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
     EXPECT_TRUE(log.empty());
     testing::Mock::VerifyAndClearExpectations(collection);
@@ -477,7 +469,7 @@ TEST_F(DeleteRegionsAdd, OverTheContextMatrix) {
       seenFirst = seenSecond = nullptr;
       if (lateBound) {
         LateCall late =
-            rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {ObjectArg(c.first), ObjectArg(c.second)});
+            rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(c.first), rig::VarObject(c.second)});
         ASSERT_EQ(S_OK, late.hr);
         EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
       } else {
@@ -563,7 +555,7 @@ TEST_F(DeleteBlendsAdd, CarriesItsReferenceIntoTheTarget) {
       made = 0;
       seen = nullptr;
       if (lateBound) {
-        LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {ObjectArg(c.blends)});
+        LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(c.blends)});
         ASSERT_EQ(S_OK, late.hr);
         EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
       } else {
@@ -654,7 +646,7 @@ TEST_F(DeleteHolesAdd, AddByObjectPassesZeros) {
     EXPECT_EQ(S_OK, early_->AddByObject(object, &out));
     EXPECT_EQ(static_cast<IDispatch*>(created), out);
     if (out) out->Release();
-    LateCall late = rig::Invoke(dispatch_.Get(), u"AddByObject", DISPATCH_METHOD, {ObjectArg(object)});
+    LateCall late = rig::Invoke(dispatch_.Get(), u"AddByObject", DISPATCH_METHOD, {rig::VarObject(object)});
     EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
     testing::Mock::VerifyAndClearExpectations(collection);
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "common_slots.h"
 #include "feature_suite.h"
 #include "fakes/faceedits.h"
@@ -84,16 +85,6 @@ TEST_F(FaceMoveTables, FaceMove) {
 }
 
 // ---------------------------------------------------------------- fakes
-
-// A VARIANT holding an object for a late-bound argument (not counted: the
-// caller keeps it).
-VARIANT FaceMoveObjectArg(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
 
 // The reference the host makes from a client's object: a proxy whose
 // automation object is that client object; its reset and transmigration
@@ -434,7 +425,7 @@ TEST_F(FaceMoveAttributes, ObjectAttributes) {
 
     journal.clear();
     LateCall late =
-        rig::Invoke(dispatch_.Get(), row.property, DISPATCH_PROPERTYPUT, {FaceMoveObjectArg(second)});
+        rig::Invoke(dispatch_.Get(), row.property, DISPATCH_PROPERTYPUT, {rig::VarObject(second)});
     EXPECT_EQ(S_OK, late.hr);
     EXPECT_EQ(expected, journal);
     late = rig::Invoke(dispatch_.Get(), row.property, DISPATCH_PROPERTYGET);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/faceedits.h"
@@ -81,14 +82,6 @@ class FaceMovesAdd : public rig::FaceTest<FaceMovesHost, IFaceMovesAuto> {
                     *plane = nullptr, *from = nullptr, *to = nullptr;
 };
 
-VARIANT FaceMovesObjectArg(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
-
 // Every move type with and without the objects it needs. The host's add gets
 // the client's objects as they came (both points whatever the type), the
 // direction entity the type uses as its IUnknown, the distance, a long 0,
@@ -129,10 +122,10 @@ TEST_F(FaceMovesAdd, OverItsMoveTypes) {
     EXPECT_EQ(c.expected, early_->Add(faces, c.type, 7, c.point1, c.point2, c.face, c.edge, c.plane, from, to, 12.5, -1,
                                       0.25, 1, &out));
     LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                {FaceMovesObjectArg(faces), rig::VarI4(c.type), rig::VarI4(7),
-                                 FaceMovesObjectArg(c.point1), FaceMovesObjectArg(c.point2), FaceMovesObjectArg(c.face),
-                                 FaceMovesObjectArg(c.edge), FaceMovesObjectArg(c.plane), FaceMovesObjectArg(from),
-                                 FaceMovesObjectArg(to), rig::VarR8(12.5), rig::VarI4(-1), rig::VarR8(0.25),
+                                {rig::VarObject(faces), rig::VarI4(c.type), rig::VarI4(7),
+                                 rig::VarObject(c.point1), rig::VarObject(c.point2), rig::VarObject(c.face),
+                                 rig::VarObject(c.edge), rig::VarObject(c.plane), rig::VarObject(from),
+                                 rig::VarObject(to), rig::VarR8(12.5), rig::VarI4(-1), rig::VarR8(0.25),
                                  rig::VarI4(1)});
     if (SUCCEEDED(c.expected)) {
       EXPECT_EQ(static_cast<IDispatch*>(created), out);

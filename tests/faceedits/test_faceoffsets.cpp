@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "faceedit_attributes.h"
@@ -178,14 +179,6 @@ class FaceOffsetsAdd : public rig::FaceTest<FaceOffsetsHost, IFaceOffsetsAuto> {
       }};
 };
 
-VARIANT FaceOffsetsObjectArg(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
-
 // The references are made in the model's context, the entity's before the
 // key point's; the host's add takes the key point before the entity and the
 // blend type last; objects left out pass as null references.
@@ -214,8 +207,8 @@ TEST_F(FaceOffsetsAdd, MakesTheReferencesInTheModelsContext) {
     if (out) out->Release();
     EXPECT_EQ(c.made, journal);
     LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                {FaceOffsetsObjectArg(faces), rig::VarI4(7), rig::VarI4(-1), rig::VarR8(12.5),
-                                 FaceOffsetsObjectArg(c.entity), FaceOffsetsObjectArg(c.point), rig::VarR8(0.25),
+                                {rig::VarObject(faces), rig::VarI4(7), rig::VarI4(-1), rig::VarR8(12.5),
+                                 rig::VarObject(c.entity), rig::VarObject(c.point), rig::VarR8(0.25),
                                  rig::VarI4(1)});
     ASSERT_EQ(VT_DISPATCH, late.result.vt);
     EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);

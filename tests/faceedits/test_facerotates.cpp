@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "faceedit_attributes.h"
@@ -204,14 +205,6 @@ class FaceRotatesAdd : public rig::FaceTest<FaceRotatesHost, IFaceRotatesAuto> {
   }};
 };
 
-VARIANT FaceRotatesObjectArg(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
-
 // Each rotate type with and without the objects it needs. Type 1 makes both
 // points references and leaves the line axis unread; type 2 derives the axis
 // from the line's reference and leaves the points unread; any other type,
@@ -259,9 +252,9 @@ TEST_F(FaceRotatesAdd, OverItsRotateTypes) {
     EXPECT_EQ(c.expected, early_->Add(c.faces, c.type, 5, c.point1, c.point2, c.line, 2, 30.5, &out));
     EXPECT_EQ(c.journal, journal);
     LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                {FaceRotatesObjectArg(c.faces), rig::VarI4(c.type), rig::VarI4(5),
-                                 FaceRotatesObjectArg(c.point1), FaceRotatesObjectArg(c.point2),
-                                 FaceRotatesObjectArg(c.line), rig::VarI4(2), rig::VarR8(30.5)});
+                                {rig::VarObject(c.faces), rig::VarI4(c.type), rig::VarI4(5),
+                                 rig::VarObject(c.point1), rig::VarObject(c.point2),
+                                 rig::VarObject(c.line), rig::VarI4(2), rig::VarR8(30.5)});
     if (SUCCEEDED(c.expected)) {
       EXPECT_EQ(static_cast<IDispatch*>(created), out);
       if (out) out->Release();

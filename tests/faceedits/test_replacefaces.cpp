@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
@@ -168,14 +169,6 @@ class ReplaceFacesAdd : public rig::FaceTest<ReplaceFacesHost, IReplaceFacesAuto
     client->Release();
     return client;
   }
-  static VARIANT ObjectArg(IDispatch* object) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = object;
-    return v;
-  }
-
   ReplaceFacesHost* list = nullptr;
   rig::FakeDispatch* surface = nullptr;
   rig::FakeDispatch* created = nullptr;
@@ -199,7 +192,7 @@ TEST_F(ReplaceFacesAdd, PassesTheOneReferenceAndTheSurface) {
     EXPECT_EQ(S_OK, early_->Add(c.faces, surface, &out));
     EXPECT_EQ(static_cast<IDispatch*>(created), out);
     if (out) out->Release();
-    LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {ObjectArg(c.faces), ObjectArg(surface)});
+    LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(c.faces), rig::VarObject(surface)});
     ASSERT_EQ(S_OK, late.hr);
     EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
     testing::Mock::VerifyAndClearExpectations(list);
@@ -235,7 +228,7 @@ TEST_F(ReplaceFacesAdd, RefusedBeforeTheHost) {
     EXPECT_EQ(nullptr, out);
     if (c.output) {
       LateCall late =
-          rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {ObjectArg(c.faces), ObjectArg(c.surface)});
+          rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarObject(c.faces), rig::VarObject(c.surface)});
       EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
       EXPECT_EQ(c.expected, late.scode);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
@@ -154,14 +155,6 @@ struct SweptCutoutTwin {
   static constexpr const char* kCollectionImp = "CDSweptCutouts::ISweptCutoutsAutoImp";
 };
 using SweptTwins = testing::Types<SweptProtrusionTwin, SweptCutoutTwin>;
-
-VARIANT SweptObjectArg(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
 
 // ---------------------------------------------------------------- the section lists
 
@@ -464,7 +457,7 @@ TYPED_TEST(SweptSettings, LockAxis) {
   this->journal.clear();
   this->stored.clear();
   LateCall late =
-      rig::Invoke(this->dispatch_.Get(), u"LockAxis", DISPATCH_PROPERTYPUT, {SweptObjectArg(this->line)});
+      rig::Invoke(this->dispatch_.Get(), u"LockAxis", DISPATCH_PROPERTYPUT, {rig::VarObject(this->line)});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(sequence, this->journal);
   late = rig::Invoke(this->dispatch_.Get(), u"LockAxis", DISPATCH_PROPERTYGET);
@@ -674,7 +667,7 @@ TYPED_TEST(SweptAdds, AddHandsTheValuesOnInOrder) {
   out->Release();
 
   // Late-bound, with two Nothing objects.
-  VARIANT nothing = SweptObjectArg(nullptr);
+  VARIANT nothing = rig::VarObject(nullptr);
   LateCall late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD,
                               {rig::VarI4(7), rig::VarI4(2), rig::VarI4(3), rig::VarI4(4), rig::VarI4(5),
                                rig::VarI4(6), rig::VarI4(7), rig::VarI4(8), rig::VarI4(9), rig::VarI4(10),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
@@ -160,13 +161,6 @@ class LoftedSurfacesAdd : public rig::FaceTest<LoftedSurfacesHost, ILoftedSurfac
     value.parray = array;
     return value;
   }
-  static VARIANT ObjectArg(IDispatch* object) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_DISPATCH;
-    value.pdispVal = object;
-    return value;
-  }
   HRESULT Add(LONG count, VARIANT sections, VARIANT furtherCount, VARIANT furtherObjects,
               VARIANT_BOOL flag = VARIANT_TRUE) {
     ComPtr<IDispatch> surface;
@@ -191,7 +185,7 @@ TEST_F(LoftedSurfacesAdd, SectionsInTheHostsForm) {
   EXPECT_EQ(S_OK, Add(2, ArrayArg(sectionArray), rig::VarMissing(), rig::VarMissing()));
   EXPECT_EQ(VT_ARRAY | VT_UNKNOWN, received.sectionsType);
   EXPECT_EQ((std::vector<IUnknown*>{first->AsUnknown(), second->AsUnknown()}), received.sections);
-  EXPECT_EQ(S_OK, Add(1, ObjectArg(first), rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(S_OK, Add(1, rig::VarObject(first), rig::VarMissing(), rig::VarMissing()));
   EXPECT_EQ(VT_UNKNOWN, received.sectionsType);
   EXPECT_EQ(std::vector<IUnknown*>{first->AsUnknown()}, received.sections);
   EXPECT_EQ(S_OK, Add(1, rig::VarI4(42), rig::VarMissing(), rig::VarMissing()));
@@ -213,15 +207,15 @@ TEST_F(LoftedSurfacesAdd, SectionsInTheHostsForm) {
 // The further objects count only when both are given; the flag is 1 only for
 // VARIANT_TRUE.
 TEST_F(LoftedSurfacesAdd, FurtherObjectsAndFlag) {
-  EXPECT_EQ(S_OK, Add(1, ObjectArg(first), rig::VarI4(1), ArrayArg(furtherArray)));
+  EXPECT_EQ(S_OK, Add(1, rig::VarObject(first), rig::VarI4(1), ArrayArg(furtherArray)));
   EXPECT_EQ(1, received.furtherCount);
   EXPECT_EQ(std::vector<IUnknown*>{extra->AsUnknown()}, received.further);
   EXPECT_EQ(1, received.flag);
-  EXPECT_EQ(S_OK, Add(1, ObjectArg(first), rig::VarI4(1), rig::VarMissing(), VARIANT_BOOL{1}));
+  EXPECT_EQ(S_OK, Add(1, rig::VarObject(first), rig::VarI4(1), rig::VarMissing(), VARIANT_BOOL{1}));
   EXPECT_EQ(0, received.furtherCount);
   EXPECT_TRUE(received.further.empty());
   EXPECT_EQ(0, received.flag);
-  EXPECT_EQ(S_OK, Add(1, ObjectArg(first), rig::VarMissing(), ArrayArg(furtherArray), VARIANT_FALSE));
+  EXPECT_EQ(S_OK, Add(1, rig::VarObject(first), rig::VarMissing(), ArrayArg(furtherArray), VARIANT_FALSE));
   EXPECT_EQ(0, received.furtherCount);
   EXPECT_EQ(0, received.flag);
   EXPECT_TRUE(Reports().empty());
@@ -233,19 +227,19 @@ TEST_F(LoftedSurfacesAdd, FurtherObjectsAndFlag) {
 // converted is that failure, reported.
 TEST_F(LoftedSurfacesAdd, RefusesWhatTheArraysDoNotHold) {
   EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _, _, _, _, _, _, _, _)).Times(0);
-  EXPECT_EQ(E_INVALIDARG, Add(1, ObjectArg(first), rig::VarI4(2), ArrayArg(furtherArray)));
-  EXPECT_EQ(E_INVALIDARG, Add(1, ObjectArg(first), rig::VarI4(-1), ArrayArg(furtherArray)));
-  EXPECT_EQ(E_INVALIDARG, Add(1, ObjectArg(first), rig::VarI4(1), ObjectArg(extra)));
+  EXPECT_EQ(E_INVALIDARG, Add(1, rig::VarObject(first), rig::VarI4(2), ArrayArg(furtherArray)));
+  EXPECT_EQ(E_INVALIDARG, Add(1, rig::VarObject(first), rig::VarI4(-1), ArrayArg(furtherArray)));
+  EXPECT_EQ(E_INVALIDARG, Add(1, rig::VarObject(first), rig::VarI4(1), rig::VarObject(extra)));
   EXPECT_EQ(E_INVALIDARG, Add(3, ArrayArg(sectionArray), rig::VarMissing(), rig::VarMissing()));
-  EXPECT_EQ(E_INVALIDARG, Add(1, ObjectArg(nullptr), rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(E_INVALIDARG, Add(1, rig::VarObject(nullptr), rig::VarMissing(), rig::VarMissing()));
   ComPtr<IDispatch> surface;
-  EXPECT_EQ(E_INVALIDARG, early_->Add(1, ObjectArg(first), rig::VarI4(1), rig::VarI4(2), 3, 4, 5, 6.0, 7, 8.0,
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, rig::VarObject(first), rig::VarI4(1), rig::VarI4(2), 3, 4, 5, 6.0, 7, 8.0,
                                       rig::VarMissing(), rig::VarMissing(), VARIANT_TRUE, nullptr));
   EXPECT_TRUE(Reports().empty());
   Variant text;
   text.vt = VT_BSTR;
   text.bstrVal = SysAllocString(u"many");
-  const HRESULT hr = Add(1, ObjectArg(first), text, ArrayArg(furtherArray));
+  const HRESULT hr = Add(1, rig::VarObject(first), text, ArrayArg(furtherArray));
   EXPECT_TRUE(FAILED(hr));
   rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\Cdlfsurs", "CDLoftedSurfaces::ILoftedSurfacesAutoImp",
                           "Add");
@@ -255,7 +249,7 @@ TEST_F(LoftedSurfacesAdd, RefusesWhatTheArraysDoNotHold) {
 // A host success without a surface is E_FAIL.
 TEST_F(LoftedSurfacesAdd, NoSurfaceIsAFailure) {
   EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _, _, _, _, _, _, _, _)).WillOnce(Return(S_OK));
-  EXPECT_EQ(E_FAIL, Add(1, ObjectArg(first), rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(E_FAIL, Add(1, rig::VarObject(first), rig::VarMissing(), rig::VarMissing()));
   EXPECT_TRUE(Reports().empty());
 }
 
