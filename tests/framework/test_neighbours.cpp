@@ -47,12 +47,6 @@ class EmptyAnsweringDispatch final : public rig::FakeObject, public IDispatch {
   }
 };
 
-IDispatch* DispatchOf(rig::FakeObject* object) {
-  ComPtr<IDispatch> dispatch;
-  object->AsUnknown()->QueryInterface(IID_IDispatch, dispatch.put_void());
-  return dispatch.Get();  // the fake keeps its own reference
-}
-
 SAFEARRAY* DispatchArray(const std::vector<IDispatch*>& objects) {
   SAFEARRAYBOUND bound{static_cast<ULONG>(objects.size()), 0};
   SAFEARRAY* array = SafeArrayCreate(VT_DISPATCH, 1, &bound);
@@ -235,6 +229,7 @@ TEST_F(Neighbours, HostObjectListRefusesBadArraysBeforeAnyHostCall) {
   SafeArrayPtr withNull(DispatchArray({a, nullptr}));
   SAFEARRAYBOUND bound{2, 0};
   SafeArrayPtr longs(SafeArrayCreate(VT_I4, 1, &bound));
+  const LONG held = a->RefCount();  // the test's and the arrays'
   struct Case {
     const char* name;
     LONG count;
@@ -261,7 +256,7 @@ TEST_F(Neighbours, HostObjectListRefusesBadArraysBeforeAnyHostCall) {
     EXPECT_EQ(c.array == withNull.Get() ? 1 : 0, HostLookups());
   }
   EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(1, a->RefCount());
+  EXPECT_EQ(held, a->RefCount());
 }
 
 // An object that is neither a host object's nor an IUnknown ends the list
@@ -274,12 +269,13 @@ TEST_F(Neighbours, HostObjectListStopsAtTheFirstFailure) {
   auto* refusing = Make<EmptyAnsweringDispatch>();
   KnowHostObjects({{a, hostA}});
   SafeArrayPtr array(DispatchArray({a, refusing, b}));
+  const LONG heldB = b->RefCount();
   HostObjectList list;
   EXPECT_EQ(E_POINTER, list.Resolve(3, array.Get(), kNeighbourWorker.At(8)));
   EXPECT_EQ(0, list.Count());
   EXPECT_EQ(2, HostLookups());  // b is never looked up
   EXPECT_EQ(1, hostA->RefCount());
-  EXPECT_EQ(1, b->RefCount());
+  EXPECT_EQ(heldB, b->RefCount());
 }
 
 // ---------------------------------------------------------------- open documents
@@ -336,10 +332,12 @@ TEST_F(OpenDocuments, ByNameIgnoringCaseWalksTheOpenDocumentsInOrder) {
   auto* wanted = Open(u"C:\\Parts\\PART1.PAR");
   Open(u"C:\\Parts\\part1.par");  // also a match, never reached
   ComPtr<IUnknown> found;
-  EXPECT_CALL(*documents_, GetItem(IsIndex(3), _)).Times(0);
+  EXPECT_CALL(*documents_, GetItem(_, _)).Times(testing::AnyNumber());
+  EXPECT_CALL(*documents_, GetItem(IsIndex(3), _)).Times(0);  // the walk ends at the first match
   EXPECT_EQ(S_OK, FindOpenDocument(u"c:\\parts\\Part1.par", OpenDocumentMatch::ByNameIgnoringCase, &found,
                                    kNeighbourWorker.At(20)));
   EXPECT_EQ(wanted->AsUnknown(), found.Get());
+  testing::Mock::VerifyAndClearExpectations(static_cast<Mock<IDocumentsInternal>*>(documents_));
   ASSERT_NE(nullptr, askedFor_);
   EXPECT_TRUE(IsEqualIID(*askedFor_, IID_IApplicationInternal));
   // A name no open document bears: S_OK and no document.
