@@ -28,25 +28,6 @@ using testing::Return;
 constexpr SourceFile kNeighbourSource{".\\src\\Neighbours", nullptr};
 constexpr Worker kNeighbourWorker{&kNeighbourSource, "Neighbour"};
 
-// An automation object whose query for IUnknown succeeds without an interface.
-class EmptyAnsweringDispatch final : public rig::FakeObject, public IDispatch {
- public:
-  EmptyAnsweringDispatch() : FakeObject("empty-answering dispatch") {}
-  STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
-    if (ppv) *ppv = nullptr;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-};
-
 SAFEARRAY* DispatchArray(const std::vector<IDispatch*>& objects) {
   SAFEARRAYBOUND bound{static_cast<ULONG>(objects.size()), 0};
   SAFEARRAY* array = SafeArrayCreate(VT_DISPATCH, 1, &bound);
@@ -123,7 +104,7 @@ TEST_F(Neighbours, HostObjectOrSelfTakesTheHostObjectElseTheObjectsOwnIUnknown) 
 
 TEST_F(Neighbours, HostObjectOrSelfFailures) {
   auto* refusing = Make<rig::RefusingDispatch>();
-  auto* empty = Make<EmptyAnsweringDispatch>();
+  auto* empty = Make<rig::RefusingDispatch>("empty-answering dispatch", S_OK);
   auto* plain = Make<rig::FakeDispatch>();
   IUnknown* resolved = reinterpret_cast<IUnknown*>(0x1);
   // A null object or output: E_INVALIDARG before any host call.
@@ -266,7 +247,7 @@ TEST_F(Neighbours, HostObjectListStopsAtTheFirstFailure) {
   auto* hostA = Make<rig::FakeUnknown>("host object a");
   auto* a = Make<rig::FakeDispatch>("a");
   auto* b = Make<rig::FakeDispatch>("b");
-  auto* refusing = Make<EmptyAnsweringDispatch>();
+  auto* refusing = Make<rig::RefusingDispatch>("empty-answering dispatch", S_OK);
   KnowHostObjects({{a, hostA}});
   SafeArrayPtr array(DispatchArray({a, refusing, b}));
   const LONG heldB = b->RefCount();
