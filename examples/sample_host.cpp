@@ -1094,6 +1094,8 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   ZQ_SAMPLE_NOT_MODELLED(GetNamedOwner, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(MakeProxy, (LONG, ResolvedMoniker, IUnknown**, LONG_PTR, LONG_PTR, TransformRecord*,
                                      ITransformSource*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(MakeProxyFromEntities, (TAG_LIST*, LONG, IUnknown**, LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_RESERVED(8)
   ZQ_SAMPLE_NOT_MODELLED(GetParent, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(Operation75, ())
   ZQ_SAMPLE_NOT_MODELLED(Operation76, ())

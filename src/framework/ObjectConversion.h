@@ -57,6 +57,8 @@ class OwnedInterfaces {
   std::size_t size() const { return static_cast<std::size_t>(items_.GetSize()); }
   I*& operator[](std::size_t index) { return items_[static_cast<LONG>(index)]; }
   JArray<I*>* get() { return &items_; }
+  // Exchanges the elements with another owner.
+  void Swap(OwnedInterfaces& other) noexcept { items_.Swap(other.items_); }
   JArray<I*>& operator*() { return items_; }
 
  private:
