@@ -396,7 +396,7 @@ TEST_F(SlotTableHarness, EveryKindOfParameter) {
   probe->Answer(IID_IProbeInternal, 15).GiveObject(object);
   probe->Answer(IID_IProbeInternal, 22).GiveText(u"name");
   using P = IProbeInternal;
-  const std::string wide = std::to_string(rig::kWideValue + 3);  // the pointer-sized argument, its upper half set
+  const std::string wide = std::to_string(rig::kWideValue + 103);  // the pointer-sized argument, its upper half set
   std::vector<rig::SlotRow> rows = {
       {"Integers", {Slot<P>(3, {"101", "102", wide.c_str(), "104", "105", "106", "out"})}},
       {"Scalars", {Slot<P>(4, {"1.5", "0", "\"arg3\"", "4.5", "5.5", "1060000", "out"})}},
@@ -458,8 +458,8 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
   table.typeLibrary = "ZQTEST.tlb";
   table.checkBoundary = false;
   for (int slot = 4; slot <= 36; ++slot) table.coveredElsewhere.push_back(ProbeMemberName(slot));
-  const std::string wide = std::to_string(rig::kWideValue + 3);
-  const std::string narrowed = std::to_string(static_cast<LONG>(rig::kWideValue + 3));
+  const std::string wide = std::to_string(rig::kWideValue + 103);
+  const std::string narrowed = std::to_string(static_cast<LONG>(rig::kWideValue + 103));
   const std::string expected = "    IProbeInternal slot 3 (101, 102, " + wide + ", 104, 105, 106, out)\n" +
                                "  but the host saw\n" + "    IProbeInternal slot 3 Integers(101, 102, " + narrowed +
                                ", 104, 105, 106, out)\n";
