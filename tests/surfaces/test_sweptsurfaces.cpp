@@ -299,8 +299,8 @@ TEST_F(SweptSurfacesAdd, HostFailureAndSurfaceWithoutFace) {
   auto* plain = Make<rig::FakeUnknown>("surface without a face");
   EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _, _, _, _, _, _, _, _))
       .WillOnce(testing::Return(E_ACCESSDENIED))
-      .WillOnce([plain](LONG, IUnknown**, LONG*, LONG, IUnknown**, LONG*, LONG, LONG, LONG, LONG, IUnknown** out,
-                        LONG, LONG, LONG) {
+      .WillOnce([plain](LONG, IUnknown**, LONG_PTR*, LONG, IUnknown**, LONG_PTR*, LONG, LONG, LONG, LONG,
+                        IUnknown** out, LONG, LONG, LONG) {
         (*out = plain->AsUnknown())->AddRef();
         return S_OK;
       });
