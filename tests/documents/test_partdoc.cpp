@@ -25,15 +25,7 @@ namespace {
 
 using docfake::Document;
 using docfake::Reported;
-
-// A VT_I8 argument.
-VARIANT VarI8(LONGLONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I8;
-  v.llVal = value;
-  return v;
-}
+using rig::VarI8;
 
 class PartDocumentTest : public rig::ServerTest {
  protected:
