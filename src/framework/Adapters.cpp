@@ -1,5 +1,6 @@
 #include "Adapters.h"
 
+#include "host/aututil.h"
 #include "host/fwautomation.h"
 
 namespace adapt {
@@ -8,6 +9,43 @@ HRESULT HostObject::Resolve() {
   const HRESULT hr = host::GetInternalObjectFromDispatch(object_, value_.put());
   if (FAILED(hr)) return ReportIfFailed(hr, site_);
   return value_ ? hr : E_POINTER;
+}
+
+HRESULT ClientArray::Check() const {
+  if (!holder_ || count_ < rule_.least) return ReportIfFailed(E_INVALIDARG, rule_.site);
+  return ReportIfFailed(CheckClientArray(count_, *holder_, elements_), rule_.site);
+}
+
+HRESULT ClientObjectList::Resolve() {
+  OwnedList list(static_cast<std::size_t>(count_));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, list.data()));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!list[i]) return E_INVALIDARG;
+  list_.Swap(list);
+  return S_OK;
+}
+
+HRESULT ClientHostObjectList::Resolve() {
+  const auto n = static_cast<std::size_t>(count_);
+  OwnedInterfaces<IDispatch> objects(n);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));
+  OwnedList list(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!objects[i]) return E_INVALIDARG;
+    RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(objects[i], &list[i]), list[i]));
+  }
+  list_.Swap(list);
+  return S_OK;
+}
+
+HRESULT OptionalLong::Resolve() {
+  if (IsVariantMissing(value_)) return S_OK;
+  return ReportIfFailed(host::GetLongFromVariant(value_, &result_), site_);
+}
+
+HRESULT OptionalDouble::Resolve() {
+  if (IsVariantMissing(value_)) return S_OK;
+  return ReportIfFailed(host::GetDoubleFromVariant(value_, &result_), site_);
 }
 
 }  // namespace adapt

@@ -17,20 +17,12 @@ class CDMirrorCopyGeometries
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 
+  // The plane's identity goes to the host; only the argument checks and the
+  // new copy's failed IDispatch query report.
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* mirrorPlane, IDispatch** ppFeature) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (!ppFeature || !mirrorPlane || count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
-    *ppFeature = nullptr;
-    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
-    ComPtr<IMirrorCopyGeometriesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    OwnedList entities;
-    RETURN_IF_FAILED(patterns::CollectEntities(count, *ppEntities, &entities));
-    ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(IdentityOf(mirrorPlane, &plane, ReportSite{}));
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(entities.get(), plane.Get(), created.put()));
-    return ReturnNewObject(created.Get(), ppFeature, site);
+    return AddNew(&IMirrorCopyGeometriesInternal::Add, ppFeature,
+                  ZQ_NEW(kUnstatedLine).Cleared().Reporting(AddReports::ChecksAndNewObject),
+                  patterns::CopiedEntities(count, ppEntities), Identity(mirrorPlane));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDMirrorCopyGeometries)

@@ -22,20 +22,12 @@ class CDPatternCopyGeometries
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 
+  // Into the profile's pattern: only the argument checks and the new copy's
+  // failed IDispatch query report.
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* profile, IDispatch** ppFeature) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (!ppFeature || !profile || count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
-    *ppFeature = nullptr;
-    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
-    ComPtr<IPatternCopyGeometriesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    OwnedList entities;
-    RETURN_IF_FAILED(patterns::CollectEntities(count, *ppEntities, &entities));
-    ComPtr<IUnknown> profileIdentity;
-    RETURN_IF_FAILED(IdentityOf(profile, &profileIdentity, ReportSite{}));
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(entities.get(), profileIdentity.Get(), created.put()));
-    return ReturnNewObject(created.Get(), ppFeature, site);
+    return AddNew(&IPatternCopyGeometriesInternal::Add, ppFeature,
+                  ZQ_NEW(kUnstatedLine).Cleared().Reporting(AddReports::ChecksAndNewObject),
+                  patterns::CopiedEntities(count, ppEntities), Identity(profile));
   }
 
   STDMETHODIMP AddByCurve(LONG entityCount, SAFEARRAY** ppEntities, LONG curve1Count, SAFEARRAY** ppCurve1Curves,

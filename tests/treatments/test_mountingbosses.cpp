@@ -536,4 +536,30 @@ TEST_F(BossesAdd, FailuresLeaveNoDefinition) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A boss the host has made keeps its definition: when only the new boss's
+// IDispatch query fails, Add answers E_FAIL, deletes nothing and lets the
+// boss go.
+TEST_F(BossesAdd, AMadeBossKeepsItsDefinition) {
+  host::ScopedOrdinal<Module::GeneralUtility, host::kJCoCreateInstance> create(
+      [&](REFCLSID, IUnknown*, DWORD, REFIID riid, void** out, LONG) {
+        return definition->AsUnknown()->QueryInterface(riid, out);
+      });
+  host::ScopedOrdinal<Module::GeneralUtility, host::kHMakePersistent> persist(
+      [](IUnknown*, IUnknown*, void*, void*, REFGUID) { return S_OK; });
+  std::vector<IUnknown*> deleted;
+  host::ScopedOrdinal<Module::DocumentEngine, 215> remove([&](IUnknown* object) {
+    deleted.push_back(object);
+    return S_OK;
+  });
+  BossUnits units;
+  auto* faceless = Make<rig::FakeUnknown>("new boss without a face");
+  EXPECT_CALL(*bosses, Add(1, _, 1, _, _)).WillOnce(rig::GiveObject(faceless));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_FAIL, Add(1, 1.0, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(deleted.empty());
+  EXPECT_EQ(1, faceless->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
