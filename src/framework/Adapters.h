@@ -212,7 +212,7 @@ class ClientObjectList : public ClientArray {
   HRESULT Resolve();
   IUnknown** Pass() { return list_.data(); }
 
- private:
+ protected:
   OwnedList list_;
 };
 
@@ -220,15 +220,10 @@ class ClientObjectList : public ClientArray {
 // framework-automation module's GetInternalObjectFromDispatch): the first
 // conversion that fails, or gives nothing (E_POINTER), ends it. Passed on as
 // the list of host objects.
-class ClientHostObjectList : public ClientArray {
+class ClientHostObjectList : public ClientObjectList {
  public:
-  ClientHostObjectList(LONG count, SAFEARRAY** holder, const ArrayRule& rule = {})
-      : ClientArray(count, holder, ClientElements::Objects, rule) {}
+  using ClientObjectList::ClientObjectList;
   HRESULT Resolve();
-  IUnknown** Pass() { return list_.data(); }
-
- private:
-  OwnedList list_;
 };
 
 // An optional VARIANT argument as a number: left out (VT_EMPTY, VT_ERROR) the

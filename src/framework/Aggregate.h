@@ -218,33 +218,22 @@ struct NewObject {
   NewObjectHandOut handOut = nullptr;
 
   // A missing new object is E_FAIL (ReturnNewObject's MissingIsFail).
-  constexpr NewObject MissingIsFail() const {
-    NewObject n = *this;
-    n.failure = NewObjectFailure::MissingIsFail;
-    return n;
-  }
+  constexpr NewObject MissingIsFail() const { return With(&NewObject::failure, NewObjectFailure::MissingIsFail); }
   // Every failure of the host's part is E_FAIL: the internal interface, the
   // host's add, a missing new object or one without a face.
   constexpr NewObject AllFail() const {
-    NewObject n = *this;
-    n.failure = NewObjectFailure::AllFail;
-    n.hostFailureIsFail = true;
-    return n;
+    return With(&NewObject::failure, NewObjectFailure::AllFail).With(&NewObject::hostFailureIsFail, true);
   }
-  constexpr NewObject Reporting(AddReports which) const {
-    NewObject n = *this;
-    n.reports = which;
-    return n;
-  }
+  constexpr NewObject Reporting(AddReports which) const { return With(&NewObject::reports, which); }
   // The output nulled at entry, once it is known not to be null.
-  constexpr NewObject Cleared() const {
+  constexpr NewObject Cleared() const { return With(&NewObject::clearFirst, true); }
+  constexpr NewObject HandedOutBy(NewObjectHandOut how) const { return With(&NewObject::handOut, how); }
+
+ private:
+  template <class T>
+  constexpr NewObject With(T NewObject::*field, T value) const {
     NewObject n = *this;
-    n.clearFirst = true;
-    return n;
-  }
-  constexpr NewObject HandedOutBy(NewObjectHandOut how) const {
-    NewObject n = *this;
-    n.handOut = how;
+    n.*field = value;
     return n;
   }
 };

@@ -122,9 +122,8 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
   STDMETHODIMP Add16(IDispatch* object, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6,
                      VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13,
                      VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, IDispatch** ppModel) override {
-    const Variant empty;
-    return AddModel(&IModelsInternal::Add16, ppModel, Identity(object), v1, v2, v3, v4, empty, empty, v5, v6, v7, v8,
-                    v9, v10, v11, v12, v13, v14, v15, v16, v17);
+    return AddModel(&IModelsInternal::Add16, ppModel, Identity(object), v1, v2, v3, v4, Variant(), Variant(), v5, v6,
+                    v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17);
   }
 
   STDMETHODIMP Add17(IDispatch* object, LONG_PTR value1, LONG_PTR value2, SAFEARRAY** ppObjects, LONG_PTR value3,

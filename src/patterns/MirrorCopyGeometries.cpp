@@ -2,7 +2,6 @@
 // (CDMirrorCopyGeometries): the members of the pattern copies' collection
 // without AddByCurve; Add mirrors the entities across the plane once every
 // entity passed the design-body check.
-#include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "idl/patterns.h"
 #include "idl/patterns_face.h"
@@ -10,19 +9,12 @@
 #include "patterns/PatternShared.h"
 
 class CDMirrorCopyGeometries
-    : public AutomationObject<CDMirrorCopyGeometries, IMirrorCopyGeometriesAuto, CollectionMembers> {
+    : public AutomationObject<CDMirrorCopyGeometries, IMirrorCopyGeometriesAuto, CollectionMembers,
+                              CopyGeometriesAdd> {
  public:
   using Internal = IMirrorCopyGeometriesInternal;
   static constexpr SourceFile kSource = SourceOf<IMirrorCopyGeometriesAuto>(".\\src\\MirrorCopyGeometry");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
-
-  // The plane's identity goes to the host; only the argument checks and the
-  // new copy's failed IDispatch query report.
-  STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* mirrorPlane, IDispatch** ppFeature) override {
-    return AddNew(&IMirrorCopyGeometriesInternal::Add, ppFeature,
-                  ZQ_NEW(kUnstatedLine).Cleared().Reporting(AddReports::ChecksAndNewObject),
-                  patterns::CopiedEntities(count, ppEntities), Identity(mirrorPlane));
-  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDMirrorCopyGeometries)

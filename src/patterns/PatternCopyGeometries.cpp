@@ -15,20 +15,13 @@
 #include "patterns/PatternShared.h"
 
 class CDPatternCopyGeometries
-    : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers> {
+    : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers,
+                              CopyGeometriesAdd> {
  public:
   using Internal = IPatternCopyGeometriesInternal;
   static constexpr SourceFile kSource = SourceOf<IPatternCopyGeometriesAuto>(".\\src\\patterncopygeometry");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
-
-  // Into the profile's pattern: only the argument checks and the new copy's
-  // failed IDispatch query report.
-  STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* profile, IDispatch** ppFeature) override {
-    return AddNew(&IPatternCopyGeometriesInternal::Add, ppFeature,
-                  ZQ_NEW(kUnstatedLine).Cleared().Reporting(AddReports::ChecksAndNewObject),
-                  patterns::CopiedEntities(count, ppEntities), Identity(profile));
-  }
 
   STDMETHODIMP AddByCurve(LONG entityCount, SAFEARRAY** ppEntities, LONG curve1Count, SAFEARRAY** ppCurve1Curves,
                           IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3, LONG c1v4, DOUBLE c1v5,

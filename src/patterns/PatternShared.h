@@ -161,13 +161,28 @@ template <class Class, class Base>
 class CopiedEntityMembers : public Base {
  public:
   STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    return this->HandTo(patterns::GetEntitiesOf<typename Class::Internal>, Output(pCount, site),
-                        Output(ppEntities, site));
+    return this->HandTo(patterns::GetEntitiesOf<typename Class::Internal>, Output(pCount, ZQ_SITE(kUnstatedLine)),
+                        Output(ppEntities, ZQ_SITE(kUnstatedLine)));
   }
   STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) {
-    return this->HandTo(patterns::SetEntitiesOf<typename Class::Internal>, OuterObject(), count,
-                        ClientArray(count, ppEntities, ClientElements::Objects, {.least = 1, .site = ZQ_SITE(kUnstatedLine)}));
+    return this->HandTo(
+        patterns::SetEntitiesOf<typename Class::Internal>, OuterObject(), count,
+        ClientArray(count, ppEntities, ClientElements::Objects, {.least = 1, .site = ZQ_SITE(kUnstatedLine)}));
+  }
+};
+
+// The Add of a collection of copies of geometry (pattern or mirror): the
+// copied entities and one object (the profile, the mirror plane) as its
+// identity to the host's Add (Class::Internal). The output is nulled at
+// entry; only the argument checks and the new copy's failed IDispatch query
+// report.
+template <class Class, class Base>
+class CopyGeometriesAdd : public Base {
+ public:
+  STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* object, IDispatch** ppFeature) {
+    return this->AddNew(&Class::Internal::Add, ppFeature,
+                        ZQ_NEW(kUnstatedLine).Cleared().Reporting(AddReports::ChecksAndNewObject),
+                        patterns::CopiedEntities(count, ppEntities), Identity(object));
   }
 };
 
