@@ -32,7 +32,8 @@ HRESULT ClientHostObjectList::Resolve() {
   OwnedList list(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!objects[i]) return E_INVALIDARG;
-    RETURN_IF_FAILED(Delivered(host::GetInternalObjectFromDispatch(objects[i], &list[i]), list[i]));
+    const HRESULT converted = host::GetInternalObjectFromDispatch(objects[i], &list[i]);
+    RETURN_IF_FAILED(Delivered(converted, list[i]));
   }
   list_.Swap(list);
   return S_OK;

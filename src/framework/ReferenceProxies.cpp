@@ -261,7 +261,8 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
   ComPtr<IProfileElement> element;
   RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4234), QueryNonNull(context.Get(), &element));
   ComPtr<IUnknown> placement;
-  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4237), Delivered(element->GetPlacement(placement.put()), placement.Get()));
+  const HRESULT placed = element->GetPlacement(placement.put());
+  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4237), Delivered(placed, placement.Get()));
   ComPtr<ITransformSource> transformSource;
   RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4240), QueryNonNull(placement.Get(), &transformSource));
   TransformRecord record{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Aggregate.h"
+#include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "hostfake.h"
 #include "idl/documents.h"
