@@ -84,14 +84,6 @@ HRESULT OptionalObject(VARIANT value, const OptionalObjectLines& lines, SiteAt s
 // ---------------------------------------------------------------- shared helpers (DocumentWorkers.h)
 namespace docs {
 
-HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal) {
-  if (!automationObject) return E_INVALIDARG;
-  if (SUCCEEDED(host::GetInternalObjectFromDispatch(automationObject, internal->put())) && *internal) return S_OK;
-  const HRESULT hr = automationObject->QueryInterface(IID_IUnknown, internal->put_void());
-  if (SUCCEEDED(hr) && !*internal) return E_POINTER;
-  return hr;
-}
-
 HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map) {
   const HRESULT hr = host::QueryDocumentService(document, IID_IAutomationObjectMap, map->put_void());
   if (SUCCEEDED(hr) && !*map) return E_POINTER;
@@ -231,8 +223,8 @@ HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, ID
                               SAFEARRAY** point1, SAFEARRAY** point2) {
   if (!object1 || !object2 || !point1 || !point2) return E_INVALIDARG;
   ComPtr<IUnknown> first, second;
-  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
-  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object1, first.put()));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object2, second.put()));
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
   double values[6] = {};
@@ -281,10 +273,11 @@ HRESULT PrepareMeasurement(const DocumentContext& doc, const Measurement& m, dou
   const auto at = [&](int line) { return doc.Site(m.member, line); };
   RETURN_IF_FAILED(OptionalObject(object3, m.third, at, &third));
   RETURN_IF_FAILED(doc.Query(document));
-  RETURN_IF_FAILED(InternalObjectOf(object1, &objects[0]));
-  RETURN_IF_FAILED(InternalObjectOf(object2, &objects[1]));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object1, objects[0].put()));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object2, objects[1].put()));
   if (!third) return S_OK;
-  return m.thirdByIdentity ? QueryNonNull(third.Get(), &objects[2]) : InternalObjectOf(third.Get(), &objects[2]);
+  return m.thirdByIdentity ? QueryNonNull(third.Get(), &objects[2])
+                           : HostObjectOrSelfOf(third.Get(), objects[2].put());
 }
 }  // namespace
 
@@ -696,12 +689,12 @@ HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG, IDispatch* objec
   if (!document || !object1 || !object2 || !ppVariable) return ReportFailure(E_INVALIDARG, kWorker.At(4199));
   PartModellingBracket bracket(document);
   ComPtr<IUnknown> first, second, third;
-  RETURN_IF_FAILED_AT(kWorker.At(4206), docs::InternalObjectOf(object1, &first));
-  RETURN_IF_FAILED_AT(kWorker.At(4213), docs::InternalObjectOf(object2, &second));
+  RETURN_IF_FAILED_AT(kWorker.At(4206), HostObjectOrSelfOf(object1, first.put()));
+  RETURN_IF_FAILED_AT(kWorker.At(4213), HostObjectOrSelfOf(object2, second.put()));
   ComPtr<IDispatch> thirdObject;
   const auto at = [](int line) { return kWorker.At(line); };
   RETURN_IF_FAILED(OptionalObject(object3, {4220, 4223, 4227}, at, &thirdObject));
-  if (thirdObject) RETURN_IF_FAILED_AT(kWorker.At(4234), docs::InternalObjectOf(thirdObject.Get(), &third));
+  if (thirdObject) RETURN_IF_FAILED_AT(kWorker.At(4234), HostObjectOrSelfOf(thirdObject.Get(), third.put()));
   static constexpr LONG kCodes[] = {2, 4, 8, 16};  // kinds 1 to 4
   if (kind < 1 || kind > 4) return ReportFailure(E_INVALIDARG, kWorker.At(4252));
   ComPtr<IUnknown> created;

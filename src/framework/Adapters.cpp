@@ -1,5 +1,6 @@
 #include "Adapters.h"
 
+#include "AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 
@@ -47,6 +48,46 @@ HRESULT OptionalLong::Resolve() {
 HRESULT OptionalDouble::Resolve() {
   if (IsVariantMissing(value_)) return S_OK;
   return ReportIfFailed(host::GetDoubleFromVariant(value_, &result_), site_);
+}
+
+HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportSite& site, bool* isHostObject) {
+  if (!object || !resolved) return E_INVALIDARG;
+  *resolved = nullptr;
+  if (isHostObject) *isHostObject = false;
+  if (SUCCEEDED(host::GetInternalObjectFromDispatch(object, resolved)) && *resolved) {
+    if (isHostObject) *isHostObject = true;
+    return S_OK;
+  }
+  if (*resolved) {  // a failure that still handed something out
+    (*resolved)->Release();
+    *resolved = nullptr;
+  }
+  const HRESULT hr = object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(resolved));
+  if (FAILED(hr)) {
+    *resolved = nullptr;
+    return ReportIfFailed(hr, site);
+  }
+  return *resolved ? hr : E_POINTER;
+}
+
+HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& site) {
+  OwnedInterfaces<IUnknown>().Swap(objects_);
+  hostObjects_.clear();
+  if (count == 0) return S_OK;
+  RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
+  const auto n = static_cast<std::size_t>(count);
+  OwnedInterfaces<IDispatch> dispatches(n);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, dispatches.data()));
+  OwnedInterfaces<IUnknown> objects(n);
+  std::vector<bool> hostObjects(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    bool isHostObject = false;
+    RETURN_IF_FAILED(HostObjectOrSelfOf(dispatches[i], &objects[i], site, &isHostObject));
+    hostObjects[i] = isHostObject;
+  }
+  objects_.Swap(objects);
+  hostObjects_.swap(hostObjects);
+  return S_OK;
 }
 
 }  // namespace adapt

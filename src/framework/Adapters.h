@@ -23,6 +23,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "AutomationUtilities.h"
 #include "ObjectConversion.h"
@@ -80,6 +81,55 @@ class HostObject : public Adapter {
   IDispatch* object_;
   ReportSite site_;
   ComPtr<IUnknown> value_;
+};
+
+// The host object behind an automation object, else, when the host has none
+// for it (GetInternalObjectFromDispatch fails or gives no object), the
+// object's own IUnknown: into *resolved with one reference (nulled first).
+// *isHostObject, when given, says which of the two it is. A null object or
+// output is E_INVALIDARG, unreported; the own IUnknown's failed query is
+// reported at the site and returned, its answer without an interface is
+// E_POINTER.
+HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportSite& site = ReportSite{},
+                           bool* isHostObject = nullptr);
+
+// The adapter of the same: a null object is E_INVALIDARG before any host
+// call, then HostObjectOrSelfOf.
+class HostObjectOrSelf : public Adapter {
+ public:
+  explicit HostObjectOrSelf(IDispatch* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
+  HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() { return HostObjectOrSelfOf(object_, value_.put(), site_); }
+  IUnknown* Pass() const { return value_.Get(); }
+
+ private:
+  IDispatch* object_;
+  ReportSite site_;
+  ComPtr<IUnknown> value_;
+};
+
+// The list form: a client's first count automation objects, each as
+// HostObjectOrSelfOf makes it, in array order, remembering which were host
+// objects (those a reference-replacing member resets and transmigrates one by
+// one). A count of 0 reads nothing and leaves no array (Objects() is null);
+// otherwise the array is checked first (CheckClientArray: a negative count, a
+// null array or one that does not hold count objects is E_INVALIDARG), its
+// objects are read as IDispatch (GetValuesFromSafeArray, failure returned), a
+// null one is E_INVALIDARG, and the first failure ends it, reported at the
+// site as HostObjectOrSelfOf reports. Every object is released when the list
+// goes; a failed Resolve leaves the list empty.
+class HostObjectList {
+ public:
+  HRESULT Resolve(LONG count, SAFEARRAY* array, const ReportSite& site = ReportSite{});
+  LONG Count() const { return static_cast<LONG>(objects_.size()); }
+  // The objects as the host takes them, or null for an empty list.
+  IUnknown** Objects() { return objects_.size() ? objects_.data() : nullptr; }
+  IUnknown* operator[](LONG index) { return objects_[static_cast<std::size_t>(index)]; }
+  bool IsHostObject(LONG index) const { return hostObjects_[static_cast<std::size_t>(index)]; }
+
+ private:
+  OwnedInterfaces<IUnknown> objects_;
+  std::vector<bool> hostObjects_;
 };
 
 // An output the member clears before any host call: a null output is
@@ -355,6 +405,9 @@ using adapt::Computed;
 using adapt::HeldArray;
 using adapt::HostObject;
 using adapt::ClientHostObjectList;
+using adapt::HostObjectList;
+using adapt::HostObjectOrSelf;
+using adapt::HostObjectOrSelfOf;
 using adapt::Identity;
 using adapt::kNewObject;
 using adapt::ClientObjectList;

@@ -25,8 +25,8 @@ class CDSweptSurfaces : public AutomationObject<CDSweptSurfaces, ISweptSurfacesA
   // The paths and sections, each count checked against its array, unpacked
   // into host pointers; the two companion values by address; the flag 1 only
   // for VARIANT_TRUE. Only the new surface's failed IDispatch query reports.
-  STDMETHODIMP Add(LONG pathCount, SAFEARRAY** ppPaths, LONG pathValue, LONG sectionCount, SAFEARRAY** ppSections,
-                   LONG sectionValue, LONG value1, LONG value2, LONG value3, LONG value4, VARIANT_BOOL flag,
+  STDMETHODIMP Add(LONG pathCount, SAFEARRAY** ppPaths, LONG_PTR pathValue, LONG sectionCount, SAFEARRAY** ppSections,
+                   LONG_PTR sectionValue, LONG value1, LONG value2, LONG value3, LONG value4, VARIANT_BOOL flag,
                    IDispatch** ppSurface) override {
     return AddNew(&ISweptSurfacesInternal::Add, ppSurface, ZQ_NEW(kUnstatedLine), pathCount,
                   ClientObjectList(pathCount, ppPaths), &pathValue, sectionCount, ClientObjectList(sectionCount, ppSections),

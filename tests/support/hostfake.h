@@ -39,8 +39,8 @@ class RefusingObject final : public FakeObject, public IUnknown {
   HRESULT answer_;
 };
 
-// An automation object that refuses every interface, IUnknown included, with
-// `answer` (S_OK: a success without an interface).
+// An automation object that refuses every interface, IUnknown included (or,
+// with an answer of success, answers every query without an interface).
 class RefusingDispatch final : public FakeObject, public IDispatch {
  public:
   explicit RefusingDispatch(const char* name = "refusing dispatch", HRESULT answer = E_NOINTERFACE)
