@@ -16,7 +16,6 @@
 #include "fakes/persist.h"
 #include "fakes/protrusions.h"
 #include "fakes/proxies.h"
-#include "fakes/variables.h"
 #include "framework/CollectionMembers.h"
 #include "host/docengine.h"
 #include "host/kernel.h"

@@ -5,9 +5,8 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/helixes_rec.h"
-#include "fakes/protrusions.h"
 #include "fakes/protrusions_rec.h"
+#include "fakes/protrusions.h"
 #include "feature_suite.h"
 #include "idl/protrusions.h"
 
