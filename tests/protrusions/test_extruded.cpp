@@ -13,6 +13,7 @@
 #include "fakes/protrusions_rec.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
+#include "fakes/refgeometry.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/kernel.h"

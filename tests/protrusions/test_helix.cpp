@@ -77,19 +77,6 @@ class HelixCollectionMock : public I {
   }
 };
 
-namespace rig {
-template <>
-struct MockOf<IHelixProtrusionsInternal> {
-  template <class = void>
-  using Type = HelixCollectionMock<IHelixProtrusionsInternal>;
-};
-template <>
-struct MockOf<IHelixCutoutsInternal> {
-  template <class = void>
-  using Type = HelixCollectionMock<IHelixCutoutsInternal>;
-};
-}  // namespace rig
-
 namespace {
 
 // The helix items carry the whole common block with the profile members
@@ -338,7 +325,7 @@ TYPED_TEST(HelixProfiles, ProfilesSetter) {
 // ---------------------------------------------------------------- the adders
 
 template <class T>
-using HelixesHost = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Collection>>>;
+using HelixesHost = rig::FakeHostObject<testing::StrictMock<HelixCollectionMock<typename T::Collection>>>;
 
 template <class T>
 class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections> {
@@ -360,7 +347,7 @@ class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections
     profiles.Reset();
     rig::FaceTest<HelixesHost<T>, typename T::Collections>::TearDown();
   }
-  Mock<typename T::Collection>& Collection() { return *helixes; }
+  HelixCollectionMock<typename T::Collection>& Collection() { return *helixes; }
 
   HelixesHost<T>* helixes = nullptr;
   rig::FakeDispatch *axis = nullptr, *start = nullptr, *end = nullptr;
