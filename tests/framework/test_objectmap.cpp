@@ -5,16 +5,7 @@
 #include <string>
 
 #include "framework/ObjectMap.h"
-#include "idl/patterns.h"
-#include "idl/faceedits.h"
-#include "idl/documents.h"
-#include "idl/models.h"
-#include "idl/surfaces.h"
-#include "idl/protrusions.h"
-#include "idl/treatments.h"
-#include "idl/properties.h"
-#include "idl/refgeometry.h"
-#include "idl/sketches.h"
+#include "idl/part.h"  // every file of idl/: a new one needs no include here
 #include "rig.h"
 
 namespace {
