@@ -26,7 +26,7 @@
 #include "internal/persist.h"
 #include "internal/properties.h"
 #include "internal/refgeometry.h"
-#include "internal/documents.h"
+#include "internal/variables.h"
 #include "framework/blocks/DocumentProperties.h"
 #include "framework/blocks/StandAlone.h"
 #include "framework/blocks/Persist.h"

@@ -6,7 +6,7 @@
 #include "documents/DocumentMembers.h"
 #include "host/partmodelling.h"
 #include "host/preferences.h"
-#include "internal/documents.h"
+#include "internal/variables.h"
 
 namespace {
 

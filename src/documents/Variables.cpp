@@ -18,7 +18,7 @@
 #include "host/partmodelling.h"
 #include "idl/documents.h"
 #include "idl/documents_face.h"
-#include "internal/documents.h"
+#include "internal/variables.h"
 
 namespace {
 

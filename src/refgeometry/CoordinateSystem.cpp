@@ -6,7 +6,7 @@
 #include "idl/refgeometry_face.h"
 #include "internal/proxies.h"
 #include "internal/refgeometry.h"
-#include "internal/documents.h"
+#include "internal/variables.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "refgeometry/RefGeometry.h"
 #include "framework/blocks/ObjectMembers.h"

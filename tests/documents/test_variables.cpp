@@ -13,7 +13,7 @@
 
 #include "framework/blocks/SuppressVariable.h"
 #include "fakes/proxies.h"
-#include "fakes/documents.h"
+#include "fakes/variables.h"
 #include "framework/Aggregate.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
@@ -21,7 +21,7 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "idl/documents.h"
-#include "internal/documents.h"
+#include "internal/variables.h"
 
 #include "slot_table.h"
 #include "variables_recorders.h"

@@ -16,7 +16,7 @@ inline std::string Describe(const AdjustableEntrySequence* entries) {
 }
 }  // namespace rig
 
-#include "fakes/documents_rec.h"
+#include "fakes/variables_rec.h"
 
 // The identity (IUnknown) of an object a host call was given; null for none.
 // The object keeps the identity alive.

@@ -12,6 +12,7 @@
 
 #include "fakes/collections.h"
 #include "fakes/documents.h"
+#include "fakes/variables.h"
 #include "fakes/features.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"

@@ -14,7 +14,7 @@
 #include "fakes/proxies.h"
 #include "fakes/refgeometry.h"
 #include "fakes/refgeometry_rec.h"
-#include "fakes/documents.h"
+#include "fakes/variables.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
