@@ -12,6 +12,7 @@
 #include "fakes/sheetmetal.h"
 #include "fakes/sheetmetal_rec.h"
 #include "feature_suite.h"
+#include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
@@ -170,7 +171,7 @@ TEST_F(BendKinds, TranslatedBothWays) {
         EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
         EXPECT_EQ(call + call, Seen());
       }
-      bend->Answer(IID_IBendInternal, c.slot).GiveLong(host);
+      bend->Answer(IID_IBendInternal, c.slot) = rig::SlotAnswer().GiveLong(host);
       LONG read = -5;
       EXPECT_EQ(S_OK, (early_.Get()->*c.get)(&read));
       EXPECT_EQ(client, read) << host;
@@ -185,7 +186,7 @@ TEST_F(BendKinds, TranslatedBothWays) {
                                                {rig::VarI4(c.otherClient)})));
       EXPECT_EQ("", Seen());
     }
-    bend->Answer(IID_IBendInternal, c.slot).GiveLong(c.otherHost);
+    bend->Answer(IID_IBendInternal, c.slot) = rig::SlotAnswer().GiveLong(c.otherHost);
     LONG read = -5;
     EXPECT_EQ(E_FAIL, (early_.Get()->*c.get)(&read));
     EXPECT_EQ(-5, read);
@@ -202,7 +203,7 @@ TEST_F(BendKinds, TranslatedBothWays) {
 TEST_F(BendKinds, ValuesPassUnchanged) {
   EXPECT_EQ(S_OK, early_->put_BendValue32(0.0125));
   EXPECT_EQ(S_OK, early_->put_BendValue28(-1));
-  EXPECT_EQ("IBendInternal slot 33 SetBendValue32(0.0125)\nIBendInternal slot 29 SetBendValue28(-1)\n", Seen());
+  EXPECT_EQ("IBendInternal slot 33 SetBendValue32(0.012500000000000001)\nIBendInternal slot 29 SetBendValue28(-1)\n", Seen());
 }
 
 // ---------------------------------------------------------------- Add
@@ -246,10 +247,10 @@ class BendsAdd : public rig::FaceTest<BendsHost, IBendsAuto> {
       creations.push_back(c);
       if (FAILED(creationResult)) return creationResult;
       newBend->AddRef();
-      *std::get<15>(a) = newBend->AsUnknown();
+      *std::get<15>(a) = newBend;
       return S_OK;
     });
-    newBend = created;
+    newBend = created->AsUnknown();
   }
   template <class P>
   static void Record(const P& p, BendCreation* c) {
@@ -298,7 +299,7 @@ class BendsAdd : public rig::FaceTest<BendsHost, IBendsAuto> {
   BendsHost* bends = nullptr;
   rig::FakeDispatch* created = nullptr;
   rig::FakeDispatch* face = nullptr;
-  rig::FakeObject* newBend = nullptr;
+  IUnknown* newBend = nullptr;
   double value = 0.0125;
   LONG kinds[3] = {13, 6, 8};
   std::vector<VARIANT> options;
@@ -403,7 +404,7 @@ TEST_F(BendsAdd, HostFailuresAndReports) {
   EXPECT_EQ(reinterpret_cast<IDispatch*>(0x10), out);
   EXPECT_TRUE(Reports().empty());
   creationResult = S_OK;
-  newBend = Make<rig::FakeUnknown>("bend without a face");
+  newBend = Make<rig::FakeUnknown>("bend without a face")->AsUnknown();
   EXPECT_EQ(E_NOINTERFACE, AddEarly(face, &out));
   EXPECT_EQ(reinterpret_cast<IDispatch*>(0x10), out);
   rig::ExpectMemberReport(E_NOINTERFACE, rig::kReportsWithoutLine, kBendsPath, kBendsImplementation, "Add");

@@ -11,6 +11,7 @@
 #include "fakes/sheetmetal.h"
 #include "fakes/sheetmetal_rec.h"
 #include "feature_suite.h"
+#include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
@@ -76,12 +77,20 @@ TEST_F(FlangeSlotTables, Flange) {
   rig::ExpectSlotTable(flange, {DIID_Flange, IID_IFlangeAuto, rows, elsewhere});
 }
 
-// Add reaches slot 8 (its arguments: FlangesAdd below).
+// Add reaches slot 8 with the object's identity, the long and the double,
+// argument 4 (VT_I4 304) as the host's 1, two empty options, arguments 5-13,
+// argument 14 (VT_I4 314) as a long, 15, 16 and 44 (the other cases:
+// FlangesAdd below).
 TEST_F(FlangeSlotTables, Flanges) {
   using L = IFlangesInternal;
+  using rig::ClientArg;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<L>>>("host flanges", DIID_Flanges, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<L>();
-  rows.push_back({"Add", {rig::Slot<L>(8)}});
+  rows.push_back({"Add",
+                  {rig::Slot<L>(8, {ClientArg(1), ClientArg(2), ClientArg(3), "VT_I4:1", "VT_EMPTY", "VT_EMPTY",
+                                    ClientArg(5), ClientArg(6), ClientArg(7), ClientArg(8), ClientArg(9),
+                                    ClientArg(10), ClientArg(11), ClientArg(12), ClientArg(13), "314",
+                                    ClientArg(15), ClientArg(16), "44", "out"})}});
   rig::ExpectSlotTable(list, {DIID_Flanges, IID_IFlangesAuto, rows});
 }
 
