@@ -13,6 +13,7 @@
 #include "idl/sheetmetal.h"
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
+#include "ole/propvarutil.h"
 #include "sheetmetal/SheetMetalShared.h"
 
 namespace {
@@ -21,9 +22,7 @@ constexpr LONG kBendConstant15 = 44;
 
 VARIANT BendLong(LONG value) {
   VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
+  InitVariantFromInt32(value, &v);
   return v;
 }
 
@@ -70,9 +69,7 @@ class BendParameters : public adapt::Adapter {
   }
   auto PassAll() const {
     VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_R8;
-    value.dblVal = value_;
+    InitVariantFromDouble(value_, &value);
     return std::make_tuple(object_.Pass(), hostKinds_[0], hostKinds_[1], hostKinds_[2], o_[0], value, o_[1], r8_, r9_,
                            o_[4], o_[5], r12_, r13_, r14_, kBendConstant15);
   }

@@ -16,6 +16,7 @@
 #include "host/ordinal_override.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
+#include "sheetmetal_test.h"
 
 namespace {
 
@@ -60,9 +61,6 @@ using testing::_;
 
 constexpr const char* kBendsPath = ".\\src\\Cdibends";
 constexpr const char* kBendsImplementation = "CDBends::IBendsAutoImp";
-
-// A late-bound call's HRESULT as the member answered it.
-HRESULT BendLateHr(const rig::LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
 
 class BendSlotTables : public rig::ServerTest {};
 
@@ -182,7 +180,7 @@ TEST_F(BendKinds, TranslatedBothWays) {
     }
     if (c.put) {
       EXPECT_EQ(E_FAIL, (early_.Get()->*c.put)(c.otherClient));
-      EXPECT_EQ(E_FAIL, BendLateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT,
+      EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT,
                                                {rig::VarI4(c.otherClient)})));
       EXPECT_EQ("", Seen());
     }
@@ -190,7 +188,7 @@ TEST_F(BendKinds, TranslatedBothWays) {
     LONG read = -5;
     EXPECT_EQ(E_FAIL, (early_.Get()->*c.get)(&read));
     EXPECT_EQ(-5, read);
-    EXPECT_EQ(E_FAIL, BendLateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET)));
+    EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET)));
     Seen();
   }
   // Kind 10 is read only: the property has no writer late-bound either.
@@ -211,18 +209,6 @@ TEST_F(BendKinds, ValuesPassUnchanged) {
 using BendsHost = rig::FakeHostObject<testing::StrictMock<Mock<IBendsInternal>>>;
 using BendAddArgs = std::tuple<IUnknown*, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
                                VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, LONG, IUnknown**>;
-
-// A VARIANT as the host saw it: its type and value.
-std::string BendSeen(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_EMPTY: return "empty";
-    case VT_ERROR: return "error";
-    case VT_I4: return "I4 " + std::to_string(v.lVal);
-    case VT_I2: return "I2 " + std::to_string(v.iVal);
-    case VT_R8: return "R8 " + std::to_string(v.dblVal);
-    default: return "type " + std::to_string(v.vt);
-  }
-}
 
 // One creating call as the host saw it: the object, parameters 2-14, 15.
 struct BendCreation {
@@ -254,7 +240,7 @@ class BendsAdd : public rig::FaceTest<BendsHost, IBendsAuto> {
   }
   template <class P>
   static void Record(const P& p, BendCreation* c) {
-    if constexpr (std::is_same_v<P, VARIANT>) c->p.push_back(BendSeen(p));
+    if constexpr (std::is_same_v<P, VARIANT>) c->p.push_back(sheetmetal_test::Seen(p));
   }
   // Option n is options[n - 6].
   VARIANT& Option(int n) { return options[static_cast<std::size_t>(n - 6)]; }
@@ -288,7 +274,7 @@ class BendsAdd : public rig::FaceTest<BendsHost, IBendsAuto> {
   // What the automation utilities' conversion was asked, in order.
   auto Convert(std::vector<std::string>* asked) {
     return [asked](VARIANT v, LONG* result) {
-      asked->push_back(BendSeen(v));
+      asked->push_back(sheetmetal_test::Seen(v));
       Variant converted;
       const HRESULT hr = VariantChangeType(&converted, &v, 0, VT_I4);
       if (SUCCEEDED(hr)) *result = converted.lVal;
@@ -370,7 +356,7 @@ TEST_F(BendsAdd, RefusalsAndConversionFailures) {
   IDispatch* out = nullptr;
   EXPECT_EQ(E_INVALIDARG, AddEarly(face, nullptr));
   EXPECT_EQ(E_FAIL, AddEarly(nullptr, &out));
-  EXPECT_EQ(E_FAIL, BendLateHr(AddLate(nullptr)));
+  EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(AddLate(nullptr)));
   const struct {
     int which;
     LONG kind;
@@ -379,17 +365,15 @@ TEST_F(BendsAdd, RefusalsAndConversionFailures) {
     const LONG kept = kinds[o.which];
     kinds[o.which] = o.kind;
     EXPECT_EQ(E_INVALIDARG, AddEarly(face, &out)) << o.kind;
-    EXPECT_EQ(E_INVALIDARG, BendLateHr(AddLate(face))) << o.kind;
+    EXPECT_EQ(E_INVALIDARG, sheetmetal_test::LateHr(AddLate(face))) << o.kind;
     kinds[o.which] = kept;
   }
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(creations.empty());
 
-  VariantClear(&Option(9));
-  Option(9).vt = VT_BSTR;
-  Option(9).bstrVal = SysAllocString(u"not a number");
+  Option(9) = sheetmetal_test::Text(u"not a number");
   EXPECT_EQ(DISP_E_TYPEMISMATCH, AddEarly(face, &out));
-  EXPECT_EQ((std::vector<std::string>{"I4 814", "I4 813", "I4 812", "type 8"}), asked);
+  EXPECT_EQ((std::vector<std::string>{"I4 814", "I4 813", "I4 812", "text not a number"}), asked);
   EXPECT_TRUE(creations.empty());
   VariantClear(&Option(9));
   EXPECT_TRUE(Reports().empty());

@@ -15,6 +15,7 @@
 #include "host/ordinal_override.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
+#include "sheetmetal_test.h"
 
 namespace {
 
@@ -45,9 +46,6 @@ using host::Module;
 using rig::Mock;
 using testing::_;
 using testing::Return;
-
-// A late-bound call's HRESULT as the member answered it.
-HRESULT FlangeLateHr(const rig::LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
 
 class FlangeSlotTables : public rig::ServerTest {};
 
@@ -145,19 +143,6 @@ using FlangeAddArgs = std::tuple<IUnknown*, LONG, DOUBLE, VARIANT, VARIANT, VARI
                                  VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, LONG, VARIANT, VARIANT, LONG,
                                  IUnknown**>;
 
-// A VARIANT as the host saw it: its type and value.
-std::string FlangeSeen(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_EMPTY: return "empty";
-    case VT_ERROR: return "error";
-    case VT_I4: return "I4 " + std::to_string(v.lVal);
-    case VT_I2: return "I2 " + std::to_string(v.iVal);
-    case VT_R8: return "R8 " + std::to_string(v.dblVal);
-    case VT_BSTR: return "text " + std::string(v.bstrVal, v.bstrVal + SysStringLen(v.bstrVal));
-    default: return "type " + std::to_string(v.vt);
-  }
-}
-
 // One creating call as the host saw it.
 struct FlangeCreation {
   IUnknown* object = nullptr;
@@ -167,14 +152,6 @@ struct FlangeCreation {
   LONG option16 = 0;
   LONG constant19 = 0;
 };
-
-VARIANT FlangeText(const char16_t* text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(text);
-  return v;
-}
 
 class FlangesAdd : public rig::FaceTest<FlangesHost, IFlangesAuto> {
  protected:
@@ -206,7 +183,7 @@ class FlangesAdd : public rig::FaceTest<FlangesHost, IFlangesAuto> {
   }
   template <class P>
   static void Record(const P& p, FlangeCreation* c) {
-    if constexpr (std::is_same_v<P, VARIANT>) c->variants.push_back(FlangeSeen(p));
+    if constexpr (std::is_same_v<P, VARIANT>) c->variants.push_back(sheetmetal_test::Seen(p));
   }
   // Add with args[1..15] as arguments 2-16 (2 and 3 as a long and a double).
   HRESULT AddEarly(IDispatch* object, IDispatch** out) {
@@ -299,7 +276,7 @@ TEST_F(FlangesAdd, FourthArgumentInTheHostsCodes) {
     args[3] = c.option;
     ExpectSeen(c.seen, 714, c.seen);
   }
-  args[3] = FlangeText(u"5");
+  args[3] = sheetmetal_test::Text(u"5");
   ExpectSeen("text 5", 714, "a text");
   // An integer reference without its value reaches no host.
   VariantClear(&args[3]);
@@ -349,9 +326,9 @@ TEST_F(FlangesAdd, FourteenthArgumentAsALong) {
   EXPECT_EQ("error", creations[0].variants[13]);
   creations.clear();
 
-  args[13] = FlangeText(u"not a number");
+  args[13] = sheetmetal_test::Text(u"not a number");
   EXPECT_EQ(DISP_E_TYPEMISMATCH, AddEarly(edge, &out));
-  EXPECT_EQ(DISP_E_TYPEMISMATCH, FlangeLateHr(AddLate(edge)));
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, sheetmetal_test::LateHr(AddLate(edge)));
   EXPECT_TRUE(creations.empty());
   EXPECT_TRUE(Reports().empty());
 }
@@ -368,7 +345,7 @@ TEST_F(FlangesAdd, RefusalsAndFailures) {
   });
   IDispatch* out = nullptr;
   EXPECT_EQ(E_FAIL, AddEarly(nullptr, &out));
-  EXPECT_EQ(E_FAIL, FlangeLateHr(AddLate(nullptr)));
+  EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(AddLate(nullptr)));
   EXPECT_EQ(E_INVALIDARG, AddEarly(edge, nullptr));
   EXPECT_EQ(0, conversions);
   EXPECT_TRUE(creations.empty());
