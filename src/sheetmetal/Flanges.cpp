@@ -3,19 +3,22 @@
 // the twenty parameters of the host's flange-creating call: the fourth
 // translated into the host's codes, two empty options, the fourteenth read as
 // a long and the constant 44 added. Add reports nothing.
+#include <limits>
+
 #include "framework/CollectionMembers.h"
 #include "host/aututil.h"
 #include "idl/sheetmetal.h"
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
+#include "ole/propvarutil.h"
 #include "sheetmetal/SheetMetalShared.h"
 
 namespace {
 
 // The fourth argument's codes: the client's 5 and 6 are the host's 2 and 9,
 // any other number the host's 1.
-constexpr LONG kFlangeOptionFive = 5, kFlangeOptionSix = 6;
-constexpr LONG kFlangeHostTwo = 2, kFlangeHostNine = 9, kFlangeHostOne = 1;
+constexpr auto kFlangeOption4 = setting::Codes({{5, 2}, {6, 9}});
+constexpr LONG kFlangeOtherOption4 = 1;
 // The fourteenth argument left out (or VT_INT 0), and the host's constant.
 constexpr LONG kFlangeDefault16 = 134;
 constexpr LONG kFlangeConstant19 = 44;
@@ -62,11 +65,10 @@ class FlangeOption4 : public adapt::Adapter {
     LONGLONG value = 0;
     bool noValue = false;
     if (FlangeIntegerOf(option_, &value, &noValue)) {
-      VariantInit(&pass_);
-      pass_.vt = VT_I4;
-      pass_.lVal = value == kFlangeOptionFive  ? kFlangeHostTwo
-                   : value == kFlangeOptionSix ? kFlangeHostNine
-                                               : kFlangeHostOne;
+      LONG host = kFlangeOtherOption4;
+      if (value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max())
+        kFlangeOption4.ToHost(static_cast<LONG>(value), &host);
+      InitVariantFromInt32(host, &pass_);
     }
     return S_OK;
   }
