@@ -4,9 +4,9 @@
 #include "faceedits/DeleteShared.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ReferenceBracket.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include <limits>
 
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
 #include "internal/patterns.h"
 #include "patterns/MirrorShared.h"
 #include "patterns/PatternShared.h"

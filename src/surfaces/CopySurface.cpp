@@ -10,9 +10,9 @@
 #include "framework/blocks/ReferenceBracket.h"
 #include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "surfaces/CalvaneLayout.h"
 #include "surfaces/CopySurfaceProxy.h"
 

@@ -4,9 +4,9 @@
 #include "framework/CollectionMembers.h"
 #include "framework/blocks/LoftedObjects.h"
 #include "host/aututil.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "surfaces/SurfaceBlock.h"
 
 namespace {

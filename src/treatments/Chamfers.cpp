@@ -2,9 +2,9 @@
 // call of the host's chamfer collection; only the reference object's query
 // and the new chamfer's IDispatch query report.
 #include "framework/CollectionMembers.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
-#include "internal/rounds.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDChamfers : public AutomationObject<CDChamfers, IChamfersAuto, CollectionMembers> {
  public:

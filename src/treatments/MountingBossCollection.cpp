@@ -10,10 +10,10 @@
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "host/utility.h"
-#include "idl/vents.h"
-#include "idl/vents_face.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/documents.h"
-#include "internal/vents.h"
+#include "internal/treatments.h"
 
 namespace {
 

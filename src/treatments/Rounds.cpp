@@ -15,11 +15,11 @@
 #include "framework/CollectionMembers.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/documents.h"
 #include "internal/proxies.h"
-#include "internal/rounds.h"
+#include "internal/treatments.h"
 
 namespace {
 

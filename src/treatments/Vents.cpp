@@ -10,9 +10,9 @@
 #include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/partmodelling.h"
-#include "idl/vents.h"
-#include "idl/vents_face.h"
-#include "internal/vents.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 namespace {
 

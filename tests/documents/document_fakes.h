@@ -13,7 +13,7 @@
 #include "fakes/documents_rec.h"
 #include "fakes/persist_rec.h"
 #include "fakes/properties_rec.h"
-#include "fakes/protrusions_rec.h"
+#include "fakes/refgeometry_rec.h"
 #include "host_journal.h"
 #include "idl/documents.h"
 #include "slot_table.h"

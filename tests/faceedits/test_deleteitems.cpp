@@ -10,15 +10,15 @@
 
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/deletes.h"
-#include "fakes/deletes_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/deletes.h"
+#include "idl/faceedits.h"
 
 namespace {
 

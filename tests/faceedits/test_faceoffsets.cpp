@@ -15,12 +15,12 @@
 #include "faceedit_attributes.h"
 #include "feature_suite.h"
 #include "fakes/documents.h"
-#include "fakes/faceoffsets.h"
-#include "fakes/faceoffsets_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/faceoffsets.h"
+#include "idl/faceedits.h"
 
 namespace {
 

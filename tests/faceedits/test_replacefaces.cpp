@@ -9,11 +9,11 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/deletes.h"
-#include "fakes/deletes_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "fakes/proxies.h"
 #include "hostfake.h"
-#include "idl/deletes.h"
+#include "idl/faceedits.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/faceoffsets.h"
-#include "fakes/faceoffsets_rec.h"
-#include "fakes/holes.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
+#include "fakes/treatments.h"
 #include "fakes/proxies.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/faceoffsets.h"
+#include "idl/faceedits.h"
 
 namespace {
 

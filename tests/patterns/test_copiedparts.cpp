@@ -9,12 +9,12 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/bodies.h"
-#include "fakes/bodies_rec.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
-#include "idl/bodies.h"
+#include "idl/patterns.h"
 
 namespace {
 

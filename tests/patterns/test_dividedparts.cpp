@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "common_slots.h"
-#include "fakes/bodies.h"
-#include "fakes/bodies_rec.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
 #include "host/docengine.h"
 #include "host/filemanagement.h"
 #include "host/ordinal_override.h"
 #include "host/partutility.h"
 #include "hostfake.h"
-#include "idl/bodies.h"
+#include "idl/patterns.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/mirrors.h"
-#include "fakes/mirrors_rec.h"
-#include "idl/mirrors.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
+#include "idl/patterns.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "fakes/collections.h"
 #include "fakes/documents.h"
+#include "fakes/variables.h"
 #include "fakes/features.h"
 #include "fakes/persist.h"
-#include "fakes/protrusions.h"
 #include "fakes/proxies.h"
-#include "fakes/variables.h"
+#include "fakes/refgeometry.h"
 #include "framework/CollectionMembers.h"
 #include "host/docengine.h"
 #include "host/kernel.h"

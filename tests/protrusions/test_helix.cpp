@@ -5,9 +5,8 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/helixes_rec.h"
-#include "fakes/protrusions.h"
 #include "fakes/protrusions_rec.h"
+#include "fakes/protrusions.h"
 #include "feature_suite.h"
 #include "idl/protrusions.h"
 
@@ -77,19 +76,6 @@ class HelixCollectionMock : public I {
                  ppFeature);
   }
 };
-
-namespace rig {
-template <>
-struct MockOf<IHelixProtrusionsInternal> {
-  template <class = void>
-  using Type = HelixCollectionMock<IHelixProtrusionsInternal>;
-};
-template <>
-struct MockOf<IHelixCutoutsInternal> {
-  template <class = void>
-  using Type = HelixCollectionMock<IHelixCutoutsInternal>;
-};
-}  // namespace rig
 
 namespace {
 
@@ -339,7 +325,7 @@ TYPED_TEST(HelixProfiles, ProfilesSetter) {
 // ---------------------------------------------------------------- the adders
 
 template <class T>
-using HelixesHost = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Collection>>>;
+using HelixesHost = rig::FakeHostObject<testing::StrictMock<HelixCollectionMock<typename T::Collection>>>;
 
 template <class T>
 class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections> {
@@ -361,7 +347,7 @@ class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections
     profiles.Reset();
     rig::FaceTest<HelixesHost<T>, typename T::Collections>::TearDown();
   }
-  Mock<typename T::Collection>& Collection() { return *helixes; }
+  HelixCollectionMock<typename T::Collection>& Collection() { return *helixes; }
 
   HelixesHost<T>* helixes = nullptr;
   rig::FakeDispatch *axis = nullptr, *start = nullptr, *end = nullptr;

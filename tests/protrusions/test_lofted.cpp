@@ -12,14 +12,14 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
-#include "fakes/swept.h"
-#include "fakes/swept_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/swept.h"
+#include "idl/protrusions.h"
 #include "section_services.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/normalfeatures.h"
-#include "fakes/normalfeatures_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/partmodelling.h"

@@ -17,13 +17,13 @@
 #include "fakes/features.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
-#include "fakes/swept.h"
-#include "fakes/swept_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/swept.h"
+#include "idl/protrusions.h"
 #include "section_services.h"
 
 namespace {

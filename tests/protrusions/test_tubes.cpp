@@ -6,8 +6,8 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/tubes.h"
-#include "fakes/tubes_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "idl/protrusions.h"
 

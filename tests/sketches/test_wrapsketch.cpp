@@ -5,8 +5,8 @@
 #include "common_slots.h"
 #include "feature_suite.h"
 #include "fakes/proxies.h"
-#include "fakes/wrapsketches.h"
-#include "fakes/wrapsketches_rec.h"
+#include "fakes/sketches.h"
+#include "fakes/sketches_rec.h"
 #include "host/partmodelling.h"
 #include "host/fwautomation.h"
 #include "idl/sketches.h"
@@ -157,9 +157,9 @@ std::vector<IUnknown*> DispatchesOf(SAFEARRAY* array) {
 
 // ------------------------------------------------------------ the lists
 
-using SketchHost = FacedHost<IWrapSketchInternal>;
+using WrapSketchHost = FacedHost<IWrapSketchInternal>;
 
-class WrapSketchLists : public rig::FaceTest<SketchHost, IWrapSketchAuto> {
+class WrapSketchLists : public rig::FaceTest<WrapSketchHost, IWrapSketchAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -175,7 +175,7 @@ class WrapSketchLists : public rig::FaceTest<SketchHost, IWrapSketchAuto> {
     host::ClearErrorJournal();
   }
   Mock<IWrapSketchInternal>& Own() { return *sketch; }
-  SketchHost* sketch = nullptr;
+  WrapSketchHost* sketch = nullptr;
 };
 
 // The target faces come back as the faces their proxies stand for; an
@@ -379,9 +379,9 @@ TEST_F(WrapSketchMembers, ConstructionOption) {
 
 // ------------------------------------------------------------ the collection
 
-using SketchesHost = FacedHost<IWrapSketchsInternal>;
+using WrapSketchsHost = FacedHost<IWrapSketchsInternal>;
 
-class WrapSketchsAdd : public rig::FaceTest<SketchesHost, IWrapSketchsAuto> {
+class WrapSketchsAdd : public rig::FaceTest<WrapSketchsHost, IWrapSketchsAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -400,7 +400,7 @@ class WrapSketchsAdd : public rig::FaceTest<SketchesHost, IWrapSketchsAuto> {
   }
   Mock<IWrapSketchsInternal>& Host() { return *sketches; }
 
-  SketchesHost* sketches = nullptr;
+  WrapSketchsHost* sketches = nullptr;
   rig::FakeDispatch* created = nullptr;
   std::vector<rig::FakeObject*> references;
 };

@@ -9,9 +9,9 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
-#include "idl/moresurfaces.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
+#include "idl/surfaces.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "feature_suite.h"
 #include "fakes/documents.h"
 #include "fakes/features.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "host/kernel.h"
@@ -23,7 +23,7 @@
 #include "host/partmodelling.h"
 #include "host/taglist.h"
 #include "hostfake.h"
-#include "idl/moresurfaces.h"
+#include "idl/surfaces.h"
 
 namespace {
 

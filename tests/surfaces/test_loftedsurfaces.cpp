@@ -13,13 +13,13 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
 #include "fakes/proxies.h"
 #include "feature_suite.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/moresurfaces.h"
+#include "idl/surfaces.h"
 
 namespace {
 

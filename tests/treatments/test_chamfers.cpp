@@ -6,14 +6,14 @@
 #include "common_slots.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
-#include "fakes/rounds.h"
-#include "fakes/rounds_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/partmodelling.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/rounds.h"
+#include "idl/treatments.h"
 
 namespace {
 

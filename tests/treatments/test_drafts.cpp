@@ -3,14 +3,14 @@
 // Add (a selected face becomes a reference plane lying on it).
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/protrusions.h"
 #include "fakes/proxies.h"
-#include "fakes/rounds.h"
-#include "fakes/rounds_rec.h"
+#include "fakes/refgeometry.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/rounds.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/holes.h"
-#include "fakes/holes_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "hole2d_slots.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "hostfake.h"
-#include "idl/holes.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // and the lips' Add with its kinds and the host objects of its objects.
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/ribs.h"
-#include "fakes/ribs_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host_journal.h"
-#include "idl/ribs.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "fakes/documents.h"
 #include "fakes/patterns.h"
 #include "fakes/patterns_rec.h"
-#include "fakes/vents.h"
-#include "fakes/vents_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
@@ -21,7 +21,7 @@
 #include "host/utility.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/vents.h"
+#include "idl/treatments.h"
 
 namespace {
 

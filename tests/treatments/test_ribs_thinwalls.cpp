@@ -4,11 +4,11 @@
 // list, and the two Adds that hand their values on unchanged.
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/ribs.h"
-#include "fakes/ribs_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host_journal.h"
-#include "idl/ribs.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "common_slots.h"
 #include "fakes/documents.h"
 #include "fakes/proxies.h"
-#include "fakes/rounds.h"
-#include "fakes/rounds_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host_journal.h"
-#include "idl/rounds.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/proxies.h"
-#include "fakes/vents.h"
-#include "fakes/vents_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
@@ -17,7 +17,7 @@
 #include "host/partmoniker.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/vents.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // extent record and the extent value.
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/ribs.h"
-#include "fakes/ribs_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/aututil.h"
 #include "host_journal.h"
-#include "idl/ribs.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "host/fwautomation.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "internal/documents.h"
-#include "internal/protrusions.h"
+#include "internal/refgeometry.h"
 #include "internal/proxies.h"
 
 LONG KeyPointFlagsOf(LONG keyPointType) {

@@ -101,7 +101,7 @@ constexpr const FeatureOptions& FeatureOptionsOf() {
 // frame; outputs are checked for null by the members.
 namespace feature_members {
 
-// The named-owner lookup and the display texts (framework/featureutil.h).
+// The named-owner lookup and the display texts (framework/FeatureUtilities.h).
 using ::DisplayText;
 using ::GetDisplayText;
 using ::TextSourceObject;
