@@ -475,7 +475,8 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Integers", {Slot<IProbeInternal>(3, {kClientArgs})}}});
   table.typeLibrary = "ZQTEST.tlb";
   table.checkBoundary = false;
-  for (int slot = 4; slot <= 36; ++slot) table.coveredElsewhere.push_back(ProbeMemberName(slot));
+  for (int slot = 4; slot <= 36; ++slot)
+    table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   const std::string wide = std::to_string(rig::kWideValue + 103);
   const std::string narrowed = std::to_string(static_cast<LONG>(rig::kWideValue + 103));
   const std::string expected = "    IProbeInternal slot 3 (101, 102, " + wide + ", 104, 105, 106, out)\n" +
