@@ -2,7 +2,8 @@
 // of every entity an Add copies (a design body refused and reported under
 // the check's own name, faces and other bodies passing, a body whose flags
 // cannot be read refused); SetEntities with an element standing for two
-// objects, both handed over inside the reference-setting sequence; the mirror
+// objects, both handed over inside the reference-setting sequence, and one
+// that fills another number than it announced refused (either copy); the mirror
 // plane's getter without a plane; the occurrence encodings of the
 // faces-or-edges queries of the pattern and of the pattern copy; and the
 // pattern copies' AddByCurve and the mirror copies' Add up to the host.
@@ -159,22 +160,55 @@ TEST_F(CopyGeometriesAdd, RefusesMissingArguments) {
   host::ClearErrorJournal();
 }
 
-// ---------------------------------------------------------------- the mirror copy's item
+// ---------------------------------------------------------------- the copies' items
 
-using MirrorItemHost =
-    rig::FakeHostObject<testing::NiceMock<Mock<IMirrorCopyGeometryInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
-                        testing::NiceMock<Mock<IPersistManager>>>;
-using MirrorEntityProxy = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
+struct MirrorCopyItemClass {
+  using Own = IMirrorCopyGeometryInternal;
+  using Automation = IMirrorCopyGeometryAuto;
+  static constexpr const IID& kDispatch = DIID_MirrorCopyGeometry;
+  static constexpr const IID& kVtable = IID_IMirrorCopyGeometryAuto;
+  static constexpr const char* kPath = ".\\src\\MirrorCopyGeometry";
+  static constexpr const char* kImplementation = "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp";
+};
+struct PatternCopyItemClass {
+  using Own = IPatternCopyGeometryInternal;
+  using Automation = IPatternCopyGeometryAuto;
+  static constexpr const IID& kDispatch = DIID_PatternCopyGeometry;
+  static constexpr const IID& kVtable = IID_IPatternCopyGeometryAuto;
+  static constexpr const char* kPath = ".\\src\\patterncopygeometry";
+  static constexpr const char* kImplementation = "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp";
+};
 
-class MirrorCopyItem : public rig::FaceTest<MirrorItemHost, IMirrorCopyGeometryAuto> {
+template <class C>
+using CopyItemHost = rig::FakeHostObject<testing::NiceMock<Mock<typename C::Own>>,
+                                         testing::NiceMock<Mock<IFeatureInternal>>,
+                                         testing::NiceMock<Mock<IPersistManager>>>;
+using EntitiesReference = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
+
+template <class C>
+class CopyItem : public rig::FaceTest<CopyItemHost<C>, typename C::Automation> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    mirror = Open("host mirror copy", DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto);
-    ASSERT_TRUE(early_);
+    rig::ServerTest::SetUp();
+    copy = this->Open("host copy", C::kDispatch, C::kVtable);
+    ASSERT_TRUE(this->early_);
+  }
+  // A reference announcing two objects, as one element of a new array (the
+  // caller destroys it).
+  SAFEARRAY* EntitiesOf(EntitiesReference* reference) {
+    ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+      *count = 2;
+      return S_OK;
+    });
+    ComPtr<IDispatch> element;
+    EXPECT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
+    SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(entities, &at, element.Get());
+    return entities;
   }
 
-  MirrorItemHost* mirror = nullptr;
+  CopyItemHost<C>* copy = nullptr;
   std::vector<std::string> journal;
 
   host::ScopedOrdinal<host::Module::PartModelling, 12053> begin_{[this](IUnknown*, LONG* cookie) {
@@ -187,64 +221,59 @@ class MirrorCopyItem : public rig::FaceTest<MirrorItemHost, IMirrorCopyGeometryA
     return S_OK;
   }};
 };
+using CopyClasses = testing::Types<MirrorCopyItemClass, PatternCopyItemClass>;
+TYPED_TEST_SUITE(CopyItem, CopyClasses);
+using MirrorCopyItem = CopyItem<MirrorCopyItemClass>;
 
-TEST_F(MirrorCopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket) {
-  auto* first = Make<rig::FakeUnknown>("first face");
-  auto* second = Make<rig::FakeUnknown>("second face");
-  auto* reference = Make<MirrorEntityProxy>("two faces", DIID_PatternPart, factory_.Get());
-  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
-    *count = 2;
-    return S_OK;
-  });
+// Every object a reference stands for replaces the copied entities, inside
+// the reference-setting sequence; early- and late-bound. No entities are
+// refused, reported, before the host.
+TYPED_TEST(CopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket) {
+  auto* first = this->template Make<rig::FakeUnknown>("first face");
+  auto* second = this->template Make<rig::FakeUnknown>("second face");
+  auto* reference = this->template Make<EntitiesReference>("two faces", DIID_PatternPart, this->factory_.Get());
+  SAFEARRAY* entities = this->EntitiesOf(reference);
   ON_CALL(*reference, GetReferencedObjects(_, _)).WillByDefault([first, second](LONG* count, IUnknown** objects) {
     *count = 2;
     (objects[0] = first->AsUnknown())->AddRef();
     (objects[1] = second->AsUnknown())->AddRef();
     return S_OK;
   });
-  EXPECT_CALL(*mirror, SetEntities(_)).WillRepeatedly([&](JUnknownList* list) {
-    journal.push_back("set");
+  EXPECT_CALL(*this->copy, SetEntities(_)).Times(2).WillRepeatedly([&](JUnknownList* list) {
+    this->journal.push_back("set");
     EXPECT_EQ(2, list->GetSize());
-    EXPECT_EQ(first->AsUnknown(), (*list)[0]);
-    EXPECT_EQ(second->AsUnknown(), (*list)[1]);
+    if (list->GetSize() == 2) {
+      EXPECT_EQ(first->AsUnknown(), (*list)[0]);
+      EXPECT_EQ(second->AsUnknown(), (*list)[1]);
+    }
     return S_OK;
   });
-  ComPtr<IDispatch> element;
-  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
-  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-  LONG at = 0;
-  SafeArrayPutElement(entities, &at, element.Get());
-  EXPECT_EQ(S_OK, early_->SetEntities(1, &entities));
-  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), journal);
-  journal.clear();
-  // Late-bound, the same.
+  EXPECT_EQ(S_OK, this->early_->SetEntities(1, &entities));
+  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), this->journal);
+  this->journal.clear();
   VARIANT byRef;
   VariantInit(&byRef);
   byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   byRef.pparray = &entities;
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetEntities", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
-  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), journal);
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SetEntities", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
+  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), this->journal);
+  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetEntities(0, &entities));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, TypeParam::kPath, TypeParam::kImplementation,
+                          "SetEntities");
   SafeArrayDestroy(entities);
-  element = nullptr;
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(1, first->RefCount());
 }
 
 // A reference that fills another number of objects than it announced is
 // E_FAIL: no null entry (nor one past the objects) reaches the host, no
 // bracket is opened, nothing is kept.
-TEST_F(MirrorCopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
-  auto* face = Make<rig::FakeUnknown>("face");
-  auto* reference = Make<MirrorEntityProxy>("two faces announced", DIID_PatternPart, factory_.Get());
-  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
-    *count = 2;
-    return S_OK;
-  });
-  EXPECT_CALL(*mirror, SetEntities(_)).Times(0);
-  ComPtr<IDispatch> element;
-  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
-  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-  LONG at = 0;
-  SafeArrayPutElement(entities, &at, element.Get());
+TYPED_TEST(CopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
+  auto* face = this->template Make<rig::FakeUnknown>("face");
+  auto* reference = this->template Make<EntitiesReference>("two faces announced", DIID_PatternPart,
+                                                         this->factory_.Get());
+  SAFEARRAY* entities = this->EntitiesOf(reference);
+  EXPECT_CALL(*this->copy, SetEntities(_)).Times(0);
   // The count the host says it filled, with one object written either way.
   for (LONG filled : {1, 0, 3}) {
     SCOPED_TRACE(filled);
@@ -253,19 +282,18 @@ TEST_F(MirrorCopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
       (objects[0] = face->AsUnknown())->AddRef();
       return S_OK;
     });
-    EXPECT_EQ(E_FAIL, early_->SetEntities(1, &entities));
-    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(E_FAIL, this->early_->SetEntities(1, &entities));
+    EXPECT_TRUE(this->journal.empty());
     EXPECT_EQ(1, face->RefCount());
   }
   SafeArrayDestroy(entities);
-  element = nullptr;
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // No plane from the host is Nothing; a null output and a null plane are
 // refused before the host.
 TEST_F(MirrorCopyItem, MirrorPlane) {
-  EXPECT_CALL(*mirror, GetMirrorPlane(_)).WillOnce([](IUnknown** out) {
+  EXPECT_CALL(*copy, GetMirrorPlane(_)).WillOnce([](IUnknown** out) {
     *out = nullptr;
     return S_OK;
   });
@@ -273,7 +301,7 @@ TEST_F(MirrorCopyItem, MirrorPlane) {
   IDispatch* plane = stale;
   EXPECT_EQ(S_OK, early_->get_MirrorPlane(&plane));
   EXPECT_EQ(nullptr, plane);
-  EXPECT_CALL(*mirror, SetMirrorPlane(_)).Times(0);
+  EXPECT_CALL(*copy, SetMirrorPlane(_)).Times(0);
   EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
   EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
   host::ClearErrorJournal();

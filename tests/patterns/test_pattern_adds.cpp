@@ -1,10 +1,9 @@
-// The pattern parts collection's adders, the pattern's occurrence index and
-// the pattern copy's entity setter, end to end, early- and late-bound. Add
-// makes a part from the source's identity; AddByCurve repeats the object the
-// collection's model gives along a new definition its patterns make from the
-// client's curves, data and transform. The occurrence index is the host's
-// number plus 1, and the host's largest number, which has no successor, is
-// refused. The entities are every object the client's references stand for.
+// The pattern parts collection's adders and the pattern's occurrence index,
+// end to end, early- and late-bound. Add makes a part from the source's
+// identity; AddByCurve repeats the object the collection's model gives along
+// a new definition its patterns make from the client's curves, data and
+// transform. The occurrence index is the host's number plus 1, and the
+// host's largest number, which has no successor, is refused.
 #include <limits>
 #include <string>
 #include <tuple>
@@ -239,80 +238,6 @@ TEST_F(PatternOccurrenceIndex, Refusals) {
   EXPECT_EQ(E_NOINTERFACE, early_->get_OccurrenceIndex(refusing, &occurrence));
   rig::ExpectMemberReport(E_NOINTERFACE, rig::kReportsWithoutLine, ".\\src\\Cdpattrn", "CDPattern::IPatternAutoImp",
                           "get_OccurrenceIndex");
-}
-
-// ---------------------------------------------------------------- the pattern copy's entities
-
-using EntitiesCopyHost =
-    rig::FakeHostObject<testing::NiceMock<Mock<IPatternCopyGeometryInternal>>,
-                        testing::NiceMock<Mock<IFeatureInternal>>, testing::NiceMock<Mock<IPersistManager>>>;
-using EntitiesReference = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
-
-class PatternCopyEntities : public rig::FaceTest<EntitiesCopyHost, IPatternCopyGeometryAuto> {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    copy = Open("host pattern copy", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
-    ASSERT_TRUE(early_);
-  }
-  EntitiesCopyHost* copy = nullptr;
-  std::vector<std::string> journal;
-  host::ScopedOrdinal<host::Module::PartModelling, 12053> begin_{[this](IUnknown*, LONG* cookie) {
-    journal.push_back("begin");
-    *cookie = 6;
-    return S_OK;
-  }};
-  host::ScopedOrdinal<host::Module::PartModelling, 12054> end_{[this](IUnknown*, LONG* cookie) {
-    journal.push_back("end " + std::to_string(*cookie));
-    return S_OK;
-  }};
-};
-
-// Every object a reference stands for replaces the copied entities, inside
-// the reference-setting sequence; early- and late-bound. No entities or no
-// array are refused, reported, before the host.
-TEST_F(PatternCopyEntities, SetEntitiesHandsOverEveryReferencedObject) {
-  auto* first = Make<rig::FakeUnknown>("first edge");
-  auto* second = Make<rig::FakeUnknown>("second edge");
-  auto* reference = Make<EntitiesReference>("two edges", DIID_PatternPart, factory_.Get());
-  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
-    *count = 2;
-    return S_OK;
-  });
-  ON_CALL(*reference, GetReferencedObjects(_, _)).WillByDefault([first, second](LONG* count, IUnknown** objects) {
-    *count = 2;
-    (objects[0] = first->AsUnknown())->AddRef();
-    (objects[1] = second->AsUnknown())->AddRef();
-    return S_OK;
-  });
-  EXPECT_CALL(*copy, SetEntities(_)).Times(2).WillRepeatedly([&](JUnknownList* list) {
-    journal.push_back("set");
-    EXPECT_EQ(2, list->GetSize());
-    if (list->GetSize() == 2) {
-      EXPECT_EQ(first->AsUnknown(), (*list)[0]);
-      EXPECT_EQ(second->AsUnknown(), (*list)[1]);
-    }
-    return S_OK;
-  });
-  ComPtr<IDispatch> element;
-  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
-  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-  LONG at = 0;
-  SafeArrayPutElement(entities, &at, element.Get());
-  EXPECT_EQ(S_OK, early_->SetEntities(1, &entities));
-  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 6"}), journal);
-  VARIANT byRef;
-  VariantInit(&byRef);
-  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  byRef.pparray = &entities;
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetEntities", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
-  EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_INVALIDARG, early_->SetEntities(0, &entities));
-  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\patterncopygeometry",
-                          "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp", "SetEntities");
-  SafeArrayDestroy(entities);
-  element = nullptr;
-  EXPECT_EQ(1, first->RefCount());
 }
 
 }  // namespace

@@ -83,9 +83,52 @@ std::vector<int> GivenParameters(const ParameterArgs& args) {
   return given;
 }
 
+// Which occurrence interfaces a definition answers.
+enum class Has { Both, Suppression, Parameters, Neither, SuppressionWithoutReference };
+
+// A definition's interfaces, null where it lacks them.
+struct DefinitionFaces {
+  rig::FakeObject* object = nullptr;
+  Mock<IPatternParameters>* parameters = nullptr;
+  Mock<IOccurrenceSuppression>* suppression = nullptr;
+  Mock<IReferenceOccurrence>* occurrence = nullptr;
+};
+
 template <class C>
 class PatternParameters : public rig::FaceTest<ParametersHost<C>, typename C::Automation> {
  protected:
+  // A definition answering what `has` names, handed out by the host from
+  // now on.
+  DefinitionFaces GiveDefinition(Has has) {
+    DefinitionFaces d;
+    switch (has) {
+      case Has::Both: {
+        auto* both = this->template Make<BothDefinition>("both");
+        d = {both, both, both, both};
+        break;
+      }
+      case Has::Suppression: {
+        auto* one = this->template Make<SuppressionOnlyDefinition>("suppression");
+        d = {one, nullptr, one, one};
+        break;
+      }
+      case Has::Parameters: {
+        auto* one = this->template Make<ParametersOnlyDefinition>("parameters");
+        d = {one, one, nullptr, nullptr};
+        break;
+      }
+      case Has::Neither:
+        d.object = this->template Make<rig::FakeUnknown>("neither");
+        break;
+      case Has::SuppressionWithoutReference: {
+        auto* one = this->template Make<SuppressionWithoutReferenceDefinition>("no reference occurrence");
+        d = {one, one, one, nullptr};
+        break;
+      }
+    }
+    given = d.object;
+    return d;
+  }
   void SetUp() override {
     rig::ServerTest::SetUp();
     pattern = this->Open("host pattern", C::kDispatch, C::kVtable);
@@ -362,7 +405,6 @@ TYPED_TEST(PatternParameters, TransformType) {
 // and fails with neither; a suppression without a reference occurrence is
 // that query's failure even beside the parameters. Early- and late-bound.
 TYPED_TEST(PatternParameters, ReferenceOccurrenceOverTheDefinitionsInterfaces) {
-  enum class Has { Both, Suppression, Parameters, Neither, SuppressionWithoutReference };
   struct Case {
     const char* name;
     Has has;
@@ -374,40 +416,10 @@ TYPED_TEST(PatternParameters, ReferenceOccurrenceOverTheDefinitionsInterfaces) {
                              E_NOINTERFACE}}) {
     SCOPED_TRACE(c.name);
     this->journal.clear();
-    Mock<IReferenceOccurrence>* occurrence = nullptr;
-    Mock<IPatternParameters>* parameters = nullptr;
-    rig::FakeObject* definition = nullptr;
-    switch (c.has) {
-      case Has::Both: {
-        auto* both = this->template Make<BothDefinition>("both");
-        occurrence = both;
-        parameters = both;
-        definition = both;
-        break;
-      }
-      case Has::Suppression: {
-        auto* one = this->template Make<SuppressionOnlyDefinition>("suppression");
-        occurrence = one;
-        definition = one;
-        break;
-      }
-      case Has::Parameters: {
-        auto* one = this->template Make<ParametersOnlyDefinition>("parameters");
-        parameters = one;
-        definition = one;
-        break;
-      }
-      case Has::Neither:
-        definition = this->template Make<rig::FakeUnknown>("neither");
-        break;
-      case Has::SuppressionWithoutReference: {
-        auto* one = this->template Make<SuppressionWithoutReferenceDefinition>("no reference occurrence");
-        parameters = one;
-        definition = one;
-        break;
-      }
-    }
-    this->given = definition;
+    const DefinitionFaces d = this->GiveDefinition(c.has);
+    Mock<IReferenceOccurrence>* occurrence = d.occurrence;
+    Mock<IPatternParameters>* parameters = d.parameters;
+    rig::FakeObject* definition = d.object;
     if (occurrence) {
       EXPECT_CALL(*occurrence, SetReferenceOccurrence(5)).Times(2).WillRepeatedly(Return(S_OK));
       EXPECT_CALL(*occurrence, GetReferenceOccurrence(_)).WillOnce([](LONG* out) {
@@ -524,7 +536,6 @@ TYPED_TEST(PatternParameters, RefusesNullOutputs) {
 // definition has it, the parameters where not, and fail with neither. The
 // suppression's change is announced on the suppression itself.
 TYPED_TEST(PatternParameters, SuppressedOverTheDefinitionsInterfaces) {
-  enum class Has { Both, Suppression, Parameters, Neither };
   struct Case {
     const char* name;
     Has has;
@@ -533,34 +544,10 @@ TYPED_TEST(PatternParameters, SuppressedOverTheDefinitionsInterfaces) {
                         Case{"parameters only", Has::Parameters}, Case{"neither", Has::Neither}}) {
     SCOPED_TRACE(c.name);
     this->journal.clear();
-    Mock<IOccurrenceSuppression>* suppression = nullptr;
-    Mock<IPatternParameters>* parameters = nullptr;
-    rig::FakeObject* definition = nullptr;
-    switch (c.has) {
-      case Has::Both: {
-        auto* both = this->template Make<BothDefinition>("both");
-        suppression = both;
-        parameters = both;
-        definition = both;
-        break;
-      }
-      case Has::Suppression: {
-        auto* one = this->template Make<SuppressionOnlyDefinition>("suppression");
-        suppression = one;
-        definition = one;
-        break;
-      }
-      case Has::Parameters: {
-        auto* one = this->template Make<ParametersOnlyDefinition>("parameters");
-        parameters = one;
-        definition = one;
-        break;
-      }
-      case Has::Neither:
-        definition = this->template Make<rig::FakeUnknown>("neither");
-        break;
-    }
-    this->given = definition;
+    const DefinitionFaces d = this->GiveDefinition(c.has);
+    Mock<IOccurrenceSuppression>* suppression = d.suppression;
+    Mock<IPatternParameters>* parameters = d.parameters;
+    rig::FakeObject* definition = d.object;
     if (suppression) {
       EXPECT_CALL(*suppression, GetEntries(_, 0)).WillRepeatedly([](JOccurrenceSuppressionList* entries, LONG) {
         entries->Add(OccurrenceSuppressionEntry{0, 2, {}});

@@ -218,7 +218,7 @@ TEST_F(PatternTables, PatternCopyGeometry) {
   rig::ExpectSlotTable(copy, {DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto, rows,
                               PatternElsewhere("PatternCopyGeometry",
                                                {{"SetEntities",
-                                                 "PatternCopyEntities.SetEntitiesHandsOverEveryReferencedObject"},
+                                                 "CopyItem.SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket"},
                                                 {"get_OccurrenceFacesOrEdgesA", "CopyEncoding.TheFirstQueryKind"},
                                                 {"get_OccurrenceFacesOrEdgesB",
                                                  "CopyEncoding.NumbersByRowsOfTheProfile"}})});
@@ -240,8 +240,7 @@ TEST_F(PatternTables, MirrorCopyGeometry) {
   rows.push_back({"put_MirrorPlane", {Slot<G>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(copy, {DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto, rows,
                               {{"get_SuppressVariable", "MirrorCopyGeometry/CommonFeatureMembers.SuppressVariable"},
-                               {"SetEntities",
-                                "MirrorCopyItem.SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket"}}});
+                               {"SetEntities", "CopyItem.SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket"}}});
 }
 
 TEST_F(PatternTables, Collections) {
