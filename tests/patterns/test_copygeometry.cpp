@@ -30,6 +30,7 @@
 #include "hostfake.h"
 #include "idl/models.h"
 #include "idl/patterns.h"
+#include "pattern_classes.h"
 
 namespace {
 
@@ -162,23 +163,6 @@ TEST_F(CopyGeometriesAdd, RefusesMissingArguments) {
 
 // ---------------------------------------------------------------- the copies' items
 
-struct MirrorCopyItemClass {
-  using Own = IMirrorCopyGeometryInternal;
-  using Automation = IMirrorCopyGeometryAuto;
-  static constexpr const IID& kDispatch = DIID_MirrorCopyGeometry;
-  static constexpr const IID& kVtable = IID_IMirrorCopyGeometryAuto;
-  static constexpr const char* kPath = ".\\src\\MirrorCopyGeometry";
-  static constexpr const char* kImplementation = "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp";
-};
-struct PatternCopyItemClass {
-  using Own = IPatternCopyGeometryInternal;
-  using Automation = IPatternCopyGeometryAuto;
-  static constexpr const IID& kDispatch = DIID_PatternCopyGeometry;
-  static constexpr const IID& kVtable = IID_IPatternCopyGeometryAuto;
-  static constexpr const char* kPath = ".\\src\\patterncopygeometry";
-  static constexpr const char* kImplementation = "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp";
-};
-
 template <class C>
 using CopyItemHost = rig::FakeHostObject<testing::NiceMock<Mock<typename C::Own>>,
                                          testing::NiceMock<Mock<IFeatureInternal>>,
@@ -221,9 +205,9 @@ class CopyItem : public rig::FaceTest<CopyItemHost<C>, typename C::Automation> {
     return S_OK;
   }};
 };
-using CopyClasses = testing::Types<MirrorCopyItemClass, PatternCopyItemClass>;
+using CopyClasses = testing::Types<MirrorCopyClass, PatternCopyClass>;
 TYPED_TEST_SUITE(CopyItem, CopyClasses);
-using MirrorCopyItem = CopyItem<MirrorCopyItemClass>;
+using MirrorCopyItem = CopyItem<MirrorCopyClass>;
 
 // Every object a reference stands for replaces the copied entities, inside
 // the reference-setting sequence; early- and late-bound. No entities are

@@ -21,6 +21,7 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/patterns.h"
+#include "pattern_classes.h"
 
 namespace {
 
@@ -28,30 +29,6 @@ using rig::Mock;
 using testing::_;
 using testing::Return;
 
-struct PatternClass {
-  using Own = IPatternInternal;
-  using Automation = IPatternAuto;
-  static constexpr const IID& kDispatch = DIID_Pattern;
-  static constexpr const IID& kVtable = IID_IPatternAuto;
-  static constexpr const char* kPath = ".\\src\\Cdpattrn";
-  static constexpr const char* kImplementation = "CDPattern::IPatternAutoImp";
-};
-struct PatternPartClass {
-  using Own = IPatternPartInternal;
-  using Automation = IPatternPartAuto;
-  static constexpr const IID& kDispatch = DIID_PatternPart;
-  static constexpr const IID& kVtable = IID_IPatternPartAuto;
-  static constexpr const char* kPath = ".\\src\\patternpart";
-  static constexpr const char* kImplementation = "CDPatternPart::IPatternPartAutoImp";
-};
-struct PatternCopyClass {
-  using Own = IPatternCopyGeometryInternal;
-  using Automation = IPatternCopyGeometryAuto;
-  static constexpr const IID& kDispatch = DIID_PatternCopyGeometry;
-  static constexpr const IID& kVtable = IID_IPatternCopyGeometryAuto;
-  static constexpr const char* kPath = ".\\src\\patterncopygeometry";
-  static constexpr const char* kImplementation = "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp";
-};
 using ParameterClasses = testing::Types<PatternClass, PatternPartClass, PatternCopyClass>;
 
 template <class C>

@@ -9,8 +9,6 @@
 
 namespace {
 
-using rig::Mock;
-
 struct SetterExtrudedProtrusion {
   using Own = IExtrudedProtrusionInternal;
   using Automation = IExtrudedProtrusionAuto;
@@ -45,25 +43,9 @@ using SetterFeatures = testing::Types<SetterExtrudedProtrusion, SetterExtrudedCu
                                       SetterRevolvedCutout, SetterNormalCutout>;
 
 template <class T>
-using SetterHost =
-    rig::FakeHostObject<testing::StrictMock<Mock<typename T::Own>>, testing::StrictMock<Mock<IProfileFeatureInternal>>>;
-
-template <class T>
-class ProfileFeatures : public rig::FaceTest<SetterHost<T>, typename T::Automation> {
- protected:
-  void SetUp() override {
-    rig::ServerTest::SetUp();
-    feature = this->Open("host feature", T::kDispatch, T::kVtable);
-  }
-  SetterHost<T>* feature = nullptr;
-};
+class ProfileFeatures : public rig::ProfilesSetterTest<T> {};
 TYPED_TEST_SUITE(ProfileFeatures, SetterFeatures);
 
-TYPED_TEST(ProfileFeatures, ProfilesSetter) {
-  auto* first = this->template Make<rig::FakeDispatch>("first profile");
-  auto* second = this->template Make<rig::FakeDispatch>("second profile");
-  rig::ExpectProfilesSetter(this->early_.Get(), this->dispatch_.Get(), *this->feature, first, second);
-  EXPECT_TRUE(this->Reports().empty());
-}
+TYPED_TEST(ProfileFeatures, ProfilesSetter) { this->ExpectSetter(); }
 
 }  // namespace

@@ -5,6 +5,13 @@
 // host, unreported.
 //
 //   rig::ExpectProfilesSetter(early_.Get(), dispatch_.Get(), *host, first, second);
+//
+// or, for a class whose host object needs nothing but the two interfaces,
+// through the fixture below (T: Own, Automation, kDispatch, kVtable):
+//
+//   template <class T> class ProfileFeatures : public rig::ProfilesSetterTest<T> {};
+//   TYPED_TEST_SUITE(ProfileFeatures, Classes);
+//   TYPED_TEST(ProfileFeatures, ProfilesSetter) { this->ExpectSetter(); }
 #pragma once
 
 #include <gmock/gmock.h>
@@ -53,5 +60,28 @@ void ExpectProfilesSetter(Automation* early, IDispatch* dispatch, Mock<IProfileF
   EXPECT_EQ(E_INVALIDARG, early->SetProfiles(1, &none));
   SafeArrayDestroy(client);
 }
+
+template <class T>
+using ProfilesSetterHost = FakeHostObject<testing::StrictMock<Mock<typename T::Own>>,
+                                          testing::StrictMock<Mock<IProfileFeatureInternal>>>;
+
+// The feature of class T opened over a host object with its own internal
+// interface and the profile members' one; ExpectSetter checks the setter
+// with two profiles, and that nothing is reported.
+template <class T>
+class ProfilesSetterTest : public FaceTest<ProfilesSetterHost<T>, typename T::Automation> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    feature = this->Open("host feature", T::kDispatch, T::kVtable);
+  }
+  void ExpectSetter() {
+    auto* first = this->template Make<FakeDispatch>("first profile");
+    auto* second = this->template Make<FakeDispatch>("second profile");
+    ExpectProfilesSetter(this->early_.Get(), this->dispatch_.Get(), *feature, first, second);
+    EXPECT_TRUE(this->Reports().empty());
+  }
+  ProfilesSetterHost<T>* feature = nullptr;
+};
 
 }  // namespace rig

@@ -6,8 +6,6 @@
 
 namespace {
 
-using rig::Mock;
-
 struct ExtrudedSurfaceProfiles {
   using Own = IExtrudedSurfaceInternal;
   using Automation = IExtrudedSurfaceAuto;
@@ -23,25 +21,9 @@ struct RevolvedSurfaceProfiles {
 using ProfileSurfaces = testing::Types<ExtrudedSurfaceProfiles, RevolvedSurfaceProfiles>;
 
 template <class T>
-using ProfileSurfaceHost = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Own>>,
-                                               testing::StrictMock<Mock<IProfileFeatureInternal>>>;
-
-template <class T>
-class SurfaceProfiles : public rig::FaceTest<ProfileSurfaceHost<T>, typename T::Automation> {
- protected:
-  void SetUp() override {
-    rig::ServerTest::SetUp();
-    surface = this->Open("host surface", T::kDispatch, T::kVtable);
-  }
-  ProfileSurfaceHost<T>* surface = nullptr;
-};
+class SurfaceProfiles : public rig::ProfilesSetterTest<T> {};
 TYPED_TEST_SUITE(SurfaceProfiles, ProfileSurfaces);
 
-TYPED_TEST(SurfaceProfiles, ProfilesSetter) {
-  auto* first = this->template Make<rig::FakeDispatch>("first profile");
-  auto* second = this->template Make<rig::FakeDispatch>("second profile");
-  rig::ExpectProfilesSetter(this->early_.Get(), this->dispatch_.Get(), *this->surface, first, second);
-  EXPECT_TRUE(this->Reports().empty());
-}
+TYPED_TEST(SurfaceProfiles, ProfilesSetter) { this->ExpectSetter(); }
 
 }  // namespace
