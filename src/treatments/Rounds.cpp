@@ -242,12 +242,18 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     if (byReference || base == VT_DISPATCH) {
-      // Unpacked as IDispatch: each element is asked for it.
+      // Unpacked as IDispatch; elements of an array that need not hold
+      // IDispatch (VT_UNKNOWN, VT_VARIANT) are each asked for it here.
       UnpackedArray dispatches(VT_DISPATCH, count);
       RETURN_IF_FAILED(dispatches.Unpack(array));
       for (LONG i = 0; i < count; ++i) {
+        if (!dispatches[i]) continue;  // no object: CreateSafeArrayFromValues refuses the null
         auto* dispatch = static_cast<IDispatch*>(dispatches[i]);
-        if (!dispatch) continue;  // no object: CreateSafeArrayFromValues refuses the null
+        ComPtr<IDispatch> asked;
+        if (base != VT_DISPATCH) {
+          RETURN_IF_FAILED(QueryNonNull(dispatches.Object(i), &asked));
+          dispatch = asked.Get();
+        }
         IUnknown*& slot = objects[static_cast<std::size_t>(i)];
         const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch, &slot);
         RETURN_IF_FAILED(Delivered(converted, slot));

@@ -96,7 +96,7 @@ TEST_F(FamilySlotTables, FamilyMembers) {
                                   {"PassValue11", {Slot<I>(11, {kClientArgs})}},
                                   {"GetObject12", {Slot<I>(12, {kClientArgs})}},
                                   {"PassVariant13", {Slot<I>(13, {kClientArgs})}}},
-                                 {"AddFromFile"}});
+                                 {{"AddFromFile", "FamilyMembersAdd.TheFileServicesNameReachesTheFamily"}}});
 }
 
 // ------------------------------------------------------------ reports

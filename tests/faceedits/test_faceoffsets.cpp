@@ -94,7 +94,8 @@ TEST_F(FaceOffsetTables, FaceOffset) {
 TEST_F(FaceOffsetTables, FaceOffsets) {
   using I = IFaceOffsetsInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host face offsets", DIID_FaceOffsets, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_FaceOffsets, IID_IFaceOffsetsAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_FaceOffsets, IID_IFaceOffsetsAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "FaceOffsetsAdd.MakesTheReferencesInTheModelsContext"}}});
 }
 
 // ---------------------------------------------------------------- the attributes

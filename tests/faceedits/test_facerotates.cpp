@@ -87,7 +87,8 @@ TEST_F(FaceRotateTables, FaceRotate) {
 TEST_F(FaceRotateTables, FaceRotates) {
   using I = IFaceRotatesInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host face rotates", DIID_FaceRotates, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_FaceRotates, IID_IFaceRotatesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_FaceRotates, IID_IFaceRotatesAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "FaceRotatesAdd.OverItsRotateTypes"}}});
 }
 
 // ---------------------------------------------------------------- the attributes

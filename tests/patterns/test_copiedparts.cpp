@@ -74,9 +74,9 @@ TEST_F(CopiedPartTables, CopiedPart) {
   rows.push_back({"CopiedPartEntryEighteen", {Slot<C>(18, {})}});
   rows.push_back({"CopiedPartEntryNineteen", {Slot<C>(19, {})}});
   rows.push_back({"get_CopiedPartEntryTwenty", {Slot<C>(20, {})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("get_LinkMaterial");
-  elsewhere.push_back("put_LinkMaterial");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("CopiedPart");
+  elsewhere.push_back({"get_LinkMaterial", "CopiedPartItem.LinkMaterialRoundTrips"});
+  elsewhere.push_back({"put_LinkMaterial", "CopiedPartItem.LinkMaterialRoundTrips"});
   rig::ExpectSlotTable(part, {DIID_CopiedPart, IID_ICopiedPartAuto, rows, elsewhere});
 }
 

@@ -47,7 +47,7 @@ TEST_F(DividedPartTables, DividedPart) {
                                {"get_Type", {}},
                                {"get_AttributeSets", {}},
                                {"IsAttributeSetPresent", {}}},
-                              {"get_Application"}});
+                              {{"get_Application", "DividedPartItem.ApplicationComesFromTheDocumentEngine"}}});
 }
 
 TEST_F(DividedPartTables, DividedParts) {
@@ -59,7 +59,9 @@ TEST_F(DividedPartTables, DividedParts) {
                                {"get__NewEnum", {Slot<M>(16, {rig::kClientArgs})}},
                                {"Item", {Slot<M>(17, {rig::kClientArgs})}},
                                {"get_Parent", {}}},
-                              {"get_Application", "Add", "Insert"}});
+                              {{"get_Application", "DividedPartsAdd.ApplicationAndParentComeFromTheDocumentEngine"},
+                               {"Add", "DividedPartsAdd.OnlyANameAFileCanBeCreatedUnderReachesTheManager"},
+                               {"Insert", "DividedPartsAdd.FlagAndInsertedObject"}}});
 }
 
 // ---------------------------------------------------------------- Add and Insert

@@ -60,7 +60,7 @@ TEST_F(MirrorPartTables, MirrorPart) {
   }
   rows.push_back({"get_MirrorPlane", {Slot<M>(5, {"out"})}});  // no plane from the recorder: E_FAIL
   rows.push_back({"put_MirrorPlane", {Slot<M>(6)}});
-  rig::ExpectSlotTable(part, {DIID_MirrorPart, IID_IMirrorPartAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(part, {DIID_MirrorPart, IID_IMirrorPartAuto, rows, rig::FeatureRowsElsewhere("MirrorPart")});
 }
 
 TEST_F(MirrorPartTables, MirrorParts) {

@@ -175,7 +175,7 @@ TEST_F(Blocks, ExtentsTravelAsRecordsOfEachSide) {
   EXPECT_EQ(-9, v.kind);  // nothing written
 }
 
-// The bounding object: none leaves the object output alone; a proxy over
+// The bounding object: none writes a null object output; a proxy over
 // faces goes out as the faces' automation object; a plain host object as its
 // own IDispatch; the host's reference is released either way.
 TEST_F(Blocks, ExtentReferenceGetter) {
@@ -218,7 +218,7 @@ TEST_F(Blocks, ExtentReferenceGetter) {
   LONG kind = 0;
   double value = 0;
   ASSERT_EQ(S_OK, extent_members::GetExtentReference(feature->Identity(), Side::First, &object, &kind, &value));
-  EXPECT_EQ(static_cast<IDispatch*>(plane), object);  // untouched
+  EXPECT_EQ(nullptr, object);  // written, not left as it was
   EXPECT_EQ(9, kind);
   EXPECT_EQ(0.5, value);
   ASSERT_EQ(S_OK, extent_members::GetExtentReference(feature->Identity(), Side::First, &object, &kind, &value));

@@ -90,14 +90,14 @@ using testing::Return;
 class LoftedSlotTables : public rig::ServerTest {
  protected:
   template <class Own>
-  void ExpectLofted(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectLofted(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     auto* feature = Make<rig::FeatureRecorder<Own, IProfileFeatureInternal>>("host loft", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     for (rig::SlotRow& row : rig::ProfileRows())
       if (std::string(row.member) != "GetProfiles") rows.push_back(row);
     rows.push_back({"GetSections", {}});  // through the section services: tested below
-    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-    elsewhere.push_back("SetSections");  // a count its array holds: tested below
+    std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere(instantiation);
+    elsewhere.push_back({"SetSections", "LoftedItems.SectionList"});  // a count its array holds
     rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   template <class Internal>
@@ -111,10 +111,10 @@ class LoftedSlotTables : public rig::ServerTest {
 };
 
 TEST_F(LoftedSlotTables, LoftedProtrusion) {
-  ExpectLofted<ILoftedProtrusionInternal>(DIID_LoftedProtrusion, IID_ILoftedProtrusionAuto);
+  ExpectLofted<ILoftedProtrusionInternal>(DIID_LoftedProtrusion, IID_ILoftedProtrusionAuto, "LoftedProtrusion");
 }
 TEST_F(LoftedSlotTables, LoftedCutout) {
-  ExpectLofted<ILoftedCutoutInternal>(DIID_LoftedCutout, IID_ILoftedCutoutAuto);
+  ExpectLofted<ILoftedCutoutInternal>(DIID_LoftedCutout, IID_ILoftedCutoutAuto, "LoftedCutout");
 }
 TEST_F(LoftedSlotTables, LoftedProtrusions) {
   ExpectCollection<ILoftedProtrusionsInternal>(DIID_LoftedProtrusions, IID_ILoftedProtrusionsAuto);

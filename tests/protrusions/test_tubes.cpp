@@ -69,7 +69,8 @@ TEST_F(TubeSlotTables, TubeFeature) {
     for (const std::string& member : members)
       if (member == row.member) rows.push_back(row);
   ASSERT_EQ(members.size(), rows.size());
-  rig::ExpectSlotTable(tube, {DIID_TubeFeature, IID_ITubeFeatureAuto, rows, {"ProcessWithTarget"}});
+  rig::ExpectSlotTable(tube, {DIID_TubeFeature, IID_ITubeFeatureAuto, rows,
+                              {{"ProcessWithTarget", "TubeFeature/CommonFeatureMembers.Association"}}});
 }
 
 TEST_F(TubeSlotTables, TubeFeatures) {

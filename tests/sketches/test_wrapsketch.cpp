@@ -81,17 +81,18 @@ TEST_F(WrapSketchTables, WrapSketch) {
     rows.push_back(row);
   rows.push_back({"GetTargetFaces", {Slot<W>(6)}});
   rows.push_back({"GetTools", {Slot<W>(8)}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  std::erase(elsewhere, std::string_view("ProcessWithTarget"));
-  elsewhere.push_back("SetTargetFaces");
-  elsewhere.push_back("SetTools");
+  std::vector<rig::Elsewhere> elsewhere = {
+      {"get_SuppressVariable", "WrapSketch/CommonFeatureMembers.SuppressVariable"},
+      {"SetTargetFaces", "WrapSketchLists.SettersPassTheReferencesHeld"},
+      {"SetTools", "WrapSketchLists.SettersPassTheReferencesHeld"}};
   rig::ExpectSlotTable(sketch, {DIID_WrapSketch, IID_IWrapSketchAuto, rows, elsewhere});
 }
 
 TEST_F(WrapSketchTables, WrapSketchs) {
   using I = IWrapSketchsInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host wrap sketches", DIID_WrapSketchs, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_WrapSketchs, IID_IWrapSketchsAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_WrapSketchs, IID_IWrapSketchsAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "WrapSketchsAdd.TargetsHoldingOneAndTwoReferencesGiveThree"}}});
 }
 
 // ------------------------------------------------------------ fakes

@@ -5,12 +5,13 @@
 //   auto* feature = Make<rig::FeatureRecorder<IRibInternal>>("rib", DIID_Rib, factory_.Get());
 //   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<IRibInternal>();
 //   rows.push_back({"get_Thickness", {Slot<IRibInternal>(30, {kClientArgs})}});
-//   rig::ExpectSlotTable(feature, {DIID_Rib, IID_IRibAuto, rows, rig::FeatureRowsElsewhere()});
+//   rig::ExpectSlotTable(feature, {DIID_Rib, IID_IRibAuto, rows, rig::FeatureRowsElsewhere("Rib")});
 //
 // The rows name every member of the full block; a class whose interface
 // lacks some erases their rows (a row that names no member fails the table).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "fakes/documents_rec.h"
@@ -59,8 +60,13 @@ std::vector<SlotRow> CommonFeatureRows() {
 
 // The common feature members the feature suite checks instead (the suppress
 // variable goes through GetOrCreateSuppressVariable, the association through
-// the document's automation-object map).
-inline std::vector<const char*> FeatureRowsElsewhere() { return {"get_SuppressVariable", "ProcessWithTarget"}; }
+// the document's automation-object map), by the tests of the suite's
+// instantiation for the class (INSTANTIATE_TYPED_TEST_SUITE_P(instantiation,
+// CommonFeatureMembers, Row)).
+inline std::vector<Elsewhere> FeatureRowsElsewhere(const std::string& instantiation) {
+  return {{"get_SuppressVariable", instantiation + "/CommonFeatureMembers.SuppressVariable"},
+          {"ProcessWithTarget", instantiation + "/CommonFeatureMembers.Association"}};
+}
 
 // get_Profile, put_Profile and GetProfiles on IProfileFeatureInternal (a
 // FeatureRecorder with it as Extra). SetProfiles needs a count its array

@@ -77,7 +77,7 @@ TEST_F(CalvaneTables, Calvane) {
       "host Calvane surface", DIID_Calvane, factory_.Get());
   rig::ExpectSlotTable(calvane, {DIID_Calvane, IID_ICalvaneAuto,
                                  CalvaneLayoutRows(rig::CommonFeatureRows<ICalvaneInternal>()),
-                                 {"get_SuppressVariable"}});
+                                 {{"get_SuppressVariable", "Calvane/CommonFeatureMembers.SuppressVariable"}}});
 }
 
 TEST_F(CalvaneTables, Calvanes) {

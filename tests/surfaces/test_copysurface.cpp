@@ -79,7 +79,9 @@ TEST_F(CopySurfaceTables, CopySurface) {
   rows.push_back({"get_SecondCopyOption", {Slot<S>(6, {"null", "out"})}});
   rows.push_back({"put_SecondCopyOption", {Slot<S>(7, {"null", "ptr"})}});
   rig::ExpectSlotTable(surface,
-                       {DIID_CopySurface, IID_ICopySurfaceAuto, rows, {"get_SuppressVariable", "SetFaces"}});
+                       {DIID_CopySurface, IID_ICopySurfaceAuto, rows,
+                        {{"get_SuppressVariable", "CopySurface/CommonFeatureMembers.SuppressVariable"},
+                         {"SetFaces", "CopySurfaceFaces.ABodyStoresItsFacesReferenceInsideTheBracket"}}});
 }
 
 using CopySurfaceHost = rig::FakeHostObject<NiceMock<Mock<ICopySurfaceInternal>>, NiceMock<Mock<IFeatureInternal>>,

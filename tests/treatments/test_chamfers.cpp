@@ -64,8 +64,8 @@ TEST_F(ChamferSlotTables, Chamfer) {
   rows.push_back({"ChamferEntryEleven", {rig::Slot<C>(11, {rig::kClientArgs})}});
   rows.push_back({"ChamferEntryTwelve", {rig::Slot<C>(12, {rig::kClientArgs})}});
   rows.push_back({"ChamferEntryThirteen", {rig::Slot<C>(13, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("put_Reference");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Chamfer");
+  elsewhere.push_back({"put_Reference", "ChamferReference.SetInsideTheBracketTransmigratedAfterAFailedChange"});
   rig::ExpectSlotTable(chamfer, {DIID_Chamfer, IID_IChamferAuto, rows, elsewhere});
 }
 
@@ -74,7 +74,9 @@ TEST_F(ChamferSlotTables, Chamfers) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("host chamfers", DIID_Chamfers, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<C>();
   rows.push_back({"AddEqualSetback", {rig::Slot<C>(8, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(list, {DIID_Chamfers, IID_IChamfersAuto, rows, {"AddUnequalSetback", "AddSetbackAngle"}});
+  rig::ExpectSlotTable(list, {DIID_Chamfers, IID_IChamfersAuto, rows,
+                              {{"AddUnequalSetback", "ChamfersAdd.UnequalSetbackAndSetbackAngleTakeTheSameArguments"},
+                               {"AddSetbackAngle", "ChamfersAdd.UnequalSetbackAndSetbackAngleTakeTheSameArguments"}}});
 }
 
 // ---------------------------------------------------------------- the adders

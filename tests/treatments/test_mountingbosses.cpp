@@ -100,7 +100,8 @@ TEST_F(BossSlotTables, MountingBoss) {
   rows.push_back({"get_OccurrenceIndex", {rig::Slot<P>(10)}});
   rows.push_back({"BossEntrySixtyOne", {}});
   rows.push_back({"BossEntrySixtyTwo", {}});
-  rig::ExpectSlotTable(boss, {DIID_MountingBoss, IID_IMountingBossAuto, rows, {"ProcessWithTarget"}});
+  rig::ExpectSlotTable(boss, {DIID_MountingBoss, IID_IMountingBossAuto, rows,
+                              {{"ProcessWithTarget", "MountingBoss/CommonFeatureMembers.Association"}}});
 }
 
 // Add: the tests below.
@@ -108,7 +109,7 @@ TEST_F(BossSlotTables, MountingBossCollection) {
   using I = IMountingBossCollectionInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host bosses", DIID_MountingBossCollection, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_MountingBossCollection, IID_IMountingBossCollectionAuto,
-                              rig::CommonCollectionRows<I>(), {"Add"}});
+                              rig::CommonCollectionRows<I>(), {{"Add", "BossesAdd.EveryValueLeftOut"}}});
 }
 
 // ---------------------------------------------------------------- the boss

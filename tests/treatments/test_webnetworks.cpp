@@ -73,8 +73,8 @@ TEST_F(WebSlotTables, WebNetwork) {
   rows.push_back({"put_ExtentType", {rig::Slot<E>(9, {"13"})}});
   rows.push_back({"get_SelectedValue", {rig::Slot<W>(14, {rig::kClientArgs})}});
   rows.push_back({"put_SelectedValue", {rig::Slot<W>(15, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // test_ribs_thinwalls.cpp
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("WebNetwork");
+  elsewhere.push_back({"SetProfiles", "RibProfiles.ProfilesSetter"});
   rig::ExpectSlotTable(network, {DIID_WebNetwork, IID_IWebNetworkAuto, rows, elsewhere});
 }
 
@@ -83,7 +83,9 @@ TEST_F(WebSlotTables, WebNetworks) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IWebNetworksInternal>>>("host web networks", DIID_WebNetworks,
                                                                             factory_.Get());
   rig::ExpectSlotTable(list, {DIID_WebNetworks, IID_IWebNetworksAuto,
-                              rig::CommonCollectionRows<IWebNetworksInternal>(), {"Add", "AddWithOffset"}});
+                              rig::CommonCollectionRows<IWebNetworksInternal>(),
+                              {{"Add", "WebNetworksAdd.TheShortAddIsTheFullAddWithoutASide"},
+                               {"AddWithOffset", "WebNetworksAdd.TheSideMakesTheExtentAnOffset"}}});
 }
 
 // ---------------------------------------------------------------- the item's settings
