@@ -27,7 +27,7 @@ struct VentExtent {
   LONG kind;
   LONG value = 2;
   DOUBLE distance = 0.0;
-  IUnknown* keyPoint = nullptr;
+  IDispatch* keyPoint = nullptr;  // its reference goes to the host
   LONG keyPointValue = 1;
 };
 // The reference kind of a key point.
@@ -71,22 +71,31 @@ SAFEARRAY* VentArrayOf(const VARIANT& list, bool* byReferenceWithoutArray) {
   return *list.pparray;
 }
 
-// An element list: the count (supplied: converted, its failure returned; a
-// negative count is E_INVALIDARG), and for a count above 0 the list, which
-// must be supplied and hold that many objects (E_INVALIDARG); a failed
-// conversion of the objects is E_FAIL. A count left out, or 0, is no list.
-HRESULT VentElementList(const VARIANT& countArg, const VARIANT& listArg, VentElements* list) {
+// The count of an element list (supplied: converted, its failure returned; a
+// negative count is E_INVALIDARG; left out: 0), and for a count above 0 the
+// list, which must be supplied and hold that many objects (E_INVALIDARG), as
+// an array of objects (any other form E_FAIL, as its conversion would
+// answer): checked before anything reaches the host.
+HRESULT VentListCount(const VARIANT& countArg, const VARIANT& listArg, LONG* count) {
+  *count = 0;
   if (IsVariantMissing(countArg)) return S_OK;
-  LONG count = 0;
-  RETURN_IF_FAILED(host::GetLongFromVariant(countArg, &count));
-  if (count < 0) return E_INVALIDARG;
-  list->count = count;
-  if (count == 0) return S_OK;
+  RETURN_IF_FAILED(host::GetLongFromVariant(countArg, count));
+  if (*count < 0) return E_INVALIDARG;
+  if (*count == 0) return S_OK;
   if (IsVariantMissing(listArg)) return E_INVALIDARG;
+  const VARTYPE form = listArg.vt & ~VT_BYREF;
+  if (form != (VT_ARRAY | VT_UNKNOWN) && form != (VT_ARRAY | VT_DISPATCH)) return E_FAIL;
   bool referenceWithoutArray = false;
   if (SAFEARRAY* array = VentArrayOf(listArg, &referenceWithoutArray))
-    RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
-  if (referenceWithoutArray) return E_INVALIDARG;
+    RETURN_IF_FAILED(CheckClientArray(*count, array, ClientElements::Objects));
+  return referenceWithoutArray ? E_INVALIDARG : S_OK;
+}
+
+// An element list of a checked count: a failed conversion of the objects is
+// E_FAIL. A count of 0 is no list.
+HRESULT VentElementList(LONG count, const VARIANT& listArg, VentElements* list) {
+  list->count = count;
+  if (count == 0) return S_OK;
   if (FAILED(GetProxyUnksFromDispVariants(count, &listArg, &list->items)) || !list->items) return E_FAIL;
   return S_OK;
 }
@@ -130,17 +139,13 @@ class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> 
                                 IDispatch** ppVent) override {
     return AddVentByExtent({kVentExtentSixteen, extentValue}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
   }
-  // The key point's reference (kind 7) must be had (E_FAIL); the profile
-  // arguments are checked before it is asked for.
+  // The key point's reference (kind 7) must be had (E_FAIL); the arguments
+  // are checked before it is asked for.
   STDMETHODIMP AddExtentKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* keyPoint, LONG keyPointValue, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18,
                                  IDispatch** ppVent) override {
     if (!keyPoint) return E_INVALIDARG;
-    RETURN_IF_FAILED(CheckProfiles(count, ppProfiles, ppVent));
-    ComPtr<IUnknown> reference;
-    if (FAILED(GetInternalReferenceByKind(keyPoint, kVentKeyPointReference, reference.put())) || !reference)
-      return E_FAIL;
     VentExtent extent{kVentExtentKeyPoint};
-    extent.keyPoint = reference.Get();
+    extent.keyPoint = keyPoint;
     extent.keyPointValue = keyPointValue;
     return AddVentByExtent(extent, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
   }
@@ -154,10 +159,18 @@ class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> 
     return S_OK;
   }
 
-  // The one worker of the four adders.
+  // The one worker of the four adders: every count is checked before
+  // anything reaches the host.
   HRESULT AddVentByExtent(const VentExtent& extent, LONG count, SAFEARRAY** ppProfiles, const VentOptions& v,
                           IDispatch** ppVent) const {
     RETURN_IF_FAILED(CheckProfiles(count, ppProfiles, ppVent));
+    LONG firstCount = 0, secondCount = 0;
+    RETURN_IF_FAILED(VentListCount(v[0], v[1], &firstCount));
+    RETURN_IF_FAILED(VentListCount(v[6], v[7], &secondCount));
+    ComPtr<IUnknown> keyPoint;
+    if (extent.keyPoint &&
+        (FAILED(GetInternalReferenceByKind(extent.keyPoint, kVentKeyPointReference, keyPoint.put())) || !keyPoint))
+      return E_FAIL;
     ComPtr<IVentsInternal> vents;
     if (FAILED(QueryInternal(&vents))) return E_FAIL;
     ComPtr<IUnknown> profiles;
@@ -169,12 +182,12 @@ class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> 
     BYTE flag13 = 0, flag17 = 0;
     LONG value15 = kVentLongPreset, value16 = kVentLongPreset;
     bool m3, m4, m5, m6, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18;
-    RETURN_IF_FAILED(VentElementList(v[0], v[1], &first));
+    RETURN_IF_FAILED(VentElementList(firstCount, v[1], &first));
     RETURN_IF_FAILED(VentDouble(v[2], &value3, &m3));
     RETURN_IF_FAILED(VentDouble(v[3], &value4, &m4));
     RETURN_IF_FAILED(VentDouble(v[4], &value5, &m5));
     RETURN_IF_FAILED(VentDouble(v[5], &value6, &m6));
-    RETURN_IF_FAILED(VentElementList(v[6], v[7], &second));
+    RETURN_IF_FAILED(VentElementList(secondCount, v[7], &second));
     RETURN_IF_FAILED(VentDouble(v[8], &value9, &m9));
     RETURN_IF_FAILED(VentDouble(v[9], &value10, &m10));
     RETURN_IF_FAILED(VentDouble(v[10], &value11, &m11));
@@ -199,7 +212,7 @@ class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> 
     ComPtr<IUnknown> created;
     const HRESULT hr = vents->Add(0, 1, profileArray, first.count, first.items, value3, value4, value5, value6,
                                   second.count, second.items, value9, value10, value11, value12, extent.kind,
-                                  extent.value, extent.distance, extent.keyPoint, extent.keyPointValue,
+                                  extent.value, extent.distance, keyPoint.Get(), extent.keyPointValue,
                                   flag13 ? kVentTrue : kVentFalse, value14, value15, value16,
                                   flag17 ? kVentTrue : kVentFalse, value18, created.put());
     if (FAILED(hr) || !created) return E_FAIL;
