@@ -99,7 +99,7 @@ void Session::Begin(const std::uint8_t* script, std::size_t size) {
   calls_ = 0;
   made_ = 0;
   thrown_ = 0;
-  hugeCount_ = false;
+  hostOutOfMemory_ = false;
   failure_.clear();
 }
 
@@ -216,7 +216,7 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
     if (b == kThrowBadAlloc || b == kThrowOther) {
       if (session_.Tracing())
         std::fprintf(stderr, "  host %p %s slot %d %s: throws\n", static_cast<void*>(this), itf, slot, member);
-      session_.Threw();
+      session_.Threw(b == kThrowBadAlloc);
       if (b == kThrowBadAlloc) throw std::bad_alloc();
       throw 7;
     }

@@ -216,12 +216,15 @@ class Session {
   int Made() const { return made_; }
 
   // The host's own exceptions (thrown now and then from a slot), and whether
-  // it answered a count too large to allocate for (an allocation failing
-  // under it is no finding), in this run.
-  void Threw() { ++thrown_; }
+  // it answered a count too large to allocate for or threw std::bad_alloc
+  // itself (either excuses an out-of-memory answer), in this run.
+  void Threw(bool outOfMemory) {
+    ++thrown_;
+    hostOutOfMemory_ = hostOutOfMemory_ || outOfMemory;
+  }
   long HostThrown() const { return thrown_; }
-  void GaveHugeCount() { hugeCount_ = true; }
-  bool HugeCount() const { return hugeCount_; }
+  void GaveHugeCount() { hostOutOfMemory_ = true; }
+  bool HostOutOfMemory() const { return hostOutOfMemory_; }
 
   // The first rule broken in this run (a reserved slot called, a count
   // below zero), empty if none.
@@ -246,7 +249,7 @@ class Session {
   int live_ = 0;
   int made_ = 0;
   long thrown_ = 0;
-  bool hugeCount_ = false;
+  bool hostOutOfMemory_ = false;
   std::string failure_;
   bool tracing_ = false;
 };

@@ -433,10 +433,16 @@ bool IsOutOfMemory(HRESULT hr, const EXCEPINFO& excep) {
   return hr == E_OUTOFMEMORY || (hr == DISP_E_EXCEPTION && excep.scode == E_OUTOFMEMORY);
 }
 
-// The objects of a SAFEARRAY of objects or VARIANTs, at most `most`.
+// The objects of a SAFEARRAY of objects or VARIANTs, at most `most`, read as
+// the array says it holds them (a VARIANT may claim another element type:
+// the host's array passed through as it came).
 template <class F>
-void ForEachElement(SAFEARRAY* array, VARTYPE element, std::size_t most, F&& f) {
-  if (!array) return;
+void ForEachElement(SAFEARRAY* array, std::size_t most, F&& f) {
+  VARTYPE element = VT_EMPTY;
+  if (!array || FAILED(SafeArrayGetVartype(array, &element))) return;
+  const bool objects = element == VT_DISPATCH || element == VT_UNKNOWN;
+  if (!objects && element != VT_VARIANT) return;
+  if (SafeArrayGetElemsize(array) != (objects ? sizeof(IUnknown*) : sizeof(VARIANT))) return;
   ULONG total = 1;
   for (USHORT d = 0; d < array->cDims; ++d) total *= array->rgsabound[d].cElements;
   void* data = nullptr;
@@ -540,9 +546,10 @@ long MembersHarness::LibraryThrown() const { return g_thrown - anyhost::Session:
 
 void MembersHarness::CheckAnswer(const std::string& what, HRESULT hr, long libraryThrown) {
   // An allocation sized by a host count too large to allocate for may fail
-  // (its std::bad_alloc becomes E_OUTOFMEMORY at the member's boundary);
-  // one sized by nothing but the client's values may not.
-  const bool hostSized = anyhost::Session::Get().HugeCount();
+  // (its std::bad_alloc becomes E_OUTOFMEMORY at the member's boundary), and
+  // the host may run out of memory itself; an allocation sized by nothing but
+  // the client's values may not fail.
+  const bool hostSized = anyhost::Session::Get().HostOutOfMemory();
   if (libraryThrown && !(hr == E_OUTOFMEMORY && hostSized)) {
     Fail(what + ": an exception was thrown below the member (answered " + std::to_string(hr) + ")");
   } else if (hr == E_OUTOFMEMORY && !hostSized) {
@@ -689,7 +696,7 @@ void MembersHarness::Explore(const VARIANT& value, Reader& in, int depth, const 
   const auto base = static_cast<VARTYPE>(value.vt & VT_TYPEMASK);
   if (value.vt & VT_ARRAY) {
     if (base == VT_DISPATCH || base == VT_UNKNOWN || base == VT_VARIANT) {
-      ForEachElement(value.parray, base, kMostElements,
+      ForEachElement(value.parray, kMostElements,
                      [&](const VARIANT& element) { Explore(element, in, depth, origin); });
     }
     return;

@@ -23,9 +23,9 @@
 // host's ledgers (open persist edits, object arrays, monikers) grew, the
 // library threw below a member (apart from an allocation that a host count
 // too large to allocate for made fail), a member ran out of memory with no
-// such host count (a client's value sized the allocation), an enumerator
-// broke its contract, or the universal host saw a rule broken (a reserved
-// slot called). The sanitizers catch the rest: crashes, reads past a buffer,
+// such host count and no std::bad_alloc of the host's own (a client's value
+// sized the allocation), an enumerator broke its contract, or the universal
+// host saw a rule broken (a reserved slot called). The sanitizers catch the rest: crashes, reads past a buffer,
 // leaked memory.
 #pragma once
 

@@ -218,7 +218,7 @@ HRESULT NewAnsiFromWide(const OLECHAR* text, char** ppAnsi) {
   return S_OK;
 }
 
-HRESULT CheckClientCount(LONG count, SAFEARRAY* array) {
+HRESULT CheckArrayCount(LONG count, SAFEARRAY* array) {
   if (count < 0 || !array || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
   LONG lower = 0;
   LONG upper = 0;
@@ -229,7 +229,7 @@ HRESULT CheckClientCount(LONG count, SAFEARRAY* array) {
 }
 
 HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements) {
-  RETURN_IF_FAILED(CheckClientCount(count, array));
+  RETURN_IF_FAILED(CheckArrayCount(count, array));
   VARTYPE vt = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(array, &vt))) return E_INVALIDARG;
   bool allowed = false;

@@ -9,12 +9,11 @@
 
 namespace {
 
-// The count against the sets the host reads, before any host call: an array
-// (held or referenced) holds that many; anything else stands for one set at
-// most (E_INVALIDARG).
+// The count against the sets the host reads, before any host call: sets
+// given as an array (held or referenced) hold that many (E_INVALIDARG).
 HRESULT CheckChamferSets(LONG count, const VARIANT& sets) {
-  if (!(sets.vt & VT_ARRAY)) return count >= 0 && count <= 1 ? S_OK : E_INVALIDARG;
-  return CheckClientCount(count, (sets.vt & VT_BYREF) ? (sets.pparray ? *sets.pparray : nullptr) : sets.parray);
+  if (!(sets.vt & VT_ARRAY)) return S_OK;
+  return CheckArrayCount(count, (sets.vt & VT_BYREF) ? (sets.pparray ? *sets.pparray : nullptr) : sets.parray);
 }
 
 }  // namespace

@@ -633,8 +633,9 @@ TEST_F(VentsAdd, KeyPoint) {
   EXPECT_EQ(entity->Identity(), creations[0].keyPoint);
 }
 
-// A profile count of 0 is refused before the internal interface is asked
-// for; a null profiles array is E_FAIL at the profile proxy.
+// A profile count of 0, or one beyond the array, is refused before the host
+// is asked anything; with the profiles right (the element lists' counts then
+// converted and checked), a refused internal interface is E_FAIL.
 TEST_F(VentsAdd, ProfileArguments) {
   SupplyAll();
   host::ClearOrdinalJournal();
@@ -647,9 +648,9 @@ TEST_F(VentsAdd, ProfileArguments) {
   EXPECT_EQ(E_INVALIDARG, early_->AddExtentSixteen(2, &holder, 1, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
                                                    o[8], o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17],
                                                    &out));
+  EXPECT_TRUE(host::OrdinalJournal().empty());
   EXPECT_EQ(E_FAIL, early_->AddExtentSixteen(1, &holder, 1, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8],
                                              o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17], &out));
-  EXPECT_TRUE(host::OrdinalJournal().empty());
 }
 
 }  // namespace
