@@ -424,18 +424,18 @@ class SampleFeature : public HostObject<Own, IFeatureInternal, More...> {
     return S_OK;
   }
   // What the session does not use.
-  ZQ_SAMPLE_NOT_MODELLED(ApplyFirstValue, (LONG))
-  ZQ_SAMPLE_NOT_MODELLED(ApplySecondValue, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyFirstValue, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplySecondValue, (LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(GetAlternateName, (BSTR*))
   ZQ_SAMPLE_NOT_MODELLED(GetFaces, (LONG, IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(GetFacesByRay, (DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(ApplySixValues, (LONG, LONG, LONG, LONG, LONG, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(ApplySixValues, (LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(GetFlag, (SHORT*))
-  ZQ_SAMPLE_NOT_MODELLED(ApplyOneValue, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyOneValue, (LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(RunFirstAction, ())
   ZQ_SAMPLE_NOT_MODELLED(Reorder, (IUnknown*, LONG))
-  ZQ_SAMPLE_NOT_MODELLED(GetOneValue, (LONG*))
-  ZQ_SAMPLE_NOT_MODELLED(ApplyTwoValues, (LONG, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(GetOneValue, (LONG_PTR*))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyTwoValues, (LONG_PTR, LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(RunSecondAction, ())
   ZQ_SAMPLE_NOT_MODELLED(GetRelatedObjects, (LONG*, SAFEARRAY**))
   ZQ_SAMPLE_NOT_MODELLED(GetFeatureObject, (LONG, IUnknown**))
@@ -1094,6 +1094,8 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   ZQ_SAMPLE_NOT_MODELLED(GetNamedOwner, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(MakeProxy, (LONG, ResolvedMoniker, IUnknown**, LONG_PTR, LONG_PTR, TransformRecord*,
                                      ITransformSource*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(MakeProxyFromEntities, (TAG_LIST*, LONG, IUnknown**, LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_RESERVED(8)
   ZQ_SAMPLE_NOT_MODELLED(GetParent, (IUnknown**))
   ZQ_SAMPLE_NOT_MODELLED(Operation75, ())
   ZQ_SAMPLE_NOT_MODELLED(Operation76, ())

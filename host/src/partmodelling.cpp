@@ -1,5 +1,5 @@
 // The part-modelling services stand-in: the ledger of part-modelling
-// brackets and the unpacking of arrays of objects.
+// brackets, the unpacking of arrays of objects and a point's vector form.
 #include "host/partmodelling.h"
 
 #include <algorithm>
@@ -100,9 +100,17 @@ HRESULT Free(VARTYPE type, LONG count, void*** elements) {
   return S_OK;
 }
 
+// 7266: a point's vector form is its own three values.
+HRESULT VectorOfPoint(double* vector, const double* point) {
+  if (!vector || !point) return E_POINTER;
+  for (int k = 0; k < 3; ++k) vector[k] = point[k];
+  return S_OK;
+}
+
 }  // namespace
 
 ZQ_STANDIN(PartModelling, 12053, Begin);
+ZQ_STANDIN(PartModelling, 7266, VectorOfPoint);
 ZQ_STANDIN(PartModelling, 12054, End);
 ZQ_STANDIN(PartModelling, 13009, Unpack);
 ZQ_STANDIN(PartModelling, 13018, Free);

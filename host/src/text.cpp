@@ -1,6 +1,7 @@
 // Host text classes.
 #include "base/text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -38,6 +39,21 @@ std::string GUserText::GetAnsi() const {
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_ACP, 0, m_text.data(), static_cast<int>(m_text.size()), out.data(), n, nullptr, nullptr);
   return out;
+}
+
+namespace {
+char16_t LowerOf(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+      (c >= 0x410 && c <= 0x42F))
+    return static_cast<char16_t>(c + 0x20);
+  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
+  return c;
+}
+}  // namespace
+
+void GUserText::ToLower(int length) {
+  const std::size_t n = length < 0 ? m_text.size() : std::min(m_text.size(), static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < n; ++i) m_text[i] = LowerOf(m_text[i]);
 }
 
 bool operator<(const GUserText& left, const GUserText& right) {

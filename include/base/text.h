@@ -25,6 +25,10 @@ class HOST_API GUserText {
   const OLECHAR* GetText() const;
   // The text in the ANSI code page.
   std::string GetAnsi() const;
+  // Lower-cases the first `length` characters (-1, or more than the text
+  // holds: all of them). The stand-in lowers the capitals of ASCII, Latin-1,
+  // Greek and Cyrillic.
+  void ToLower(int length);
 
  private:
   std::u16string m_text;

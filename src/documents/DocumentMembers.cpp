@@ -84,14 +84,6 @@ HRESULT OptionalObject(VARIANT value, const OptionalObjectLines& lines, SiteAt s
 // ---------------------------------------------------------------- shared helpers (DocumentWorkers.h)
 namespace docs {
 
-HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal) {
-  if (!automationObject) return E_INVALIDARG;
-  if (SUCCEEDED(host::GetInternalObjectFromDispatch(automationObject, internal->put())) && *internal) return S_OK;
-  const HRESULT hr = automationObject->QueryInterface(IID_IUnknown, internal->put_void());
-  if (SUCCEEDED(hr) && !*internal) return E_POINTER;
-  return hr;
-}
-
 HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map) {
   const HRESULT hr = host::QueryDocumentService(document, IID_IAutomationObjectMap, map->put_void());
   if (SUCCEEDED(hr) && !*map) return E_POINTER;
@@ -110,7 +102,7 @@ HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out) {
   ComPtr<IUnknown> query;
   RETURN_IF_FAILED(host::GetAttributeQuery(outer, query.put()));
   if (!query) return ReportFailure(E_FAIL, doc.Site("get_AttributeQuery", 2073));
-  return DispatchOnSuccess(query.Get(), out, doc.Site("get_AttributeQuery", 0));
+  return ReturnNewObject(query.Get(), out, doc.Site("get_AttributeQuery", 0));
 }
 
 HRESULT GetDocumentText(const DocumentContext& doc, int selector, BSTR* out) {
@@ -224,15 +216,15 @@ HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableN
   }
   ComPtr<IUnknown> automation;
   RETURN_IF_FAILED(host::GetAutomationObjectOf(result.Get(), outer, automation.put()));
-  return DispatchOnSuccess(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
+  return ReturnNewObject(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
 }
 
 HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG_PTR value,
                               SAFEARRAY** point1, SAFEARRAY** point2) {
   if (!object1 || !object2 || !point1 || !point2) return E_INVALIDARG;
   ComPtr<IUnknown> first, second;
-  RETURN_IF_FAILED(InternalObjectOf(object1, &first));
-  RETURN_IF_FAILED(InternalObjectOf(object2, &second));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object1, first.put()));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object2, second.put()));
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
   double values[6] = {};
@@ -281,10 +273,11 @@ HRESULT PrepareMeasurement(const DocumentContext& doc, const Measurement& m, dou
   const auto at = [&](int line) { return doc.Site(m.member, line); };
   RETURN_IF_FAILED(OptionalObject(object3, m.third, at, &third));
   RETURN_IF_FAILED(doc.Query(document));
-  RETURN_IF_FAILED(InternalObjectOf(object1, &objects[0]));
-  RETURN_IF_FAILED(InternalObjectOf(object2, &objects[1]));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object1, objects[0].put()));
+  RETURN_IF_FAILED(HostObjectOrSelfOf(object2, objects[1].put()));
   if (!third) return S_OK;
-  return m.thirdByIdentity ? QueryNonNull(third.Get(), &objects[2]) : InternalObjectOf(third.Get(), &objects[2]);
+  return m.thirdByIdentity ? QueryNonNull(third.Get(), &objects[2])
+                           : HostObjectOrSelfOf(third.Get(), objects[2].put());
 }
 }  // namespace
 
@@ -438,7 +431,7 @@ HRESULT GetAdjustableDefinition(const DocumentContext& doc, IDispatch** out) {
   ComPtr<IUnknown> definition;
   const HRESULT hr = host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 1);
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4095), Delivered(hr, definition.Get()));
-  return DispatchOnSuccess(definition.Get(), out, doc.Site(kMember, 4098));
+  return ReturnNewObject(definition.Get(), out, doc.Site(kMember, 4098));
 }
 
 HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
@@ -602,7 +595,7 @@ HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out) {
   ComPtr<ITerminalsImp> list;
   RETURN_IF_FAILED(QueryNonNull(terminals.Get(), &list));
   RETURN_IF_FAILED(list->UpdateTerminalsArray());
-  return DispatchOnSuccess(terminals.Get(), out, doc.Site("get_Terminals", 4881));
+  return ReturnNewObject(terminals.Get(), out, doc.Site("get_Terminals", 4881));
 }
 
 }  // namespace docs
@@ -696,12 +689,12 @@ HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG, IDispatch* objec
   if (!document || !object1 || !object2 || !ppVariable) return ReportFailure(E_INVALIDARG, kWorker.At(4199));
   PartModellingBracket bracket(document);
   ComPtr<IUnknown> first, second, third;
-  RETURN_IF_FAILED_AT(kWorker.At(4206), docs::InternalObjectOf(object1, &first));
-  RETURN_IF_FAILED_AT(kWorker.At(4213), docs::InternalObjectOf(object2, &second));
+  RETURN_IF_FAILED_AT(kWorker.At(4206), HostObjectOrSelfOf(object1, first.put()));
+  RETURN_IF_FAILED_AT(kWorker.At(4213), HostObjectOrSelfOf(object2, second.put()));
   ComPtr<IDispatch> thirdObject;
   const auto at = [](int line) { return kWorker.At(line); };
   RETURN_IF_FAILED(OptionalObject(object3, {4220, 4223, 4227}, at, &thirdObject));
-  if (thirdObject) RETURN_IF_FAILED_AT(kWorker.At(4234), docs::InternalObjectOf(thirdObject.Get(), &third));
+  if (thirdObject) RETURN_IF_FAILED_AT(kWorker.At(4234), HostObjectOrSelfOf(thirdObject.Get(), third.put()));
   static constexpr LONG kCodes[] = {2, 4, 8, 16};  // kinds 1 to 4
   if (kind < 1 || kind > 4) return ReportFailure(E_INVALIDARG, kWorker.At(4252));
   ComPtr<IUnknown> created;

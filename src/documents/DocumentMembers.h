@@ -129,7 +129,11 @@ class DocumentMembers : public Base {
     return this->GetDispatch(&D::GetApplication, out, ZQ_ON_SUCCESS(644));
   }
   STDMETHODIMP DocumentSlot5(VARIANT v1, VARIANT v2, VARIANT v3) { return this->Forward(&D::Operation5, v1, v2, v3); }
-  STDMETHODIMP DocumentSlot6(LONG_PTR value) { return this->Forward(&D::Operation6, value, 1L); }
+  // The host's name reader with the client's value as the address of the
+  // name and 1.
+  STDMETHODIMP DocumentSlot6(LONG_PTR value) {
+    return this->Forward(&D::GetName, reinterpret_cast<BSTR*>(value), 1L);
+  }
   STDMETHODIMP DocumentSlot7(LONG_PTR value) { return this->Forward(&D::Operation7, value); }
   STDMETHODIMP get_Parent(IDispatch** out) { return this->GetDispatch(&D::GetParent, out, ZQ_ON_SUCCESS(610)); }
   STDMETHODIMP DocumentSlot9(LONG_PTR value) { return this->Forward(&D::Operation9, value, 1L); }

@@ -44,9 +44,6 @@ HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG value, IDispatch*
 HRESULT JMOvixDocumentSaveAs(IUnknown* document, BSTR fileName, const VARIANT (&values)[8]);
 
 namespace docs {
-// The host object behind an automation object: the framework's own answer,
-// else the object's identity.
-HRESULT InternalObjectOf(IDispatch* automationObject, ComPtr<IUnknown>* internal);
 // The document's map of host objects to automation objects.
 HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map);
 }  // namespace docs

@@ -1,5 +1,7 @@
 #include "Adapters.h"
 
+#include "AutomationUtilities.h"
+#include "host/aututil.h"
 #include "host/fwautomation.h"
 
 namespace adapt {
@@ -8,6 +10,84 @@ HRESULT HostObject::Resolve() {
   const HRESULT hr = host::GetInternalObjectFromDispatch(object_, value_.put());
   if (FAILED(hr)) return ReportIfFailed(hr, site_);
   return value_ ? hr : E_POINTER;
+}
+
+HRESULT ClientArray::Check() const {
+  if (!holder_ || count_ < rule_.least) return ReportIfFailed(E_INVALIDARG, rule_.site);
+  return ReportIfFailed(CheckClientArray(count_, *holder_, elements_), rule_.site);
+}
+
+HRESULT ClientObjectList::Resolve() {
+  OwnedList list(static_cast<std::size_t>(count_));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, list.data()));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!list[i]) return E_INVALIDARG;
+  list_.Swap(list);
+  return S_OK;
+}
+
+HRESULT ClientHostObjectList::Resolve() {
+  const auto n = static_cast<std::size_t>(count_);
+  OwnedInterfaces<IDispatch> objects(n);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));
+  OwnedList list(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!objects[i]) return E_INVALIDARG;
+    const HRESULT converted = host::GetInternalObjectFromDispatch(objects[i], &list[i]);
+    RETURN_IF_FAILED(Delivered(converted, list[i]));
+  }
+  list_.Swap(list);
+  return S_OK;
+}
+
+HRESULT OptionalLong::Resolve() {
+  if (IsVariantMissing(value_)) return S_OK;
+  return ReportIfFailed(host::GetLongFromVariant(value_, &result_), site_);
+}
+
+HRESULT OptionalDouble::Resolve() {
+  if (IsVariantMissing(value_)) return S_OK;
+  return ReportIfFailed(host::GetDoubleFromVariant(value_, &result_), site_);
+}
+
+HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportSite& site, bool* isHostObject) {
+  if (!object || !resolved) return E_INVALIDARG;
+  *resolved = nullptr;
+  if (isHostObject) *isHostObject = false;
+  if (SUCCEEDED(host::GetInternalObjectFromDispatch(object, resolved)) && *resolved) {
+    if (isHostObject) *isHostObject = true;
+    return S_OK;
+  }
+  if (*resolved) {  // a failure that still handed something out
+    (*resolved)->Release();
+    *resolved = nullptr;
+  }
+  const HRESULT hr = object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(resolved));
+  if (FAILED(hr)) {
+    *resolved = nullptr;
+    return ReportIfFailed(hr, site);
+  }
+  return *resolved ? hr : E_POINTER;
+}
+
+HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& site) {
+  OwnedInterfaces<IUnknown>().Swap(objects_);
+  hostObjects_.clear();
+  if (count == 0) return S_OK;
+  RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
+  const auto n = static_cast<std::size_t>(count);
+  OwnedInterfaces<IDispatch> dispatches(n);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, dispatches.data()));
+  OwnedInterfaces<IUnknown> objects(n);
+  std::vector<bool> hostObjects(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    bool isHostObject = false;
+    RETURN_IF_FAILED(HostObjectOrSelfOf(dispatches[i], &objects[i], site, &isHostObject));
+    hostObjects[i] = isHostObject;
+  }
+  objects_.Swap(objects);
+  hostObjects_.swap(hostObjects);
+  return S_OK;
 }
 
 }  // namespace adapt

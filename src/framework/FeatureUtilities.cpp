@@ -183,8 +183,8 @@ HRESULT GetOccurrenceFeatureFacesByRay(IUnknown* feature, IUnknown* object, doub
   });
 }
 
-HRESULT PassSixArgsToOccurrenceFeature(IUnknown* feature, IUnknown* object, LONG v1, LONG v2, LONG v3, LONG v4,
-                                       LONG v5, LONG v6) {
+HRESULT PassSixArgsToOccurrenceFeature(IUnknown* feature, IUnknown* object, LONG_PTR v1, LONG_PTR v2, LONG_PTR v3,
+                                       LONG_PTR v4, LONG_PTR v5, LONG_PTR v6) {
   if (!feature || !object) return E_INVALIDARG;
   return OnOccurrenceFeature<IFeatureInternal>(
       feature, object, [&](IFeatureInternal* f) { return f->ApplySixValues(v1, v2, v3, v4, v5, v6); });

@@ -59,8 +59,8 @@ HRESULT GetOccurrenceFeatureEdges(IUnknown* feature, IUnknown* object, LONG edge
 HRESULT GetOccurrenceFeatureFaces(IUnknown* feature, IUnknown* object, LONG faceType, IDispatch** ppFaces);
 HRESULT GetOccurrenceFeatureFacesByRay(IUnknown* feature, IUnknown* object, double v1, double v2, double v3,
                                        double v4, double v5, double v6, IDispatch** ppFaces);
-HRESULT PassSixArgsToOccurrenceFeature(IUnknown* feature, IUnknown* object, LONG v1, LONG v2, LONG v3, LONG v4,
-                                       LONG v5, LONG v6);
+HRESULT PassSixArgsToOccurrenceFeature(IUnknown* feature, IUnknown* object, LONG_PTR v1, LONG_PTR v2, LONG_PTR v3,
+                                       LONG_PTR v4, LONG_PTR v5, LONG_PTR v6);
 HRESULT GetOccurrenceFeatureTopCaps(IUnknown* feature, IUnknown* object, IDispatch** ppFaces);
 HRESULT GetOccurrenceFeatureBottomCaps(IUnknown* feature, IUnknown* object, IDispatch** ppFaces);
 HRESULT GetOccurrenceFeatureSideFaces(IUnknown* feature, IUnknown* object, IDispatch** ppFaces);

@@ -19,10 +19,10 @@ class CDNormalCutout
   static constexpr FeatureOptions kFeature{.rename = Renaming::FeatureOnly, .reports = kQuietLookups};
   static constexpr ExtentOptions kExtent{.faces = 0};
 
-  STDMETHODIMP NormalCutoutEntrySix(LONG value) override {
+  STDMETHODIMP NormalCutoutEntrySix(LONG_PTR value) override {
     return Forward(&INormalCutoutInternal::ApplyNormalCutoutValueSix, value);
   }
-  STDMETHODIMP NormalCutoutEntrySeven(LONG value) override {
+  STDMETHODIMP NormalCutoutEntrySeven(LONG_PTR value) override {
     return Forward(&INormalCutoutInternal::ApplyNormalCutoutValueSeven, value);
   }
 

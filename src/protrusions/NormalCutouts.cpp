@@ -38,30 +38,30 @@ class CDNormalCutouts : public AutomationObject<CDNormalCutouts, INormalCutoutsA
 
   // The host's profile array, the constant 1, the caller's values in order;
   // the new feature back on success, nothing reported.
-  STDMETHODIMP AddFiniteMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, DOUBLE distance, LONG value2,
+  STDMETHODIMP AddFiniteMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, DOUBLE distance, LONG_PTR value2,
                               IDispatch** ppFeature) override {
     return GetDispatch(&I::AddFinite, ppFeature, ZQ_ON_SUCCESS(0), count, UnpackedProfiles(count, ppProfiles), 1,
                        value1, distance, value2);
   }
   // The bounds are asked for their IUnknown only to check them.
-  STDMETHODIMP AddFromToMulti(LONG count, SAFEARRAY** ppProfiles, IDispatch* from, IDispatch* to, LONG value,
+  STDMETHODIMP AddFromToMulti(LONG count, SAFEARRAY** ppProfiles, IDispatch* from, IDispatch* to, LONG_PTR value,
                               IDispatch** ppFeature) override {
     return GetDispatch(&I::AddFromTo, ppFeature, ZQ_ON_SUCCESS(0), count, UnpackedProfiles(count, ppProfiles), 1,
                        BoundAsGiven(from), BoundAsGiven(to), value);
   }
-  STDMETHODIMP AddThroughNextMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, LONG value2,
+  STDMETHODIMP AddThroughNextMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, LONG_PTR value2,
                                    IDispatch** ppFeature) override {
     return GetDispatch(&I::AddThroughNext, ppFeature, ZQ_ON_SUCCESS(0), count, UnpackedProfiles(count, ppProfiles), 1,
                        value1, value2);
   }
-  STDMETHODIMP AddThroughAllMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, LONG value2,
+  STDMETHODIMP AddThroughAllMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, LONG_PTR value2,
                                   IDispatch** ppFeature) override {
     return GetDispatch(&I::AddThroughAll, ppFeature, ZQ_ON_SUCCESS(0), count, UnpackedProfiles(count, ppProfiles), 1,
                        value1, value2);
   }
   // The key point reaches the host as its IUnknown.
   STDMETHODIMP AddFiniteByKeyPointMulti(LONG count, SAFEARRAY** ppProfiles, LONG value1, IDispatch* keyPoint,
-                                        LONG value2, LONG value3, IDispatch** ppFeature) override {
+                                        LONG value2, LONG_PTR value3, IDispatch** ppFeature) override {
     return GetDispatch(&I::AddFiniteByKeyPoint, ppFeature, ZQ_ON_SUCCESS(0), count, UnpackedProfiles(count, ppProfiles),
                        1, value1, Identity(keyPoint), value2, value3);
   }

@@ -20,16 +20,20 @@ inline constexpr FeatureOptions kNormalToFaceFeature{
     .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .profile = 0, .profileArgument = 0}};
 
 // The items' own six values, each passed through to its slot of the class's
-// own interface (6-11; the second a double).
+// own interface (6-11; the second a double, the others pointer-sized).
 template <class Class, class Base>
 class NormalToFaceMembers : public Base {
  public:
-  STDMETHODIMP NormalToFaceEntrySix(LONG value) { return this->Forward(&Class::Internal::ApplyValueSix, value); }
+  STDMETHODIMP NormalToFaceEntrySix(LONG_PTR value) { return this->Forward(&Class::Internal::ApplyValueSix, value); }
   STDMETHODIMP NormalToFaceEntrySeven(DOUBLE value) { return this->Forward(&Class::Internal::ApplyValueSeven, value); }
-  STDMETHODIMP NormalToFaceEntryEight(LONG value) { return this->Forward(&Class::Internal::ApplyValueEight, value); }
-  STDMETHODIMP NormalToFaceEntryNine(LONG value) { return this->Forward(&Class::Internal::ApplyValueNine, value); }
-  STDMETHODIMP NormalToFaceEntryTen(LONG value) { return this->Forward(&Class::Internal::ApplyValueTen, value); }
-  STDMETHODIMP NormalToFaceEntryEleven(LONG value) { return this->Forward(&Class::Internal::ApplyValueEleven, value); }
+  STDMETHODIMP NormalToFaceEntryEight(LONG_PTR value) {
+    return this->Forward(&Class::Internal::ApplyValueEight, value);
+  }
+  STDMETHODIMP NormalToFaceEntryNine(LONG_PTR value) { return this->Forward(&Class::Internal::ApplyValueNine, value); }
+  STDMETHODIMP NormalToFaceEntryTen(LONG_PTR value) { return this->Forward(&Class::Internal::ApplyValueTen, value); }
+  STDMETHODIMP NormalToFaceEntryEleven(LONG_PTR value) {
+    return this->Forward(&Class::Internal::ApplyValueEleven, value);
+  }
 };
 
 // The objects of the adder as the host's references, one per object: the
@@ -62,7 +66,8 @@ class NormalToFaceReferences {
 template <class Class, class Base>
 class NormalToFaceAdder : public Base {
  public:
-  STDMETHODIMP Add(LONG count, VARIANT objects, LONG value1, DOUBLE value2, LONG value3, IDispatch** ppFeature) {
+  STDMETHODIMP Add(LONG count, VARIANT objects, LONG_PTR value1, DOUBLE value2, LONG_PTR value3,
+                   IDispatch** ppFeature) {
     if (!ppFeature) return E_INVALIDARG;
     NormalToFaceReferences references;
     RETURN_IF_FAILED(references.Check(count, objects));

@@ -6,7 +6,6 @@
 #include "framework/CollectionMembers.h"
 #include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
-#include "host/fwautomation.h"
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
 #include "internal/proxies.h"
@@ -80,16 +79,8 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
     OwnedInterfaces<IUnknown> toolInternals(static_cast<std::size_t>(tools));
     if (tools > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(*ppTools, tools, toolObjects.data()));
     for (std::size_t i = 0; i < toolObjects.size(); ++i) {
-      IDispatch* tool = toolObjects[i];
-      IUnknown*& internal = toolInternals[i];
-      if (!tool) return E_INVALIDARG;
-      if (SUCCEEDED(host::GetInternalObjectFromDispatch(tool, &internal)) && internal) continue;
-      if (internal) {
-        internal->Release();
-        internal = nullptr;
-      }
-      const HRESULT asked = tool->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&internal));
-      RETURN_IF_FAILED_AT(ZQ_SITE(134), Delivered(asked, internal));
+      if (!toolObjects[i]) return E_INVALIDARG;
+      RETURN_IF_FAILED_AT(ZQ_SITE(134), HostObjectOrSelfOf(toolObjects[i], &toolInternals[i]));
     }
 
     ComPtr<IUnknown> created;

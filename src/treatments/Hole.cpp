@@ -30,8 +30,8 @@ class CDHole
   STDMETHODIMP get_SideFaces(IDispatch** ppFaces) override {
     return GetDispatch(&E::GetSideFaces, ppFaces, ZQ_DIRECT(kUnstatedLine));
   }
-  STDMETHODIMP HoleExtentEntrySix(LONG value) override { return Forward(&E::ApplyValueSix, value); }
-  STDMETHODIMP HoleExtentEntrySeven(LONG value) override { return Forward(&E::ApplyValueSeven, value); }
+  STDMETHODIMP HoleExtentEntrySix(LONG_PTR value) override { return Forward(&E::ApplyValueSix, value); }
+  STDMETHODIMP HoleExtentEntrySeven(LONG_PTR value) override { return Forward(&E::ApplyValueSeven, value); }
   STDMETHODIMP get_FirstExtentObject(IDispatch** ppObject) override {
     return GetDispatch(&E::GetFirstObject, ppObject, ZQ_DIRECT(0));
   }

@@ -36,7 +36,7 @@ class CDHoleDataCollection : public AutomationObject<CDHoleDataCollection, IHole
                                                  .itemLine = kUnstatedLine,
                                                  .parent = ParentLookup::ParentTest};
 
-  STDMETHODIMP Add(LONG value1, DOUBLE value2, VARIANT value3, VARIANT value4, VARIANT value5, VARIANT value6,
+  STDMETHODIMP Add(LONG_PTR value1, DOUBLE value2, VARIANT value3, VARIANT value4, VARIANT value5, VARIANT value6,
                    VARIANT value7, VARIANT value8, VARIANT value9, VARIANT value10, VARIANT value11,
                    VARIANT value12, VARIANT value13, VARIANT value14, VARIANT value15, VARIANT value16,
                    VARIANT value17, VARIANT value18, VARIANT value19, VARIANT value20,
@@ -59,7 +59,7 @@ class CDHoleDataCollection : public AutomationObject<CDHoleDataCollection, IHole
   // empty VARIANT); the client's VARIANTs are left as they are. The first
   // conversion that fails ends the call, unreported, before the host's Add.
   // A VARIANT left out (VT_EMPTY, VT_ERROR) reaches the host as it came.
-  HRESULT AddSet(LONG value1, DOUBLE value2, const HoleDataValues& given, IDispatch** ppHoleData,
+  HRESULT AddSet(LONG_PTR value1, DOUBLE value2, const HoleDataValues& given, IDispatch** ppHoleData,
                  const ReportSite& site) {
     if (!ppHoleData) return E_INVALIDARG;
     ComPtr<IHoleDataCollectionInternal> sets;

@@ -35,7 +35,7 @@ class CDHoles : public AutomationObject<CDHoles, IHolesAuto, CollectionMembers> 
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 
-  STDMETHODIMP AddFinite(IDispatch* object1, LONG value, DOUBLE depth, IDispatch* object2,
+  STDMETHODIMP AddFinite(IDispatch* object1, LONG_PTR value, DOUBLE depth, IDispatch* object2,
                          IDispatch** ppHole) override {
     return AddHole(&I::AddFinite, ppHole, ZQ_SITE(kUnstatedLine), Identity(object1), value, depth, Identity(object2));
   }
@@ -44,10 +44,10 @@ class CDHoles : public AutomationObject<CDHoles, IHolesAuto, CollectionMembers> 
     return AddHole(&I::AddFromTo, ppHole, ZQ_SITE(kUnstatedLine), Identity(object1), Identity(object2),
                    Identity(object3), Identity(object4));
   }
-  STDMETHODIMP AddThroughNext(IDispatch* object1, LONG value, IDispatch* object2, IDispatch** ppHole) override {
+  STDMETHODIMP AddThroughNext(IDispatch* object1, LONG_PTR value, IDispatch* object2, IDispatch** ppHole) override {
     return AddHole(&I::AddThroughNext, ppHole, ZQ_SITE(kUnstatedLine), Identity(object1), value, Identity(object2));
   }
-  STDMETHODIMP AddThroughAll(IDispatch* object1, LONG value, IDispatch* object2, IDispatch** ppHole) override {
+  STDMETHODIMP AddThroughAll(IDispatch* object1, LONG_PTR value, IDispatch* object2, IDispatch** ppHole) override {
     return AddHole(&I::AddThroughAll, ppHole, ZQ_SITE(kUnstatedLine), Identity(object1), value, Identity(object2));
   }
 

@@ -20,8 +20,8 @@ class CDLip : public AutomationObject<CDLip, ILipAuto, FeatureMembers> {
     return GetDispatch(&ILipInternal::GetSecondObject, ppObject, ZQ_DIRECT(0));
   }
   STDMETHODIMP LipEntryNine(DOUBLE value) override { return Forward(&ILipInternal::ApplyLipValueNine, value); }
-  STDMETHODIMP LipEntryEight(LONG value) override { return Forward(&ILipInternal::ApplyLipValueEight, value); }
+  STDMETHODIMP LipEntryEight(LONG_PTR value) override { return Forward(&ILipInternal::ApplyLipValueEight, value); }
   STDMETHODIMP LipEntryEleven(DOUBLE value) override { return Forward(&ILipInternal::ApplyLipValueEleven, value); }
-  STDMETHODIMP LipEntryTen(LONG value) override { return Forward(&ILipInternal::ApplyLipValueTen, value); }
+  STDMETHODIMP LipEntryTen(LONG_PTR value) override { return Forward(&ILipInternal::ApplyLipValueTen, value); }
 };
 ZQ_OBJECT_MAP_ENTRY(CDLip)

@@ -289,7 +289,7 @@ inline std::vector<rig::SlotRow> DocumentRows() {
   return {{"DocumentSlot3", {Slot<D>(3, {})}},
           {"get_Application", {Slot<D>(4, {kClientArgs})}},
           {"DocumentSlot5", {Slot<D>(5, {kClientArgs})}},
-          {"DocumentSlot6", {Slot<D>(6, {ClientArg(1), "1"})}},
+          {"DocumentSlot6", {Slot<D>(6, {"out", "1"})}},  // the client's value as the name's address
           {"DocumentSlot7", {Slot<D>(7, {kClientArgs})}},
           {"get_Parent", {Slot<D>(8, {kClientArgs})}},
           {"DocumentSlot9", {Slot<D>(9, {ClientArg(1), "1"})}},

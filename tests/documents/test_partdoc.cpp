@@ -25,15 +25,7 @@ namespace {
 
 using docfake::Document;
 using docfake::Reported;
-
-// A VT_I8 argument.
-VARIANT VarI8(LONGLONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I8;
-  v.llVal = value;
-  return v;
-}
+using rig::VarI8;
 
 class PartDocumentTest : public rig::ServerTest {
  protected:
@@ -70,8 +62,6 @@ TEST_F(PartDocumentTest, PassThroughValuesReachTheHostWhole) {
   const Case cases[] = {
       {u"DocumentSlot7", [&] { return faces.early->DocumentSlot7(kWide); }, {VarI8(kWide)},
        "IDocumentInternal slot 7 Operation7(4886718345)"},
-      {u"DocumentSlot6", [&] { return faces.early->DocumentSlot6(kNegative); }, {VarI8(kNegative)},
-       "IDocumentInternal slot 6 Operation6(-4294967298, 1)"},
       {u"DocumentSlot35", [&] { return faces.early->DocumentSlot35(kWide, kNegative, 7); },
        {VarI8(kWide), VarI8(kNegative), VarI8(7)}, "IDocumentInternal slot 35 Operation35(4886718345, -4294967298, 7)"},
       {u"PartDocumentSlot70", [&] { return faces.early->PartDocumentSlot70(kWide); }, {VarI8(kWide)},
@@ -91,6 +81,33 @@ TEST_F(PartDocumentTest, PassThroughValuesReachTheHostWhole) {
     EXPECT_EQ(c.call, doc->Calls()[0].Text());
   }
   EXPECT_TRUE(host::ErrorJournal().empty());
+}
+
+// Slot 6 is the host's name reader: the client's value reaches it whole as
+// the address the name is written to, with 1, early- and late-bound.
+TEST_F(PartDocumentTest, NameReaderWritesThroughTheClientsAddress) {
+  auto* doc = NewDocument();
+  docfake::Faces faces = docfake::FacesOf(doc);
+  doc->Answer(IID_IDocumentInternal, 6).GiveText(u"Part1.par");
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    BSTR name = nullptr;
+    const auto address = reinterpret_cast<LONG_PTR>(&name);
+    ASSERT_NE(address, static_cast<LONG_PTR>(static_cast<LONG>(address)));  // beyond 32 bits
+    doc->ClearCalls();
+    if (late) {
+      DISPID id = 0;
+      ASSERT_EQ(S_OK, rig::DispIdOf(faces.late.Get(), u"DocumentSlot6", &id));
+      EXPECT_EQ(S_OK, rig::InvokeId(faces.late.Get(), id, DISPATCH_METHOD, {VarI8(address)}).hr);
+    } else {
+      EXPECT_EQ(S_OK, faces.early->DocumentSlot6(address));
+    }
+    ASSERT_EQ(1u, doc->Calls().size());
+    EXPECT_EQ("IDocumentInternal slot 6 GetName(out, 1)", doc->Calls()[0].Text());
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ(std::u16string(u"Part1.par"), std::u16string(name, SysStringLen(name)));
+    SysFreeString(name);
+  }
 }
 
 // In the type library those values are VT_I8 in every document; counts,

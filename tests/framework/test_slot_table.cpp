@@ -396,8 +396,9 @@ TEST_F(SlotTableHarness, EveryKindOfParameter) {
   probe->Answer(IID_IProbeInternal, 15).GiveObject(object);
   probe->Answer(IID_IProbeInternal, 22).GiveText(u"name");
   using P = IProbeInternal;
+  const std::string wide = std::to_string(rig::kWideValue + 103);  // the pointer-sized argument, its upper half set
   std::vector<rig::SlotRow> rows = {
-      {"Integers", {Slot<P>(3, {"101", "102", "103", "104", "105", "106", "out"})}},
+      {"Integers", {Slot<P>(3, {"101", "102", wide.c_str(), "104", "105", "106", "out"})}},
       {"Scalars", {Slot<P>(4, {"1.5", "0", "\"arg3\"", "4.5", "5.5", "1060000", "out"})}},
       {"Variants", {Slot<P>(5, {"VT_I4:301", "out", "out"})}},
       {"Objects", {Slot<P>(6, {"ptr", "ptr", "out", "out"})}},
@@ -435,6 +436,34 @@ TEST_F(SlotTableHarness, AReferenceKeptFails) {
                           "  late-bound: the reference count of fake 'object' went from 2 to 3\n");
   object->Release();
   object->Release();
+}
+
+// A probe that narrows its pointer-sized argument to 32 bits on the way to
+// the host.
+class NarrowingProbe final : public ProbeObject {
+ public:
+  using ProbeObject::ProbeObject;
+  STDMETHODIMP Integers(SHORT s, LONG l, LONG_PTR p, USHORT us, ULONG ul, BYTE b, DOUBLE* sum) override {
+    return ProbeObject::Integers(s, l, static_cast<LONG>(p), us, ul, b, sum);
+  }
+};
+
+// The harness hands a pointer-sized argument a value with its upper half set:
+// a member that narrows it fails its row, each way.
+TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
+  ComPtr<ITypeInfo> info = ProbeTypeInfo();
+  ASSERT_TRUE(info);
+  auto* probe = Make<NarrowingProbe>(info.Get());
+  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Integers", {Slot<IProbeInternal>(3, {kClientArgs})}}});
+  table.typeLibrary = "ZQTEST.tlb";
+  table.checkBoundary = false;
+  for (int slot = 4; slot <= 36; ++slot) table.coveredElsewhere.push_back(ProbeMemberName(slot));
+  const std::string wide = std::to_string(rig::kWideValue + 103);
+  const std::string narrowed = std::to_string(static_cast<LONG>(rig::kWideValue + 103));
+  const std::string expected = "    IProbeInternal slot 3 (101, 102, " + wide + ", 104, 105, 106, out)\n" +
+                               "  but the host saw\n" + "    IProbeInternal slot 3 Integers(101, 102, " + narrowed +
+                               ", 104, 105, 106, out)\n";
+  EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table), expected);
 }
 
 // A probe whose Nothing is written as a member of the library: it opens the

@@ -324,29 +324,30 @@ TEST_F(NormalCutAdds, EveryAdderPassesOneAfterTheProfiles) {
       Make<rig::FakeHostObject<Mock<INormalCutoutInternal>>>("key point", DIID_NormalCutout, factory_.Get());
   auto* to = Make<rig::FakeDispatch>("to plane");
   ComPtr<IDispatch> from = NormalFaceOf(fromHost), point = NormalFaceOf(pointHost);
-  EXPECT_CALL(Host(), AddFinite(3, _, 1, 7, 2.5, 8, _))
-      .WillOnce([&](LONG, IUnknown** given, LONG, LONG, DOUBLE, LONG, IUnknown** out) {
+  constexpr LONG_PTR w = rig::kWideValue;  // the last value of each adder is pointer-sized
+  EXPECT_CALL(Host(), AddFinite(3, _, 1, 7, 2.5, w + 8, _))
+      .WillOnce([&](LONG, IUnknown** given, LONG, LONG, DOUBLE, LONG_PTR, IUnknown** out) {
         ExpectProfiles(given);
         created->AddRef();
         *out = created->Identity();
         return S_OK;
       });
-  EXPECT_CALL(Host(), AddFromTo(3, _, 1, static_cast<IUnknown*>(from.Get()), to->AsUnknown(), 9, _))
+  EXPECT_CALL(Host(), AddFromTo(3, _, 1, static_cast<IUnknown*>(from.Get()), to->AsUnknown(), w + 9, _))
       .WillOnce(rig::GiveObject(created));
-  EXPECT_CALL(Host(), AddThroughNext(3, _, 1, 4, 5, _)).WillOnce(rig::GiveObject(created));
+  EXPECT_CALL(Host(), AddThroughNext(3, _, 1, 4, w + 5, _)).WillOnce(rig::GiveObject(created));
   EXPECT_CALL(Host(), AddThroughAll(3, _, 1, 6, 7, _)).Times(2).WillRepeatedly(rig::GiveObject(created));
-  EXPECT_CALL(Host(), AddFiniteByKeyPoint(3, _, 1, 2, pointHost->Identity(), 3, 4, _))
+  EXPECT_CALL(Host(), AddFiniteByKeyPoint(3, _, 1, 2, pointHost->Identity(), 3, w + 4, _))
       .WillOnce(rig::GiveObject(created));
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, early_->AddFiniteMulti(3, &holder, 7, 2.5, 8, &out));
+  ASSERT_EQ(S_OK, early_->AddFiniteMulti(3, &holder, 7, 2.5, w + 8, &out));
   out->Release();
-  ASSERT_EQ(S_OK, early_->AddFromToMulti(3, &holder, from.Get(), to, 9, &out));
+  ASSERT_EQ(S_OK, early_->AddFromToMulti(3, &holder, from.Get(), to, w + 9, &out));
   out->Release();
-  ASSERT_EQ(S_OK, early_->AddThroughNextMulti(3, &holder, 4, 5, &out));
+  ASSERT_EQ(S_OK, early_->AddThroughNextMulti(3, &holder, 4, w + 5, &out));
   out->Release();
   ASSERT_EQ(S_OK, early_->AddThroughAllMulti(3, &holder, 6, 7, &out));
   out->Release();
-  ASSERT_EQ(S_OK, early_->AddFiniteByKeyPointMulti(3, &holder, 2, point.Get(), 3, 4, &out));
+  ASSERT_EQ(S_OK, early_->AddFiniteByKeyPointMulti(3, &holder, 2, point.Get(), 3, w + 4, &out));
   out->Release();
   VARIANT byRef;
   byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
@@ -498,36 +499,38 @@ class NtfAdds : public rig::FaceTest<NtfListHost<T>, typename T::Collections> {
 TYPED_TEST_SUITE(NtfAdds, NtfTwins);
 
 // An array of two objects reaches the host in one call as (2, the references
-// in array order, the three values in reverse order), early and late, plain
-// and by reference; one VT_DISPATCH object, plain or by reference, as a
-// one-element array.
+// in array order, the three values in reverse order, the two outer ones at
+// the pointer's width), early and late, plain and by reference; one
+// VT_DISPATCH object, plain or by reference, as a one-element array.
 TYPED_TEST(NtfAdds, ObjectsReachTheHostAsReferences) {
-  auto expectPair = [&](LONG, IUnknown** given, LONG, DOUBLE, LONG, IUnknown** out) {
+  constexpr LONG_PTR w = rig::kWideValue;
+  auto expectPair = [&](LONG, IUnknown** given, LONG_PTR, DOUBLE, LONG_PTR, IUnknown** out) {
     EXPECT_EQ(this->firstReference->AsUnknown(), given[0]);
     EXPECT_EQ(this->secondReference->AsUnknown(), given[1]);
     this->created->AddRef();
     *out = this->created->Identity();
     return S_OK;
   };
-  EXPECT_CALL(this->Host(), Add(2, _, 5, 4.5, 3, _)).Times(3).WillRepeatedly(expectPair);
+  EXPECT_CALL(this->Host(), Add(2, _, w + 5, 4.5, w + 3, _)).Times(3).WillRepeatedly(expectPair);
   EXPECT_CALL(this->Host(), Add(1, _, 5, 4.5, 3, _))
       .Times(2)
-      .WillRepeatedly([&](LONG, IUnknown** given, LONG, DOUBLE, LONG, IUnknown** out) {
+      .WillRepeatedly([&](LONG, IUnknown** given, LONG_PTR, DOUBLE, LONG_PTR, IUnknown** out) {
         EXPECT_EQ(this->secondReference->AsUnknown(), given[0]);
         this->created->AddRef();
         *out = this->created->Identity();
         return S_OK;
       });
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, this->early_->Add(2, this->Objects(VT_ARRAY | VT_DISPATCH, this->holder), 3, 4.5, 5, &out));
+  ASSERT_EQ(S_OK,
+            this->early_->Add(2, this->Objects(VT_ARRAY | VT_DISPATCH, this->holder), w + 3, 4.5, w + 5, &out));
   ComPtr<IDispatch> face;
   this->created->QueryInterface(IID_IDispatch, face.put_void());
   EXPECT_EQ(face.Get(), out);
   face = nullptr;
   out->Release();
   rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                   {rig::VarI4(2), this->Objects(VT_ARRAY | VT_DISPATCH, this->holder), rig::VarI4(3),
-                                    rig::VarR8(4.5), rig::VarI4(5)});
+                                   {rig::VarI4(2), this->Objects(VT_ARRAY | VT_DISPATCH, this->holder),
+                                    rig::VarI8(w + 3), rig::VarR8(4.5), rig::VarI8(w + 5)});
   ASSERT_EQ(S_OK, late.hr);
   EXPECT_EQ(VT_DISPATCH, late.result.vt);
   late.result.Clear();
@@ -535,7 +538,7 @@ TYPED_TEST(NtfAdds, ObjectsReachTheHostAsReferences) {
   VariantInit(&byRef);
   byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   byRef.pparray = &this->holder;
-  ASSERT_EQ(S_OK, this->early_->Add(2, byRef, 3, 4.5, 5, &out));
+  ASSERT_EQ(S_OK, this->early_->Add(2, byRef, w + 3, 4.5, w + 5, &out));
   out->Release();
   // One object.
   ASSERT_EQ(S_OK, this->early_->Add(1, rig::VarObject(this->second), 3, 4.5, 5, &out));

@@ -361,18 +361,19 @@ TEST_F(WrapSketchLists, SetterFailuresAndTheirLines) {
   ExpectReport(E_NOINTERFACE, 332, "SetTools");
 }
 
-// The construction members reach the construction interface; a null output
-// is refused first.
+// The construction members reach the construction interface with the
+// option at the pointer's width; a null output is refused first.
 TEST_F(WrapSketchMembers, ConstructionOption) {
   Mock<IConstructionFeatureInternal>& construction = *sketch;
   auto& early = early_;
+  constexpr LONG_PTR kWide = rig::kWideValue + 7;
   EXPECT_CALL(construction, GetConstructionOption(_))
-      .WillOnce(testing::DoAll(testing::SetArgPointee<0>(7), Return(S_OK)));
-  EXPECT_CALL(construction, SetConstructionOption(9)).WillOnce(Return(E_ABORT));
-  LONG option = 0;
+      .WillOnce(testing::DoAll(testing::SetArgPointee<0>(kWide), Return(S_OK)));
+  EXPECT_CALL(construction, SetConstructionOption(kWide + 2)).WillOnce(Return(E_ABORT));
+  LONG_PTR option = 0;
   ASSERT_EQ(S_OK, early->get_ConstructionOption(&option));
-  EXPECT_EQ(7, option);
-  EXPECT_EQ(E_ABORT, early->put_ConstructionOption(9));
+  EXPECT_EQ(kWide, option);
+  EXPECT_EQ(E_ABORT, early->put_ConstructionOption(kWide + 2));
   EXPECT_EQ(E_INVALIDARG, early->get_ConstructionOption(nullptr));
 }
 

@@ -388,37 +388,39 @@ TYPED_TEST_P(CommonFeatureMembers, EdgesFacesAndFacesByRay) {
   }
 }
 
-// The members that hand their values to one slot return the host's result
-// unchanged and report nothing.
+// The members that hand their values to one slot pass them at the pointer's
+// width and return the host's result unchanged, reporting nothing.
 TYPED_TEST_P(CommonFeatureMembers, ValueMembersReturnTheHostsResult) {
   using testing::Return;
   auto& feature = this->FeatureMock();
   const HRESULT failure = HRESULT_of(0x807B0003u);
+  constexpr LONG_PTR w = kWideValue;
   // The members the class has, each with the host call it makes.
   std::vector<std::pair<const char*, std::function<HRESULT()>>> calls;
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryThree(0))) {
-    EXPECT_CALL(feature, ApplyFirstValue(7)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
-    calls.emplace_back("FeatureEntryThree", [this] { return this->early_->FeatureEntryThree(7); });
+    EXPECT_CALL(feature, ApplyFirstValue(w + 7)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
+    calls.emplace_back("FeatureEntryThree", [this] { return this->early_->FeatureEntryThree(w + 7); });
   }
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryFour(0))) {
     EXPECT_CALL(feature, ApplySecondValue(-7)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
     calls.emplace_back("FeatureEntryFour", [this] { return this->early_->FeatureEntryFour(-7); });
   }
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryEleven(0, 0, 0, 0, 0, 0))) {
-    EXPECT_CALL(feature, ApplySixValues(1, 2, 3, 4, 5, 6)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
-    calls.emplace_back("FeatureEntryEleven", [this] { return this->early_->FeatureEntryEleven(1, 2, 3, 4, 5, 6); });
+    EXPECT_CALL(feature, ApplySixValues(w + 1, 2, 3, 4, 5, w + 6)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
+    calls.emplace_back("FeatureEntryEleven",
+                       [this] { return this->early_->FeatureEntryEleven(w + 1, 2, 3, 4, 5, w + 6); });
   }
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryThirteen(0))) {
-    EXPECT_CALL(feature, ApplyOneValue(13)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
-    calls.emplace_back("FeatureEntryThirteen", [this] { return this->early_->FeatureEntryThirteen(13); });
+    EXPECT_CALL(feature, ApplyOneValue(w + 13)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
+    calls.emplace_back("FeatureEntryThirteen", [this] { return this->early_->FeatureEntryThirteen(w + 13); });
   }
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryFourteen())) {
     EXPECT_CALL(feature, RunFirstAction()).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
     calls.emplace_back("FeatureEntryFourteen", [this] { return this->early_->FeatureEntryFourteen(); });
   }
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryTwentyOne(0, 0))) {
-    EXPECT_CALL(feature, ApplyTwoValues(20, 21)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
-    calls.emplace_back("FeatureEntryTwentyOne", [this] { return this->early_->FeatureEntryTwentyOne(20, 21); });
+    EXPECT_CALL(feature, ApplyTwoValues(20, w + 21)).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
+    calls.emplace_back("FeatureEntryTwentyOne", [this] { return this->early_->FeatureEntryTwentyOne(20, w + 21); });
   }
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryTwentyFour())) {
     EXPECT_CALL(feature, RunSecondAction()).WillOnce(Return(S_FALSE)).WillOnce(Return(failure));
@@ -466,8 +468,9 @@ TYPED_TEST_P(CommonFeatureMembers, BooleanGetter) {
   }
 }
 
-// The one-output getter: the host's value; where the class reads it through
-// a local, a failing host leaves the output as it was.
+// The one-output getter: the host's value at the pointer's width (VT_I8
+// late-bound); where the class reads it through a local, a failing host leaves
+// the output as it was.
 TYPED_TEST_P(CommonFeatureMembers, OneOutputGetter) {
   using testing::_;
   using testing::DoAll;
@@ -477,15 +480,17 @@ TYPED_TEST_P(CommonFeatureMembers, OneOutputGetter) {
     GTEST_SKIP() << "no one-output getter";
   } else {
     auto& feature = this->FeatureMock();
+    constexpr LONG_PTR w = kWideValue;
     EXPECT_CALL(feature, GetOneValue(_))
-        .WillOnce(DoAll(SetArgPointee<0>(20), Return(S_OK)))
-        .WillOnce(DoAll(SetArgPointee<0>(21), Return(S_OK)))
+        .WillOnce(DoAll(SetArgPointee<0>(w + 20), Return(S_OK)))
+        .WillOnce(DoAll(SetArgPointee<0>(w + 21), Return(S_OK)))
         .WillOnce(DoAll(SetArgPointee<0>(99), Return(E_ABORT)));
-    LONG value = 0;
+    LONG_PTR value = 0;
     EXPECT_EQ(S_OK, this->early_->get_FeatureEntryTwenty(&value));
-    EXPECT_EQ(20, value);
+    EXPECT_EQ(w + 20, value);
     LateCall late = Invoke(this->dispatch_.Get(), u"FeatureEntryTwenty", DISPATCH_PROPERTYGET);
-    EXPECT_EQ(21, late.result.lVal);
+    EXPECT_EQ(VT_I8, late.result.vt);
+    EXPECT_EQ(w + 21, late.result.llVal);
     value = 5;
     EXPECT_EQ(E_ABORT, this->early_->get_FeatureEntryTwenty(&value));
     EXPECT_EQ(TestFixture::kRow.variants.valueOnSuccess ? 5 : 99, value);
@@ -814,7 +819,8 @@ TYPED_TEST_P(CommonFeatureMembers, RefusedFeatureInterface) {
   IDispatch* out = nullptr;
   BSTR name = nullptr;
   VARIANT_BOOL flag = 0;
-  LONG value = 0;
+  LONG count = 0;
+  LONG_PTR value = 0;
   SAFEARRAY* array = nullptr;
   auto* target = this->template Make<FakeDispatch>("target");
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryThree(0))) {
@@ -840,7 +846,7 @@ TYPED_TEST_P(CommonFeatureMembers, RefusedFeatureInterface) {
     EXPECT_EQ(E_NOINTERFACE, this->early_->Reorder(target, 1));
   }
   if constexpr (ZQ_FEATURE_HAS(GetFeatureEntryTwentyFive(nullptr, nullptr))) {
-    EXPECT_EQ(E_NOINTERFACE, this->early_->GetFeatureEntryTwentyFive(&value, &array));
+    EXPECT_EQ(E_NOINTERFACE, this->early_->GetFeatureEntryTwentyFive(&count, &array));
   }
   if constexpr (ZQ_FEATURE_HAS(get_Name(nullptr))) {
     if (!TestFixture::kRow.variants.partServicesName) {
@@ -878,10 +884,12 @@ TYPED_TEST_P(CommonFeatureMembers, FrameAndExceptionBoundary) {
   };
   std::function<HRESULT()> call;
   if constexpr (ZQ_FEATURE_HAS(FeatureEntryThirteen(0))) {
-    EXPECT_CALL(feature, ApplyOneValue(1)).Times(3).WillRepeatedly([&](LONG) { return hostSide(); });
+    EXPECT_CALL(feature, ApplyOneValue(1)).Times(3).WillRepeatedly([&](LONG_PTR) { return hostSide(); });
     call = [this] { return this->early_->FeatureEntryThirteen(1); };
   } else if constexpr (ZQ_FEATURE_HAS(FeatureEntryTwentyOne(0, 0))) {
-    EXPECT_CALL(feature, ApplyTwoValues(1, 2)).Times(3).WillRepeatedly([&](LONG, LONG) { return hostSide(); });
+    EXPECT_CALL(feature, ApplyTwoValues(1, 2)).Times(3).WillRepeatedly([&](LONG_PTR, LONG_PTR) {
+      return hostSide();
+    });
     call = [this] { return this->early_->FeatureEntryTwentyOne(1, 2); };
   } else {
     EXPECT_CALL(feature, GetRelatedObjects(_, _)).Times(3).WillRepeatedly([&](LONG*, SAFEARRAY**) {

@@ -39,13 +39,15 @@ class RefusingObject final : public FakeObject, public IUnknown {
   HRESULT answer_;
 };
 
-// An automation object that refuses every interface, IUnknown included.
+// An automation object that refuses every interface, IUnknown included (or,
+// with an answer of success, answers every query without an interface).
 class RefusingDispatch final : public FakeObject, public IDispatch {
  public:
-  explicit RefusingDispatch(const char* name = "refusing dispatch") : FakeObject(name) {}
+  explicit RefusingDispatch(const char* name = "refusing dispatch", HRESULT answer = E_NOINTERFACE)
+      : FakeObject(name), answer_(answer) {}
   STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
     if (ppv) *ppv = nullptr;
-    return E_NOINTERFACE;
+    return answer_;
   }
   STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
   STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
@@ -59,6 +61,9 @@ class RefusingDispatch final : public FakeObject, public IDispatch {
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return E_NOTIMPL;
   }
+
+ private:
+  HRESULT answer_;
 };
 
 // Hands out `object`, AddRef'ed, through the interface output that is

@@ -181,6 +181,13 @@ VARIANT Make(HRESULT (*init)(T, VARIANT*), T value) {
 }  // namespace
 
 VARIANT VarI4(LONG value) { return Make(&InitVariantFromInt32, value); }
+VARIANT VarI8(LONGLONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I8;
+  v.llVal = value;
+  return v;
+}
 VARIANT VarI2(SHORT value) { return Make(&InitVariantFromInt16, value); }
 VARIANT VarR8(double value) { return Make(&InitVariantFromDouble, value); }
 VARIANT VarBool(bool value) { return Make<BOOL>(&InitVariantFromBoolean, value); }

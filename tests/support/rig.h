@@ -21,6 +21,10 @@ namespace rig {
 // class states no line: HRerrEx receives line 0.
 inline constexpr int kReportsWithoutLine = -1;
 
+// A pointer-sized value whose upper half is set: a LONG_PTR argument narrowed
+// to 32 bits anywhere on its way to the host loses it.
+inline constexpr LONG_PTR kWideValue = static_cast<LONG_PTR>(0x1234'5678'0000'0000);
+
 // The directory of the running test program (where the build puts the
 // libraries and the type library).
 std::string ProgramDirectory();
@@ -295,6 +299,7 @@ LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, const std::vector<
 
 // VARIANT builders for argument lists.
 VARIANT VarI4(LONG value);
+VARIANT VarI8(LONGLONG value);  // a pointer-sized value late-bound
 VARIANT VarI2(SHORT value);
 VARIANT VarR8(double value);
 VARIANT VarBool(bool value);

@@ -174,8 +174,9 @@ bool Fill(Variant& v, VARTYPE vt, int n, IDispatch* object) {
     case VT_INT: v.intVal = static_cast<INT>(number); break;
     case VT_UINT: v.uintVal = static_cast<UINT>(number); break;
     case VT_ERROR: v.scode = static_cast<SCODE>(number); break;
-    case VT_I8: v.llVal = number; break;
-    case VT_UI8: v.ullVal = static_cast<ULONGLONG>(number); break;
+    // Pointer-sized: the upper half set, so a slot narrowed on the way fails its row.
+    case VT_I8: v.llVal = kWideValue + number; break;
+    case VT_UI8: v.ullVal = static_cast<ULONGLONG>(kWideValue + number); break;
     case VT_CY: v.cyVal.int64 = number * 10000; break;
     case VT_R4: v.fltVal = static_cast<float>(n) + 0.5f; break;
     case VT_R8:

@@ -14,7 +14,8 @@
 // For every member of the vtable interface (read from PART.tlb: the FUNCDESCs'
 // slots and parameter types) the harness
 // - calls it early-bound through its vtable slot (DispCallFunc) with made-up
-//   arguments: the parameter at position n gets 100+n for an integer, n+0.5
+//   arguments: the parameter at position n gets 100+n for an integer,
+//   kWideValue+n (its upper half set) for a pointer-sized one (VT_I8), n+0.5
 //   for a real, -1 (odd n) or 0 (even n) for a VARIANT_BOOL, "arg<n>" for a
 //   BSTR, VT_I4 300+n for a VARIANT, a fake object for an interface, a
 //   one-element SAFEARRAY; an output points at scratch storage that is

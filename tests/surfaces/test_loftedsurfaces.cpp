@@ -221,6 +221,31 @@ TEST_F(LoftedSurfacesAdd, FurtherObjectsAndFlag) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A late-bound client may leave out the optional pair and the flag after it:
+// the member is reached (no DISP_E_PARAMNOTOPTIONAL), the host gets no further
+// objects and the flag 0.
+TEST_F(LoftedSurfacesAdd, ALateBoundClientMayLeaveOutTheOptionalPair) {
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                   {rig::VarI4(1), rig::VarObject(first), rig::VarI4(1), rig::VarI4(2), rig::VarI4(3),
+                                    rig::VarI4(4), rig::VarI4(5), rig::VarR8(6.0), rig::VarI4(7), rig::VarR8(8.0)});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_EQ(0, received.furtherCount);
+  EXPECT_TRUE(received.further.empty());
+  EXPECT_EQ(0, received.flag);
+  late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                     {rig::VarI4(1), rig::VarObject(first), rig::VarI4(1), rig::VarI4(2), rig::VarI4(3), rig::VarI4(4),
+                      rig::VarI4(5), rig::VarR8(6.0), rig::VarI4(7), rig::VarR8(8.0), rig::VarI4(1),
+                      ArrayArg(furtherArray)});
+  ASSERT_EQ(S_OK, late.hr);
+  late.result.Clear();
+  EXPECT_EQ(1, received.furtherCount);
+  EXPECT_EQ(std::vector<IUnknown*>{extra->AsUnknown()}, received.further);
+  EXPECT_EQ(0, received.flag);
+  EXPECT_TRUE(Reports().empty());
+}
+
 // A number of further objects the array does not hold, further objects that
 // are no array, a count of sections beyond their array, a null section and a
 // null output: E_INVALIDARG before the host's add. A number that cannot be

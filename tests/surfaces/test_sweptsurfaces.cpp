@@ -238,29 +238,32 @@ class SweptSurfacesAdd : public rig::FaceTest<SweptSurfacesHost, ISweptSurfacesA
   SAFEARRAY *paths = nullptr, *sections = nullptr;
 };
 
+// The companion values keep the pointer's width (their upper halves set
+// here), early- and late-bound.
 TEST_F(SweptSurfacesAdd, PassesTheCompanionValuesByAddressAndTheFlag) {
+  constexpr LONG_PTR w = rig::kWideValue;
   std::vector<LONG> flags;
   EXPECT_CALL(*surfaces, Add(1, _, _, 2, _, _, 7, 8, 9, 10, _, _, 200, 197))
       .Times(4)
-      .WillRepeatedly([&](LONG, IUnknown** p, LONG* pathValue, LONG, IUnknown** s, LONG* sectionValue, LONG, LONG,
-                          LONG, LONG, IUnknown** out, LONG flag, LONG, LONG) {
+      .WillRepeatedly([&](LONG, IUnknown** p, LONG_PTR* pathValue, LONG, IUnknown** s, LONG_PTR* sectionValue, LONG,
+                          LONG, LONG, LONG, IUnknown** out, LONG flag, LONG, LONG) {
         EXPECT_EQ(path->AsUnknown(), p[0]);
         EXPECT_EQ(section1->AsUnknown(), s[0]);
         EXPECT_EQ(section2->AsUnknown(), s[1]);
-        EXPECT_EQ(33, *pathValue);
-        EXPECT_EQ(66, *sectionValue);
+        EXPECT_EQ(w + 33, *pathValue);
+        EXPECT_EQ(w + 66, *sectionValue);
         flags.push_back(flag);
         (*out = created->AsUnknown())->AddRef();
         return S_OK;
       });
   for (VARIANT_BOOL flag : {VARIANT_TRUE, VARIANT_BOOL{1}, VARIANT_FALSE}) {
     ComPtr<IDispatch> surface;
-    EXPECT_EQ(S_OK, early_->Add(1, &paths, 33, 2, &sections, 66, 7, 8, 9, 10, flag, surface.put()));
+    EXPECT_EQ(S_OK, early_->Add(1, &paths, w + 33, 2, &sections, w + 66, 7, 8, 9, 10, flag, surface.put()));
     EXPECT_EQ(static_cast<IDispatch*>(created), surface.Get());
   }
   rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                   {rig::VarI4(1), ByRef(&paths), rig::VarI4(33), rig::VarI4(2), ByRef(&sections),
-                                    rig::VarI4(66), rig::VarI4(7), rig::VarI4(8), rig::VarI4(9), rig::VarI4(10),
+                                   {rig::VarI4(1), ByRef(&paths), rig::VarI8(w + 33), rig::VarI4(2), ByRef(&sections),
+                                    rig::VarI8(w + 66), rig::VarI4(7), rig::VarI4(8), rig::VarI4(9), rig::VarI4(10),
                                     rig::VarBool(true)});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
@@ -296,8 +299,8 @@ TEST_F(SweptSurfacesAdd, HostFailureAndSurfaceWithoutFace) {
   auto* plain = Make<rig::FakeUnknown>("surface without a face");
   EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _, _, _, _, _, _, _, _))
       .WillOnce(testing::Return(E_ACCESSDENIED))
-      .WillOnce([plain](LONG, IUnknown**, LONG*, LONG, IUnknown**, LONG*, LONG, LONG, LONG, LONG, IUnknown** out,
-                        LONG, LONG, LONG) {
+      .WillOnce([plain](LONG, IUnknown**, LONG_PTR*, LONG, IUnknown**, LONG_PTR*, LONG, LONG, LONG, LONG,
+                        IUnknown** out, LONG, LONG, LONG) {
         (*out = plain->AsUnknown())->AddRef();
         return S_OK;
       });

@@ -61,7 +61,8 @@ TEST_F(DraftSlotTables, Draft) {
   rows.push_back({"DraftEntrySeven", {rig::Slot<D>(7, {rig::kClientArgs})}});
   rows.push_back({"DraftEntryEight", {rig::Slot<D>(8, {rig::kClientArgs})}});
   rows.push_back({"DraftEntryNine", {rig::Slot<D>(9, {rig::kClientArgs})}});
-  rows.push_back({"DraftEntryTen", {rig::Slot<D>(10, {"101", "102"})}});
+  // The value as given, then the 32-bit value its second argument points at (102).
+  rows.push_back({"DraftEntryTen", {rig::Slot<D>(10, {rig::ClientArg(1), "102"})}});
   rig::ExpectSlotTable(draft, {DIID_Draft, IID_IDraftAuto, rows, rig::FeatureRowsElsewhere()});
 }
 

@@ -441,12 +441,17 @@ class HoleDataAdd : public rig::FaceTest<HoleDataListHost, IHoleDataCollectionAu
   }
   // The VARIANTs of positions 3-20, all left out (VT_ERROR) unless set.
   static std::vector<VARIANT> Missing() { return std::vector<VARIANT>(18, rig::VarMissing()); }
+  // The first value reaches the host at the pointer's width.
+  static constexpr LONG_PTR kFirst = rig::kWideValue + 7;
+  static std::string AddedPrefix() {
+    return "IHoleDataCollectionInternal slot 8 Add(" + std::to_string(kFirst) + ", 0.25";
+  }
   HRESULT AddEarly(const std::vector<VARIANT>& v, IDispatch** out) {
-    return early_->Add(7, 0.25, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+    return early_->Add(kFirst, 0.25, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
                        v[13], v[14], v[15], v[16], v[17], out);
   }
   LateCall AddLate(const std::vector<VARIANT>& v) {
-    std::vector<VARIANT> args = {rig::VarI4(7), rig::VarR8(0.25)};
+    std::vector<VARIANT> args = {rig::VarI8(kFirst), rig::VarR8(0.25)};
     args.insert(args.end(), v.begin(), v.end());
     DISPID id = 0;
     EXPECT_EQ(S_OK, rig::DispIdOf(dispatch_.Get(), u"Add", &id));
@@ -479,7 +484,7 @@ TEST_F(HoleDataAdd, ValuesReachTheHostConvertedAndTheCallersAreUntouched) {
   VariantInit(&v[1]);
   v[5] = rig::VarR8(4.7);
   v[17] = rig::VarI4(7);
-  std::string expected = "IHoleDataCollectionInternal slot 8 Add(7, 0.25, VT_R8:2.5, VT_EMPTY";
+  std::string expected = AddedPrefix() + ", VT_R8:2.5, VT_EMPTY";
   for (int position = 5; position <= 19; ++position)
     expected += position == 8 ? std::string(", VT_I4:5") : ", " + kHoleDataMissing;
   expected += ", VT_BSTR:\"7\", out)";
@@ -511,7 +516,7 @@ TEST_F(HoleDataAdd, AllLeftOutStillCallsTheHost) {
   std::vector<VARIANT> v = Missing();
   for (VARIANT& value : v) VariantInit(&value);
   v[3] = rig::VarMissing();
-  std::string expected = "IHoleDataCollectionInternal slot 8 Add(7, 0.25";
+  std::string expected = AddedPrefix();
   for (int position = 3; position <= 20; ++position)
     expected += position == 6 ? ", " + kHoleDataMissing : std::string(", VT_EMPTY");
   expected += ", out)";

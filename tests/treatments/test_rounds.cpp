@@ -62,9 +62,10 @@ TEST_F(RoundSlotTables, Round) {
   rows.push_back({"RoundEntryFive", {rig::Slot<R>(5, {rig::kClientArgs})}});
   rows.push_back({"RoundEntrySix", {rig::Slot<R>(6, {rig::kClientArgs})}});
   rows.push_back({"RoundEntryNine", {rig::Slot<R>(9, {rig::kClientArgs})}});
-  rows.push_back({"RoundEntryTen", {rig::Slot<R>(10, {"101", "102"})}});
+  // The value as given, then the 32-bit value its second argument points at (102).
+  rows.push_back({"RoundEntryTen", {rig::Slot<R>(10, {rig::ClientArg(1), "102"})}});
   rows.push_back({"RoundEntryEleven", {rig::Slot<R>(11, {rig::kClientArgs})}});
-  rows.push_back({"RoundEntryTwelve", {rig::Slot<R>(12, {"101", "102"})}});
+  rows.push_back({"RoundEntryTwelve", {rig::Slot<R>(12, {rig::ClientArg(1), "102"})}});
   rows.push_back({"RoundEntrySixAgain", {rig::Slot<R>(6, {rig::kClientArgs})}});
   rows.push_back({"get_BlendShape", {rig::Slot<R>(15)}});
   rows.push_back({"put_BlendShape", {rig::Slot<R>(15)}});

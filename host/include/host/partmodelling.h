@@ -275,3 +275,39 @@ ZQ_HOST_SERVICE(SetNamedHoleDataSets, PartModelling, 37132, HRESULT, (IUnknown *
                 (reserved, sets), E_NOTIMPL)
 
 }  // namespace host
+
+// The services the surface edits, curves and sheet-metal features reach by
+// ordinal. None answered unless a test provides them, but 7266, whose
+// stand-in gives the point's own three values.
+namespace host {
+
+// 12505: brings an object up to date after a stitched feature was redefined
+// (the object): called on the feature's first input and on the feature
+// itself. Also called the follow-up of a stitch redefinition.
+ZQ_HOST_SERVICE(RefreshRedefinedObject, PartModelling, 12505, HRESULT, (IUnknown * object), (object), E_NOTIMPL)
+// 12314: a truth value of a face offered to a parting split (the face's host
+// object, 0): non-zero or 0.
+ZQ_HOST_SERVICE(TestPartingFace, PartModelling, 12314, LONG, (IUnknown * face, LONG reserved), (face, reserved), 0)
+// 12198: the host's default value of an omitted double (1, address of the
+// double, 0).
+ZQ_HOST_SERVICE(GetDefaultDouble, PartModelling, 12198, HRESULT, (LONG kind, double* value, LONG reserved),
+                (kind, value, reserved), E_NOTIMPL)
+// 12359: the source object of an open document (document, IID_IUnknown,
+// output with one reference).
+ZQ_HOST_SERVICE(GetDocumentSourceObject, PartModelling, 12359, HRESULT,
+                (IUnknown * document, REFIID riid, void** source), (document, riid, source), E_NOTIMPL)
+// 12495 and 37173: the source reference of an inter-part construction over
+// one object (owner, object, IID_IUnknown, output with one reference) and
+// over a pair of objects (owner, first, second, IID_IUnknown, output).
+ZQ_HOST_SERVICE(CreateSourceReference, PartModelling, 12495, HRESULT,
+                (IUnknown * owner, IUnknown* object, REFIID riid, void** reference), (owner, object, riid, reference),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(CreatePairSourceReference, PartModelling, 37173, HRESULT,
+                (IUnknown * owner, IUnknown* first, IUnknown* second, REFIID riid, void** reference),
+                (owner, first, second, riid, reference), E_NOTIMPL)
+// 7266: the vector form of a point, which the kernel then parameterises on an
+// edge's curve (three doubles out, the point's three doubles).
+ZQ_HOST_SERVICE(PointToVector, PartModelling, 7266, HRESULT, (double* vector, const double* point), (vector, point),
+                E_NOTIMPL)
+
+}  // namespace host

@@ -6,8 +6,8 @@
 // outer object for IConstructionFeatureInternal, hands its one argument on
 // unchanged to one slot and returns that call's result; nothing is reported:
 //
-//   get_ConstructionOption(LONG*)      slot 3 (a null output: E_INVALIDARG first)
-//   put_ConstructionOption(LONG)       slot 4
+//   get_ConstructionOption(LONG_PTR*)  slot 3 (a null output: E_INVALIDARG first)
+//   put_ConstructionOption(LONG_PTR)   slot 4
 //   RunConstructionCommand()           slot 5
 //   ConstructionEntrySix(LONG_PTR)     slot 6 (the construction curves)
 //   ConstructionEntrySeven(LONG_PTR)   slot 7 (the construction curves)
@@ -27,10 +27,10 @@ class ConstructionMembers : public Base {
   using C = IConstructionFeatureInternal;
 
  public:
-  STDMETHODIMP get_ConstructionOption(LONG* pOption) {
+  STDMETHODIMP get_ConstructionOption(LONG_PTR* pOption) {
     return this->Forward(&C::GetConstructionOption, Output(pOption));
   }
-  STDMETHODIMP put_ConstructionOption(LONG option) { return this->Forward(&C::SetConstructionOption, option); }
+  STDMETHODIMP put_ConstructionOption(LONG_PTR option) { return this->Forward(&C::SetConstructionOption, option); }
   STDMETHODIMP RunConstructionCommand() { return this->Forward(&C::RunConstructionCommand); }
   STDMETHODIMP ConstructionEntrySix(LONG_PTR value) { return this->Forward(&C::ConstructionEntrySix, value); }
   STDMETHODIMP ConstructionEntrySeven(LONG_PTR value) { return this->Forward(&C::ConstructionEntrySeven, value); }

@@ -178,14 +178,14 @@ class ExtentMembers : public Base {
     return this->GetDispatch(&F::GetBottomCaps, ppFaces, ZQ_DIRECT(Options().faces));
   }
 
-  STDMETHODIMP ExtentEntrySix(LONG value) { return this->Forward(&F::ApplyExtentValueSix, value); }
-  STDMETHODIMP ExtentEntrySeven(LONG value) { return this->Forward(&F::ApplyExtentValueSeven, value); }
-  STDMETHODIMP ExtentEntryEight(LONG value) { return this->Forward(&F::ApplyExtentValueEight, value); }
-  STDMETHODIMP ExtentEntryNine(LONG value) { return this->Forward(&F::ApplyExtentValueNine, value); }
-  STDMETHODIMP ExtentEntryTwentyNine(LONG value1, LONG value2, LONG value3) {
+  STDMETHODIMP ExtentEntrySix(LONG_PTR value) { return this->Forward(&F::ApplyExtentValueSix, value); }
+  STDMETHODIMP ExtentEntrySeven(LONG_PTR value) { return this->Forward(&F::ApplyExtentValueSeven, value); }
+  STDMETHODIMP ExtentEntryEight(LONG_PTR value) { return this->Forward(&F::ApplyExtentValueEight, value); }
+  STDMETHODIMP ExtentEntryNine(LONG_PTR value) { return this->Forward(&F::ApplyExtentValueNine, value); }
+  STDMETHODIMP ExtentEntryTwentyNine(LONG_PTR value1, LONG_PTR value2, LONG_PTR value3) {
     return this->Forward(&F::ApplyFirstExtentValues, value1, value2, value3);
   }
-  STDMETHODIMP ExtentEntryThirty(LONG value1, LONG value2, LONG value3) {
+  STDMETHODIMP ExtentEntryThirty(LONG_PTR value1, LONG_PTR value2, LONG_PTR value3) {
     return this->Forward(&F::ApplySecondExtentValues, value1, value2, value3);
   }
   STDMETHODIMP SetSide1ExtentValues(LONG value1, LONG value2, double value3, IDispatch* object, LONG value4) {

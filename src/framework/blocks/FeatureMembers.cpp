@@ -57,11 +57,11 @@ HRESULT GetFlag(IUnknown* outer, VARIANT_BOOL* pValue) {
   return ToVariantBool(pValue);
 }
 
-HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG* pValue) {
+HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG_PTR* pValue) {
   ComPtr<IFeatureInternal> feature;
   RETURN_IF_FAILED(FeatureOf(outer, &feature));
   if (!onSuccess) return feature->GetOneValue(pValue);
-  LONG value = 0;
+  LONG_PTR value = 0;
   const HRESULT hr = feature->GetOneValue(&value);
   if (SUCCEEDED(hr)) *pValue = value;
   return hr;

@@ -111,7 +111,7 @@ HRESULT SetName(IUnknown* outer, Renaming renaming, BSTR name);
 // The Boolean of IFeatureInternal slot 12 as a VARIANT_BOOL: 1 is
 // VARIANT_TRUE, anything else VARIANT_FALSE.
 HRESULT GetFlag(IUnknown* outer, VARIANT_BOOL* pValue);
-HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG* pValue);
+HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG_PTR* pValue);
 // The association: the target's host object (through the document's
 // automation-object map; none for a null target) with the feature to the
 // part-modelling services.
@@ -144,8 +144,8 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
                          ZQ_SITE(Reports().parent));
   }
 
-  STDMETHODIMP FeatureEntryThree(LONG value) { return this->Forward(&F::ApplyFirstValue, value); }
-  STDMETHODIMP FeatureEntryFour(LONG value) { return this->Forward(&F::ApplySecondValue, value); }
+  STDMETHODIMP FeatureEntryThree(LONG_PTR value) { return this->Forward(&F::ApplyFirstValue, value); }
+  STDMETHODIMP FeatureEntryFour(LONG_PTR value) { return this->Forward(&F::ApplySecondValue, value); }
 
   STDMETHODIMP get_Name(BSTR* pName) {
     return RunOnOuter(this->Self(), pName != nullptr, feature_members::GetName, Options().name, pName);
@@ -168,23 +168,23 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
     return this->GetDispatch(&F::GetFacesByRay, ppFaces, ZQ_DIRECT(Reports().facesByRay), v1, v2, v3, v4, v5, v6);
   }
 
-  STDMETHODIMP FeatureEntryEleven(LONG v1, LONG v2, LONG v3, LONG v4, LONG v5, LONG v6) {
+  STDMETHODIMP FeatureEntryEleven(LONG_PTR v1, LONG_PTR v2, LONG_PTR v3, LONG_PTR v4, LONG_PTR v5, LONG_PTR v6) {
     return this->Forward(&F::ApplySixValues, v1, v2, v3, v4, v5, v6);
   }
   STDMETHODIMP get_FeatureEntryTwelve(VARIANT_BOOL* pValue) {
     return RunOnOuter(this->Self(), pValue != nullptr, feature_members::GetFlag, pValue);
   }
-  STDMETHODIMP FeatureEntryThirteen(LONG value) { return this->Forward(&F::ApplyOneValue, value); }
+  STDMETHODIMP FeatureEntryThirteen(LONG_PTR value) { return this->Forward(&F::ApplyOneValue, value); }
   STDMETHODIMP FeatureEntryFourteen() { return this->Forward(&F::RunFirstAction); }
 
   STDMETHODIMP Reorder(IDispatch* target, LONG value) {
     return this->Forward(&F::Reorder, Identity(target, ZQ_SITE(Reports().reorder)), value);
   }
 
-  STDMETHODIMP get_FeatureEntryTwenty(LONG* pValue) {
+  STDMETHODIMP get_FeatureEntryTwenty(LONG_PTR* pValue) {
     return RunOnOuter(this->Self(), pValue != nullptr, feature_members::GetOneValue, Options().valueOnSuccess, pValue);
   }
-  STDMETHODIMP FeatureEntryTwentyOne(LONG value1, LONG value2) {
+  STDMETHODIMP FeatureEntryTwentyOne(LONG_PTR value1, LONG_PTR value2) {
     return this->Forward(&F::ApplyTwoValues, value1, value2);
   }
 

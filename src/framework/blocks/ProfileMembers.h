@@ -33,8 +33,8 @@ class ProfileMembers : public Base {
   STDMETHODIMP put_Profile(IDispatch* profile) {
     return this->Forward(&P::SetProfile, Identity(profile, ZQ_SITE(Reports().profileArgument)));
   }
-  STDMETHODIMP ProfileEntryFive(LONG value) { return this->Forward(&P::ApplyFirstProfileValue, value); }
-  STDMETHODIMP ProfileEntrySix(LONG value) { return this->Forward(&P::ApplySecondProfileValue, value); }
+  STDMETHODIMP ProfileEntryFive(LONG_PTR value) { return this->Forward(&P::ApplyFirstProfileValue, value); }
+  STDMETHODIMP ProfileEntrySix(LONG_PTR value) { return this->Forward(&P::ApplySecondProfileValue, value); }
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
     return RunOnOuter(this->Self(), pCount && ppProfiles, profile_members::GetProfiles, pCount, ppProfiles);
   }
