@@ -556,8 +556,9 @@ TEST_F(VentsAdd, DefaultsFillWhatIsLeftOut) {
 
 // Refused before the host's creation call: a conversion that fails is
 // returned (it used to pass a preset value), a negative count is
-// E_INVALIDARG, so is a count without its list or beyond it; a list whose
-// objects do not convert is E_FAIL.
+// E_INVALIDARG, so is a count without its list or beyond it, before the host
+// is asked anything but the count's conversion (no reference is made of the
+// profiles); a list whose objects do not convert is E_FAIL.
 TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
   std::vector<rig::FakeDispatch*> clients{profile, Make<rig::FakeDispatch>("element")};
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(
@@ -592,8 +593,13 @@ TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
     options[static_cast<std::size_t>(c.position - 1)] = c.value;
     if (c.listPosition) options[static_cast<std::size_t>(c.listPosition - 1)] = c.listValue;
     IDispatch* out = nullptr;
+    host::ClearOrdinalJournal();
     EXPECT_EQ(c.hr, AddThirteen(&out));
     EXPECT_EQ(nullptr, out);
+    if (c.hr == E_INVALIDARG) {
+      for (const host::OrdinalCall& call : host::OrdinalJournal())
+        EXPECT_EQ(Module::AutomationUtility, call.module) << "ordinal " << call.ordinal;
+    }
     host::ClearErrorJournal();
   }
   EXPECT_TRUE(creations.empty());
