@@ -508,7 +508,9 @@ void Object::Fill(const Arg& a) {
         const char* text = Pick(kAnsiTexts, b);
         std::strcpy(r->name, text ? text : "");
       }
-      switch (r->kind) {
+      // A record whose flags have the text bit holds a text (or null): that
+      // is the record's contract, whatever else the flags say.
+      switch ((r->kind & AttributeValueRecord::kText) ? LONG{AttributeValueRecord::kText} : r->kind) {
         case AttributeValueRecord::kLong: r->value.longValue = number(); break;
         case AttributeValueRecord::kDouble: r->value.doubleValue = real(); break;
         case AttributeValueRecord::kText: {
