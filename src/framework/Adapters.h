@@ -14,7 +14,8 @@
 // argument passes unchanged. What an adapter resolved to (an owned list, a
 // converted value) lives until the member returns.
 //
-// An adapter is a class deriving from Adapter with Check() (no host call),
+// An adapter is a class deriving from Adapter with Check() (no host call but
+// the conversion of a client's VARIANT, a count's say),
 // Resolve() or Resolve(IUnknown* outer) and Pass(); one that stands for
 // several parameters of the internal call gives PassAll(), a std::tuple of
 // them (the Add form, AddNew, takes it).

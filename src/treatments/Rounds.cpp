@@ -98,20 +98,25 @@ HRESULT CombineSet(IUnknown* set, ComPtr<IUnknown>* combined) {
 // VT_UNKNOWN held in a VARIANT of type VT_ARRAY alone. The sets are an array
 // of objects (checked against the count) or, for a count of exactly 1, one
 // object (another count with one object is E_INVALIDARG: nothing would reach
-// the host).
+// the host). The count is checked before the working array is allocated.
 HRESULT CreateSetProxiesFromVariant(LONG count, const VARIANT& sets, RoundBareArray* result) {
   if (count < 0) return E_INVALIDARG;
-  std::size_t n = static_cast<std::size_t>(count);
-  OwnedInterfaces<IUnknown> entries(n);
+  SAFEARRAY* array = nullptr;
+  IDispatch* object = nullptr;
   if (sets.vt & VT_ARRAY) {
-    SAFEARRAY* array = RoundArrayOf(sets);
+    array = RoundArrayOf(sets);
     RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
-    if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, entries.data()));
   } else {
     if ((sets.vt & VT_TYPEMASK) != VT_DISPATCH) return E_FAIL;
     if (count != 1) return E_INVALIDARG;
-    IDispatch* object = (sets.vt & VT_BYREF) ? (sets.ppdispVal ? *sets.ppdispVal : nullptr) : sets.pdispVal;
+    object = (sets.vt & VT_BYREF) ? (sets.ppdispVal ? *sets.ppdispVal : nullptr) : sets.pdispVal;
     if (!object) return E_INVALIDARG;
+  }
+  const std::size_t n = static_cast<std::size_t>(count);
+  OwnedInterfaces<IUnknown> entries(n);
+  if (array) {
+    if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, entries.data()));
+  } else {
     object->AddRef();
     entries[0] = object;
   }

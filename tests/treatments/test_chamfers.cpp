@@ -2,6 +2,8 @@
 // and collection members, the slot tables against PART.tlb, the two adders
 // from a reference object, and the reference setter inside the
 // reference-setting sequence.
+#include <climits>
+
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/persist.h"
@@ -125,6 +127,42 @@ TEST_F(ChamfersAdd, UnequalSetbackAndSetbackAngleTakeTheSameArguments) {
   ASSERT_EQ(4u, seen.size());
   const Arguments expected{reference->AsUnknown(), 3, VT_I4, 42, 1.5, 2.5};
   for (const Arguments& a : seen) EXPECT_EQ(expected, a);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Sets given as an array (held or referenced) hold the count: a count beyond
+// them, or below 0, is E_INVALIDARG before the host sees either; a count
+// they hold passes with the VARIANT as it came.
+TEST_F(ChamfersAdd, TheCountOfArraySetsIsCheckedFirst) {
+  SafeArrayPtr array(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+  VARIANT byValue;
+  byValue.vt = VT_ARRAY | VT_DISPATCH;
+  byValue.parray = array.Get();
+  SAFEARRAY* held = array.Get();
+  VARIANT byReference;
+  byReference.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byReference.pparray = &held;
+  IDispatch* out = nullptr;
+  for (const VARIANT& sets : {byValue, byReference}) {
+    for (LONG count : {LONG{3}, LONG{INT_MAX}, LONG{-1}}) {
+      EXPECT_EQ(E_INVALIDARG, early_->AddEqualSetback(count, sets, 1.0, &out)) << count;
+      EXPECT_EQ(E_INVALIDARG, early_->AddUnequalSetback(reference, count, sets, 1.0, 2.0, &out)) << count;
+      EXPECT_EQ(E_INVALIDARG, early_->AddSetbackAngle(reference, count, sets, 1.0, 2.0, &out)) << count;
+    }
+  }
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddEqualSetback", DISPATCH_METHOD,
+                                   {rig::VarI4(3), byValue, rig::VarR8(1.0)});
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  late.result.Clear();
+  EXPECT_CALL(*chamfers, AddEqualSetback(2, _, 1.0, _)).WillOnce([this](LONG, VARIANT sets, DOUBLE, IUnknown** made) {
+    EXPECT_EQ(VT_ARRAY | VT_DISPATCH, sets.vt);
+    created->AddRef();
+    *made = created;
+    return S_OK;
+  });
+  ASSERT_EQ(S_OK, early_->AddEqualSetback(2, byValue, 1.0, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -2,6 +2,9 @@
 // collection members, the slot tables against PART.tlb, the blend shape, and
 // the four adders (the sets as host objects, the variable round's referenced
 // objects, the combined references of blends, the surface blend's flags).
+#include <climits>
+
+#include "../platform/alloc_counter.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/documents.h"
@@ -602,6 +605,37 @@ TEST_F(RoundsAdd, AddBlendRefusals) {
   EXPECT_EQ(E_FAIL, early_->AddBlend(1, sets, a1, none, none, none, &out));
   EXPECT_EQ(E_INVALIDARG, early_->AddBlend(1, sets, a1, none, none, none, nullptr));
   EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A count beyond the sets' array is refused before anything is allocated for
+// it (2,147,483,647 sets would ask for 16 GiB) and before any set or the host
+// is asked; early- and late-bound.
+TEST_F(RoundsAdd, AddBlendChecksTheCountBeforeItAllocates) {
+  RoundSet* set = MakeSet({clients[0]});
+  EXPECT_CALL(*set, Reset()).Times(0);
+  EXPECT_CALL(*rounds, AddBlend).Times(0);
+  SafeArrayPtr array(RoundObjectArray(VT_UNKNOWN, {set}));
+  SafeArrayPtr array1(SafeArrayCreateVector(VT_R8, 0, 1));
+  VARIANT sets;
+  sets.vt = VT_ARRAY | VT_UNKNOWN;
+  sets.parray = array.Get();
+  VARIANT a1;
+  a1.vt = VT_ARRAY | VT_R8;
+  a1.parray = array1.Get();
+  const VARIANT none = rig::VarMissing();
+  for (LONG count : {LONG{INT_MAX}, LONG{2}}) {
+    IDispatch* out = nullptr;
+    zqalloc::Counting counting;
+    EXPECT_EQ(E_INVALIDARG, early_->AddBlend(count, sets, a1, none, none, none, &out)) << count;
+    EXPECT_LT(counting.Largest(), std::size_t{4096}) << count;
+    EXPECT_EQ(nullptr, out);
+  }
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddBlend", DISPATCH_METHOD, {rig::VarI4(INT_MAX), sets, a1});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  late.result.Clear();
+  EXPECT_TRUE(host::OrdinalJournal().empty());
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -570,8 +570,9 @@ TEST_F(VentsAdd, DefaultsFillWhatIsLeftOut) {
 
 // Refused before the host's creation call: a conversion that fails is
 // returned (it used to pass a preset value), a negative count is
-// E_INVALIDARG, so is a count without its list or beyond it; a list whose
-// objects do not convert is E_FAIL.
+// E_INVALIDARG, so is a count without its list or beyond it, before the host
+// is asked anything but the count's conversion (no reference is made of the
+// profiles); a list whose objects do not convert is E_FAIL.
 TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
   std::vector<rig::FakeDispatch*> clients{profile, Make<rig::FakeDispatch>("element")};
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(
@@ -606,8 +607,13 @@ TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
     options[static_cast<std::size_t>(c.position - 1)] = c.value;
     if (c.listPosition) options[static_cast<std::size_t>(c.listPosition - 1)] = c.listValue;
     IDispatch* out = nullptr;
+    host::ClearOrdinalJournal();
     EXPECT_EQ(c.hr, AddThirteen(&out));
     EXPECT_EQ(nullptr, out);
+    if (c.hr == E_INVALIDARG) {
+      for (const host::OrdinalCall& call : host::OrdinalJournal())
+        EXPECT_EQ(Module::AutomationUtility, call.module) << "ordinal " << call.ordinal;
+    }
     host::ClearErrorJournal();
   }
   EXPECT_TRUE(creations.empty());
@@ -664,8 +670,9 @@ TEST_F(VentsAdd, KeyPoint) {
   EXPECT_EQ(entity->Identity(), creations[0].keyPoint);
 }
 
-// A profile count of 0 is refused before the internal interface is asked
-// for; a null profiles array is E_FAIL at the profile proxy.
+// A profile count of 0, or one beyond the array, is refused before the host
+// is asked anything; with the profiles right (the element lists' counts then
+// converted and checked), a refused internal interface is E_FAIL.
 TEST_F(VentsAdd, ProfileArguments) {
   SupplyAll();
   host::ClearOrdinalJournal();
@@ -678,9 +685,9 @@ TEST_F(VentsAdd, ProfileArguments) {
   EXPECT_EQ(E_INVALIDARG, early_->AddExtentSixteen(2, &holder, 1, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
                                                    o[8], o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17],
                                                    &out));
+  EXPECT_TRUE(host::OrdinalJournal().empty());
   EXPECT_EQ(E_FAIL, early_->AddExtentSixteen(1, &holder, 1, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8],
                                              o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17], &out));
-  EXPECT_TRUE(host::OrdinalJournal().empty());
 }
 
 // The adders of kinds 14 and 16: the kind and the adder's long, 0.0, no key

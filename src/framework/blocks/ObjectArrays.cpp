@@ -13,6 +13,8 @@ HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty
     made.Attach(SafeArrayCreateVector(VT_DISPATCH, 0, 0));
     if (!made.Get()) return E_OUTOFMEMORY;
   } else {
+    // The host's count is bounded by its array before it sizes anything.
+    if (count > 0) RETURN_IF_FAILED(CheckArrayCount(count, hostArray));
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     OwnedInterfaces<IDispatch> dispatches(n);
