@@ -35,9 +35,8 @@ HRESULT ToggleSide(ITrimSurfaceInternal* surface, const ReportSite& site) {
 }
 
 // The tools, each as the automation object of what it references or else
-// as its own IDispatch; the count 0 until the array is handed out.
+// as its own IDispatch (the count, cleared first, written with the array).
 HRESULT HandOutTrimTools(ITrimSurfaceInternal* surface, LONG* pCount, SAFEARRAY** ppTools) {
-  *pCount = 0;
   OwnedList tools;
   RETURN_IF_FAILED(surface->GetTrimTools(tools.get()));
   return HandOutReferences(tools, ReferenceHandOut::ProxiesOrObjects, pCount, ppTools);
@@ -52,13 +51,14 @@ HRESULT HandOutTrimTools(ITrimSurfaceInternal* surface, LONG* pCount, SAFEARRAY*
 HRESULT RedefineTrimTools(ITrimSurfaceInternal* surface, IUnknown* outer, LONG count, IUnknown** tools,
                           ReportSite site) {
   ComPtr<IUnknown> context;
-  RETURN_IF_FAILED_AT(site, Delivered(host::GetObjectContext(outer, context.put(), 1), context.Get()));
+  HRESULT hr = host::GetObjectContext(outer, context.put(), 1);
+  RETURN_IF_FAILED_AT(site, Delivered(hr, context.Get()));
   ComPtr<IEditStateManager> manager;
-  RETURN_IF_FAILED_AT(site, Delivered(host::QueryContextInterface(context.Get(), InterfaceIdOf<IEditStateManager>::value,
-                                                                  manager.put_void()),
-                                      manager.Get()));
+  hr = host::QueryContextInterface(context.Get(), InterfaceIdOf<IEditStateManager>::value, manager.put_void());
+  RETURN_IF_FAILED_AT(site, Delivered(hr, manager.Get()));
   ComPtr<IUnknown> editedFrom;
-  RETURN_IF_FAILED_AT(site, Delivered(manager->GetObjectEditState(outer, editedFrom.put(), 0), editedFrom.Get()));
+  hr = manager->GetObjectEditState(outer, editedFrom.put(), 0);
+  RETURN_IF_FAILED_AT(site, Delivered(hr, editedFrom.Get()));
   ComPtr<IFeatureInternal> start;
   RETURN_IF_FAILED_AT(site, QueryNonNull(editedFrom.Get(), &start));
   RETURN_IF_FAILED_AT(site, start->RunSecondAction());
@@ -85,10 +85,11 @@ class CDTrimSurface : public AutomationObject<CDTrimSurface, ITrimSurfaceAuto, F
 
   STDMETHODIMP ToggleAreaRemovalSide() override { return HandTo(ToggleSide, ZQ_SITE(kUnstatedLine)); }
 
-  // A null output is E_INVALIDARG; a tool that cannot be converted ends it
-  // with that failure, the count 0. Nothing is reported.
+  // A null output is E_INVALIDARG; the count is 0 until the tools go out (a
+  // tool that cannot be converted ends it with that failure). Nothing is
+  // reported.
   STDMETHODIMP GetTrimTools(LONG* pCount, SAFEARRAY** ppTools) override {
-    return HandTo(HandOutTrimTools, Output(pCount), Output(ppTools));
+    return HandTo(HandOutTrimTools, Cleared(pCount), Output(ppTools));
   }
 
   // The tools checked and unpacked (a count of 0: none) before any host call;
