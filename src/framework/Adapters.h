@@ -234,6 +234,8 @@ struct ArrayRule {
   // looked at, nothing is read and the host gets a null array.
   bool zeroNeedsNoArray = false;
 };
+// The rule of the adders whose host takes a count of 0 without an array.
+inline constexpr ArrayRule kZeroNeedsNoArray{.zeroNeedsNoArray = true};
 
 // A client's count and array (the holder as the automation member receives
 // it): a null holder, a count below the rule's least and whatever
@@ -404,6 +406,7 @@ HRESULT ResolveAllOn([[maybe_unused]] IUnknown* outer, A&... args) {
 }  // namespace adapt
 
 using adapt::ArrayRule;
+using adapt::kZeroNeedsNoArray;
 using adapt::AtLeast;
 using adapt::Cleared;
 using adapt::ClientArray;

@@ -49,9 +49,6 @@ class OneSurfaceArg : public Identity {
   IUnknown* surface_ = nullptr;
 };
 
-// A count of 0 sends the host no edges, whatever the client's holder holds.
-constexpr ArrayRule kExtendEdges{.zeroNeedsNoArray = true};
-
 }  // namespace
 
 class CDExtendSurface
@@ -91,7 +88,7 @@ class CDExtendSurfaces : public AutomationObject<CDExtendSurfaces, IExtendSurfac
                    IDispatch** ppSurface) override {
     return AddNew(&E::Add, ppSurface, ZQ_NEW(kUnstatedLine).Reporting(AddReports::ChecksAndNewObject),
                   OneSurfaceArg(surface, ZQ_SITE(kUnstatedLine)), edgeCount,
-                  ClientObjectList(edgeCount, ppEdges, kExtendEdges), distance, ExtensionTypeArg(type, 1, 2));
+                  ClientObjectList(edgeCount, ppEdges, kZeroNeedsNoArray), distance, ExtensionTypeArg(type, 1, 2));
   }
 
   // No output or edge: E_INVALIDARG. VARIANT_FALSE, then VARIANT_TRUE only
@@ -113,7 +110,7 @@ class CDExtendSurfaces : public AutomationObject<CDExtendSurfaces, IExtendSurfac
   // the new surface's failed query); no surface.
   STDMETHODIMP AddEx(LONG edgeCount, SAFEARRAY** ppEdges, DOUBLE distance, LONG type, IDispatch** ppSurface) override {
     return AddNew(&E::Add, ppSurface, ZQ_NEW(kUnstatedLine).Reporting(AddReports::ChecksAndNewObject), 0,
-                  static_cast<IUnknown**>(nullptr), edgeCount, ClientObjectList(edgeCount, ppEdges, kExtendEdges),
+                  static_cast<IUnknown**>(nullptr), edgeCount, ClientObjectList(edgeCount, ppEdges, kZeroNeedsNoArray),
                   distance, ExtensionTypeArg(type, 3, 5));
   }
 };

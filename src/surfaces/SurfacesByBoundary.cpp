@@ -28,9 +28,6 @@ class BoundarySettingArg : public OptionalLong {
   }
 };
 
-// A count of 0 sends the host no array, whatever the client's holder holds.
-constexpr ArrayRule kBoundaryObjects{.zeroNeedsNoArray = true};
-
 }  // namespace
 
 class CDSurfaceByBoundary
@@ -59,8 +56,8 @@ class CDSurfaceByBoundaries : public AutomationObject<CDSurfaceByBoundaries, ISu
   STDMETHODIMP Add(LONG firstCount, SAFEARRAY** ppFirst, LONG secondCount, SAFEARRAY** ppSecond, VARIANT setting,
                    IDispatch** ppSurface) override {
     return AddNew(&ISurfaceByBoundariesInternal::Add, ppSurface, ZQ_NEW(kUnstatedLine), firstCount,
-                  ClientObjectList(firstCount, ppFirst, kBoundaryObjects), secondCount,
-                  ClientObjectList(secondCount, ppSecond, kBoundaryObjects), BoundarySettingArg(setting));
+                  ClientObjectList(firstCount, ppFirst, kZeroNeedsNoArray), secondCount,
+                  ClientObjectList(secondCount, ppSecond, kZeroNeedsNoArray), BoundarySettingArg(setting));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDSurfaceByBoundaries)

@@ -18,9 +18,6 @@ constexpr LONG kTrimToolsValue1 = 0;
 constexpr LONG kTrimToolsValue2 = 26;
 constexpr LONG kTrimToolsValue3 = 2;
 
-// A count of 0 sends the host no tools, whatever the client's holder holds.
-constexpr ArrayRule kTrimTools{.zeroNeedsNoArray = true};
-
 // The side whose area is removed: 1 and 2 as they are; Add sends 44 for any
 // other value.
 constexpr LONG TrimSideOf(LONG side) { return side == 1 || side == 2 ? side : 44; }
@@ -95,7 +92,7 @@ class CDTrimSurface : public AutomationObject<CDTrimSurface, ITrimSurfaceAuto, F
   // The tools checked and unpacked (a count of 0: none) before any host call;
   // the interface's failure is reported, the unpacking's not.
   STDMETHODIMP SetTrimTools(LONG count, SAFEARRAY** ppTools) override {
-    ClientObjectList tools(count, ppTools, kTrimTools);
+    ClientObjectList tools(count, ppTools, kZeroNeedsNoArray);
     RETURN_IF_FAILED(tools.Check());
     ComPtr<ITrimSurfaceInternal> surface;
     RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), QueryInternal(&surface));
@@ -116,7 +113,7 @@ class CDTrimSurfaces : public AutomationObject<CDTrimSurfaces, ITrimSurfacesAuto
   // only the new surface's failed IDispatch query reports.
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppTools, LONG side, IDispatch** ppSurface) override {
     return AddNew(&ITrimSurfacesInternal::Add, ppSurface, ZQ_NEW(kUnstatedLine), kTrimToolsValue1, count,
-                  ClientObjectList(count, ppTools, kTrimTools), kTrimToolsValue2, TrimSideOf(side));
+                  ClientObjectList(count, ppTools, kZeroNeedsNoArray), kTrimToolsValue2, TrimSideOf(side));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDTrimSurfaces)

@@ -17,6 +17,7 @@
 #include "feature_suite.h"
 #include "hostfake.h"
 #include "idl/surfacetrims.h"
+#include "surface_args.h"
 
 namespace {
 
@@ -200,15 +201,6 @@ TEST_F(ExtendSurfaceItem, TheDistancePassesThrough) {
 
 // ---------------------------------------------------------------- the collection
 
-// An object argument late-bound (the caller keeps its reference).
-VARIANT ExtendObjectArg(rig::FakeDispatch* object) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_DISPATCH;
-  value.pdispVal = object;
-  return value;
-}
-
 using ExtendSurfacesHost = rig::FakeHostObject<NiceMock<Mock<IExtendSurfacesInternal>>>;
 
 class ExtendSurfacesAdd : public rig::FaceTest<ExtendSurfacesHost, IExtendSurfacesAuto> {
@@ -221,8 +213,7 @@ class ExtendSurfacesAdd : public rig::FaceTest<ExtendSurfacesHost, IExtendSurfac
     e1 = Make<rig::FakeDispatch>("edge 1");
     e2 = Make<rig::FakeDispatch>("edge 2");
     created = Make<rig::FakeDispatch>("new extended surface");
-    edges = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
-    for (LONG i = 0; i < 2; ++i) SafeArrayPutElement(edges, &i, static_cast<IDispatch*>(i == 0 ? e1 : e2));
+    edges = surface_args::DispatchArray({e1, e2});
     ON_CALL(*surfaces, Add(_, _, _, _, _, _, _))
         .WillByDefault([this](LONG surfaceCount, IUnknown** given, LONG edgeCount, IUnknown** edgeList,
                               DOUBLE distance, LONG type, IUnknown** out) {
@@ -237,13 +228,6 @@ class ExtendSurfacesAdd : public rig::FaceTest<ExtendSurfacesHost, IExtendSurfac
   void TearDown() override {
     SafeArrayDestroy(edges);
     FaceTest::TearDown();
-  }
-  VARIANT EdgesRef() {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-    value.pparray = &edges;
-    return value;
   }
   struct Call {
     LONG surfaceCount;
@@ -268,13 +252,13 @@ TEST_F(ExtendSurfacesAdd, AddAndAddExReachSlotEight) {
   EXPECT_EQ(S_OK, early_->Add(surface, 2, &edges, 4.5, 1, made.put()));
   EXPECT_EQ(static_cast<IDispatch*>(created), made.Get());
   rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                   {ExtendObjectArg(surface), rig::VarI4(2), EdgesRef(), rig::VarR8(4.5), rig::VarI4(2)});
+                                   {surface_args::ObjectArg(surface), rig::VarI4(2), surface_args::ArrayRef(&edges), rig::VarR8(4.5), rig::VarI4(2)});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
   late.result.Clear();
   for (LONG type : {3, 4, 5}) EXPECT_EQ(S_OK, early_->AddEx(1, &edges, 0.25, type, made.put()));
   late = rig::Invoke(dispatch_.Get(), u"AddEx", DISPATCH_METHOD,
-                     {rig::VarI4(2), EdgesRef(), rig::VarR8(0.25), rig::VarI4(5)});
+                     {rig::VarI4(2), surface_args::ArrayRef(&edges), rig::VarR8(0.25), rig::VarI4(5)});
   EXPECT_EQ(S_OK, late.hr);
   late.result.Clear();
   ASSERT_EQ(6u, calls.size());
@@ -320,12 +304,12 @@ TEST_F(ExtendSurfacesAdd, ATypeTheAdderDoesNotTakeReachesNoHost) {
   }
   rig::LateCall late =
       rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                  {ExtendObjectArg(surface), rig::VarI4(2), EdgesRef(), rig::VarR8(1.0), rig::VarI4(3)});
+                  {surface_args::ObjectArg(surface), rig::VarI4(2), surface_args::ArrayRef(&edges), rig::VarR8(1.0), rig::VarI4(3)});
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   EXPECT_EQ(E_INVALIDARG, late.scode);
   expectReport("Add");
   late = rig::Invoke(dispatch_.Get(), u"AddEx", DISPATCH_METHOD,
-                     {rig::VarI4(2), EdgesRef(), rig::VarR8(1.0), rig::VarI4(1)});
+                     {rig::VarI4(2), surface_args::ArrayRef(&edges), rig::VarR8(1.0), rig::VarI4(1)});
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   expectReport("AddEx");
   EXPECT_EQ(E_INVALIDARG, early_->Add(nullptr, 2, &edges, 1.0, 1, made.put()));
@@ -373,7 +357,7 @@ TEST_F(ExtendSurfacesAdd, ValidEdge) {
   EXPECT_EQ(S_FALSE, early_->ValidEdge(e1, &valid));
   EXPECT_EQ(VARIANT_FALSE, valid);
   // Late-bound, a success code of the member is S_OK from Invoke.
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"ValidEdge", DISPATCH_METHOD, {ExtendObjectArg(e2)});
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"ValidEdge", DISPATCH_METHOD, {surface_args::ObjectArg(e2)});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(VT_BOOL, late.result.vt);
   EXPECT_EQ(VARIANT_FALSE, late.result.boolVal);

@@ -14,6 +14,7 @@
 #include "fakes/surfacetrims.h"
 #include "fakes/surfacetrims_rec.h"
 #include "idl/surfacetrims.h"
+#include "surface_args.h"
 
 namespace {
 
@@ -161,8 +162,8 @@ class SurfaceByBoundariesAdd : public rig::FaceTest<SurfaceByBoundariesHost, ISu
     b = Make<rig::FakeDispatch>("b");
     c = Make<rig::FakeDispatch>("c");
     created = Make<rig::FakeDispatch>("new surface");
-    first = ClientArray({a, b});
-    second = ClientArray({c});
+    first = surface_args::DispatchArray({a, b});
+    second = surface_args::DispatchArray({c});
     ON_CALL(*surfaces, Add(_, _, _, _, _, _))
         .WillByDefault([this](LONG firstCount, IUnknown** firstObjects, LONG secondCount, IUnknown** secondObjects,
                               LONG setting, IUnknown** out) {
@@ -181,20 +182,6 @@ class SurfaceByBoundariesAdd : public rig::FaceTest<SurfaceByBoundariesHost, ISu
     SafeArrayDestroy(second);
     FaceTest::TearDown();
   }
-  static SAFEARRAY* ClientArray(const std::vector<rig::FakeDispatch*>& objects) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-    for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
-      SafeArrayPutElement(array, &i, static_cast<IDispatch*>(objects[static_cast<std::size_t>(i)]));
-    return array;
-  }
-  static VARIANT ByRef(SAFEARRAY** array) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-    value.pparray = array;
-    return value;
-  }
-
   struct Seen {
     LONG firstCount;
     std::vector<IUnknown*> firstObjects;
@@ -239,13 +226,13 @@ TEST_F(SurfaceByBoundariesAdd, UnpacksBothListsAndFoldsTheSetting) {
   EXPECT_EQ((std::vector<IUnknown*>{c->AsUnknown()}), last.secondObjects);
   // Late-bound: the setting left out, then given.
   rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                   {rig::VarI4(2), ByRef(&first), rig::VarI4(1), ByRef(&second)});
+                                   {rig::VarI4(2), surface_args::ArrayRef(&first), rig::VarI4(1), surface_args::ArrayRef(&second)});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
   late.result.Clear();
   EXPECT_EQ(2, seen.back().setting);
   late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                     {rig::VarI4(2), ByRef(&first), rig::VarI4(1), ByRef(&second), rig::VarI4(1)});
+                     {rig::VarI4(2), surface_args::ArrayRef(&first), rig::VarI4(1), surface_args::ArrayRef(&second), rig::VarI4(1)});
   EXPECT_EQ(S_OK, late.hr);
   late.result.Clear();
   EXPECT_EQ(1, seen.back().setting);
@@ -274,7 +261,7 @@ TEST_F(SurfaceByBoundariesAdd, CountsAndArrays) {
   EXPECT_EQ(E_INVALIDARG, early_->Add(2, &first, -1, &second, setting, made.put()));
   EXPECT_EQ(E_INVALIDARG, early_->Add(2, &first, 1, &second, setting, nullptr));
   rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                   {rig::VarI4(1), ByRef(&none), rig::VarI4(1), ByRef(&second)});
+                                   {rig::VarI4(1), surface_args::ArrayRef(&none), rig::VarI4(1), surface_args::ArrayRef(&second)});
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   EXPECT_EQ(E_INVALIDARG, late.scode);
   EXPECT_TRUE(seen.empty());

@@ -21,6 +21,7 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "idl/surfacetrims.h"
+#include "surface_args.h"
 
 namespace {
 
@@ -87,13 +88,6 @@ TEST_F(TrimSurfaceTables, TrimSurfaces) {
                                                                               DIID_TrimSurfaces, factory_.Get());
   rig::ExpectSlotTable(
       list, {DIID_TrimSurfaces, IID_ITrimSurfacesAuto, rig::CommonCollectionRows<ITrimSurfacesInternal>(), {"Add"}});
-}
-
-SAFEARRAY* TrimClientArray(const std::vector<rig::FakeDispatch*>& objects) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
-    SafeArrayPutElement(array, &i, static_cast<IDispatch*>(objects[static_cast<std::size_t>(i)]));
-  return array;
 }
 
 // ---------------------------------------------------------------- the item
@@ -192,15 +186,13 @@ TEST_F(TrimSurfaceItem, ToolsGoOutAsWhatTheyReference) {
   }
   SafeArrayDestroy(tools);
   // Late-bound, the same.
-  VARIANT countRef, toolsRef;
-  VariantInit(&countRef);
-  VariantInit(&toolsRef);
   LONG lateCount = 0;
   SAFEARRAY* lateTools = nullptr;
+  VARIANT countRef;
+  VariantInit(&countRef);
   countRef.vt = VT_BYREF | VT_I4;
   countRef.plVal = &lateCount;
-  toolsRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  toolsRef.pparray = &lateTools;
+  VARIANT toolsRef = surface_args::ArrayRef(&lateTools);
   EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"GetTrimTools", DISPATCH_METHOD, {countRef, toolsRef}).hr);
   EXPECT_EQ(2, lateCount);
   SafeArrayDestroy(lateTools);
@@ -244,7 +236,7 @@ class TrimSurfaceTools : public TrimSurfaceItem {
     editedFrom = Make<TrimEditedFrom>("feature edited from");
     a = Make<rig::FakeDispatch>("tool a");
     b = Make<rig::FakeDispatch>("tool b");
-    tools = TrimClientArray({a, b});
+    tools = surface_args::DispatchArray({a, b});
     ON_CALL(*manager, GetObjectEditState(_, _, _)).WillByDefault([this](IUnknown* object, IUnknown** out, LONG flag) {
       journal.push_back(std::string("edit state") + (object == surface->Identity() && flag == 0 ? "" : " ?"));
       (*out = editedFrom->AsUnknown())->AddRef();
@@ -303,10 +295,7 @@ TEST_F(TrimSurfaceTools, ReplacesTheToolsBetweenTheTwoUpdates) {
   EXPECT_EQ(kTrimToolsJournal, journal);
   EXPECT_EQ((std::vector<IUnknown*>{a->AsUnknown(), b->AsUnknown()}), redefinedWith);
   journal.clear();
-  VARIANT toolsRef;
-  VariantInit(&toolsRef);
-  toolsRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  toolsRef.pparray = &tools;
+  VARIANT toolsRef = surface_args::ArrayRef(&tools);
   EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetTrimTools", DISPATCH_METHOD, {rig::VarI4(2), toolsRef}).hr);
   EXPECT_EQ(kTrimToolsJournal, journal);
   EXPECT_TRUE(Reports().empty());
@@ -372,7 +361,7 @@ class TrimSurfacesAdd : public rig::FaceTest<TrimSurfacesHost, ITrimSurfacesAuto
     ASSERT_TRUE(early_);
     tool = Make<rig::FakeDispatch>("tool");
     created = Make<rig::FakeDispatch>("new trimmed surface");
-    tools = TrimClientArray({tool});
+    tools = surface_args::DispatchArray({tool});
     ON_CALL(*surfaces, Add(_, _, _, _, _, _))
         .WillByDefault([this](LONG v1, LONG n, IUnknown** given, LONG v2, LONG side, IUnknown** out) {
           calls.push_back({v1, n, given ? given[0] : nullptr, v2, side});
@@ -407,10 +396,7 @@ TEST_F(TrimSurfacesAdd, TheSideAndTheHostsConstants) {
     ComPtr<IDispatch> made;
     EXPECT_EQ(S_OK, early_->Add(1, &tools, c.side, made.put()));
     EXPECT_EQ(static_cast<IDispatch*>(created), made.Get());
-    VARIANT toolsRef;
-    VariantInit(&toolsRef);
-    toolsRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-    toolsRef.pparray = &tools;
+    VARIANT toolsRef = surface_args::ArrayRef(&tools);
     rig::LateCall late =
         rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarI4(1), toolsRef, rig::VarI4(c.side)});
     EXPECT_EQ(S_OK, late.hr);
