@@ -17,7 +17,7 @@
 #include "feature_suite.h"
 #include "hostfake.h"
 #include "idl/surfacetrims.h"
-#include "surface_args.h"
+#include "surface_edits.h"
 
 namespace {
 
@@ -63,13 +63,7 @@ class ExtendSurfaceTables : public rig::ServerTest {};
 TEST_F(ExtendSurfaceTables, ExtendSurface) {
   using E = IExtendSurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<E>>("host extended surface", DIID_ExtendSurface, factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<E>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle" || member == "Reorder" || member == "FeatureEntryTwentyFour") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = surface_args::NewerFeatureRows<E>({"Reorder", "FeatureEntryTwentyFour"});
   rows.push_back({"get_Distance", {Slot<E>(8, {rig::kClientArgs})}});
   rows.push_back({"put_Distance", {Slot<E>(9, {rig::kClientArgs})}});
   rows.push_back({"get_ExtensionType", {Slot<E>(6, {"out"})}});

@@ -14,7 +14,7 @@
 #include "fakes/surfacetrims.h"
 #include "fakes/surfacetrims_rec.h"
 #include "idl/surfacetrims.h"
-#include "surface_args.h"
+#include "surface_edits.h"
 
 namespace {
 
@@ -63,13 +63,7 @@ TEST_F(SurfaceByBoundaryTables, SurfaceByBoundary) {
   using S = ISurfaceByBoundaryInternal;
   auto* surface = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host surface by boundary",
                                                                               DIID_SurfaceByBoundary, factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<S>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = surface_args::NewerFeatureRows<S>();
   for (rig::SlotRow& row : rig::ConstructionRows()) {
     const std::string member = row.member;
     if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);

@@ -21,7 +21,7 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "idl/surfacetrims.h"
-#include "surface_args.h"
+#include "surface_edits.h"
 
 namespace {
 
@@ -69,13 +69,7 @@ TEST_F(TrimSurfaceTables, TrimSurface) {
   using T = ITrimSurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<T>>("host trimmed surface", DIID_TrimSurface, factory_.Get());
   surface->Answer(IID_ITrimSurfaceInternal, 8).GiveLong(1);
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<T>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = surface_args::NewerFeatureRows<T>();
   rows.push_back({"ToggleAreaRemovalSide", {Slot<T>(8, {"out"}), Slot<T>(9, {"2"})}});
   rows.push_back({"GetTrimTools", {Slot<T>(10)}});
   rig::ExpectSlotTable(surface,
