@@ -24,6 +24,7 @@
 #include "idl/rounds.h"
 #include "idl/sketches.h"
 #include "idl/surfaces.h"
+#include "idl/surfacetrims.h"
 #include "idl/swept.h"
 #include "idl/vents.h"
 #include "rig.h"
@@ -161,6 +162,12 @@ const Built kBuilt[] = {
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
+    {208, &DIID_TrimSurfaces, &IID_ITrimSurfacesAuto, "CDTrimSurfaces"},
+    {209, &DIID_TrimSurface, &IID_ITrimSurfaceAuto, "CDTrimSurface"},
+    {210, &DIID_ExtendSurfaces, &IID_IExtendSurfacesAuto, "CDExtendSurfaces"},
+    {211, &DIID_ExtendSurface, &IID_IExtendSurfaceAuto, "CDExtendSurface"},
+    {218, &DIID_SurfaceByBoundary, &IID_ISurfaceByBoundaryAuto, "CDSurfaceByBoundary"},
+    {219, &DIID_SurfaceByBoundaries, &IID_ISurfaceByBoundariesAuto, "CDSurfaceByBoundaries"},
     {220, &DIID_MirrorCopyGeometry, &IID_IMirrorCopyGeometryAuto, "CDMirrorCopyGeometry"},
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
     {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
