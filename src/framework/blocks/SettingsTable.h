@@ -239,6 +239,11 @@ class SettingsMembers : public Base {
     if constexpr (requires { Class::kSettingOptions; }) return Class::kSettingOptions;
     else return SettingOptions{};
   }
+  // A report site of the member (a class without a source file reports nothing).
+  static ReportSite SiteOf(const char* member, int line) {
+    if constexpr (requires { Class::kSource; }) return ReportSite{&Class::kSource, member, line};
+    else return ReportSite{nullptr, member, 0};
+  }
   static constexpr std::size_t RowsOf(long dispid) {
     return std::apply([dispid](const auto&... row) { return (std::size_t{0} + ... + (row.id == dispid ? 1u : 0u)); },
                       Class::kSettings);
@@ -283,7 +288,7 @@ class SettingsMembers : public Base {
     }();
     static_assert(!std::is_null_pointer_v<decltype(slot)>, "the setting has no slot for this member");
     constexpr bool byAddress = setting::detail::Slot<std::remove_cv_t<decltype(slot)>>::kByAddress;
-    const ReportSite lookups = this->Site(member, row.lookupLine), reads = this->Site(member, row.readLine);
+    const ReportSite lookups = SiteOf(member, row.lookupLine), reads = SiteOf(member, row.readLine);
     if constexpr (getter || shape == Shape::Object) {
       if (!arg) return ReportIfFailed(E_INVALIDARG, lookups);
     }
