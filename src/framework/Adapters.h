@@ -225,11 +225,14 @@ class HeldArray : public Adapter {
 };
 
 // What a client's count and array must be beyond CheckClientArray: the
-// smallest count (1: at least one element), and where a refusal is reported
-// (line 0: not reported).
+// smallest count (1: at least one element), where a refusal is reported
+// (line 0: not reported), and whether a count of 0 needs no array (the
+// adders that hand the host a count of 0 with a null array: nothing checked,
+// nothing read, null passed on).
 struct ArrayRule {
   LONG least = 0;
   ReportSite site{};
+  bool emptyWithoutArray = false;
 };
 
 // A client's count and array (the holder as the automation member receives
@@ -242,9 +245,12 @@ class ClientArray : public Adapter {
       : count_(count), holder_(holder), elements_(elements), rule_(rule) {}
   HRESULT Check() const;
   HRESULT Resolve() const { return S_OK; }
-  SAFEARRAY* Pass() const { return *holder_; }
+  SAFEARRAY* Pass() const { return Empty() ? nullptr : *holder_; }
 
  protected:
+  // A count of 0 that needs no array: nothing to read.
+  bool Empty() const { return rule_.emptyWithoutArray && count_ == 0; }
+
   LONG count_;
   SAFEARRAY** holder_;
   ClientElements elements_;

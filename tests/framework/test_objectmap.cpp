@@ -23,6 +23,7 @@
 #include "idl/ribs.h"
 #include "idl/rounds.h"
 #include "idl/sketches.h"
+#include "idl/surfaceedits.h"
 #include "idl/surfaces.h"
 #include "idl/swept.h"
 #include "idl/vents.h"
@@ -156,6 +157,9 @@ const Built kBuilt[] = {
     {155, &DIID_DeleteBlends, &IID_IDeleteBlendsAuto, "CDDeleteBlends"},
     {156, &DIID_DeleteBlend, &IID_IDeleteBlendAuto, "CDDeleteBlend"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
+    {182, &DIID_StitchSurfaces, &IID_IStitchSurfacesAuto, "CDStitchSurfaces"},
+    {183, &DIID_StitchSurface, &IID_IStitchSurfaceAuto, "CDStitchSurface"},
+    {184, &DIID_CopySurfaces, &IID_ICopySurfacesAuto, "CDCopySurfaces"},
     {185, &DIID_CopySurface, &IID_ICopySurfaceAuto, "CDCopySurface"},
     {194, &DIID_NormalToFaceProtrusions, &IID_INormalToFaceProtrusionsAuto, "CDNormalToFaceProtrusions"},
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
@@ -165,6 +169,10 @@ const Built kBuilt[] = {
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
     {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
     {225, &DIID_Calvanes, &IID_ICalvanesAuto, "CDCalvanes"},
+    {228, &DIID_PartingSplits, &IID_IPartingSplitsAuto, "CDPartingSplits"},
+    {229, &DIID_PartingSplit, &IID_IPartingSplitAuto, "CDPartingSplit"},
+    {230, &DIID_PartingSurface, &IID_IPartingSurfaceAuto, "CDPartingSurface"},
+    {231, &DIID_PartingSurfaces, &IID_IPartingSurfacesAuto, "CDPartingSurfaces"},
     {234, &DIID_MidSurfaces, &IID_IMidSurfacesAuto, "CDMidSurfaces"},
     {235, &DIID_MidSurface, &IID_IMidSurfaceAuto, "CDMidSurface"},
     {236, &DIID_BSplineSurfaces, &IID_IBSplineSurfacesAuto, "CDBSplineSurfaces"},
