@@ -41,15 +41,9 @@ class CDCopySurface
     if (!pCount || !ppFaces) return E_INVALIDARG;
     ComPtr<ICopySurfaceInternal> surface;
     RETURN_IF_FAILED(QueryInternal(&surface));
-    LONG count = 0;
-    RETURN_IF_FAILED(surface->GetReferences(&count, nullptr));
-    if (count < 0) return E_UNEXPECTED;
-    OwnedList references(static_cast<std::size_t>(count));
-    if (count > 0) {
-      LONG filled = count;
-      RETURN_IF_FAILED(surface->GetReferences(&filled, references.data()));
-    }
-    return HandOutReferences(count, references.data(), pCount, ppFaces);
+    OwnedList references;
+    RETURN_IF_FAILED(ReadCountedReferences(surface.Get(), &ICopySurfaceInternal::GetReferences, &references));
+    return HandOutReferences(static_cast<LONG>(references.size()), references.data(), pCount, ppFaces);
   }
 
   // Replaces the copied faces by the one reference the selection makes

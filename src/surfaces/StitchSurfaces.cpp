@@ -25,6 +25,7 @@
 #include "internal/sectionrecords.h"
 #include "internal/surfaceedits.h"
 #include "surfaces/CalvaneLayout.h"
+#include "surfaces/SurfaceEdits.h"
 
 namespace {
 
@@ -206,11 +207,7 @@ HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, I
   StitchGroups groups;
   if (FellApart(feature.Get(), &groups))
     split = CreateMultipleStitchFeatures(collection, feature.Get(), groups, &features, optionFlag, tolerance);
-  SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(static_cast<LONG>(features.size()), features.data(), made.put()));
-  if (*ppFeatures) SafeArrayDestroy(*ppFeatures);
-  *ppFeatures = made.Detach();
-  *pFeatureCount = static_cast<LONG>(features.size());
+  RETURN_IF_FAILED(HandOutDispatches(static_cast<LONG>(features.size()), features.data(), pFeatureCount, ppFeatures));
   return split;
 }
 
@@ -235,14 +232,8 @@ class CDStitchSurface
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IStitchSurfaceInternal> stitched;
     RETURN_IF_FAILED(QueryInternal(&stitched));
-    LONG count = 0;
-    RETURN_IF_FAILED(stitched->GetInputs(&count, nullptr));
-    if (count < 0) return E_UNEXPECTED;
-    OwnedList inputs(static_cast<std::size_t>(count));
-    if (count > 0) {
-      LONG filled = count;
-      RETURN_IF_FAILED(stitched->GetInputs(&filled, inputs.data()));
-    }
+    OwnedList inputs;
+    RETURN_IF_FAILED(ReadCountedReferences(stitched.Get(), &IStitchSurfaceInternal::GetInputs, &inputs));
     TAG_LIST entities;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       ComPtr<IMultiProxy> input;
@@ -267,12 +258,7 @@ class CDStitchSurface
       surface.Detach();
     }
     if (surfaces.size() == 0) return ReportFailure(E_FAIL, site);
-    SafeArrayPtr made;
-    RETURN_IF_FAILED(PutValuesInSafeArray(static_cast<LONG>(surfaces.size()), surfaces.data(), made.put()));
-    if (*ppSurfaces) SafeArrayDestroy(*ppSurfaces);
-    *ppSurfaces = made.Detach();
-    *pCount = static_cast<LONG>(surfaces.size());
-    return S_OK;
+    return HandOutDispatches(static_cast<LONG>(surfaces.size()), surfaces.data(), pCount, ppSurfaces);
   }
 
   // Replaces the inputs (the client's objects unpacked as IUnknown) inside

@@ -11,8 +11,12 @@ HRESULT HandOutReferences(LONG count, IUnknown* const* references, LONG* pCount,
   OwnedInterfaces<IDispatch> objects(static_cast<std::size_t>(count));
   for (LONG i = 0; i < count; ++i)
     RETURN_IF_FAILED(GetDispatchFromProxy(references[i], &objects[static_cast<std::size_t>(i)]));
+  return HandOutDispatches(count, objects.data(), pCount, ppArray);
+}
+
+HRESULT HandOutDispatches(LONG count, IDispatch* const* objects, LONG* pCount, SAFEARRAY** ppArray) {
   SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects.data(), made.put()));
+  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects, made.put()));
   if (*ppArray) SafeArrayDestroy(*ppArray);
   *ppArray = made.Detach();
   *pCount = count;

@@ -7,6 +7,30 @@
 #include "framework/Frame.h"
 #include "framework/ObjectConversion.h"
 
+// Objects handed to a client: their IDispatch pointers (count, in order) in a
+// new array that replaces (and destroys) the one *ppArray held, the count in
+// *pCount; both written on success only.
+HRESULT HandOutDispatches(LONG count, IDispatch* const* objects, LONG* pCount, SAFEARRAY** ppArray);
+
+// The references a host list of the two-call form gives (the slot with a null
+// array gives the count, then with an array of that many fills it, one
+// reference an element) into *references, made with that many. A negative
+// count is E_UNEXPECTED.
+template <class I>
+HRESULT ReadCountedReferences(I* own, HRESULT (STDMETHODCALLTYPE I::*read)(LONG*, IUnknown**),
+                              OwnedList* references) {
+  LONG count = 0;
+  RETURN_IF_FAILED((own->*read)(&count, nullptr));
+  if (count < 0) return E_UNEXPECTED;
+  OwnedList filled(static_cast<std::size_t>(count));
+  if (count > 0) {
+    LONG given = count;
+    RETURN_IF_FAILED((own->*read)(&given, filled.data()));
+  }
+  references->Swap(filled);
+  return S_OK;
+}
+
 // The automation objects of count references (GetDispatchFromProxy each, in
 // order; the first failure ends it, unreported) in a new array that replaces
 // (and destroys) the one *ppArray held; *pCount written on success only. The

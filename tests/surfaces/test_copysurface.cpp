@@ -77,17 +77,7 @@ TEST_F(CopySurfaceTables, CopySurface) {
   using S = ICopySurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host copy surface", DIID_CopySurface,
                                                                               factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<S>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
-  for (rig::SlotRow& row : rig::ConstructionRows()) {
-    const std::string member = row.member;
-    if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<S>(false);
   rows.push_back({"GetFaces", {Slot<S>(8, {"out", "null"})}});
   rows.push_back({"get_FirstCopyOption", {Slot<S>(6, {"out", "null"})}});
   rows.push_back({"put_FirstCopyOption", {Slot<S>(7, {"ptr", "null"})}});

@@ -71,14 +71,7 @@ TEST_F(PartingSplitTables, PartingSplit) {
   using S = IPartingSplitInternal;
   auto* split = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host parting split", DIID_PartingSplit,
                                                                             factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<S>()) {
-    const std::string member = row.member;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
-  for (rig::SlotRow& row : rig::ConstructionRows())
-    if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
+  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<S>(true);
   rows.push_back({"GetPartingFaces", {Slot<S>(6, {"ptr"})}});
   rows.push_back({"get_PartingPlane", {Slot<S>(8, {"out"})}});
   rows.push_back({"put_PartingPlane", {Slot<S>(9)}});

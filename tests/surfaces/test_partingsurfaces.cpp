@@ -63,15 +63,7 @@ TEST_F(PartingSurfaceTables, PartingSurface) {
   using P = IPartingSurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<P, IConstructionFeatureInternal>>("host parting surface",
                                                                               DIID_PartingSurface, factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<P>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
-  for (rig::SlotRow& row : rig::ConstructionRows())
-    if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
+  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<P>(false);
   rows.push_back({"get_Distance", {Slot<P>(12, {"out"})}});
   rows.push_back({"put_Distance", {Slot<P>(13, {rig::kClientArgs})}});
   rows.push_back({"get_SideType", {Slot<P>(10, {"out"})}});

@@ -79,15 +79,7 @@ TEST_F(StitchSurfaceTables, StitchSurface) {
   using S = IStitchSurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host stitched surface",
                                                                               DIID_StitchSurface, factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<S>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
-  for (rig::SlotRow& row : rig::ConstructionRows())
-    if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
+  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<S>(false);
   rows.push_back({"get_StitchOption", {Slot<S>(8, {"out", "out"})}});
   rows.push_back({"put_StitchOption", {Slot<S>(8, {"out", "out"}), Slot<S>(9, {"1", "0"})}});
   rows.push_back({"get_StitchTolerance", {Slot<S>(8, {"out", "out"})}});
@@ -356,6 +348,92 @@ TEST_F(StitchMultiple, ANestedSplitAppendsAndItsFailureIsReturned) {
       EXPECT_TRUE(Reports().empty());
     }
   }
+}
+
+// ---------------------------------------------------------------- the item
+
+using StitchItemHost = rig::FakeHostObject<NiceMock<Mock<IStitchSurfaceInternal>>, NiceMock<Mock<IPersistManager>>>;
+using StitchInput = rig::HostFake<Mock<IMultiProxy>>;
+using StitchBodies = rig::HostFake<Mock<ISurfaceSetSource>>;
+using StitchSurfaceObject = rig::FakeHostObject<NiceMock<Mock<IStitchSurfaceInternal>>>;
+
+// A stitched surface of two inputs over the entities 11 and 12, whose parent
+// owns the bodies: the surfaces found are handed out.
+class StitchItem : public rig::FaceTest<StitchItemHost, IStitchSurfaceAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    item = Open("host stitched surface", DIID_StitchSurface, IID_IStitchSurfaceAuto);
+    ASSERT_TRUE(early_);
+    input = Make<StitchInput>("input");
+    bodies = Make<StitchBodies>("parent");
+    for (const char* name : {"surface 11", "surface 12"})
+      surfaces.push_back(Make<StitchSurfaceObject>(name, DIID_StitchSurface, factory_.Get()));
+    ON_CALL(*item, GetInputs(_, _)).WillByDefault([this](LONG* count, IUnknown** inputs) {
+      if (inputs) (inputs[0] = input->AsUnknown())->AddRef();
+      *count = 1;
+      return S_OK;
+    });
+    ON_CALL(*input, GetEntities(_, _, _)).WillByDefault([](TAG_LIST* tags, LONG_PTR, LONG_PTR) {
+      tags->Append(11);
+      tags->Append(12);
+      return S_OK;
+    });
+    ON_CALL(*bodies, GetEntityObject(_, _, _)).WillByDefault([this](LONG tag, REFIID riid, void** out) {
+      return surfaces[static_cast<std::size_t>(tag - 11)]->QueryInterface(riid, out);
+    });
+  }
+  StitchItemHost* item = nullptr;
+  StitchInput* input = nullptr;
+  StitchBodies* bodies = nullptr;
+  std::vector<StitchSurfaceObject*> surfaces;
+  host::ScopedOrdinal<host::Module::PartModelling, 12045> parent_{[this](IUnknown*, REFIID, void** out) {
+    *out = bodies->AsUnknown();
+    bodies->AsUnknown()->AddRef();
+    return S_OK;
+  }};
+};
+
+// The surfaces' automation objects; a surface whose IDispatch query fails
+// ends it with that failure, nothing handed out.
+TEST_F(StitchItem, GetSurfaces) {
+  LONG count = 0;
+  SAFEARRAY* found = nullptr;
+  EXPECT_EQ(S_OK, early_->GetSurfaces(&count, &found));
+  EXPECT_EQ(2, count);
+  ASSERT_NE(nullptr, found);
+  SafeArrayDestroy(found);
+  found = nullptr;
+  count = 0;
+  ON_CALL(*bodies, GetEntityObject(12, _, _)).WillByDefault([this](LONG, REFIID, void** out) {
+    *out = surfaces[1]->Identity();
+    surfaces[1]->Identity()->AddRef();
+    return S_OK;
+  });
+  surfaces[1]->Refuse(IID_IDispatch, E_ACCESSDENIED);
+  EXPECT_EQ(E_ACCESSDENIED, early_->GetSurfaces(&count, &found));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(nullptr, found);
+  EXPECT_EQ(E_INVALIDARG, early_->GetSurfaces(nullptr, &found));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A setter that gives the value held writes nothing; another writes both.
+TEST_F(StitchItem, ParametersWriteOnlyAChange) {
+  ON_CALL(*item, GetParameters(_, _)).WillByDefault([](LONG* flag, DOUBLE* tolerance) {
+    *flag = 1;
+    *tolerance = 0.25;
+    return S_OK;
+  });
+  EXPECT_CALL(*item, SetParameters(_, _)).Times(0);
+  EXPECT_EQ(S_OK, early_->put_StitchOption(VARIANT_TRUE));
+  EXPECT_EQ(S_OK, early_->put_StitchTolerance(0.25));
+  testing::Mock::VerifyAndClearExpectations(item);
+  EXPECT_CALL(*item, SetParameters(0, 0.25)).WillOnce(Return(S_OK));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"StitchOption", DISPATCH_PROPERTYPUT, {rig::VarBool(false)}).hr);
+  VARIANT_BOOL option = VARIANT_FALSE;
+  EXPECT_EQ(S_OK, early_->get_StitchOption(&option));
+  EXPECT_EQ(VARIANT_TRUE, option);
 }
 
 }  // namespace
