@@ -89,6 +89,26 @@ inline std::vector<SlotRow> ConstructionRows() {
           {"ConstructionEntrySeven", {Slot<C>(7, {kClientArgs})}}};
 }
 
+// The rows of the newer construction-feature layout (the Calvane and copy
+// surfaces, the surface edits: a FeatureRecorder with
+// IConstructionFeatureInternal as Extra): the common feature members, the
+// name pair through the part-modelling services (no internal slot), and the
+// construction members but the construction curves' two; GetStyle only where
+// the class has it.
+template <class Own>
+std::vector<SlotRow> CalvaneLayoutRows(bool withStyle) {
+  std::vector<SlotRow> rows;
+  for (SlotRow& row : CommonFeatureRows<Own>()) {
+    const std::string member = row.member;
+    if (member == "GetStyle" && !withStyle) continue;
+    if (member == "get_Name" || member == "put_Name") row.calls.clear();
+    rows.push_back(row);
+  }
+  for (SlotRow& row : ConstructionRows())
+    if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
+  return rows;
+}
+
 // The common collection members on the collection's internal interface I.
 template <class I>
 std::vector<SlotRow> CommonCollectionRows() {
