@@ -102,7 +102,7 @@ HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out) {
   ComPtr<IUnknown> query;
   RETURN_IF_FAILED(host::GetAttributeQuery(outer, query.put()));
   if (!query) return ReportFailure(E_FAIL, doc.Site("get_AttributeQuery", 2073));
-  return DispatchOnSuccess(query.Get(), out, doc.Site("get_AttributeQuery", 0));
+  return ReturnNewObject(query.Get(), out, doc.Site("get_AttributeQuery", 0));
 }
 
 HRESULT GetDocumentText(const DocumentContext& doc, int selector, BSTR* out) {
@@ -216,7 +216,7 @@ HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableN
   }
   ComPtr<IUnknown> automation;
   RETURN_IF_FAILED(host::GetAutomationObjectOf(result.Get(), outer, automation.put()));
-  return DispatchOnSuccess(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
+  return ReturnNewObject(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
 }
 
 HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, IDispatch* object2, LONG_PTR value,
@@ -431,7 +431,7 @@ HRESULT GetAdjustableDefinition(const DocumentContext& doc, IDispatch** out) {
   ComPtr<IUnknown> definition;
   const HRESULT hr = host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 1);
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4095), Delivered(hr, definition.Get()));
-  return DispatchOnSuccess(definition.Get(), out, doc.Site(kMember, 4098));
+  return ReturnNewObject(definition.Get(), out, doc.Site(kMember, 4098));
 }
 
 HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
@@ -595,7 +595,7 @@ HRESULT GetTerminals(const DocumentContext& doc, IDispatch** out) {
   ComPtr<ITerminalsImp> list;
   RETURN_IF_FAILED(QueryNonNull(terminals.Get(), &list));
   RETURN_IF_FAILED(list->UpdateTerminalsArray());
-  return DispatchOnSuccess(terminals.Get(), out, doc.Site("get_Terminals", 4881));
+  return ReturnNewObject(terminals.Get(), out, doc.Site("get_Terminals", 4881));
 }
 
 }  // namespace docs

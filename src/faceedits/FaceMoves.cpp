@@ -2,7 +2,8 @@
 // (parent with fallback; the application and Item report a failed IDispatch
 // query) and Add, which checks the objects the move type needs before the
 // host hears of the move and hands the host the client's objects as they
-// came, but the direction entity. Add reports every failure it returns.
+// came, but the direction entity. Add reports every failure it returns (an
+// identity query that succeeds without an interface too: E_POINTER).
 #include "faceedits/FaceEditOptions.h"
 #include "framework/CollectionMembers.h"
 #include "idl/faceedits.h"
@@ -22,27 +23,42 @@ constexpr LONG kInPlane = 4;
 // The long the host's add takes after the distance.
 constexpr LONG kAddReserved = 0;
 
-// The direction object the move type takes, or null: E_INVALIDARG for a type
-// outside 1-4 or a missing object the type needs.
-HRESULT DirectionObject(LONG type, IDispatch* point1, IDispatch* point2, IDispatch* face, IDispatch* edge,
-                        IDispatch* plane, IDispatch** direction) {
-  *direction = nullptr;
-  switch (type) {
-    case kTwoPointVector:
-      return point1 && point2 ? S_OK : E_INVALIDARG;
-    case kAlongFaceNormal:
-      *direction = face;
-      return S_OK;
-    case kAlongEdge:
-      *direction = edge;
-      return edge ? S_OK : E_INVALIDARG;
-    case kInPlane:
-      *direction = plane;
-      return plane ? S_OK : E_INVALIDARG;
-    default:
-      return E_INVALIDARG;
+// The direction entity of a move type, checked before the host hears of the
+// move: type 1 needs both points and takes no direction; 2 the face whose
+// normal gives it (none: no direction entity); 3 the edge and 4 the plane,
+// each required. A type outside 1-4, or a missing object the type needs, is
+// E_INVALIDARG. Passed on as the entity's identity.
+class MoveDirection : public adapt::Adapter {
+ public:
+  MoveDirection(LONG type, IDispatch* point1, IDispatch* point2, IDispatch* face, IDispatch* edge, IDispatch* plane) {
+    switch (type) {
+      case kTwoPointVector:
+        checked_ = point1 && point2 ? S_OK : E_INVALIDARG;
+        break;
+      case kAlongFaceNormal:
+        entity_ = face;
+        break;
+      case kAlongEdge:
+        entity_ = edge;
+        checked_ = edge ? S_OK : E_INVALIDARG;
+        break;
+      case kInPlane:
+        entity_ = plane;
+        checked_ = plane ? S_OK : E_INVALIDARG;
+        break;
+      default:
+        checked_ = E_INVALIDARG;
+    }
   }
-}
+  HRESULT Check() const { return checked_; }
+  HRESULT Resolve() { return entity_ ? IdentityOf(entity_, &identity_, ReportSite{}) : S_OK; }
+  IUnknown* Pass() const { return identity_.Get(); }
+
+ private:
+  HRESULT checked_ = S_OK;
+  IDispatch* entity_ = nullptr;
+  ComPtr<IUnknown> identity_;
+};
 
 }  // namespace
 
@@ -56,24 +72,11 @@ class CDFaceMoves : public AutomationObject<CDFaceMoves, IFaceMovesAuto, Collect
                    IDispatch* faceAlongNormal, IDispatch* edgeAlongDirection, IDispatch* inPlane, IDispatch* fromPoint,
                    IDispatch* toPoint, DOUBLE distance, LONG alongOrReverse, DOUBLE offsetDistance,
                    LONG offsetAlongOrReverse, IDispatch** ppFaceMove) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    // What the client gave is checked before the host hears of the move.
-    if (!ppFaceMove) return ReportFailure(E_INVALIDARG, site);
-    IDispatch* directionObject = nullptr;
-    RETURN_IF_FAILED_AT(site, DirectionObject(moveType, point1, point2, faceAlongNormal, edgeAlongDirection, inPlane,
-                                              &directionObject));
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED_AT(site, GetControllingUnknown(&outer));
-    ComPtr<IFaceMovesInternal> moves;
-    RETURN_IF_FAILED_AT(site, QueryInternal(&moves));
-    ComPtr<IUnknown> direction;
-    if (directionObject) RETURN_IF_FAILED(IdentityOf(directionObject, &direction, site));
-    ComPtr<IUnknown> created;
-    const HRESULT added = moves->Add(facesToMove, point1, point2, direction.Get(), distance, kAddReserved, moveType,
-                                     blendType, toPoint, alongOrReverse, fromPoint, offsetDistance,
-                                     offsetAlongOrReverse, created.put());
-    RETURN_IF_FAILED_AT(site, Delivered(added, created.Get()));
-    return ReturnNewObject(created.Get(), ppFaceMove, site);
+    return AddNew(&IFaceMovesInternal::Add, ppFaceMove, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every),
+                  facesToMove, point1, point2,
+                  MoveDirection(moveType, point1, point2, faceAlongNormal, edgeAlongDirection, inPlane), distance,
+                  kAddReserved, moveType, blendType, toPoint, alongOrReverse, fromPoint, offsetDistance,
+                  offsetAlongOrReverse);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDFaceMoves)

@@ -12,6 +12,44 @@ HRESULT HostObject::Resolve() {
   return value_ ? hr : E_POINTER;
 }
 
+HRESULT ClientArray::Check() const {
+  if (!holder_ || count_ < rule_.least) return ReportIfFailed(E_INVALIDARG, rule_.site);
+  return ReportIfFailed(CheckClientArray(count_, *holder_, elements_), rule_.site);
+}
+
+HRESULT ClientObjectList::Resolve() {
+  OwnedList list(static_cast<std::size_t>(count_));
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, list.data()));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!list[i]) return E_INVALIDARG;
+  list_.Swap(list);
+  return S_OK;
+}
+
+HRESULT ClientHostObjectList::Resolve() {
+  const auto n = static_cast<std::size_t>(count_);
+  OwnedInterfaces<IDispatch> objects(n);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));
+  OwnedList list(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!objects[i]) return E_INVALIDARG;
+    const HRESULT converted = host::GetInternalObjectFromDispatch(objects[i], &list[i]);
+    RETURN_IF_FAILED(Delivered(converted, list[i]));
+  }
+  list_.Swap(list);
+  return S_OK;
+}
+
+HRESULT OptionalLong::Resolve() {
+  if (IsVariantMissing(value_)) return S_OK;
+  return ReportIfFailed(host::GetLongFromVariant(value_, &result_), site_);
+}
+
+HRESULT OptionalDouble::Resolve() {
+  if (IsVariantMissing(value_)) return S_OK;
+  return ReportIfFailed(host::GetDoubleFromVariant(value_, &result_), site_);
+}
+
 HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportSite& site, bool* isHostObject) {
   if (!object || !resolved) return E_INVALIDARG;
   *resolved = nullptr;

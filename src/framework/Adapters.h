@@ -6,17 +6,26 @@
 //     return Forward(&IRefPlaneItemInternal::Reorder, Identity(target, ZQ_SITE(477)), value);
 //   }
 //
-// The forms check every adapter first (a null object or output is
-// E_INVALIDARG before any host call), then query the outer object for the
-// internal interface, then resolve the adapters in argument order (the first
-// failure ends the member, reported at the adapter's site), then make the
-// call with what they resolved to. Any other argument passes unchanged.
+// The forms check every adapter first (a null object or output, a count its
+// array does not hold, is E_INVALIDARG before any host call), then query the
+// outer object for the internal interface, then resolve the adapters in
+// argument order (the first failure ends the member, reported at the
+// adapter's site), then make the call with what they resolved to. Any other
+// argument passes unchanged. What an adapter resolved to (an owned list, a
+// converted value) lives until the member returns.
+//
+// An adapter is a class deriving from Adapter with Check() (no host call),
+// Resolve() or Resolve(IUnknown* outer) and Pass(); one that stands for
+// several parameters of the internal call gives PassAll(), a std::tuple of
+// them (the Add form, AddNew, takes it).
 #pragma once
 
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "AutomationUtilities.h"
 #include "ObjectConversion.h"
 
 namespace adapt {
@@ -124,14 +133,14 @@ class HostObjectList {
 };
 
 // An output the member clears before any host call: a null output is
-// E_INVALIDARG; the pointee is value-initialised (null, 0, 0.0, VARIANT_FALSE)
-// and the output passed on.
+// E_INVALIDARG (reported at the site, if one is given); the pointee is
+// value-initialised (null, 0, 0.0, VARIANT_FALSE) and the output passed on.
 template <class T>
 class Cleared : public Adapter {
  public:
-  explicit Cleared(T* out) : out_(out) {}
+  explicit Cleared(T* out, const ReportSite& site = ReportSite{}) : out_(out), site_(site) {}
   HRESULT Check() const {
-    if (!out_) return E_INVALIDARG;
+    if (!out_) return ReportIfFailed(E_INVALIDARG, site_);
     *out_ = T{};
     return S_OK;
   }
@@ -140,21 +149,189 @@ class Cleared : public Adapter {
 
  private:
   T* out_;
+  ReportSite site_;
 };
 
-// An output that must not be null (E_INVALIDARG before any host call), passed
-// on as it is.
+// An output that must not be null (E_INVALIDARG before any host call,
+// reported at the site if one is given), passed on as it is.
 template <class T>
 class Output : public Adapter {
  public:
-  explicit Output(T* out) : out_(out) {}
-  HRESULT Check() const { return out_ ? S_OK : E_INVALIDARG; }
+  explicit Output(T* out, const ReportSite& site = ReportSite{}) : out_(out), site_(site) {}
+  HRESULT Check() const { return out_ ? S_OK : ReportIfFailed(E_INVALIDARG, site_); }
   HRESULT Resolve() const { return S_OK; }
   T* Pass() const { return out_; }
 
  private:
   T* out_;
+  ReportSite site_;
 };
+
+// An object or pointer argument that must not be null (E_INVALIDARG before
+// any host call), passed on as the client gave it.
+template <class T>
+class Required : public Adapter {
+ public:
+  explicit Required(T* pointer) : pointer_(pointer) {}
+  HRESULT Check() const { return pointer_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  T* Pass() const { return pointer_; }
+
+ private:
+  T* pointer_;
+};
+
+// A number the client gives (an index, an occurrence) that must be at least
+// `least` (E_INVALIDARG before any host call), passed on unchanged.
+class AtLeast : public Adapter {
+ public:
+  AtLeast(LONG value, LONG least) : value_(value), least_(least) {}
+  HRESULT Check() const { return value_ >= least_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  LONG Pass() const { return value_; }
+
+ private:
+  LONG value_;
+  LONG least_;
+};
+
+// The outer object (the host object the member's class serves), as the form
+// fetched it: for a worker that needs it beside the internal interface.
+class OuterObject : public Adapter {
+ public:
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve(IUnknown* outer) {
+    outer_ = outer;
+    return S_OK;
+  }
+  IUnknown* Pass() const { return outer_; }
+
+ private:
+  IUnknown* outer_ = nullptr;
+};
+
+// An array argument's holder (SAFEARRAY**) that must not be null
+// (E_INVALIDARG), passed on as the array it holds, unchecked: for the
+// pass-through adders that hand the host the client's array as it is.
+class HeldArray : public Adapter {
+ public:
+  explicit HeldArray(SAFEARRAY** holder) : holder_(holder) {}
+  HRESULT Check() const { return holder_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  SAFEARRAY* Pass() const { return *holder_; }
+
+ private:
+  SAFEARRAY** holder_;
+};
+
+// What a client's count and array must be beyond CheckClientArray: the
+// smallest count (1: at least one element), and where a refusal is reported
+// (line 0: not reported).
+struct ArrayRule {
+  LONG least = 0;
+  ReportSite site{};
+};
+
+// A client's count and array (the holder as the automation member receives
+// it): a null holder, a count below the rule's least and whatever
+// CheckClientArray refuses are E_INVALIDARG, reported at the rule's site;
+// passed on as the array, for the host to read.
+class ClientArray : public Adapter {
+ public:
+  ClientArray(LONG count, SAFEARRAY** holder, ClientElements elements, const ArrayRule& rule = {})
+      : count_(count), holder_(holder), elements_(elements), rule_(rule) {}
+  HRESULT Check() const;
+  HRESULT Resolve() const { return S_OK; }
+  SAFEARRAY* Pass() const { return *holder_; }
+
+ protected:
+  LONG count_;
+  SAFEARRAY** holder_;
+  ClientElements elements_;
+  ArrayRule rule_;
+};
+
+// A client's count and array of objects, checked as above, unpacked into a
+// list the adapter owns (each object with one reference, released when the
+// member returns); a null object in it is E_INVALIDARG. Passed on as the
+// list's IUnknown** (count entries).
+class ClientObjectList : public ClientArray {
+ public:
+  ClientObjectList(LONG count, SAFEARRAY** holder, const ArrayRule& rule = {})
+      : ClientArray(count, holder, ClientElements::Objects, rule) {}
+  HRESULT Resolve();
+  IUnknown** Pass() { return list_.data(); }
+
+ protected:
+  OwnedList list_;
+};
+
+// The same, each object turned into the host object behind it (the
+// framework-automation module's GetInternalObjectFromDispatch): the first
+// conversion that fails, or gives nothing (E_POINTER), ends it. Passed on as
+// the list of host objects.
+class ClientHostObjectList : public ClientObjectList {
+ public:
+  using ClientObjectList::ClientObjectList;
+  HRESULT Resolve();
+};
+
+// An optional VARIANT argument as a number: left out (VT_EMPTY, VT_ERROR) the
+// default; given, the automation utilities' conversion (104 to a long, 107 to
+// a double), whose failure is returned, reported at the site.
+class OptionalLong : public Adapter {
+ public:
+  OptionalLong(const VARIANT& value, LONG fallback, const ReportSite& site = ReportSite{})
+      : value_(value), result_(fallback), site_(site) {}
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve();
+  LONG Pass() const { return result_; }
+
+ private:
+  VARIANT value_;
+  LONG result_;
+  ReportSite site_;
+};
+class OptionalDouble : public Adapter {
+ public:
+  OptionalDouble(const VARIANT& value, DOUBLE fallback, const ReportSite& site = ReportSite{})
+      : value_(value), result_(fallback), site_(site) {}
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve();
+  DOUBLE Pass() const { return result_; }
+
+ private:
+  VARIANT value_;
+  DOUBLE result_;
+  ReportSite site_;
+};
+
+// A value the class works out itself when the adapters resolve, in argument
+// order: work(&value) fills it (its failure ends the member); passed on as
+// the value. For a conversion of one class:
+//
+//   Computed<LONG>([&](LONG* hostKind) { return kLipKind.FromOptional(kind, hostKind); })
+template <class T, class Work>
+class ComputedValue : public Adapter {
+ public:
+  explicit ComputedValue(Work work) : work_(std::move(work)) {}
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve() { return work_(&value_); }
+  const T& Pass() const { return value_; }
+
+ private:
+  Work work_;
+  T value_{};
+};
+template <class T, class Work>
+ComputedValue<T, Work> Computed(Work work) {
+  return ComputedValue<T, Work>(std::move(work));
+}
+
+// Where the internal call of the Add form takes the new object's output,
+// when that is not its last parameter.
+struct NewObjectOut {};
+inline constexpr NewObjectOut kNewObject{};
 
 // What the forms do with each argument.
 template <class A>
@@ -163,15 +340,37 @@ HRESULT Check(const A& arg) {
   else return S_OK;
 }
 template <class A>
-HRESULT Resolve(A& arg) {
-  if constexpr (kIsAdapter<A>) return arg.Resolve();
-  else return S_OK;
+HRESULT Resolve(A& arg, IUnknown* outer = nullptr) {
+  if constexpr (!kIsAdapter<A>) {
+    return S_OK;
+  } else if constexpr (requires { arg.Resolve(outer); }) {
+    return arg.Resolve(outer);
+  } else {
+    return arg.Resolve();
+  }
 }
 template <class A>
 decltype(auto) Pass(A&& arg) {
   if constexpr (kIsAdapter<A>) return arg.Pass();
   else return std::forward<A>(arg);
 }
+// The parameters an argument stands for, as a tuple: an adapter's PassAll(),
+// its Pass(), the new object's output at the marker, or the argument itself.
+template <class A>
+auto PassTuple(A&& arg, IUnknown** created) {
+  using Plain = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<Plain, NewObjectOut>) {
+    return std::tuple<IUnknown**>(created);
+  } else if constexpr (kIsAdapter<A> && requires { arg.PassAll(); }) {
+    return arg.PassAll();
+  } else if constexpr (kIsAdapter<A>) {
+    return std::tuple<decltype(arg.Pass())>(arg.Pass());
+  } else {
+    return std::forward_as_tuple(std::forward<A>(arg));
+  }
+}
+template <class... A>
+inline constexpr bool kHasNewObjectOut = (std::is_same_v<std::remove_cvref_t<A>, NewObjectOut> || ...);
 
 // Checks every argument, in order: the first failure.
 template <class... A>
@@ -187,17 +386,34 @@ HRESULT ResolveAll(A&... args) {
   ((hr = SUCCEEDED(hr) ? Resolve(args) : hr), ...);
   return hr;
 }
+// The same for the forms, which hand the adapters that want it the outer
+// object.
+template <class... A>
+HRESULT ResolveAllOn([[maybe_unused]] IUnknown* outer, A&... args) {
+  HRESULT hr = S_OK;
+  ((hr = SUCCEEDED(hr) ? Resolve(args, outer) : hr), ...);
+  return hr;
+}
 
 }  // namespace adapt
 
+using adapt::ArrayRule;
+using adapt::AtLeast;
 using adapt::Cleared;
+using adapt::ClientArray;
+using adapt::Computed;
+using adapt::HeldArray;
 using adapt::HostObject;
+using adapt::ClientHostObjectList;
 using adapt::HostObjectList;
 using adapt::HostObjectOrSelf;
 using adapt::HostObjectOrSelfOf;
 using adapt::Identity;
+using adapt::kNewObject;
+using adapt::ClientObjectList;
+using adapt::OptionalDouble;
 using adapt::OptionalIdentity;
+using adapt::OptionalLong;
+using adapt::OuterObject;
 using adapt::Output;
-
-// A host answer of success that did not deliver its object is E_POINTER.
-inline HRESULT Delivered(HRESULT hr, const void* object) { return SUCCEEDED(hr) && !object ? E_POINTER : hr; }
+using adapt::Required;

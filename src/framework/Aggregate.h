@@ -42,6 +42,7 @@
 #pragma once
 
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "Adapters.h"
@@ -116,6 +117,18 @@ struct InternalOf<void, C> {
   using type = C;
 };
 
+// The internal call's parameters of the Add form: each argument's (an
+// adapter's may be several), the new object's output last unless an argument
+// marks its place.
+template <class... A>
+auto AddParameters(IUnknown** created, A&&... args) {
+  if constexpr (adapt::kHasNewObjectOut<A...>) {
+    return std::tuple_cat(adapt::PassTuple(std::forward<A>(args), created)...);
+  } else {
+    return std::tuple_cat(adapt::PassTuple(std::forward<A>(args), created)..., std::tuple<IUnknown**>(created));
+  }
+}
+
 }  // namespace aggregate_detail
 
 class AggregatableBase : public aggregate_detail::OwnTable,
@@ -180,6 +193,51 @@ struct ObjectConversion {
 // (0: the member does not report a failed IDispatch query).
 #define ZQ_DIRECT(line) (ObjectConversion{true, this->Site(__func__, (line))})
 #define ZQ_ON_SUCCESS(line) (ObjectConversion{false, this->Site(__func__, (line))})
+
+// Another hand-out of an Add's new object than its own IDispatch (the models'
+// model of the new feature): the new object (not null), the caller's output,
+// the Add's site.
+using NewObjectHandOut = HRESULT (*)(IUnknown* created, IDispatch** ppOut, const ReportSite& site);
+
+// Which failures of an Add are reported at its site.
+enum class AddReports {
+  NewObject,           // only the new object's failed IDispatch query (the adapters report at their own sites)
+  ChecksAndNewObject,  // the argument checks (a null output too) and the new object's query
+  AfterChecks,         // every failure after the argument checks
+  Every,               // every failure, the argument checks too
+};
+
+// How an Add (the Add form, AddNew) hands back its new object and reports:
+// ZQ_NEW(line) in a member, with the variations below.
+struct NewObject {
+  ReportSite site;
+  NewObjectFailure failure = NewObjectFailure::Own;
+  AddReports reports = AddReports::NewObject;
+  bool clearFirst = false;  // the output nulled at entry
+  bool hostFailureIsFail = false;  // a refused internal interface or a failed host add is E_FAIL
+  NewObjectHandOut handOut = nullptr;
+
+  // A missing new object is E_FAIL (ReturnNewObject's MissingIsFail).
+  constexpr NewObject MissingIsFail() const { return With(&NewObject::failure, NewObjectFailure::MissingIsFail); }
+  // Every failure of the host's part is E_FAIL: the internal interface, the
+  // host's add, a missing new object or one without a face.
+  constexpr NewObject AllFail() const {
+    return With(&NewObject::failure, NewObjectFailure::AllFail).With(&NewObject::hostFailureIsFail, true);
+  }
+  constexpr NewObject Reporting(AddReports which) const { return With(&NewObject::reports, which); }
+  // The output nulled at entry, once it is known not to be null.
+  constexpr NewObject Cleared() const { return With(&NewObject::clearFirst, true); }
+  constexpr NewObject HandedOutBy(NewObjectHandOut how) const { return With(&NewObject::handOut, how); }
+
+ private:
+  template <class T>
+  constexpr NewObject With(T NewObject::*field, T value) const {
+    NewObject n = *this;
+    n.*field = value;
+    return n;
+  }
+};
+#define ZQ_NEW(line) (NewObject{this->Site(__func__, (line))})
 // A report site of the member it is written in.
 #define ZQ_SITE(line) (this->Site(__func__, (line)))
 
@@ -263,7 +321,73 @@ class AutomationFace : public Itf {
       return S_OK;
     }
     return how.direct ? DispatchDirect(object.Get(), ppOut, how.site)
-                      : DispatchOnSuccess(object.Get(), ppOut, how.site);
+                      : ReturnNewObject(object.Get(), ppOut, how.site);
+  }
+
+  // The Add form: a member that creates one host object from the client's
+  // arguments and hands it back.
+  //   1. a null output is E_INVALIDARG (the output nulled first where `how`
+  //      says Cleared);
+  //   2. every adapter checked (counts and arrays, null objects), no host call;
+  //   3. the outer object's internal interface (I, or the method's own);
+  //   4. the adapters resolved in argument order: client arrays unpacked into
+  //      owned lists, objects into identities or host objects, optional
+  //      VARIANTs converted;
+  //   5. the host's add with what they resolved to and the new object's
+  //      output (last, or where kNewObject stands);
+  //   6. the new object handed back through ReturnNewObject (or how.handOut),
+  //      on success only. A missing object is E_POINTER (MissingIsFail,
+  //      AllFail: E_FAIL).
+  // Whatever an adapter holds is released when the member returns, on every
+  // path. Failures are reported as how.reports says (AfterChecks, Every: at
+  // the Add's site, once; give the adapters no site then):
+  //
+  //   STDMETHODIMP Add(LONG count, SAFEARRAY** ppPaths, IDispatch* face, IDispatch** ppNew) override {
+  //     return AddNew(&IXsInternal::Add, ppNew, ZQ_NEW(0), count, ObjectList(count, ppPaths), Identity(face));
+  //   }
+  template <class I = void, class C, class... P, class... A>
+  HRESULT AddNew(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** ppOut, const NewObject& how,
+                 A&&... args) const {
+    using Internal = typename aggregate_detail::InternalOf<I, C>::type;
+    const auto failed = [&how](HRESULT hr, bool check) {
+      const bool reported = how.reports == AddReports::Every ||
+                            (how.reports == AddReports::AfterChecks && !check) ||
+                            (how.reports == AddReports::ChecksAndNewObject && check);
+      return reported ? ReportIfFailed(hr, how.site) : hr;
+    };
+    if (!ppOut) return failed(E_INVALIDARG, true);
+    if (how.clearFirst) *ppOut = nullptr;
+    HRESULT hr = adapt::CheckAll(args...);
+    if (FAILED(hr)) return failed(hr, true);
+    ComPtr<Internal> internal;
+    hr = QueryInternal(&internal);
+    if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
+    hr = adapt::ResolveAllOn(Self().OuterUnknown(), args...);
+    if (FAILED(hr)) return failed(hr, false);
+    ComPtr<IUnknown> created;
+    hr = std::apply([&](auto&&... p) { return (internal.Get()->*method)(std::forward<decltype(p)>(p)...); },
+                    aggregate_detail::AddParameters(created.put(), std::forward<A>(args)...));
+    if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
+    if (!created) return failed(how.failure == NewObjectFailure::Own ? E_POINTER : E_FAIL, false);
+    if (how.handOut) return how.handOut(created.Get(), ppOut, how.site);
+    return ReturnNewObject(created.Get(), ppOut, how.site, how.failure);
+  }
+
+  // A member whose work is a shared worker's, over the outer object's internal
+  // interface: worker(internal, args...) with the adapters checked before any
+  // host call, the interface (the worker's first parameter) queried, then the
+  // adapters resolved. The worker's result is the member's:
+  //
+  //   STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) {
+  //     return HandTo(patterns::HandOutInputFeatures, Output(ppFeatures));
+  //   }
+  template <class Internal, class... W, class... A>
+  HRESULT HandTo(HRESULT (*worker)(Internal*, W...), A&&... args) const {
+    RETURN_IF_FAILED(adapt::CheckAll(args...));
+    ComPtr<Internal> internal;
+    RETURN_IF_FAILED(QueryInternal(&internal));
+    RETURN_IF_FAILED(adapt::ResolveAllOn(Self().OuterUnknown(), args...));
+    return worker(internal.Get(), adapt::Pass(std::forward<A>(args))...);
   }
 };
 

@@ -19,18 +19,15 @@ namespace {
 
 // What tells the two object-array forms apart.
 struct ObjectArrayForm {
-  const char* name;
+  Worker worker;                  // where the form reports, under its own name
   VARTYPE newType;                // the element type of an array the call creates
   bool needsNonNegativeBounds;    // the caller's array is used only with both bounds >= 0
   int nullHolderLine, createLine, lowerLine, upperLine, redimLine;
 };
-constexpr ObjectArrayForm kUnknownForm{"JMPutArrayInUserSafeArray", VT_UNKNOWN, false, 1030, 1059, 1085, 1089, 1113};
+constexpr ObjectArrayForm kUnknownForm{
+    {&kPautoutl, "JMPutArrayInUserSafeArray"}, VT_UNKNOWN, false, 1030, 1059, 1085, 1089, 1113};
 constexpr ObjectArrayForm kDispatchForm{
-    "JMPutArrayInUserSafeArrayOfDispatches", VT_DISPATCH, true, 1511, 1551, 1577, 1581, 1605};
-
-HRESULT Report(HRESULT hr, const ObjectArrayForm& form, int line) {
-  return ReportFailure(hr, Worker{&kPautoutl, form.name}.At(line));
-}
+    {&kPautoutl, "JMPutArrayInUserSafeArrayOfDispatches"}, VT_DISPATCH, true, 1511, 1551, 1577, 1581, 1605};
 
 // An array of object pointers with one dimension: its element type, or 0.
 VARTYPE ObjectElementType(SAFEARRAY* array) {
@@ -72,23 +69,20 @@ HRESULT FillObjectArray(IUnknown* const* items, bool itemsAreDispatch, ULONG cou
     if (!vt) return E_INVALIDARG;
     LONG lower = 0;
     LONG upper = 0;
-    HRESULT hr = SafeArrayGetLBound(array, 1, &lower);
-    if (FAILED(hr)) return Report(hr, form, form.lowerLine);
-    hr = SafeArrayGetUBound(array, 1, &upper);
-    if (FAILED(hr)) return Report(hr, form, form.upperLine);
+    RETURN_IF_FAILED_AT(form.worker.At(form.lowerLine), SafeArrayGetLBound(array, 1, &lower));
+    RETURN_IF_FAILED_AT(form.worker.At(form.upperLine), SafeArrayGetUBound(array, 1, &upper));
     const long long size = static_cast<long long>(upper) - lower + 1;
     if (static_cast<long long>(count) > size) {
       if (pass > 0) return E_FAIL;
       if (array->fFeatures & FADF_FIXEDSIZE) return E_INVALIDARG;
       SAFEARRAYBOUND bound{count, lower};
-      hr = SafeArrayRedim(array, &bound);
-      if (FAILED(hr)) return Report(hr, form, form.redimLine);
+      RETURN_IF_FAILED_AT(form.worker.At(form.redimLine), SafeArrayRedim(array, &bound));
       continue;
     }
     std::vector<IUnknown*> owned;
     RETURN_IF_FAILED(TakeItems(items, count, vt == VT_DISPATCH && !itemsAreDispatch, &owned));
     void* data = nullptr;
-    hr = SafeArrayAccessData(array, &data);
+    const HRESULT hr = SafeArrayAccessData(array, &data);
     if (FAILED(hr)) {
       for (IUnknown* p : owned)
         if (p) p->Release();
@@ -110,7 +104,7 @@ HRESULT FillObjectArray(IUnknown* const* items, bool itemsAreDispatch, ULONG cou
 
 HRESULT PutObjects(IUnknown* const* items, bool itemsAreDispatch, ULONG count, SAFEARRAY** ppArray,
                    const ObjectArrayForm& form) {
-  if (!ppArray) return Report(E_INVALIDARG, form, form.nullHolderLine);
+  if (!ppArray) return ReportFailure(E_INVALIDARG, form.worker.At(form.nullHolderLine));
   if (count > 0 && !items) return E_INVALIDARG;
   SAFEARRAY* callers = *ppArray;
   bool useCallers = false;
@@ -125,7 +119,7 @@ HRESULT PutObjects(IUnknown* const* items, bool itemsAreDispatch, ULONG count, S
 
   SAFEARRAYBOUND bound{count, 1};
   SAFEARRAY* created = SafeArrayCreate(form.newType, 1, &bound);
-  if (!created) return Report(E_POINTER, form, form.createLine);
+  if (!created) return ReportFailure(E_POINTER, form.worker.At(form.createLine));
   // A caller's array that is a valid one but not used is replaced: destroyed,
   // not left behind unreachable.
   LONG ignored = 0;

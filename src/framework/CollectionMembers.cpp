@@ -44,14 +44,3 @@ HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLo
   }
   return E_UNEXPECTED;
 }
-
-HRESULT ReturnNewObject(IUnknown* created, IDispatch** ppOut, const ReportSite& site, NewObjectFailure failure) {
-  if (!ppOut) return E_INVALIDARG;
-  if (!created) return failure == NewObjectFailure::Own ? E_POINTER : E_FAIL;
-  ComPtr<IDispatch> dispatch;
-  HRESULT hr = created->QueryInterface(IID_IDispatch, dispatch.put_void());
-  if (SUCCEEDED(hr) && !dispatch) hr = E_POINTER;
-  if (FAILED(hr)) return ReportIfFailed(failure == NewObjectFailure::AllFail ? E_FAIL : hr, site);
-  *ppOut = dispatch.Detach();
-  return hr;
-}

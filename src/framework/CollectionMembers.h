@@ -1,10 +1,10 @@
 // The members every collection opens its interface with: the application
-// (slot 3), the parent (4), the count (5), the enumerator (6) and Item (7);
-// and the one way every Add hands its new object back (ReturnNewObject; a
-// one-line Add: GetDispatch with ZQ_ON_SUCCESS, the same hand-back).
+// (slot 3), the parent (4), the count (5), the enumerator (6) and Item (7).
 // A collection class stacks the CollectionMembers block, names its internal
 // collection interface and states how it differs in a CollectionOptions
-// constant; its own Add members follow:
+// constant; its own Add members follow, each with the Add form (AddNew,
+// Aggregate.h), which hands the new object back through ReturnNewObject
+// (ObjectConversion.h):
 //
 //   class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
 //    public:
@@ -13,7 +13,7 @@
 //     static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 //     // the profile's identity to the host's Add, the new rib handed back
 //     STDMETHODIMP Add(IDispatch* profile, IDispatch** ppRib) override {
-//       return GetDispatch(&IRibsInternal::Add, ppRib, ZQ_ON_SUCCESS(0), Identity(profile));
+//       return AddNew(&IRibsInternal::Add, ppRib, ZQ_NEW(0), Identity(profile));
 //     }
 //   };
 //
@@ -50,22 +50,6 @@ HRESULT TestParentLookup(IUnknown* object);
 // success without a parent is E_POINTER.
 HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent,
                       const ReportSite& site);
-
-// What ReturnNewObject answers when the new object is missing or has no
-// automation face.
-enum class NewObjectFailure {
-  Own,            // a missing object is E_POINTER; a failed IDispatch query returns its own failure
-  MissingIsFail,  // a missing object is E_FAIL; a failed query its own failure
-  AllFail,        // a missing object, a failed query and a query that gives nothing are E_FAIL
-};
-
-// The one way every Add hands its new host object back: the object is asked
-// for IDispatch (the host makes its automation face then) into a local, which
-// reaches *ppOut with one reference on success only; a failed query is
-// reported at the site (line 0: not reported). The host keeps the new object
-// whatever happens here. A null output is E_INVALIDARG.
-HRESULT ReturnNewObject(IUnknown* created, IDispatch** ppOut, const ReportSite& site,
-                        NewObjectFailure failure = NewObjectFailure::Own);
 
 struct CollectionOptions {
   int applicationLine = 0;  // failed IDispatch query of the application; 0: not reported
@@ -127,6 +111,6 @@ class CollectionMembers : public Base {
     }
     ComPtr<IUnknown> item;
     RETURN_IF_FAILED(collection->GetItem(index, item.put()));
-    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(Class::kCollection.itemLine));
+    return ReturnNewObject(item.Get(), ppItem, ZQ_SITE(Class::kCollection.itemLine));
   }
 };

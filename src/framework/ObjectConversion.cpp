@@ -1,11 +1,12 @@
 #include "ObjectConversion.h"
 
-HRESULT DispatchOnSuccess(IUnknown* object, IDispatch** ppOut, const ReportSite& site) {
-  if (!object) return E_POINTER;
+HRESULT ReturnNewObject(IUnknown* object, IDispatch** ppOut, const ReportSite& site, NewObjectFailure failure) {
+  if (!ppOut) return E_INVALIDARG;
+  if (!object) return failure == NewObjectFailure::Own ? E_POINTER : E_FAIL;
   ComPtr<IDispatch> dispatch;
-  const HRESULT hr = object->QueryInterface(IID_IDispatch, dispatch.put_void());
-  if (FAILED(hr)) return ReportIfFailed(hr, site);
-  if (!dispatch) return E_POINTER;
+  HRESULT hr = object->QueryInterface(IID_IDispatch, dispatch.put_void());
+  if (SUCCEEDED(hr) && !dispatch) hr = E_POINTER;
+  if (FAILED(hr)) return ReportIfFailed(failure == NewObjectFailure::AllFail ? E_FAIL : hr, site);
   *ppOut = dispatch.Detach();
   return hr;
 }

@@ -8,10 +8,27 @@
 
 #include "Frame.h"
 
-// Queries the object for IDispatch into a local and stores it in *ppOut (one
-// reference) only on success: a failed query leaves *ppOut as it was and is
-// reported at the site. A null object is E_POINTER.
-HRESULT DispatchOnSuccess(IUnknown* object, IDispatch** ppOut, const ReportSite& site);
+// A host answer of success that did not deliver its object is E_POINTER.
+inline HRESULT Delivered(HRESULT hr, const void* object) { return SUCCEEDED(hr) && !object ? E_POINTER : hr; }
+
+// What ReturnNewObject answers when the object is missing or has no
+// automation face.
+enum class NewObjectFailure {
+  Own,            // a missing object is E_POINTER; a failed IDispatch query returns its own failure
+  MissingIsFail,  // a missing object is E_FAIL; a failed query its own failure
+  AllFail,        // a missing object, a failed query and a query that gives nothing are E_FAIL
+};
+
+// The one way an object reaches the caller on success only: every Add's new
+// host object, and every getter that hands out on success (GetDispatch with
+// ZQ_ON_SUCCESS, the collections' Item). The object is asked for IDispatch
+// (the host makes its automation face then) into a local, which reaches
+// *ppOut with one reference on success only; a failed query, or one that
+// gives nothing (E_POINTER), is reported at the site (line 0: not reported).
+// The host keeps a new object whatever happens here. A null output is
+// E_INVALIDARG; a missing object is not reported.
+HRESULT ReturnNewObject(IUnknown* object, IDispatch** ppOut, const ReportSite& site,
+                        NewObjectFailure failure = NewObjectFailure::Own);
 
 // Queries the object for IDispatch straight into *ppOut: a failed query
 // leaves it null. Reported at the site; a null object is E_POINTER.
@@ -57,7 +74,7 @@ class OwnedInterfaces {
   std::size_t size() const { return static_cast<std::size_t>(items_.GetSize()); }
   I*& operator[](std::size_t index) { return items_[static_cast<LONG>(index)]; }
   JArray<I*>* get() { return &items_; }
-  // Exchanges the elements with another owner.
+  // Exchanges the elements (and who releases them) with another owner.
   void Swap(OwnedInterfaces& other) noexcept { items_.Swap(other.items_); }
   JArray<I*>& operator*() { return items_; }
 

@@ -16,9 +16,14 @@
 
 namespace {
 
-HRESULT Report(HRESULT hr, int line, const char* function) {
-  return ReportFailure(hr, Worker{&kPautoutl, function}.At(line));
-}
+// The shared functions that report, each under its own name.
+constexpr Worker kSetProxiesToSafeArray{&kPautoutl, "TXSetProxiesToSafeArray"};
+constexpr Worker kGetProxiesFromSafeArray{&kPautoutl, "TXGetProxiesFromSafeArray"};
+constexpr Worker kProxyFromEntityList{&kPautoutl, "JMCreateProxyFromEntityList"};
+constexpr Worker kCreateMultiProxy{&kPautoutl, "API_CreateMultiProxy"};
+constexpr Worker kResetOrTransmigrate{&kPautoutl, "TXResetOrTransmigrateProxy"};
+constexpr Worker kProxyUnksFromDispVariants{&kPautoutl, "GetProxyUnksFromDispVariants"};
+constexpr Worker kProxyVariantFromDispVariant{&kPautoutl, "GetProxyVariantFromDispVariant"};
 
 // A moniker handle freed with the part-moniker module when it goes.
 class Moniker {
@@ -152,8 +157,8 @@ HRESULT TXSetProxiesToSafeArray(const JArray<IUnknown*>* proxies, LONG* pCount, 
   const LONG count = proxies->GetSize();
   OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
   for (LONG i = 0; i < count; ++i) {
-    const HRESULT hr = GetDispatchFromProxy((*proxies)[i], &dispatches[static_cast<std::size_t>(i)]);
-    if (FAILED(hr)) return Report(hr, 3985, "TXSetProxiesToSafeArray");
+    RETURN_IF_FAILED_AT(kSetProxiesToSafeArray.At(3985),
+                        GetDispatchFromProxy((*proxies)[i], &dispatches[static_cast<std::size_t>(i)]));
   }
   const std::vector<IUnknown*> objects(dispatches.data(), dispatches.data() + dispatches.size());
   const HRESULT hr = PutValuesInSafeArray(count, objects.data(), ppArray);
@@ -162,7 +167,6 @@ HRESULT TXSetProxiesToSafeArray(const JArray<IUnknown*>* proxies, LONG* pCount, 
 }
 
 HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnknown*>* proxies) {
-  constexpr const char* kName = "TXGetProxiesFromSafeArray";
   if (count == 0 || !ppArray) return S_OK;
   if (!proxies) return E_INVALIDARG;
   RETURN_IF_FAILED(CheckClientArray(count, *ppArray, ClientElements::Objects));
@@ -177,13 +181,13 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
     LONG referenced = 0;
     hr = proxy->GetReferencedCount(&referenced);
     if (FAILED(hr)) {
-      Report(hr, 3929, kName);
+      ReportFailure(hr, kGetProxiesFromSafeArray.At(3929));
       break;
     }
     if (referenced <= 0) continue;
     IUnknown** objects = new (std::nothrow) IUnknown*[static_cast<std::size_t>(referenced)]();
     if (!objects) {
-      hr = Report(E_POINTER, 3932, kName);
+      hr = ReportFailure(E_POINTER, kGetProxiesFromSafeArray.At(3932));
       break;
     }
     LONG filled = referenced;
@@ -191,7 +195,7 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
     if (FAILED(hr)) {
       ReleaseAll(objects, referenced);
       delete[] objects;
-      Report(hr, 3936, kName);
+      ReportFailure(hr, kGetProxiesFromSafeArray.At(3936));
       break;
     }
     if (filled < 0 || filled > referenced) filled = referenced;
@@ -209,37 +213,35 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
 
 HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, IReferenceBinding* binding,
                                     IUnknown* ownerObject, IUnknown** ppProxy) {
-  constexpr const char* kName = "JMCreateProxyFromEntityList";
   if (!entities || !owner || !binding || !ppProxy || entities->Count() < 1) return E_INVALIDARG;
   *ppProxy = nullptr;
   entities->Reset();
   Moniker first;
-  HRESULT hr = host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, first.put(), 0, 1);
-  if (FAILED(hr)) return Report(hr, 3050, kName);
+  RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3050),
+                      host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, first.put(), 0, 1));
   Resolved resolved;
   if (entities->Count() == 1) {
-    hr = host::ResolveMoniker(first.Get(), &resolved.first, &resolved.second);
-    if (FAILED(hr)) return Report(hr, 3078, kName);
+    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3078),
+                        host::ResolveMoniker(first.Get(), &resolved.first, &resolved.second));
   } else {
     Moniker list;
     PartMoniker firstHandle = first.Get();
-    hr = host::CreateListMoniker(1, &firstHandle, 0, 0, list.put());
-    if (FAILED(hr)) return Report(hr, 3056, kName);
+    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3056), host::CreateListMoniker(1, &firstHandle, 0, 0, list.put()));
     for (int i = 1; i < entities->Count(); ++i) {
       Moniker next;
-      hr = host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, next.put(), 0, 1);
-      if (FAILED(hr)) return Report(hr, 3064, kName);
+      RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3064),
+                          host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, next.put(), 0, 1));
       PartMoniker nextHandle = next.Get();
-      hr = host::AppendListMoniker(1, &nextHandle, list.Get());
-      if (FAILED(hr)) return Report(hr, 3067, kName);
+      RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3067), host::AppendListMoniker(1, &nextHandle, list.Get()));
     }
-    hr = host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second);
-    if (FAILED(hr)) return Report(hr, 3072, kName);
+    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3072),
+                        host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second));
   }
   if (resolved.first == 0 || !resolved.second) return S_OK;
   ComPtr<IUnknown> proxy;
-  hr = binding->MakeProxy(resolved.first, resolved.second, proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0);
-  if (FAILED(hr)) return Report(hr, 3090, kName);
+  const HRESULT hr =
+      binding->MakeProxy(resolved.first, resolved.second, proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0);
+  RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3090), hr);
   *ppProxy = proxy.Detach();
   return hr;
 }
@@ -248,7 +250,6 @@ HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, 
 constexpr HRESULT kProxyMadeWithWarning = HRESULT_of(0x807B000Du);
 
 HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy) {
-  constexpr const char* kName = "API_CreateMultiProxy";
   if (count <= 0 || !objects || !ppProxy) return E_INVALIDARG;
   *ppProxy = nullptr;
   ComPtr<IMultiProxy> firstProxy;
@@ -258,19 +259,15 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
 
   // The placement of the context and its transform.
   ComPtr<IProfileElement> element;
-  HRESULT hr = QueryNonNull(context.Get(), &element);
-  if (FAILED(hr)) return Report(hr, 4234, kName);
+  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4234), QueryNonNull(context.Get(), &element));
   ComPtr<IUnknown> placement;
-  hr = element->GetPlacement(placement.put());
-  if (SUCCEEDED(hr) && !placement) hr = E_POINTER;
-  if (FAILED(hr)) return Report(hr, 4237, kName);
+  const HRESULT placed = element->GetPlacement(placement.put());
+  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4237), Delivered(placed, placement.Get()));
   ComPtr<ITransformSource> transformSource;
-  hr = QueryNonNull(placement.Get(), &transformSource);
-  if (FAILED(hr)) return Report(hr, 4240, kName);
+  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4240), QueryNonNull(placement.Get(), &transformSource));
   TransformRecord record{};
   TransformRecord* transform = &record;
-  hr = transformSource->GetTransform(&transform);
-  if (FAILED(hr)) return Report(hr, 4243, kName);
+  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4243), transformSource->GetTransform(&transform));
 
   // The binding of the context's owner makes the proxy.
   ComPtr<ITagListHolder> holder;
@@ -299,16 +296,16 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
     }
     Resolved resolved;
     RETURN_IF_FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second));
-    hr = binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, transform, transformSource.Get(), 0, 0,
-                            0, 0);
+    const HRESULT hr = binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, transform,
+                                          transformSource.Get(), 0, 0, 0, 0);
     // The binding's warning counts as success; without a proxy there is
     // nothing to finish.
     if (FAILED(hr) && hr != kProxyMadeWithWarning) return hr;
     if (!made) return FAILED(hr) ? hr : E_POINTER;
   }
   ComPtr<IMultiProxy> result;
-  hr = QueryNonNull(made.Get(), &result);
-  if (FAILED(hr)) return Report(hr, 4322, kName);
+  const HRESULT hr = QueryNonNull(made.Get(), &result);
+  RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4322), hr);
   result->CompleteCreation();
   *ppProxy = made.Detach();
   return hr;
@@ -361,8 +358,7 @@ HRESULT TXResetOrTransmigrateProxy(LONG count, IUnknown** proxies, BYTE reset) {
     if (!proxies[i]) continue;
     ComPtr<IProxyMigration> migration;
     if (FAILED(proxies[i]->QueryInterface(IID_IProxyMigration, migration.put_void())) || !migration) continue;
-    const HRESULT hr = reset ? migration->Reset() : migration->Transmigrate(0, 1, 0);
-    if (FAILED(hr)) return Report(hr, 4038, "TXResetOrTransmigrateProxy");
+    RETURN_IF_FAILED_AT(kResetOrTransmigrate.At(4038), reset ? migration->Reset() : migration->Transmigrate(0, 1, 0));
   }
   return S_OK;
 }
@@ -403,23 +399,21 @@ HRESULT GetProxyUnksFromDispVariants(LONG count, const VARIANT* objects, IUnknow
     array = objects->parray;
   }
   const HRESULT hr = GetProxyUnksFromSafeArray(count, array, ppProxies);
-  if (FAILED(hr)) return Report(hr, 3437, "GetProxyUnksFromDispVariants");
+  RETURN_IF_FAILED_AT(kProxyUnksFromDispVariants.At(3437), hr);
   return hr;
 }
 
 HRESULT GetProxyVariantFromDispVariant(LONG count, const VARIANT* objects, VARIANT* out) {
-  constexpr const char* kName = "GetProxyVariantFromDispVariant";
   if (!out) return E_INVALIDARG;
   VariantInit(out);
   out->vt = VT_ARRAY | VT_UNKNOWN;
   out->parray = nullptr;
   IUnknown** proxies = nullptr;
-  HRESULT hr = GetProxyUnksFromDispVariants(count, objects, &proxies);
-  if (FAILED(hr)) return Report(hr, 3467, kName);
-  hr = CreateSafeArrayFromValues(count, proxies, VT_UNKNOWN, &out->parray);
+  RETURN_IF_FAILED_AT(kProxyVariantFromDispVariant.At(3467), GetProxyUnksFromDispVariants(count, objects, &proxies));
+  const HRESULT hr = CreateSafeArrayFromValues(count, proxies, VT_UNKNOWN, &out->parray);
   ReleaseAll(proxies, count);
   DeleteArrayAndNull(&proxies);
-  if (FAILED(hr)) return Report(hr, 3474, kName);
+  RETURN_IF_FAILED_AT(kProxyVariantFromDispVariant.At(3474), hr);
   return hr;
 }
 

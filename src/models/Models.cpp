@@ -38,6 +38,36 @@ class ProcessedForOpen : public adapt::Adapter {
   BStr path_;
 };
 
+// The second objects of the lofted protrusion, which count only when both
+// the count and the objects are given: the count converted to a long (its
+// failure reported at the site), the objects as the host takes them;
+// otherwise 0 and VT_EMPTY. The host gets both.
+class LoftedObjectsIfBoth : public adapt::Adapter {
+ public:
+  LoftedObjectsIfBoth(const VARIANT& count, const VARIANT& objects, const ReportSite& site)
+      : count_(count), objects_(objects), site_(site) {}
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve() {
+    if (IsVariantMissing(count_) || IsVariantMissing(objects_)) return S_OK;
+    RETURN_IF_FAILED_AT(site_, host::GetLongFromVariant(count_, &hostCount_));
+    return ConvertLoftedObjects(hostCount_, objects_, &hostObjects_);
+  }
+  std::tuple<LONG, VARIANT> PassAll() const { return {hostCount_, hostObjects_}; }
+
+ private:
+  VARIANT count_;
+  VARIANT objects_;
+  ReportSite site_;
+  LONG hostCount_ = 0;
+  Variant hostObjects_;
+};
+
+// The pass-through adders hand out the model of their new feature.
+HRESULT ModelOfNewObject(IUnknown* created, IDispatch** ppModel, const ReportSite&) {
+  return HandOutModelOf(created, ppModel);
+}
+constexpr NewObjectHandOut kModelOfNewObject = ModelOfNewObject;
+
 }  // namespace
 
 class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMembers> {
@@ -57,14 +87,13 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
 
   STDMETHODIMP Add9(LONG_PTR value1, SAFEARRAY** ppObjects, LONG_PTR value2, DOUBLE value3, VARIANT v4, VARIANT v5,
                     VARIANT v6, VARIANT v7, IDispatch** ppModel) override {
-    if (!ppObjects) return E_INVALIDARG;
-    return AddModel(&IModelsInternal::Add9, ppModel, value1, *ppObjects, value2, value3, v4, v5, v6, v7);
+    return AddModel(&IModelsInternal::Add9, ppModel, value1, HeldArray(ppObjects), value2, value3, v4, v5, v6, v7);
   }
 
   STDMETHODIMP Add10(LONG_PTR value1, SAFEARRAY** ppObjects, IDispatch* object, LONG_PTR value2, DOUBLE value3,
                      VARIANT v4, VARIANT v5, IDispatch** ppModel) override {
-    if (!ppObjects) return E_INVALIDARG;
-    return AddModel(&IModelsInternal::Add10, ppModel, value1, *ppObjects, Identity(object), value2, value3, v4, v5);
+    return AddModel(&IModelsInternal::Add10, ppModel, value1, HeldArray(ppObjects), Identity(object), value2, value3,
+                    v4, v5);
   }
 
   STDMETHODIMP Add13(IDispatch* object, LONG_PTR value, IDispatch** ppModel) override {
@@ -77,22 +106,9 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
                                    LONG_PTR value7, DOUBLE value8, IDispatch* object9, LONG_PTR value10, DOUBLE value11,
                                    IDispatch* object12, LONG_PTR value13, DOUBLE value14, LONG_PTR value15,
                                    DOUBLE value16, VARIANT count, VARIANT objects, IDispatch** ppModel) override {
-    if (!ppModel) return E_INVALIDARG;
-    ComPtr<IModelsInternal> models;
-    RETURN_IF_FAILED(QueryInternal(&models));
-    OptionalIdentity identity9(object9), identity12(object12);
-    RETURN_IF_FAILED(adapt::ResolveAll(identity9, identity12));
-    LONG objectCount = 0;
-    Variant hostObjects;
-    if (!IsVariantMissing(count) && !IsVariantMissing(objects)) {
-      RETURN_IF_FAILED_AT(ZQ_SITE(582), host::GetLongFromVariant(count, &objectCount));
-      RETURN_IF_FAILED(ConvertLoftedObjects(objectCount, objects, &hostObjects));
-    }
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(models->AddLoftedProtrusion(value1, v2, v3, v4, v5, value6, value7, value8, identity9.Pass(),
-                                                 value10, value11, identity12.Pass(), value13, value14, value15,
-                                                 value16, objectCount, hostObjects, created.put()));
-    return HandOutModelOf(created.Get(), ppModel);
+    return AddModel(&IModelsInternal::AddLoftedProtrusion, ppModel, value1, v2, v3, v4, v5, value6, value7, value8,
+                    OptionalIdentity(object9), value10, value11, OptionalIdentity(object12), value13, value14,
+                    value15, value16, LoftedObjectsIfBoth(count, objects, ZQ_SITE(582)));
   }
 
   STDMETHODIMP Add26(LONG_PTR value1, VARIANT v2, VARIANT v3, LONG_PTR value4, VARIANT v5, VARIANT v6, VARIANT v7,
@@ -106,17 +122,15 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
   STDMETHODIMP Add16(IDispatch* object, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6,
                      VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13,
                      VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, IDispatch** ppModel) override {
-    const Variant empty;
-    return AddModel(&IModelsInternal::Add16, ppModel, Identity(object), v1, v2, v3, v4, empty, empty, v5, v6, v7, v8,
-                    v9, v10, v11, v12, v13, v14, v15, v16, v17);
+    return AddModel(&IModelsInternal::Add16, ppModel, Identity(object), v1, v2, v3, v4, Variant(), Variant(), v5, v6,
+                    v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17);
   }
 
   STDMETHODIMP Add17(IDispatch* object, LONG_PTR value1, LONG_PTR value2, SAFEARRAY** ppObjects, LONG_PTR value3,
                      DOUBLE value4, DOUBLE value5, DOUBLE value6, LONG_PTR value7, VARIANT v8, VARIANT v9, VARIANT v10,
                      VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, IDispatch** ppModel) override {
-    if (!ppObjects) return E_INVALIDARG;
-    return AddModel(&IModelsInternal::Add17, ppModel, Identity(object), value1, value2, *ppObjects, value3, value4,
-                    value5, value6, value7, v8, v9, v10, v11, v12, v13, v14, v15);
+    return AddModel(&IModelsInternal::Add17, ppModel, Identity(object), value1, value2, HeldArray(ppObjects), value3,
+                    value4, value5, value6, value7, v8, v9, v10, v11, v12, v13, v14, v15);
   }
 
   // The name the host processed for opening goes to the host's adder.
@@ -224,10 +238,8 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
   // model result.
   template <class... P, class... A>
   HRESULT AddModel(HRESULT (STDMETHODCALLTYPE IModelsInternal::*add)(P...), IDispatch** ppModel, A&&... args) const {
-    if (!ppModel) return E_INVALIDARG;
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(Forward(add, std::forward<A>(args)..., created.put()));
-    return HandOutModelOf(created.Get(), ppModel);
+    return AddNew(add, ppModel, NewObject{Site("Add", 0)}.MissingIsFail().HandedOutBy(kModelOfNewObject),
+                  std::forward<A>(args)...);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDModels)

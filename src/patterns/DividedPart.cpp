@@ -4,126 +4,116 @@
 // attribute sets; the application and the owning document come from the
 // document engine.
 #include "framework/blocks/CommonMembers.h"
-#include "host/docengine.h"
 #include "host/partutility.h"
 #include "idl/bodies.h"
 #include "idl/bodies_face.h"
 #include "internal/bodies.h"
 
-class CDDividedPart
-    : public AutomationObject<CDDividedPart, IDividedPartAuto, TypeCodeMember, AttributeSetMembers> {
+namespace {
+
+using DividedPartItf = IDividedPartInternal;
+
+// The part's object and flag, as the host holds them together.
+struct DividedPartState {
+  ComPtr<IUnknown> object;
+  LONG flag = 0;
+  HRESULT Read(DividedPartItf* part) { return part->GetObjectAndFlag(object.put(), &flag); }
+};
+
+HRESULT DividedPartObject(DividedPartItf* part, ComPtr<IUnknown>* object) {
+  LONG flag = 0;
+  return part->GetObjectAndFlag(object->put(), &flag);
+}
+
+// The flag reads 1 when set, else 0.
+HRESULT ReadDividedPartFlag(DividedPartItf* part, LONG* pFlag) {
+  DividedPartState state;
+  RETURN_IF_FAILED(state.Read(part));
+  *pFlag = state.flag != 0 ? 1 : 0;
+  return S_OK;
+}
+
+// 1 sets the flag, any other value clears it; the host is asked to change it
+// only when it differs, with the part's object kept.
+HRESULT WriteDividedPartFlag(DividedPartItf* part, LONG value) {
+  const LONG wanted = value == 1 ? 1 : 0;
+  DividedPartState state;
+  RETURN_IF_FAILED(state.Read(part));
+  if (state.flag == wanted) return S_OK;
+  return part->SetObjectAndFlag(state.object.Get(), wanted);
+}
+
+// A part without an object answers E_POINTER.
+HRESULT ReadDividedPartObject(DividedPartItf* part, IDispatch** ppObject) {
+  DividedPartState state;
+  RETURN_IF_FAILED(state.Read(part));
+  if (!state.object) return E_POINTER;
+  return DispatchDirect(state.object.Get(), ppObject, ReportSite{});
+}
+
+// The new object goes to the host as the client's pointer, with the flag the
+// part has.
+HRESULT WriteDividedPartObject(DividedPartItf* part, IDispatch* object) {
+  DividedPartState state;
+  RETURN_IF_FAILED(state.Read(part));
+  return part->SetObjectAndFlag(object, state.flag);
+}
+
+// A nonzero value from the host must pass the part utilities' test (E_FAIL).
+HRESULT CheckedDividedPartEntry(DividedPartItf* part) {
+  LONG_PTR value = 0;
+  const HRESULT hr = part->DividedPartEntrySeventeen(&value, 0);
+  if (SUCCEEDED(hr) && value != 0 && !host::TestDividedPartValue(value)) return E_FAIL;
+  return hr;
+}
+
+// A copy of the host's text; no text is a null output.
+HRESULT ReadDividedPartText(DividedPartItf* part, BSTR* pText) {
+  const OLECHAR* text = nullptr;
+  RETURN_IF_FAILED(part->GetText(&text));
+  if (!text) {
+    *pText = nullptr;
+    return S_OK;
+  }
+  BSTR copy = SysAllocString(text);
+  if (!copy) return E_OUTOFMEMORY;
+  *pText = copy;
+  return S_OK;
+}
+
+}  // namespace
+
+class CDDividedPart : public AutomationObject<CDDividedPart, IDividedPartAuto, OwnerMembers, TypeCodeMember,
+                                             AttributeSetMembers> {
   using D = IDividedPartInternal;
 
  public:
   using Internal = IDividedPartInternal;
   static constexpr SourceFile kSource = SourceOf<IDividedPartAuto>(".\\src\\cddivprt");
+  static constexpr OwnerOptions kOwner{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .source = OwnerSource::DocumentEngine};
   // The object-type code of a divided part.
   static constexpr LONG kTypeCode = static_cast<LONG>(0x8C556E11u);
 
-  // The application object of the document engine; the outer object is not
-  // asked.
-  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    if (!ppApplication) return E_INVALIDARG;
-    ComPtr<IUnknown> application;
-    RETURN_IF_FAILED(host::GetApplicationObject(IID_IUnknown, application.put()));
-    return DispatchDirect(application.Get(), ppApplication, ZQ_SITE(kUnstatedLine));
-  }
-  // The persist manager of the document that owns the part's object; a part
-  // without an object has no parent (null).
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    if (!ppParent) return E_INVALIDARG;
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    ComPtr<IUnknown> object;
-    LONG flag = 0;
-    RETURN_IF_FAILED(part->GetObjectAndFlag(object.put(), &flag));
-    if (!object) {
-      *ppParent = nullptr;
-      return S_OK;
-    }
-    ComPtr<IUnknown> manager;
-    RETURN_IF_FAILED_AT(site, host::GetPersistManagerOfObject(object.Get(), manager.put()));
-    if (!manager) return ReportFailure(E_POINTER, site);
-    return DispatchDirect(manager.Get(), ppParent, site);
-  }
+  // The parent is the document that owns the part's object; a part without
+  // an object has none.
+  HRESULT OwnerObject(ComPtr<IUnknown>* object) const { return HandTo(DividedPartObject, object); }
 
-  // The flag reads 1 when set, else 0.
-  STDMETHODIMP get_DividedPartFlag(LONG* pFlag) override {
-    if (!pFlag) return E_INVALIDARG;
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    ComPtr<IUnknown> object;
-    LONG flag = 0;
-    RETURN_IF_FAILED(part->GetObjectAndFlag(object.put(), &flag));
-    *pFlag = flag != 0 ? 1 : 0;
-    return S_OK;
-  }
-  // 1 sets the flag, any other value clears it; the host is asked to change
-  // it only when it differs, with the part's object kept.
-  STDMETHODIMP put_DividedPartFlag(LONG value) override {
-    const LONG wanted = value == 1 ? 1 : 0;
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    ComPtr<IUnknown> object;
-    LONG flag = 0;
-    RETURN_IF_FAILED(part->GetObjectAndFlag(object.put(), &flag));
-    if (flag == wanted) return S_OK;
-    return part->SetObjectAndFlag(object.Get(), wanted);
-  }
-
-  // A part without an object answers E_POINTER.
+  STDMETHODIMP get_DividedPartFlag(LONG* pFlag) override { return HandTo(ReadDividedPartFlag, Output(pFlag)); }
+  STDMETHODIMP put_DividedPartFlag(LONG value) override { return HandTo(WriteDividedPartFlag, value); }
   STDMETHODIMP get_DividedPartObject(IDispatch** ppObject) override {
-    if (!ppObject) return E_INVALIDARG;
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    ComPtr<IUnknown> object;
-    LONG flag = 0;
-    RETURN_IF_FAILED(part->GetObjectAndFlag(object.put(), &flag));
-    if (!object) return E_POINTER;
-    return DispatchDirect(object.Get(), ppObject, ZQ_SITE(0));
+    return HandTo(ReadDividedPartObject, Output(ppObject));
   }
-  // The new object goes to the host as the client's pointer, with the flag
-  // the part has.
   STDMETHODIMP put_DividedPartObject(IDispatch* object) override {
-    if (!object) return E_INVALIDARG;
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    ComPtr<IUnknown> current;
-    LONG flag = 0;
-    RETURN_IF_FAILED(part->GetObjectAndFlag(current.put(), &flag));
-    return part->SetObjectAndFlag(object, flag);
+    return HandTo(WriteDividedPartObject, Required(object));
   }
 
   STDMETHODIMP DividedPartEntryTen() override { return Forward(&D::DividedPartEntryTen); }
   STDMETHODIMP DividedPartEntrySixteen(LONG_PTR value) override { return Forward(&D::DividedPartEntrySixteen, value); }
-  // A nonzero value from the host must pass the part utilities' test (E_FAIL).
-  STDMETHODIMP DividedPartEntrySeventeen() override {
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    LONG_PTR value = 0;
-    const HRESULT hr = part->DividedPartEntrySeventeen(&value, 0);
-    if (SUCCEEDED(hr) && value != 0 && !host::TestDividedPartValue(value)) return E_FAIL;
-    return hr;
-  }
+  STDMETHODIMP DividedPartEntrySeventeen() override { return HandTo(CheckedDividedPartEntry); }
   STDMETHODIMP DividedPartEntryEighteen(LONG_PTR value) override { return Forward(&D::DividedPartEntryEighteen, value); }
   STDMETHODIMP DividedPartEntrySix(LONG_PTR value) override { return Forward(&D::DividedPartEntrySix, value); }
 
-  // A copy of the host's text; no text is a null output.
-  STDMETHODIMP get_DividedPartText(BSTR* pText) override {
-    if (!pText) return E_INVALIDARG;
-    ComPtr<D> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    const OLECHAR* text = nullptr;
-    RETURN_IF_FAILED(part->GetText(&text));
-    if (!text) {
-      *pText = nullptr;
-      return S_OK;
-    }
-    BSTR copy = SysAllocString(text);
-    if (!copy) return E_OUTOFMEMORY;
-    *pText = copy;
-    return S_OK;
-  }
+  STDMETHODIMP get_DividedPartText(BSTR* pText) override { return HandTo(ReadDividedPartText, Output(pText)); }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDividedPart)

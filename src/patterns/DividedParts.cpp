@@ -6,39 +6,24 @@
 #include <string_view>
 
 #include "framework/CollectionMembers.h"
-#include "host/docengine.h"
+#include "framework/blocks/CommonMembers.h"
 #include "host/filemanagement.h"
 #include "base/text.h"
 #include "idl/bodies.h"
 #include "idl/bodies_face.h"
 #include "internal/bodies.h"
 
-class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto> {
+class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto, OwnerMembers> {
   using M = IDividedPartsInternal;
 
  public:
   using Internal = IDividedPartsInternal;
   static constexpr SourceFile kSource = SourceOf<IDividedPartsAuto>(".\\src\\cddivprts");
+  // The application of the document engine; the parent is the document that
+  // owns the collection.
+  static constexpr OwnerOptions kOwner{
+      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .source = OwnerSource::DocumentEngine};
 
-  // The application object of the document engine; the outer object is not
-  // asked.
-  STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    if (!ppApplication) return E_INVALIDARG;
-    ComPtr<IUnknown> application;
-    RETURN_IF_FAILED(host::GetApplicationObject(IID_IUnknown, application.put()));
-    return DispatchDirect(application.Get(), ppApplication, ZQ_SITE(kUnstatedLine));
-  }
-  // The persist manager of the document that owns the collection.
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    if (!ppParent) return E_INVALIDARG;
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    ComPtr<IUnknown> manager;
-    RETURN_IF_FAILED_AT(site, host::GetPersistManagerOfObject(outer, manager.put()));
-    if (!manager) return ReportFailure(E_POINTER, site);
-    return DispatchDirect(manager.Get(), ppParent, site);
-  }
   // 0 unless the manager counts; every failure (no manager: E_NOINTERFACE)
   // reported.
   STDMETHODIMP get_Count(LONG* pCount) override {

@@ -37,10 +37,7 @@ class CDMirrorCopy
   // Occurrences are numbered from 1: anything below is E_INVALIDARG; the
   // host is asked for the one below.
   STDMETHODIMP GetOccurrenceObjects(LONG occurrence, SAFEARRAY** ppObjects) override {
-    if (!ppObjects || occurrence < 1) return E_INVALIDARG;
-    ComPtr<IPatternFeatureInternal> pattern;
-    RETURN_IF_FAILED(QueryInternal(&pattern));
-    return patterns::HandOutOccurrenceObjects(pattern.Get(), occurrence, ppObjects);
+    return HandTo(patterns::HandOutOccurrenceObjects, AtLeast(occurrence, 1), Output(ppObjects));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDMirrorCopy)

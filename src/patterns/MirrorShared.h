@@ -37,10 +37,7 @@ class MirrorPatternBlockMembers : public Base {
     return this->Forward(&P::GetInputFeatureCount, Output(pCount));
   }
   STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) {
-    if (!ppFeatures) return E_INVALIDARG;
-    ComPtr<P> pattern;
-    RETURN_IF_FAILED(this->QueryInternal(&pattern));
-    return patterns::HandOutInputFeatures(pattern.Get(), ppFeatures);
+    return this->HandTo(patterns::HandOutInputFeatures, Output(ppFeatures));
   }
   STDMETHODIMP GetPatternFeatureValues(LONG* pFirst, LONG* pSecond) {
     return this->Forward(&P::GetPatternValues, Output(pFirst), Output(pSecond));

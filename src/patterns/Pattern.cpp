@@ -12,7 +12,7 @@
 #include "patterns/PatternShared.h"
 
 class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMembers, PatternParameterMembers,
-                                          PatternBlockMembers> {
+                                          PatternBlockMembers, OccurrenceFacesOrEdgesMembers> {
  public:
   using Internal = IPatternInternal;
   static constexpr SourceFile kSource = SourceOf<IPatternAuto>(".\\src\\Cdpattrn");
@@ -25,17 +25,11 @@ class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMember
     return Forward(&IPatternFeatureInternal::GetInputFeatureCount, Output(pCount));
   }
   STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) override {
-    if (!ppFeatures) return E_INVALIDARG;
-    ComPtr<IPatternFeatureInternal> pattern;
-    RETURN_IF_FAILED(QueryInternal(&pattern));
-    return patterns::HandOutInputFeatures(pattern.Get(), ppFeatures);
+    return HandTo(patterns::HandOutInputFeatures, Output(ppFeatures));
   }
   // Occurrences are numbered from 1: anything below is E_INVALIDARG.
   STDMETHODIMP GetOccurrenceObjects(LONG occurrence, SAFEARRAY** ppObjects) override {
-    if (!ppObjects || occurrence < 1) return E_INVALIDARG;
-    ComPtr<IPatternFeatureInternal> pattern;
-    RETURN_IF_FAILED(QueryInternal(&pattern));
-    return patterns::HandOutOccurrenceObjects(pattern.Get(), occurrence, ppObjects);
+    return HandTo(patterns::HandOutOccurrenceObjects, AtLeast(occurrence, 1), Output(ppObjects));
   }
   STDMETHODIMP get_OccurrenceIndex(IDispatch* object, LONG* pOccurrence) override {
     if (!object || !pOccurrence) return E_INVALIDARG;
@@ -51,38 +45,14 @@ class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMember
   STDMETHODIMP get_PatternKind(LONG* pKind) override {
     return Forward(&IPatternFeatureInternal::GetPatternKind, Output(pKind));
   }
-  STDMETHODIMP get_OccurrenceFacesOrEdgesA(LONG occurrence, LONG type, VARIANT, VARIANT,
-                                           IDispatch** ppResult) override {
-    return OccurrenceFacesOrEdges(patterns::kOccurrenceQueryA, occurrence, type, ppResult);
-  }
-  STDMETHODIMP get_OccurrenceFacesOrEdgesB(LONG occurrence, LONG type, VARIANT, VARIANT,
-                                           IDispatch** ppResult) override {
-    return OccurrenceFacesOrEdges(patterns::kOccurrenceQueryB, occurrence, type, ppResult);
-  }
-
- private:
-  // Occurrence 1 is the pattern's own features: the query starts at 2. A
-  // pattern of kind 1 numbers its occurrences by the rows of its profile's
-  // pattern element.
-  HRESULT OccurrenceFacesOrEdges(LONG queryKind, LONG occurrence, LONG type, IDispatch** ppResult) {
-    const ReportSite site = Site("get_OccurrenceFacesOrEdges", kUnstatedLine);
-    if (!ppResult) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    if (occurrence < 2) return E_INVALIDARG;
-    ComPtr<IPatternFeatureInternal> pattern;
-    RETURN_IF_FAILED(QueryInternal(&pattern));
+  // A pattern of kind 1 numbers its occurrences by the rows of its
+  // profile's pattern element; any other counts them on.
+  HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) const {
     LONG kind = 0;
-    RETURN_IF_FAILED(pattern->GetPatternKind(&kind));
-    LONG position = occurrence - 1;
-    if (kind == 1) {
-      ComPtr<IPatternInternal> own;
-      RETURN_IF_FAILED(QueryInternal(&own));
-      ComPtr<IUnknown> profile;
-      RETURN_IF_FAILED(own->GetProfile(profile.put()));
-      RETURN_IF_FAILED(patterns::OccurrencePositionFromProfile(profile.Get(), occurrence, &position, site));
-    }
-    return patterns::OccurrenceFacesOrEdgesAt(outer, queryKind, position, type, ppResult, site);
+    RETURN_IF_FAILED(Forward(&IPatternFeatureInternal::GetPatternKind, &kind));
+    *position = occurrence - 1;
+    if (kind != 1) return S_OK;
+    return HandTo(patterns::OccurrencePositionOfProfile<IPatternInternal>, occurrence, position, site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPattern)

@@ -15,28 +15,13 @@
 #include "patterns/PatternShared.h"
 
 class CDPatternCopyGeometries
-    : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers> {
+    : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers,
+                              CopyGeometriesAdd> {
  public:
   using Internal = IPatternCopyGeometriesInternal;
   static constexpr SourceFile kSource = SourceOf<IPatternCopyGeometriesAuto>(".\\src\\patterncopygeometry");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
-
-  STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* profile, IDispatch** ppFeature) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (!ppFeature || !profile || count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
-    *ppFeature = nullptr;
-    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
-    ComPtr<IPatternCopyGeometriesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    OwnedList entities;
-    RETURN_IF_FAILED(patterns::CollectEntities(count, *ppEntities, &entities));
-    ComPtr<IUnknown> profileIdentity;
-    RETURN_IF_FAILED(IdentityOf(profile, &profileIdentity, ReportSite{}));
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(entities.get(), profileIdentity.Get(), created.put()));
-    return ReturnNewObject(created.Get(), ppFeature, site);
-  }
 
   STDMETHODIMP AddByCurve(LONG entityCount, SAFEARRAY** ppEntities, LONG curve1Count, SAFEARRAY** ppCurve1Curves,
                           IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3, LONG c1v4, DOUBLE c1v5,

@@ -14,8 +14,9 @@
 #include "patterns/PatternShared.h"
 
 class CDPatternCopyGeometry
-    : public AutomationObject<CDPatternCopyGeometry, IPatternCopyGeometryAuto, FeatureMembers, ConstructionMembers, CopiedEntityMembers,
-                              PatternParameterMembers, PatternBlockMembers> {
+    : public AutomationObject<CDPatternCopyGeometry, IPatternCopyGeometryAuto, FeatureMembers, ConstructionMembers,
+                              CopiedEntityMembers, PatternParameterMembers, PatternBlockMembers,
+                              OccurrenceFacesOrEdgesMembers> {
  public:
   using Internal = IPatternCopyGeometryInternal;
   static constexpr SourceFile kSource = SourceOf<IPatternCopyGeometryAuto>(".\\src\\patterncopygeometry");
@@ -29,31 +30,9 @@ class CDPatternCopyGeometry
   STDMETHODIMP get_Profile(IDispatch** ppProfile) override {
     return GetDispatch(&IPatternCopyGeometryInternal::GetProfile, ppProfile, ZQ_ON_SUCCESS(kUnstatedLine));
   }
-  STDMETHODIMP get_OccurrenceFacesOrEdgesA(LONG occurrence, LONG type, VARIANT, VARIANT,
-                                           IDispatch** ppResult) override {
-    return OccurrenceFacesOrEdges(patterns::kOccurrenceQueryA, occurrence, type, ppResult);
-  }
-  STDMETHODIMP get_OccurrenceFacesOrEdgesB(LONG occurrence, LONG type, VARIANT, VARIANT,
-                                           IDispatch** ppResult) override {
-    return OccurrenceFacesOrEdges(patterns::kOccurrenceQueryB, occurrence, type, ppResult);
-  }
-
- private:
-  // Occurrence 1 is the copied entities themselves: the query starts at 2;
-  // the occurrences are numbered by the rows of the profile's pattern element.
-  HRESULT OccurrenceFacesOrEdges(LONG queryKind, LONG occurrence, LONG type, IDispatch** ppResult) {
-    const ReportSite site = Site("get_OccurrenceFacesOrEdges", kUnstatedLine);
-    if (!ppResult) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    if (occurrence < 2) return E_INVALIDARG;
-    ComPtr<IPatternCopyGeometryInternal> item;
-    RETURN_IF_FAILED(QueryInternal(&item));
-    ComPtr<IUnknown> profile;
-    RETURN_IF_FAILED(item->GetProfile(profile.put()));
-    LONG position = 0;
-    RETURN_IF_FAILED(patterns::OccurrencePositionFromProfile(profile.Get(), occurrence, &position, site));
-    return patterns::OccurrenceFacesOrEdgesAt(outer, queryKind, position, type, ppResult, site);
+  // Occurrences are numbered by the rows of the profile's pattern element.
+  HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) const {
+    return HandTo(patterns::OccurrencePositionOfProfile<IPatternCopyGeometryInternal>, occurrence, position, site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPatternCopyGeometry)

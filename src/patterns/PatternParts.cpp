@@ -17,18 +17,11 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 
+  // The source's identity goes to the host; its failed query and the new
+  // part's report.
   STDMETHODIMP Add(IDispatch* source, IDispatch** ppPart) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (!ppPart) return E_INVALIDARG;
-    *ppPart = nullptr;
-    if (!source) return E_INVALIDARG;
-    ComPtr<IPatternPartsInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> identity;
-    RETURN_IF_FAILED(IdentityOf(source, &identity, site));
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(identity.Get(), created.put()));
-    return ReturnNewObject(created.Get(), ppPart, site);
+    return AddNew(&IPatternPartsInternal::Add, ppPart, ZQ_NEW(kUnstatedLine).Cleared(),
+                  Identity(source, ZQ_SITE(kUnstatedLine)));
   }
 
   STDMETHODIMP AddByCurve(LONG curve1Count, SAFEARRAY** ppCurve1Curves, IDispatch* curve1Reference, LONG c1v1,

@@ -193,6 +193,7 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
     OwnedList block(static_cast<std::size_t>(referenced));
     LONG filled = referenced;
     RETURN_IF_FAILED(proxy->GetReferencedObjects(&filled, block.data()));
+    if (filled != referenced) return E_FAIL;
     for (LONG j = 0; j < referenced; ++j) {
       RETURN_IF_FAILED(objects->get()->Add(block[j]));
       block[j] = nullptr;

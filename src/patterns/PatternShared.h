@@ -73,6 +73,15 @@ HRESULT EncodeOccurrence(LONG occurrence, LONG perRow, LONG* position);
 // is reported at the site.
 HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* position, const ReportSite& site);
 
+// The position of an occurrence by the profile an item's own interface gives
+// (GetProfile), as above.
+template <class I>
+HRESULT OccurrencePositionOfProfile(I* item, LONG occurrence, LONG* position, const ReportSite& site) {
+  ComPtr<IUnknown> profile;
+  RETURN_IF_FAILED(item->GetProfile(profile.put()));
+  return OccurrencePositionFromProfile(profile.Get(), occurrence, position, site);
+}
+
 // The host's faces or edges of one occurrence at a position, handed out as
 // IDispatch straight into the output (a failed query reported).
 HRESULT OccurrenceFacesOrEdgesAt(IUnknown* outer, LONG queryKind, LONG position, LONG type, IDispatch** ppResult,
@@ -91,11 +100,27 @@ HRESULT ProxyIsNotDesignBody(IUnknown* entity);
 // each passing ProxyIsNotDesignBody, appended to the list with one reference.
 HRESULT CollectEntities(LONG count, SAFEARRAY* entities, OwnedList* list);
 
+// The entities a copy's Add copies (an adapter of the Add form): the
+// client's count (not 0) and array, checked; their host objects, past the
+// design-body check, in a list the host reads.
+class CopiedEntities : public ClientArray {
+ public:
+  CopiedEntities(LONG count, SAFEARRAY** holder)
+      : ClientArray(count, holder, ClientElements::Objects, {.least = 1}) {}
+  HRESULT Resolve() { return CollectEntities(count_, *holder_, &list_); }
+  JUnknownList* Pass() { return list_.get(); }
+
+ private:
+  OwnedList list_;
+};
+
 // GetEntities and SetEntities of the copies of geometry over the item's own
 // interface (slot 6 fills a list of referenced proxies, slot 7 replaces the
 // entities by the list's host objects inside the reference-setting sequence).
 HRESULT HandOutEntityReferences(OwnedList& references, LONG* pCount, SAFEARRAY** ppEntities);
-// The host objects each of the client's count references stands for, in order.
+// The host objects each of the client's count references stands for, in
+// order. A reference that fills another number of objects than it announced
+// is E_FAIL, and nothing of it is kept.
 HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects);
 
 template <class I>
@@ -106,7 +131,7 @@ HRESULT GetEntitiesOf(I* item, LONG* pCount, SAFEARRAY** ppEntities) {
 }
 
 template <class I>
-HRESULT SetEntitiesOf(IUnknown* outer, I* item, LONG count, SAFEARRAY* entities) {
+HRESULT SetEntitiesOf(I* item, IUnknown* outer, LONG count, SAFEARRAY* entities) {
   OwnedList objects;
   RETURN_IF_FAILED(ReferencedObjectsOf(count, entities, &objects));
   const LONG size = static_cast<LONG>(objects.size());
@@ -131,25 +156,63 @@ HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurren
 // The copied entities of a copy of geometry (pattern or mirror), over the
 // class's own interface: read as the client's count and array of references;
 // replaced, after the count and array are checked, inside the
-// reference-setting sequence.
+// reference-setting sequence. The argument checks report.
 template <class Class, class Base>
 class CopiedEntityMembers : public Base {
  public:
   STDMETHODIMP GetEntities(LONG* pCount, SAFEARRAY** ppEntities) {
-    if (!pCount || !ppEntities) return ReportFailure(E_INVALIDARG, this->Self().Site("GetEntities", kUnstatedLine));
-    ComPtr<typename Class::Internal> item;
-    RETURN_IF_FAILED(this->Self().QueryInternal(&item));
-    return patterns::GetEntitiesOf(item.Get(), pCount, ppEntities);
+    return this->HandTo(patterns::GetEntitiesOf<typename Class::Internal>, Output(pCount, ZQ_SITE(kUnstatedLine)),
+                        Output(ppEntities, ZQ_SITE(kUnstatedLine)));
   }
   STDMETHODIMP SetEntities(LONG count, SAFEARRAY** ppEntities) {
-    const ReportSite site = this->Self().Site("SetEntities", kUnstatedLine);
-    if (count == 0 || !ppEntities) return ReportFailure(E_INVALIDARG, site);
-    RETURN_IF_FAILED_AT(site, CheckClientArray(count, *ppEntities, ClientElements::Objects));
+    return this->HandTo(
+        patterns::SetEntitiesOf<typename Class::Internal>, OuterObject(), count,
+        ClientArray(count, ppEntities, ClientElements::Objects, {.least = 1, .site = ZQ_SITE(kUnstatedLine)}));
+  }
+};
+
+// The Add of a collection of copies of geometry (pattern or mirror): the
+// copied entities and one object (the profile, the mirror plane) as its
+// identity to the host's Add (Class::Internal). The output is nulled at
+// entry; only the argument checks and the new copy's failed IDispatch query
+// report.
+template <class Class, class Base>
+class CopyGeometriesAdd : public Base {
+ public:
+  STDMETHODIMP Add(LONG count, SAFEARRAY** ppEntities, IDispatch* object, IDispatch** ppFeature) {
+    return this->AddNew(&Class::Internal::Add, ppFeature,
+                        ZQ_NEW(kUnstatedLine).Cleared().Reporting(AddReports::ChecksAndNewObject),
+                        patterns::CopiedEntities(count, ppEntities), Identity(object));
+  }
+};
+
+// The faces or edges of one occurrence (A and B, two query kinds) of a
+// pattern-like item: occurrence 1 is the item's own, so the query starts at 2
+// (below: E_INVALIDARG, looked at once the outer object is at hand); the
+// class gives the position the host's query takes for an occurrence:
+//   HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) const;
+// The result is handed out straight; every report names
+// get_OccurrenceFacesOrEdges.
+template <class Class, class Base>
+class OccurrenceFacesOrEdgesMembers : public Base {
+ public:
+  STDMETHODIMP get_OccurrenceFacesOrEdgesA(LONG occurrence, LONG type, VARIANT, VARIANT, IDispatch** ppResult) {
+    return FacesOrEdges(patterns::kOccurrenceQueryA, occurrence, type, ppResult);
+  }
+  STDMETHODIMP get_OccurrenceFacesOrEdgesB(LONG occurrence, LONG type, VARIANT, VARIANT, IDispatch** ppResult) {
+    return FacesOrEdges(patterns::kOccurrenceQueryB, occurrence, type, ppResult);
+  }
+
+ private:
+  HRESULT FacesOrEdges(LONG queryKind, LONG occurrence, LONG type, IDispatch** ppResult) const {
+    const ReportSite site = this->Site("get_OccurrenceFacesOrEdges", kUnstatedLine);
+    if (!ppResult) return E_INVALIDARG;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
-    ComPtr<typename Class::Internal> item;
-    RETURN_IF_FAILED(this->Self().QueryInternal(&item));
-    return patterns::SetEntitiesOf(outer, item.Get(), count, *ppEntities);
+    if (occurrence < 2) return E_INVALIDARG;
+    LONG position = 0;
+    RETURN_IF_FAILED(this->Self().OccurrencePosition(occurrence, &position, site));
+    return patterns::OccurrenceFacesOrEdgesAt(outer, queryKind, position, type, ppResult, site);
   }
 };
 

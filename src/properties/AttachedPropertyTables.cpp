@@ -304,7 +304,7 @@ class CDAttachedPropertyTables
       ComPtr<IUnknown> table;
       bool listed = false;
       RETURN_IF_FAILED(TableAt(tables.Get(), i, &table, &listed));
-      if (listed && ++listedSoFar == position.lVal) return DispatchOnSuccess(table.Get(), ppItem, ZQ_SITE(0));
+      if (listed && ++listedSoFar == position.lVal) return ReturnNewObject(table.Get(), ppItem, ZQ_SITE(0));
     }
     return E_INVALIDARG;
   }
@@ -340,7 +340,7 @@ class CDAttachedPropertyTables
         RETURN_IF_FAILED(named->SetName(&hostName));
       }
     }
-    return DispatchOnSuccess(table.Get(), ppTable, ZQ_SITE(0));
+    return ReturnNewObject(table.Get(), ppTable, ZQ_SITE(0));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedPropertyTables)

@@ -506,7 +506,7 @@ class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingF
     if (status == 0) return S_OK;
     ComPtr<IUnknown> object;
     RETURN_IF_FAILED_AT(site, (terminal.Get()->*slot)(object.put()));
-    return ReportIfFailed(DispatchOnSuccess(object.Get(), out, ReportSite{}), site);
+    return ReportIfFailed(ReturnNewObject(object.Get(), out, ReportSite{}), site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDTerminal)

@@ -23,7 +23,7 @@ class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, S
     ComPtr<IUnknown> item;
     RETURN_IF_FAILED(sets->GetItem(index, item.put()));
     if (!item) return E_FAIL;
-    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(0));
+    return ReturnNewObject(item.Get(), ppItem, ZQ_SITE(0));
   }
 
   STDMETHODIMP PassValue7(LONG_PTR value) override { return Forward(&IProfileSetsInternal::PassValue7, value); }

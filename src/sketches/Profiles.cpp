@@ -107,7 +107,7 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
       RETURN_IF_FAILED(WalkVisible(profiles.Get(), copy.lVal, &visible, &item));
     }
     if (!item) return E_FAIL;
-    return DispatchOnSuccess(item.Get(), ppItem, ZQ_SITE(0));
+    return ReturnNewObject(item.Get(), ppItem, ZQ_SITE(0));
   }
 
   // The number of visible profiles.

@@ -116,7 +116,7 @@ class CDSketchs
     }
     host::RefreshProfileDisplay(nullptr, object.Get(), nullptr, 0);
     host::UpdateProfileSet(sketch.Get());
-    return DispatchOnSuccess(sketch.Get(), ppSketch, ZQ_SITE(0));
+    return ReturnNewObject(sketch.Get(), ppSketch, ZQ_SITE(0));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDSketchs)

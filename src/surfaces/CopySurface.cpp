@@ -8,6 +8,7 @@
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ReferenceBracket.h"
+#include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
 #include "idl/moresurfaces.h"
 #include "idl/moresurfaces_face.h"
@@ -17,17 +18,20 @@
 
 namespace {
 
-// The options on the host side: the first set, the second set, not set; the
-// automation side answers 1 for set and 2 for not set.
-constexpr LONG kCopySurfaceFirstSet = 167;
-constexpr LONG kCopySurfaceSecondSet = 168;
-constexpr LONG kCopySurfaceNotSet = 44;
-constexpr LONG kCopySurfaceClientSet = 1;
-constexpr LONG kCopySurfaceClientNotSet = 2;
+// The options: set is 1 for the client, 167 (the first) or 168 (the second)
+// for the host; not set is 2 and 44. Any other client value writes 44, any
+// other host value reads 2.
+constexpr auto kFirstCopyOption = setting::Codes({{1, 167}, {2, 44}});
+constexpr auto kSecondCopyOption = setting::Codes({{1, 168}, {2, 44}});
+constexpr setting::Unknown kReadsNotSet = setting::Default(2);
+constexpr setting::Unknown kWritesNotSet = setting::Default(44);
 
 }  // namespace
 
-class CDCopySurface : public AutomationObject<CDCopySurface, ICopySurfaceAuto, FeatureMembers, ConstructionMembers> {
+class CDCopySurface
+    : public AutomationObject<CDCopySurface, ICopySurfaceAuto, FeatureMembers, ConstructionMembers, SettingsMembers> {
+  using S = ICopySurfaceInternal;
+
  public:
   using Internal = ICopySurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<ICopySurfaceAuto>(".\\src\\CopySurface");
@@ -97,27 +101,10 @@ class CDCopySurface : public AutomationObject<CDCopySurface, ICopySurfaceAuto, F
     return hr;
   }
 
-  STDMETHODIMP get_FirstCopyOption(LONG* pOption) override { return GetOption(pOption, nullptr); }
-  STDMETHODIMP put_FirstCopyOption(LONG option) override {
-    const LONG value = option == kCopySurfaceClientSet ? kCopySurfaceFirstSet : kCopySurfaceNotSet;
-    return Forward(&ICopySurfaceInternal::SetOptions, &value, nullptr);
-  }
-  STDMETHODIMP get_SecondCopyOption(LONG* pOption) override { return GetOption(nullptr, pOption); }
-  STDMETHODIMP put_SecondCopyOption(LONG option) override {
-    const LONG value = option == kCopySurfaceClientSet ? kCopySurfaceSecondSet : kCopySurfaceNotSet;
-    return Forward(&ICopySurfaceInternal::SetOptions, nullptr, &value);
-  }
-
- private:
-  // One option (the other's address null): the host's set value reads 1,
-  // anything else 2; written on success only.
-  HRESULT GetOption(LONG* pFirst, LONG* pSecond) {
-    if (!pFirst && !pSecond) return E_INVALIDARG;
-    LONG value = kCopySurfaceNotSet;
-    RETURN_IF_FAILED(Forward(&ICopySurfaceInternal::GetOptions, pFirst ? &value : nullptr, pSecond ? &value : nullptr));
-    const LONG set = pFirst ? kCopySurfaceFirstSet : kCopySurfaceSecondSet;
-    *(pFirst ? pFirst : pSecond) = value == set ? kCopySurfaceClientSet : kCopySurfaceClientNotSet;
-    return S_OK;
-  }
+  // The options, one host slot for both: each passes its value by address,
+  // the other's null.
+  static constexpr auto kSettings = SettingsTable(
+      setting::Coded(30, &S::GetOptions, &S::SetOptions, kFirstCopyOption, kReadsNotSet, kWritesNotSet).At(0),
+      setting::Coded(32, &S::GetOptions, &S::SetOptions, kSecondCopyOption, kReadsNotSet, kWritesNotSet).At(1));
 };
 ZQ_OBJECT_MAP_ENTRY(CDCopySurface)

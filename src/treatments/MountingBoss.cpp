@@ -4,28 +4,31 @@
 // application, GetStyle, the pattern plane and the occurrence index report.
 #include "framework/AutomationUtilities.h"
 #include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
 #include "idl/vents.h"
 #include "idl/vents_face.h"
 #include "internal/patterns.h"
 #include "internal/vents.h"
-#include "treatments/ValuePairs.h"
 
 namespace {
 
 // The boss's truth values: 1 / 0 (anything but 0 reads as true).
-constexpr HostTruth kBossTruth{1, 0, true};
+constexpr setting::HostTruth kBossTruth{1, 0, true};
 
 }  // namespace
 
-class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto, FeatureMembers, ValuePairs> {
+class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto, FeatureMembers, SettingsMembers> {
+  using B = IMountingBossInternal;
+
  public:
   using Internal = IMountingBossInternal;
   static constexpr SourceFile kSource = SourceOf<IMountingBossAuto>(".\\src\\MountingBoss");
   static constexpr FeatureOptions kFeature{
       .name = NameSource::PartServices, .rename = Renaming::PartServices, .reports = kQuietLookups};
-  // What a long or truth value reads as before the host writes it.
-  static constexpr LONG kValuePreset = 0;
+  // The boss's own interface refused is E_FAIL; a long or truth value reads
+  // as 0 before the host writes it, and reaches the caller on success only.
+  static constexpr SettingOptions kSettingOptions{.interfaceRefused = E_FAIL, .longsInLocal = true};
 
   // ---------------------------------------------------------------- the pattern placement
 
@@ -81,66 +84,27 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
 
   // ---------------------------------------------------------------- the values
 
-  STDMETHODIMP get_BossValue6(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue6, pValue); }
-  STDMETHODIMP put_BossValue6(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue6, value); }
-  STDMETHODIMP get_BossValue8(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IMountingBossInternal::GetBossValue8, kBossTruth, pValue);
-  }
-  STDMETHODIMP put_BossValue8(VARIANT_BOOL value) override {
-    return WriteTruth(&IMountingBossInternal::SetBossValue8, kBossTruth, value);
-  }
-  STDMETHODIMP get_BossValue10(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue10, pValue); }
-  STDMETHODIMP put_BossValue10(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue10, value); }
-  STDMETHODIMP get_BossValue12(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue12, pValue); }
-  STDMETHODIMP put_BossValue12(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue12, value); }
-  STDMETHODIMP get_BossValue22(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IMountingBossInternal::GetBossValue22, kBossTruth, pValue);
-  }
-  STDMETHODIMP put_BossValue22(VARIANT_BOOL value) override {
-    return WriteTruth(&IMountingBossInternal::SetBossValue22, kBossTruth, value);
-  }
-  STDMETHODIMP get_BossValue26(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue26, pValue); }
-  STDMETHODIMP put_BossValue26(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue26, value); }
-  STDMETHODIMP get_BossValue28(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue28, pValue); }
-  STDMETHODIMP put_BossValue28(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue28, value); }
-  STDMETHODIMP get_BossValue32(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue32, pValue); }
-  STDMETHODIMP put_BossValue32(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue32, value); }
-  STDMETHODIMP get_BossValue30(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue30, pValue); }
-  STDMETHODIMP put_BossValue30(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue30, value); }
-  STDMETHODIMP get_BossValue34(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue34, pValue); }
-  STDMETHODIMP put_BossValue34(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue34, value); }
-  STDMETHODIMP get_BossValue14(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IMountingBossInternal::GetBossValue14, kBossTruth, pValue);
-  }
-  STDMETHODIMP put_BossValue14(VARIANT_BOOL value) override {
-    return WriteTruth(&IMountingBossInternal::SetBossValue14, kBossTruth, value);
-  }
-  STDMETHODIMP get_BossValue16(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue16, pValue); }
-  STDMETHODIMP put_BossValue16(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue16, value); }
-  STDMETHODIMP get_BossValue18(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IMountingBossInternal::GetBossValue18, kBossTruth, pValue);
-  }
-  STDMETHODIMP put_BossValue18(VARIANT_BOOL value) override {
-    return WriteTruth(&IMountingBossInternal::SetBossValue18, kBossTruth, value);
-  }
-  STDMETHODIMP get_BossValue20(DOUBLE* pValue) override { return ReadDouble(&IMountingBossInternal::GetBossValue20, pValue); }
-  STDMETHODIMP put_BossValue20(DOUBLE value) override { return Write(&IMountingBossInternal::SetBossValue20, value); }
-  STDMETHODIMP SetBossValue24(LONG value) override { return Write(&IMountingBossInternal::SetBossValue24, value); }
-  STDMETHODIMP GetBossValue24(LONG* pValue) override {
-    return ReadLong(&IMountingBossInternal::GetBossValue24, pValue);
-  }
-
-  // The two members that only take their argument: the first writes 0.
-  STDMETHODIMP BossEntrySixtyOne(LONG* pValue) override {
-    if (!pValue) return E_INVALIDARG;
-    ComPtr<IMountingBossInternal> boss;
-    RETURN_IF_FAILED(OwnInterface(&boss));
-    *pValue = 0;
-    return S_OK;
-  }
-  STDMETHODIMP BossEntrySixtyTwo(LONG) override {
-    ComPtr<IMountingBossInternal> boss;
-    return OwnInterface(&boss);
-  }
+  // Fifteen values, each read at the host slot its name gives and written at
+  // the next one (the long alone by a writer and a reader of their own), and
+  // two members that only take their argument: the first writes 0.
+  static constexpr auto kSettings = SettingsTable(
+      setting::Double(30, &B::GetBossValue6, &B::SetBossValue6),
+      setting::Truth(32, &B::GetBossValue8, &B::SetBossValue8, kBossTruth),
+      setting::Double(34, &B::GetBossValue10, &B::SetBossValue10),
+      setting::Double(36, &B::GetBossValue12, &B::SetBossValue12),
+      setting::Truth(38, &B::GetBossValue22, &B::SetBossValue22, kBossTruth),
+      setting::Long(40, nullptr, &B::SetBossValue24),
+      setting::Long(41, &B::GetBossValue24, nullptr),
+      setting::Double(42, &B::GetBossValue26, &B::SetBossValue26),
+      setting::Double(44, &B::GetBossValue28, &B::SetBossValue28),
+      setting::Double(46, &B::GetBossValue32, &B::SetBossValue32),
+      setting::Double(48, &B::GetBossValue30, &B::SetBossValue30),
+      setting::Double(50, &B::GetBossValue34, &B::SetBossValue34),
+      setting::Truth(52, &B::GetBossValue14, &B::SetBossValue14, kBossTruth),
+      setting::Double(54, &B::GetBossValue16, &B::SetBossValue16),
+      setting::Truth(56, &B::GetBossValue18, &B::SetBossValue18, kBossTruth),
+      setting::Double(58, &B::GetBossValue20, &B::SetBossValue20),
+      setting::Placeholder(61, setting::Fetch::Interface).ZeroingOutput(),
+      setting::Placeholder(62, setting::Fetch::Interface));
 };
 ZQ_OBJECT_MAP_ENTRY(CDMountingBoss)

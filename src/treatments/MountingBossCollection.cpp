@@ -157,22 +157,25 @@ class CDMountingBossCollection
                                        definition.put_void(), kBossCreationFlag));
     if (!definition) return E_FAIL;
     RETURN_IF_FAILED(HMakePersistent(owner.Get(), definition.Get(), nullptr, nullptr, kBossPersistence));
-    // From here a failure removes the persistent definition again.
-    const HRESULT hr = CreateBoss(bosses.Get(), count, unpacked, kind, value, values, definition.Get(), ppBoss);
-    if (FAILED(hr)) host::DeleteHostObject(definition.Get());
-    return hr;
+    // From here a failure removes the persistent definition again, as long
+    // as the host has made no boss of it: a boss the host made keeps its
+    // definition, also when it cannot be handed out.
+    ComPtr<IUnknown> created;
+    const HRESULT hr = CreateBoss(bosses.Get(), count, unpacked, kind, value, values, definition.Get(), &created);
+    if (FAILED(hr) && !created) host::DeleteHostObject(definition.Get());
+    RETURN_IF_FAILED(hr);
+    return ReturnNewObject(created.Get(), ppBoss, ZQ_SITE(0), NewObjectFailure::AllFail);
   }
 
  private:
-  HRESULT CreateBoss(IMountingBossCollectionInternal* bosses, LONG count, const UnpackedArray& profiles, LONG kind,
-                     double value, const BossValues& values, IMountingBossDefinition* definition,
-                     IDispatch** ppBoss) const {
+  // The definition filled, then the host's boss made of it (none: E_FAIL).
+  static HRESULT CreateBoss(IMountingBossCollectionInternal* bosses, LONG count, const UnpackedArray& profiles,
+                            LONG kind, double value, const BossValues& values, IMountingBossDefinition* definition,
+                            ComPtr<IUnknown>* created) {
     RETURN_IF_FAILED(FillBossDefinition(definition, value, values));
-    ComPtr<IUnknown> created;
     RETURN_IF_FAILED(bosses->Add(count, reinterpret_cast<IUnknown**>(profiles.data()), kind, definition,
-                                 created.put()));
-    if (!created) return E_FAIL;
-    return ReturnNewObject(created.Get(), ppBoss, ZQ_SITE(0), NewObjectFailure::AllFail);
+                                 created->put()));
+    return *created ? S_OK : E_FAIL;
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDMountingBossCollection)

@@ -5,31 +5,34 @@
 #include "framework/AutomationUtilities.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "idl/vents.h"
 #include "idl/vents_face.h"
 #include "internal/vents.h"
-#include "treatments/ValuePairs.h"
 
 namespace {
 
 // The vent's truth values: 26 / 44 (anything but 44 reads as true) and 5 / 4
 // (only 5 reads as true).
-constexpr HostTruth kVentTruth{26, 44, true};
-constexpr HostTruth kVentFiveOrFour{5, 4, false};
+constexpr setting::HostTruth kVentTruth{26, 44, true};
+constexpr setting::HostTruth kVentFiveOrFour{5, 4, false};
 
 using VentListCall = HRESULT (STDMETHODCALLTYPE IVentInternal::*)(JUnknownList*);
 
 }  // namespace
 
-class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, ValuePairs> {
+class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, SettingsMembers> {
+  using V = IVentInternal;
+
  public:
   using Internal = IVentInternal;
   static constexpr SourceFile kSource = SourceOf<IVentAuto>(".\\src\\CooVent");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
-  // What a long or truth value reads as before the host writes it.
-  static constexpr LONG kValuePreset = 44;
+  // The vent's own interface refused is E_FAIL; a long or truth value reads
+  // as 44 before the host writes it, and reaches the caller on success only.
+  static constexpr SettingOptions kSettingOptions{.interfaceRefused = E_FAIL, .longsInLocal = true, .preset = 44};
 
   STDMETHODIMP GetProfileList(LONG* pCount, SAFEARRAY** ppObjects) override {
     return ReadList(&IVentInternal::GetProfileList, pCount, ppObjects);
@@ -50,52 +53,26 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, ValueP
     return WriteElementList(&IVentInternal::SetSecondElementList, count, ppObjects);
   }
 
-  STDMETHODIMP get_VentValue12(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue12, pValue); }
-  STDMETHODIMP put_VentValue12(DOUBLE value) override { return Write(&IVentInternal::SetVentValue12, value); }
-  STDMETHODIMP get_VentValue14(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue14, pValue); }
-  STDMETHODIMP put_VentValue14(DOUBLE value) override { return Write(&IVentInternal::SetVentValue14, value); }
-  STDMETHODIMP get_VentValue16(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue16, pValue); }
-  STDMETHODIMP put_VentValue16(DOUBLE value) override { return Write(&IVentInternal::SetVentValue16, value); }
-  STDMETHODIMP get_VentValue18(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue18, pValue); }
-  STDMETHODIMP put_VentValue18(DOUBLE value) override { return Write(&IVentInternal::SetVentValue18, value); }
-  STDMETHODIMP get_VentValue20(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue20, pValue); }
-  STDMETHODIMP put_VentValue20(DOUBLE value) override { return Write(&IVentInternal::SetVentValue20, value); }
-  STDMETHODIMP get_VentValue22(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue22, pValue); }
-  STDMETHODIMP put_VentValue22(DOUBLE value) override { return Write(&IVentInternal::SetVentValue22, value); }
-  STDMETHODIMP get_VentValue24(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue24, pValue); }
-  STDMETHODIMP put_VentValue24(DOUBLE value) override { return Write(&IVentInternal::SetVentValue24, value); }
-  STDMETHODIMP get_VentValue26(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue26, pValue); }
-  STDMETHODIMP put_VentValue26(DOUBLE value) override { return Write(&IVentInternal::SetVentValue26, value); }
-  STDMETHODIMP get_VentValue28(LONG* pValue) override { return ReadLong(&IVentInternal::GetVentValue28, pValue); }
-  STDMETHODIMP put_VentValue28(LONG value) override { return Write(&IVentInternal::SetVentValue28, value); }
-  STDMETHODIMP get_VentValue30(LONG* pValue) override { return ReadLong(&IVentInternal::GetVentValue30, pValue); }
-  STDMETHODIMP put_VentValue30(LONG value) override { return Write(&IVentInternal::SetVentValue30, value); }
-  STDMETHODIMP get_VentValue32(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue32, pValue); }
-  STDMETHODIMP put_VentValue32(DOUBLE value) override { return Write(&IVentInternal::SetVentValue32, value); }
-  STDMETHODIMP get_VentValue34(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IVentInternal::GetVentValue34, kVentTruth, pValue);
-  }
-  STDMETHODIMP put_VentValue34(VARIANT_BOOL value) override {
-    return WriteTruth(&IVentInternal::SetVentValue34, kVentTruth, value);
-  }
-  STDMETHODIMP get_VentValue36(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue36, pValue); }
-  STDMETHODIMP put_VentValue36(DOUBLE value) override { return Write(&IVentInternal::SetVentValue36, value); }
-  STDMETHODIMP get_VentValue38(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IVentInternal::GetVentValue38, kVentFiveOrFour, pValue);
-  }
-  STDMETHODIMP put_VentValue38(VARIANT_BOOL value) override {
-    return WriteTruth(&IVentInternal::SetVentValue38, kVentFiveOrFour, value);
-  }
-  STDMETHODIMP get_VentValue40(LONG* pValue) override { return ReadLong(&IVentInternal::GetVentValue40, pValue); }
-  STDMETHODIMP put_VentValue40(LONG value) override { return Write(&IVentInternal::SetVentValue40, value); }
-  STDMETHODIMP get_VentValue42(VARIANT_BOOL* pValue) override {
-    return ReadTruth(&IVentInternal::GetVentValue42, kVentTruth, pValue);
-  }
-  STDMETHODIMP put_VentValue42(VARIANT_BOOL value) override {
-    return WriteTruth(&IVentInternal::SetVentValue42, kVentTruth, value);
-  }
-  STDMETHODIMP get_VentValue44(DOUBLE* pValue) override { return ReadDouble(&IVentInternal::GetVentValue44, pValue); }
-  STDMETHODIMP put_VentValue44(DOUBLE value) override { return Write(&IVentInternal::SetVentValue44, value); }
+  // Seventeen values, each written at the host slot its name gives and read at
+  // the next one.
+  static constexpr auto kSettings = SettingsTable(
+      setting::Double(11, &V::GetVentValue12, &V::SetVentValue12),
+      setting::Double(13, &V::GetVentValue14, &V::SetVentValue14),
+      setting::Double(15, &V::GetVentValue16, &V::SetVentValue16),
+      setting::Double(17, &V::GetVentValue18, &V::SetVentValue18),
+      setting::Double(21, &V::GetVentValue20, &V::SetVentValue20),
+      setting::Double(23, &V::GetVentValue22, &V::SetVentValue22),
+      setting::Double(25, &V::GetVentValue24, &V::SetVentValue24),
+      setting::Double(27, &V::GetVentValue26, &V::SetVentValue26),
+      setting::Long(29, &V::GetVentValue28, &V::SetVentValue28),
+      setting::Long(31, &V::GetVentValue30, &V::SetVentValue30),
+      setting::Double(33, &V::GetVentValue32, &V::SetVentValue32),
+      setting::Truth(35, &V::GetVentValue34, &V::SetVentValue34, kVentTruth),
+      setting::Double(37, &V::GetVentValue36, &V::SetVentValue36),
+      setting::Truth(39, &V::GetVentValue38, &V::SetVentValue38, kVentFiveOrFour),
+      setting::Long(41, &V::GetVentValue40, &V::SetVentValue40),
+      setting::Truth(43, &V::GetVentValue42, &V::SetVentValue42, kVentTruth),
+      setting::Double(45, &V::GetVentValue44, &V::SetVentValue44));
 
  private:
   // The host's list as the automation objects of its references: the count
@@ -104,7 +81,7 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, ValueP
   HRESULT ReadList(VentListCall reader, LONG* pCount, SAFEARRAY** ppObjects) const {
     if (!pCount || !ppObjects) return E_INVALIDARG;
     ComPtr<IVentInternal> vent;
-    RETURN_IF_FAILED(OwnInterface(&vent));
+    RETURN_IF_FAILED(SettingsInterface(&vent));
     OwnedList list;
     const HRESULT read = (vent.Get()->*reader)(list.get());
     RETURN_IF_FAILED(read);
@@ -133,7 +110,7 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, ValueP
     const bool given = count > 0 && ppObjects;
     if (given && *ppObjects) RETURN_IF_FAILED(CheckClientArray(count, *ppObjects, ClientElements::Objects));
     ComPtr<IVentInternal> vent;
-    RETURN_IF_FAILED(OwnInterface(&vent));
+    RETURN_IF_FAILED(SettingsInterface(&vent));
     OwnedList list;
     if (given) {
       ComPtr<IUnknown> proxy;
@@ -152,7 +129,7 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, ValueP
     const bool given = count > 0 && ppObjects;
     if (given) RETURN_IF_FAILED(CheckClientArray(count, *ppObjects, ClientElements::Objects));
     ComPtr<IVentInternal> vent;
-    RETURN_IF_FAILED(OwnInterface(&vent));
+    RETURN_IF_FAILED(SettingsInterface(&vent));
     OwnedList list;
     UnpackedArray unpacked(VT_DISPATCH, given ? count : 0);
     if (given) {

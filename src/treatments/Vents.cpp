@@ -17,8 +17,8 @@
 namespace {
 
 // The extent kinds the adders pass, and what goes with each: a long (2 unless
-// the kind has one), a double (0.0 unless kind 13), a key point's reference
-// (kind 72, else null) and its long (1 unless kind 72).
+// the kind has one), a double (0.0 unless kind 13), a key point (kind 72,
+// else none; the host gets its reference) and its long (1 unless kind 72).
 constexpr LONG kVentExtentThirteen = 13;
 constexpr LONG kVentExtentFourteen = 14;
 constexpr LONG kVentExtentSixteen = 16;
@@ -27,7 +27,7 @@ struct VentExtent {
   LONG kind;
   LONG value = 2;
   DOUBLE distance = 0.0;
-  IUnknown* keyPoint = nullptr;
+  IDispatch* keyPoint = nullptr;
   LONG keyPointValue = 1;
 };
 // The reference kind of a key point.
@@ -110,6 +110,84 @@ HRESULT VentFlag(const VARIANT& value, BYTE* out, bool* missing) {
   return S_OK;
 }
 
+// The profiles of an adder: at least one, a holder, an array (when there is
+// one) that holds that many objects; the host gets one reference over them
+// (none: E_FAIL), as the only element of its list.
+class VentProfiles : public adapt::Adapter {
+ public:
+  VentProfiles(LONG count, SAFEARRAY** holder) : count_(count), holder_(holder) {}
+  HRESULT Check() const {
+    if (count_ < 1 || !holder_) return E_INVALIDARG;
+    return *holder_ ? CheckClientArray(count_, *holder_, ClientElements::Objects) : S_OK;
+  }
+  HRESULT Resolve() {
+    if (FAILED(CreateMultiProxyFromVariant(count_, *holder_, reference_.put())) || !reference_) return E_FAIL;
+    list_[0] = reference_.Get();
+    return S_OK;
+  }
+  IUnknown** Pass() { return list_; }
+
+ private:
+  LONG count_;
+  SAFEARRAY** holder_;
+  ComPtr<IUnknown> reference_;
+  IUnknown* list_[1] = {nullptr};
+};
+
+// Everything of the creation call between the profiles and the new vent:
+// the two element lists, the sixteen optional values (the host's defaults
+// fill exactly those left out), the extent (a key point must be given, and
+// have a reference of kind 7: E_FAIL) and the truth values as the host's.
+class VentValues : public adapt::Adapter {
+ public:
+  VentValues(const VentExtent& extent, const VentOptions& options) : extent_(extent), v_(options) {}
+  HRESULT Check() const { return extent_.kind == kVentExtentKeyPoint && !extent_.keyPoint ? E_INVALIDARG : S_OK; }
+  HRESULT Resolve();
+  auto PassAll() const {
+    return std::make_tuple(first_.count, first_.items, d3, d4, d5, d6, second_.count, second_.items, d9, d10, d11,
+                           d12, extent_.kind, extent_.value, extent_.distance, keyPoint_.Get(), extent_.keyPointValue,
+                           flag13 ? kVentTrue : kVentFalse, d14, l15, l16, flag17 ? kVentTrue : kVentFalse, d18);
+  }
+
+ private:
+  VentExtent extent_;
+  const VentOptions& v_;
+  ComPtr<IUnknown> keyPoint_;
+  VentElements first_, second_;
+  double d3 = 0.0, d4 = 0.0, d5 = 0.0, d6 = 0.0, d9 = 0.0, d10 = 0.0, d11 = 0.0, d12 = 0.0, d14 = 0.0, d18 = 0.0;
+  BYTE flag13 = 0, flag17 = 0;
+  LONG l15 = kVentLongPreset, l16 = kVentLongPreset;
+};
+
+HRESULT VentValues::Resolve() {
+  if (extent_.keyPoint &&
+      (FAILED(GetInternalReferenceByKind(extent_.keyPoint, kVentKeyPointReference, keyPoint_.put())) || !keyPoint_))
+    return E_FAIL;
+  bool m3, m4, m5, m6, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18;
+  RETURN_IF_FAILED(VentElementList(v_[0], v_[1], &first_));
+  RETURN_IF_FAILED(VentDouble(v_[2], &d3, &m3));
+  RETURN_IF_FAILED(VentDouble(v_[3], &d4, &m4));
+  RETURN_IF_FAILED(VentDouble(v_[4], &d5, &m5));
+  RETURN_IF_FAILED(VentDouble(v_[5], &d6, &m6));
+  RETURN_IF_FAILED(VentElementList(v_[6], v_[7], &second_));
+  RETURN_IF_FAILED(VentDouble(v_[8], &d9, &m9));
+  RETURN_IF_FAILED(VentDouble(v_[9], &d10, &m10));
+  RETURN_IF_FAILED(VentDouble(v_[10], &d11, &m11));
+  RETURN_IF_FAILED(VentDouble(v_[11], &d12, &m12));
+  RETURN_IF_FAILED(VentFlag(v_[12], &flag13, &m13));
+  RETURN_IF_FAILED(VentDouble(v_[13], &d14, &m14));
+  RETURN_IF_FAILED(VentLong(v_[14], &l15, &m15));
+  RETURN_IF_FAILED(VentLong(v_[15], &l16, &m16));
+  RETURN_IF_FAILED(VentFlag(v_[16], &flag17, &m17));
+  RETURN_IF_FAILED(VentDouble(v_[17], &d18, &m18));
+  if (!(m3 || m4 || m5 || m6 || m9 || m10 || m11 || m12 || m13 || m14 || m15 || m16 || m17 || m18)) return S_OK;
+  return host::GetNewVentDefaults(m3 ? &d3 : nullptr, m4 ? &d4 : nullptr, m5 ? &d5 : nullptr, m6 ? &d6 : nullptr,
+                                  m9 ? &d9 : nullptr, m10 ? &d10 : nullptr, m11 ? &d11 : nullptr,
+                                  m12 ? &d12 : nullptr, m18 ? &d18 : nullptr, m14 ? &d14 : nullptr,
+                                  m17 ? &flag17 : nullptr, m13 ? &flag13 : nullptr, m15 ? &l15 : nullptr,
+                                  m16 ? &l16 : nullptr, 0);
+}
+
 }  // namespace
 
 class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> {
@@ -120,90 +198,28 @@ class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> 
 
   STDMETHODIMP AddExtentThirteen(LONG count, SAFEARRAY** ppProfiles, LONG extentValue, DOUBLE distance, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18,
                                  IDispatch** ppVent) override {
-    return AddVentByExtent({kVentExtentThirteen, extentValue, distance}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
+    return AddVent({kVentExtentThirteen, extentValue, distance}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
   }
   STDMETHODIMP AddExtentFourteen(LONG count, SAFEARRAY** ppProfiles, LONG extentValue, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18,
                                  IDispatch** ppVent) override {
-    return AddVentByExtent({kVentExtentFourteen, extentValue}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
+    return AddVent({kVentExtentFourteen, extentValue}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
   }
   STDMETHODIMP AddExtentSixteen(LONG count, SAFEARRAY** ppProfiles, LONG extentValue, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18,
                                 IDispatch** ppVent) override {
-    return AddVentByExtent({kVentExtentSixteen, extentValue}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
+    return AddVent({kVentExtentSixteen, extentValue}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
   }
-  // The key point's reference (kind 7) must be had (E_FAIL); the profile
-  // arguments are checked before it is asked for.
   STDMETHODIMP AddExtentKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* keyPoint, LONG keyPointValue, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18,
                                  IDispatch** ppVent) override {
-    if (!keyPoint) return E_INVALIDARG;
-    RETURN_IF_FAILED(CheckProfiles(count, ppProfiles, ppVent));
-    ComPtr<IUnknown> reference;
-    if (FAILED(GetInternalReferenceByKind(keyPoint, kVentKeyPointReference, reference.put())) || !reference)
-      return E_FAIL;
-    VentExtent extent{kVentExtentKeyPoint};
-    extent.keyPoint = reference.Get();
-    extent.keyPointValue = keyPointValue;
-    return AddVentByExtent(extent, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
+    return AddVent({kVentExtentKeyPoint, 2, 0.0, keyPoint, keyPointValue}, count, ppProfiles, {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18}, ppVent);
   }
 
  private:
-  // The profiles: at least one, a holder, an array (when there is one) that
-  // holds that many objects; a result pointer.
-  static HRESULT CheckProfiles(LONG count, SAFEARRAY** ppProfiles, IDispatch** ppVent) {
-    if (count < 1 || !ppProfiles || !ppVent) return E_INVALIDARG;
-    if (*ppProfiles) RETURN_IF_FAILED(CheckClientArray(count, *ppProfiles, ClientElements::Objects));
-    return S_OK;
-  }
-
-  // The one worker of the four adders.
-  HRESULT AddVentByExtent(const VentExtent& extent, LONG count, SAFEARRAY** ppProfiles, const VentOptions& v,
-                          IDispatch** ppVent) const {
-    RETURN_IF_FAILED(CheckProfiles(count, ppProfiles, ppVent));
-    ComPtr<IVentsInternal> vents;
-    if (FAILED(QueryInternal(&vents))) return E_FAIL;
-    ComPtr<IUnknown> profiles;
-    if (FAILED(CreateMultiProxyFromVariant(count, *ppProfiles, profiles.put())) || !profiles) return E_FAIL;
-
-    VentElements first, second;
-    double value3 = 0.0, value4 = 0.0, value5 = 0.0, value6 = 0.0, value9 = 0.0, value10 = 0.0, value11 = 0.0,
-           value12 = 0.0, value14 = 0.0, value18 = 0.0;
-    BYTE flag13 = 0, flag17 = 0;
-    LONG value15 = kVentLongPreset, value16 = kVentLongPreset;
-    bool m3, m4, m5, m6, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18;
-    RETURN_IF_FAILED(VentElementList(v[0], v[1], &first));
-    RETURN_IF_FAILED(VentDouble(v[2], &value3, &m3));
-    RETURN_IF_FAILED(VentDouble(v[3], &value4, &m4));
-    RETURN_IF_FAILED(VentDouble(v[4], &value5, &m5));
-    RETURN_IF_FAILED(VentDouble(v[5], &value6, &m6));
-    RETURN_IF_FAILED(VentElementList(v[6], v[7], &second));
-    RETURN_IF_FAILED(VentDouble(v[8], &value9, &m9));
-    RETURN_IF_FAILED(VentDouble(v[9], &value10, &m10));
-    RETURN_IF_FAILED(VentDouble(v[10], &value11, &m11));
-    RETURN_IF_FAILED(VentDouble(v[11], &value12, &m12));
-    RETURN_IF_FAILED(VentFlag(v[12], &flag13, &m13));
-    RETURN_IF_FAILED(VentDouble(v[13], &value14, &m14));
-    RETURN_IF_FAILED(VentLong(v[14], &value15, &m15));
-    RETURN_IF_FAILED(VentLong(v[15], &value16, &m16));
-    RETURN_IF_FAILED(VentFlag(v[16], &flag17, &m17));
-    RETURN_IF_FAILED(VentDouble(v[17], &value18, &m18));
-
-    // The host's defaults fill exactly the values left out.
-    if (m3 || m4 || m5 || m6 || m9 || m10 || m11 || m12 || m13 || m14 || m15 || m16 || m17 || m18) {
-      RETURN_IF_FAILED(host::GetNewVentDefaults(
-          m3 ? &value3 : nullptr, m4 ? &value4 : nullptr, m5 ? &value5 : nullptr, m6 ? &value6 : nullptr,
-          m9 ? &value9 : nullptr, m10 ? &value10 : nullptr, m11 ? &value11 : nullptr, m12 ? &value12 : nullptr,
-          m18 ? &value18 : nullptr, m14 ? &value14 : nullptr, m17 ? &flag17 : nullptr, m13 ? &flag13 : nullptr,
-          m15 ? &value15 : nullptr, m16 ? &value16 : nullptr, 0));
-    }
-
-    IUnknown* profileArray[1] = {profiles.Get()};
-    ComPtr<IUnknown> created;
-    const HRESULT hr = vents->Add(0, 1, profileArray, first.count, first.items, value3, value4, value5, value6,
-                                  second.count, second.items, value9, value10, value11, value12, extent.kind,
-                                  extent.value, extent.distance, extent.keyPoint, extent.keyPointValue,
-                                  flag13 ? kVentTrue : kVentFalse, value14, value15, value16,
-                                  flag17 ? kVentTrue : kVentFalse, value18, created.put());
-    if (FAILED(hr) || !created) return E_FAIL;
-    return ReturnNewObject(created.Get(), ppVent, ZQ_SITE(0), NewObjectFailure::AllFail);
+  // The one creation call of the four adders: the host's own failures, a
+  // missing vent and one without a face are E_FAIL; nothing reports.
+  HRESULT AddVent(const VentExtent& extent, LONG count, SAFEARRAY** ppProfiles, const VentOptions& v,
+                  IDispatch** ppVent) const {
+    return AddNew(&IVentsInternal::Add, ppVent, NewObject{Site("Add", 0)}.AllFail(), 0, 1,
+                  VentProfiles(count, ppProfiles), VentValues(extent, v));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDVents)

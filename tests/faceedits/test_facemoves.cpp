@@ -168,12 +168,17 @@ TEST_F(FaceMovesAdd, ResultAndFailures) {
     ExpectReport(expected);
   }
 
-  // A direction entity without an identity is reported and never reaches the host.
-  auto* refusing = Make<rig::RefusingDispatch>("edge without identity");
-  IDispatch* out = nullptr;
-  EXPECT_EQ(E_NOINTERFACE, early_->Add(faces, 3, 0, nullptr, nullptr, nullptr, refusing, nullptr, nullptr, nullptr,
-                                       1.0, 0, 0.0, 0, &out));
-  ExpectReport(E_NOINTERFACE);
+  // A direction entity without an identity is reported and never reaches
+  // the host; so is one whose query succeeds without an interface.
+  for (HRESULT answer : {E_NOINTERFACE, S_OK}) {
+    const HRESULT expected = answer == S_OK ? E_POINTER : answer;
+    auto* refusing = Make<rig::RefusingDispatch>("edge without identity", answer);
+    IDispatch* out = nullptr;
+    EXPECT_EQ(expected, early_->Add(faces, 3, 0, nullptr, nullptr, nullptr, refusing, nullptr, nullptr, nullptr, 1.0,
+                                    0, 0.0, 0, &out));
+    EXPECT_EQ(nullptr, out);
+    ExpectReport(expected);
+  }
 }
 
 // A parent the internal slot cannot give is the part-modelling services'

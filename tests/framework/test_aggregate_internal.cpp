@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/Aggregate.h"
+#include "host/aututil.h"
+#include "host/ordinal_override.h"
+#include "hostfake.h"
 #include "idl/documents.h"
 #include "internal/collections.h"
 #include "rig.h"
@@ -170,6 +173,118 @@ TEST(Adapters, OutputsAreRefusedWhenNullAndClearedOnlyWhenAsked) {
   EXPECT_EQ(nullptr, object);
   EXPECT_EQ(&count, adapt::Pass(kept));
   EXPECT_EQ(&object, adapt::Pass(cleared));
+}
+
+// A client's count and array: refused before anything reads it (a null
+// holder or array, a count below the least or beyond the array, another
+// element type), reported at the rule's site; then unpacked into a list the
+// adapter holds until it goes, a null object refused.
+TEST(Adapters, ClientArraysAreCheckedThenUnpackedIntoAnOwnedList) {
+  host::ClearErrorJournal();
+  rig::FakeDispatch first("first"), second("second");
+  SafeArrayPtr array(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+  LONG at = 0;
+  SafeArrayPutElement(array.Get(), &at, static_cast<IDispatch*>(&first));
+  at = 1;
+  SafeArrayPutElement(array.Get(), &at, static_cast<IDispatch*>(&second));
+  SAFEARRAY* holder = array.Get();
+  SAFEARRAY* none = nullptr;
+  SafeArrayPtr longs(SafeArrayCreateVector(VT_I4, 0, 2));
+  SAFEARRAY* longsHolder = longs.Get();
+  const ArrayRule atLeastOne{.least = 1, .site = ReportSite{&kFile, "Add", 7}};
+  const struct {
+    const char* name;
+    LONG count;
+    SAFEARRAY** holder;
+    HRESULT expected;
+  } cases[] = {{"no holder", 1, nullptr, E_INVALIDARG},       {"no array", 1, &none, E_INVALIDARG},
+               {"none", 0, &holder, E_INVALIDARG},           {"negative", -1, &holder, E_INVALIDARG},
+               {"beyond", 3, &holder, E_INVALIDARG},         {"numbers", 1, &longsHolder, E_INVALIDARG},
+               {"one", 1, &holder, S_OK},                    {"both", 2, &holder, S_OK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, adapt::CheckAll(ClientObjectList(c.count, c.holder, atLeastOne)));
+    EXPECT_EQ(FAILED(c.expected) ? 1u : 0u, host::ErrorJournal().size());
+    host::ClearErrorJournal();
+  }
+  EXPECT_EQ(S_OK, adapt::CheckAll(ClientObjectList(0, &holder)));  // no least: none is a count
+  {
+    ClientObjectList list(2, &holder);
+    ASSERT_EQ(S_OK, adapt::ResolveAll(list));
+    IUnknown** objects = adapt::Pass(list);
+    EXPECT_EQ(static_cast<IUnknown*>(static_cast<IDispatch*>(&first)), objects[0]);
+    EXPECT_EQ(static_cast<IUnknown*>(static_cast<IDispatch*>(&second)), objects[1]);
+    EXPECT_EQ(3, first.RefCount());  // the array's, the list's and the test's own
+  }
+  EXPECT_EQ(2, first.RefCount());
+  SafeArrayPtr withNull(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+  at = 0;
+  SafeArrayPutElement(withNull.Get(), &at, static_cast<IDispatch*>(&first));
+  SAFEARRAY* nullHolder = withNull.Get();
+  ClientObjectList list(2, &nullHolder);
+  EXPECT_EQ(E_INVALIDARG, adapt::ResolveAll(list));
+}
+
+// An optional VARIANT left out is the default without a host call; a given
+// one goes through the conversion, whose failure is reported at the site.
+TEST(Adapters, OptionalNumbersTakeTheirDefaultOrTheConversion) {
+  host::ClearErrorJournal();
+  int conversions = 0;
+  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong([&](VARIANT value, LONG* out) {
+    ++conversions;
+    if (value.vt != VT_I4) return DISP_E_TYPEMISMATCH;
+    *out = value.lVal * 2;
+    return S_OK;
+  });
+  VARIANT missing;
+  VariantInit(&missing);
+  missing.vt = VT_ERROR;
+  OptionalLong left(missing, 134);
+  ASSERT_EQ(S_OK, adapt::ResolveAll(left));
+  EXPECT_EQ(134, adapt::Pass(left));
+  EXPECT_EQ(0, conversions);
+  VARIANT given;
+  VariantInit(&given);
+  given.vt = VT_I4;
+  given.lVal = 5;
+  OptionalLong converted(given, 134);
+  ASSERT_EQ(S_OK, adapt::ResolveAll(converted));
+  EXPECT_EQ(10, adapt::Pass(converted));
+  given.vt = VT_R8;
+  OptionalLong refused(given, 134, ReportSite{&kFile, "Add", 9});
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, adapt::ResolveAll(refused));
+  ASSERT_EQ(1u, host::ErrorJournal().size());
+  EXPECT_EQ(9, host::ErrorJournal()[0].line);
+  host::ClearErrorJournal();
+}
+
+// The Add form's parameters: each argument's in order (an adapter's own, a
+// multi-parameter adapter's all of them), the new object's output last or
+// where its marker stands.
+struct TwoValues : adapt::Adapter {
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve() const { return S_OK; }
+  std::tuple<LONG, DOUBLE> PassAll() const { return {7, 2.5}; }
+};
+TEST(Adapters, AddParametersFollowTheArguments) {
+  IUnknown* created = nullptr;
+  LONG count = 3;
+  const LONG one = 1;
+  const double half = 4.5;
+  TwoValues two;
+  Output<LONG> out(&count);
+  const auto last = aggregate_detail::AddParameters(&created, one, two, out);
+  static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(last)>> == 5);
+  EXPECT_EQ(1, std::get<0>(last));
+  EXPECT_EQ(7, std::get<1>(last));
+  EXPECT_EQ(2.5, std::get<2>(last));
+  EXPECT_EQ(&count, std::get<3>(last));
+  EXPECT_EQ(&created, std::get<4>(last));
+  const auto marked = aggregate_detail::AddParameters(&created, count, kNewObject, half);
+  static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(marked)>> == 3);
+  EXPECT_EQ(3, std::get<0>(marked));
+  EXPECT_EQ(&created, std::get<1>(marked));
+  EXPECT_EQ(4.5, std::get<2>(marked));
 }
 
 TEST(Adapters, DeliveredTurnsSuccessWithoutAnObjectIntoEPointer) {

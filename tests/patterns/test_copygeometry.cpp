@@ -226,6 +226,39 @@ TEST_F(MirrorCopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket)
   EXPECT_TRUE(Reports().empty());
 }
 
+// A reference that fills another number of objects than it announced is
+// E_FAIL: no null entry (nor one past the objects) reaches the host, no
+// bracket is opened, nothing is kept.
+TEST_F(MirrorCopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
+  auto* face = Make<rig::FakeUnknown>("face");
+  auto* reference = Make<MirrorEntityProxy>("two faces announced", DIID_PatternPart, factory_.Get());
+  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+    *count = 2;
+    return S_OK;
+  });
+  EXPECT_CALL(*mirror, SetEntities(_)).Times(0);
+  ComPtr<IDispatch> element;
+  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
+  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG at = 0;
+  SafeArrayPutElement(entities, &at, element.Get());
+  // The count the host says it filled, with one object written either way.
+  for (LONG filled : {1, 0, 3}) {
+    SCOPED_TRACE(filled);
+    EXPECT_CALL(*reference, GetReferencedObjects(_, _)).WillOnce([face, filled](LONG* count, IUnknown** objects) {
+      *count = filled;
+      (objects[0] = face->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    EXPECT_EQ(E_FAIL, early_->SetEntities(1, &entities));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(1, face->RefCount());
+  }
+  SafeArrayDestroy(entities);
+  element = nullptr;
+  EXPECT_TRUE(Reports().empty());
+}
+
 // No plane from the host is Nothing; a null output and a null plane are
 // refused before the host.
 TEST_F(MirrorCopyItem, MirrorPlane) {

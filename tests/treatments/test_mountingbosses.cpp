@@ -491,22 +491,31 @@ TEST_F(BossesAdd, Refusals) {
   EXPECT_EQ(nullptr, out);
 }
 
+// The definition made in process and made persistent as asked; what the
+// document engine deletes (215) is kept in `deleted`.
+struct BossDefinitionHooks {
+  explicit BossDefinitionHooks(BossDefinition* definition) : definition_(definition) {}
+  BossDefinition* definition_;
+  std::vector<IUnknown*> deleted;
+  host::ScopedOrdinal<Module::GeneralUtility, host::kJCoCreateInstance> create{
+      [this](REFCLSID, IUnknown*, DWORD, REFIID riid, void** out, LONG) {
+        return definition_->AsUnknown()->QueryInterface(riid, out);
+      }};
+  host::ScopedOrdinal<Module::GeneralUtility, host::kHMakePersistent> persist{
+      [](IUnknown*, IUnknown*, void*, void*, REFGUID) { return S_OK; }};
+  host::ScopedOrdinal<Module::DocumentEngine, 215> remove{[this](IUnknown* object) {
+    deleted.push_back(object);
+    return S_OK;
+  }};
+};
+
 // Failures are returned and nothing is half-made: a failed default unit or
 // conversion stops before the definition; a failed setter or host call after
 // the definition was made persistent removes it (215); no model or owner is
 // E_FAIL.
 TEST_F(BossesAdd, FailuresLeaveNoDefinition) {
-  host::ScopedOrdinal<Module::GeneralUtility, host::kJCoCreateInstance> create(
-      [&](REFCLSID, IUnknown*, DWORD, REFIID riid, void** out, LONG) {
-        return definition->AsUnknown()->QueryInterface(riid, out);
-      });
-  host::ScopedOrdinal<Module::GeneralUtility, host::kHMakePersistent> persist(
-      [](IUnknown*, IUnknown*, void*, void*, REFGUID) { return S_OK; });
-  std::vector<IUnknown*> deleted;
-  host::ScopedOrdinal<Module::DocumentEngine, 215> remove([&](IUnknown* object) {
-    deleted.push_back(object);
-    return S_OK;
-  });
+  BossDefinitionHooks hooks(definition);
+  std::vector<IUnknown*>& deleted = hooks.deleted;
   IDispatch* out = nullptr;
   {
     host::ScopedOrdinal<Module::GeneralUtility, host::kGetDefaultUnits> units(
@@ -533,6 +542,23 @@ TEST_F(BossesAdd, FailuresLeaveNoDefinition) {
   ON_CALL(*model, GetNamedOwner(_)).WillByDefault(Return(S_OK));
   EXPECT_EQ(E_FAIL, Add(1, 1.0, &out));
   EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A boss the host has made keeps its definition: when only the new boss's
+// IDispatch query fails, Add answers E_FAIL, deletes nothing and lets the
+// boss go.
+TEST_F(BossesAdd, AMadeBossKeepsItsDefinition) {
+  BossDefinitionHooks hooks(definition);
+  std::vector<IUnknown*>& deleted = hooks.deleted;
+  BossUnits units;
+  auto* faceless = Make<rig::FakeUnknown>("new boss without a face");
+  EXPECT_CALL(*bosses, Add(1, _, 1, _, _)).WillOnce(rig::GiveObject(faceless));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_FAIL, Add(1, 1.0, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(deleted.empty());
+  EXPECT_EQ(1, faceless->RefCount());
   EXPECT_TRUE(Reports().empty());
 }
 

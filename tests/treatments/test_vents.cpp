@@ -173,6 +173,23 @@ TEST_F(VentValues, ReadersWriteOnSuccessOnly) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A host reader that succeeds without writing leaves the preset 44: the longs
+// read 44, the truth values false (44 is the first pairs' false, not the
+// second pair's true).
+TEST_F(VentValues, ReadersStartFromThePreset) {
+  for (auto get : {&IVentAuto::get_VentValue28, &IVentAuto::get_VentValue30, &IVentAuto::get_VentValue40}) {
+    LONG value = 3;
+    EXPECT_EQ(S_OK, (early_.Get()->*get)(&value));
+    EXPECT_EQ(44, value);
+  }
+  for (auto get : {&IVentAuto::get_VentValue34, &IVentAuto::get_VentValue38, &IVentAuto::get_VentValue42}) {
+    VARIANT_BOOL value = VARIANT_TRUE;
+    EXPECT_EQ(S_OK, (early_.Get()->*get)(&value));
+    EXPECT_EQ(VARIANT_FALSE, value);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 // A reference the host holds in a list: its automation object is the client
 // object given.
 class VentReference : public rig::HostFake<Mock<IMultiProxy>, Mock<IAutomationObjectSource>> {

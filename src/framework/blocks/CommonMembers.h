@@ -64,28 +64,70 @@ class DisplayTextMembers : public Base {
   }
 };
 
+// Where a class's application and parent come from.
+enum class OwnerSource {
+  // Class::Internal's GetApplication / GetParent (its own or a base's, such as
+  // IOwnInternal's).
+  Internal,
+  // The document engine: the application object (the outer object is not
+  // asked) and, as the parent, the persist manager of the document that owns
+  // the class's object: the outer object, or what the class's
+  //   HRESULT OwnerObject(ComPtr<IUnknown>* object) const;
+  // gives (no object: the parent is null, S_OK).
+  DocumentEngine,
+};
+
 // How a class without a block of its own hands out its application and its
-// parent (Class::kOwner): each through Class::Internal's GetApplication /
-// GetParent (its own or a base's, such as IOwnInternal's), directly or on
-// success (convert.h), reported at its line (0: not reported).
+// parent (Class::kOwner): from its source, each directly or on success
+// (ObjectConversion.h; the document engine's always directly), reported at
+// its line (0: not reported).
 struct OwnerOptions {
   int applicationLine = 0;
   bool applicationDirect = false;
   int parentLine = 0;
   bool parentDirect = true;
+  OwnerSource source = OwnerSource::Internal;
 };
+
+namespace owner_members {
+// The document engine's application object, straight into the output; the
+// engine's failure is returned unreported, a failed IDispatch query reported.
+HRESULT EngineApplication(IDispatch** ppApplication, const ReportSite& site);
+// The persist manager of the document that owns the object, straight into
+// the output: the lookup's failure and a missing manager (E_POINTER) are
+// reported, as is a failed IDispatch query. A null object is a null parent.
+HRESULT OwningDocumentManager(IUnknown* object, IDispatch** ppParent, const ReportSite& site);
+}  // namespace owner_members
 
 template <class Class, class Base>
 class OwnerMembers : public Base {
  public:
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
-    return this->template GetDispatch<typename Class::Internal>(
-        &Class::Internal::GetApplication, ppApplication,
-        ObjectConversion{Class::kOwner.applicationDirect, ZQ_SITE(Class::kOwner.applicationLine)});
+    const ReportSite site = ZQ_SITE(Class::kOwner.applicationLine);
+    if constexpr (Class::kOwner.source == OwnerSource::DocumentEngine) {
+      if (!ppApplication) return E_INVALIDARG;
+      return owner_members::EngineApplication(ppApplication, site);
+    } else {
+      return this->template GetDispatch<typename Class::Internal>(
+          &Class::Internal::GetApplication, ppApplication, ObjectConversion{Class::kOwner.applicationDirect, site});
+    }
   }
   STDMETHODIMP get_Parent(IDispatch** ppParent) {
-    return this->template GetDispatch<typename Class::Internal>(
-        &Class::Internal::GetParent, ppParent,
-        ObjectConversion{Class::kOwner.parentDirect, ZQ_SITE(Class::kOwner.parentLine)});
+    const ReportSite site = ZQ_SITE(Class::kOwner.parentLine);
+    if constexpr (Class::kOwner.source == OwnerSource::DocumentEngine) {
+      if (!ppParent) return E_INVALIDARG;
+      ComPtr<IUnknown> object;
+      if constexpr (requires(const Class& c, ComPtr<IUnknown>* o) { c.OwnerObject(o); }) {
+        RETURN_IF_FAILED(this->Self().OwnerObject(&object));
+      } else {
+        IUnknown* outer = nullptr;
+        RETURN_IF_FAILED(this->Self().GetControllingUnknown(&outer));
+        object = outer;
+      }
+      return owner_members::OwningDocumentManager(object.Get(), ppParent, site);
+    } else {
+      return this->template GetDispatch<typename Class::Internal>(
+          &Class::Internal::GetParent, ppParent, ObjectConversion{Class::kOwner.parentDirect, site});
+    }
   }
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/jarray.h"
+#include "framework/Adapters.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "host/partmodelling.h"
@@ -11,9 +12,6 @@
 namespace numbered_attributes {
 
 namespace {
-
-// Every shape of these members passes the attribute setter flag 0.
-constexpr LONG kWriteFlag = 0;
 
 // The reference made from the client's object in the feature's context, or
 // the axis reference derived from it; every failure reported, a success
@@ -48,7 +46,7 @@ HRESULT GetReference(IUnknown* outer, LONG id, IDispatch** ppValue, const Report
   return GetDispatchFromProxy(reference.Get(), ppValue);
 }
 
-HRESULT SetReference(IUnknown* outer, LONG id, IDispatch* value, bool axis, const ReportSite& site) {
+HRESULT SetReference(IUnknown* outer, LONG id, IDispatch* value, bool axis, const ReportSite& site, LONG flag) {
   ComPtr<IUnknown> reference;
   RETURN_IF_FAILED(MakeReference(outer, value, axis, &reference, site));
   // The reset and the transmigration take the reference as a one-element
@@ -57,8 +55,19 @@ HRESULT SetReference(IUnknown* outer, LONG id, IDispatch* value, bool axis, cons
   RETURN_IF_FAILED(references.Add(reference.Get()));
   RETURN_IF_FAILED_AT(site, TXResetOrTransmigrateProxy(1, references.GetData(), 1));
   ReferenceReplacementBracket bracket(outer);
-  const HRESULT written = host::SetNumberedAttribute(outer, id, reference.Get(), nullptr, kWriteFlag);
+  const HRESULT written = host::SetNumberedAttribute(outer, id, reference.Get(), nullptr, flag);
   if (FAILED(written)) return written;
+  return TXResetOrTransmigrateProxy(1, references.GetData(), 0);
+}
+
+HRESULT SetHostObject(IUnknown* outer, LONG id, IDispatch* value, LONG flag) {
+  adapt::HostObject object(value);
+  RETURN_IF_FAILED(object.Resolve());
+  JArray<IUnknown*> references;
+  RETURN_IF_FAILED(references.Add(object.Pass()));
+  ReferenceReplacementBracket bracket(outer);
+  RETURN_IF_FAILED(TXResetOrTransmigrateProxy(1, references.GetData(), 1));
+  RETURN_IF_FAILED(host::SetNumberedAttribute(outer, id, object.Pass(), nullptr, flag));
   return TXResetOrTransmigrateProxy(1, references.GetData(), 0);
 }
 
@@ -69,9 +78,9 @@ HRESULT GetDouble(IUnknown* outer, LONG id, DOUBLE* pValue, const ReportSite& si
   return S_OK;
 }
 
-HRESULT SetDouble(IUnknown* outer, LONG id, DOUBLE value, const ReportSite& site) {
+HRESULT SetDouble(IUnknown* outer, LONG id, DOUBLE value, const ReportSite& site, LONG flag) {
   const double stored = value;
-  return ReportIfFailed(host::SetNumberedAttribute(outer, id, nullptr, &stored, kWriteFlag), site);
+  return ReportIfFailed(host::SetNumberedAttribute(outer, id, nullptr, &stored, flag), site);
 }
 
 HRESULT GetLong(IUnknown* outer, LONG id, LONG* pValue, const ReportSite& site) {
@@ -85,8 +94,8 @@ HRESULT GetLong(IUnknown* outer, LONG id, LONG* pValue, const ReportSite& site) 
   return S_OK;
 }
 
-HRESULT SetLong(IUnknown* outer, LONG id, LONG value, const ReportSite& site) {
-  return SetDouble(outer, id, static_cast<double>(value), site);
+HRESULT SetLong(IUnknown* outer, LONG id, LONG value, const ReportSite& site, LONG flag) {
+  return SetDouble(outer, id, static_cast<double>(value), site, flag);
 }
 
 }  // namespace numbered_attributes

@@ -28,10 +28,16 @@
 //   returned unreported).
 // - AxisObject: the same, the setter storing the axis reference derived from
 //   the reference it made (DeriveAxisReference).
+// - HostObject: the getter as Object's; put_X(IDispatch*) stores the host
+//   object behind the client's object as it is (no reference made), inside
+//   the reference-setting sequence: reset, written, transmigrated. Nothing
+//   is reported.
 // - Double: get_X(DOUBLE*) / put_X(DOUBLE), the double unchanged.
 // - Long: get_X(LONG*) / put_X(LONG), written as a double, read back
 //   truncated toward zero; a stored value that is no number or lies outside
 //   the 32-bit range reads as E_FAIL.
+// A row may state the flag its setter hands the host with the value (0
+// unless stated), and that its getter's null output goes unreported.
 // A null output is E_INVALIDARG before any host call (reported by the scalar
 // getters), a null object of a setter E_INVALIDARG, reported; every other
 // failure before the write is reported at the member (the class's source and
@@ -45,12 +51,14 @@
 
 #include "framework/Aggregate.h"
 
-enum class AttributeShape { Object, AxisObject, Double, Long };
+enum class AttributeShape { Object, AxisObject, HostObject, Double, Long };
 
 struct NumberedAttribute {
   long slot;  // the property's slot: its getter's, its dispatch id
   LONG id;    // the host's attribute identifier
   AttributeShape shape;
+  LONG setterFlag = 0;            // what the setter hands the host with the value
+  bool reportsNullOutput = true;  // a scalar getter's null output is reported
 };
 
 // The members' work once they have the outer object (for the block and for a
@@ -61,11 +69,13 @@ namespace numbered_attributes {
 HRESULT GetReference(IUnknown* outer, LONG id, IDispatch** ppValue, const ReportSite& site);
 // The object put after its object was checked; axis: store the derived axis
 // reference.
-HRESULT SetReference(IUnknown* outer, LONG id, IDispatch* value, bool axis, const ReportSite& site);
+HRESULT SetReference(IUnknown* outer, LONG id, IDispatch* value, bool axis, const ReportSite& site, LONG flag = 0);
+// The host object behind the checked object, stored as it is (unreported).
+HRESULT SetHostObject(IUnknown* outer, LONG id, IDispatch* value, LONG flag = 0);
 HRESULT GetDouble(IUnknown* outer, LONG id, DOUBLE* pValue, const ReportSite& site);
-HRESULT SetDouble(IUnknown* outer, LONG id, DOUBLE value, const ReportSite& site);
+HRESULT SetDouble(IUnknown* outer, LONG id, DOUBLE value, const ReportSite& site, LONG flag = 0);
 HRESULT GetLong(IUnknown* outer, LONG id, LONG* pValue, const ReportSite& site);
-HRESULT SetLong(IUnknown* outer, LONG id, LONG value, const ReportSite& site);
+HRESULT SetLong(IUnknown* outer, LONG id, LONG value, const ReportSite& site, LONG flag = 0);
 
 }  // namespace numbered_attributes
 
@@ -104,16 +114,18 @@ class NumberedAttributeMembers : public Base {
   HRESULT Serve(const char* member, A arg) {
     namespace n = numbered_attributes;
     const ReportSite site = this->Site(member, kUnstatedLine);
-    constexpr bool object = attribute.shape == AttributeShape::Object || attribute.shape == AttributeShape::AxisObject;
+    constexpr bool hostObject = attribute.shape == AttributeShape::HostObject;
+    constexpr bool object = attribute.shape == AttributeShape::Object || attribute.shape == AttributeShape::AxisObject ||
+                            hostObject;
     constexpr bool isDouble = attribute.shape == AttributeShape::Double;
     using Value = std::conditional_t<object, IDispatch*, std::conditional_t<isDouble, DOUBLE, LONG>>;
     static_assert(std::is_same_v<A, Value*> || std::is_same_v<A, Value>,
-                  "the members of an Object or AxisObject attribute are get_X(IDispatch**) and put_X(IDispatch*), "
-                  "of a Double attribute get_X(DOUBLE*) and put_X(DOUBLE), of a Long attribute get_X(LONG*) and "
-                  "put_X(LONG)");
+                  "the members of an Object, AxisObject or HostObject attribute are get_X(IDispatch**) and "
+                  "put_X(IDispatch*), of a Double attribute get_X(DOUBLE*) and put_X(DOUBLE), of a Long attribute "
+                  "get_X(LONG*) and put_X(LONG)");
     if constexpr (std::is_same_v<A, Value*>) {
       // The getter.
-      if (!arg) return object ? E_INVALIDARG : ReportFailure(E_INVALIDARG, site);
+      if (!arg) return object || !attribute.reportsNullOutput ? E_INVALIDARG : ReportFailure(E_INVALIDARG, site);
       if constexpr (object) *arg = nullptr;
       IUnknown* outer = nullptr;
       RETURN_IF_FAILED_AT(site, this->Self().GetControllingUnknown(&outer));
@@ -123,14 +135,16 @@ class NumberedAttributeMembers : public Base {
     } else {
       // The setter.
       if constexpr (object) {
-        if (!arg) return ReportFailure(E_INVALIDARG, site);
+        if (!arg) return hostObject ? E_INVALIDARG : ReportFailure(E_INVALIDARG, site);
       }
       IUnknown* outer = nullptr;
       RETURN_IF_FAILED_AT(site, this->Self().GetControllingUnknown(&outer));
-      if constexpr (object)
-        return n::SetReference(outer, attribute.id, arg, attribute.shape == AttributeShape::AxisObject, site);
-      else if constexpr (isDouble) return n::SetDouble(outer, attribute.id, arg, site);
-      else return n::SetLong(outer, attribute.id, arg, site);
+      constexpr LONG flag = attribute.setterFlag;
+      if constexpr (hostObject) return n::SetHostObject(outer, attribute.id, arg, flag);
+      else if constexpr (object)
+        return n::SetReference(outer, attribute.id, arg, attribute.shape == AttributeShape::AxisObject, site, flag);
+      else if constexpr (isDouble) return n::SetDouble(outer, attribute.id, arg, site, flag);
+      else return n::SetLong(outer, attribute.id, arg, site, flag);
     }
   }
 };

@@ -16,7 +16,7 @@ inline HRESULT HandOutObject(IUnknown* object, IDispatch** ppOut, const ObjectCo
     *ppOut = nullptr;
     return S_OK;
   }
-  return how.direct ? DispatchDirect(object, ppOut, how.site) : DispatchOnSuccess(object, ppOut, how.site);
+  return how.direct ? DispatchDirect(object, ppOut, how.site) : ReturnNewObject(object, ppOut, how.site);
 }
 
 // The outer object's attribute sets (the output nulled first).

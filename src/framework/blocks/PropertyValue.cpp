@@ -96,7 +96,7 @@ HRESULT GetApplication(IDispatch** ppApplication, const ReportSite& site) {
   if (!ppApplication) return E_INVALIDARG;
   ComPtr<IUnknown> application;
   RETURN_IF_FAILED(host::GetApplicationObject(IID_IUnknown, application.put()));
-  return DispatchOnSuccess(application.Get(), ppApplication, site);
+  return ReturnNewObject(application.Get(), ppApplication, site);
 }
 
 HRESULT GetName(IPropertyInternal* property, BSTR* pName) {

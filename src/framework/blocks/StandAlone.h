@@ -51,5 +51,5 @@ HRESULT HandOutStandAlone(HRESULT (*create)(IUnknown*, IUnknown**), IUnknown* ho
   ComPtr<Imp> imp;
   RETURN_IF_FAILED(object.As(&imp));
   RETURN_IF_FAILED((imp.Get()->*rebuild)());
-  return DispatchOnSuccess(object.Get(), ppOut, site);
+  return ReturnNewObject(object.Get(), ppOut, site);
 }
