@@ -49,6 +49,25 @@ HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target) {
   return host::ProcessFeatureWithTarget(outer, hostObject);
 }
 
+HRESULT ProcessWithMappedTarget(IUnknown* outer, IDispatch* target) {
+  IUnknown* hostObject = nullptr;  // the map's own pointer
+  RETURN_IF_FAILED(feature_members::MappedHostObject(outer, target, &hostObject));
+  return host::ProcessFeatureWithTarget(outer, hostObject);
+}
+
+HRESULT GetOccurrenceStyle(IUnknown* outer, IDispatch* occurrence, IDispatch** ppStyle) {
+  if (!occurrence || !ppStyle) return E_INVALIDARG;
+  ComPtr<IUnknown> carrier;
+  RETURN_IF_FAILED(FindFeatureOccurrenceItem(outer, occurrence, carrier.put()));
+  ComPtr<IFeatureStyleSource> source;
+  if (SUCCEEDED(carrier->QueryInterface(IID_IFeatureStyleSource, source.put_void())) && source) {
+    carrier = nullptr;
+    RETURN_IF_FAILED(source->GetStyleCarrier(carrier.put()));
+    if (!carrier) return E_FAIL;
+  }
+  return feature_members::GetCarrierStyle(carrier.Get(), ppStyle);
+}
+
 HRESULT GetItemStyle(IUnknown* outer, IDispatch** ppStyle) {
   OccurrenceItemList list;
   RETURN_IF_FAILED(list.Read(outer));

@@ -6,7 +6,7 @@
 // the profile lists and the object list some adders hand the host.
 //
 // A weldment feature class stacks WeldmentFeatureMembers; its IDL opens with
-// the run ([id(3)] members WeldmentFeatureMembers;):
+// the run ([id(3)] members WeldmentFeatureMembers(Application .. FeatureEntryEleven);):
 //
 //   class CDFilletWeld : public AutomationObject<CDFilletWeld, IFilletWeldAuto, WeldmentFeatureMembers> {
 //    public:
@@ -15,11 +15,14 @@
 //     static constexpr FeatureOptions kFeature = kWeldmentFeature;
 //   };
 //
-// The later weldment features build on the same run: the machining form
-// (several occurrence items, the members taking the occurrence object; the
-// framework's GetOccurrenceFeature* routines and FindFeatureOccurrenceItem,
-// the item's IFeatureStyleSource slot 6 for the style) and the label form
-// (the opening run and FeatureEntryTwenty).
+// The machining features (several occurrence items) stack
+// WeldmentMachiningMembers instead: the opening run, FeatureEntryTwenty, the
+// members that take the occurrence object (the framework's
+// GetOccurrenceFeature* routines), the occurrence list, the association that
+// always asks the map and a GetStyle with the occurrence object, which their
+// IDL declares itself. A label carries the opening run and FeatureEntryTwenty
+// ([id(17)] members WeldmentFeatureMembers(FeatureEntryTwenty);) over either
+// block.
 #pragma once
 
 #include "framework/Adapters.h"
@@ -70,6 +73,16 @@ HRESULT GetItemFacesByRay(IUnknown* outer, DOUBLE v1, DOUBLE v2, DOUBLE v3, DOUB
                           IDispatch** ppFaces);
 HRESULT ApplyItemSixValues(IUnknown* outer, LONG_PTR v1, LONG_PTR v2, LONG_PTR v3, LONG_PTR v4, LONG_PTR v5,
                            LONG_PTR v6);
+
+// The machining form's association: the map is asked for the target's host
+// object whatever the target, Nothing too (kept), then the part-modelling
+// services' one-feature form.
+HRESULT ProcessWithMappedTarget(IUnknown* outer, IDispatch* target);
+// The machining form's style: that of the occurrence item that stands for the
+// occurrence object (FindFeatureOccurrenceItem), carried by the object its
+// style source gives (IFeatureStyleSource slot 6; none: E_FAIL) or by the item
+// itself. A null object or output is E_INVALIDARG; nothing is reported.
+HRESULT GetOccurrenceStyle(IUnknown* outer, IDispatch* occurrence, IDispatch** ppStyle);
 
 // The one occurrence item of a bead, handed over with its reference. A null
 // feature or output, or a feature without exactly one (non-null) item, is
@@ -123,6 +136,38 @@ class WeldmentFeatureMembers : public FeatureMembers<Class, Base> {
   }
   STDMETHODIMP FeatureEntryEleven(LONG_PTR v1, LONG_PTR v2, LONG_PTR v3, LONG_PTR v4, LONG_PTR v5, LONG_PTR v6) {
     return RunOnOuter(this->Self(), true, weldment::ApplyItemSixValues, v1, v2, v3, v4, v5, v6);
+  }
+};
+
+// The machining form of the run: the common feature members in the
+// weldment's options and the members that take the occurrence object.
+template <class Class, class Base>
+class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
+ public:
+  STDMETHODIMP get_OccurrenceEdges(IDispatch* occurrence, LONG edgeType, IDispatch** ppEdges) {
+    return RunOnOuter(this->Self(), occurrence && ppEdges, GetOccurrenceFeatureEdges, occurrence, edgeType, ppEdges);
+  }
+  STDMETHODIMP get_OccurrenceFaces(IDispatch* occurrence, LONG faceType, IDispatch** ppFaces) {
+    return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureFaces, occurrence, faceType, ppFaces);
+  }
+  STDMETHODIMP get_OccurrenceFacesByRay(IDispatch* occurrence, DOUBLE v1, DOUBLE v2, DOUBLE v3, DOUBLE v4, DOUBLE v5,
+                                        DOUBLE v6, IDispatch** ppFaces) {
+    return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureFacesByRay, occurrence, v1, v2, v3, v4,
+                      v5, v6, ppFaces);
+  }
+  STDMETHODIMP OccurrenceEntryEleven(IDispatch* occurrence, LONG_PTR v1, LONG_PTR v2, LONG_PTR v3, LONG_PTR v4,
+                                     LONG_PTR v5, LONG_PTR v6) {
+    return RunOnOuter(this->Self(), occurrence != nullptr, PassSixArgsToOccurrenceFeature, occurrence, v1, v2, v3, v4,
+                      v5, v6);
+  }
+  STDMETHODIMP GetOccurrences(SAFEARRAY** ppOccurrences) {
+    return RunOnOuter(this->Self(), ppOccurrences != nullptr, GetFeatureOccurrences, ppOccurrences);
+  }
+  STDMETHODIMP ProcessWithMappedTarget(IDispatch* target) {
+    return RunOnOuter(this->Self(), true, weldment::ProcessWithMappedTarget, target);
+  }
+  STDMETHODIMP GetStyle(IDispatch* occurrence, IDispatch** ppStyle) {
+    return RunOnOuter(this->Self(), true, weldment::GetOccurrenceStyle, occurrence, ppStyle);
   }
 };
 

@@ -76,14 +76,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(SweptBeads, CommonCollectionMembers, SweptBeadsRo
 
 namespace {
 
-// A VT_UNKNOWN array of the objects' identities, as the host hands out lists.
-SAFEARRAY* BeadUnknownArray(const std::vector<rig::FakeObject*>& objects) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(objects.size()));
-  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
-    SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]->AsUnknown());
-  return array;
-}
-
 using host::Module;
 using rig::Mock;
 using rig::Slot;
@@ -322,7 +314,7 @@ TEST_F(ExtrudedBead, Profiles) {
   auto& own = Own();
   EXPECT_CALL(own, GetProfiles(_, _)).WillOnce([&](LONG* count, SAFEARRAY** profiles) {
     *count = 2;
-    *profiles = BeadUnknownArray({first, second});
+    *profiles = rig::ObjectArray({first, second}, VT_UNKNOWN);
     return S_OK;
   });
   LONG count = 0;
@@ -356,21 +348,13 @@ TEST_F(ExtrudedBead, Profiles) {
 
 // ---------------------------------------------------------------- the adders
 
-// A VT_DISPATCH array of the objects.
-SAFEARRAY* BeadObjectArray(const std::vector<rig::FakeDispatch*>& objects) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
-    SafeArrayPutElement(array, &i, static_cast<IDispatch*>(objects[static_cast<std::size_t>(i)]));
-  return array;
-}
-
 template <class Internal, class Automation>
 class BeadAdders : public rig::FaceTest<rig::FakeHostObject<testing::StrictMock<Mock<Internal>>>, Automation> {
  protected:
   void Profiles(std::size_t n) {
     profiles.clear();
     for (std::size_t i = 0; i < n; ++i) profiles.push_back(this->template Make<rig::FakeDispatch>("profile"));
-    array.Attach(BeadObjectArray(profiles));
+    array.Attach(rig::ObjectArray(std::vector<IDispatch*>(profiles.begin(), profiles.end())));
     holder = array.Get();
   }
   // The host's profiles are the clients' identities, in order.

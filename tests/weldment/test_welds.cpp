@@ -6,6 +6,7 @@
 #include "fakes/weldment.h"
 #include "fakes/weldment_rec.h"
 #include "host/fwautomation.h"
+#include "properties_fakes.h"
 #include "idl/weldment.h"
 #include "weldment_suite.h"
 
@@ -139,14 +140,6 @@ TEST_F(WeldSlotTables, Collections) {
   }
 }
 
-// A VT_DISPATCH array of the objects (null places stay empty).
-SAFEARRAY* WeldObjectArray(const std::vector<IDispatch*>& objects) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
-    SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]);
-  return array;
-}
-
 // ---------------------------------------------------------------- the fillet weld
 
 using FilletHost = rig::FakeHostObject<testing::StrictMock<Mock<IFilletWeldInternal>>>;
@@ -192,8 +185,8 @@ class FilletWeldsAdd : public rig::FaceTest<FilletsHost, IFilletWeldsAuto> {
     created = Make<rig::FakeDispatch>("new weld");
     object = Make<rig::FakeDispatch>("further object");
     for (const char* name : {"a", "b", "c"}) members.push_back(Make<rig::FakeDispatch>(name));
-    first.Attach(WeldObjectArray({members[0], members[1]}));
-    second.Attach(WeldObjectArray({members[2]}));
+    first.Attach(rig::ObjectArray({members[0], members[1]}));
+    second.Attach(rig::ObjectArray({members[2]}));
     firstHolder = first.Get();
     secondHolder = second.Get();
   }
@@ -388,34 +381,8 @@ TEST_F(StitchWeldProperties, EveryFailureReported) {
 }
 
 // A reference proxy among a client's objects: an automation object that
-// answers IReferenceProxy (through its proxy part).
-class ProxyObject final : public rig::FakeObject, public IDispatch {
- public:
-  ProxyObject(const char* name, rig::FakeObject* part) : FakeObject(name), part_(part) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IReferenceProxy)) return part_->AsUnknown()->QueryInterface(riid, ppv);
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-
- private:
-  rig::FakeObject* part_;
-};
+// answers IReferenceProxy.
+using ProxyObject = rig::DispatchingHost<testing::NiceMock<Mock<IReferenceProxy>>>;
 
 using StitchesHost = rig::FakeHostObject<testing::StrictMock<Mock<IStitchWeldsInternal>>>;
 class StitchWeldsAdd : public rig::FaceTest<StitchesHost, IStitchWeldsAuto> {
@@ -427,8 +394,7 @@ class StitchWeldsAdd : public rig::FaceTest<StitchesHost, IStitchWeldsAuto> {
     created = Make<rig::FakeDispatch>("new weld");
     edge = Make<rig::FakeDispatch>("edge");
     face = Make<rig::FakeDispatch>("face");
-    part = Make<rig::HostFake<Mock<IReferenceProxy>>>("proxy part");
-    proxy = Make<ProxyObject>("reference", part);
+    proxy = Make<ProxyObject>("reference");
     hostObject = Make<rig::FakeUnknown>("host object of the reference");
     values.Attach(SafeArrayCreateVector(VT_I4, 0, 2));
     for (LONG i = 0; i < 2; ++i) {
@@ -443,9 +409,9 @@ class StitchWeldsAdd : public rig::FaceTest<StitchesHost, IStitchWeldsAuto> {
     FaceTest::TearDown();
   }
   void Lists(std::vector<IDispatch*> one, std::vector<IDispatch*> two, std::vector<IDispatch*> three) {
-    lists[0].Attach(WeldObjectArray(one));
-    lists[1].Attach(WeldObjectArray(two));
-    lists[2].Attach(WeldObjectArray(three));
+    lists[0].Attach(rig::ObjectArray(one));
+    lists[1].Attach(rig::ObjectArray(two));
+    lists[2].Attach(rig::ObjectArray(three));
     for (int i = 0; i < 3; ++i) holders[i] = lists[i].Get();
   }
   HRESULT AddEarly(BSTR text, IDispatch** out) {
@@ -454,7 +420,6 @@ class StitchWeldsAdd : public rig::FaceTest<StitchesHost, IStitchWeldsAuto> {
 
   StitchesHost* welds = nullptr;
   rig::FakeDispatch *created = nullptr, *edge = nullptr, *face = nullptr;
-  rig::HostFake<Mock<IReferenceProxy>>* part = nullptr;
   ProxyObject* proxy = nullptr;
   rig::FakeUnknown* hostObject = nullptr;
   SafeArrayPtr lists[3];

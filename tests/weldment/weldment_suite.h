@@ -82,6 +82,15 @@ class OccurrenceListing {
   host::ScopedOrdinal<host::Module::PartModelling, 37028> ordinal_;
 };
 
+// A VT_DISPATCH array of the objects (a null one leaves its place empty), as a
+// client hands lists in; VT_UNKNOWN as the host hands them out.
+inline SAFEARRAY* ObjectArray(const std::vector<IDispatch*>& objects, VARTYPE type = VT_DISPATCH) {
+  SAFEARRAY* array = SafeArrayCreateVector(type, 0, static_cast<ULONG>(objects.size()));
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
+    SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]);
+  return array;
+}
+
 template <class Row>
 class WeldmentFeatureRun : public FaceTest<WeldmentHost<typename Row::Internal>, typename Row::Automation> {
  public:
