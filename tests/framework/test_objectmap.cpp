@@ -18,6 +18,7 @@
 #include "idl/mirrors.h"
 #include "idl/protrusions.h"
 #include "idl/treatments.h"
+#include "idl/weldment.h"
 #include "idl/properties.h"
 #include "idl/refgeometry.h"
 #include "idl/ribs.h"
@@ -156,11 +157,23 @@ const Built kBuilt[] = {
     {155, &DIID_DeleteBlends, &IID_IDeleteBlendsAuto, "CDDeleteBlends"},
     {156, &DIID_DeleteBlend, &IID_IDeleteBlendAuto, "CDDeleteBlend"},
     {157, &DIID_WeldmentDocument, &IID_IWeldmentDocumentAuto, "CDWeldmentDocument"},
+    {162, &DIID_WeldBeadByExtrudedProtrusions, &IID_IWeldBeadByExtrudedProtrusionsAuto, "CDWeldBeadByExtrudedProtrusions"},
+    {163, &DIID_WeldBeadByExtrudedProtrusion, &IID_IWeldBeadByExtrudedProtrusionAuto, "CDWeldBeadByExtrudedProtrusion"},
+    {164, &DIID_WeldBeadBySweptProtrusions, &IID_IWeldBeadBySweptProtrusionsAuto, "CDWeldBeadBySweptProtrusions"},
+    {165, &DIID_WeldBeadBySweptProtrusion, &IID_IWeldBeadBySweptProtrusionAuto, "CDWeldBeadBySweptProtrusion"},
+    {166, &DIID_WeldBeadByRevolvedProtrusions, &IID_IWeldBeadByRevolvedProtrusionsAuto, "CDWeldBeadByRevolvedProtrusions"},
+    {167, &DIID_WeldBeadByRevolvedProtrusion, &IID_IWeldBeadByRevolvedProtrusionAuto, "CDWeldBeadByRevolvedProtrusion"},
     {185, &DIID_CopySurface, &IID_ICopySurfaceAuto, "CDCopySurface"},
+    {190, &DIID_FilletWelds, &IID_IFilletWeldsAuto, "CDFilletWelds"},
+    {191, &DIID_FilletWeld, &IID_IFilletWeldAuto, "CDFilletWeld"},
+    {192, &DIID_GrooveWelds, &IID_IGrooveWeldsAuto, "CDGrooveWelds"},
+    {193, &DIID_GrooveWeld, &IID_IGrooveWeldAuto, "CDGrooveWeld"},
     {194, &DIID_NormalToFaceProtrusions, &IID_INormalToFaceProtrusionsAuto, "CDNormalToFaceProtrusions"},
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
+    {212, &DIID_StitchWelds, &IID_IStitchWeldsAuto, "CDStitchWelds"},
+    {213, &DIID_StitchWeld, &IID_IStitchWeldAuto, "CDStitchWeld"},
     {220, &DIID_MirrorCopyGeometry, &IID_IMirrorCopyGeometryAuto, "CDMirrorCopyGeometry"},
     {221, &DIID_MirrorCopyGeometries, &IID_IMirrorCopyGeometriesAuto, "CDMirrorCopyGeometries"},
     {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
