@@ -42,6 +42,11 @@ ZQ_HOST_SERVICE(QueryContextInterface, PartModelling, 12024, HRESULT, (IUnknown 
 // called the feature association.
 ZQ_HOST_SERVICE(ProcessFeaturesWithTarget, PartModelling, 12491, HRESULT,
                 (LONG count, IUnknown** features, IUnknown* target), (count, features, target), E_NOTIMPL)
+// 37210 (the stand-in's number): the same for one feature (the feature, the
+// target's host object or null): the weldment features' association. Also
+// called the feature-object routine, the follow-up's second form.
+ZQ_HOST_SERVICE(ProcessFeatureWithTarget, PartModelling, 37210, HRESULT, (IUnknown * feature, IUnknown* target),
+                (feature, target), E_NOTIMPL)
 // 13009: the first count elements of a SAFEARRAY as a host-allocated array of
 // interface pointers (VT_DISPATCH, VT_UNKNOWN) or BSTRs (VT_BSTR), each
 // element owned; the array pointer may stay null for a count of 0. Objects

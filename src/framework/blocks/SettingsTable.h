@@ -96,6 +96,22 @@ constexpr CodeTable<N> Codes(const CodePair (&pairs)[N]) {
   return table;
 }
 
+// An Add's argument that the host takes as a code of the table (an adapter of
+// the one-line forms): the client's value as the host's code; a value outside
+// the table is E_INVALIDARG before any host call.
+template <std::size_t N>
+class HostCode : public adapt::Adapter {
+ public:
+  HostCode(const CodeTable<N>& codes, LONG client) : known_(codes.ToHost(client, &host_)) {}
+  HRESULT Check() const { return known_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  LONG Pass() const { return host_; }
+
+ private:
+  LONG host_ = 0;
+  bool known_;
+};
+
 // What a code outside the table answers.
 struct Unknown {
   HRESULT refusal = S_OK;  // a failure: refused with it
