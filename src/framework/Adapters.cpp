@@ -90,4 +90,13 @@ HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& 
   return S_OK;
 }
 
+HRESULT TextLessLast::Finish(HRESULT hr) {
+  if (FAILED(hr)) return hr;
+  const UINT length = text_.Length();
+  BSTR text = SysAllocStringLen(text_.Get(), length > 0 ? length - 1 : 0);
+  if (!text) return E_OUTOFMEMORY;
+  *out_ = text;
+  return S_OK;
+}
+
 }  // namespace adapt

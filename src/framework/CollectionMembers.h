@@ -58,9 +58,19 @@ struct CollectionOptions {
   int itemCountLine = 0;    // failed preliminary count inside Item
   int itemLine = 0;         // failed IDispatch query of the item
   bool itemClearsOutput = false;  // Item sets its output to null before anything else
+  bool countClearsOutput = false; // the count is 0 before anything else (for the host to write)
   bool precount = false;    // count and Item ask the preliminary count first and stop at 0
   ParentLookup parent = ParentLookup::Plain;
 };
+
+// The options many collections share: the application, the parent and Item
+// report a failed IDispatch query with no line of their own.
+inline constexpr CollectionOptions kUnstatedCollection{
+    .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+// The application and Item report with no line of their own; the parent
+// falls back on the part-modelling services' lookup.
+inline constexpr CollectionOptions kFallbackCollection{
+    .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 
 template <class Class, class Base>
 class CollectionMembers : public Base {
@@ -80,6 +90,7 @@ class CollectionMembers : public Base {
   }
   STDMETHODIMP get_Count(LONG* pCount) {
     if (!pCount) return E_INVALIDARG;
+    if constexpr (Class::kCollection.countClearsOutput) *pCount = 0;
     ComPtr<typename Class::Internal> collection;
     RETURN_IF_FAILED(this->QueryInternal(&collection));
     if constexpr (Class::kCollection.precount) {

@@ -123,16 +123,8 @@ struct Row {
   bool zeroesOutput = false;
   int at = 0;
 
-  constexpr Row At(int position) const {
-    Row row = *this;
-    row.at = position;
-    return row;
-  }
-  constexpr Row ZeroingOutput() const {
-    Row row = *this;
-    row.zeroesOutput = true;
-    return row;
-  }
+  constexpr Row At(int position) const { return WithField(*this, &Row::at, position); }
+  constexpr Row ZeroingOutput() const { return WithField(*this, &Row::zeroesOutput, true); }
 };
 
 namespace detail {
