@@ -40,12 +40,14 @@ HRESULT ClientHostObjectList::Resolve() {
   return S_OK;
 }
 
-HRESULT OptionalLong::Resolve() {
+template <>
+HRESULT OptionalNumber<LONG>::Resolve() {
   if (IsVariantMissing(value_)) return S_OK;
   return ReportIfFailed(host::GetLongFromVariant(value_, &result_), site_);
 }
 
-HRESULT OptionalDouble::Resolve() {
+template <>
+HRESULT OptionalNumber<DOUBLE>::Resolve() {
   if (IsVariantMissing(value_)) return S_OK;
   return ReportIfFailed(host::GetDoubleFromVariant(value_, &result_), site_);
 }

@@ -265,32 +265,26 @@ class ClientHostObjectList : public ClientObjectList {
 // An optional VARIANT argument as a number: left out (VT_EMPTY, VT_ERROR) the
 // default; given, the automation utilities' conversion (104 to a long, 107 to
 // a double), whose failure is returned, reported at the site.
-class OptionalLong : public Adapter {
+template <class T>
+class OptionalNumber : public Adapter {
  public:
-  OptionalLong(const VARIANT& value, LONG fallback, const ReportSite& site = ReportSite{})
+  OptionalNumber(const VARIANT& value, T fallback, const ReportSite& site = ReportSite{})
       : value_(value), result_(fallback), site_(site) {}
   HRESULT Check() const { return S_OK; }
   HRESULT Resolve();
-  LONG Pass() const { return result_; }
+  T Pass() const { return result_; }
 
  private:
   VARIANT value_;
-  LONG result_;
+  T result_;
   ReportSite site_;
 };
-class OptionalDouble : public Adapter {
- public:
-  OptionalDouble(const VARIANT& value, DOUBLE fallback, const ReportSite& site = ReportSite{})
-      : value_(value), result_(fallback), site_(site) {}
-  HRESULT Check() const { return S_OK; }
-  HRESULT Resolve();
-  DOUBLE Pass() const { return result_; }
-
- private:
-  VARIANT value_;
-  DOUBLE result_;
-  ReportSite site_;
-};
+template <>
+HRESULT OptionalNumber<LONG>::Resolve();
+template <>
+HRESULT OptionalNumber<DOUBLE>::Resolve();
+using OptionalLong = OptionalNumber<LONG>;
+using OptionalDouble = OptionalNumber<DOUBLE>;
 
 // A value the class works out itself when the adapters resolve, in argument
 // order: work(&value) fills it (its failure ends the member); passed on as

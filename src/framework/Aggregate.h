@@ -95,9 +95,10 @@ class InnerUnknown : public IUnknown {
   LONG m_cRef = 0;
 };
 
-// An IUnknown whose three operations go to the outer object.
-template <class Base>
-class OuterForwarder : public IUnknown {
+// An interface (IUnknown, or one derived from it) whose three IUnknown
+// operations go to the outer object of Base, the class deriving from it.
+template <class Base, class Interface = IUnknown>
+class OuterForwarder : public Interface {
  public:
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) final {
     return static_cast<Base*>(this)->OuterUnknown()->QueryInterface(riid, ppv);

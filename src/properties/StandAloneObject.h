@@ -31,22 +31,10 @@
 #include "properties/UEnum.h"
 #include "ziqlon/server.h"
 
-namespace standalone_detail {
-// The IUnknown of the object's own interface: every operation goes to the
-// controlling unknown.
+// The object's own interface (Imp) has its IUnknown go to the controlling
+// unknown.
 template <class Class, class Imp>
-class ImpUnknown : public Imp {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) final {
-    return static_cast<Class*>(this)->OuterUnknown()->QueryInterface(riid, ppv);
-  }
-  STDMETHODIMP_(ULONG) AddRef() final { return static_cast<Class*>(this)->OuterUnknown()->AddRef(); }
-  STDMETHODIMP_(ULONG) Release() final { return static_cast<Class*>(this)->OuterUnknown()->Release(); }
-};
-}  // namespace standalone_detail
-
-template <class Class, class Imp>
-class StandAloneObject : public AggregatableBase, public standalone_detail::ImpUnknown<Class, Imp> {
+class StandAloneObject : public AggregatableBase, public aggregate_detail::OuterForwarder<Class, Imp> {
  public:
   HRESULT InternalQueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
