@@ -37,6 +37,7 @@
 #include "internal/patterns.h"
 #include "internal/protrusions.h"
 #include "internal/proxies.h"
+#include "internal/sheetmetal.h"
 #include "internal/sketches.h"
 #include "ole/comptr.h"
 #include "ole/propvarutil.h"
@@ -284,14 +285,19 @@ HRESULT QueryHostObject(Self* self, AutomationFace& face, REFIID riid, void** pp
 }
 
 // The part document: the host's part-document object, whose automation face
-// (CDPartDocument) the macro opens with. It hands out its docked-pane
+// (CDPartDocument) the macro opens with; the sheet-metal document is the same
+// object under the sheet-metal document's face (CDSheetMetalDocument). It hands out its docked-pane
 // feature lists (design and simplify); the rest of a part document is not
 // modelled in this session and answers E_NOTIMPL.
+constexpr IID kPartDocumentIID = MakeGuid("{23C52E80-4698-11CE-B307-0800363A1E02}");
+constexpr IID kSheetMetalDocumentIID = MakeGuid("{DD8522E0-2375-11D0-AC05-080036FD1802}");
+
 class SampleDocument final : public HostObject<IPartDocumentInternal> {
  public:
   SampleDocument(IDispatchObjectFactory* factory, IUnknown* designList, IUnknown* simplifyList, IUnknown* profileSets,
-                 IUnknown* models)
-      : factory_(factory),
+                 IUnknown* models, const IID& dispatchIID = kPartDocumentIID)
+      : dispatchIID_(dispatchIID),
+        factory_(factory),
         designList_(designList),
         simplifyList_(simplifyList),
         profileSets_(profileSets),
@@ -305,9 +311,9 @@ class SampleDocument final : public HostObject<IPartDocumentInternal> {
       AddRef();
       return S_OK;
     }
-    if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kDispatchIID)) {
+    if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, dispatchIID_)) {
       if (!face_) {
-        const HRESULT hr = factory_->CreateAggregatedObject(this, &kDispatchIID, face_.put());
+        const HRESULT hr = factory_->CreateAggregatedObject(this, &dispatchIID_, face_.put());
         if (FAILED(hr)) return hr;
         if (!face_) return E_NOINTERFACE;
       }
@@ -386,7 +392,7 @@ class SampleDocument final : public HostObject<IPartDocumentInternal> {
   ZQ_SAMPLE_RESERVED(69)
 
  private:
-  static constexpr IID kDispatchIID = MakeGuid("{23C52E80-4698-11CE-B307-0800363A1E02}");
+  IID dispatchIID_;
   IDispatchObjectFactory* factory_;
   ComPtr<IUnknown> designList_, simplifyList_, profileSets_, models_;
   ComPtr<IUnknown> face_;
@@ -1014,8 +1020,89 @@ class PatternList final : public FeatureList<IPatternsInternal> {
   std::vector<SamplePattern*> made_;  // one reference each
 };
 
+// ------------------------------------------------------------------ flanges
+// A flange of a sheet-metal model: it keeps the parameter the session sets
+// (read at its slot 10, written at 11); the others are not modelled here.
+class SampleFlange final : public SampleFeature<IFlangeInternal> {
+ public:
+  SampleFlange(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* parent, std::u16string name)
+      : SampleFeature(factory, MakeGuid("{97927070-6E48-11D0-B8C7-0800366A5402}"), application, parent,
+                      std::move(name)) {}
+  STDMETHODIMP GetFlangeValue10(DOUBLE* out) override {
+    *out = value10_;
+    return S_OK;
+  }
+  STDMETHODIMP SetFlangeValue10(DOUBLE value) override {
+    std::printf("  [host] %s: parameter 10 is now %g\n", Narrow(name_).c_str(), value);
+    value10_ = value;
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(GetFlangeObject6, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetFlangeObject7, (IUnknown**))
+#define ZQ_SAMPLE_FLANGE_VALUE(n, T) \
+  ZQ_SAMPLE_NOT_MODELLED(GetFlangeValue##n, (T*)) ZQ_SAMPLE_NOT_MODELLED(SetFlangeValue##n, (T))
+  ZQ_SAMPLE_FLANGE_VALUE(8, LONG) ZQ_SAMPLE_FLANGE_VALUE(12, LONG) ZQ_SAMPLE_FLANGE_VALUE(14, LONG)
+  ZQ_SAMPLE_FLANGE_VALUE(16, DOUBLE) ZQ_SAMPLE_FLANGE_VALUE(18, LONG) ZQ_SAMPLE_FLANGE_VALUE(20, DOUBLE)
+  ZQ_SAMPLE_FLANGE_VALUE(22, LONG) ZQ_SAMPLE_FLANGE_VALUE(24, DOUBLE) ZQ_SAMPLE_FLANGE_VALUE(26, LONG)
+  ZQ_SAMPLE_FLANGE_VALUE(28, LONG) ZQ_SAMPLE_FLANGE_VALUE(30, LONG) ZQ_SAMPLE_FLANGE_VALUE(32, DOUBLE)
+#undef ZQ_SAMPLE_FLANGE_VALUE
+
+ private:
+  double value10_ = 0.0;
+};
+
+// A VARIANT the host received, in its own words.
+std::string HostView(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_EMPTY: return "empty";
+    case VT_ERROR: return "left out";
+    case VT_I2: return "VT_I2 " + std::to_string(v.iVal);
+    case VT_I4: return "VT_I4 " + std::to_string(v.lVal);
+    default: return "type " + std::to_string(v.vt);
+  }
+}
+
+// A sheet-metal model's flanges: Add builds a flange on an edge the host
+// knows and lists it.
+class FlangeList final : public FeatureList<IFlangesInternal> {
+ public:
+  FlangeList(IDispatchObjectFactory* factory, IDispatch* application)
+      : FeatureList(factory, MakeGuid("{13A68F01-6E49-11D0-B8C7-0800366A5402}"), application, nullptr, {}) {}
+  ~FlangeList() override {
+    for (SampleFlange* flange : made_) flange->Release();
+  }
+  STDMETHODIMP Add(IUnknown* object, LONG, DOUBLE value3, VARIANT option4, VARIANT empty5, VARIANT empty6, VARIANT,
+                   VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, LONG option16, VARIANT,
+                   VARIANT, LONG constant19, IUnknown** ppFlange) override {
+    if (!object || !ppFlange) return E_INVALIDARG;
+    std::printf("  [host] flange of %g on %s: option 4 %s, options 5 and 6 %s and %s, option 16 %d, 19 is %d\n",
+                value3, object == edge_ ? "Edge 1" : "an object", HostView(option4).c_str(),
+                HostView(empty5).c_str(), HostView(empty6).c_str(), static_cast<int>(option16),
+                static_cast<int>(constant19));
+    const std::string number = std::to_string(made_.size() + 1);
+    const std::u16string name = u"Flange " + std::u16string(number.begin(), number.end());
+    auto* flange = new SampleFlange(factory_, application_.Get(), nullptr, name);
+    made_.push_back(flange);
+    items_.push_back({static_cast<IFlangeInternal*>(flange), name});
+    flange->AddRef();  // the list's entry
+    flange->AddRef();  // the caller's
+    *ppFlange = static_cast<IFlangeInternal*>(flange);
+    return S_OK;
+  }
+  // The edge the host knows by name (uncounted: the session keeps it).
+  void KnowEdge(IUnknown* edge) { edge_ = edge; }
+  void CloseAll() {
+    for (SampleFlange* flange : made_) flange->Close();
+    Close();
+  }
+
+ private:
+  std::vector<SampleFlange*> made_;  // one reference each
+  IUnknown* edge_ = nullptr;
+};
+
 // A model of the part: its extruded protrusions (object slot 5 in this host),
-// cutouts (slot 6) and patterns (slot 14). It stands for its own reference object, so the
+// cutouts (slot 6), flanges (slot 7) and patterns (slot 14). It stands for its own reference object, so the
 // library finds it for a feature the host resolves to it.
 class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
  public:
@@ -1029,8 +1116,10 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
     cutouts_.Attach(new CutoutList(factory, MakeGuid("{D972B909-A413-11CE-818E-0800363A1E02}"),
                                    MakeGuid("{224FD159-A413-11CE-818E-0800363A1E02}"), application, self, u"Cutout"));
     patterns_.Attach(new PatternList(factory, application));
+    flanges_.Attach(new FlangeList(factory, application));
   }
   ProtrusionList* Protrusions() { return protrusions_.Get(); }
+  FlangeList* Flanges() { return flanges_.Get(); }
   PatternList* Patterns() { return patterns_.Get(); }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
@@ -1043,6 +1132,9 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   }
   STDMETHODIMP GetObject6(IUnknown** out) override {
     return HandOut(static_cast<IExtrudedCutoutsInternal*>(cutouts_.Get()), out);
+  }
+  STDMETHODIMP GetObject7(IUnknown** out) override {
+    return HandOut(static_cast<IFlangesInternal*>(flanges_.Get()), out);
   }
   STDMETHODIMP GetObject14(IUnknown** out) override {
     return HandOut(static_cast<IPatternsInternal*>(patterns_.Get()), out);
@@ -1065,7 +1157,7 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
     AddRef();
     return S_OK;
   }
-  ZQ_SAMPLE_NO_OBJECT(7) ZQ_SAMPLE_NO_OBJECT(8) ZQ_SAMPLE_NO_OBJECT(9) ZQ_SAMPLE_NO_OBJECT(10)
+  ZQ_SAMPLE_NO_OBJECT(8) ZQ_SAMPLE_NO_OBJECT(9) ZQ_SAMPLE_NO_OBJECT(10)
   ZQ_SAMPLE_NO_OBJECT(11) ZQ_SAMPLE_NO_OBJECT(12) ZQ_SAMPLE_NO_OBJECT(13)
   ZQ_SAMPLE_NO_OBJECT(15) ZQ_SAMPLE_NO_OBJECT(16) ZQ_SAMPLE_NO_OBJECT(17) ZQ_SAMPLE_NO_OBJECT(18)
   ZQ_SAMPLE_NO_OBJECT(19) ZQ_SAMPLE_NO_OBJECT(20) ZQ_SAMPLE_NO_OBJECT(21) ZQ_SAMPLE_NO_OBJECT(22)
@@ -1111,6 +1203,7 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
     protrusions_->CloseAll();
     cutouts_->CloseAll();
     patterns_->CloseAll();
+    flanges_->CloseAll();
     face_.Close();
   }
 
@@ -1120,6 +1213,7 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   ComPtr<ProtrusionList> protrusions_;
   ComPtr<CutoutList> cutouts_;
   ComPtr<PatternList> patterns_;
+  ComPtr<FlangeList> flanges_;
 };
 
 // The part's models: its first extruded protrusion makes the model.
@@ -1127,6 +1221,16 @@ class ModelList final : public FeatureList<IModelsInternal> {
  public:
   ModelList(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* document)
       : FeatureList(factory, MakeGuid("{49852F8C-A403-11CE-818E-0800363A1E02}"), application, document, {}) {}
+
+  // The document's model, made the first time.
+  SampleModel* MakeModel() {
+    if (!model_) {
+      model_.Attach(new SampleModel(factory_, application_.Get(), parent_.Get()));
+      items_.push_back({static_cast<IModelInternal*>(model_.Get()), u"Model 1"});
+      model_->AddRef();  // the list's entry
+    }
+    return model_.Get();
+  }
 
   // What part-modelling services give as the context of an object: the
   // model, for a feature of it.
@@ -1155,12 +1259,7 @@ class ModelList final : public FeatureList<IModelsInternal> {
     std::string names;
     for (LONG i = 0; i < count; ++i) names += (i ? " and " : "") + ProfileName(profiles[i]);
     std::printf("  [host] extruding %s, side 1 %s\n", names.c_str(), ExtentText(*side1Extent).c_str());
-    if (!model_) {
-      model_.Attach(new SampleModel(factory_, application_.Get(), parent_.Get()));
-      items_.push_back({static_cast<IModelInternal*>(model_.Get()), u"Model 1"});
-      model_->AddRef();  // the list's entry
-    }
-    *ppFeature = model_->Protrusions()->Make(*side1Extent, *side2Extent);
+    *ppFeature = MakeModel()->Protrusions()->Make(*side1Extent, *side2Extent);
     return S_OK;
   }
   ZQ_SAMPLE_NOT_MODELLED(Add8, (LONG_PTR, IUnknown**))
@@ -1705,6 +1804,50 @@ int main() {
         Call(x, "pattern", u"Suppressed", get, {Arg(5)});
       }
     }
+
+    // A sheet-metal document (the same host document object under the
+    // sheet-metal document's face, with a model of its own): its Models, the
+    // model's flanges (the model's object getter 7 in this host), a flange on
+    // an edge with option 4 as a VT_I2 5 (the host's 2) and options 14-16
+    // left out (the host gets 134), then the flange's parameter at 28 set to
+    // 12.5 mm and read back at 27.
+    std::printf("\n");
+    auto* sheetModels = new ModelList(factory.Get(), application.Get(), document.Get());
+    ComPtr<NamedObject> edge;
+    edge.Attach(new NamedObject(u"Edge 1"));
+    sheetModels->MakeModel()->Flanges()->KnowEdge(static_cast<IDispatch*>(edge.Get()));
+    auto* sheet = new SampleDocument(factory.Get(), paneList, simplifyList,
+                                     static_cast<IProfileSetsInternal*>(profileSets),
+                                     static_cast<IModelsInternal*>(sheetModels), kSheetMetalDocumentIID);
+    ComPtr<IDispatch> sheetFace;
+    sheet->QueryInterface(IID_IDispatch, sheetFace.put_void());
+    Variant sheetModelsFace = Call(sheetFace.Get(), "SheetMetalDocument", u"Models", get);
+    Variant sheetModel, flangesFace, flange;
+    if (sheetModelsFace.vt == VT_DISPATCH && sheetModelsFace.pdispVal)
+      sheetModel = Call(sheetModelsFace.pdispVal, "Models", u"Item", method | get, {Arg(1)});
+    if (sheetModel.vt == VT_DISPATCH && sheetModel.pdispVal)
+      flangesFace = Call(sheetModel.pdispVal, "model", u"ModelObject7", get);
+    if (flangesFace.vt == VT_DISPATCH && flangesFace.pdispVal) {
+      VARIANT five = Typed(VT_I2);
+      five.iVal = 5;
+      std::vector<VARIANT> args = {Arg(edge.Get()), Arg(1), Arg(0.002), five};
+      for (int i = 5; i <= 13; ++i) args.push_back(Arg(0));
+      flange = Call(flangesFace.pdispVal, "Flanges", u"Add", method, std::move(args),
+                    "edge, 1, 0.002, VT_I2 5, 0, 0, 0, 0, 0, 0, 0, 0, 0");
+      Call(flangesFace.pdispVal, "Flanges", u"Count", get);
+    }
+    if (flange.vt == VT_DISPATCH && flange.pdispVal) {
+      IDispatch* x = flange.pdispVal;
+      Call(x, "flange", u"Name", get);
+      Call(x, "flange", u"FlangeValue10", DISPATCH_PROPERTYPUT, {Arg(0.0125)});
+      Call(x, "flange", u"FlangeValue10", get);
+    }
+    for (Variant* v : {&sheetModelsFace, &sheetModel, &flangesFace, &flange}) v->Clear();
+    sheetModels->CloseAll();
+    sheetFace = nullptr;
+    sheet->Close();
+    sheet->Release();
+    sheetModels->Release();
 
     // The host closes the document: its objects drop their faces.
     for (Variant* v : {&sets, &set, &profilesFace, &modelsFace, &model, &protrusions, &extrusion, &cutouts, &cutout, &patterns, &pattern})

@@ -22,6 +22,7 @@
 #include "idl/refgeometry.h"
 #include "idl/ribs.h"
 #include "idl/rounds.h"
+#include "idl/sheetmetal.h"
 #include "idl/sketches.h"
 #include "idl/surfaces.h"
 #include "idl/swept.h"
@@ -58,6 +59,8 @@ const Built kBuilt[] = {
     {25, &DIID_ExtrudedCutout, &IID_IExtrudedCutoutAuto, "CDExtrudedCutout"},
     {26, &DIID_FamilyMember, &IID_IFamilyMemberAuto, "CDFamilyMember"},
     {27, &DIID_FamilyMembers, &IID_IFamilyMembersAuto, "CDFamilyMembers"},
+    {28, &DIID_Flange, &IID_IFlangeAuto, "CDFlange"},
+    {29, &DIID_Flanges, &IID_IFlangesAuto, "CDFlanges"},
     {30, &DIID_HelixCutout, &IID_IHelixCutoutAuto, "CDHelixCutout"},
     {31, &DIID_HelixCutouts, &IID_IHelixCutoutsAuto, "CDHelixCutouts"},
     {32, &DIID_HelixProtrusion, &IID_IHelixProtrusionAuto, "CDHelixProtrusion"},
@@ -111,6 +114,8 @@ const Built kBuilt[] = {
     {86, &DIID_Drafts, &IID_IDraftsAuto, "CDDrafts"},
     {87, &DIID_Pattern, &IID_IPatternAuto, "CDPattern"},
     {88, &DIID_Patterns, &IID_IPatternsAuto, "CDPatterns"},
+    {93, &DIID_Bend, &IID_IBendAuto, "CDBend"},
+    {94, &DIID_Bends, &IID_IBendsAuto, "CDBends"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
     {107, &DIID_ReplaceFace, &IID_IReplaceFaceAuto, "CDReplaceFace"},

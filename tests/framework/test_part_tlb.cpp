@@ -112,6 +112,9 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       {"IBooleanFeaturesAuto", "Add", {"Option"}},
       {"ILoftedSurfacesAuto", "Add", {"FurtherCount", "FurtherObjects"}},
       {"IOffsetSurfacesAuto", "Add", {"Option"}},
+      // Sheet-metal features.
+      {"IFlangesAuto", "Add", {"Option14", "Option15", "Option16"}},
+      {"IBendsAuto", "Add", {"Option8", "Option9", "Option10", "Option11", "Option12", "Option13", "Option14"}},
   };
   return kTable;
 }
