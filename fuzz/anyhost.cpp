@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <new>
+#include <string>
 
 #include "fakes/all_any.h"
+#include "host/geometry2d.h"
+#include "host/partmoniker.h"
 
 namespace anyhost {
 
@@ -27,9 +32,18 @@ constexpr HRESULT kOtherResults[] = {S_FALSE,
                                      HRESULT_of(0x807B0078u),  // a computation's status
                                      DISP_E_TYPEMISMATCH,
                                      E_ABORT};
-// Counts and other 32-bit values: zero, a few, below zero, a large one.
-constexpr LONG kLongs[] = {0, 1, 2, 3, -1, 1, 5, -2, INT_MIN, 0, 2, 100, 7, 4, 1, 3};
-constexpr ULONG kULongs[] = {0, 1, 1, 2, 0xFFFFFFFFu, 0, 1, 3};
+// Counts and other 32-bit values: zero, a few, below zero, large ones up to
+// the 32-bit limit.
+constexpr LONG kLongs[] = {0, 1, 2, 3, -1, 1, 5, -2, INT_MIN, 0, 2, 100, 7, 4, 1, 3, INT_MAX, 65536, 0x10000000, 2};
+constexpr ULONG kULongs[] = {0, 1, 1, 2, 0xFFFFFFFFu, 0, 1, 3, 0x7FFFFFFFu, 65536};
+constexpr LONG_PTR kLongPtrs[] = {0, 1, -1, 2, static_cast<LONG_PTR>(LLONG_MAX), static_cast<LONG_PTR>(LLONG_MIN),
+                                  0x100000000LL, 3};
+// A count at or above this cannot be allocated for (the harness caps one
+// allocation well below it).
+constexpr long long kHugeCount = 0x1000000;
+// Slot answers past kOtherResults: the host throws.
+constexpr std::uint8_t kThrowBadAlloc = 0xFE;
+constexpr std::uint8_t kThrowOther = 0xFD;
 constexpr SHORT kShorts[] = {0, -1, 1, 2, SHRT_MIN, 112, 115, 3};
 constexpr BYTE kBytes[] = {0, 1, 255, 2};
 constexpr double kDoubles[] = {0.0,
@@ -84,6 +98,8 @@ void Session::Begin(const std::uint8_t* script, std::size_t size) {
   size_ = size;
   calls_ = 0;
   made_ = 0;
+  thrown_ = 0;
+  hostOutOfMemory_ = false;
   failure_.clear();
 }
 
@@ -136,7 +152,7 @@ void* Object::FacetOf(FacetMaker make) {
 STDMETHODIMP Object::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (IsEqualIID(riid, IID_IUnknown)) {
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_AnyHostObject)) {
     *ppv = static_cast<IUnknown*>(this);
     AddRef();
     return S_OK;
@@ -185,14 +201,27 @@ HRESULT Object::Reserved(const char* itf, int slot) {
   return E_NOTIMPL;
 }
 
-LONG Object::Number() { return Pick(kLongs, session_.Byte()); }
+LONG Object::Number() { return Count(); }
+
+LONG Object::Count() {
+  const LONG n = Pick(kLongs, session_.Byte());
+  if (n >= kHugeCount) session_.GaveHugeCount();
+  return n;
+}
 
 HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initializer_list<Arg> args) {
   HRESULT hr = E_FAIL;
   if (session_.Spend() && !session_.Exhausted()) {
     const std::uint8_t b = session_.Byte();
+    if (b == kThrowBadAlloc || b == kThrowOther) {
+      if (session_.Tracing())
+        std::fprintf(stderr, "  host %p %s slot %d %s: throws\n", static_cast<void*>(this), itf, slot, member);
+      session_.Threw(b == kThrowBadAlloc);
+      if (b == kThrowBadAlloc) throw std::bad_alloc();
+      throw 7;
+    }
     hr = b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
-    if (SUCCEEDED(hr)) WriteOutputs(args);  // on failure the outputs stay as they were
+    if (SUCCEEDED(hr)) WriteOutputs(member, args);  // on failure the outputs stay as they were
   }
   if (session_.Tracing())
     std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X\n", static_cast<void*>(this), itf, slot, member,
@@ -296,7 +325,12 @@ void Object::Variant(VARIANT* v) {
   }
 }
 
-void Object::WriteOutputs(std::initializer_list<Arg> args) {
+void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
+  // Pointers without [out] are written by getters, and by the two members
+  // that name a list of theirs as the one to fill.
+  const std::string name(member);
+  const bool getter = name.rfind("Get", 0) == 0;
+  int lists = 0;
   static constexpr VARTYPE kArrayElements[] = {VT_UNKNOWN, VT_UNKNOWN, VT_UNKNOWN, VT_UNKNOWN,
                                                VT_DISPATCH, VT_VARIANT, VT_I4,      VT_BSTR};
   const IID* lastIid = nullptr;
@@ -305,6 +339,12 @@ void Object::WriteOutputs(std::initializer_list<Arg> args) {
   for (const Arg& a : args) {
     if (a.kind == Kind::kIid) lastIid = static_cast<const IID*>(a.at);
     if (!a.at || a.kind == Kind::kIid) continue;
+    if (a.unmarked) {
+      const bool list = a.kind == Kind::kObjectList || a.kind == Kind::kPointerList;
+      if (list) ++lists;
+      const bool filled = getter || (name == "ConvertToCurves" && lists == 2) || name == "TearOff";
+      if (!filled) continue;
+    }
     switch (a.kind) {
       case Kind::kIgnored:
       case Kind::kIid: break;
@@ -362,11 +402,17 @@ void Object::WriteOutputs(std::initializer_list<Arg> args) {
       case Kind::kLong: {
         LONG* p = static_cast<LONG*>(a.at);
         capacity = a.inout ? *p : -1;
-        *p = Pick(kLongs, session_.Byte());
+        *p = Count();
         count = p;
         break;
       }
-      case Kind::kULong: *static_cast<ULONG*>(a.at) = Pick(kULongs, session_.Byte()); break;
+      case Kind::kULong: {
+        const ULONG n = Pick(kULongs, session_.Byte());
+        if (n >= kHugeCount) session_.GaveHugeCount();
+        *static_cast<ULONG*>(a.at) = n;
+        break;
+      }
+      case Kind::kLongPtr: *static_cast<LONG_PTR*>(a.at) = Pick(kLongPtrs, session_.Byte()); break;
       case Kind::kShort: *static_cast<SHORT*>(a.at) = Pick(kShorts, session_.Byte()); break;
       case Kind::kByte: *static_cast<BYTE*>(a.at) = Pick(kBytes, session_.Byte()); break;
       case Kind::kDouble: *static_cast<double*>(a.at) = Pick(kDoubles, session_.Byte()); break;
@@ -399,7 +445,192 @@ void Object::WriteOutputs(std::initializer_list<Arg> args) {
         *static_cast<GUserText*>(a.at) = t.text ? GUserText(t.text, t.length) : GUserText();
         break;
       }
+      default: Fill(a); break;
     }
+  }
+}
+
+// Records get sound values now and then and garbage otherwise (kinds and
+// flags no host defines, NaN and infinite doubles); lists get up to three
+// entries. Whatever holds a reference or a buffer holds it as the host's
+// contract says, for the caller to release or free.
+void Object::Fill(const Arg& a) {
+  static constexpr LONG kKinds[] = {kExtentUnset, kExtentOffsetKind, kExtentKeyPointKind, 0, -1, 99, 1, 2};
+  const auto number = [&] { return Pick(kLongs, session_.Byte()); };
+  const auto real = [&] { return Pick(kDoubles, session_.Byte()); };
+  switch (a.kind) {
+    case Kind::kExtent: {
+      auto* r = static_cast<ExtentRecord*>(a.at);
+      r->kind = Pick(kKinds, session_.Byte());
+      r->offsetPart.offset = real();
+      r->offsetPart.side = Pick(kKinds, session_.Byte());
+      r->keyPointPart.flags = number();
+      r->keyPointPart.firstDouble = real();
+      r->keyPointPart.secondDouble = real();
+      r->keyPointPart.firstLong = number();
+      r->keyPointPart.secondLong = number();
+      break;
+    }
+    case Kind::kExtentReference: {
+      auto* r = static_cast<ExtentReferenceRecord*>(a.at);
+      r->object = Child();
+      r->value = real();
+      r->kind = Pick(kKinds, session_.Byte());
+      break;
+    }
+    case Kind::kPhysical: {
+      auto* r = static_cast<PhysicalPropertiesRecord*>(a.at);
+      r->header0 = number();
+      r->header1 = number();
+      r->value8 = real();
+      r->value16 = number();
+      r->value20 = number();
+      // Every double from the first scalar to the last vector, in layout order.
+      auto* bytes = reinterpret_cast<unsigned char*>(r);
+      for (std::size_t at = offsetof(PhysicalPropertiesRecord, scalar1);
+           at < offsetof(PhysicalPropertiesRecord, vector2) + sizeof r->vector2; at += sizeof(double)) {
+        const double d = real();
+        std::memcpy(bytes + at, &d, sizeof d);
+      }
+      r->count312 = number();
+      break;
+    }
+    case Kind::kValueRecord: {
+      auto* r = static_cast<AttributeValueRecord*>(a.at);
+      static constexpr LONG kValueKinds[] = {AttributeValueRecord::kLong, AttributeValueRecord::kDouble,
+                                             AttributeValueRecord::kText, 0, 3, -1};
+      r->kind = Pick(kValueKinds, session_.Byte());
+      const std::uint8_t b = session_.Byte();
+      if (b % 4 == 3) {  // the longest name the record holds
+        std::memset(r->name, 'n', AttributeValueRecord::kNameSize - 1);
+        r->name[AttributeValueRecord::kNameSize - 1] = '\0';
+      } else {
+        const char* text = Pick(kAnsiTexts, b);
+        std::strcpy(r->name, text ? text : "");
+      }
+      // A record whose flags have the text bit holds a text (or null): that
+      // is the record's contract, whatever else the flags say.
+      switch ((r->kind & AttributeValueRecord::kText) ? LONG{AttributeValueRecord::kText} : r->kind) {
+        case AttributeValueRecord::kLong: r->value.longValue = number(); break;
+        case AttributeValueRecord::kDouble: r->value.doubleValue = real(); break;
+        case AttributeValueRecord::kText: {
+          const char* text = Pick(kAnsiTexts, session_.Byte());
+          r->value.text = nullptr;
+          if (text) {
+            const std::size_t n = std::strlen(text) + 1;
+            if (char* buffer = host::AllocateRecordText(n)) {
+              std::memcpy(buffer, text, n);
+              r->value.text = buffer;
+            }
+          }
+          break;
+        }
+        default: r->value.raw = Pick(kLongPtrs, session_.Byte()); break;
+      }
+      break;
+    }
+    case Kind::kBalloonBlock: {
+      auto* r = static_cast<BalloonAttributeBlock*>(a.at);
+      for (LONG& w : r->words) w = number();
+      if (session_.Byte() % 2) r->words[1] |= BalloonAttributeBlock::kTerminalFlag;
+      break;
+    }
+    case Kind::kTransform: {
+      auto** p = static_cast<TransformRecord**>(a.at);
+      const std::uint8_t b = session_.Byte();
+      TransformRecord* r = *p;
+      if (b % 3 == 0 || !r) {  // the host's own record, by address
+        transforms_.emplace_back();
+        r = &transforms_.back();
+        *p = r;
+      }
+      for (double& d : r->values) d = real();
+      break;
+    }
+    case Kind::kMoniker: {
+      auto* p = static_cast<PartMoniker*>(a.at);
+      *p = nullptr;
+      const std::uint8_t b = session_.Byte();
+      if (b % 4 != 0) host::CreateEntityMoniker(1 + b % 7, 0, nullptr, p, 0, 1);
+      break;
+    }
+    case Kind::kRelationships: {
+      auto* list = static_cast<RelationshipList*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        RelationshipRecord r{};
+        r.type = Pick(kShorts, session_.Byte());
+        r.state = Pick(kShorts, session_.Byte());
+        r.value = real();
+        r.reference.handle = Pick(kLongPtrs, session_.Byte());
+        if (!list->AddTail(r)) break;
+      }
+      break;
+    }
+    case Kind::kAdjustables: {
+      auto* sequence = static_cast<AdjustableEntrySequence*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        AdjustableEntry entry;
+        entry.object = Child();
+        const Text& t = Pick(kTexts, session_.Byte());
+        if (t.text) entry.name = GUserText(t.text, t.length);
+        entry.hostValue = Pick(kLongPtrs, session_.Byte());
+        entry.hostWord = number();
+        if (FAILED(AppendAdjustableEntry(sequence, entry))) break;
+      }
+      break;
+    }
+    case Kind::kTags: {
+      auto* tags = static_cast<TAG_LIST*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) tags->Append(static_cast<KernelTag>(number()));
+      break;
+    }
+    case Kind::kObjectList: {
+      auto* list = static_cast<JArray<IUnknown*>*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        IUnknown* child = Child();
+        if (FAILED(list->Add(child))) {
+          if (child) child->Release();
+          break;
+        }
+      }
+      break;
+    }
+    case Kind::kLongList: {
+      auto* list = static_cast<JArray<LONG>*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i)
+        if (FAILED(list->Add(number()))) break;
+      break;
+    }
+    case Kind::kInsertedList: {
+      auto* list = static_cast<JArray<PatternInsertedOccurrence>*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        PatternInsertedOccurrence entry{Child(), real()};
+        if (FAILED(list->Add(entry))) {
+          if (entry.reference) entry.reference->Release();
+          break;
+        }
+      }
+      break;
+    }
+    case Kind::kSuppressionList: {
+      auto* list = static_cast<JArray<OccurrenceSuppressionEntry>*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        OccurrenceSuppressionEntry entry{};
+        entry.suppressed = number();
+        entry.occurrence = number();
+        std::memset(entry.hostData, session_.Byte(), sizeof entry.hostData);
+        if (FAILED(list->Add(entry))) break;
+      }
+      break;
+    }
+    case Kind::kPointerList: {
+      static char unread[4];  // what the host's pointers point at: the caller never reads it
+      auto* list = static_cast<JPtrList*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i)
+        if (!list->AddTail(&unread[i])) break;
+      break;
+    }
+    default: break;
   }
 }
 

@@ -32,7 +32,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/jarray.h"
+#include "base/jplex.h"
 #include "base/text.h"
+#include "host/taglist.h"
+#include "internal/document_records.h"
+#include "internal/extent_records.h"
+#include "internal/pattern_records.h"
+#include "internal/properties_records.h"
+#include "internal/proxyrecords.h"
+#include "internal/variable_records.h"
 #include "ole/comptr.h"
 #include "ole/oleauto.h"
 #include "ziqlon/server.h"
@@ -62,7 +71,7 @@ struct FacetEntry {
 // ---------------------------------------------------------------- arguments
 // What a facet hands its object for one parameter.
 enum class Kind : std::uint8_t {
-  kIgnored,      // an input, or an output the host leaves as it is (records, lists)
+  kIgnored,      // an input, or an output the host leaves as it is
   kIid,          // REFIID: the interface a later void** output is asked for
   kObject,       // one object out (iid: the interface handed out)
   kFacetObject,  // one object out as an interface without an identifier (make)
@@ -71,6 +80,7 @@ enum class Kind : std::uint8_t {
   kObjectAlloc,  // IUnknown***: a task-memory array of as many objects as the count before it
   kLong,
   kULong,
+  kLongPtr,
   kShort,
   kByte,
   kDouble,
@@ -80,6 +90,23 @@ enum class Kind : std::uint8_t {
   kCharBuffer,   // char*: the caller's buffer of 136 bytes
   kCharPointer,  // char**: a text that stays the host's
   kText,         // GUserText*
+  // Records the host fills.
+  kExtent,           // ExtentRecord*
+  kExtentReference,  // ExtentReferenceRecord*: its object one reference the caller releases
+  kPhysical,         // PhysicalPropertiesRecord*
+  kValueRecord,      // AttributeValueRecord*: a text one buffer of the record-text allocator
+  kBalloonBlock,     // BalloonAttributeBlock*
+  kTransform,        // TransformRecord**: the caller's record filled, or the host's own handed out
+  kMoniker,          // PartMoniker*: a moniker of the part-moniker module the caller frees
+  // Lists the host appends to.
+  kRelationships,  // RelationshipList*
+  kAdjustables,    // AdjustableEntrySequence*
+  kTags,           // TAG_LIST*
+  kObjectList,     // JArray<IUnknown*>*: each object one reference the caller releases
+  kLongList,       // JArray<LONG>*
+  kInsertedList,   // JArray<PatternInsertedOccurrence>*
+  kSuppressionList,  // JArray<OccurrenceSuppressionEntry>*
+  kPointerList,    // JPtrList*: pointers the caller discards unread
 };
 
 struct Arg {
@@ -88,6 +115,9 @@ struct Arg {
   bool inout = false;
   const IID* iid = nullptr;
   FacetMaker make = nullptr;
+  // A pointer the IDL leaves without [out]: the host writes through it only
+  // where the member reads into it (a getter, or a list it names as filled).
+  bool unmarked = false;
 };
 
 template <class T>
@@ -95,6 +125,17 @@ Arg In(const T&) {
   return {};
 }
 inline Arg In(const GUID& iid) { return {Kind::kIid, const_cast<GUID*>(&iid)}; }
+// Pointers without [out] that a getter fills (the lists of a pattern's
+// parameters, a feature's faces): written only when the member reads.
+inline Arg Unmarked(Kind kind, void* at) { return {kind, at, false, nullptr, nullptr, true}; }
+inline Arg In(JArray<IUnknown*>* p) { return Unmarked(Kind::kObjectList, p); }
+inline Arg In(JArray<LONG>* p) { return Unmarked(Kind::kLongList, p); }
+inline Arg In(JArray<PatternInsertedOccurrence>* p) { return Unmarked(Kind::kInsertedList, p); }
+inline Arg In(JArray<OccurrenceSuppressionEntry>* p) { return Unmarked(Kind::kSuppressionList, p); }
+inline Arg In(JPtrList* p) { return Unmarked(Kind::kPointerList, p); }
+inline Arg In(IUnknown** p) { return {Kind::kObject, p, false, &IID_IUnknown, nullptr, true}; }
+inline Arg In(LONG* p) { return Unmarked(Kind::kLong, p); }
+inline Arg In(DOUBLE* p) { return Unmarked(Kind::kDouble, p); }
 
 inline Arg Out(IUnknown** p) { return {Kind::kObject, p, false, &IID_IUnknown}; }
 inline Arg Out(IDispatch** p) { return {Kind::kObject, p, false, &IID_IDispatch}; }
@@ -114,6 +155,7 @@ inline Arg Out(IUnknown*** p) { return {Kind::kObjectAlloc, p}; }
 inline Arg Out(void** p) { return {Kind::kVoidObject, p}; }
 inline Arg Out(LONG* p) { return {Kind::kLong, p}; }
 inline Arg Out(ULONG* p) { return {Kind::kULong, p}; }
+inline Arg Out(LONG_PTR* p) { return {Kind::kLongPtr, p}; }
 inline Arg Out(SHORT* p) { return {Kind::kShort, p}; }
 inline Arg Out(BYTE* p) { return {Kind::kByte, p}; }
 inline Arg Out(DOUBLE* p) { return {Kind::kDouble, p}; }
@@ -123,11 +165,22 @@ inline Arg Out(SAFEARRAY** p) { return {Kind::kSafeArray, p}; }
 inline Arg Out(char* p) { return {Kind::kCharBuffer, p}; }
 inline Arg Out(char** p) { return {Kind::kCharPointer, p}; }
 inline Arg Out(GUserText* p) { return {Kind::kText, p}; }
+inline Arg Out(ExtentRecord* p) { return {Kind::kExtent, p}; }
+inline Arg Out(ExtentReferenceRecord* p) { return {Kind::kExtentReference, p}; }
+inline Arg Out(PhysicalPropertiesRecord* p) { return {Kind::kPhysical, p}; }
+inline Arg Out(AttributeValueRecord* p) { return {Kind::kValueRecord, p}; }
+inline Arg Out(BalloonAttributeBlock* p) { return {Kind::kBalloonBlock, p}; }
+inline Arg Out(PartMoniker* p) { return {Kind::kMoniker, p}; }
+inline Arg Out(RelationshipList* p) { return {Kind::kRelationships, p}; }
+inline Arg Out(AdjustableEntrySequence* p) { return {Kind::kAdjustables, p}; }
+inline Arg Out(TAG_LIST* p) { return {Kind::kTags, p}; }
 template <class T>
 Arg Out(T*) {
   return {};
 }
 inline Arg InOut(LONG* p) { return {Kind::kLong, p, true}; }
+inline Arg InOut(DOUBLE* p) { return {Kind::kDouble, p, true}; }
+inline Arg InOut(TransformRecord** p) { return {Kind::kTransform, p, true}; }
 template <class T>
 Arg InOut(T*) {
   return {};
@@ -162,6 +215,17 @@ class Session {
   int Live() const { return live_; }
   int Made() const { return made_; }
 
+  // The host's own exceptions (thrown now and then from a slot), and whether
+  // it answered a count too large to allocate for or threw std::bad_alloc
+  // itself (either excuses an out-of-memory answer), in this run.
+  void Threw(bool outOfMemory) {
+    ++thrown_;
+    hostOutOfMemory_ = hostOutOfMemory_ || outOfMemory;
+  }
+  long HostThrown() const { return thrown_; }
+  void GaveHugeCount() { hostOutOfMemory_ = true; }
+  bool HostOutOfMemory() const { return hostOutOfMemory_; }
+
   // The first rule broken in this run (a reserved slot called, a count
   // below zero), empty if none.
   void Fail(std::string what) {
@@ -184,11 +248,17 @@ class Session {
   int calls_ = 0;
   int live_ = 0;
   int made_ = 0;
+  long thrown_ = 0;
+  bool hostOutOfMemory_ = false;
   std::string failure_;
   bool tracing_ = false;
 };
 
 // ---------------------------------------------------------------- the object
+// Asked for this identifier, a universal object hands out itself (counted):
+// how the harness tells a host object from the library's own objects.
+inline constexpr IID IID_AnyHostObject = MakeGuid("{5A0F3C2E-7B1D-4E6A-9C84-2D17E05B9A31}");
+
 class Object final : public IUnknown {
  public:
   // faceIID: the dispatch identifier of the face made on the first request
@@ -220,7 +290,10 @@ class Object final : public IUnknown {
   // session's limit or when the script says so).
   Object* Child();
   HRESULT Interface(const IID& iid, void** ppv);
-  void WriteOutputs(std::initializer_list<Arg> args);
+  void WriteOutputs(const char* member, std::initializer_list<Arg> args);
+  // Fills a record or appends to a list the caller handed in.
+  void Fill(const Arg& a);
+  LONG Count();
   SAFEARRAY* Array(VARTYPE forced);
   void Variant(VARIANT* v);
 
@@ -231,6 +304,7 @@ class Object final : public IUnknown {
   ComPtr<IUnknown> face_;
   std::vector<std::pair<FacetMaker, std::unique_ptr<FacetBase>>> facets_;
   std::deque<SAFEARRAY*> held_;  // arrays handed out by reference: they stay the host's
+  std::deque<TransformRecord> transforms_;  // records handed out by address: they stay the host's
 };
 
 // The part every generated facet shares: its owner and the calls into it.

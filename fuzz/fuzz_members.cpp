@@ -1,22 +1,31 @@
 // libFuzzer target: arbitrary bytes as one late-bound call of one member of
 // any served class (classes from the object map, members from PART.tlb),
 // with arguments of any type and shape, over a universal fake host object
-// whose every internal slot answers as the bytes say (members_harness.h).
-// A crash, a read past a buffer, a leak, an exception thrown below a member,
-// an object left referenced or a host ledger left open is a finding.
-// libZiqlon.so and PART.tlb must sit beside the program.
+// whose every internal slot answers as the bytes say, and then calls on
+// every object the member handed out (members_harness.h). A crash, a read
+// past a buffer, a leak, an exception thrown below a member, an allocation a
+// client's value sized running out of memory, an object left referenced or
+// a host ledger left open is a finding. libZiqlon.so and PART.tlb must sit
+// beside the program.
 //
-// At exit it prints one coverage line (classes and members reached); with
-// ZQ_FUZZ_UNREACHED=<file> it also writes the members not reached. With
-// ZQ_FUZZ_TRACE set it prints the call and every host call;
-// ZQ_FUZZ_KEEP_GOING reports a broken rule without stopping (the sanitizers
-// still stop at theirs).
+// At exit it prints one coverage line (classes, members, enumerators and
+// stand-alone objects reached); with ZQ_FUZZ_UNREACHED=<file> it also
+// writes what was not reached. With ZQ_FUZZ_TRACE set it prints every call
+// and every host call; ZQ_FUZZ_KEEP_GOING reports a broken rule without
+// stopping (the sanitizers still stop at theirs). With
+// ZQ_FUZZ_WRITE_SEEDS=<folder> it writes one seed per served class there and
+// exits (the build does, so every served class has its seed).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "members_harness.h"
+
+// One allocation is capped well below the fuzzer's memory limit and fails
+// instead of aborting: a member must answer E_OUTOFMEMORY when a host count
+// is too large to allocate for (a client's count never gets that far).
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
 
 namespace {
 void PrintCoverage() {
@@ -30,6 +39,18 @@ void PrintCoverage() {
   }
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (const char* folder = std::getenv("ZQ_FUZZ_WRITE_SEEDS")) {
+    const zqfuzz::MembersHarness& harness = zqfuzz::MembersHarness::Get();
+    if (!harness.Ready() || !harness.WriteSeeds(folder)) {
+      std::fprintf(stderr, "fuzz_members: no seeds written into %s\n", folder);
+      std::exit(1);
+    }
+    std::exit(0);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zqfuzz::MembersHarness& harness = [] () -> zqfuzz::MembersHarness& {

@@ -5,22 +5,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "anyhost.h"
+#include "host/geometry2d.h"
+#include "host/ordinals.h"
 #include "host/partmodelling.h"
 #include "host/partmoniker.h"
-#include "host/ordinals.h"
 #include "host/utility.h"
 #include "idl/part_objectmap.h"
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
 
 namespace zqfuzz {
-namespace {
 
-// Reads the call from the front of the input; what is left is the host's script.
+// Reads the calls from the front of the input; the host's script is read from
+// the back.
 class Reader {
  public:
   Reader(const std::uint8_t* data, std::size_t size) : p_(data), n_(size) {}
@@ -50,6 +53,8 @@ class Reader {
   const std::uint8_t* p_;
   std::size_t n_;
 };
+
+namespace {
 
 template <class T, std::size_t N>
 T Pick(const T (&table)[N], std::uint8_t b) {
@@ -143,7 +148,7 @@ VARTYPE VarTypeOf(const TYPEDESC& t) {
 
 // The arguments of one call and the storage their references point at; owns
 // all of it.
-struct Call {
+struct CallArgs {
   static constexpr unsigned kMaxArgs = 40;
   DISPID id = 0;
   WORD flags = 0;
@@ -154,15 +159,15 @@ struct Call {
   bool byref[kMaxArgs];
   SAFEARRAY* locked[kMaxArgs];
 
-  Call() {
+  CallArgs() {
     std::memset(args, 0, sizeof args);
     std::memset(storage, 0, sizeof storage);
     std::memset(byref, 0, sizeof byref);
     std::memset(locked, 0, sizeof locked);
   }
-  Call(const Call&) = delete;
-  Call& operator=(const Call&) = delete;
-  ~Call() {
+  CallArgs(const CallArgs&) = delete;
+  CallArgs& operator=(const CallArgs&) = delete;
+  ~CallArgs() {
     for (UINT i = 0; i < cArgs; ++i) {
       if (locked[i]) SafeArrayUnlock(locked[i]);
       if (byref[i]) {
@@ -389,6 +394,73 @@ class Decoder {
 
 long g_thrown = 0;
 
+// Fills in the served classes' members from their type information.
+void ListMembers(ITypeInfo* info, const TYPEATTR& attr, std::vector<MembersHarness::Member>* members) {
+  for (UINT i = 0; i < attr.cFuncs; ++i) {
+    FUNCDESC* fd = nullptr;
+    if (FAILED(info->GetFuncDesc(i, &fd))) continue;
+    MembersHarness::Member m;
+    m.id = fd->memid;
+    m.kind = fd->invkind;
+    BSTR names[64] = {};
+    UINT got = 0;
+    const UINT asked = std::min<UINT>(static_cast<UINT>(fd->cParams) + 1, std::size(names));
+    if (FAILED(info->GetNames(fd->memid, names, asked, &got))) got = 0;
+    const auto text = [](BSTR b) {
+      std::string t;
+      for (UINT k = 0; b && k < SysStringLen(b); ++k) t += static_cast<char>(b[k] < 0x80 ? b[k] : '?');
+      return t;
+    };
+    if (got > 0) m.name = text(names[0]);
+    for (SHORT p = 0; p < fd->cParams; ++p) {
+      const ELEMDESC& e = fd->lprgelemdescParam[p];
+      if (e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) continue;
+      const UINT at = static_cast<UINT>(p) + 1;
+      m.params.push_back({VarTypeOf(e.tdesc), e.paramdesc.wParamFlags, at < got ? text(names[at]) : std::string()});
+    }
+    for (UINT k = 0; k < got; ++k) SysFreeString(names[k]);
+    info->ReleaseFuncDesc(fd);
+    members->push_back(std::move(m));
+  }
+}
+
+// The host's record-text allocator and its free (ordinal thunks: the context
+// first).
+char* AllocateRecordText(void*, SIZE_T size) { return static_cast<char*>(std::malloc(size)); }
+void FreeRecordText(void*, void* buffer) { std::free(buffer); }
+
+bool IsOutOfMemory(HRESULT hr, const EXCEPINFO& excep) {
+  return hr == E_OUTOFMEMORY || (hr == DISP_E_EXCEPTION && excep.scode == E_OUTOFMEMORY);
+}
+
+// The objects of a SAFEARRAY of objects or VARIANTs, at most `most`, read as
+// the array says it holds them (a VARIANT may claim another element type:
+// the host's array passed through as it came).
+template <class F>
+void ForEachElement(SAFEARRAY* array, std::size_t most, F&& f) {
+  VARTYPE element = VT_EMPTY;
+  if (!array || FAILED(SafeArrayGetVartype(array, &element))) return;
+  const bool objects = element == VT_DISPATCH || element == VT_UNKNOWN;
+  if (!objects && element != VT_VARIANT) return;
+  if (SafeArrayGetElemsize(array) != (objects ? sizeof(IUnknown*) : sizeof(VARIANT))) return;
+  ULONG total = 1;
+  for (USHORT d = 0; d < array->cDims; ++d) total *= array->rgsabound[d].cElements;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(array, &data))) return;
+  for (ULONG i = 0; i < total && i < most; ++i) {
+    if (element == VT_VARIANT) {
+      f(static_cast<VARIANT*>(data)[i]);
+    } else {
+      VARIANT v;
+      VariantInit(&v);
+      v.vt = element;
+      v.punkVal = static_cast<IUnknown**>(data)[i];
+      f(v);  // not owned: the array keeps it
+    }
+  }
+  SafeArrayUnaccessData(array);
+}
+
 }  // namespace
 
 long ThrownCount() { return g_thrown; }
@@ -401,6 +473,9 @@ MembersHarness& MembersHarness::Get() {
 MembersHarness::MembersHarness() {
   host::SetOrdinalJournalEnabled(false);
   host::RegisterAutomationServer(CLSID_AutomationServer, &DllGetClassObject);
+  // The record-text buffers the host fills value records with.
+  host::OrdinalEntryOf(host::Module::Geometry2d, 204).thunk = reinterpret_cast<void*>(&AllocateRecordText);
+  host::OrdinalEntryOf(host::Module::Geometry2d, 205).thunk = reinterpret_cast<void*>(&FreeRecordText);
   ComPtr<IClassFactory> classObject;
   if (FAILED(DllGetClassObject(CLSID_AutomationServer, IID_IClassFactory, classObject.put_void()))) return;
   if (FAILED(classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory_.put_void()))) return;
@@ -430,26 +505,7 @@ MembersHarness::MembersHarness() {
     TYPEATTR* attr = nullptr;
     if (info && SUCCEEDED(info->GetTypeAttr(&attr))) {
       Class c{row.position, row.name, row.dispatchIID, {}};
-      for (UINT i = 0; i < attr->cFuncs; ++i) {
-        FUNCDESC* fd = nullptr;
-        if (FAILED(info->GetFuncDesc(i, &fd))) continue;
-        Member m;
-        m.id = fd->memid;
-        m.kind = fd->invkind;
-        BSTR name = nullptr;
-        UINT got = 0;
-        if (SUCCEEDED(info->GetNames(fd->memid, &name, 1, &got)) && got == 1 && name) {
-          for (UINT k = 0; k < SysStringLen(name); ++k) m.name += static_cast<char>(name[k] < 0x80 ? name[k] : '?');
-        }
-        SysFreeString(name);
-        for (SHORT p = 0; p < fd->cParams; ++p) {
-          const ELEMDESC& e = fd->lprgelemdescParam[p];
-          if (e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) continue;
-          m.params.push_back({VarTypeOf(e.tdesc), e.paramdesc.wParamFlags});
-        }
-        info->ReleaseFuncDesc(fd);
-        c.members.push_back(std::move(m));
-      }
+      ListMembers(info.Get(), *attr, &c.members);
       info->ReleaseTypeAttr(attr);
       if (!c.members.empty()) {
         classes_.push_back(std::move(c));
@@ -480,6 +536,27 @@ MembersHarness::MembersHarness() {
   }
 }
 
+MembersHarness::Member& MembersHarness::PickMember(Class& c, Reader& in) {
+  std::size_t k = in.Byte();
+  if (c.members.size() > 256) k |= static_cast<std::size_t>(in.Byte()) << 8;
+  return c.members[k % c.members.size()];
+}
+
+long MembersHarness::LibraryThrown() const { return g_thrown - anyhost::Session::Get().HostThrown(); }
+
+void MembersHarness::CheckAnswer(const std::string& what, HRESULT hr, long libraryThrown) {
+  // An allocation sized by a host count too large to allocate for may fail
+  // (its std::bad_alloc becomes E_OUTOFMEMORY at the member's boundary), and
+  // the host may run out of memory itself; an allocation sized by nothing but
+  // the client's values may not fail.
+  const bool hostSized = anyhost::Session::Get().HostOutOfMemory();
+  if (libraryThrown && !(hr == E_OUTOFMEMORY && hostSized)) {
+    Fail(what + ": an exception was thrown below the member (answered " + std::to_string(hr) + ")");
+  } else if (hr == E_OUTOFMEMORY && !hostSized) {
+    Fail(what + ": out of memory with no host count too large to allocate for (a client's value sized an allocation)");
+  }
+}
+
 bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
   failure_.clear();
   if (!Ready()) {
@@ -487,9 +564,11 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
     return false;
   }
   ++runs_;
+  calls_ = 0;
   Reader in(data, size);
   Class& c = classes_[static_cast<std::size_t>(rowOfPosition_[in.U16() % rowOfPosition_.size()])];
-  Member& m = c.members[in.Byte() % c.members.size()];
+  c.run = true;
+  Member& m = PickMember(c, in);
   const std::uint8_t shape = in.Byte();
 
   anyhost::Session& session = anyhost::Session::Get();
@@ -508,118 +587,265 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
     failure_ = c.name + ": the factory made no face";
     return false;
   }
-
-  HRESULT hr = S_OK;
-  EXCEPINFO excep;
-  std::memset(&excep, 0, sizeof excep);
-  long thrown = 0;
-  {
-    Call call;
-    call.id = m.id;
-    static constexpr WORD kFlags[] = {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                                      DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF, 0,
-                                      DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF};
-    switch (shape & 3) {
-      case 2: call.flags = Pick(kFlags, in.Byte()); break;
-      case 3:
-        call.flags = m.kind == INVOKE_FUNC || m.kind == INVOKE_PROPERTYGET
-                         ? static_cast<WORD>(DISPATCH_METHOD | DISPATCH_PROPERTYGET)
-                         : static_cast<WORD>(m.kind);
-        break;
-      default: call.flags = static_cast<WORD>(m.kind); break;
-    }
-    call.wantResult = !(shape & 4);
-    call.wantExcep = !(shape & 8);
-    call.wantArgErr = !(shape & 16);
-    const unsigned declared = static_cast<unsigned>(m.params.size());
-    unsigned count = declared;
-    if ((shape >> 5) == 6 && count > 0) --count;  // one fewer (a trailing optional left out, or one missing)
-    if ((shape >> 5) == 7) ++count;               // one more than declared
-    count = std::min(count, Call::kMaxArgs);
-    call.cArgs = count;
-    Decoder decoder(in, session, classes_, self.Get());
-    for (unsigned natural = 0; natural < count; ++natural) {  // in declaration order
-      const unsigned i = count - 1 - natural;                 // rgvarg holds them reversed
-      const bool has = natural < declared;
-      decoder.Argument(has ? m.params[natural].vt : static_cast<VARTYPE>(VT_EMPTY), has ? m.params[natural].flags : 0, &call.args[i],
-                       &call.storage[i], &call.byref[i], &call.locked[i]);
-    }
-    DISPID named = DISPID_PROPERTYPUT;
-    const bool put = (call.flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-    DISPPARAMS dp{count ? call.args : nullptr, put && count ? &named : nullptr, count, put && count ? 1u : 0u};
-
-    if (session.Tracing()) {
-      std::fprintf(stderr, "%s.%s (id %d) flags %u, %u arguments:", c.name.c_str(), m.name.c_str(),
-                   static_cast<int>(m.id), call.flags, count);
-      for (unsigned natural = 0; natural < count; ++natural)
-        std::fprintf(stderr, " 0x%X", call.args[count - 1 - natural].vt);
-      std::fprintf(stderr, "\n");
-    }
-    VARIANT before[Call::kMaxArgs];
-    std::memcpy(before, call.args, sizeof before);
-    session.Begin(in.Rest(), in.Left());
-    VARIANT result;
-    std::memset(&result, 0, sizeof result);
-    UINT argErr = 0;
-    const long thrownBefore = g_thrown;
-    hr = self->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &dp, call.wantResult ? &result : nullptr,
-                      call.wantExcep ? &excep : nullptr, call.wantArgErr ? &argErr : nullptr);
-    thrown = g_thrown - thrownBefore;
-    // The caller's arguments are the caller's: by value or by reference, the
-    // VARIANTs themselves come back as they were.
-    if (std::memcmp(before, call.args, sizeof before) != 0) session.Fail("the caller's arguments were changed");
-    if (session.Tracing())
-      std::fprintf(stderr, "answered 0x%08X (exception scode 0x%08X)\n", static_cast<unsigned>(hr),
-                   static_cast<unsigned>(excep.scode));
-    VariantClear(&result);
-  }
-  SysFreeString(excep.bstrSource);
-  SysFreeString(excep.bstrDescription);
-  SysFreeString(excep.bstrHelpFile);
+  Call(self.Get(), c, m, false, in, shape, 0, true);
   self = nullptr;
   host->Release();
 
-  if (!IsDispatchError(hr)) {
-    m.reached = true;
-    c.reached = true;
-  }
   const std::string what = c.name + "." + m.name;
-  if (thrown) {
-    failure_ = what + ": an exception was thrown below the member (answered " + std::to_string(hr) + ")";
-  } else if (!session.Failure().empty()) {
-    failure_ = what + ": " + session.Failure();
+  if (!session.Failure().empty()) {
+    Fail(what + ": " + session.Failure());
   } else if (session.Live() != liveBefore) {
-    failure_ = what + ": " + std::to_string(session.Live() - liveBefore) + " objects outlived the call";
+    Fail(what + ": " + std::to_string(session.Live() - liveBefore) + " objects outlived the run");
   } else if (host::OpenPersistEdits().size() != editsBefore) {
-    failure_ = what + ": a persist edit was left open";
+    Fail(what + ": a persist edit was left open");
   } else if (host::LiveObjectArrayCount() != arraysBefore) {
-    failure_ = what + ": an object array of the host was not freed";
+    Fail(what + ": an object array of the host was not freed");
   } else if (host::LiveMonikerCount() != monikersBefore) {
-    failure_ = what + ": a moniker of the host was not freed";
+    Fail(what + ": a moniker of the host was not freed");
   }
   session.Begin(nullptr, 0);
   host::ClearErrorJournal();
   return failure_.empty();
 }
 
+void MembersHarness::Call(IDispatch* object, Class& c, Member& m, bool standAlone, Reader& in, std::uint8_t shape,
+                          int depth, bool first) {
+  anyhost::Session& session = anyhost::Session::Get();
+  const std::string what = std::string(standAlone ? "stand-alone " : "") + c.name + "." + m.name;
+  HRESULT hr = S_OK;
+  EXCEPINFO excep;
+  std::memset(&excep, 0, sizeof excep);
+  CallArgs call;
+  call.id = m.id;
+  static constexpr WORD kFlags[] = {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                    DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF, 0,
+                                    DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF};
+  switch (shape & 3) {
+    case 2: call.flags = Pick(kFlags, in.Byte()); break;
+    case 3:
+      call.flags = m.kind == INVOKE_FUNC || m.kind == INVOKE_PROPERTYGET
+                       ? static_cast<WORD>(DISPATCH_METHOD | DISPATCH_PROPERTYGET)
+                       : static_cast<WORD>(m.kind);
+      break;
+    default: call.flags = static_cast<WORD>(m.kind); break;
+  }
+  call.wantResult = !(shape & 4);
+  call.wantExcep = !(shape & 8);
+  call.wantArgErr = !(shape & 16);
+  const unsigned declared = static_cast<unsigned>(m.params.size());
+  unsigned count = declared;
+  if ((shape >> 5) == 6 && count > 0) --count;  // one fewer (a trailing optional left out, or one missing)
+  if ((shape >> 5) == 7) ++count;               // one more than declared
+  count = std::min(count, CallArgs::kMaxArgs);
+  call.cArgs = count;
+  Decoder decoder(in, session, classes_, object);
+  for (unsigned natural = 0; natural < count; ++natural) {  // in declaration order
+    const unsigned i = count - 1 - natural;                 // rgvarg holds them reversed
+    const bool has = natural < declared;
+    decoder.Argument(has ? m.params[natural].vt : static_cast<VARTYPE>(VT_EMPTY), has ? m.params[natural].flags : 0,
+                     &call.args[i], &call.storage[i], &call.byref[i], &call.locked[i]);
+  }
+  DISPID named = DISPID_PROPERTYPUT;
+  const bool put = (call.flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+  DISPPARAMS dp{count ? call.args : nullptr, put && count ? &named : nullptr, count, put && count ? 1u : 0u};
+
+  if (session.Tracing()) {
+    std::fprintf(stderr, "%*s%s (id %d) flags %u, %u arguments:", 2 * depth, "", what.c_str(), static_cast<int>(m.id),
+                 call.flags, count);
+    for (unsigned natural = 0; natural < count; ++natural)
+      std::fprintf(stderr, " 0x%X", call.args[count - 1 - natural].vt);
+    std::fprintf(stderr, "\n");
+  }
+  VARIANT before[CallArgs::kMaxArgs];
+  std::memcpy(before, call.args, sizeof before);
+  if (first) session.Begin(in.Rest(), in.Left());
+  VARIANT result;
+  std::memset(&result, 0, sizeof result);
+  UINT argErr = 0;
+  const long thrownBefore = LibraryThrown();
+  hr = object->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &dp, call.wantResult ? &result : nullptr,
+                      call.wantExcep ? &excep : nullptr, call.wantArgErr ? &argErr : nullptr);
+  const long thrown = LibraryThrown() - thrownBefore;
+  // The caller's arguments are the caller's: by value or by reference, the
+  // VARIANTs themselves come back as they were.
+  if (std::memcmp(before, call.args, sizeof before) != 0) Fail(what + ": the caller's arguments were changed");
+  if (session.Tracing())
+    std::fprintf(stderr, "%*sanswered 0x%08X (exception scode 0x%08X)\n", 2 * depth, "", static_cast<unsigned>(hr),
+                 static_cast<unsigned>(excep.scode));
+  if (!IsDispatchError(hr)) {
+    (standAlone ? m.reachedStandAlone : m.reached) = true;
+    if (!standAlone) c.reached = true;
+  }
+  CheckAnswer(what, IsOutOfMemory(hr, excep) ? E_OUTOFMEMORY : hr, thrown);
+
+  // What the call handed out: its result and its outputs by reference.
+  if (depth < kMaxDepth) {
+    Explore(result, in, depth + 1, what);
+    for (unsigned i = 0; i < count; ++i)
+      if (call.byref[i]) Explore(call.storage[i], in, depth + 1, what);
+  }
+  VariantClear(&result);
+  SysFreeString(excep.bstrSource);
+  SysFreeString(excep.bstrDescription);
+  SysFreeString(excep.bstrHelpFile);
+}
+
+void MembersHarness::Explore(const VARIANT& value, Reader& in, int depth, const std::string& origin) {
+  constexpr std::size_t kMostElements = 3;
+  if (value.vt & VT_BYREF) return;  // a reference into storage that is not the caller's to call
+  const auto base = static_cast<VARTYPE>(value.vt & VT_TYPEMASK);
+  if (value.vt & VT_ARRAY) {
+    if (base == VT_DISPATCH || base == VT_UNKNOWN || base == VT_VARIANT) {
+      ForEachElement(value.parray, kMostElements,
+                     [&](const VARIANT& element) { Explore(element, in, depth, origin); });
+    }
+    return;
+  }
+  if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) CallObject(value.punkVal, in, depth, origin);
+}
+
+void MembersHarness::CallObject(IUnknown* object, Reader& in, int depth, const std::string& origin) {
+  if (!object || calls_ >= kMaxCalls) return;
+  // A host object is called only through the face the library made over it;
+  // one passed through bare is the host's.
+  bool standAlone = true;
+  ComPtr<IUnknown> marker;
+  if (SUCCEEDED(object->QueryInterface(anyhost::IID_AnyHostObject, marker.put_void())) && marker) {
+    if (!static_cast<anyhost::Object*>(marker.Get())->Face()) return;
+    standAlone = false;
+  }
+  marker = nullptr;
+  ComPtr<IEnumVARIANT> enumerator;
+  if (SUCCEEDED(object->QueryInterface(IID_IEnumVARIANT, enumerator.put_void())) && enumerator) {
+    DriveEnumerator(enumerator.Get(), in, depth, origin);
+    return;
+  }
+  ComPtr<IDispatch> dispatch;
+  if (FAILED(object->QueryInterface(IID_IDispatch, dispatch.put_void())) || !dispatch) return;
+  ComPtr<ITypeInfo> info;
+  if (FAILED(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put())) || !info) return;  // a client's object
+  TYPEATTR* attr = nullptr;
+  if (FAILED(info->GetTypeAttr(&attr))) return;
+  const IID guid = attr->guid;
+  info->ReleaseTypeAttr(attr);
+  const auto found = std::find_if(classes_.begin(), classes_.end(),
+                                  [&](const Class& k) { return IsEqualIID(k.dispatchIID, guid); });
+  if (found == classes_.end()) {
+    Fail(origin + ": handed out an object of a type no served class has");
+    return;
+  }
+  if (standAlone) found->standAlone = true;
+  for (int n = 1 + in.Byte() % 2; n > 0 && calls_ < kMaxCalls; --n) {
+    ++calls_;
+    Call(dispatch.Get(), *found, PickMember(*found, in), standAlone, in, 0, depth, false);
+  }
+}
+
+void MembersHarness::DriveEnumerator(IEnumVARIANT* enumerator, Reader& in, int depth, const std::string& origin) {
+  static constexpr ULONG kNextCounts[] = {1, 2, 3, 0, 8};
+  static constexpr ULONG kSkipCounts[] = {1, 2, 0, 0xFFFFFFFFu, 0x7FFFFFFFu, 5};
+  Enumerator& record = enumerators_[origin];
+  const std::string what = origin + " enumerator";
+  // With nothing left to read: Next, Skip, Reset and Clone once each.
+  const int operations = 4 + in.Byte() % 4;
+  for (int i = 0; i < operations && calls_ < kMaxCalls; ++i) {
+    ++calls_;
+    const unsigned operation = (static_cast<unsigned>(i) + in.Byte()) % 4;
+    const long thrownBefore = LibraryThrown();
+    HRESULT hr = S_OK;
+    switch (operation) {
+      case 0: {
+        const ULONG asked = Pick(kNextCounts, in.Byte());
+        VARIANT out[8];
+        for (VARIANT& v : out) VariantInit(&v);
+        ULONG fetched = 0;
+        const bool withFetched = asked != 1 || in.Byte() % 2 == 0;  // a null count only for one element
+        hr = enumerator->Next(asked, out, withFetched ? &fetched : nullptr);
+        if (!withFetched) fetched = hr == S_OK ? 1 : 0;
+        if (SUCCEEDED(hr) && fetched > asked) Fail(what + ": Next fetched more than it was asked for");
+        if (hr == S_OK && fetched != asked) Fail(what + ": Next answered S_OK with fewer than it was asked for");
+        if (hr == S_FALSE && fetched >= asked && asked > 0) Fail(what + ": Next answered S_FALSE with all it was asked for");
+        for (ULONG k = 0; k < std::min(fetched, asked); ++k)
+          if (depth < kMaxDepth) Explore(out[k], in, depth + 1, what);
+        for (VARIANT& v : out) VariantClear(&v);
+        record.called |= kNext;
+        break;
+      }
+      case 1:
+        hr = enumerator->Skip(Pick(kSkipCounts, in.Byte()));
+        record.called |= kSkip;
+        break;
+      case 2:
+        hr = enumerator->Reset();
+        record.called |= kReset;
+        break;
+      default: {
+        IEnumVARIANT* clone = nullptr;
+        hr = enumerator->Clone(&clone);
+        if (SUCCEEDED(hr) && !clone) Fail(what + ": Clone succeeded without an enumerator");
+        if (FAILED(hr) && clone) Fail(what + ": Clone failed and handed out an enumerator");
+        if (clone && depth < kMaxDepth) DriveEnumerator(clone, in, depth + 1, origin);
+        if (clone) clone->Release();
+        record.called |= kClone;
+        break;
+      }
+    }
+    if (anyhost::Session::Get().Tracing())
+      std::fprintf(stderr, "%*s%s operation %u: 0x%08X\n", 2 * depth, "", what.c_str(), operation,
+                   static_cast<unsigned>(hr));
+    CheckAnswer(what, hr, LibraryThrown() - thrownBefore);
+  }
+}
+
 std::string MembersHarness::Coverage() const {
-  std::size_t classes = 0, members = 0, reachedClasses = 0, reachedMembers = 0;
+  std::size_t members = 0, reachedClasses = 0, reachedMembers = 0;
+  std::size_t standAloneKinds = 0, standAloneMembers = 0, standAloneReached = 0;
   for (const Class& c : classes_) {
-    ++classes;
     reachedClasses += c.reached;
+    standAloneKinds += c.standAlone;
     for (const Member& m : c.members) {
       ++members;
       reachedMembers += m.reached;
+      if (c.standAlone) {
+        ++standAloneMembers;
+        standAloneReached += m.reachedStandAlone;
+      }
     }
   }
-  return "classes reached " + std::to_string(reachedClasses) + " of " + std::to_string(classes) + ", members reached " +
-         std::to_string(reachedMembers) + " of " + std::to_string(members) + ", runs " + std::to_string(runs_);
+  std::size_t everyOperation = 0;
+  for (const auto& [origin, e] : enumerators_) everyOperation += e.called == kEveryOperation;
+  return "classes reached " + std::to_string(reachedClasses) + " of " + std::to_string(classes_.size()) +
+         ", members reached " + std::to_string(reachedMembers) + " of " + std::to_string(members) + ", enumerators " +
+         std::to_string(enumerators_.size()) + " (every operation called on " + std::to_string(everyOperation) +
+         "), stand-alone objects " + std::to_string(standAloneKinds) + " (members reached " +
+         std::to_string(standAloneReached) + " of " + std::to_string(standAloneMembers) + "), runs " +
+         std::to_string(runs_);
 }
 
 void MembersHarness::WriteUnreached(std::FILE* out) const {
   for (const Class& c : classes_)
-    for (const Member& m : c.members)
+    for (const Member& m : c.members) {
       if (!m.reached) std::fprintf(out, "%s.%s\n", c.name.c_str(), m.name.c_str());
+      if (c.standAlone && !m.reachedStandAlone) std::fprintf(out, "stand-alone %s.%s\n", c.name.c_str(), m.name.c_str());
+    }
+  static constexpr const char* kNames[] = {"Next", "Skip", "Reset", "Clone"};
+  for (const auto& [origin, e] : enumerators_) {
+    if (e.called == kEveryOperation) continue;
+    std::fprintf(out, "enumerator %s:", origin.c_str());
+    for (unsigned k = 0; k < 4; ++k)
+      if (!(e.called & (1u << k))) std::fprintf(out, " %s", kNames[k]);
+    std::fprintf(out, "\n");
+  }
+}
+
+bool MembersHarness::WriteUnrun(std::FILE* out) const {
+  bool any = false;
+  for (const Class& c : classes_) {
+    if (c.run) continue;
+    std::fprintf(out, "%s\n", c.name.c_str());
+    any = true;
+  }
+  return any;
 }
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::Seeds() const {
@@ -635,7 +861,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::S
     std::vector<std::uint8_t> bytes;
     bytes.push_back(static_cast<std::uint8_t>(c.position & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(c.position >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(member));
+    bytes.push_back(static_cast<std::uint8_t>(member & 0xFF));
+    if (c.members.size() > 256) bytes.push_back(static_cast<std::uint8_t>(member >> 8));
     bytes.push_back(0);  // the member's own flags, every pointer given, the declared count
     // Arguments of the declared types with small values and objects of
     // served classes; then a host that answers S_OK and hands out objects.
@@ -646,6 +873,21 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::S
     seeds.emplace_back(name, std::move(bytes));
   }
   return seeds;
+}
+
+bool MembersHarness::WriteSeeds(const std::string& folder) const {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return false;
+  // Seeds of classes no longer served go.
+  for (const auto& entry : fs::directory_iterator(folder, error)) fs::remove(entry.path(), error);
+  for (const auto& [name, bytes] : Seeds()) {
+    std::ofstream out(fs::path(folder) / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  return true;
 }
 
 }  // namespace zqfuzz

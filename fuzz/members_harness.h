@@ -1,25 +1,40 @@
 // The member fuzzer's harness: turns bytes into one late-bound call of one
 // member of one served class, over a universal fake host object
-// (anyhost.h), and checks what must hold afterwards.
+// (anyhost.h), then calls whatever the member handed out, and checks what
+// must hold afterwards.
 //
 // Input: the class (a position of the object map, two bytes; the served class
 // at or after it), the member (an index into the class's function
-// descriptions in PART.tlb), the call's shape, then one argument after
-// another, each a selector and its value; the host's script is read from the
-// other end of the input, backwards (anyhost::Session).
+// descriptions in PART.tlb: one byte, two for a class of more than 256), the
+// call's shape, then one argument after another, each a selector and its
+// value; then the calls on what the member handed out, read on from the
+// front the same way. The host's script is read from the other end of the
+// input, backwards (anyhost::Session).
 //
-// After the call everything is released; a run fails when the caller's
-// argument VARIANTs were changed, an object of the run outlived the call, the
-// host's ledgers (open persist edits, object arrays, monikers) grew, an
-// exception was thrown below the member, or the universal host saw a rule
-// broken (a reserved slot called). The sanitizers catch the
-// rest: crashes, reads past a buffer, leaked memory.
+// Every object a call hands out (an IDispatch or IUnknown output, a VARIANT
+// holding one, an array of them) is called in turn, up to kMaxDepth levels
+// and kMaxCalls calls a run: an enumerator through IEnumVARIANT (Next, Skip,
+// Reset, Clone), any other object late-bound over its type information; what
+// those calls hand out is called and released the same way. Host objects
+// passed through without a face are the host's and are not called.
+//
+// After the run everything is released; a run fails when the caller's
+// argument VARIANTs were changed, an object of the run outlived it, the
+// host's ledgers (open persist edits, object arrays, monikers) grew, the
+// library threw below a member (apart from an allocation that a host count
+// too large to allocate for made fail), a member ran out of memory with no
+// such host count and no std::bad_alloc of the host's own (a client's value
+// sized the allocation), an enumerator broke its contract, or the universal
+// host saw a rule broken (a reserved slot called). The sanitizers catch the rest: crashes, reads past a buffer,
+// leaked memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ole/comptr.h"
@@ -30,11 +45,14 @@ namespace zqfuzz {
 // Exceptions thrown in the process so far (counted where they are made).
 long ThrownCount();
 
+class Reader;
+
 class MembersHarness {
  public:
   struct Param {
     VARTYPE vt;    // VT_BYREF | x for a pointer, VT_ARRAY | x for a SAFEARRAY
     USHORT flags;  // PARAMFLAG_*
+    std::string name;
   };
   struct Member {
     std::string name;
@@ -42,6 +60,7 @@ class MembersHarness {
     INVOKEKIND kind;
     std::vector<Param> params;  // the retval parameter left out
     bool reached = false;
+    bool reachedStandAlone = false;  // called on a stand-alone object of the library
   };
   struct Class {
     int position;
@@ -49,7 +68,16 @@ class MembersHarness {
     IID dispatchIID;
     std::vector<Member> members;
     bool reached = false;
+    bool run = false;         // the class of a run's first call
+    bool standAlone = false;  // its face was met over a stand-alone object of the library
   };
+  // The enumerator operations, as bits of Enumerator::called.
+  enum : unsigned { kNext = 1, kSkip = 2, kReset = 4, kClone = 8, kEveryOperation = 15 };
+  struct Enumerator {
+    unsigned called = 0;
+  };
+  static constexpr int kMaxDepth = 3;   // levels of handed-out objects called
+  static constexpr int kMaxCalls = 24;  // calls on handed-out objects per run
 
   // Loads the library and lists the served classes and their members, once.
   static MembersHarness& Get();
@@ -57,27 +85,53 @@ class MembersHarness {
   MembersHarness& operator=(const MembersHarness&) = delete;
 
   bool Ready() const { return !classes_.empty(); }
-  // One call from the bytes; false (Failure() says why) when a rule did not hold.
+  // One run from the bytes; false (Failure() says why) when a rule did not hold.
   bool Run(const std::uint8_t* data, std::size_t size);
   const std::string& Failure() const { return failure_; }
 
   const std::vector<Class>& Classes() const { return classes_; }
-  // "classes reached 57 of 57, members reached 1805 of 1904, runs 1000"
+  // The factory the classes' faces come from.
+  IDispatchObjectFactory* Factory() const { return factory_.Get(); }
+  // "classes reached 57 of 57, members reached 1805 of 1904, enumerators ..., runs 1000"
   std::string Coverage() const;
-  // The members not reached yet, one "Class.Member" a line.
+  // What was not reached yet, one a line: "Class.Member", "stand-alone
+  // Class.Member", "enumerator Origin: Skip Clone".
   void WriteUnreached(std::FILE* out) const;
+  // The served classes no run has called first (a class without a seed when
+  // the seed corpus was replayed), one name a line; false when there are none.
+  bool WriteUnrun(std::FILE* out) const;
   // One input per served class: its first Add, or its first member, with
   // ordinary arguments over a host that answers S_OK with objects.
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Seeds() const;
+  // Writes Seeds() into the folder, one file each ("<position>_<class>"),
+  // in place of what it held.
+  bool WriteSeeds(const std::string& folder) const;
 
  private:
   MembersHarness();
   ~MembersHarness() = default;
 
+  Member& PickMember(Class& c, Reader& in);
+  // One late-bound call and then the objects it handed out; shape as in the
+  // input (0: the member's own flags, every pointer given, the declared count).
+  void Call(IDispatch* object, Class& c, Member& m, bool standAlone, Reader& in, std::uint8_t shape, int depth,
+            bool first);
+  void Explore(const VARIANT& value, Reader& in, int depth, const std::string& origin);
+  void CallObject(IUnknown* object, Reader& in, int depth, const std::string& origin);
+  void DriveEnumerator(IEnumVARIANT* enumerator, Reader& in, int depth, const std::string& origin);
+  // After one call: the library's exceptions and an out-of-memory answer.
+  void CheckAnswer(const std::string& what, HRESULT hr, long libraryThrown);
+  void Fail(const std::string& what) {
+    if (failure_.empty()) failure_ = what;
+  }
+  long LibraryThrown() const;
+
   ComPtr<IDispatchObjectFactory> factory_;
   std::vector<Class> classes_;
   std::vector<int> rowOfPosition_;  // object-map position -> index into classes_ (the served one at or after it)
+  std::map<std::string, Enumerator> enumerators_;  // by the member that handed it out
   std::string failure_;
+  int calls_ = 0;  // calls on handed-out objects in this run
   long runs_ = 0;
 };
 

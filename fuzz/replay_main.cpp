@@ -1,7 +1,8 @@
 // The member fuzzer's entry point without libFuzzer: runs every input of the
-// files and folders given (the seed corpus and the inputs of past findings),
-// for the dev build's tests. With --write-seeds DIR it writes one seed per
-// served class into DIR instead.
+// files and folders given (the seeds the build writes and the inputs of past
+// findings), for the dev build's tests. With --every-class it fails when a
+// served class was the first call of no input (a class without its seed).
+// ZQ_FUZZ_WRITE_SEEDS=<folder> writes the seeds instead (fuzz_members.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,21 +15,20 @@
 
 #include "members_harness.h"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--write-seeds") {
-    fs::create_directories(argv[2]);
-    for (const auto& [name, bytes] : zqfuzz::MembersHarness::Get().Seeds()) {
-      std::ofstream out(fs::path(argv[2]) / name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    return 0;
-  }
+  LLVMFuzzerInitialize(&argc, &argv);
+  bool everyClass = false;
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--every-class") {
+      everyClass = true;
+      continue;
+    }
     const fs::path p(argv[i]);
     if (fs::is_directory(p)) {
       for (const auto& entry : fs::directory_iterator(p))
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
   if (files.empty()) {
-    std::fprintf(stderr, "usage: %s FILE_OR_FOLDER... | --write-seeds DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--every-class] FILE_OR_FOLDER...\n", argv[0]);
     return 2;
   }
   for (const fs::path& file : files) {
@@ -49,5 +49,9 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::fprintf(stderr, "replayed %zu inputs\n", files.size());
+  if (everyClass && zqfuzz::MembersHarness::Get().WriteUnrun(stderr)) {
+    std::fprintf(stderr, "the served classes above have no seed\n");
+    return 1;
+  }
   return 0;
 }

@@ -9,4 +9,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "$target"
 corpus="fuzz/corpus/${target#fuzz_}"
 mkdir -p "build/fuzz/corpus-$target"
-exec "build/fuzz/out/$target" "build/fuzz/corpus-$target" "$corpus" "$@"
+# The seeds the build writes (one per served class for the member fuzzer).
+seeds=()
+if [[ "$target" == fuzz_members ]]; then
+  cmake --build --preset fuzz --target fuzz_members_seeds
+  seeds=("build/fuzz/fuzz/seeds/members")
+fi
+exec "build/fuzz/out/$target" "build/fuzz/corpus-$target" "$corpus" "${seeds[@]}" "$@"

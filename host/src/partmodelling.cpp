@@ -77,8 +77,10 @@ HRESULT Unpack(LONG count, SAFEARRAY* array, VARTYPE type, void*** elements) {
   if (count == 0) return S_OK;
   void** out = new (std::nothrow) void*[static_cast<std::size_t>(count)]();
   if (!out) return E_OUTOFMEMORY;
-  const HRESULT hr = type == VT_BSTR ? ReadTexts(array, count, out)
-                                     : aututil::ReadObjects(array, count, type == VT_DISPATCH, out);
+  // Objects are handed over as the array holds them: an array of VT_UNKNOWN
+  // unpacked as VT_DISPATCH gives its IUnknown pointers, asked for nothing.
+  const HRESULT hr =
+      type == VT_BSTR ? ReadTexts(array, count, out) : aututil::ReadObjects(array, count, false, out);
   if (FAILED(hr)) {
     delete[] out;
     return hr;

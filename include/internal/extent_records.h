@@ -24,7 +24,7 @@ struct ExtentOffsetRecord {
 };
 
 // The key-point part of an extent record. The flags hold two bits that stand
-// for the client's key-point type (protrusions/extents.h maps them).
+// for the client's key-point type (framework/blocks/ExtentMembers.h maps them).
 struct ExtentKeyPointRecord {
   LONG flags = 0;
   double firstDouble = 0.0;

@@ -25,7 +25,7 @@
 #include "internal/features.h"
 #include "internal/persist.h"
 #include "internal/properties.h"
-#include "internal/protrusions.h"
+#include "internal/refgeometry.h"
 #include "internal/variables.h"
 #include "framework/blocks/DocumentProperties.h"
 #include "framework/blocks/StandAlone.h"

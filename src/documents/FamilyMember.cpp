@@ -4,7 +4,7 @@
 // related-object list, the display texts).
 #include "idl/documents.h"
 #include "idl/documents_face.h"
-#include "internal/familymembers.h"
+#include "internal/documents.h"
 #include "framework/blocks/FeatureMembers.h"
 
 class CDFamilyMember : public AutomationObject<CDFamilyMember, IFamilyMemberAuto, FeatureMembers> {

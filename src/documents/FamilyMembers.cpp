@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "idl/documents.h"
 #include "idl/documents_face.h"
-#include "internal/familymembers.h"
+#include "internal/documents.h"
 
 class CDFamilyMembers : public AutomationObject<CDFamilyMembers, IFamilyMembersAuto, CollectionMembers> {
  public:

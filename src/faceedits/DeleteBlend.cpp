@@ -1,9 +1,9 @@
 // The delete blend (CDDeleteBlend): a direct edit that removes blends from a
 // body. The delete items' common feature members and nothing of its own.
 #include "faceedits/DeleteShared.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDDeleteBlend : public AutomationObject<CDDeleteBlend, IDeleteBlendAuto, FeatureMembers> {
  public:

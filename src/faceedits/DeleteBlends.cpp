@@ -3,9 +3,9 @@
 // into the model's and hands it to the host as a VT_UNKNOWN VARIANT with the
 // target. Only a failed IUnknown query of the argument is reported.
 #include "faceedits/DeleteShared.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDDeleteBlends : public AutomationObject<CDDeleteBlends, IDeleteBlendsAuto, CollectionMembers> {
  public:

@@ -5,9 +5,9 @@
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "framework/blocks/SettingsTable.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 namespace {
 

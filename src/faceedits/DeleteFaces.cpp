@@ -4,9 +4,9 @@
 // AddByObject, which hands any object over as it is (type 44). Neither
 // reports.
 #include "faceedits/DeleteShared.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The delete hole (CDDeleteHole): a direct edit that removes holes from a
 // body. The delete items' common feature members and nothing of its own.
 #include "faceedits/DeleteShared.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDDeleteHole : public AutomationObject<CDDeleteHole, IDeleteHoleAuto, FeatureMembers> {
  public:

@@ -4,9 +4,10 @@
 // AddByObject, which hands over one client's host object with 0 and 0.0.
 // Neither reports, maps references or opens a bracket.
 #include "faceedits/DeleteShared.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
+#include "internal/documents.h"
 
 class CDDeleteHoles : public AutomationObject<CDDeleteHoles, IDeleteHolesAuto, CollectionMembers> {
  public:

@@ -4,9 +4,9 @@
 // both to the host as VT_UNKNOWN VARIANTs with the target. Only a failed
 // IUnknown query of an argument is reported.
 #include "faceedits/DeleteShared.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDDeleteRegions : public AutomationObject<CDDeleteRegions, IDeleteRegionsAuto, CollectionMembers> {
  public:

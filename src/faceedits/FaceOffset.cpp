@@ -6,9 +6,9 @@
 #include "faceedits/FaceEditOptions.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/NumberedAttributes.h"
-#include "idl/faceoffsets.h"
-#include "idl/faceoffsets_face.h"
-#include "internal/faceoffsets.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDFaceOffset
     : public AutomationObject<CDFaceOffset, IFaceOffsetAuto, FeatureMembers, NumberedAttributeMembers> {

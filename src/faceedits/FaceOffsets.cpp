@@ -8,9 +8,9 @@
 #include "faceedits/FaceEditOptions.h"
 #include "faceedits/ModelContextReferences.h"
 #include "framework/CollectionMembers.h"
-#include "idl/faceoffsets.h"
-#include "idl/faceoffsets_face.h"
-#include "internal/faceoffsets.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDFaceOffsets : public AutomationObject<CDFaceOffsets, IFaceOffsetsAuto, CollectionMembers> {
  public:

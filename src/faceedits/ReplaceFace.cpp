@@ -3,9 +3,9 @@
 // application, GetStyle and the suppress variable report, with the
 // replacement surface after the two-value call.
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDReplaceFace : public AutomationObject<CDReplaceFace, IReplaceFaceAuto, FeatureMembers> {
  public:

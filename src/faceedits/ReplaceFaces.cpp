@@ -4,9 +4,9 @@
 // stands for (none for no faces object) and the surface's identity. Add
 // reports nothing.
 #include "framework/CollectionMembers.h"
-#include "idl/deletes.h"
-#include "idl/deletes_face.h"
-#include "internal/deletes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 #include "internal/proxies.h"
 
 class CDReplaceFaces : public AutomationObject<CDReplaceFaces, IReplaceFacesAuto, CollectionMembers> {

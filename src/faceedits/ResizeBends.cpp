@@ -5,9 +5,9 @@
 #include "faceedits/FaceEditOptions.h"
 #include "faceedits/ResizeMembers.h"
 #include "framework/CollectionMembers.h"
-#include "idl/faceoffsets.h"
-#include "idl/faceoffsets_face.h"
-#include "internal/faceoffsets.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDResizeBends
     : public AutomationObject<CDResizeBends, IResizeBendsAuto, CollectionMembers, ResizeFaceCollectionMembers> {

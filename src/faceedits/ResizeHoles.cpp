@@ -7,10 +7,10 @@
 #include "faceedits/FaceEditOptions.h"
 #include "faceedits/ResizeMembers.h"
 #include "framework/CollectionMembers.h"
-#include "idl/faceoffsets.h"
-#include "idl/faceoffsets_face.h"
-#include "internal/faceoffsets.h"
-#include "internal/holes.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
+#include "internal/treatments.h"
 
 namespace {
 

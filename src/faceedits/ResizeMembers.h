@@ -19,7 +19,7 @@
 #include "framework/Aggregate.h"
 #include "framework/CollectionMembers.h"
 #include "framework/ObjectConversion.h"
-#include "internal/faceoffsets.h"
+#include "internal/faceedits.h"
 
 namespace resize_members {
 

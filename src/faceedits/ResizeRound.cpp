@@ -6,9 +6,9 @@
 #include "faceedits/ResizeMembers.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/faceoffsets.h"
-#include "idl/faceoffsets_face.h"
-#include "internal/faceoffsets.h"
+#include "idl/faceedits.h"
+#include "idl/faceedits_face.h"
+#include "internal/faceedits.h"
 
 class CDResizeRound : public AutomationObject<CDResizeRound, IResizeRoundAuto, FeatureMembers, ConstructionMembers,
                                               ResizeFaceMembers> {

@@ -13,11 +13,13 @@ HRESULT HostObject::Resolve() {
 }
 
 HRESULT ClientArray::Check() const {
+  if (Empty()) return S_OK;
   if (!holder_ || count_ < rule_.least) return ReportIfFailed(E_INVALIDARG, rule_.site);
   return ReportIfFailed(CheckClientArray(count_, *holder_, elements_), rule_.site);
 }
 
 HRESULT ClientObjectList::Resolve() {
+  if (Empty()) return S_OK;
   OwnedList list(static_cast<std::size_t>(count_));
   RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, list.data()));
   for (std::size_t i = 0; i < list.size(); ++i)
@@ -27,6 +29,7 @@ HRESULT ClientObjectList::Resolve() {
 }
 
 HRESULT ClientHostObjectList::Resolve() {
+  if (Empty()) return S_OK;
   const auto n = static_cast<std::size_t>(count_);
   OwnedInterfaces<IDispatch> objects(n);
   RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));

@@ -14,7 +14,8 @@
 // argument passes unchanged. What an adapter resolved to (an owned list, a
 // converted value) lives until the member returns.
 //
-// An adapter is a class deriving from Adapter with Check() (no host call),
+// An adapter is a class deriving from Adapter with Check() (no host call but
+// the conversion of a client's VARIANT, a count's say),
 // Resolve(), Resolve(IUnknown* outer) or ResolveWith(I* internal) and Pass(); one that stands for
 // several parameters of the internal call gives PassAll(), a std::tuple of
 // them (the Add form, AddNew, takes it).
@@ -216,7 +217,12 @@ class HeldArray : public Adapter {
 struct ArrayRule {
   LONG least = 0;
   ReportSite site{};
+  // A count of 0 needs no array: the holder and the array it holds are not
+  // looked at, nothing is read and the host gets a null array.
+  bool zeroNeedsNoArray = false;
 };
+// The rule of the adders whose host takes a count of 0 without an array.
+inline constexpr ArrayRule kZeroNeedsNoArray{.zeroNeedsNoArray = true};
 
 // A client's count and array (the holder as the automation member receives
 // it): a null holder, a count below the rule's least and whatever
@@ -228,9 +234,12 @@ class ClientArray : public Adapter {
       : count_(count), holder_(holder), elements_(elements), rule_(rule) {}
   HRESULT Check() const;
   HRESULT Resolve() const { return S_OK; }
-  SAFEARRAY* Pass() const { return *holder_; }
+  SAFEARRAY* Pass() const { return Empty() ? nullptr : *holder_; }
 
  protected:
+  // A count of 0 the rule lets through without an array.
+  bool Empty() const { return count_ == 0 && rule_.zeroNeedsNoArray; }
+
   LONG count_;
   SAFEARRAY** holder_;
   ClientElements elements_;
@@ -413,6 +422,7 @@ HRESULT ResolveAllOn([[maybe_unused]] IUnknown* outer, [[maybe_unused]] I* inter
 }  // namespace adapt
 
 using adapt::ArrayRule;
+using adapt::kZeroNeedsNoArray;
 using adapt::AtLeast;
 using adapt::Cleared;
 using adapt::ClientArray;

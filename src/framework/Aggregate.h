@@ -34,7 +34,7 @@
 // interface that lacks them.
 //
 // The creator makes the interface's generated face over the class
-// (AutomationFaceOf, frame.h; the class's source includes idl/<stem>_face.h),
+// (AutomationFaceOf, Frame.h; the class's source includes idl/<stem>_face.h),
 // so a class is not final. The face is the exception boundary of every
 // member: it opens the frame, calls the class's member non-virtually and
 // catches, so members need neither. A member the interface has but no block
@@ -176,7 +176,7 @@ constexpr T WithField(T value, F T::*field, V&& changed) {
   return value;
 }
 
-// How an object that an internal call yields reaches the caller (convert.h):
+// How an object that an internal call yields reaches the caller (ObjectConversion.h):
 // directly (queried for IDispatch into the caller's output) or on success
 // (queried into a local and stored only on success), reported at a site.
 struct ObjectConversion {

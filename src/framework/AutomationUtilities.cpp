@@ -212,13 +212,18 @@ HRESULT NewAnsiFromWide(const OLECHAR* text, char** ppAnsi) {
   return S_OK;
 }
 
-HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements) {
+HRESULT CheckArrayCount(LONG count, SAFEARRAY* array) {
   if (count < 0 || !array || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
   LONG lower = 0;
   LONG upper = 0;
   if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
     return E_INVALIDARG;
   if (static_cast<long long>(count) > static_cast<long long>(upper) - lower + 1) return E_INVALIDARG;
+  return S_OK;
+}
+
+HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements) {
+  RETURN_IF_FAILED(CheckArrayCount(count, array));
   VARTYPE vt = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(array, &vt))) return E_INVALIDARG;
   bool allowed = false;

@@ -74,6 +74,11 @@ enum class ClientElements {
 // an element type (or element size) other than `elements` allows. Also called
 // the checked unpack.
 HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements);
+// Its count part alone, for an array whose elements are read whatever their
+// type (by the host, or a host's array the library reads): E_INVALIDARG for a
+// negative count, a null array, an array of more than one dimension or a
+// count beyond its elements.
+HRESULT CheckArrayCount(LONG count, SAFEARRAY* array);
 
 // The first count elements of a client's array of objects (VT_UNKNOWN,
 // VT_DISPATCH) or texts (VT_BSTR), unpacked by the part-modelling services

@@ -72,25 +72,11 @@ HRESULT DispatchInto(IUnknown* object, IDispatch** out, int line, const char* fu
   return *out ? hr : E_POINTER;
 }
 
-// A feature's occurrence items, released and freed when it goes.
-struct OccurrenceItems {
-  OccurrenceItems() = default;
-  OccurrenceItems(const OccurrenceItems&) = delete;
-  OccurrenceItems& operator=(const OccurrenceItems&) = delete;
-  ~OccurrenceItems() {
-    for (LONG i = 0; i < count; ++i)
-      if (items[i]) items[i]->Release();
-    CoTaskMemFree(items);
-  }
-  // The list; an empty one is E_FAIL.
-  HRESULT Read(IUnknown* feature) {
-    RETURN_IF_FAILED(host::GetOccurrenceItems(feature, &count, &items));
-    if (!items) count = 0;
-    return count > 0 ? S_OK : E_FAIL;
-  }
-  LONG count = 0;
-  IUnknown** items = nullptr;
-};
+// The feature's occurrence items; an empty list is E_FAIL.
+HRESULT ReadOccurrences(OccurrenceItemList* list, IUnknown* feature) {
+  RETURN_IF_FAILED(list->Read(feature));
+  return list->Count() > 0 ? S_OK : E_FAIL;
+}
 
 // What an occurrence item stands for.
 HRESULT ResolveItem(IUnknown* item, ComPtr<IUnknown>* object) {
@@ -122,6 +108,25 @@ HRESULT OccurrenceDispatch(IUnknown* feature, IUnknown* object, IDispatch** out,
 
 }  // namespace
 
+OccurrenceItemList::~OccurrenceItemList() {
+  for (LONG i = 0; i < count_; ++i)
+    if (items_[i]) items_[i]->Release();
+  CoTaskMemFree(items_);
+}
+
+HRESULT OccurrenceItemList::Read(IUnknown* feature) {
+  if (items_ || count_) return E_UNEXPECTED;  // read once
+  const HRESULT hr = host::GetOccurrenceItems(feature, &count_, &items_);
+  if (!items_ || count_ < 0) count_ = 0;  // nothing to release
+  return hr;
+}
+
+IUnknown* OccurrenceItemList::Take(LONG index) {
+  IUnknown* item = items_[index];
+  items_[index] = nullptr;
+  return item;
+}
+
 HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatch** ppEdges) {
   if (edgeType == 2 || !feature || !ppEdges) return E_INVALIDARG;
   ComPtr<IFeatureInternal> internal;
@@ -133,34 +138,33 @@ HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatc
 
 HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray) {
   if (!feature || !ppArray) return E_INVALIDARG;
-  OccurrenceItems list;
-  RETURN_IF_FAILED(list.Read(feature));
-  OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(list.count));
-  for (LONG i = 0; i < list.count; ++i) {
+  OccurrenceItemList list;
+  RETURN_IF_FAILED(ReadOccurrences(&list, feature));
+  OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(list.Count()));
+  for (LONG i = 0; i < list.Count(); ++i) {
     ComPtr<IUnknown> resolved;
-    RETURN_IF_FAILED(ResolveItem(list.items[i], &resolved));
+    RETURN_IF_FAILED(ResolveItem(list[i], &resolved));
     ComPtr<IDispatch> dispatch;
     RETURN_IF_FAILED(QueryNonNull(resolved.Get(), &dispatch));
     dispatches[static_cast<std::size_t>(i)] = dispatch.Detach();
   }
-  return PutValuesInSafeArray(list.count, dispatches.data(), ppArray);
+  return PutValuesInSafeArray(list.Count(), dispatches.data(), ppArray);
 }
 
 HRESULT FindFeatureOccurrenceItem(IUnknown* feature, IUnknown* object, IUnknown** ppItem) {
   if (!feature || !object || !ppItem) return E_INVALIDARG;
   ComPtr<IUnknown> identity;
   RETURN_IF_FAILED(QueryNonNull(object, &identity));
-  OccurrenceItems list;
-  RETURN_IF_FAILED(list.Read(feature));
-  for (LONG i = 0; i < list.count; ++i) {
-    if (!list.items[i]) continue;
+  OccurrenceItemList list;
+  RETURN_IF_FAILED(ReadOccurrences(&list, feature));
+  for (LONG i = 0; i < list.Count(); ++i) {
+    if (!list[i]) continue;
     ComPtr<IUnknown> resolved;
-    RETURN_IF_FAILED(ResolveItem(list.items[i], &resolved));
+    RETURN_IF_FAILED(ResolveItem(list[i], &resolved));
     ComPtr<IUnknown> resolvedIdentity;
     if (FAILED(QueryNonNull(resolved.Get(), &resolvedIdentity)) || resolvedIdentity.Get() != identity.Get())
       continue;
-    list.items[i]->AddRef();
-    *ppItem = list.items[i];  // the item itself, not what it stands for
+    *ppItem = list.Take(i);  // the item itself, not what it stands for
     return S_OK;
   }
   return E_FAIL;

@@ -44,6 +44,28 @@ HRESULT UpdateVorbarFeatureName(IUnknown* object, BSTR name);
 // E_INVALIDARG before the feature is asked.
 HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatch** ppEdges);
 
+// A feature's occurrence items, as the part-modelling services list them
+// (37028: a count and an array from the COM task allocator): every item left
+// in the list is released and the array freed when the list goes.
+class OccurrenceItemList {
+ public:
+  OccurrenceItemList() = default;
+  OccurrenceItemList(const OccurrenceItemList&) = delete;
+  OccurrenceItemList& operator=(const OccurrenceItemList&) = delete;
+  ~OccurrenceItemList();
+  // The host's list of the feature's items: its result (a list without an
+  // array holds no items).
+  HRESULT Read(IUnknown* feature);
+  LONG Count() const { return count_; }
+  IUnknown* operator[](LONG index) const { return items_[index]; }
+  // The item at index with the list's reference; its place is nulled.
+  IUnknown* Take(LONG index);
+
+ private:
+  LONG count_ = 0;
+  IUnknown** items_ = nullptr;
+};
+
 // The automation objects of a feature's occurrences, as a new SAFEARRAY of
 // VT_DISPATCH; a feature without occurrences is E_FAIL.
 HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray);

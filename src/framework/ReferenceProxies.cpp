@@ -25,39 +25,6 @@ constexpr Worker kResetOrTransmigrate{&kPautoutl, "TXResetOrTransmigrateProxy"};
 constexpr Worker kProxyUnksFromDispVariants{&kPautoutl, "GetProxyUnksFromDispVariants"};
 constexpr Worker kProxyVariantFromDispVariant{&kPautoutl, "GetProxyVariantFromDispVariant"};
 
-// A moniker handle freed with the part-moniker module when it goes.
-class Moniker {
- public:
-  Moniker() = default;
-  Moniker(const Moniker&) = delete;
-  Moniker& operator=(const Moniker&) = delete;
-  ~Moniker() { Free(); }
-  PartMoniker* put() {
-    Free();
-    return &handle_;
-  }
-  PartMoniker Get() const { return handle_; }
-  void Free() {
-    if (handle_) host::FreeMoniker(&handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  PartMoniker handle_ = nullptr;
-};
-
-// The two values a moniker resolves to; the second freed when it goes.
-class Resolved {
- public:
-  Resolved() = default;
-  Resolved(const Resolved&) = delete;
-  Resolved& operator=(const Resolved&) = delete;
-  ~Resolved() {
-    if (second) host::FreeResolvedMoniker(&second);
-  }
-  LONG first = 0;
-  ResolvedMoniker second = nullptr;
-};
 
 // Releases and nulls the elements of an interface array.
 void ReleaseAll(IUnknown** items, LONG count) {
@@ -216,19 +183,19 @@ HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, 
   if (!entities || !owner || !binding || !ppProxy || entities->Count() < 1) return E_INVALIDARG;
   *ppProxy = nullptr;
   entities->Reset();
-  Moniker first;
+  OwnedMoniker first;
   RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3050),
                       host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, first.put(), 0, 1));
-  Resolved resolved;
+  ResolvedMonikerValues resolved;
   if (entities->Count() == 1) {
     RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3078),
                         host::ResolveMoniker(first.Get(), &resolved.first, &resolved.second));
   } else {
-    Moniker list;
+    OwnedMoniker list;
     PartMoniker firstHandle = first.Get();
     RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3056), host::CreateListMoniker(1, &firstHandle, 0, 0, list.put()));
     for (int i = 1; i < entities->Count(); ++i) {
-      Moniker next;
+      OwnedMoniker next;
       RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3064),
                           host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, next.put(), 0, 1));
       PartMoniker nextHandle = next.Get();
@@ -284,17 +251,17 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
   if (count < 2) {
     made = objects[0];  // the first object itself
   } else {
-    Moniker list;
+    OwnedMoniker list;
     for (LONG i = 0; i < count; ++i) {
       ComPtr<IMultiProxy> proxy;
       if (FAILED(QueryNonNull(objects[i], &proxy))) return E_FAIL;
-      Moniker moniker;
+      OwnedMoniker moniker;
       RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
       PartMoniker handle = moniker.Get();
       RETURN_IF_FAILED(i == 0 ? host::CreateListMoniker(1, &handle, 0, 0, list.put())
                               : host::AppendListMoniker(1, &handle, list.Get()));
     }
-    Resolved resolved;
+    ResolvedMonikerValues resolved;
     RETURN_IF_FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second));
     const HRESULT hr = binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, transform,
                                           transformSource.Get(), 0, 0, 0, 0);
@@ -324,14 +291,14 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
     *ppProxy = made.Detach();
     return S_OK;
   }
-  Moniker list;
+  OwnedMoniker list;
   ComPtr<IReferenceBinding> binding;
   for (LONG i = 0; i < count; ++i) {
     ComPtr<IUnknown> internal;
     RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[i]), internal.put()));
     ComPtr<IMultiProxy> proxy;
     if (FAILED(QueryNonNull(internal.Get(), &proxy))) return E_FAIL;
-    Moniker moniker;
+    OwnedMoniker moniker;
     RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
     PartMoniker handle = moniker.Get();
     if (i == 0) {
@@ -343,7 +310,7 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
       RETURN_IF_FAILED(host::AppendListMoniker2(1, 0, &handle, list.Get()));
     }
   }
-  Resolved resolved;
+  ResolvedMonikerValues resolved;
   if (FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second)) || !resolved.second) return E_FAIL;
   if (FAILED(binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0)) ||
       !made)

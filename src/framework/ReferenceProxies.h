@@ -12,6 +12,7 @@
 
 #include "base/jarray.h"
 #include "host/kernel.h"
+#include "host/partmoniker.h"
 #include "ole/oleauto.h"
 
 class TAG_LIST;
@@ -91,3 +92,37 @@ HRESULT BuildKeyPointReferences(LONG count, IUnknown** objects, const LONG* kind
 // and every later point that coincides with an earlier one.
 HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount);
 HRESULT RemoveRedundantContourPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount);
+
+// A moniker handle freed with the part-moniker module when it goes.
+class OwnedMoniker {
+ public:
+  OwnedMoniker() = default;
+  OwnedMoniker(const OwnedMoniker&) = delete;
+  OwnedMoniker& operator=(const OwnedMoniker&) = delete;
+  ~OwnedMoniker() { Free(); }
+  PartMoniker* put() {
+    Free();
+    return &handle_;
+  }
+  PartMoniker Get() const { return handle_; }
+  void Free() {
+    if (handle_) host::FreeMoniker(&handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  PartMoniker handle_ = nullptr;
+};
+
+// The two values a moniker resolves to; the second freed when it goes.
+class ResolvedMonikerValues {
+ public:
+  ResolvedMonikerValues() = default;
+  ResolvedMonikerValues(const ResolvedMonikerValues&) = delete;
+  ResolvedMonikerValues& operator=(const ResolvedMonikerValues&) = delete;
+  ~ResolvedMonikerValues() {
+    if (second) host::FreeResolvedMoniker(&second);
+  }
+  LONG first = 0;
+  ResolvedMoniker second = nullptr;
+};

@@ -3,9 +3,9 @@
 // arguments, no Reorder and no suppress variable) and one entry of its own
 // interface.
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDBodyFeature : public AutomationObject<CDBodyFeature, IBodyFeatureAuto, FeatureMembers> {
  public:

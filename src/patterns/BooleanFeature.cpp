@@ -7,9 +7,9 @@
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "host/aututil.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 #include "patterns/BooleanShared.h"
 
 class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatureAuto, FeatureMembers> {

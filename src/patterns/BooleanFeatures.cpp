@@ -3,9 +3,9 @@
 // an optional option. Nothing is reported.
 #include "framework/CollectionMembers.h"
 #include "host/aututil.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 #include "patterns/BooleanShared.h"
 
 class CDBooleanFeatures : public AutomationObject<CDBooleanFeatures, IBooleanFeaturesAuto, CollectionMembers> {

@@ -5,9 +5,9 @@
 #include "framework/blocks/FeatureMembers.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDCopiedPart : public AutomationObject<CDCopiedPart, ICopiedPartAuto, FeatureMembers> {
   using C = ICopiedPartInternal;

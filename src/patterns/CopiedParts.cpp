@@ -2,9 +2,9 @@
 // the host's list, the parent found by the part-modelling services when the
 // list has none to give. No Add.
 #include "framework/CollectionMembers.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDCopiedParts : public AutomationObject<CDCopiedParts, ICopiedPartsAuto, CollectionMembers> {
  public:

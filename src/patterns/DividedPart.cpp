@@ -5,9 +5,9 @@
 // document engine.
 #include "framework/blocks/CommonMembers.h"
 #include "host/partutility.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 namespace {
 

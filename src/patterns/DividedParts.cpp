@@ -9,9 +9,9 @@
 #include "framework/blocks/CommonMembers.h"
 #include "host/filemanagement.h"
 #include "base/text.h"
-#include "idl/bodies.h"
-#include "idl/bodies_face.h"
-#include "internal/bodies.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto, OwnerMembers> {
   using M = IDividedPartsInternal;

@@ -3,9 +3,9 @@
 // not) and Add, which hands the host the client's object as it was given,
 // the value and the VARIANT unexamined, and the constant 1. Nothing reports.
 #include "framework/CollectionMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDMirrorCopies : public AutomationObject<CDMirrorCopies, IMirrorCopiesAuto, CollectionMembers> {
  public:

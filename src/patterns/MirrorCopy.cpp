@@ -3,12 +3,9 @@
 // variable report) and its pattern block: the mirror plane, the features it
 // holds, the two values and the occurrences, numbered from 1 as the
 // patterns number them (the host numbers them from 0).
-#include <limits>
-
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
 #include "internal/patterns.h"
 #include "patterns/MirrorShared.h"
 #include "patterns/PatternShared.h"
@@ -28,11 +25,7 @@ class CDMirrorCopy
     RETURN_IF_FAILED(QueryInternal(&pattern));
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{}));
-    LONG index = 0;
-    RETURN_IF_FAILED(pattern->GetOccurrenceIndex(identity.Get(), &index));
-    if (index == std::numeric_limits<LONG>::max()) return E_UNEXPECTED;
-    *pOccurrence = index + 1;
-    return S_OK;
+    return patterns::HandOutOccurrenceIndex(pattern.Get(), identity.Get(), pOccurrence);
   }
   // Occurrences are numbered from 1: anything below is E_INVALIDARG; the
   // host is asked for the one below.

@@ -2,9 +2,9 @@
 // feature members (only the application and parent lookups, GetStyle and the
 // suppress variable report) and the mirror plane over its own interface.
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDMirrorPart : public AutomationObject<CDMirrorPart, IMirrorPartAuto, FeatureMembers> {
  public:

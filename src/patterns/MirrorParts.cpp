@@ -3,9 +3,9 @@
 // and Add about one object, whose null object or output is refused, reported,
 // before anything else; the host's failures return unreported.
 #include "framework/CollectionMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDMirrorParts : public AutomationObject<CDMirrorParts, IMirrorPartsAuto, CollectionMembers> {
  public:

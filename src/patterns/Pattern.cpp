@@ -37,10 +37,7 @@ class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMember
     RETURN_IF_FAILED(IdentityOf(object, &identity, ZQ_SITE(kUnstatedLine)));
     ComPtr<IPatternFeatureInternal> pattern;
     RETURN_IF_FAILED(QueryInternal(&pattern));
-    LONG index = 0;
-    RETURN_IF_FAILED(pattern->GetOccurrenceIndex(identity.Get(), &index));
-    *pOccurrence = index + 1;
-    return S_OK;
+    return patterns::HandOutOccurrenceIndex(pattern.Get(), identity.Get(), pOccurrence);
   }
   STDMETHODIMP get_PatternKind(LONG* pKind) override {
     return Forward(&IPatternFeatureInternal::GetPatternKind, Output(pKind));

@@ -1,5 +1,7 @@
 #include "patterns/PatternShared.h"
 
+#include <limits>
+
 #include "framework/AutomationUtilities.h"
 #include "framework/blocks/ObjectArrays.h"
 #include "host/aututil.h"
@@ -224,6 +226,15 @@ HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurren
   LONG delivered = 0;
   return HandOutHostObjects(upper - lower + 1, objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
                             ppObjects);
+}
+
+HRESULT HandOutOccurrenceIndex(IPatternFeatureInternal* pattern, IUnknown* object, LONG* pOccurrence) {
+  if (!pattern || !pOccurrence) return E_INVALIDARG;
+  LONG index = 0;
+  RETURN_IF_FAILED(pattern->GetOccurrenceIndex(object, &index));
+  if (index == std::numeric_limits<LONG>::max()) return E_UNEXPECTED;
+  *pOccurrence = index + 1;
+  return S_OK;
 }
 
 }  // namespace patterns

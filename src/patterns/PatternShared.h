@@ -150,6 +150,10 @@ HRESULT SetEntitiesOf(I* item, IUnknown* outer, LONG count, SAFEARRAY* entities)
 // E_POINTER.
 HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFeatures);
 HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurrence, SAFEARRAY** ppObjects);
+// The occurrence that holds an object (its identity), numbered from 1 as
+// above: the host's number plus 1, written on success only; the host's
+// largest number, which has no successor, is E_UNEXPECTED.
+HRESULT HandOutOccurrenceIndex(IPatternFeatureInternal* pattern, IUnknown* object, LONG* pOccurrence);
 
 }  // namespace patterns
 

@@ -3,9 +3,8 @@
 // Nothing), the input features, the two values, and the host's index of an
 // occurrence object, as the host numbers it.
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
 #include "internal/patterns.h"
 #include "patterns/MirrorShared.h"
 

@@ -3,9 +3,9 @@
 // query) and AddByProfiles, which hands the host the value and the VARIANT
 // unexamined and the object's identity.
 #include "framework/CollectionMembers.h"
-#include "idl/mirrors.h"
-#include "idl/mirrors_face.h"
-#include "internal/mirrors.h"
+#include "idl/patterns.h"
+#include "idl/patterns_face.h"
+#include "internal/patterns.h"
 
 class CDUserDefinedPatterns
     : public AutomationObject<CDUserDefinedPatterns, IUserDefinedPatternsAuto, CollectionMembers> {

@@ -3,9 +3,9 @@
 // report; a new bound replaces the old one inside the reference-replacement
 // bracket without clearing the other kind.
 #include "framework/blocks/ExtentMembers.h"
-#include "idl/extruded.h"
-#include "idl/extruded_face.h"
-#include "internal/extruded.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "framework/blocks/ProfileMembers.h"
 
 class CDExtrudedCutout : public AutomationObject<CDExtrudedCutout, IExtrudedCutoutAuto, FeatureMembers,

@@ -2,9 +2,9 @@
 // adders. Only the application and the general Add report; the bounds of a
 // from-to cutout pass as the caller gave them.
 #include "framework/blocks/ExtrudedAdders.h"
-#include "idl/extruded.h"
-#include "idl/extruded_face.h"
-#include "internal/extruded.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 
 class CDExtrudedCutouts : public AutomationObject<CDExtrudedCutouts, IExtrudedCutoutsAuto, CollectionMembers,
                                                         ExtrudedAdders> {

@@ -2,9 +2,9 @@
 // extent members between them (nothing of its own). Every lookup reports; a
 // new plane clears the bounding face and a new face the bounding plane.
 #include "framework/blocks/ExtentMembers.h"
-#include "idl/extruded.h"
-#include "idl/extruded_face.h"
-#include "internal/extruded.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "framework/blocks/ProfileMembers.h"
 
 class CDExtrudedProtrusion : public AutomationObject<CDExtrudedProtrusion, IExtrudedProtrusionAuto,

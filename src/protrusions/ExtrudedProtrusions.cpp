@@ -2,9 +2,9 @@
 // extruded adders. The parent, Item and the workers report; a planar face
 // that bounds a from-to protrusion passes as a reference plane on it.
 #include "framework/blocks/ExtrudedAdders.h"
-#include "idl/extruded.h"
-#include "idl/extruded_face.h"
-#include "internal/extruded.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 
 class CDExtrudedProtrusions : public AutomationObject<CDExtrudedProtrusions, IExtrudedProtrusionsAuto,
                                                             CollectionMembers, ExtrudedAdders> {

@@ -3,7 +3,7 @@
 #include "protrusions/HelixAdders.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/helixes.h"
+#include "internal/protrusions.h"
 
 class CDHelixCutouts
     : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {

@@ -58,12 +58,20 @@ HRESULT SimpleObjects::Take(const VARIANT& sections, const VARIANT& secondCount,
   return S_OK;
 }
 
+HRESULT GeneralObjects::Check(LONG sectionCount, const VARIANT& sections, const VARIANT& secondCount,
+                              const VARIANT& secondObjects, const ReportSite& site) {
+  RETURN_IF_FAILED(CheckLoftedObjects(sectionCount, sections));
+  secondGiven_ = SecondObjectsGiven(secondCount, secondObjects);
+  if (!secondGiven_) return S_OK;
+  RETURN_IF_FAILED_AT(site, host::GetLongFromVariant(secondCount, &secondCount_));
+  return CheckLoftedObjects(secondCount_, secondObjects);
+}
+
 HRESULT GeneralObjects::Take(LONG sectionCount, const VARIANT& sections, const VARIANT& objectValue,
-                             const VARIANT& secondCount, const VARIANT& secondObjects, const ReportSite& site) {
+                             const VARIANT& secondObjects) {
   RETURN_IF_FAILED(ConvertLoftedObjects(sectionCount, sections, &sections_));
   RETURN_IF_FAILED(ConvertLoftedObject(objectValue, &objectValue_));
-  if (!SecondObjectsGiven(secondCount, secondObjects)) return S_OK;
-  RETURN_IF_FAILED_AT(site, host::GetLongFromVariant(secondCount, &secondCount_));
+  if (!secondGiven_) return S_OK;
   return ConvertLoftedObjects(secondCount_, secondObjects, &secondObjects_);
 }
 

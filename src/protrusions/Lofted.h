@@ -61,10 +61,13 @@ class SimpleObjects {
 // object value: an object that is not null as VT_UNKNOWN, anything else
 // copied. The second count and objects count only when both are given: the
 // count converted to a long (reported at the site); otherwise 0 and VT_EMPTY.
+// Check takes both counts and checks them against their arrays before any
+// host call; Take then makes the host's forms.
 class GeneralObjects {
  public:
-  HRESULT Take(LONG sectionCount, const VARIANT& sections, const VARIANT& objectValue, const VARIANT& secondCount,
-               const VARIANT& secondObjects, const ReportSite& site);
+  HRESULT Check(LONG sectionCount, const VARIANT& sections, const VARIANT& secondCount, const VARIANT& secondObjects,
+                const ReportSite& site);
+  HRESULT Take(LONG sectionCount, const VARIANT& sections, const VARIANT& objectValue, const VARIANT& secondObjects);
   VARIANT Sections() const { return sections_; }
   VARIANT ObjectValue() const { return objectValue_; }
   LONG SecondCount() const { return secondCount_; }
@@ -72,6 +75,7 @@ class GeneralObjects {
 
  private:
   Variant sections_, objectValue_, secondObjects_;
+  bool secondGiven_ = false;
   LONG secondCount_ = 0;
 };
 
@@ -106,14 +110,13 @@ class LoftedAdders : public Base {
                    IDispatch* secondObject, LONG value6, DOUBLE value7, LONG value8, DOUBLE value9,
                    VARIANT secondCount, VARIANT secondObjects, IDispatch** ppFeature) {
     if (!ppFeature) return E_INVALIDARG;
-    RETURN_IF_FAILED(CheckLoftedObjects(sectionCount, sections));
+    lofted_adders::GeneralObjects objects;
+    RETURN_IF_FAILED(objects.Check(sectionCount, sections, secondCount, secondObjects, ZQ_SITE(kUnstatedLine)));
     ComPtr<typename Class::Internal> collection;
     RETURN_IF_FAILED(this->QueryInternal(&collection));
     OptionalIdentity first(firstObject), second(secondObject);
     RETURN_IF_FAILED(adapt::ResolveAll(first, second));
-    lofted_adders::GeneralObjects objects;
-    RETURN_IF_FAILED(
-        objects.Take(sectionCount, sections, objectValue, secondCount, secondObjects, ZQ_SITE(kUnstatedLine)));
+    RETURN_IF_FAILED(objects.Take(sectionCount, sections, objectValue, secondObjects));
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(collection->Add(sectionCount, objects.Sections(), valueA, valueB, objects.ObjectValue(), value1,
                                      value2, value3, first.Pass(), value4, value5, second.Pass(), value6, value7,

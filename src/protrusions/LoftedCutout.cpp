@@ -3,9 +3,9 @@
 // IUnknown.
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SectionMembers.h"
-#include "idl/swept.h"
-#include "idl/swept_face.h"
-#include "internal/swept.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "protrusions/Lofted.h"
 
 class CDLoftedCutout

@@ -1,8 +1,8 @@
 // A model's lofted cutouts: the common collection members (a failed IDispatch
 // query of the application or the parent reports) and the two lofted adders.
-#include "idl/swept.h"
-#include "idl/swept_face.h"
-#include "internal/swept.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "protrusions/Lofted.h"
 
 class CDLoftedCutouts

@@ -1,8 +1,8 @@
 // A model's lofted protrusions: the common collection members (none of them
 // reports) and the two lofted adders.
-#include "idl/swept.h"
-#include "idl/swept_face.h"
-#include "internal/swept.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "protrusions/Lofted.h"
 
 class CDLoftedProtrusions

@@ -7,7 +7,7 @@
 #include "framework/blocks/ProfileMembers.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/normalfeatures.h"
+#include "internal/protrusions.h"
 
 class CDNormalCutout
     : public AutomationObject<CDNormalCutout, INormalCutoutAuto, FeatureMembers, ProfileMembers, ExtentMembers> {

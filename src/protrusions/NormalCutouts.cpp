@@ -5,7 +5,7 @@
 #include "framework/blocks/ProfileMembers.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/normalfeatures.h"
+#include "internal/protrusions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The normal-to-face cutout: the members of the normal-to-face protrusion.
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/normalfeatures.h"
+#include "internal/protrusions.h"
 #include "protrusions/NormalToFace.h"
 
 class CDNormalToFaceCutout

@@ -2,7 +2,7 @@
 // protrusions.
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/normalfeatures.h"
+#include "internal/protrusions.h"
 #include "protrusions/NormalToFace.h"
 
 class CDNormalToFaceCutouts

@@ -2,7 +2,7 @@
 // the normal-to-face features and six values of its own.
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/normalfeatures.h"
+#include "internal/protrusions.h"
 #include "protrusions/NormalToFace.h"
 
 class CDNormalToFaceProtrusion : public AutomationObject<CDNormalToFaceProtrusion, INormalToFaceProtrusionAuto,

@@ -2,7 +2,7 @@
 // the normal-to-face adder. Only the parent reports.
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/normalfeatures.h"
+#include "internal/protrusions.h"
 #include "protrusions/NormalToFace.h"
 
 class CDNormalToFaceProtrusions : public AutomationObject<CDNormalToFaceProtrusions, INormalToFaceProtrusionsAuto,

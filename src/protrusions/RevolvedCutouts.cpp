@@ -3,7 +3,7 @@
 #include "framework/blocks/RevolvedAdders.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/revolved.h"
+#include "internal/protrusions.h"
 
 class CDRevolvedCutouts
     : public AutomationObject<CDRevolvedCutouts, IRevolvedCutoutsAuto, CollectionMembers, RevolvedAdders> {

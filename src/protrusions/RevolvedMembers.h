@@ -7,7 +7,7 @@
 #pragma once
 
 #include "framework/blocks/FeatureMembers.h"
-#include "internal/revolved.h"
+#include "internal/protrusions.h"
 
 template <class Class, class Base>
 class RevolvedMembers : public Base {

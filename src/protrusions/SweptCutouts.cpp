@@ -1,8 +1,8 @@
 // A model's swept cutouts: the common collection members (the application,
 // the parent and Item report) and the swept Add.
-#include "idl/swept.h"
-#include "idl/swept_face.h"
-#include "internal/swept.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "protrusions/Swept.h"
 
 class CDSweptCutouts : public AutomationObject<CDSweptCutouts, ISweptCutoutsAuto, CollectionMembers, SweptAdders> {

@@ -4,9 +4,9 @@
 // common block reports.
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SectionMembers.h"
-#include "idl/swept.h"
-#include "idl/swept_face.h"
-#include "internal/swept.h"
+#include "idl/protrusions.h"
+#include "idl/protrusions_face.h"
+#include "internal/protrusions.h"
 #include "protrusions/Swept.h"
 
 class CDSweptProtrusion : public AutomationObject<CDSweptProtrusion, ISweptProtrusionAuto, FeatureMembers,

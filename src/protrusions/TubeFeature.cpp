@@ -4,7 +4,7 @@
 #include "framework/blocks/FeatureMembers.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/tubes.h"
+#include "internal/protrusions.h"
 
 class CDTubeFeature : public AutomationObject<CDTubeFeature, ITubeFeatureAuto, FeatureMembers> {
  public:

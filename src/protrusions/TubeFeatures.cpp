@@ -3,7 +3,7 @@
 #include "framework/CollectionMembers.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
-#include "internal/tubes.h"
+#include "internal/protrusions.h"
 
 class CDTubeFeatures : public AutomationObject<CDTubeFeatures, ITubeFeaturesAuto, CollectionMembers> {
  public:

@@ -12,7 +12,6 @@
 #include "host/aututil.h"
 #include "idl/refgeometry.h"
 #include "idl/refgeometry_face.h"
-#include "internal/protrusions.h"
 #include "internal/proxies.h"
 #include "internal/refgeometry.h"
 #include "refgeometry/RefGeometry.h"

@@ -1,6 +1,6 @@
 // A component sketch of a document (CDComponentSketch). The host's component
 // sketch is a profile set, like a sketch: it has the sketch's members
-// (SketchMembers, sketchmembers.h) without the mirror definition.
+// (SketchMembers, SketchMembers.h) without the mirror definition.
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
 #include "internal/sketches.h"

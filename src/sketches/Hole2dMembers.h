@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/CollectionMembers.h"
-#include "internal/holes2d.h"
+#include "internal/sketches.h"
 
 // The members of the 2-D holes and mounting-boss collections beyond the item
 // and the application (CollectionMembers): two values, an object and a new

@@ -1,7 +1,7 @@
 // A sketch of a part document (CDSketch). The host's sketch is a profile
 // set: the members ask it for IProfileSetInternal, and for its flag word
 // (ISketchFlags) and style (IStyledElement); those it shares with the
-// component sketch are SketchMembers (sketchmembers.h).
+// component sketch are SketchMembers (SketchMembers.h).
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
 #include "internal/sketches.h"

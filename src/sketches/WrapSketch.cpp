@@ -11,7 +11,7 @@
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
 #include "internal/proxies.h"
-#include "internal/wrapsketches.h"
+#include "internal/sketches.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "sketches/SketchMembers.h"

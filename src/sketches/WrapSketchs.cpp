@@ -9,7 +9,7 @@
 #include "idl/sketches.h"
 #include "idl/sketches_face.h"
 #include "internal/proxies.h"
-#include "internal/wrapsketches.h"
+#include "internal/sketches.h"
 
 class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, CollectionMembers> {
  public:

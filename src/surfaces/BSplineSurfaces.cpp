@@ -10,9 +10,9 @@
 #include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "host/aututil.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // shares, in the newer construction-feature layout, and nothing else.
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "surfaces/CalvaneLayout.h"
 
 class CDCalvane : public AutomationObject<CDCalvane, ICalvaneAuto, FeatureMembers, ConstructionMembers> {

@@ -3,9 +3,9 @@
 // application and Item report a failed IDispatch query; the parent falls
 // back on the part-modelling services' lookup, unreported.
 #include "framework/CollectionMembers.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 
 class CDCalvanes : public AutomationObject<CDCalvanes, ICalvanesAuto, CollectionMembers> {
  public:

@@ -10,21 +10,18 @@
 #include "framework/blocks/ReferenceBracket.h"
 #include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "surfaces/CalvaneLayout.h"
 #include "surfaces/CopySurfaceProxy.h"
+#include "surfaces/SurfaceEdits.h"
 
 namespace {
 
-// The options: set is 1 for the client, 167 (the first) or 168 (the second)
-// for the host; not set is 2 and 44. Any other client value writes 44, any
-// other host value reads 2.
-constexpr auto kFirstCopyOption = setting::Codes({{1, 167}, {2, 44}});
-constexpr auto kSecondCopyOption = setting::Codes({{1, 168}, {2, 44}});
+// Any other client value writes 44, any other host value reads 2 (off).
 constexpr setting::Unknown kReadsNotSet = setting::Default(2);
-constexpr setting::Unknown kWritesNotSet = setting::Default(44);
+constexpr setting::Unknown kWritesNotSet = setting::Default(kCopyOptionOff);
 
 }  // namespace
 
@@ -44,23 +41,9 @@ class CDCopySurface
     if (!pCount || !ppFaces) return E_INVALIDARG;
     ComPtr<ICopySurfaceInternal> surface;
     RETURN_IF_FAILED(QueryInternal(&surface));
-    LONG count = 0;
-    RETURN_IF_FAILED(surface->GetReferences(&count, nullptr));
-    if (count < 0) return E_UNEXPECTED;
-    OwnedList references(static_cast<std::size_t>(count));
-    if (count > 0) {
-      LONG filled = count;
-      RETURN_IF_FAILED(surface->GetReferences(&filled, references.data()));
-    }
-    OwnedInterfaces<IDispatch> faces(static_cast<std::size_t>(count));
-    for (LONG i = 0; i < count; ++i)
-      RETURN_IF_FAILED(GetDispatchFromProxy(references[static_cast<std::size_t>(i)], &faces[static_cast<std::size_t>(i)]));
-    SafeArrayPtr made;
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, faces.data(), made.put()));
-    if (*ppFaces) SafeArrayDestroy(*ppFaces);
-    *ppFaces = made.Detach();
-    *pCount = count;
-    return S_OK;
+    OwnedList references;
+    RETURN_IF_FAILED(ReadCountedReferences(surface.Get(), &ICopySurfaceInternal::GetReferences, &references));
+    return HandOutReferences(static_cast<LONG>(references.size()), references.data(), pCount, ppFaces);
   }
 
   // Replaces the copied faces by the one reference the selection makes
@@ -79,15 +62,9 @@ class CDCopySurface
     if (count != 0) {
       UnpackedArray unpacked(VT_DISPATCH, count);
       RETURN_IF_FAILED(unpacked.Unpack(*ppFaces));
-      OwnedList selection;
-      for (LONG i = 0; i < count; ++i) {
-        ComPtr<IUnknown> identity;
-        RETURN_IF_FAILED(IdentityOf(unpacked.Object(i), &identity, ReportSite{}));
-        RETURN_IF_FAILED(selection.get()->Add(identity.Get()));
-        identity.Detach();
-      }
       ComPtr<IUnknown> proxy;
-      RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), CreateSingleProxyForCopySurface(selection.get(), proxy.put()));
+      RETURN_IF_FAILED(CopySurfaceReferenceOf(count, reinterpret_cast<IUnknown* const*>(unpacked.data()),
+                                              proxy.put(), ZQ_SITE(kUnstatedLine)));
       // Nothing to copy from a selection that is not empty: the faces stay.
       if (!proxy) return E_INVALIDARG;
       RETURN_IF_FAILED(references.get()->Add(proxy.Get()));

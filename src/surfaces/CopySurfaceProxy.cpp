@@ -130,3 +130,15 @@ HRESULT CreateBodyFacesProxy(IUnknown* model, KernelTag body, IUnknown** ppRefer
   RETURN_IF_FAILED_AT(site, owner->GetBodyFacesReference(kCopySurfaceBodyFaces, ppReference));
   return S_OK;
 }
+
+HRESULT CopySurfaceReferenceOf(LONG count, IUnknown* const* objects, IUnknown** ppReference, const ReportSite& site) {
+  OwnedList selection;
+  for (LONG i = 0; i < count; ++i) {
+    ComPtr<IUnknown> identity;
+    RETURN_IF_FAILED(IdentityOf(objects[i], &identity, ReportSite{}));
+    RETURN_IF_FAILED(selection.get()->Add(identity.Get()));
+    identity.Detach();
+  }
+  RETURN_IF_FAILED_AT(site, CreateSingleProxyForCopySurface(selection.get(), ppReference));
+  return S_OK;
+}

@@ -18,7 +18,8 @@ class CDExtrudedSurfaces
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 
   // A null output, a null array pointer or a count the array does not hold is
-  // E_INVALIDARG before any host call; so is a missing face or key point.
+  // E_INVALIDARG before any host call; a missing face or key point reaches
+  // the host as none.
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, LONG side, DOUBLE distance, VARIANT_BOOL flag,
                          IDispatch** ppSurface) override {
     return AddWith(count, ppProfiles, ppSurface, ZQ_SITE(kUnstatedLine),
@@ -28,7 +29,6 @@ class CDExtrudedSurfaces
   }
   STDMETHODIMP AddFromTo(LONG count, SAFEARRAY** ppProfiles, IDispatch* fromFace, IDispatch* toFace,
                          VARIANT_BOOL flag, IDispatch** ppSurface) override {
-    if (!fromFace || !toFace) return E_INVALIDARG;
     return AddWith(count, ppProfiles, ppSurface, ZQ_SITE(kUnstatedLine),
                    [&](IExtrudedSurfacesInternal* surfaces, SAFEARRAY* profiles, IUnknown** created) {
                      ComPtr<IUnknown> from, to;
@@ -39,7 +39,6 @@ class CDExtrudedSurfaces
   }
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, LONG side, IDispatch* keyPoint,
                                    LONG keyPointFlags, VARIANT_BOOL flag, IDispatch** ppSurface) override {
-    if (!keyPoint) return E_INVALIDARG;
     return AddWith(count, ppProfiles, ppSurface, ZQ_SITE(kUnstatedLine),
                    [&](IExtrudedSurfacesInternal* surfaces, SAFEARRAY* profiles, IUnknown** created) {
                      ComPtr<IUnknown> point;

@@ -6,9 +6,9 @@
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SectionMembers.h"
 #include "host/aututil.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "internal/proxies.h"
 #include "surfaces/SurfaceBlock.h"
 

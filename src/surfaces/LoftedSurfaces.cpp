@@ -4,9 +4,9 @@
 #include "framework/CollectionMembers.h"
 #include "framework/blocks/LoftedObjects.h"
 #include "host/aututil.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "surfaces/SurfaceBlock.h"
 
 namespace {
@@ -38,17 +38,18 @@ class CDLoftedSurfaces : public AutomationObject<CDLoftedSurfaces, ILoftedSurfac
                    VARIANT furtherObjects, VARIANT_BOOL flag, IDispatch** ppSurface) override {
     if (!ppSurface) return E_INVALIDARG;
     RETURN_IF_FAILED(CheckLoftedObjects(count, sections));
-    const LONG hostFlag = SurfaceFlagOf(flag);
-    ComPtr<ILoftedSurfacesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    Variant hostSections;
-    RETURN_IF_FAILED(ConvertLoftedObjects(count, sections, &hostSections));
+    // Both counts are checked before anything reaches the host.
     LONG further = 0;
     const bool given = !IsVariantMissing(furtherCount) && !IsVariantMissing(furtherObjects);
     if (given) {
       RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), host::GetLongFromVariant(furtherCount, &further));
       RETURN_IF_FAILED(CheckClientArray(further, LoftedSurfacesArrayOf(furtherObjects), ClientElements::Objects));
     }
+    const LONG hostFlag = SurfaceFlagOf(flag);
+    ComPtr<ILoftedSurfacesInternal> collection;
+    RETURN_IF_FAILED(QueryInternal(&collection));
+    Variant hostSections;
+    RETURN_IF_FAILED(ConvertLoftedObjects(count, sections, &hostSections));
     UnpackedArray objects(VT_UNKNOWN, further);
     if (given) RETURN_IF_FAILED(objects.Unpack(LoftedSurfacesArrayOf(furtherObjects)));
     ComPtr<IUnknown> created;

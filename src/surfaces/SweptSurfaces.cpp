@@ -2,9 +2,9 @@
 // collection members (the application, the parent and Item report a failed
 // IDispatch query) and Add.
 #include "framework/CollectionMembers.h"
-#include "idl/moresurfaces.h"
-#include "idl/moresurfaces_face.h"
-#include "internal/moresurfaces.h"
+#include "idl/surfaces.h"
+#include "idl/surfaces_face.h"
+#include "internal/surfaces.h"
 #include "surfaces/SurfaceBlock.h"
 
 namespace {

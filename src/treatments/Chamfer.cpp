@@ -5,9 +5,9 @@
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "host/fwautomation.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
-#include "internal/rounds.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDChamfer : public AutomationObject<CDChamfer, IChamferAuto, FeatureMembers> {
  public:

@@ -2,9 +2,9 @@
 // feature members; only the application, GetStyle and the suppress variable
 // report.
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
-#include "internal/rounds.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDDraft : public AutomationObject<CDDraft, IDraftAuto, FeatureMembers> {
  public:

@@ -4,10 +4,10 @@
 // fails.
 #include "framework/CollectionMembers.h"
 #include "framework/blocks/ExtentMembers.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/proxies.h"
-#include "internal/rounds.h"
+#include "internal/treatments.h"
 
 namespace {
 

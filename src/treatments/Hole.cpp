@@ -5,9 +5,9 @@
 // canonical block does.
 #include "framework/blocks/ExtentMembers.h"
 #include "framework/blocks/ProfileMembers.h"
-#include "idl/holes.h"
-#include "idl/holes_face.h"
-#include "internal/holes.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 #include "treatments/HoleDataMembers.h"
 
 // The extent members give the extent side's second double (ExtentSideValue);

@@ -2,9 +2,9 @@
 // (framework/blocks/Hole2dItem.h, as the 2-D mounting boss) over its own
 // interface; nothing is reported.
 #include "framework/blocks/Hole2dItem.h"
-#include "idl/holes.h"
-#include "idl/holes_face.h"
-#include "internal/holes.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDHole2d : public AutomationObject<CDHole2d, IHole2dAuto, Hole2dItemMembers> {
  public:

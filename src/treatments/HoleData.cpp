@@ -9,9 +9,9 @@
 #include "framework/blocks/CommonMembers.h"
 #include "framework/CollectionMembers.h"
 #include "host/partmodelling.h"
-#include "idl/holes.h"
-#include "idl/holes_face.h"
-#include "internal/holes.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 // The members that hand their one value to the host set's slot of the same
 // number, with the value's type: 32-bit values the host may read as numbers

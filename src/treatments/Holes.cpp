@@ -7,9 +7,9 @@
 
 #include "framework/CollectionMembers.h"
 #include "host/docengine.h"
-#include "idl/holes.h"
-#include "idl/holes_face.h"
-#include "internal/holes.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 namespace {
 

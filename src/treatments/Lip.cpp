@@ -1,9 +1,9 @@
 // A lip: the common feature members with its two objects and four values
 // between them; only the application, GetStyle and the suppress variable
 // report.
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 #include "framework/blocks/FeatureMembers.h"
 
 class CDLip : public AutomationObject<CDLip, ILipAuto, FeatureMembers> {

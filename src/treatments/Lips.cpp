@@ -1,9 +1,9 @@
 // A model's lips: the common collection members (only the application
 // reports) and Add, which reports nothing.
 #include "framework/CollectionMembers.h"
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 #include "treatments/Choices.h"
 
 namespace {

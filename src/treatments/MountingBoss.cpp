@@ -6,10 +6,10 @@
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
-#include "idl/vents.h"
-#include "idl/vents_face.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/patterns.h"
-#include "internal/vents.h"
+#include "internal/treatments.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "host/docengine.h"
 #include "host/partmodelling.h"
 #include "host/utility.h"
-#include "idl/vents.h"
-#include "idl/vents_face.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/documents.h"
-#include "internal/vents.h"
+#include "internal/treatments.h"
 
 namespace {
 
@@ -127,6 +127,12 @@ class CDMountingBossCollection
                    VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11,
                    VARIANT v12, VARIANT v13, VARIANT v14, IDispatch** ppBoss) override {
     if (!ppBoss) return E_INVALIDARG;
+    // The profiles: an array of objects, held or referenced, holding count,
+    // checked before anything reaches the host.
+    if (!(profiles.vt & VT_ARRAY)) return E_FAIL;
+    if ((profiles.vt & VT_BYREF) && !profiles.pparray) return E_INVALIDARG;
+    SAFEARRAY* array = (profiles.vt & VT_BYREF) ? *profiles.pparray : profiles.parray;
+    RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
     ComPtr<IMountingBossCollectionInternal> bosses;
     RETURN_IF_FAILED(QueryInternal(&bosses));
     // The owner of persistent objects: the named owner of the parent model.
@@ -140,11 +146,6 @@ class CDMountingBossCollection
     RETURN_IF_FAILED(model->GetNamedOwner(owner.put()));
     if (!owner) return E_FAIL;
 
-    // The profiles: an array of objects, held or referenced, holding count.
-    if (!(profiles.vt & VT_ARRAY)) return E_FAIL;
-    if ((profiles.vt & VT_BYREF) && !profiles.pparray) return E_INVALIDARG;
-    SAFEARRAY* array = (profiles.vt & VT_BYREF) ? *profiles.pparray : profiles.parray;
-    RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
     UnpackedArray unpacked(VT_UNKNOWN, count);
     RETURN_IF_FAILED(unpacked.Unpack(array));
     // Anything but a value above 0 (NaN too) is refused.

@@ -2,9 +2,9 @@
 // (slots 13 and 14 reach the host's slots 15 and 14), then the common feature
 // members with the profile members between them, every lookup reporting.
 #include "framework/blocks/ProfileMembers.h"
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDRib : public AutomationObject<CDRib, IRibAuto, FeatureMembers, ProfileMembers> {
   using R = IRibInternal;

@@ -1,9 +1,9 @@
 // A model's ribs: the common collection members (the application, the parent
 // and Item report) and Add.
 #include "framework/CollectionMembers.h"
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
  public:

@@ -2,9 +2,9 @@
 // between them, and the blend shape and its value, which report every failing
 // step.
 #include "framework/blocks/FeatureMembers.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
-#include "internal/rounds.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDRound : public AutomationObject<CDRound, IRoundAuto, FeatureMembers> {
  public:

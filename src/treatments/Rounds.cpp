@@ -15,11 +15,11 @@
 #include "framework/CollectionMembers.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
-#include "idl/rounds.h"
-#include "idl/rounds_face.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
 #include "internal/documents.h"
 #include "internal/proxies.h"
-#include "internal/rounds.h"
+#include "internal/treatments.h"
 
 namespace {
 
@@ -98,20 +98,25 @@ HRESULT CombineSet(IUnknown* set, ComPtr<IUnknown>* combined) {
 // VT_UNKNOWN held in a VARIANT of type VT_ARRAY alone. The sets are an array
 // of objects (checked against the count) or, for a count of exactly 1, one
 // object (another count with one object is E_INVALIDARG: nothing would reach
-// the host).
+// the host). The count is checked before the working array is allocated.
 HRESULT CreateSetProxiesFromVariant(LONG count, const VARIANT& sets, RoundBareArray* result) {
   if (count < 0) return E_INVALIDARG;
-  std::size_t n = static_cast<std::size_t>(count);
-  OwnedInterfaces<IUnknown> entries(n);
+  SAFEARRAY* array = nullptr;
+  IDispatch* object = nullptr;
   if (sets.vt & VT_ARRAY) {
-    SAFEARRAY* array = RoundArrayOf(sets);
+    array = RoundArrayOf(sets);
     RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
-    if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, entries.data()));
   } else {
     if ((sets.vt & VT_TYPEMASK) != VT_DISPATCH) return E_FAIL;
     if (count != 1) return E_INVALIDARG;
-    IDispatch* object = (sets.vt & VT_BYREF) ? (sets.ppdispVal ? *sets.ppdispVal : nullptr) : sets.pdispVal;
+    object = (sets.vt & VT_BYREF) ? (sets.ppdispVal ? *sets.ppdispVal : nullptr) : sets.pdispVal;
     if (!object) return E_INVALIDARG;
+  }
+  const std::size_t n = static_cast<std::size_t>(count);
+  OwnedInterfaces<IUnknown> entries(n);
+  if (array) {
+    if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, entries.data()));
+  } else {
     object->AddRef();
     entries[0] = object;
   }
@@ -242,12 +247,18 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     if (byReference || base == VT_DISPATCH) {
-      // Unpacked as IDispatch: each element is asked for it.
+      // Unpacked as IDispatch; elements of an array that need not hold
+      // IDispatch (VT_UNKNOWN, VT_VARIANT) are each asked for it here.
       UnpackedArray dispatches(VT_DISPATCH, count);
       RETURN_IF_FAILED(dispatches.Unpack(array));
       for (LONG i = 0; i < count; ++i) {
+        if (!dispatches[i]) continue;  // no object: CreateSafeArrayFromValues refuses the null
         auto* dispatch = static_cast<IDispatch*>(dispatches[i]);
-        if (!dispatch) continue;  // no object: CreateSafeArrayFromValues refuses the null
+        ComPtr<IDispatch> asked;
+        if (base != VT_DISPATCH) {
+          RETURN_IF_FAILED(QueryNonNull(dispatches.Object(i), &asked));
+          dispatch = asked.Get();
+        }
         IUnknown*& slot = objects[static_cast<std::size_t>(i)];
         const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch, &slot);
         RETURN_IF_FAILED(Delivered(converted, slot));

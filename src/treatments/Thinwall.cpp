@@ -2,9 +2,9 @@
 // unreported, then the common feature members in one run, every lookup
 // reporting.
 #include "framework/blocks/ProfileMembers.h"  // FeatureMembers, and ClientProfiles for the face list
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 class CDThinwall : public AutomationObject<CDThinwall, IThinwallAuto, FeatureMembers> {
   using T = IThinwallInternal;

@@ -6,9 +6,9 @@
 #include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "framework/ReferenceProxies.h"
-#include "idl/holes.h"
-#include "idl/holes_face.h"
-#include "internal/holes.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "framework/blocks/SettingsTable.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
-#include "idl/vents.h"
-#include "idl/vents_face.h"
-#include "internal/vents.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/partmodelling.h"
-#include "idl/vents.h"
-#include "idl/vents_face.h"
-#include "internal/vents.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 
 namespace {
 
@@ -71,22 +71,32 @@ SAFEARRAY* VentArrayOf(const VARIANT& list, bool* byReferenceWithoutArray) {
   return *list.pparray;
 }
 
-// An element list: the count (supplied: converted, its failure returned; a
-// negative count is E_INVALIDARG), and for a count above 0 the list, which
-// must be supplied and hold that many objects (E_INVALIDARG); a failed
-// conversion of the objects is E_FAIL. A count left out, or 0, is no list.
-HRESULT VentElementList(const VARIANT& countArg, const VARIANT& listArg, VentElements* list) {
+// The count of an element list (supplied: converted, its failure returned; a
+// negative count is E_INVALIDARG; left out: 0), and for a count above 0 the
+// list, which must be supplied and hold that many objects (E_INVALIDARG), as
+// an array of objects (any other form E_FAIL, as its conversion would
+// answer): checked before anything but the count's conversion reaches the
+// host.
+HRESULT VentListCount(const VARIANT& countArg, const VARIANT& listArg, LONG* count) {
+  *count = 0;
   if (IsVariantMissing(countArg)) return S_OK;
-  LONG count = 0;
-  RETURN_IF_FAILED(host::GetLongFromVariant(countArg, &count));
-  if (count < 0) return E_INVALIDARG;
-  list->count = count;
-  if (count == 0) return S_OK;
+  RETURN_IF_FAILED(host::GetLongFromVariant(countArg, count));
+  if (*count < 0) return E_INVALIDARG;
+  if (*count == 0) return S_OK;
   if (IsVariantMissing(listArg)) return E_INVALIDARG;
+  const VARTYPE form = listArg.vt & ~VT_BYREF;
+  if (form != (VT_ARRAY | VT_UNKNOWN) && form != (VT_ARRAY | VT_DISPATCH)) return E_FAIL;
   bool referenceWithoutArray = false;
   if (SAFEARRAY* array = VentArrayOf(listArg, &referenceWithoutArray))
-    RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
-  if (referenceWithoutArray) return E_INVALIDARG;
+    RETURN_IF_FAILED(CheckClientArray(*count, array, ClientElements::Objects));
+  return referenceWithoutArray ? E_INVALIDARG : S_OK;
+}
+
+// An element list of a checked count: a failed conversion of the objects is
+// E_FAIL. A count of 0 is no list.
+HRESULT VentElementList(LONG count, const VARIANT& listArg, VentElements* list) {
+  list->count = count;
+  if (count == 0) return S_OK;
   if (FAILED(GetProxyUnksFromDispVariants(count, &listArg, &list->items)) || !list->items) return E_FAIL;
   return S_OK;
 }
@@ -141,7 +151,13 @@ class VentProfiles : public adapt::Adapter {
 class VentValues : public adapt::Adapter {
  public:
   VentValues(const VentExtent& extent, const VentOptions& options) : extent_(extent), v_(options) {}
-  HRESULT Check() const { return extent_.kind == kVentExtentKeyPoint && !extent_.keyPoint ? E_INVALIDARG : S_OK; }
+  // The key point, and the element lists' counts (their conversions the
+  // only host calls) against their arrays.
+  HRESULT Check() const {
+    if (extent_.kind == kVentExtentKeyPoint && !extent_.keyPoint) return E_INVALIDARG;
+    RETURN_IF_FAILED(VentListCount(v_[0], v_[1], &counts_[0]));
+    return VentListCount(v_[6], v_[7], &counts_[1]);
+  }
   HRESULT Resolve();
   auto PassAll() const {
     return std::make_tuple(first_.count, first_.items, d3, d4, d5, d6, second_.count, second_.items, d9, d10, d11,
@@ -153,6 +169,7 @@ class VentValues : public adapt::Adapter {
   VentExtent extent_;
   const VentOptions& v_;
   ComPtr<IUnknown> keyPoint_;
+  mutable LONG counts_[2] = {0, 0};  // the element lists', as Check() converted them
   VentElements first_, second_;
   double d3 = 0.0, d4 = 0.0, d5 = 0.0, d6 = 0.0, d9 = 0.0, d10 = 0.0, d11 = 0.0, d12 = 0.0, d14 = 0.0, d18 = 0.0;
   BYTE flag13 = 0, flag17 = 0;
@@ -164,12 +181,12 @@ HRESULT VentValues::Resolve() {
       (FAILED(GetInternalReferenceByKind(extent_.keyPoint, kVentKeyPointReference, keyPoint_.put())) || !keyPoint_))
     return E_FAIL;
   bool m3, m4, m5, m6, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18;
-  RETURN_IF_FAILED(VentElementList(v_[0], v_[1], &first_));
+  RETURN_IF_FAILED(VentElementList(counts_[0], v_[1], &first_));
   RETURN_IF_FAILED(VentDouble(v_[2], &d3, &m3));
   RETURN_IF_FAILED(VentDouble(v_[3], &d4, &m4));
   RETURN_IF_FAILED(VentDouble(v_[4], &d5, &m5));
   RETURN_IF_FAILED(VentDouble(v_[5], &d6, &m6));
-  RETURN_IF_FAILED(VentElementList(v_[6], v_[7], &second_));
+  RETURN_IF_FAILED(VentElementList(counts_[1], v_[7], &second_));
   RETURN_IF_FAILED(VentDouble(v_[8], &d9, &m9));
   RETURN_IF_FAILED(VentDouble(v_[9], &d10, &m10));
   RETURN_IF_FAILED(VentDouble(v_[10], &d11, &m11));

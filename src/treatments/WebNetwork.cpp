@@ -4,9 +4,9 @@
 // the client's second; the writers: any number but the first is the host's
 // second). Its own members report nothing.
 #include "framework/blocks/ProfileMembers.h"
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 #include "treatments/WebNetworkChoices.h"
 
 class CDWebNetwork : public AutomationObject<CDWebNetwork, IWebNetworkAuto, FeatureMembers, ProfileMembers> {

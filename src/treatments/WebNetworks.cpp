@@ -5,9 +5,9 @@
 #include "framework/CollectionMembers.h"
 #include "framework/blocks/ProfileMembers.h"
 #include "host/aututil.h"
-#include "idl/ribs.h"
-#include "idl/ribs_face.h"
-#include "internal/ribs.h"
+#include "idl/treatments.h"
+#include "idl/treatments_face.h"
+#include "internal/treatments.h"
 #include "treatments/WebNetworkChoices.h"
 
 class CDWebNetworks : public AutomationObject<CDWebNetworks, IWebNetworksAuto, CollectionMembers> {

@@ -13,7 +13,7 @@
 #include "fakes/documents_rec.h"
 #include "fakes/persist_rec.h"
 #include "fakes/properties_rec.h"
-#include "fakes/protrusions_rec.h"
+#include "fakes/refgeometry_rec.h"
 #include "host_journal.h"
 #include "idl/documents.h"
 #include "slot_table.h"
@@ -360,16 +360,43 @@ inline std::vector<rig::SlotRow> DocumentRows() {
 }
 
 // The shared members whose behaviour other tests check (their calls go to
-// host services or need answers a table cannot give).
-inline std::vector<const char*> DocumentRowsElsewhere() {
-  return {"Save", "SaveAs", "SaveCopyAs", "get_AttributeQuery", "get_UndoSteps", "put_UndoSteps", "get_Layers",
-          "get_ProfileUndoSteps", "put_ProfileUndoSteps", "ApplyPropertyTableArrays", "GetPointsOfTwoObjects",
-          "MeasureAngle", "NormalDistance", "GetObjectOfKind", "SetObjectOfKind", "get_DocumentEngineObject1",
-          "get_DocumentEngineObject2", "ImportStyles", "get_DesignBodyVisible", "put_DesignBodyVisible",
-          "GetContainerDocumentAndMatrixOfIPADoc", "GetUserPhysicalProperties", "PutUserPhysicalProperties",
-          "SaveBody", "get_AdjustableDefinition", "get_IsAdjustablePart", "AddMeasureVariable", "get_HardwareFile",
-          "put_HardwareFile", "get_HasCapturedRelationships", "get_CapturedRelationshipCount",
-          "GetCapturedRelationshipInformation", "GetObjectsAtPoint", "CreateFeatureLibrary", "get_Terminals"};
+// host services or need answers a table cannot give), each with its test.
+inline std::vector<rig::Elsewhere> DocumentRowsElsewhere() {
+  return {{"Save", "Saving.SaveAsksTheEngineAndTheCheckFirst"},
+          {"SaveAs", "Saving.SaveAsRefusals"},
+          {"SaveCopyAs", "Saving.SaveAsksTheEngineAndTheCheckFirst"},
+          {"get_AttributeQuery", "PartDocumentTest.MembersOverServicesReportAtTheirLines"},
+          {"get_UndoSteps", "PartDocumentTest.UndoStepsAreClampedAndApplied"},
+          {"put_UndoSteps", "PartDocumentTest.UndoStepsAreClampedAndApplied"},
+          {"get_Layers", "PartDocumentTest.MembersOverServicesReportAtTheirLines"},
+          {"get_ProfileUndoSteps", "PartDocumentTest.UndoStepsAreClampedAndApplied"},
+          {"put_ProfileUndoSteps", "PartDocumentTest.UndoStepsAreClampedAndApplied"},
+          {"ApplyPropertyTableArrays", "PropertyTables.PropertyTableOperationHandsOutTheResultsFace"},
+          {"GetPointsOfTwoObjects", "Measurements.PointsOfTwoObjectsComeAsTwoArrays"},
+          {"MeasureAngle", "Measurements.MeasureAngleWithANumberForTheThirdObject"},
+          {"NormalDistance", "Measurements.ObjectsReachTheHostAsTheirHostObjects"},
+          {"GetObjectOfKind", "PartDocumentTest.ObjectsByKindGoThroughTheDocumentsObjectMap"},
+          {"SetObjectOfKind", "PartDocumentTest.ObjectsByKindGoThroughTheDocumentsObjectMap"},
+          {"get_DocumentEngineObject1", "PartDocumentTest.DocumentEngineObjectsByClass"},
+          {"get_DocumentEngineObject2", "PartDocumentTest.DocumentEngineObjectsByClass"},
+          {"ImportStyles", "Saving.ImportStylesFlagRule"},
+          {"get_DesignBodyVisible", "PartDocumentTest.BodyVisibilityAndCurvatureCombsAreFlags"},
+          {"put_DesignBodyVisible", "PartDocumentTest.BodyVisibilityAndCurvatureCombsAreFlags"},
+          {"GetContainerDocumentAndMatrixOfIPADoc", "ContainingAssembly.APartInAnAssemblyGetsItsContainerAndPlacement"},
+          {"GetUserPhysicalProperties", "PropertyTables.PhysicalPropertiesReachTheDocument"},
+          {"PutUserPhysicalProperties", "PropertyTables.PhysicalPropertiesReachTheDocument"},
+          {"SaveBody", "Saving.SaveBodyDefaultsAndTheClientsBodies"},
+          {"get_AdjustableDefinition", "AdjustableParts.DefinitionIsMadeInTheBracket"},
+          {"get_IsAdjustablePart", "AdjustableParts.AdjustableWhenTheDefinitionListsAnEntry"},
+          {"AddMeasureVariable", "AdjustableParts.MeasureVariableIsMadeAndMeasured"},
+          {"get_HardwareFile", "Saving.HardwareFileFlag"},
+          {"put_HardwareFile", "Saving.HardwareFileFlag"},
+          {"get_HasCapturedRelationships", "CapturedRelationships.CountAndPresence"},
+          {"get_CapturedRelationshipCount", "CapturedRelationships.CountAndPresence"},
+          {"GetCapturedRelationshipInformation", "CapturedRelationships.InformationKeepsPositionsAligned"},
+          {"GetObjectsAtPoint", "PartDocumentTest.ObjectsAtAPointFillTheAnnouncedCount"},
+          {"CreateFeatureLibrary", "PartDocumentTest.FeatureLibraryChecksTheClientsArray"},
+          {"get_Terminals", "PropertyTables.TerminalsAreRebuiltAndHandedOut"}};
 }
 
 }  // namespace docfake

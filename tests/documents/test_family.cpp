@@ -5,8 +5,8 @@
 // added for a new file.
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/familymembers.h"
-#include "fakes/familymembers_rec.h"
+#include "fakes/documents.h"
+#include "fakes/documents_rec.h"
 #include "host/filemanagement.h"
 #include "host/ordinal_override.h"
 #include "base/text.h"
@@ -96,7 +96,7 @@ TEST_F(FamilySlotTables, FamilyMembers) {
                                   {"PassValue11", {Slot<I>(11, {kClientArgs})}},
                                   {"GetObject12", {Slot<I>(12, {kClientArgs})}},
                                   {"PassVariant13", {Slot<I>(13, {kClientArgs})}}},
-                                 {"AddFromFile"}});
+                                 {{"AddFromFile", "FamilyMembersAdd.TheFileServicesNameReachesTheFamily"}}});
 }
 
 // ------------------------------------------------------------ reports

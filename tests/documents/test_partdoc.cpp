@@ -39,10 +39,11 @@ class PartDocumentTest : public rig::ServerTest {
 // ---------------------------------------------------------------- the slot table
 TEST_F(PartDocumentTest, ForwardingMembersReachTheirSlots) {
   auto* doc = NewDocument();
-  std::vector<const char*> elsewhere = docfake::DocumentRowsElsewhere();
-  for (const char* own :
-       {"GetGlobalParameter", "SetGlobalParameter", "get_ShowCurvatureCombs", "put_ShowCurvatureCombs"})
-    elsewhere.push_back(own);
+  std::vector<rig::Elsewhere> elsewhere = docfake::DocumentRowsElsewhere();
+  elsewhere.push_back({"GetGlobalParameter", "GlobalParameters.ReadConvertsTheClientsVariant"});
+  elsewhere.push_back({"SetGlobalParameter", "GlobalParameters.WriteConvertsAndStores"});
+  for (const char* own : {"get_ShowCurvatureCombs", "put_ShowCurvatureCombs"})
+    elsewhere.push_back({own, "PartDocumentTest.BodyVisibilityAndCurvatureCombsAreFlags"});
   rig::ExpectSlotTable(doc, {DIID_PartDocument, IID_IPartDocumentAuto, docfake::DocumentRows(), elsewhere});
 }
 

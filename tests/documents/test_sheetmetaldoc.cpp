@@ -150,9 +150,9 @@ std::vector<rig::SlotRow> Without(std::vector<rig::SlotRow> rows, const std::vec
   std::erase_if(rows, [&](const rig::SlotRow& row) { return std::ranges::count(absent, row.member) != 0; });
   return rows;
 }
-std::vector<const char*> Without(std::vector<const char*> names, const std::vector<std::string>& absent) {
-  std::erase_if(names, [&](const char* name) { return std::ranges::count(absent, name) != 0; });
-  return names;
+std::vector<rig::Elsewhere> Without(std::vector<rig::Elsewhere> covered, const std::vector<std::string>& absent) {
+  std::erase_if(covered, [&](const rig::Elsewhere& c) { return std::ranges::count(absent, c.member) != 0; });
+  return covered;
 }
 
 TEST_F(OtherDocuments, SheetMetalSlotTable) {
@@ -160,9 +160,9 @@ TEST_F(OtherDocuments, SheetMetalSlotTable) {
   std::vector<rig::SlotRow> rows = docfake::DocumentRows();
   rows.push_back({"get_PartDocumentObject40", {Slot<P>(40, {kClientArgs})}});
   rows.push_back({"get_FlatPatternVorbarFeatures", {Slot<P>(52, {"2", "out"})}});
-  std::vector<const char*> elsewhere = docfake::DocumentRowsElsewhere();
-  elsewhere.push_back("GetGlobalParameter");
-  elsewhere.push_back("SetGlobalParameter");
+  std::vector<rig::Elsewhere> elsewhere = docfake::DocumentRowsElsewhere();
+  elsewhere.push_back({"GetGlobalParameter", "OtherDocumentParameters.SheetMetalReadTable"});
+  elsewhere.push_back({"SetGlobalParameter", "OtherDocumentParameters.SheetMetalWriteTable"});
   rig::ExpectSlotTable(doc, {DIID_SheetMetalDocument, IID_ISheetMetalDocumentAuto, rows, elsewhere});
 }
 
@@ -178,9 +178,9 @@ TEST_F(OtherDocuments, WeldmentSlotTable) {
       "get_Terminals"};
   std::vector<rig::SlotRow> rows = Without(docfake::DocumentRows(), absent);
   rows.push_back({"get_PartDocumentObject37", {Slot<P>(37, {kClientArgs})}});
-  std::vector<const char*> elsewhere = Without(docfake::DocumentRowsElsewhere(), absent);
-  elsewhere.push_back("GetGlobalParameter");
-  elsewhere.push_back("SetGlobalParameter");
+  std::vector<rig::Elsewhere> elsewhere = Without(docfake::DocumentRowsElsewhere(), absent);
+  elsewhere.push_back({"GetGlobalParameter", "OtherDocumentParameters.WeldmentTables"});
+  elsewhere.push_back({"SetGlobalParameter", "OtherDocumentParameters.WeldmentTables"});
   rig::ExpectSlotTable(doc, {DIID_WeldmentDocument, IID_IWeldmentDocumentAuto, rows, elsewhere});
 }
 

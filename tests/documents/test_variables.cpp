@@ -323,6 +323,19 @@ TEST(VariablesTypeLibrary, PublishedMembers) {
 // parent, the deletion, the attribute sets) and SetAdjustables (its made-up
 // count exceeds the made-up array, so it stops before the host) are tested
 // below.
+// The members of every variable class that reach host services only, with
+// their tests; SetAdjustables with its own where the class has it.
+std::vector<rig::Elsewhere> VariableServiceMembers(const char* setAdjustables = nullptr) {
+  const char* shared = "Variables.ApplicationParentAndAttributeSetsOfEachClass";
+  std::vector<rig::Elsewhere> covered = {{"get_Application", shared},
+                                         {"get_Parent", shared},
+                                         {"Delete", "Variables.DeleteReturnsTheFirstFailureOfEachClass"},
+                                         {"get_AttributeSets", shared},
+                                         {"IsAttributeSetPresent", shared}};
+  if (setAdjustables) covered.push_back({"SetAdjustables", setAdjustables});
+  return covered;
+}
+
 TEST_F(Variables, SuppressVariableSlotTable) {
   using Value = IVariableValue;
   using Variable = IVariableInternal;
@@ -333,8 +346,7 @@ TEST_F(Variables, SuppressVariableSlotTable) {
                                   {{"get_Suppress", {rig::Slot<Value>(4, {"out"})}},
                                    {"put_Suppress", {rig::Slot<Value>(3, {"1"})}},
                                    {"GetFeature", {rig::Slot<Variable>(7, {"out"})}}},
-                                  {"get_Application", "get_Parent", "Delete", "get_AttributeSets",
-                                   "IsAttributeSetPresent"}});
+                                  VariableServiceMembers()});
 }
 
 TEST_F(Variables, AdjustableDefinitionSlotTable) {
@@ -345,8 +357,8 @@ TEST_F(Variables, AdjustableDefinitionSlotTable) {
                                     IID_IAdjustableDefinitionAuto,
                                     {{"GetAdjustables", {rig::Slot<I>(7, {"entries(0)"})}},
                                      {"RemoveAllAdjustables", {rig::Slot<I>(8, {})}}},
-                                    {"get_Application", "get_Parent", "SetAdjustables", "Delete",
-                                     "get_AttributeSets", "IsAttributeSetPresent"}});
+                                    VariableServiceMembers(
+                                        "AdjustableDefinition.SetAdjustablesReplacesTheListInsideTheBracket")});
 }
 
 TEST_F(Variables, MeasureVariableSlotTable) {
@@ -360,8 +372,7 @@ TEST_F(Variables, MeasureVariableSlotTable) {
                                    {"get_ValueType", {rig::Slot<Variable>(8, {"out", "null", "null", "null"})}},
                                    {"get_Value", {rig::Slot<Value>(4, {rig::kClientArgs})}},
                                    {"GetGeometries", {rig::Slot<Variable>(8, {"out", "out", "out", "out"})}}},
-                                  {"get_Application", "get_Parent", "Delete", "get_AttributeSets",
-                                   "IsAttributeSetPresent"}});
+                                  VariableServiceMembers()});
 }
 
 // ---------------------------------------------------------------- arguments before the host

@@ -10,15 +10,15 @@
 
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/deletes.h"
-#include "fakes/deletes_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/deletes.h"
+#include "idl/faceedits.h"
 
 namespace {
 
@@ -84,27 +84,30 @@ TEST_F(DeleteItemTables, DeleteFace) {
   rows.push_back({"put_FacesToDelete", {}});
   rows.push_back({"get_DeleteFaceType", {rig::Slot<I>(8, {"out"})}});
   rows.push_back({"put_DeleteFaceType", {rig::Slot<I>(9, {"44"})}});
-  rig::ExpectSlotTable(item, {DIID_DeleteFace, IID_IDeleteFaceAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(item, {DIID_DeleteFace, IID_IDeleteFaceAuto, rows, rig::FeatureRowsElsewhere("DeleteFace")});
 }
 
 TEST_F(DeleteItemTables, DeleteHole) {
   using I = IDeleteHoleInternal;
   auto* item = Make<rig::FeatureRecorder<I>>("host delete hole", DIID_DeleteHole, factory_.Get());
-  rig::ExpectSlotTable(item, {DIID_DeleteHole, IID_IDeleteHoleAuto, DeleteItemRows<I>(), rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(item, {DIID_DeleteHole, IID_IDeleteHoleAuto, DeleteItemRows<I>(),
+                              rig::FeatureRowsElsewhere("DeleteHole")});
 }
 
 TEST_F(DeleteItemTables, DeleteRegion) {
   using I = IDeleteRegionInternal;
   auto* item = Make<rig::FeatureRecorder<I>>("host delete region", DIID_DeleteRegion, factory_.Get());
   rig::ExpectSlotTable(item,
-                       {DIID_DeleteRegion, IID_IDeleteRegionAuto, DeleteItemRows<I>(), rig::FeatureRowsElsewhere()});
+                       {DIID_DeleteRegion, IID_IDeleteRegionAuto, DeleteItemRows<I>(),
+                        rig::FeatureRowsElsewhere("DeleteRegion")});
 }
 
 TEST_F(DeleteItemTables, DeleteBlend) {
   using I = IDeleteBlendInternal;
   auto* item = Make<rig::FeatureRecorder<I>>("host delete blend", DIID_DeleteBlend, factory_.Get());
   rig::ExpectSlotTable(item,
-                       {DIID_DeleteBlend, IID_IDeleteBlendAuto, DeleteItemRows<I>(), rig::FeatureRowsElsewhere()});
+                       {DIID_DeleteBlend, IID_IDeleteBlendAuto, DeleteItemRows<I>(),
+                        rig::FeatureRowsElsewhere("DeleteBlend")});
 }
 
 // ---------------------------------------------------------------- the delete face's own members

@@ -15,8 +15,8 @@
 #include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/deletes.h"
-#include "fakes/deletes_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "fakes/documents.h"
 #include "fakes/proxies.h"
 #include "host/fwautomation.h"
@@ -26,7 +26,7 @@
 #include "host/partreference.h"
 #include "host/taglist.h"
 #include "hostfake.h"
-#include "idl/deletes.h"
+#include "idl/faceedits.h"
 
 namespace {
 

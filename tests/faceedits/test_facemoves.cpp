@@ -49,7 +49,8 @@ class FaceMovesTables : public rig::ServerTest {};
 TEST_F(FaceMovesTables, FaceMoves) {
   using I = IFaceMovesInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host face moves", DIID_FaceMoves, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_FaceMoves, IID_IFaceMovesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_FaceMoves, IID_IFaceMovesAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "FaceMovesAdd.OverItsMoveTypes"}}});
 }
 
 using FaceMovesHost = rig::FakeHostObject<testing::NiceMock<Mock<IFaceMovesInternal>>>;

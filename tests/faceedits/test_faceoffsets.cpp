@@ -15,12 +15,12 @@
 #include "faceedit_attributes.h"
 #include "feature_suite.h"
 #include "fakes/documents.h"
-#include "fakes/faceoffsets.h"
-#include "fakes/faceoffsets_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/faceoffsets.h"
+#include "idl/faceedits.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST_F(FaceOffsetTables, FaceOffset) {
 TEST_F(FaceOffsetTables, FaceOffsets) {
   using I = IFaceOffsetsInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host face offsets", DIID_FaceOffsets, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_FaceOffsets, IID_IFaceOffsetsAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_FaceOffsets, IID_IFaceOffsetsAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "FaceOffsetsAdd.MakesTheReferencesInTheModelsContext"}}});
 }
 
 // ---------------------------------------------------------------- the attributes

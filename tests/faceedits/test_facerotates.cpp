@@ -16,12 +16,12 @@
 #include "faceedit_attributes.h"
 #include "feature_suite.h"
 #include "fakes/documents.h"
-#include "fakes/faceoffsets.h"
-#include "fakes/faceoffsets_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/faceoffsets.h"
+#include "idl/faceedits.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ TEST_F(FaceRotateTables, FaceRotate) {
 TEST_F(FaceRotateTables, FaceRotates) {
   using I = IFaceRotatesInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host face rotates", DIID_FaceRotates, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_FaceRotates, IID_IFaceRotatesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_FaceRotates, IID_IFaceRotatesAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "FaceRotatesAdd.OverItsRotateTypes"}}});
 }
 
 // ---------------------------------------------------------------- the attributes

@@ -9,11 +9,11 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/deletes.h"
-#include "fakes/deletes_rec.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
 #include "fakes/proxies.h"
 #include "hostfake.h"
-#include "idl/deletes.h"
+#include "idl/faceedits.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(ReplaceFaceTables, ReplaceFace) {
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<I>();
   rows.push_back({"get_ReplaceSurface", {rig::Slot<I>(6, {"out"})}});
   rows.push_back({"put_ReplaceSurface", {rig::Slot<I>(7, {"ptr"})}});
-  rig::ExpectSlotTable(item, {DIID_ReplaceFace, IID_IReplaceFaceAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(item, {DIID_ReplaceFace, IID_IReplaceFaceAuto, rows, rig::FeatureRowsElsewhere("ReplaceFace")});
 }
 
 // The made-up faces object of the harness answers no reference proxy, so
@@ -70,7 +70,8 @@ TEST_F(ReplaceFaceTables, ReplaceFace) {
 TEST_F(ReplaceFaceTables, ReplaceFaces) {
   using I = IReplaceFacesInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host replace faces", DIID_ReplaceFaces, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_ReplaceFaces, IID_IReplaceFacesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_ReplaceFaces, IID_IReplaceFacesAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "ReplaceFacesAdd.PassesTheOneReferenceAndTheSurface"}}});
 }
 
 // ---------------------------------------------------------------- the surface

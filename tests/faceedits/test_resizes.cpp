@@ -6,21 +6,41 @@
 // which gathers the face references of the selected objects in order before
 // the host's add (the hole's with its thread flag). The round and bend
 // classes run the same typed tests with their own identifiers.
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/faceoffsets.h"
-#include "fakes/faceoffsets_rec.h"
-#include "fakes/holes.h"
+#include "fakes/faceedits.h"
+#include "fakes/faceedits_rec.h"
+#include "fakes/treatments.h"
 #include "fakes/proxies.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/faceoffsets.h"
+#include "idl/faceedits.h"
+
+namespace {
+
+// Storage of at least this many bytes cannot be had through the
+// non-throwing array allocation while it is not 0 (the growable lists'
+// storage, the host's as well: this program's replacement serves both).
+std::size_t g_resizeRefusedFrom = 0;
+
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_resizeRefusedFrom != 0 && size >= g_resizeRefusedFrom) return nullptr;
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -121,27 +141,30 @@ TEST_F(ResizeTables, ResizeHole) {
   rows.push_back({"put_ExtendType", {rig::Slot<H>(9, {rig::kClientArgs})}});
   rows.push_back({"get_ThreadHoleData", {rig::Slot<H>(10, {"out"})}});
   rows.push_back({"put_ThreadHoleData", {rig::Slot<H>(11)}});
-  rig::ExpectSlotTable(hole, {DIID_ResizeHole, IID_IResizeHoleAuto, rows, {"get_SuppressVariable"}});
+  rig::ExpectSlotTable(hole, {DIID_ResizeHole, IID_IResizeHoleAuto, rows,
+                              {{"get_SuppressVariable", "ResizeHole/CommonFeatureMembers.SuppressVariable"}}});
 }
 
 template <class Own, class Host>
-void ExpectResizeFaceTable(Host* feature, const IID& dispatchIID, const IID& vtableIID) {
+void ExpectResizeFaceTable(Host* feature, const IID& dispatchIID, const IID& vtableIID, const std::string& suite) {
   std::vector<rig::SlotRow> rows = ResizeCommonRows<Own>();
   rows.push_back({"get_Radius", {rig::Slot<Own>(6, {"out"})}});
   rows.push_back({"put_Radius", {rig::Slot<Own>(7, {rig::kClientArgs})}});
   rows.push_back({"GetFaces", {rig::Slot<Own>(8, {"ptr"})}});
-  rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, {"get_SuppressVariable", "SetFaces"}});
+  rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows,
+                                 {{"get_SuppressVariable", suite + "/CommonFeatureMembers.SuppressVariable"},
+                                  {"SetFaces", "ResizeFaceItem.SetFaces"}}});
 }
 
 TEST_F(ResizeTables, ResizeRoundAndBend) {
   ExpectResizeFaceTable<IResizeRoundInternal>(
       Make<rig::FeatureRecorder<IResizeRoundInternal, IConstructionFeatureInternal>>("host resize round",
                                                                                     DIID_ResizeRound, factory_.Get()),
-      DIID_ResizeRound, IID_IResizeRoundAuto);
+      DIID_ResizeRound, IID_IResizeRoundAuto, "ResizeRound");
   ExpectResizeFaceTable<IResizeBendInternal>(
       Make<rig::FeatureRecorder<IResizeBendInternal, IConstructionFeatureInternal>>("host resize bend",
                                                                                    DIID_ResizeBend, factory_.Get()),
-      DIID_ResizeBend, IID_IResizeBendAuto);
+      DIID_ResizeBend, IID_IResizeBendAuto, "ResizeBend");
 }
 
 // The Adds need a count their array holds: the Add tests below check them.
@@ -149,15 +172,18 @@ TEST_F(ResizeTables, Collections) {
   auto* holes = Make<rig::FakeHostObject<rig::Recorder<IResizeHolesInternal>>>("host resize holes",
                                                                              DIID_ResizeHoles, factory_.Get());
   rig::ExpectSlotTable(holes, {DIID_ResizeHoles, IID_IResizeHolesAuto,
-                               rig::CommonCollectionRows<IResizeHolesInternal>(), {"Add"}});
+                               rig::CommonCollectionRows<IResizeHolesInternal>(),
+                               {{"Add", "ResizeHolesAdd.ThreadFlag"}}});
   auto* rounds = Make<rig::FakeHostObject<rig::Recorder<IResizeRoundsInternal>>>("host resize rounds",
                                                                                DIID_ResizeRounds, factory_.Get());
   rig::ExpectSlotTable(rounds, {DIID_ResizeRounds, IID_IResizeRoundsAuto,
-                                rig::CommonCollectionRows<IResizeRoundsInternal>(), {"Add"}});
+                                rig::CommonCollectionRows<IResizeRoundsInternal>(),
+                                {{"Add", "ResizeFacesAdd.GathersTheReferencesInOrder"}}});
   auto* bends = Make<rig::FakeHostObject<rig::Recorder<IResizeBendsInternal>>>("host resize bends",
                                                                              DIID_ResizeBends, factory_.Get());
   rig::ExpectSlotTable(bends, {DIID_ResizeBends, IID_IResizeBendsAuto,
-                               rig::CommonCollectionRows<IResizeBendsInternal>(), {"Add"}});
+                               rig::CommonCollectionRows<IResizeBendsInternal>(),
+                               {{"Add", "ResizeFacesAdd.GathersTheReferencesInOrder"}}});
 }
 
 // ---------------------------------------------------------------- selections
@@ -654,6 +680,31 @@ TYPED_TEST(ResizeFaceItem, SetFaces) {
   this->ExpectReport(E_INVALIDARG, "SetFaces");
   EXPECT_EQ(E_INVALIDARG, this->early_->SetFaces(1, nullptr));
   this->ExpectReport(E_INVALIDARG, "SetFaces");
+  SafeArrayDestroy(faces);
+}
+
+// A temporary list that cannot be had is E_OUTOFMEMORY, reported, and the
+// host is not asked.
+TYPED_TEST(ResizeFaceItem, SetFacesWithoutRoomForTheList) {
+  auto* many = this->template Make<ResizeSelected>("a million faces", DIID_FaceOffset, this->factory_.Get());
+  ON_CALL(*many, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+    *count = 1 << 20;
+    return S_OK;
+  });
+  EXPECT_CALL(*many, GetReferencedObjects(_, _)).Times(0);
+  EXPECT_CALL(*this->host, SetFaces(_)).Times(0);
+  SAFEARRAY* faces = this->ResizeArray({many});
+  g_resizeRefusedFrom = std::size_t{1} << 22;  // the million references' list, nothing smaller
+  const HRESULT early = this->early_->SetFaces(1, &faces);
+  const LateCall late = rig::Invoke(this->dispatch_.Get(), u"SetFaces", DISPATCH_METHOD,
+                                    {rig::VarI4(1), this->ResizeArrayArg(&faces)});
+  g_resizeRefusedFrom = 0;
+  EXPECT_EQ(E_OUTOFMEMORY, early);
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_OUTOFMEMORY, late.scode);
+  EXPECT_EQ(2u, this->Reports().size());
+  for (const host::ErrorReport& report : this->Reports()) EXPECT_EQ(E_OUTOFMEMORY, report.hr);
+  host::ClearErrorJournal();
   SafeArrayDestroy(faces);
 }
 

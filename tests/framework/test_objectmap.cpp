@@ -5,28 +5,7 @@
 #include <string>
 
 #include "framework/ObjectMap.h"
-#include "idl/bodies.h"
-#include "idl/deletes.h"
-#include "idl/documents.h"
-#include "idl/models.h"
-#include "idl/moresurfaces.h"
-#include "idl/extruded.h"
-#include "idl/faceedits.h"
-#include "idl/faceoffsets.h"
-#include "idl/patterns.h"
-#include "idl/holes.h"
-#include "idl/mirrors.h"
-#include "idl/protrusions.h"
-#include "idl/treatments.h"
-#include "idl/properties.h"
-#include "idl/refgeometry.h"
-#include "idl/ribs.h"
-#include "idl/rounds.h"
-#include "idl/sheetmetal.h"
-#include "idl/sketches.h"
-#include "idl/surfaces.h"
-#include "idl/swept.h"
-#include "idl/vents.h"
+#include "idl/part.h"  // every file of idl/: a new one needs no include here
 #include "rig.h"
 
 namespace {

@@ -84,6 +84,10 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       {"ICoordinateSystemsAuto", "Add", {"X", "Y", "Z", "R1", "R2", "R3", "Mode"}},
       {"ICoordinateSystemsAuto", "AddByGeometry", kXyz},
       {"ICoordinateSystemsAuto", "AddRelativeToCoordinateSystem", kXyzr},
+      // The surface edits.
+      {"IStitchSurfacesAuto", "Add", {"OptionFlag", "Tolerance"}},
+      {"IStitchSurfacesAuto", "AddByMultiple", {"OptionFlag", "Tolerance"}},
+      {"ICopySurfacesAuto", "Add", {"FirstOption", "SecondOption"}},
       // Protrusions and treatments.
       {"ILoftedProtrusionsAuto", "AddSimple", {"SecondCount", "SecondObjects"}},
       {"ILoftedProtrusionsAuto", "Add", {"SecondCount", "SecondObjects"}},

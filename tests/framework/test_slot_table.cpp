@@ -259,7 +259,7 @@ class SlotTableHarness : public rig::ServerTest {
             {"get__NewEnum", {Slot<I>(8, {ClientArg(1)})}},
             {"Item", {Slot<I>(5), Slot<I>(10, {ClientArg(1), ClientArg(2)})}}};
   }
-  void Run(std::vector<rig::SlotRow> rows, std::vector<const char*> elsewhere = {}) {
+  void Run(std::vector<rig::SlotRow> rows, std::vector<rig::Elsewhere> elsewhere = {}) {
     rig::ExpectSlotTable(list_, {DIID_Features, IID_IFeaturesAuto, std::move(rows), std::move(elsewhere)});
   }
   Host* list_ = nullptr;
@@ -269,7 +269,7 @@ TEST_F(SlotTableHarness, TheRightTablePasses) {
   Run(Rows());
   auto rows = Rows();
   rows.pop_back();
-  Run(rows, {"Item"});
+  Run(rows, {{"Item", "SlotTableHarness.AMissingCallFails"}});
   EXPECT_TRUE(list_->Calls().empty());
   // With objects handed out: what the members give the client is released.
   auto* object = Make<FakeDispatch>("object");
@@ -306,7 +306,8 @@ TEST_F(SlotTableHarness, AMissingCallFails) {
   auto* empty = Make<Host>("empty feature list", DIID_Features, factory_.Get());
   auto rows = Rows();
   rows.pop_back();
-  EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(empty, {DIID_Features, IID_IFeaturesAuto, rows, {"Item"}}),
+  EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(empty, {DIID_Features, IID_IFeaturesAuto, rows,
+                                                       {{"Item", "SlotTableHarness.TheRightTablePasses"}}}),
                           "  but the host saw\n"
                           "    IFeaturesInternal slot 5 GetPreliminaryCount(out)\n"
                           "  late-bound");
@@ -319,8 +320,24 @@ TEST_F(SlotTableHarness, EveryMemberNeedsARowAndEveryRowAMember) {
   rows = Rows();
   rows.push_back({"get_Name", {Slot<I>(3)}});
   EXPECT_NONFATAL_FAILURE(Run(rows), "'get_Name' is not a member of IFeaturesAuto");
-  EXPECT_NONFATAL_FAILURE(Run(Rows(), {"Item"}), "'Item' is named more than once");
+  EXPECT_NONFATAL_FAILURE(Run(Rows(), {{"Item", "SlotTableHarness.TheRightTablePasses"}}),
+                          "'Item' is named more than once");
   EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(list_, {DIID_Features, IID_ICounterInternal, {}}), "has no interface");
+}
+
+// A member left out of the table names a test of this program that covers
+// it, and not the table's own.
+TEST_F(SlotTableHarness, ACoveringTestMustExist) {
+  auto rows = Rows();
+  rows.pop_back();
+  EXPECT_NONFATAL_FAILURE(Run(rows, {{"Item", "SlotTableHarness.NoSuchTest"}}),
+                          "'Item' is covered elsewhere by SlotTableHarness.NoSuchTest, a test this program does not "
+                          "have");
+  EXPECT_NONFATAL_FAILURE(Run(rows, {{"Item", "NoSuchSuite.TheRightTablePasses"}}), "does not have");
+  EXPECT_NONFATAL_FAILURE(Run(rows, {{"Item", "TheRightTablePasses"}}), "which names no test (Suite.Test)");
+  EXPECT_NONFATAL_FAILURE(Run(rows, {{"Item", "SlotTableHarness.ACoveringTestMustExist"}}),
+                          "the table's own test");
+  EXPECT_NONFATAL_FAILURE(Run(rows, {{"Item", "SlotTableHarness.TheRightTablePasses/0"}}), "does not have");
 }
 
 // The probe's recorder as an automation object of its own: its vtable
@@ -428,7 +445,8 @@ TEST_F(SlotTableHarness, AReferenceKeptFails) {
   table.typeLibrary = "ZQTEST.tlb";
   table.checkBoundary = false;
   for (int slot = 3; slot <= 36; ++slot) {
-    if (slot != 21) table.coveredElsewhere.push_back(ProbeMemberName(slot));
+    if (slot != 21)
+      table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   }
   EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table),
                           "IZqProbe::Nothing (slot 21):\n"
@@ -457,7 +475,8 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Integers", {Slot<IProbeInternal>(3, {kClientArgs})}}});
   table.typeLibrary = "ZQTEST.tlb";
   table.checkBoundary = false;
-  for (int slot = 4; slot <= 36; ++slot) table.coveredElsewhere.push_back(ProbeMemberName(slot));
+  for (int slot = 4; slot <= 36; ++slot)
+    table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   const std::string wide = std::to_string(rig::kWideValue + 103);
   const std::string narrowed = std::to_string(static_cast<LONG>(rig::kWideValue + 103));
   const std::string expected = "    IProbeInternal slot 3 (101, 102, " + wide + ", 104, 105, 106, out)\n" +
@@ -498,7 +517,8 @@ TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}}});
   table.typeLibrary = "ZQTEST.tlb";
   for (int slot = 3; slot <= 36; ++slot) {
-    if (slot != 21) table.coveredElsewhere.push_back(ProbeMemberName(slot));
+    if (slot != 21)
+      table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   }
   auto run = [&](Flaw flaw) {
     auto* probe = Make<BoundedProbe>(info.Get(), flaw);

@@ -287,6 +287,16 @@ TEST(HostSafeArrays, UnpackedObjectArraysAreCountedAndFreedOnlyAsTheyWereMade) {
   EXPECT_EQ(nullptr, elements);
   EXPECT_EQ(2, a.refs);
   EXPECT_EQ(liveBefore, host::LiveObjectArrayCount());
+  // Elements are handed over as the array holds them: one without IDispatch
+  // unpacked as VT_DISPATCH too.
+  Counted plain(false);
+  SafeArrayPtr plains(Vector(VT_UNKNOWN, 1));
+  SafeArrayPutElement(plains.Get(), &index, static_cast<IUnknown*>(&plain));
+  ASSERT_EQ(S_OK, host::GetObjectsFromSafeArray(1, plains.Get(), VT_DISPATCH, &elements));
+  EXPECT_EQ(static_cast<void*>(static_cast<IUnknown*>(&plain)), elements[0]);
+  EXPECT_EQ(S_OK, host::FreeObjectArray(VT_DISPATCH, 1, &elements));
+  plains.Reset();
+  EXPECT_EQ(1, plain.refs);
   EXPECT_EQ(E_INVALIDARG, host::GetObjectsFromSafeArray(3, unknowns.Get(), VT_UNKNOWN, &elements));
   EXPECT_EQ(E_INVALIDARG, host::GetObjectsFromSafeArray(1, unknowns.Get(), VT_I4, &elements));
   EXPECT_EQ(nullptr, elements);

@@ -217,8 +217,10 @@ TEST_F(ModelSlotTables, Models) {
   };
   rows.insert(rows.end(), adders.begin(), adders.end());
   rig::ExpectSlotTable(models, {DIID_Models, IID_IModelsAuto, rows,
-                                {"AddExtrudedProtrusion", "AddRevolvedProtrusion", "SaveAsFlatDXF",
-                                 "AddThickenFeature"}});
+                                {{"AddExtrudedProtrusion", "ModelsRoad.ExtrudedExtentKindsReachTheHostInTheirRecords"},
+                                 {"AddRevolvedProtrusion", "ModelsRoad.RevolvedReachesSlot33AndHandsOutTheModel"},
+                                 {"SaveAsFlatDXF", "ModelsRoad.FlatPatternExportHandsOverTheInternalObjects"},
+                                 {"AddThickenFeature", "ModelsRoad.ThickenSideOutsideOneToThreeIsRefused"}}});
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(SimplifiedTables, SimplifiedModel) {
   for (int slot : objectSlots) names.push_back("get_ModelObject" + std::to_string(slot));
   for (std::size_t i = 0; i < std::size(objectSlots); ++i)
     rows.push_back({names[i].c_str(), {Slot<M>(objectSlots[i], {"out"})}});
-  rig::ExpectSlotTable(host, {DIID_SimplifiedModel, IID_ISimplifiedModelAuto, rows, {"ProcessWithTarget"}});
+  rig::ExpectSlotTable(host, {DIID_SimplifiedModel, IID_ISimplifiedModelAuto, rows,
+                              {{"ProcessWithTarget", "SimplifiedModel.StyleSetterActsOnTheNamedOwner"}}});
 }
 
 // ---------------------------------------------------------------- the collection

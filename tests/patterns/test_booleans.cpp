@@ -11,12 +11,12 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/bodies.h"
-#include "fakes/bodies_rec.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
-#include "idl/bodies.h"
+#include "idl/patterns.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ class BooleanTables : public rig::ServerTest {};
 TEST_F(BooleanTables, BooleanFeature) {
   auto* feature = Make<rig::FeatureRecorder<IBooleanFeatureInternal>>("host Boolean feature", DIID_BooleanFeature,
                                                                       factory_.Get());
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("GetParameters");
-  elsewhere.push_back("SetParameters");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("BooleanFeature");
+  elsewhere.push_back({"GetParameters", "BooleanParameters.GetParametersFillsTheRequestedOutputs"});
+  elsewhere.push_back({"SetParameters", "BooleanParameters.SetParametersChangesWhatIsGiven"});
   rig::ExpectSlotTable(feature, {DIID_BooleanFeature, IID_IBooleanFeatureAuto,
                                  rig::CommonFeatureRows<IBooleanFeatureInternal>(), elsewhere});
 }
@@ -95,14 +95,16 @@ TEST_F(BooleanTables, BodyFeature) {
     if (!lacks) rows.push_back(row);
   }
   rows.push_back({"BodyFeatureEntryFive", {Slot<IBodyFeatureInternal>(5, {})}});
-  rig::ExpectSlotTable(feature, {DIID_BodyFeature, IID_IBodyFeatureAuto, rows, {"ProcessWithTarget"}});
+  rig::ExpectSlotTable(feature, {DIID_BodyFeature, IID_IBodyFeatureAuto, rows,
+                                 {{"ProcessWithTarget", "BodyFeature/CommonFeatureMembers.Association"}}});
 }
 
 TEST_F(BooleanTables, BooleanFeatures) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IBooleanFeaturesInternal>>>(
       "host Boolean features", DIID_BooleanFeatures, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_BooleanFeatures, IID_IBooleanFeaturesAuto,
-                              rig::CommonCollectionRows<IBooleanFeaturesInternal>(), {"Add"}});
+                              rig::CommonCollectionRows<IBooleanFeaturesInternal>(),
+                              {{"Add", "BooleanFeaturesAdd.OperationOptionAndCountTable"}}});
 }
 
 // ---------------------------------------------------------------- Add
@@ -307,6 +309,24 @@ TEST_F(BooleanParameters, GetParametersFillsTheRequestedOutputs) {
   // Nothing asked for: the host is not asked either.
   EXPECT_CALL(*feature, GetParameters(_, _, _, _)).Times(0);
   EXPECT_EQ(S_OK, early_->GetParameters(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The host's codes read back as the client's: the operations 132, 130, 131
+// as 1, 2, 3; the options 1 and 2 as 4 and 5, 44 (none) as 0.
+TEST_F(BooleanParameters, GetParametersReadsTheCodeTables) {
+  const struct {
+    LONG hostOperation, hostOption, operation, option;
+  } cases[] = {{132, 1, 1, 4}, {130, 2, 2, 5}, {131, 44, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hostOperation << "/" << c.hostOption);
+    hostOperation = c.hostOperation;
+    hostOption = c.hostOption;
+    Variant operation, option;
+    ASSERT_EQ(S_OK, early_->GetParameters(nullptr, nullptr, &operation, &option));
+    EXPECT_EQ(c.operation, operation.lVal);
+    EXPECT_EQ(c.option, option.lVal);
+  }
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -9,12 +9,12 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/bodies.h"
-#include "fakes/bodies_rec.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
-#include "idl/bodies.h"
+#include "idl/patterns.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ TEST_F(CopiedPartTables, CopiedPart) {
   rows.push_back({"CopiedPartEntryEighteen", {Slot<C>(18, {})}});
   rows.push_back({"CopiedPartEntryNineteen", {Slot<C>(19, {})}});
   rows.push_back({"get_CopiedPartEntryTwenty", {Slot<C>(20, {})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("get_LinkMaterial");
-  elsewhere.push_back("put_LinkMaterial");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("CopiedPart");
+  elsewhere.push_back({"get_LinkMaterial", "CopiedPartItem.LinkMaterialRoundTrips"});
+  elsewhere.push_back({"put_LinkMaterial", "CopiedPartItem.LinkMaterialRoundTrips"});
   rig::ExpectSlotTable(part, {DIID_CopiedPart, IID_ICopiedPartAuto, rows, elsewhere});
 }
 

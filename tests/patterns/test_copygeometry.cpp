@@ -2,10 +2,13 @@
 // of every entity an Add copies (a design body refused and reported under
 // the check's own name, faces and other bodies passing, a body whose flags
 // cannot be read refused); SetEntities with an element standing for two
-// objects, both handed over inside the reference-setting sequence; the mirror
-// plane's getter without a plane; and the occurrence encodings of the
-// faces-or-edges queries of the pattern and of the pattern copy.
+// objects, both handed over inside the reference-setting sequence, and one
+// that fills another number than it announced refused (either copy); the mirror
+// plane's getter without a plane; the occurrence encodings of the
+// faces-or-edges queries of the pattern and of the pattern copy; and the
+// pattern copies' AddByCurve and the mirror copies' Add up to the host.
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,11 @@
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host/taglist.h"
+#include "host_journal.h"
 #include "hostfake.h"
 #include "idl/models.h"
 #include "idl/patterns.h"
+#include "pattern_classes.h"
 
 namespace {
 
@@ -156,22 +161,38 @@ TEST_F(CopyGeometriesAdd, RefusesMissingArguments) {
   host::ClearErrorJournal();
 }
 
-// ---------------------------------------------------------------- the mirror copy's item
+// ---------------------------------------------------------------- the copies' items
 
-using MirrorItemHost =
-    rig::FakeHostObject<testing::NiceMock<Mock<IMirrorCopyGeometryInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
-                        testing::NiceMock<Mock<IPersistManager>>>;
-using MirrorEntityProxy = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
+template <class C>
+using CopyItemHost = rig::FakeHostObject<testing::NiceMock<Mock<typename C::Own>>,
+                                         testing::NiceMock<Mock<IFeatureInternal>>,
+                                         testing::NiceMock<Mock<IPersistManager>>>;
+using EntitiesReference = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
 
-class MirrorCopyItem : public rig::FaceTest<MirrorItemHost, IMirrorCopyGeometryAuto> {
+template <class C>
+class CopyItem : public rig::FaceTest<CopyItemHost<C>, typename C::Automation> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    mirror = Open("host mirror copy", DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto);
-    ASSERT_TRUE(early_);
+    rig::ServerTest::SetUp();
+    copy = this->Open("host copy", C::kDispatch, C::kVtable);
+    ASSERT_TRUE(this->early_);
+  }
+  // A reference announcing two objects, as one element of a new array (the
+  // caller destroys it).
+  SAFEARRAY* EntitiesOf(EntitiesReference* reference) {
+    ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+      *count = 2;
+      return S_OK;
+    });
+    ComPtr<IDispatch> element;
+    EXPECT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
+    SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(entities, &at, element.Get());
+    return entities;
   }
 
-  MirrorItemHost* mirror = nullptr;
+  CopyItemHost<C>* copy = nullptr;
   std::vector<std::string> journal;
 
   host::ScopedOrdinal<host::Module::PartModelling, 12053> begin_{[this](IUnknown*, LONG* cookie) {
@@ -184,64 +205,59 @@ class MirrorCopyItem : public rig::FaceTest<MirrorItemHost, IMirrorCopyGeometryA
     return S_OK;
   }};
 };
+using CopyClasses = testing::Types<MirrorCopyClass, PatternCopyClass>;
+TYPED_TEST_SUITE(CopyItem, CopyClasses);
+using MirrorCopyItem = CopyItem<MirrorCopyClass>;
 
-TEST_F(MirrorCopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket) {
-  auto* first = Make<rig::FakeUnknown>("first face");
-  auto* second = Make<rig::FakeUnknown>("second face");
-  auto* reference = Make<MirrorEntityProxy>("two faces", DIID_PatternPart, factory_.Get());
-  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
-    *count = 2;
-    return S_OK;
-  });
+// Every object a reference stands for replaces the copied entities, inside
+// the reference-setting sequence; early- and late-bound. No entities are
+// refused, reported, before the host.
+TYPED_TEST(CopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket) {
+  auto* first = this->template Make<rig::FakeUnknown>("first face");
+  auto* second = this->template Make<rig::FakeUnknown>("second face");
+  auto* reference = this->template Make<EntitiesReference>("two faces", DIID_PatternPart, this->factory_.Get());
+  SAFEARRAY* entities = this->EntitiesOf(reference);
   ON_CALL(*reference, GetReferencedObjects(_, _)).WillByDefault([first, second](LONG* count, IUnknown** objects) {
     *count = 2;
     (objects[0] = first->AsUnknown())->AddRef();
     (objects[1] = second->AsUnknown())->AddRef();
     return S_OK;
   });
-  EXPECT_CALL(*mirror, SetEntities(_)).WillRepeatedly([&](JUnknownList* list) {
-    journal.push_back("set");
+  EXPECT_CALL(*this->copy, SetEntities(_)).Times(2).WillRepeatedly([&](JUnknownList* list) {
+    this->journal.push_back("set");
     EXPECT_EQ(2, list->GetSize());
-    EXPECT_EQ(first->AsUnknown(), (*list)[0]);
-    EXPECT_EQ(second->AsUnknown(), (*list)[1]);
+    if (list->GetSize() == 2) {
+      EXPECT_EQ(first->AsUnknown(), (*list)[0]);
+      EXPECT_EQ(second->AsUnknown(), (*list)[1]);
+    }
     return S_OK;
   });
-  ComPtr<IDispatch> element;
-  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
-  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-  LONG at = 0;
-  SafeArrayPutElement(entities, &at, element.Get());
-  EXPECT_EQ(S_OK, early_->SetEntities(1, &entities));
-  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), journal);
-  journal.clear();
-  // Late-bound, the same.
+  EXPECT_EQ(S_OK, this->early_->SetEntities(1, &entities));
+  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), this->journal);
+  this->journal.clear();
   VARIANT byRef;
   VariantInit(&byRef);
   byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   byRef.pparray = &entities;
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetEntities", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
-  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), journal);
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SetEntities", DISPATCH_METHOD, {rig::VarI4(1), byRef}).hr);
+  EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), this->journal);
+  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, this->early_->SetEntities(0, &entities));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, TypeParam::kPath, TypeParam::kImplementation,
+                          "SetEntities");
   SafeArrayDestroy(entities);
-  element = nullptr;
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(1, first->RefCount());
 }
 
 // A reference that fills another number of objects than it announced is
 // E_FAIL: no null entry (nor one past the objects) reaches the host, no
 // bracket is opened, nothing is kept.
-TEST_F(MirrorCopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
-  auto* face = Make<rig::FakeUnknown>("face");
-  auto* reference = Make<MirrorEntityProxy>("two faces announced", DIID_PatternPart, factory_.Get());
-  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* count) {
-    *count = 2;
-    return S_OK;
-  });
-  EXPECT_CALL(*mirror, SetEntities(_)).Times(0);
-  ComPtr<IDispatch> element;
-  ASSERT_EQ(S_OK, reference->QueryInterface(IID_IDispatch, element.put_void()));
-  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-  LONG at = 0;
-  SafeArrayPutElement(entities, &at, element.Get());
+TYPED_TEST(CopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
+  auto* face = this->template Make<rig::FakeUnknown>("face");
+  auto* reference = this->template Make<EntitiesReference>("two faces announced", DIID_PatternPart,
+                                                         this->factory_.Get());
+  SAFEARRAY* entities = this->EntitiesOf(reference);
+  EXPECT_CALL(*this->copy, SetEntities(_)).Times(0);
   // The count the host says it filled, with one object written either way.
   for (LONG filled : {1, 0, 3}) {
     SCOPED_TRACE(filled);
@@ -250,19 +266,18 @@ TEST_F(MirrorCopyItem, SetEntitiesRefusesAReferenceThatFillsAnotherNumber) {
       (objects[0] = face->AsUnknown())->AddRef();
       return S_OK;
     });
-    EXPECT_EQ(E_FAIL, early_->SetEntities(1, &entities));
-    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(E_FAIL, this->early_->SetEntities(1, &entities));
+    EXPECT_TRUE(this->journal.empty());
     EXPECT_EQ(1, face->RefCount());
   }
   SafeArrayDestroy(entities);
-  element = nullptr;
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // No plane from the host is Nothing; a null output and a null plane are
 // refused before the host.
 TEST_F(MirrorCopyItem, MirrorPlane) {
-  EXPECT_CALL(*mirror, GetMirrorPlane(_)).WillOnce([](IUnknown** out) {
+  EXPECT_CALL(*copy, GetMirrorPlane(_)).WillOnce([](IUnknown** out) {
     *out = nullptr;
     return S_OK;
   });
@@ -270,7 +285,7 @@ TEST_F(MirrorCopyItem, MirrorPlane) {
   IDispatch* plane = stale;
   EXPECT_EQ(S_OK, early_->get_MirrorPlane(&plane));
   EXPECT_EQ(nullptr, plane);
-  EXPECT_CALL(*mirror, SetMirrorPlane(_)).Times(0);
+  EXPECT_CALL(*copy, SetMirrorPlane(_)).Times(0);
   EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
   EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
   host::ClearErrorJournal();
@@ -483,6 +498,176 @@ TEST_F(PatternEncoding, OccurrenceObjectsFromOne) {
   objects = nullptr;
   EXPECT_EQ(E_INVALIDARG, early_->GetOccurrenceObjects(0, &objects));
   EXPECT_EQ(nullptr, objects);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the copies' adds on their way to the host
+
+using ByCurveModel = rig::HostFake<Mock<IModelInternal>>;
+using ByCurveBuilder = rig::HostFake<Mock<IPatternsInternal>>;
+using CopyDefinitionArgs =
+    std::tuple<IUnknown**, JUnknownList*, JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE, JUnknownList*,
+               IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE, LONG, JLongList*, JInsertedOccurrenceList*, LONG, LONG,
+               IUnknown*>;
+
+// AddByCurve: the entities that passed the check are the definition's
+// features, the builder the patterns of the model the constructions' parent
+// finds; the copy is made from the entities and the definition; early- and
+// late-bound.
+TEST_F(CopyGeometriesAdd, ByCurveMakesTheCopyFromANewDefinition) {
+  auto* constructions = Make<ByCurveConstructions>("constructions", DIID_Constructions, factory_.Get());
+  auto* document = Make<rig::FakeUnknown>("document");
+  auto* lookup = Make<ByCurveLookup>("lookup");
+  auto* model = Make<ByCurveModel>("model");
+  auto* builder = Make<ByCurveBuilder>("model's patterns");
+  auto* definition = Make<rig::FakeUnknown>("definition");
+  ON_CALL(*copies, GetParent(_)).WillByDefault(rig::GiveObjectAt<0>(constructions));
+  ON_CALL(*constructions, GetParent(_)).WillByDefault(rig::GiveObjectAt<0>(document));
+  host::ScopedOrdinal<host::Module::PartModelling, 12024> lookupOf{[&](IUnknown*, REFIID, void** out) {
+    *out = static_cast<IParentLookup*>(lookup);
+    lookup->AddRef();
+    return S_OK;
+  }};
+  ON_CALL(*lookup, FindObject(_, _, 0, 0)).WillByDefault([model](REFIID, IUnknown** out, LONG_PTR, LONG_PTR) {
+    (*out = model->AsUnknown())->AddRef();
+    return S_OK;
+  });
+  ON_CALL(*model, GetObject14(_)).WillByDefault(rig::GiveObjectAt<0>(builder));
+  tags = {kCopyFaceTag};
+  EXPECT_CALL(*builder, CreateDefinitionArgs(_)).Times(2).WillRepeatedly([&](CopyDefinitionArgs args) {
+    JUnknownList* features = std::get<1>(args);
+    EXPECT_EQ(1, features->GetSize());
+    if (features->GetSize() == 1) {
+      EXPECT_EQ(proxy->Identity(), (*features)[0]);
+    }
+    EXPECT_EQ(0, std::get<2>(args)->GetSize());
+    EXPECT_EQ(std::make_tuple(1, 2.0, 3, 4, 5.0),
+              std::make_tuple(std::get<4>(args), std::get<5>(args), std::get<6>(args), std::get<7>(args),
+                              std::get<8>(args)));
+    EXPECT_EQ(6, std::get<19>(args));
+    EXPECT_EQ(7, std::get<20>(args));
+    EXPECT_EQ(nullptr, std::get<21>(args));
+    (*std::get<0>(args) = definition->AsUnknown())->AddRef();
+    return S_OK;
+  });
+  EXPECT_CALL(*copies, Add(_, definition->AsUnknown(), _))
+      .Times(2)
+      .WillRepeatedly([this](JUnknownList* list, IUnknown*, IUnknown** out) {
+        EXPECT_EQ(1, list->GetSize());
+        (*out = created->AsUnknown())->AddRef();
+        return S_OK;
+      });
+  ComPtr<IDispatch> copy;
+  ASSERT_EQ(S_OK, early_->AddByCurve(1, &entities, 0, nullptr, nullptr, 1, 2.0, 3, 4, 5.0, 0, nullptr, nullptr, 1,
+                                     2.0, 3, 4, 5.0, 6, 7, nullptr, 0, 0, 0, 0, 0, 0, copy.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(created), copy.Get());
+  VARIANT entitiesRef;
+  VariantInit(&entitiesRef);
+  entitiesRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  entitiesRef.pparray = &entities;
+  SAFEARRAY* none = nullptr;
+  VARIANT noneRef = entitiesRef;
+  noneRef.pparray = &none;
+  std::vector<VARIANT> args = {rig::VarI4(1),   entitiesRef,    rig::VarI4(0),           noneRef,
+                               rig::VarObject(nullptr), rig::VarI4(1), rig::VarR8(2.0),  rig::VarI4(3),
+                               rig::VarI4(4),   rig::VarR8(5.0), rig::VarI4(0),          noneRef,
+                               rig::VarObject(nullptr), rig::VarI4(1), rig::VarR8(2.0),  rig::VarI4(3),
+                               rig::VarI4(4),   rig::VarR8(5.0), rig::VarI4(6),          rig::VarI4(7),
+                               rig::VarObject(nullptr)};
+  for (int i = 0; i < 6; ++i) args.push_back(rig::VarR8(0));
+  DISPID id = 0;
+  ASSERT_EQ(S_OK, rig::DispIdOf(dispatch_.Get(), u"AddByCurve", &id));
+  rig::LateCall late = rig::InvokeId(dispatch_.Get(), id, DISPATCH_METHOD, args);
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_EQ(1, definition->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+using MirrorGeometriesHost = rig::FakeHostObject<testing::NiceMock<Mock<IMirrorCopyGeometriesInternal>>>;
+
+// The mirror copies' Add: the entities that passed the design-body check and
+// the plane's identity reach the host; a design body is refused, reported
+// under the check's name, and nothing is made; a missing plane or no
+// entities are refused, reported, before the host.
+TEST_F(CopyGeometriesAdd, MirrorCopiesAddChecksEveryEntity) {
+  auto* mirrors = Make<MirrorGeometriesHost>("host mirror copies", DIID_MirrorCopyGeometries, factory_.Get());
+  ASSERT_EQ(S_OK, mirrors->EnsureFace());
+  ComPtr<IMirrorCopyGeometriesAuto> mirror =
+      rig::EarlyBound<IMirrorCopyGeometriesAuto>(mirrors->Face(), IID_IMirrorCopyGeometriesAuto);
+  ComPtr<IDispatch> mirrorDispatch;
+  ASSERT_EQ(S_OK, mirrors->QueryInterface(IID_IDispatch, mirrorDispatch.put_void()));
+  auto* plane = Make<rig::FakeDispatch>("mirror plane");
+  tags = {kCopyFaceTag};
+  EXPECT_CALL(*mirrors, Add(_, plane->AsUnknown(), _))
+      .Times(2)
+      .WillRepeatedly([this](JUnknownList* list, IUnknown*, IUnknown** out) {
+        EXPECT_EQ(1, list->GetSize());
+        if (list->GetSize() == 1) {
+          EXPECT_EQ(proxy->Identity(), (*list)[0]);
+        }
+        (*out = created->AsUnknown())->AddRef();
+        return S_OK;
+      });
+  ComPtr<IDispatch> copy;
+  ASSERT_EQ(S_OK, mirror->Add(1, &entities, plane, copy.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(created), copy.Get());
+  VARIANT entitiesRef;
+  VariantInit(&entitiesRef);
+  entitiesRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  entitiesRef.pparray = &entities;
+  rig::LateCall late = rig::Invoke(mirrorDispatch.Get(), u"Add", DISPATCH_METHOD,
+                                   {rig::VarI4(1), entitiesRef, rig::VarObject(plane)});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+  testing::Mock::VerifyAndClearExpectations(mirrors);
+
+  EXPECT_CALL(*mirrors, Add(_, _, _)).Times(0);
+  tags = {kCopyFaceTag, kCopyBodyTag};
+  bodyFlags = 0x10000;
+  copy = nullptr;
+  EXPECT_EQ(E_INVALIDARG, mirror->Add(1, &entities, plane, copy.put()));
+  ASSERT_EQ(1u, Reports().size());
+  EXPECT_EQ("ProxyIsNotDesignBody", Reports()[0].memberName);
+  host::ClearErrorJournal();
+  EXPECT_EQ(E_INVALIDARG, mirror->Add(1, &entities, nullptr, copy.put()));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry",
+                          "CDMirrorCopyGeometries::IMirrorCopyGeometriesAutoImp", "Add");
+  host::ClearErrorJournal();
+  EXPECT_EQ(E_INVALIDARG, mirror->Add(0, &entities, plane, copy.put()));
+  host::ClearErrorJournal();
+  EXPECT_EQ(nullptr, copy.Get());
+  mirror = nullptr;
+  mirrorDispatch = nullptr;
+}
+
+// The pattern copy's first query kind, late-bound: occurrence 5 of three in a
+// row is column 1 of row 1.
+TEST_F(CopyEncoding, TheFirstQueryKind) {
+  auto* copy = Open("host pattern copy", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
+  auto* result = Make<rig::FakeDispatch>("faces");
+  EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, 3);
+  ON_CALL(*copy, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
+    (*out = profile->Identity())->AddRef();
+    return S_OK;
+  });
+  EXPECT_CALL(*copy, GetOccurrenceFacesOrEdges(0x09FCA063, 0x00010001, 8, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, _))
+      .WillOnce([result](LONG, LONG, LONG, LONG, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, DOUBLE, IUnknown** out) {
+        (*out = result->AsUnknown())->AddRef();
+        return S_OK;
+      });
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"OccurrenceFacesOrEdgesA", DISPATCH_PROPERTYGET,
+                                   {rig::VarI4(5), rig::VarI4(8), rig::VarI4(0), rig::VarI4(0)});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(result), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "common_slots.h"
-#include "fakes/bodies.h"
-#include "fakes/bodies_rec.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
 #include "host/docengine.h"
 #include "host/filemanagement.h"
 #include "host/ordinal_override.h"
 #include "host/partutility.h"
 #include "hostfake.h"
-#include "idl/bodies.h"
+#include "idl/patterns.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(DividedPartTables, DividedPart) {
                                {"get_Type", {}},
                                {"get_AttributeSets", {}},
                                {"IsAttributeSetPresent", {}}},
-                              {"get_Application"}});
+                              {{"get_Application", "DividedPartItem.ApplicationComesFromTheDocumentEngine"}}});
 }
 
 TEST_F(DividedPartTables, DividedParts) {
@@ -59,7 +59,9 @@ TEST_F(DividedPartTables, DividedParts) {
                                {"get__NewEnum", {Slot<M>(16, {rig::kClientArgs})}},
                                {"Item", {Slot<M>(17, {rig::kClientArgs})}},
                                {"get_Parent", {}}},
-                              {"get_Application", "Add", "Insert"}});
+                              {{"get_Application", "DividedPartsAdd.ApplicationAndParentComeFromTheDocumentEngine"},
+                               {"Add", "DividedPartsAdd.OnlyANameAFileCanBeCreatedUnderReachesTheManager"},
+                               {"Insert", "DividedPartsAdd.FlagAndInsertedObject"}}});
 }
 
 // ---------------------------------------------------------------- Add and Insert

@@ -10,11 +10,9 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/mirrors.h"
-#include "fakes/mirrors_rec.h"
 #include "fakes/patterns.h"
 #include "fakes/patterns_rec.h"
-#include "idl/mirrors.h"
+#include "idl/patterns.h"
 
 namespace {
 
@@ -68,7 +66,7 @@ TEST_F(MirrorCopyTables, MirrorCopy) {
   rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
   rows.push_back({"get_OccurrenceIndex", {Slot<P>(10)}});
   rows.push_back({"GetOccurrenceObjects", {Slot<P>(11, {"100", "out"})}});
-  rig::ExpectSlotTable(copy, {DIID_MirrorCopy, IID_IMirrorCopyAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(copy, {DIID_MirrorCopy, IID_IMirrorCopyAuto, rows, rig::FeatureRowsElsewhere("MirrorCopy")});
 }
 
 TEST_F(MirrorCopyTables, MirrorCopies) {

@@ -10,9 +10,9 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/mirrors.h"
-#include "fakes/mirrors_rec.h"
-#include "idl/mirrors.h"
+#include "fakes/patterns.h"
+#include "fakes/patterns_rec.h"
+#include "idl/patterns.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(MirrorPartTables, MirrorPart) {
   }
   rows.push_back({"get_MirrorPlane", {Slot<M>(5, {"out"})}});  // no plane from the recorder: E_FAIL
   rows.push_back({"put_MirrorPlane", {Slot<M>(6)}});
-  rig::ExpectSlotTable(part, {DIID_MirrorPart, IID_IMirrorPartAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(part, {DIID_MirrorPart, IID_IMirrorPartAuto, rows, rig::FeatureRowsElsewhere("MirrorPart")});
 }
 
 TEST_F(MirrorPartTables, MirrorParts) {

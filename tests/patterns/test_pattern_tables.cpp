@@ -120,12 +120,27 @@ namespace {
 class PatternTables : public rig::ServerTest {};
 
 // The fifteen pattern parameter members reach the definition through the
-// part-modelling services: the parameter tests check them.
-std::vector<const char*> PatternParameterNames() {
-  return {"GetCurve1Curves", "GetCurve1Data", "SetCurve1Curves", "SetCurve1Data", "GetCurve2Curves",
-          "GetCurve2Data", "SetCurve2Curves", "SetCurve2Data", "GetTransformType", "SetTransformType",
-          "put_ReferenceOccurrence", "get_ReferenceOccurrence", "get_Suppressed", "put_Suppressed",
-          "InsertOccurrence"};
+// part-modelling services: the parameter tests check them, on each class.
+std::vector<rig::Elsewhere> PatternParameterTests() {
+  const std::string curves = "PatternParameters.CurvesRoundTrip", data = "PatternParameters.DataOfEachCurveSet",
+                    transform = "PatternParameters.TransformType",
+                    reference = "PatternParameters.ReferenceOccurrenceOverTheDefinitionsInterfaces",
+                    suppressed = "PatternParameters.SuppressedOverTheDefinitionsInterfaces";
+  return {{"GetCurve1Curves", curves},
+          {"GetCurve1Data", data},
+          {"SetCurve1Curves", curves},
+          {"SetCurve1Data", data},
+          {"GetCurve2Curves", curves},
+          {"GetCurve2Data", data},
+          {"SetCurve2Curves", curves},
+          {"SetCurve2Data", data},
+          {"GetTransformType", transform},
+          {"SetTransformType", transform},
+          {"put_ReferenceOccurrence", reference},
+          {"get_ReferenceOccurrence", reference},
+          {"get_Suppressed", suppressed},
+          {"put_Suppressed", suppressed},
+          {"InsertOccurrence", "PatternParameters.InsertOccurrence"}};
 }
 
 // The common feature rows without the named members, with the name members
@@ -144,11 +159,11 @@ std::vector<rig::SlotRow> PatternCommonRows(std::vector<rig::SlotRow> rows, bool
   return kept;
 }
 
-std::vector<const char*> PatternElsewhere(std::vector<const char*> more) {
-  std::vector<const char*> names = rig::FeatureRowsElsewhere();
-  for (const char* name : PatternParameterNames()) names.push_back(name);
-  for (const char* name : more) names.push_back(name);
-  return names;
+std::vector<rig::Elsewhere> PatternElsewhere(const char* instantiation, std::vector<rig::Elsewhere> more) {
+  std::vector<rig::Elsewhere> covered = rig::FeatureRowsElsewhere(instantiation);
+  for (rig::Elsewhere& parameter : PatternParameterTests()) covered.push_back(parameter);
+  for (rig::Elsewhere& member : more) covered.push_back(member);
+  return covered;
 }
 
 TEST_F(PatternTables, Pattern) {
@@ -165,8 +180,12 @@ TEST_F(PatternTables, Pattern) {
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
   rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(pattern, {DIID_Pattern, IID_IPatternAuto, rows,
-                                 PatternElsewhere({"get_OccurrenceIndex", "get_OccurrenceFacesOrEdgesA",
-                                                   "get_OccurrenceFacesOrEdgesB"})});
+                                 PatternElsewhere("Pattern",
+                                                  {{"get_OccurrenceIndex", "PatternOccurrenceIndex.NumbersFromOne"},
+                                                   {"get_OccurrenceFacesOrEdgesA",
+                                                    "PatternEncoding.KindOneNumbersByRows"},
+                                                   {"get_OccurrenceFacesOrEdgesB",
+                                                    "PatternEncoding.KindOneNumbersByRows"}})});
 }
 
 TEST_F(PatternTables, PatternPart) {
@@ -178,7 +197,7 @@ TEST_F(PatternTables, PatternPart) {
   rows.push_back({"get_PatternFeatureValue", {Slot<P>(8, {rig::kClientArgs, "out"})}});
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
   rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(part, {DIID_PatternPart, IID_IPatternPartAuto, rows, PatternElsewhere({})});
+  rig::ExpectSlotTable(part, {DIID_PatternPart, IID_IPatternPartAuto, rows, PatternElsewhere("PatternPart", {})});
 }
 
 TEST_F(PatternTables, PatternCopyGeometry) {
@@ -197,8 +216,12 @@ TEST_F(PatternTables, PatternCopyGeometry) {
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
   rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(copy, {DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto, rows,
-                              PatternElsewhere({"SetEntities", "get_OccurrenceFacesOrEdgesA",
-                                                "get_OccurrenceFacesOrEdgesB"})});
+                              PatternElsewhere("PatternCopyGeometry",
+                                               {{"SetEntities",
+                                                 "CopyItem.SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket"},
+                                                {"get_OccurrenceFacesOrEdgesA", "CopyEncoding.TheFirstQueryKind"},
+                                                {"get_OccurrenceFacesOrEdgesB",
+                                                 "CopyEncoding.NumbersByRowsOfTheProfile"}})});
 }
 
 TEST_F(PatternTables, MirrorCopyGeometry) {
@@ -216,7 +239,8 @@ TEST_F(PatternTables, MirrorCopyGeometry) {
   rows.push_back({"get_MirrorPlane", {Slot<G>(8, {"out"})}});
   rows.push_back({"put_MirrorPlane", {Slot<G>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(copy, {DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto, rows,
-                              {"get_SuppressVariable", "SetEntities"}});
+                              {{"get_SuppressVariable", "MirrorCopyGeometry/CommonFeatureMembers.SuppressVariable"},
+                               {"SetEntities", "CopyItem.SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket"}}});
 }
 
 TEST_F(PatternTables, Collections) {
@@ -224,25 +248,31 @@ TEST_F(PatternTables, Collections) {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IPatternsInternal>>>("host patterns", DIID_Patterns,
                                                                              factory_.Get());
     rig::ExpectSlotTable(list, {DIID_Patterns, IID_IPatternsAuto, rig::CommonCollectionRows<IPatternsInternal>(),
-                                {"Add", "AddByCurve"}});
+                                {{"Add", "PatternsAdd.FromAProfileOverThePatternTypes"},
+                                 {"AddByCurve", "PatternsAdd.ByCurveHandsTheDefinitionItsParameters"}}});
   }
   {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IPatternPartsInternal>>>("host pattern parts",
                                                                                  DIID_PatternParts, factory_.Get());
     rig::ExpectSlotTable(list, {DIID_PatternParts, IID_IPatternPartsAuto,
-                                rig::CommonCollectionRows<IPatternPartsInternal>(), {"Add", "AddByCurve"}});
+                                rig::CommonCollectionRows<IPatternPartsInternal>(),
+                                {{"Add", "PatternPartsAdd.AddFromASource"},
+                                 {"AddByCurve", "PatternPartsAdd.ByCurveRepeatsTheModelsObject"}}});
   }
   {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IPatternCopyGeometriesInternal>>>(
         "host pattern copies", DIID_PatternCopyGeometries, factory_.Get());
     rig::ExpectSlotTable(list, {DIID_PatternCopyGeometries, IID_IPatternCopyGeometriesAuto,
-                                rig::CommonCollectionRows<IPatternCopyGeometriesInternal>(), {"Add", "AddByCurve"}});
+                                rig::CommonCollectionRows<IPatternCopyGeometriesInternal>(),
+                                {{"Add", "CopyGeometriesAdd.ChecksEveryEntityForTheDesignBody"},
+                                 {"AddByCurve", "CopyGeometriesAdd.ByCurveMakesTheCopyFromANewDefinition"}}});
   }
   {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IMirrorCopyGeometriesInternal>>>(
         "host mirror copies", DIID_MirrorCopyGeometries, factory_.Get());
     rig::ExpectSlotTable(list, {DIID_MirrorCopyGeometries, IID_IMirrorCopyGeometriesAuto,
-                                rig::CommonCollectionRows<IMirrorCopyGeometriesInternal>(), {"Add"}});
+                                rig::CommonCollectionRows<IMirrorCopyGeometriesInternal>(),
+                                {{"Add", "CopyGeometriesAdd.MirrorCopiesAddChecksEveryEntity"}}});
   }
 }
 

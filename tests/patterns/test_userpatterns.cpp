@@ -10,11 +10,9 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/mirrors.h"
-#include "fakes/mirrors_rec.h"
 #include "fakes/patterns.h"
 #include "fakes/patterns_rec.h"
-#include "idl/mirrors.h"
+#include "idl/patterns.h"
 
 namespace {
 
@@ -65,7 +63,8 @@ TEST_F(UserPatternTables, UserDefinedPattern) {
   rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
   rows.push_back({"get_OccurrenceIndex", {Slot<P>(10)}});
   rig::ExpectSlotTable(pattern,
-                       {DIID_UserDefinedPattern, IID_IUserDefinedPatternAuto, rows, rig::FeatureRowsElsewhere()});
+                       {DIID_UserDefinedPattern, IID_IUserDefinedPatternAuto, rows,
+                        rig::FeatureRowsElsewhere("UserDefinedPattern")});
 }
 
 TEST_F(UserPatternTables, UserDefinedPatterns) {

@@ -45,7 +45,10 @@ TEST_F(PropertySlotTables, AttachedPropertyTable) {
                                 {"SetObject", {Slot<I>(8)}},
                                 {"get_PropertyTableDefinition", {Slot<I>(7, {kClientArgs})}},
                                 {"Validate", {}}},  // asks for the table's interface only
-                               {"AddObjects", "RemoveObjects", "get_FirstNameText", "get_SecondNameText"}});
+                               {{"AddObjects", "TableTest.AttachObjects"},
+                                {"RemoveObjects", "TableTest.DetachObjects"},
+                                {"get_FirstNameText", "TableTest.NameAndSingleMembers"},
+                                {"get_SecondNameText", "TableTest.NameAndSingleMembers"}}});
 }
 
 // The count and Item walk the tables from 1 while the host counts some.
@@ -60,7 +63,7 @@ TEST_F(PropertySlotTables, AttachedPropertyTables) {
                                  {"get_Count", {Slot<I>(5, {"out"}), Slot<I>(7, {"VT_I4:1", "out"})}},
                                  {"get__NewEnum", {Slot<I>(5, {"out"}), Slot<I>(7, {"VT_I4:1", "out"})}},
                                  {"Item", {Slot<I>(5, {"out"}), Slot<I>(7, {"VT_I4:1", "out"})}}},
-                                {"Add"}});
+                                {{"Add", "TablesTest.AddTable"}}});
 }
 
 // The type codes and values follow the host kind (2: a double).
@@ -76,7 +79,8 @@ void ExpectPropertySlots(Host* property, const IID& dispatchIID, const IID& vtab
                                     {"get_Value", {Slot<I>(4, {"out"}), Slot<I>(6, {"out"})}},
                                     {"put_Value", {Slot<I>(4, {"out"}), Slot<I>(9, {"301"})}}};
   rows.insert(rows.end(), own.begin(), own.end());
-  rig::ExpectSlotTable(property, {dispatchIID, vtableIID, rows, {"get_Application"}});
+  rig::ExpectSlotTable(property,
+                       {dispatchIID, vtableIID, rows, {{"get_Application", "PropertiesTest.PropertyMembers"}}});
 }
 
 TEST_F(PropertySlotTables, AttachedProperty) {
@@ -104,7 +108,8 @@ TEST_F(PropertySlotTables, PropertyTableDefinition) {
                                      // the new list reads the definition's property definitions
                                      {"get_PropertyDefinitions", {Slot<C>(7, {"out"})}},
                                      {"SetFlags", {Slot<I>(5, {"301"})}}},
-                                    {"get_FirstNameText", "get_SecondNameText"}});
+                                    {{"get_FirstNameText", "TableDefinitionsTest.NameTextsOfTheNamedOwner"},
+                                     {"get_SecondNameText", "TableDefinitionsTest.NameTextsOfTheNamedOwner"}}});
 }
 
 TEST_F(PropertySlotTables, PropertyTableDefinitions) {

@@ -4,19 +4,21 @@
 // object, the profile array and the object-array conversions.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../platform/alloc_counter.h"
 #include "fakes/collections.h"
 #include "fakes/documents.h"
+#include "fakes/variables.h"
 #include "fakes/features.h"
 #include "fakes/persist.h"
-#include "fakes/protrusions.h"
 #include "fakes/proxies.h"
-#include "fakes/variables.h"
+#include "fakes/refgeometry.h"
 #include "framework/CollectionMembers.h"
 #include "host/docengine.h"
 #include "host/kernel.h"
@@ -175,7 +177,7 @@ TEST_F(Blocks, ExtentsTravelAsRecordsOfEachSide) {
   EXPECT_EQ(-9, v.kind);  // nothing written
 }
 
-// The bounding object: none leaves the object output alone; a proxy over
+// The bounding object: none writes a null object output; a proxy over
 // faces goes out as the faces' automation object; a plain host object as its
 // own IDispatch; the host's reference is released either way.
 TEST_F(Blocks, ExtentReferenceGetter) {
@@ -218,7 +220,7 @@ TEST_F(Blocks, ExtentReferenceGetter) {
   LONG kind = 0;
   double value = 0;
   ASSERT_EQ(S_OK, extent_members::GetExtentReference(feature->Identity(), Side::First, &object, &kind, &value));
-  EXPECT_EQ(static_cast<IDispatch*>(plane), object);  // untouched
+  EXPECT_EQ(nullptr, object);  // written, not left as it was
   EXPECT_EQ(9, kind);
   EXPECT_EQ(0.5, value);
   ASSERT_EQ(S_OK, extent_members::GetExtentReference(feature->Identity(), Side::First, &object, &kind, &value));
@@ -658,7 +660,8 @@ TEST_F(Blocks, TheSingleProfileFormWrapsTheProfileAlone) {
 }
 
 // A host list reaches the client whole or not at all; the host's array goes
-// on every path; a negative count from the host is refused.
+// on every path; a negative count from the host is refused, and one beyond
+// its array before anything is sized by it.
 TEST_F(Blocks, HostObjectsToTheClient) {
   auto* object = Make<rig::FakeDispatch>("object");
   LONG count = 5;
@@ -667,8 +670,13 @@ TEST_F(Blocks, HostObjectsToTheClient) {
             HandOutHostObjects(-1, BlockObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
   EXPECT_EQ(1, object->RefCount());  // the host's array was destroyed
   EXPECT_EQ(5, count);
-  EXPECT_EQ(E_INVALIDARG,
-            HandOutHostObjects(2, BlockObjectArray({object}, VT_UNKNOWN), EmptyHostList::ThroughHelpers, &count, &array));
+  for (LONG beyond : {LONG{2}, LONG{INT_MAX}}) {
+    zqalloc::Counting counting;
+    EXPECT_EQ(E_INVALIDARG, HandOutHostObjects(beyond, BlockObjectArray({object}, VT_UNKNOWN),
+                                               EmptyHostList::ThroughHelpers, &count, &array));
+    EXPECT_LT(counting.Largest(), std::size_t{4096}) << beyond;
+  }
+  EXPECT_EQ(1, object->RefCount());
   EXPECT_EQ(nullptr, array);
   host::ClearOrdinalJournal();
   ASSERT_EQ(S_OK, HandOutHostObjects(0, nullptr, EmptyHostList::AnswerAtOnce, &count, &array));

@@ -9,17 +9,16 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/extruded.h"
-#include "fakes/extruded_rec.h"
-#include "fakes/persist.h"
 #include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
+#include "fakes/persist.h"
 #include "fakes/proxies.h"
+#include "fakes/refgeometry.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/kernel.h"
 #include "host/taglist.h"
 #include "host_journal.h"
-#include "idl/extruded.h"
 #include "idl/protrusions.h"
 #include "modification_log.h"
 
@@ -93,7 +92,7 @@ class ExtrudedSlotTables : public rig::ServerTest {
   // The common block, the profile members, the extent members; a protrusion's
   // new plane clears the bounding face first, a cutout's does not.
   template <class Own>
-  void ExpectItem(const IID& dispatchIID, const IID& vtableIID, bool clearsTheOther) {
+  void ExpectItem(const IID& dispatchIID, const IID& vtableIID, bool clearsTheOther, const char* instantiation) {
     using P = IProfileFeatureInternal;
     using S = IExtentSideInternal;
     using F = IExtentFeatureInternal;
@@ -140,15 +139,15 @@ class ExtrudedSlotTables : public rig::ServerTest {
       rows.push_back({"put_FromPlane", {Slot<F>(11, {"ptr"})}});
       rows.push_back({"put_ToPlane", {Slot<F>(13, {"ptr"})}});
     }
-    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-    elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+    std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere(instantiation);
+    elsewhere.push_back({"SetProfiles", "ProfileFeatures.ProfilesSetter"});  // needs a count its array holds
     rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   // The single-profile forms reach their slot with the profile alone; the
   // multi-profile forms and Add are checked below (the table's made-up counts
   // are more than its arrays hold, refused before the host).
   template <class I>
-  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, const char* fromTo) {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host extrusions", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
     rows.push_back({"AddFinite", {Slot<I>(8, {"1", "out", ClientArg(2), ClientArg(3), ClientArg(4), "out"})}});
@@ -160,22 +159,29 @@ class ExtrudedSlotTables : public rig::ServerTest {
     rig::ExpectSlotTable(list, {dispatchIID,
                                 vtableIID,
                                 rows,
-                                {"AddFiniteMulti", "AddFromToMulti", "AddThroughNextMulti", "AddThroughAllMulti",
-                                 "AddFiniteByKeyPointMulti", "Add"}});
+                                {{"AddFiniteMulti", "ExtrudedAdds.SeveralProfilesInOrder"},
+                                 {"AddFromToMulti", fromTo},
+                                 {"AddThroughNextMulti", "ExtrudedAdds.OtherMultiProfileForms"},
+                                 {"AddThroughAllMulti", "ExtrudedAdds.OtherMultiProfileForms"},
+                                 {"AddFiniteByKeyPointMulti", "ExtrudedAdds.OtherMultiProfileForms"},
+                                 {"Add", "ExtrudedAdds.TheGeneralAddFillsTheRecords"}}});
   }
 };
 
 TEST_F(ExtrudedSlotTables, ExtrudedProtrusion) {
-  ExpectItem<IExtrudedProtrusionInternal>(DIID_ExtrudedProtrusion, IID_IExtrudedProtrusionAuto, true);
+  ExpectItem<IExtrudedProtrusionInternal>(DIID_ExtrudedProtrusion, IID_IExtrudedProtrusionAuto, true,
+                                          "ExtrudedProtrusion");
 }
 TEST_F(ExtrudedSlotTables, ExtrudedCutout) {
-  ExpectItem<IExtrudedCutoutInternal>(DIID_ExtrudedCutout, IID_IExtrudedCutoutAuto, false);
+  ExpectItem<IExtrudedCutoutInternal>(DIID_ExtrudedCutout, IID_IExtrudedCutoutAuto, false, "ExtrudedCutout");
 }
 TEST_F(ExtrudedSlotTables, ExtrudedProtrusions) {
-  ExpectCollection<IExtrudedProtrusionsInternal>(DIID_ExtrudedProtrusions, IID_IExtrudedProtrusionsAuto);
+  ExpectCollection<IExtrudedProtrusionsInternal>(DIID_ExtrudedProtrusions, IID_IExtrudedProtrusionsAuto,
+                                                 "ProtrusionFromTo.APlanarFaceBecomesAPlaneOnIt");
 }
 TEST_F(ExtrudedSlotTables, ExtrudedCutouts) {
-  ExpectCollection<IExtrudedCutoutsInternal>(DIID_ExtrudedCutouts, IID_IExtrudedCutoutsAuto);
+  ExpectCollection<IExtrudedCutoutsInternal>(DIID_ExtrudedCutouts, IID_IExtrudedCutoutsAuto,
+                                             "CutoutFromTo.TheBoundsPassAsGiven");
 }
 
 // ---------------------------------------------------------------- the twins
@@ -308,6 +314,39 @@ TYPED_TEST(ExtrudedItem, BoundsAreReadAsPlanesOrFaces) {
   EXPECT_EQ(E_POINTER, this->early_->get_ToPlane(&out));
   EXPECT_EQ(E_INVALIDARG, this->early_->get_ToPlane(nullptr));
   EXPECT_EQ(E_INVALIDARG, this->early_->put_ToPlane(nullptr));
+}
+
+// A side that no face bounds reads as a null face with the record's kind
+// and value, early- and late-bound: what the output held is not left there.
+TYPED_TEST(ExtrudedItem, ASideWithoutAFaceReadsAsNull) {
+  EXPECT_CALL(this->Bounds(), GetSecondExtentReference(_)).Times(2).WillRepeatedly([](ExtentReferenceRecord* r) {
+    r->kind = 6;
+    r->value = 1.5;
+    return S_OK;
+  });
+  auto* stale = this->template Make<rig::FakeDispatch>("what the output held");
+  IDispatch* face = stale;
+  LONG kind = 0;
+  double value = 0.0;
+  ASSERT_EQ(S_OK, this->early_->GetSide2ExtentFace(&face, &kind, &value));
+  EXPECT_EQ(nullptr, face);
+  EXPECT_EQ(6, kind);
+  EXPECT_EQ(1.5, value);
+  face = stale;
+  kind = 0;
+  VARIANT faceArg, kindArg, valueArg;
+  faceArg.vt = VT_BYREF | VT_DISPATCH;
+  faceArg.ppdispVal = &face;
+  kindArg.vt = VT_BYREF | VT_I4;
+  kindArg.plVal = &kind;
+  valueArg.vt = VT_BYREF | VT_R8;
+  valueArg.pdblVal = &value;
+  ASSERT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"GetSide2ExtentFace", DISPATCH_METHOD,
+                              {faceArg, kindArg, valueArg})
+                      .hr);
+  EXPECT_EQ(nullptr, face);
+  EXPECT_EQ(6, kind);
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // The five values of a side: the object as its own IUnknown when it stands
@@ -514,6 +553,37 @@ TYPED_TEST(ExtrudedAdds, SeveralProfilesInOrder) {
   ASSERT_EQ(S_OK, late.hr);
   EXPECT_EQ(VT_DISPATCH, late.result.vt);
   late.result.Clear();
+  EXPECT_EQ(1, this->created->RefCount());
+  EXPECT_TRUE(this->Reports().empty());
+}
+
+// The other multi-profile forms: the profiles in order with the first value
+// 1 and the client's values; the key point as its own IUnknown.
+TYPED_TEST(ExtrudedAdds, OtherMultiProfileForms) {
+  auto* point = this->template Make<rig::FakeDispatch>("key point");
+  EXPECT_CALL(this->Host(), AddThroughNext(3, _, 1, 5, _))
+      .WillOnce([&](LONG count, IUnknown** given, LONG, LONG, IUnknown** out) {
+        this->ExpectProfiles(count, given);
+        return this->Give(out);
+      });
+  EXPECT_CALL(this->Host(), AddThroughAll(3, _, 1, 6, _))
+      .WillOnce([&](LONG count, IUnknown** given, LONG, LONG, IUnknown** out) {
+        this->ExpectProfiles(count, given);
+        return this->Give(out);
+      });
+  EXPECT_CALL(this->Host(), AddFiniteByKeyPoint(3, _, 1, 7, point->AsUnknown(), 8, _))
+      .WillOnce([&](LONG count, IUnknown** given, LONG, LONG, IUnknown*, LONG, IUnknown** out) {
+        this->ExpectProfiles(count, given);
+        return this->Give(out);
+      });
+  ComPtr<IDispatch> feature;
+  EXPECT_EQ(S_OK, this->early_->AddThroughNextMulti(3, &this->holder, 5, feature.put()));
+  EXPECT_TRUE(feature);
+  feature = nullptr;
+  EXPECT_EQ(S_OK, this->early_->AddThroughAllMulti(3, &this->holder, 6, feature.put()));
+  feature = nullptr;
+  EXPECT_EQ(S_OK, this->early_->AddFiniteByKeyPointMulti(3, &this->holder, 7, point, 8, feature.put()));
+  feature = nullptr;
   EXPECT_EQ(1, this->created->RefCount());
   EXPECT_TRUE(this->Reports().empty());
 }

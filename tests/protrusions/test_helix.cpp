@@ -5,11 +5,11 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/helixes_rec.h"
-#include "fakes/protrusions.h"
 #include "fakes/protrusions_rec.h"
+#include "fakes/protrusions.h"
 #include "feature_suite.h"
 #include "idl/protrusions.h"
+#include "profiles_setter.h"
 
 // The helix collections' mocks, written here: their adders have more
 // arguments than a generated mock can take. Each adder is one call of Added
@@ -78,19 +78,6 @@ class HelixCollectionMock : public I {
   }
 };
 
-namespace rig {
-template <>
-struct MockOf<IHelixProtrusionsInternal> {
-  template <class = void>
-  using Type = HelixCollectionMock<IHelixProtrusionsInternal>;
-};
-template <>
-struct MockOf<IHelixCutoutsInternal> {
-  template <class = void>
-  using Type = HelixCollectionMock<IHelixCutoutsInternal>;
-};
-}  // namespace rig
-
 namespace {
 
 // The helix items carry the whole common block with the profile members
@@ -153,27 +140,29 @@ class HelixSlotTables : public rig::ServerTest {
  protected:
   // Slots 5-18 and 23-31 the common block, 19-22 the profile members.
   template <class Own>
-  void ExpectHelix(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectHelix(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     auto* feature = Make<rig::FeatureRecorder<Own, IProfileFeatureInternal>>("host helix", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     for (rig::SlotRow& row : rig::ProfileRows()) rows.push_back(row);
-    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-    elsewhere.push_back("SetProfiles");  // tested below
+    std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere(instantiation);
+    elsewhere.push_back({"SetProfiles", "HelixProfiles.ProfilesSetter"});
     rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   template <class Internal>
   void ExpectCollection(const IID& dispatchIID, const IID& vtableIID) {
     auto* list = Make<rig::FakeHostObject<Recorder<Internal>>>("host helixes", dispatchIID, factory_.Get());
-    rig::ExpectSlotTable(
-        list,
-        {dispatchIID, vtableIID, rig::CommonCollectionRows<Internal>(), {"Add", "AddWithTwoObjects"}});  // tested below
+    rig::ExpectSlotTable(list, {dispatchIID, vtableIID, rig::CommonCollectionRows<Internal>(),
+                                {{"Add", "HelixAdders.AddHandsEverythingOnUnchanged"},
+                                 {"AddWithTwoObjects", "HelixAdders.AddWithTwoObjectsAndItsFailures"}}});
   }
 };
 
 TEST_F(HelixSlotTables, HelixProtrusion) {
-  ExpectHelix<IHelixProtrusionInternal>(DIID_HelixProtrusion, IID_IHelixProtrusionAuto);
+  ExpectHelix<IHelixProtrusionInternal>(DIID_HelixProtrusion, IID_IHelixProtrusionAuto, "HelixProtrusion");
 }
-TEST_F(HelixSlotTables, HelixCutout) { ExpectHelix<IHelixCutoutInternal>(DIID_HelixCutout, IID_IHelixCutoutAuto); }
+TEST_F(HelixSlotTables, HelixCutout) {
+  ExpectHelix<IHelixCutoutInternal>(DIID_HelixCutout, IID_IHelixCutoutAuto, "HelixCutout");
+}
 TEST_F(HelixSlotTables, HelixProtrusions) {
   ExpectCollection<IHelixProtrusionsInternal>(DIID_HelixProtrusions, IID_IHelixProtrusionsAuto);
 }
@@ -299,47 +288,16 @@ TYPED_TEST(HelixProfiles, ProfilesGetter) {
 // The setter refuses a count of 0 and a null array before the host is asked;
 // the host receives a new array with lower bound 1 holding the profiles.
 TYPED_TEST(HelixProfiles, ProfilesSetter) {
-  auto& profiles = this->Profiles();
   auto* first = this->template Make<rig::FakeDispatch>("first profile");
   auto* second = this->template Make<rig::FakeDispatch>("second profile");
-  SafeArrayPtr client(HelixObjectArray({first, second}));
-  SAFEARRAY* holder = client.Get();
-  EXPECT_CALL(profiles, SetProfiles(2, _)).Times(2).WillRepeatedly([&](LONG, SAFEARRAY* array) {
-    EXPECT_NE(client.Get(), array);
-    LONG lower = 0, upper = 0;
-    SafeArrayGetLBound(array, 1, &lower);
-    SafeArrayGetUBound(array, 1, &upper);
-    EXPECT_EQ(1, lower);
-    EXPECT_EQ(2, upper);
-    VARTYPE vt = VT_EMPTY;
-    SafeArrayGetVartype(array, &vt);
-    EXPECT_EQ(VT_UNKNOWN, vt);
-    LONG index = 2;
-    IUnknown* element = nullptr;
-    SafeArrayGetElement(array, &index, &element);
-    EXPECT_EQ(second->AsUnknown(), element);
-    element->Release();
-    return S_OK;
-  });
-  EXPECT_EQ(S_OK, this->early_->SetProfiles(2, &holder));
-  VARIANT array;
-  array.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  array.pparray = &holder;
-  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SetProfiles", DISPATCH_METHOD, {rig::VarI4(2), array}).hr);
-  // Refused before any host call: none is left expected.
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(0, &holder));
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(2, nullptr));
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(3, &holder));
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(-1, &holder));
-  SAFEARRAY* none = nullptr;
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(1, &none));
+  rig::ExpectProfilesSetter(this->early_.Get(), this->dispatch_.Get(), this->Profiles(), first, second);
   EXPECT_TRUE(this->Reports().empty());
 }
 
 // ---------------------------------------------------------------- the adders
 
 template <class T>
-using HelixesHost = rig::FakeHostObject<testing::StrictMock<Mock<typename T::Collection>>>;
+using HelixesHost = rig::FakeHostObject<testing::StrictMock<HelixCollectionMock<typename T::Collection>>>;
 
 template <class T>
 class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections> {
@@ -361,7 +319,7 @@ class HelixAdders : public rig::FaceTest<HelixesHost<T>, typename T::Collections
     profiles.Reset();
     rig::FaceTest<HelixesHost<T>, typename T::Collections>::TearDown();
   }
-  Mock<typename T::Collection>& Collection() { return *helixes; }
+  HelixCollectionMock<typename T::Collection>& Collection() { return *helixes; }
 
   HelixesHost<T>* helixes = nullptr;
   rig::FakeDispatch *axis = nullptr, *start = nullptr, *end = nullptr;

@@ -12,14 +12,14 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
-#include "fakes/swept.h"
-#include "fakes/swept_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/swept.h"
+#include "idl/protrusions.h"
 #include "section_services.h"
 
 namespace {
@@ -90,14 +90,14 @@ using testing::Return;
 class LoftedSlotTables : public rig::ServerTest {
  protected:
   template <class Own>
-  void ExpectLofted(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectLofted(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     auto* feature = Make<rig::FeatureRecorder<Own, IProfileFeatureInternal>>("host loft", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     for (rig::SlotRow& row : rig::ProfileRows())
       if (std::string(row.member) != "GetProfiles") rows.push_back(row);
     rows.push_back({"GetSections", {}});  // through the section services: tested below
-    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-    elsewhere.push_back("SetSections");  // a count its array holds: tested below
+    std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere(instantiation);
+    elsewhere.push_back({"SetSections", "LoftedItems.SectionList"});  // a count its array holds
     rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   template <class Internal>
@@ -111,10 +111,10 @@ class LoftedSlotTables : public rig::ServerTest {
 };
 
 TEST_F(LoftedSlotTables, LoftedProtrusion) {
-  ExpectLofted<ILoftedProtrusionInternal>(DIID_LoftedProtrusion, IID_ILoftedProtrusionAuto);
+  ExpectLofted<ILoftedProtrusionInternal>(DIID_LoftedProtrusion, IID_ILoftedProtrusionAuto, "LoftedProtrusion");
 }
 TEST_F(LoftedSlotTables, LoftedCutout) {
-  ExpectLofted<ILoftedCutoutInternal>(DIID_LoftedCutout, IID_ILoftedCutoutAuto);
+  ExpectLofted<ILoftedCutoutInternal>(DIID_LoftedCutout, IID_ILoftedCutoutAuto, "LoftedCutout");
 }
 TEST_F(LoftedSlotTables, LoftedProtrusions) {
   ExpectCollection<ILoftedProtrusionsInternal>(DIID_LoftedProtrusions, IID_ILoftedProtrusionsAuto);

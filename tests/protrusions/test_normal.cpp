@@ -8,8 +8,8 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/normalfeatures.h"
-#include "fakes/normalfeatures_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/partmodelling.h"
@@ -115,7 +115,7 @@ class NormalSlotTables : public rig::ServerTest {
   }
   // The normal-to-face items: the newer members' calls, then the six values.
   template <class Own>
-  void ExpectNtfItem(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectNtfItem(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     auto* feature = Make<rig::FeatureRecorder<Own>>("host normal-to-face feature", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     ReplaceRow(&rows, {"get_Name", {}});  // the part-modelling services' name reader
@@ -129,12 +129,12 @@ class NormalSlotTables : public rig::ServerTest {
         {"NormalToFaceEntryEleven", {Slot<Own>(11, {kClientArgs})}},
     };
     for (const rig::SlotRow& row : own) rows.push_back(row);
-    rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, rig::FeatureRowsElsewhere()});
+    rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, rig::FeatureRowsElsewhere(instantiation)});
   }
   // Collections whose adders take counts the table's arrays do not hold (or
   // a VARIANT of objects): the adders are checked below.
   template <class I>
-  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, std::vector<const char*> adders) {
+  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, std::vector<rig::Elsewhere> adders) {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host collection", dispatchIID, factory_.Get());
     rig::ExpectSlotTable(list, {dispatchIID, vtableIID, rig::CommonCollectionRows<I>(), adders});
   }
@@ -173,27 +173,34 @@ TEST_F(NormalSlotTables, NormalCutout) {
       {"get_BottomCaps", {Slot<F>(18, {"out"})}},
   };
   for (const rig::SlotRow& row : own) rows.push_back(row);
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("NormalCutout");
+  elsewhere.push_back({"SetProfiles", "ProfileFeatures.ProfilesSetter"});  // needs a count its array holds
   rig::ExpectSlotTable(feature, {DIID_NormalCutout, IID_INormalCutoutAuto, rows, elsewhere});
 }
 TEST_F(NormalSlotTables, NormalCutouts) {
   ExpectCollection<INormalCutoutsInternal>(
       DIID_NormalCutouts, IID_INormalCutoutsAuto,
-      {"AddFiniteMulti", "AddFromToMulti", "AddThroughNextMulti", "AddThroughAllMulti", "AddFiniteByKeyPointMulti"});
+      {{"AddFiniteMulti", "NormalCutAdds.EveryAdderPassesOneAfterTheProfiles"},
+       {"AddFromToMulti", "NormalCutAdds.EveryAdderPassesOneAfterTheProfiles"},
+       {"AddThroughNextMulti", "NormalCutAdds.EveryAdderPassesOneAfterTheProfiles"},
+       {"AddThroughAllMulti", "NormalCutAdds.EveryAdderPassesOneAfterTheProfiles"},
+       {"AddFiniteByKeyPointMulti", "NormalCutAdds.EveryAdderPassesOneAfterTheProfiles"}});
 }
 TEST_F(NormalSlotTables, NormalToFaceProtrusion) {
-  ExpectNtfItem<INormalToFaceProtrusionInternal>(DIID_NormalToFaceProtrusion, IID_INormalToFaceProtrusionAuto);
+  ExpectNtfItem<INormalToFaceProtrusionInternal>(DIID_NormalToFaceProtrusion, IID_INormalToFaceProtrusionAuto,
+                                                 "NormalToFaceProtrusion");
 }
 TEST_F(NormalSlotTables, NormalToFaceCutout) {
-  ExpectNtfItem<INormalToFaceCutoutInternal>(DIID_NormalToFaceCutout, IID_INormalToFaceCutoutAuto);
+  ExpectNtfItem<INormalToFaceCutoutInternal>(DIID_NormalToFaceCutout, IID_INormalToFaceCutoutAuto,
+                                             "NormalToFaceCutout");
 }
 TEST_F(NormalSlotTables, NormalToFaceProtrusions) {
   ExpectCollection<INormalToFaceProtrusionsInternal>(DIID_NormalToFaceProtrusions, IID_INormalToFaceProtrusionsAuto,
-                                                     {"Add"});
+                                                     {{"Add", "NtfAdds.ObjectsReachTheHostAsReferences"}});
 }
 TEST_F(NormalSlotTables, NormalToFaceCutouts) {
-  ExpectCollection<INormalToFaceCutoutsInternal>(DIID_NormalToFaceCutouts, IID_INormalToFaceCutoutsAuto, {"Add"});
+  ExpectCollection<INormalToFaceCutoutsInternal>(DIID_NormalToFaceCutouts, IID_INormalToFaceCutoutsAuto,
+                                                 {{"Add", "NtfAdds.ObjectsReachTheHostAsReferences"}});
 }
 
 SAFEARRAY* NormalObjectArray(const std::vector<IDispatch*>& objects) {

@@ -7,8 +7,8 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/proxies.h"
-#include "fakes/revolved.h"
-#include "fakes/revolved_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host_journal.h"
 #include "idl/protrusions.h"
@@ -84,7 +84,7 @@ class RevolvedSlotTables : public rig::ServerTest {
   // The common block, the profile members, the axis and its value, the
   // extent-feature members.
   template <class Own>
-  void ExpectItem(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectItem(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     using P = IProfileFeatureInternal;
     using F = IExtentFeatureInternal;
     using R = IRevolvedFeatureInternal;
@@ -113,8 +113,8 @@ class RevolvedSlotTables : public rig::ServerTest {
         {"SetSide2ExtentValues", {Slot<F>(32, {ClientArg(1), ClientArg(2), ClientArg(3), "ptr", ClientArg(5)})}},
     };
     for (const rig::SlotRow& row : own) rows.push_back(row);
-    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-    elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+    std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere(instantiation);
+    elsewhere.push_back({"SetProfiles", "ProfileFeatures.ProfilesSetter"});  // needs a count its array holds
     rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   // The single-profile forms reach their slot with the profile alone and the
@@ -128,15 +128,18 @@ class RevolvedSlotTables : public rig::ServerTest {
     rows.push_back({"AddFinite", {Slot<I>(8, {"1", "out", "ptr", ClientArg(3), ClientArg(4), ClientArg(5), "out"})}});
     rows.push_back({"AddFiniteByKeyPoint",
                     {Slot<I>(9, {"1", "out", "ptr", "ptr", ClientArg(4), ClientArg(5), ClientArg(6), "out"})}});
-    rig::ExpectSlotTable(list, {dispatchIID, vtableIID, rows, {"AddFiniteMulti", "AddFiniteByKeyPointMulti", "Add"}});
+    rig::ExpectSlotTable(list, {dispatchIID, vtableIID, rows,
+                                {{"AddFiniteMulti", "RevolvedAdds.SeveralProfilesFiniteAddPassesSideOne"},
+                                 {"AddFiniteByKeyPointMulti", "RevolvedAdds.KeyPointFormsPassTheirLongs"},
+                                 {"Add", "RevolvedAdds.TheGeneralAddPassesReferencesByKind"}}});
   }
 };
 
 TEST_F(RevolvedSlotTables, RevolvedProtrusion) {
-  ExpectItem<IRevolvedProtrusionInternal>(DIID_RevolvedProtrusion, IID_IRevolvedProtrusionAuto);
+  ExpectItem<IRevolvedProtrusionInternal>(DIID_RevolvedProtrusion, IID_IRevolvedProtrusionAuto, "RevolvedProtrusion");
 }
 TEST_F(RevolvedSlotTables, RevolvedCutout) {
-  ExpectItem<IRevolvedCutoutInternal>(DIID_RevolvedCutout, IID_IRevolvedCutoutAuto);
+  ExpectItem<IRevolvedCutoutInternal>(DIID_RevolvedCutout, IID_IRevolvedCutoutAuto, "RevolvedCutout");
 }
 TEST_F(RevolvedSlotTables, RevolvedProtrusions) {
   ExpectCollection<IRevolvedProtrusionsInternal>(DIID_RevolvedProtrusions, IID_IRevolvedProtrusionsAuto);

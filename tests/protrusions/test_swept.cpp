@@ -17,13 +17,13 @@
 #include "fakes/features.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
-#include "fakes/swept.h"
-#include "fakes/swept_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/swept.h"
+#include "idl/protrusions.h"
 #include "section_services.h"
 
 namespace {
@@ -90,7 +90,7 @@ using testing::Return;
 class SweptSlotTables : public rig::ServerTest {
  protected:
   template <class Own>
-  void ExpectSwept(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectSwept(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     auto* feature = Make<rig::FeatureRecorder<Own, IProfileFeatureInternal>>("host sweep", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     for (rig::SlotRow& row : rig::ProfileRows())
@@ -99,9 +99,9 @@ class SweptSlotTables : public rig::ServerTest {
                                "put_SectionAlignment", "get_FaceMerge", "put_FaceMerge", "get_FaceContinuity",
                                "put_FaceContinuity"})
       rows.push_back({member, {}});
-    std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-    elsewhere.push_back("SetPaths");  // a count its array holds: tested below
-    elsewhere.push_back("SetSections");
+    std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere(instantiation);
+    elsewhere.push_back({"SetPaths", "SweptSections.ListsAreReplacedByKind"});  // a count its array holds
+    elsewhere.push_back({"SetSections", "SweptSections.ListsAreReplacedByKind"});
     rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, elsewhere});
   }
   template <class Internal>
@@ -114,9 +114,11 @@ class SweptSlotTables : public rig::ServerTest {
 };
 
 TEST_F(SweptSlotTables, SweptProtrusion) {
-  ExpectSwept<ISweptProtrusionInternal>(DIID_SweptProtrusion, IID_ISweptProtrusionAuto);
+  ExpectSwept<ISweptProtrusionInternal>(DIID_SweptProtrusion, IID_ISweptProtrusionAuto, "SweptProtrusion");
 }
-TEST_F(SweptSlotTables, SweptCutout) { ExpectSwept<ISweptCutoutInternal>(DIID_SweptCutout, IID_ISweptCutoutAuto); }
+TEST_F(SweptSlotTables, SweptCutout) {
+  ExpectSwept<ISweptCutoutInternal>(DIID_SweptCutout, IID_ISweptCutoutAuto, "SweptCutout");
+}
 TEST_F(SweptSlotTables, SweptProtrusions) {
   ExpectCollection<ISweptProtrusionsInternal>(DIID_SweptProtrusions, IID_ISweptProtrusionsAuto);
 }

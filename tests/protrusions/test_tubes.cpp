@@ -6,8 +6,8 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/tubes.h"
-#include "fakes/tubes_rec.h"
+#include "fakes/protrusions.h"
+#include "fakes/protrusions_rec.h"
 #include "feature_suite.h"
 #include "idl/protrusions.h"
 
@@ -69,7 +69,8 @@ TEST_F(TubeSlotTables, TubeFeature) {
     for (const std::string& member : members)
       if (member == row.member) rows.push_back(row);
   ASSERT_EQ(members.size(), rows.size());
-  rig::ExpectSlotTable(tube, {DIID_TubeFeature, IID_ITubeFeatureAuto, rows, {"ProcessWithTarget"}});
+  rig::ExpectSlotTable(tube, {DIID_TubeFeature, IID_ITubeFeatureAuto, rows,
+                              {{"ProcessWithTarget", "TubeFeature/CommonFeatureMembers.Association"}}});
 }
 
 TEST_F(TubeSlotTables, TubeFeatures) {

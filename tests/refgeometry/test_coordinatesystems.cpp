@@ -152,7 +152,7 @@ TEST_F(CoordinateSystemTables, CoordinateSystem) {
         {"put_Style", {}},
         {"get_NameText", {Slot<IModelInternal>(80, {out})}},
         {"get_LabelText", {Slot<IModelInternal>(80, {out})}}},
-       {"get_SuppressVariable"}});
+       {{"get_SuppressVariable", "CoordinateSystem/CommonFeatureMembers.SuppressVariable"}}});
   host::ClearErrorJournal();
 }
 

@@ -11,8 +11,6 @@
 #include "fakes/proxies.h"
 #include "fakes/refgeometry.h"
 #include "fakes/refgeometry_rec.h"
-#include "fakes/protrusions.h"
-#include "fakes/protrusions_rec.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"

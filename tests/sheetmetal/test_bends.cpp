@@ -98,11 +98,11 @@ TEST_F(BendSlotTables, Bend) {
     rows.push_back({names[i++].c_str(), {rig::Slot<B>(slot, {"out"})}});
     rows.push_back({names[i++].c_str(), {rig::Slot<B>(slot + 1, {rig::kClientArgs})}});
   }
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Bend");
+  elsewhere.push_back({"SetProfiles", "SheetMetalProfiles.ProfilesSetter"});  // needs a count its array holds
   for (const auto& [name, slot] : kinds) {
     rows.push_back({names[i++].c_str(), {rig::Slot<B>(slot)}});
-    if (slot != 10) elsewhere.push_back(names[i].c_str());  // BendKinds
+    if (slot != 10) elsewhere.push_back({names[i], "BendKinds.TranslatedBothWays"});
     ++i;
   }
   rig::ExpectSlotTable(bend, {DIID_Bend, IID_IBendAuto, rows, elsewhere});
@@ -112,7 +112,8 @@ TEST_F(BendSlotTables, Bend) {
 TEST_F(BendSlotTables, Bends) {
   using L = IBendsInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<L>>>("host bends", DIID_Bends, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_Bends, IID_IBendsAuto, rig::CommonCollectionRows<L>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_Bends, IID_IBendsAuto, rig::CommonCollectionRows<L>(),
+                              {{"Add", "BendsAdd.ReshapesTheArguments"}}});
 }
 
 // ---------------------------------------------------------------- the kinds

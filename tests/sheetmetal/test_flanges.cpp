@@ -70,8 +70,8 @@ TEST_F(FlangeSlotTables, Flange) {
     rows.push_back({names[i].c_str(), {rig::Slot<F>(reader, {"out"})}});
     rows.push_back({names[i + 1].c_str(), {rig::Slot<F>(reader + 1, {rig::kClientArgs})}});
   }
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Flange");
+  elsewhere.push_back({"SetProfiles", "SheetMetalProfiles.ProfilesSetter"});  // needs a count its array holds
   rig::ExpectSlotTable(flange, {DIID_Flange, IID_IFlangeAuto, rows, elsewhere});
 }
 

@@ -3,8 +3,8 @@
 // call), the collections' application report, the two conversions of the
 // boss's objects, and a host object that refuses one of the item's
 // interfaces.
-#include "fakes/holes2d.h"
-#include "fakes/holes2d_rec.h"
+#include "fakes/sketches.h"
+#include "fakes/sketches_rec.h"
 #include "hole2d_slots.h"
 #include "hostfake.h"
 #include "idl/sketches.h"

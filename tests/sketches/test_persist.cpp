@@ -19,7 +19,7 @@ using host::Module;
 using testing::_;
 using testing::Return;
 
-using ProxyFake = rig::HostFake<rig::Mock<IReferenceProxy>>;
+using PersistProxyFake = rig::HostFake<rig::Mock<IReferenceProxy>>;
 using OwnManagerFake = rig::HostFake<rig::Mock<IPersistManager>>;
 
 // The calls the document engine's ordinal 1004 received.
@@ -54,8 +54,8 @@ class Persist : public rig::ServerTest {
     };
   }
   // A reference proxy whose first referenced object is `referenced`.
-  ProxyFake* ProxyOverReferenced(LONG count = 1) {
-    auto* proxy = Make<ProxyFake>("reference proxy");
+  PersistProxyFake* ProxyOverReferenced(LONG count = 1) {
+    auto* proxy = Make<PersistProxyFake>("reference proxy");
     ON_CALL(*proxy, GetReferencedCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(count), Return(S_OK)));
     std::vector<rig::FakeObject*> objects(static_cast<std::size_t>(count), referenced);
     ON_CALL(*proxy, GetReferencedObjects(_, _)).WillByDefault(rig::GiveObjects(objects));
@@ -95,9 +95,9 @@ TEST_F(Persist, GetPersistManagerFromGNTObject2Failures) {
     bool reported;
   };
   auto* empty = ProxyOverReferenced(0);
-  auto* failing = Make<ProxyFake>("failing proxy");
+  auto* failing = Make<PersistProxyFake>("failing proxy");
   ON_CALL(*failing, GetReferencedCount(_)).WillByDefault(Return(E_ABORT));
-  auto* nullFirst = Make<ProxyFake>("proxy giving null");
+  auto* nullFirst = Make<PersistProxyFake>("proxy giving null");
   ON_CALL(*nullFirst, GetReferencedCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(1), Return(S_OK)));
   auto* noManager = ProxyOverReferenced(1);  // the engine knows no persist manager of it
   const Case cases[] = {

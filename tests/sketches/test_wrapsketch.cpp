@@ -5,8 +5,8 @@
 #include "common_slots.h"
 #include "feature_suite.h"
 #include "fakes/proxies.h"
-#include "fakes/wrapsketches.h"
-#include "fakes/wrapsketches_rec.h"
+#include "fakes/sketches.h"
+#include "fakes/sketches_rec.h"
 #include "host/partmodelling.h"
 #include "host/fwautomation.h"
 #include "idl/sketches.h"
@@ -81,17 +81,18 @@ TEST_F(WrapSketchTables, WrapSketch) {
     rows.push_back(row);
   rows.push_back({"GetTargetFaces", {Slot<W>(6)}});
   rows.push_back({"GetTools", {Slot<W>(8)}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  std::erase(elsewhere, std::string_view("ProcessWithTarget"));
-  elsewhere.push_back("SetTargetFaces");
-  elsewhere.push_back("SetTools");
+  std::vector<rig::Elsewhere> elsewhere = {
+      {"get_SuppressVariable", "WrapSketch/CommonFeatureMembers.SuppressVariable"},
+      {"SetTargetFaces", "WrapSketchLists.SettersPassTheReferencesHeld"},
+      {"SetTools", "WrapSketchLists.SettersPassTheReferencesHeld"}};
   rig::ExpectSlotTable(sketch, {DIID_WrapSketch, IID_IWrapSketchAuto, rows, elsewhere});
 }
 
 TEST_F(WrapSketchTables, WrapSketchs) {
   using I = IWrapSketchsInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host wrap sketches", DIID_WrapSketchs, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_WrapSketchs, IID_IWrapSketchsAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_WrapSketchs, IID_IWrapSketchsAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "WrapSketchsAdd.TargetsHoldingOneAndTwoReferencesGiveThree"}}});
 }
 
 // ------------------------------------------------------------ fakes
@@ -157,9 +158,9 @@ std::vector<IUnknown*> DispatchesOf(SAFEARRAY* array) {
 
 // ------------------------------------------------------------ the lists
 
-using SketchHost = FacedHost<IWrapSketchInternal>;
+using WrapSketchHost = FacedHost<IWrapSketchInternal>;
 
-class WrapSketchLists : public rig::FaceTest<SketchHost, IWrapSketchAuto> {
+class WrapSketchLists : public rig::FaceTest<WrapSketchHost, IWrapSketchAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -175,7 +176,7 @@ class WrapSketchLists : public rig::FaceTest<SketchHost, IWrapSketchAuto> {
     host::ClearErrorJournal();
   }
   Mock<IWrapSketchInternal>& Own() { return *sketch; }
-  SketchHost* sketch = nullptr;
+  WrapSketchHost* sketch = nullptr;
 };
 
 // The target faces come back as the faces their proxies stand for; an
@@ -379,9 +380,9 @@ TEST_F(WrapSketchMembers, ConstructionOption) {
 
 // ------------------------------------------------------------ the collection
 
-using SketchesHost = FacedHost<IWrapSketchsInternal>;
+using WrapSketchsHost = FacedHost<IWrapSketchsInternal>;
 
-class WrapSketchsAdd : public rig::FaceTest<SketchesHost, IWrapSketchsAuto> {
+class WrapSketchsAdd : public rig::FaceTest<WrapSketchsHost, IWrapSketchsAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -400,7 +401,7 @@ class WrapSketchsAdd : public rig::FaceTest<SketchesHost, IWrapSketchsAuto> {
   }
   Mock<IWrapSketchsInternal>& Host() { return *sketches; }
 
-  SketchesHost* sketches = nullptr;
+  WrapSketchsHost* sketches = nullptr;
   rig::FakeDispatch* created = nullptr;
   std::vector<rig::FakeObject*> references;
 };

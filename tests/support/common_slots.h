@@ -5,12 +5,13 @@
 //   auto* feature = Make<rig::FeatureRecorder<IRibInternal>>("rib", DIID_Rib, factory_.Get());
 //   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<IRibInternal>();
 //   rows.push_back({"get_Thickness", {Slot<IRibInternal>(30, {kClientArgs})}});
-//   rig::ExpectSlotTable(feature, {DIID_Rib, IID_IRibAuto, rows, rig::FeatureRowsElsewhere()});
+//   rig::ExpectSlotTable(feature, {DIID_Rib, IID_IRibAuto, rows, rig::FeatureRowsElsewhere("Rib")});
 //
 // The rows name every member of the full block; a class whose interface
 // lacks some erases their rows (a row that names no member fails the table).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "fakes/documents_rec.h"
@@ -59,8 +60,13 @@ std::vector<SlotRow> CommonFeatureRows() {
 
 // The common feature members the feature suite checks instead (the suppress
 // variable goes through GetOrCreateSuppressVariable, the association through
-// the document's automation-object map).
-inline std::vector<const char*> FeatureRowsElsewhere() { return {"get_SuppressVariable", "ProcessWithTarget"}; }
+// the document's automation-object map), by the tests of the suite's
+// instantiation for the class (INSTANTIATE_TYPED_TEST_SUITE_P(instantiation,
+// CommonFeatureMembers, Row)).
+inline std::vector<Elsewhere> FeatureRowsElsewhere(const std::string& instantiation) {
+  return {{"get_SuppressVariable", instantiation + "/CommonFeatureMembers.SuppressVariable"},
+          {"ProcessWithTarget", instantiation + "/CommonFeatureMembers.Association"}};
+}
 
 // get_Profile, put_Profile and GetProfiles on IProfileFeatureInternal (a
 // FeatureRecorder with it as Extra). SetProfiles needs a count its array
@@ -81,6 +87,26 @@ inline std::vector<SlotRow> ConstructionRows() {
           {"RunConstructionCommand", {Slot<C>(5, {})}},
           {"ConstructionEntrySix", {Slot<C>(6, {kClientArgs})}},
           {"ConstructionEntrySeven", {Slot<C>(7, {kClientArgs})}}};
+}
+
+// The rows of the newer construction-feature layout (the Calvane and copy
+// surfaces, the surface edits: a FeatureRecorder with
+// IConstructionFeatureInternal as Extra): the common feature members, the
+// name pair through the part-modelling services (no internal slot), and the
+// construction members but the construction curves' two; GetStyle only where
+// the class has it.
+template <class Own>
+std::vector<SlotRow> CalvaneLayoutRows(bool withStyle) {
+  std::vector<SlotRow> rows;
+  for (SlotRow& row : CommonFeatureRows<Own>()) {
+    const std::string member = row.member;
+    if (member == "GetStyle" && !withStyle) continue;
+    if (member == "get_Name" || member == "put_Name") row.calls.clear();
+    rows.push_back(row);
+  }
+  for (SlotRow& row : ConstructionRows())
+    if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
+  return rows;
 }
 
 // The common collection members on the collection's internal interface I.

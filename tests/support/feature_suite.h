@@ -1,4 +1,4 @@
-// The common feature members (src/protrusions/featuremembers.h), tested once
+// The common feature members (src/framework/blocks/FeatureMembers.h), tested once
 // for every feature class: a class's test file states one row and
 // instantiates the suite with it.
 //

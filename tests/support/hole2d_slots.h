@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "fakes/holes2d_rec.h"
+#include "fakes/sketches_rec.h"
 #include "slot_table.h"
 
 namespace rig {

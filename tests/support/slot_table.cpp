@@ -508,6 +508,44 @@ std::string RunThrowing(const Member& member, IUnknown* early, IDispatch* dispat
 
 }  // namespace
 
+namespace {
+
+// Whether a registered name is the given one, or the given one with a type
+// index ("Suite/3").
+bool SameOrIndexed(const std::string& registered, const std::string& given) {
+  if (registered == given) return true;
+  if (registered.size() <= given.size() + 1 || registered.compare(0, given.size(), given) != 0 ||
+      registered[given.size()] != '/')
+    return false;
+  return registered.find_first_not_of("0123456789", given.size() + 1) == std::string::npos;
+}
+
+// What is wrong with the test a member left out of the table names: nothing
+// named, no such test in this program, or the table's own test.
+std::string CoveringTestProblem(const Elsewhere& covered) {
+  const std::string subject = "  '" + covered.member + "' is covered elsewhere by ";
+  const std::size_t dot = covered.test.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == covered.test.size())
+    return subject + "'" + covered.test + "', which names no test (Suite.Test)\n";
+  const std::string suite = covered.test.substr(0, dot);
+  const std::string name = covered.test.substr(dot + 1);
+  const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& registered = *unit.GetTestSuite(i);
+    if (!SameOrIndexed(registered.name(), suite)) continue;
+    for (int j = 0; j < registered.total_test_count(); ++j) {
+      const ::testing::TestInfo& test = *registered.GetTestInfo(j);
+      if (!SameOrIndexed(test.name(), name)) continue;
+      if (&test == running) return subject + covered.test + ", the table's own test\n";
+      return {};
+    }
+  }
+  return subject + covered.test + ", a test this program does not have\n";
+}
+
+}  // namespace
+
 void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, const SlotTable& table) {
   Members members(table.typeLibrary, table.vtableIID);
   if (!members.Error().empty()) {
@@ -516,11 +554,15 @@ void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, con
   }
   const std::string& itf = members.InterfaceName();
 
-  // Every row names a member, once; every member has a row or is covered elsewhere.
+  // Every row names a member, once; every member has a row or is covered
+  // elsewhere, by a test that this program has.
   std::string coverage;
   std::vector<std::string> named;
   for (const SlotRow& row : table.rows) named.push_back(row.member);
-  for (const char* name : table.coveredElsewhere) named.push_back(name);
+  for (const Elsewhere& covered : table.coveredElsewhere) {
+    named.push_back(covered.member);
+    coverage += CoveringTestProblem(covered);
+  }
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (!members.Find(named[i])) coverage += "  '" + named[i] + "' is not a member of " + itf + "\n";
     if (std::find(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(i), named[i]) !=

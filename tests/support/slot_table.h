@@ -36,8 +36,9 @@
 //   std::bad_alloc (it must answer E_OUTOFMEMORY), then an int (E_UNEXPECTED),
 //   early-bound and late-bound (Invoke: DISP_E_EXCEPTION with that code);
 // - checks that every fake's reference count is back after each call.
-// Every member must have a row or be listed in coveredElsewhere (tested by
-// other tests), and every row must name a member. Answers a member needs to
+// Every member must have a row or be listed in coveredElsewhere with the test
+// that covers it (a test registered in the same program, not the table's
+// own), and every row must name a member. Answers a member needs to
 // go on (a positive count) are set on the journal before; one answer serves
 // every call of its slot. Each row that fails is one
 // test failure naming the member with the expected and the actual calls.
@@ -92,14 +93,26 @@ struct SlotRow {
   std::vector<ExpectedCall> calls;
 };
 
+// A member the table leaves out, with the test that covers it: "Suite.Test"
+// as GoogleTest registers it, a typed suite's name without its type index
+// ("ResizeFaceItem.SetFaces" for ResizeFaceItem/0 and /1,
+// "Rib/CommonFeatureMembers.Reorder" for the feature suite instantiated as
+// Rib). The table fails when no such test is registered in the program.
+struct Elsewhere {
+  Elsewhere(std::string coveredMember, std::string coveringTest)
+      : member(std::move(coveredMember)), test(std::move(coveringTest)) {}
+  std::string member;
+  std::string test;
+};
+
 struct SlotTable {
   SlotTable(const IID& dispatch, const IID& vtable, std::vector<SlotRow> members,
-            std::vector<const char*> elsewhere = {})
+            std::vector<Elsewhere> elsewhere = {})
       : dispatchIID(dispatch), vtableIID(vtable), rows(std::move(members)), coveredElsewhere(std::move(elsewhere)) {}
   IID dispatchIID;
   IID vtableIID;
   std::vector<SlotRow> rows;
-  std::vector<const char*> coveredElsewhere;  // members other tests check
+  std::vector<Elsewhere> coveredElsewhere;  // members other tests check
   const char* typeLibrary = "PART.tlb";       // beside the test program
   // The method frame and the exception boundary are checked for every object
   // of the library; only the harness's own tests, over a bare recorder that

@@ -9,9 +9,9 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
-#include "idl/moresurfaces.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
+#include "idl/surfaces.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST_F(BSplineSurfacesTables, BSplineSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IBSplineSurfacesInternal>>>(
       "host B-spline surfaces", DIID_BSplineSurfaces, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_BSplineSurfaces, IID_IBSplineSurfacesAuto,
-                              rig::CommonCollectionRows<IBSplineSurfacesInternal>(), {"Add"}});
+                              rig::CommonCollectionRows<IBSplineSurfacesInternal>(),
+                              {{"Add", "BSplineSurfacesAdd.PassesEveryArrayWholeEarlyAndLateBound"}}});
 }
 
 using BSplineSurfacesHost = rig::FakeHostObject<testing::NiceMock<Mock<IBSplineSurfacesInternal>>>;
@@ -169,6 +170,25 @@ TEST_F(BSplineSurfacesAdd, RefusesBadDimensionsAndShortArrays) {
   EXPECT_EQ(E_INVALIDARG, late.scode);
   EXPECT_EQ(E_INVALIDARG, early_->Add(&poles, &weights, &uKnots, &vKnots, 4, 3, 4, 3, 0, 0, 0, nullptr));
   for (SAFEARRAY* array : {shortArray, longs, fiveKnots}) SafeArrayDestroy(array);
+  EXPECT_EQ(nullptr, surface.Get());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// An order beyond its poles is refused for itself: knot vectors long enough
+// for the order do not make it acceptable; each way, early- and late-bound.
+TEST_F(BSplineSurfacesAdd, OrderBeyondThePolesWithKnotsToSpare) {
+  EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _, _, _, _, _, _)).Times(0);
+  SAFEARRAY* longKnots = BSplineSurfacesDoubles(12, 0);  // enough for 4 poles of order 8
+  ComPtr<IDispatch> surface;
+  EXPECT_EQ(E_INVALIDARG, early_->Add(&poles, &weights, &longKnots, &vKnots, 4, 3, 5, 3, 0, 0, 0, surface.put()));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(&poles, &weights, &uKnots, &longKnots, 4, 3, 4, 4, 0, 0, 0, surface.put()));
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                   {ByRef(&poles), ByRef(&weights), ByRef(&longKnots), ByRef(&vKnots), rig::VarI4(4),
+                                    rig::VarI4(3), rig::VarI4(8), rig::VarI4(3), rig::VarI4(0), rig::VarI4(0),
+                                    rig::VarI4(0)});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  SafeArrayDestroy(longKnots);
   EXPECT_EQ(nullptr, surface.Get());
   EXPECT_TRUE(Reports().empty());
 }

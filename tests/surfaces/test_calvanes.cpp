@@ -9,9 +9,9 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "feature_suite.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
-#include "idl/moresurfaces.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
+#include "idl/surfaces.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(CalvaneTables, Calvane) {
       "host Calvane surface", DIID_Calvane, factory_.Get());
   rig::ExpectSlotTable(calvane, {DIID_Calvane, IID_ICalvaneAuto,
                                  CalvaneLayoutRows(rig::CommonFeatureRows<ICalvaneInternal>()),
-                                 {"get_SuppressVariable"}});
+                                 {{"get_SuppressVariable", "Calvane/CommonFeatureMembers.SuppressVariable"}}});
 }
 
 TEST_F(CalvaneTables, Calvanes) {

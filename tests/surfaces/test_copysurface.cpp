@@ -14,8 +14,9 @@
 #include "feature_suite.h"
 #include "fakes/documents.h"
 #include "fakes/features.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
+#include "collection_suite.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "host/kernel.h"
@@ -23,7 +24,7 @@
 #include "host/partmodelling.h"
 #include "host/taglist.h"
 #include "hostfake.h"
-#include "idl/moresurfaces.h"
+#include "idl/surfaces.h"
 
 namespace {
 
@@ -47,10 +48,21 @@ struct CopySurfaceRow {
                                          .suppressVariable = rig::kReportsWithoutLine}};
 };
 
+struct CopySurfacesRow {
+  using Internal = ICopySurfacesInternal;
+  using Automation = ICopySurfacesAuto;
+  static constexpr rig::CollectionRow kRow{DIID_CopySurfaces,
+                                           IID_ICopySurfacesAuto,
+                                           ".\\src\\CopySurfaces",
+                                           "CDCopySurfaces::ICopySurfacesAutoImp",
+                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
+};
+
 }  // namespace
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(CopySurface, CommonFeatureMembers, CopySurfaceRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(CopySurfaces, CommonCollectionMembers, CopySurfacesRow);
 }  // namespace rig
 
 namespace {
@@ -62,24 +74,16 @@ TEST_F(CopySurfaceTables, CopySurface) {
   using S = ICopySurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host copy surface", DIID_CopySurface,
                                                                               factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<S>()) {
-    const std::string member = row.member;
-    if (member == "GetStyle") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
-  for (rig::SlotRow& row : rig::ConstructionRows()) {
-    const std::string member = row.member;
-    if (member != "ConstructionEntrySix" && member != "ConstructionEntrySeven") rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<S>(false);
   rows.push_back({"GetFaces", {Slot<S>(8, {"out", "null"})}});
   rows.push_back({"get_FirstCopyOption", {Slot<S>(6, {"out", "null"})}});
   rows.push_back({"put_FirstCopyOption", {Slot<S>(7, {"ptr", "null"})}});
   rows.push_back({"get_SecondCopyOption", {Slot<S>(6, {"null", "out"})}});
   rows.push_back({"put_SecondCopyOption", {Slot<S>(7, {"null", "ptr"})}});
   rig::ExpectSlotTable(surface,
-                       {DIID_CopySurface, IID_ICopySurfaceAuto, rows, {"get_SuppressVariable", "SetFaces"}});
+                       {DIID_CopySurface, IID_ICopySurfaceAuto, rows,
+                        {{"get_SuppressVariable", "CopySurface/CommonFeatureMembers.SuppressVariable"},
+                         {"SetFaces", "CopySurfaceFaces.ABodyStoresItsFacesReferenceInsideTheBracket"}}});
 }
 
 using CopySurfaceHost = rig::FakeHostObject<NiceMock<Mock<ICopySurfaceInternal>>, NiceMock<Mock<IFeatureInternal>>,
@@ -389,6 +393,131 @@ TEST_F(CopySurfaceFaces, AFailedWriteTransmigratesNothing) {
   EXPECT_EQ(E_ACCESSDENIED, early_->SetFaces(1, &selection));
   EXPECT_EQ((std::vector<std::string>{"reset", "begin", "end 9"}), journal);
   EXPECT_TRUE(Reports().empty());
+}
+
+// ---------------------------------------------------------------- the collection
+
+// Add needs a selection: the Add tests check it.
+TEST_F(CopySurfaceTables, CopySurfaces) {
+  using I = ICopySurfacesInternal;
+  auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host copy surfaces", DIID_CopySurfaces, factory_.Get());
+  rig::ExpectSlotTable(list, {DIID_CopySurfaces, IID_ICopySurfacesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+}
+
+using CopySurfacesHost = rig::FakeHostObject<NiceMock<Mock<ICopySurfacesInternal>>>;
+
+// The copy surfaces beside the selected body of CopySurfaceFaces: the host's
+// add records the references it was handed and the two options.
+class CopySurfacesAdd : public CopySurfaceFaces {
+ protected:
+  void SetUp() override {
+    CopySurfaceFaces::SetUp();
+    list = Make<CopySurfacesHost>("host copy surfaces", DIID_CopySurfaces, factory_.Get());
+    ASSERT_EQ(S_OK, list->QueryInterface(IID_IDispatch, addsLate.put_void()));
+    adds = rig::EarlyBound<ICopySurfacesAuto>(list->Face(), IID_ICopySurfacesAuto);
+    ASSERT_TRUE(adds);
+    made = Make<rig::FakeDispatch>("new copy surface");
+    ON_CALL(*list, Add(_, _, _, _)).WillByDefault([this](JUnknownList* references, LONG first, LONG second,
+                                                         IUnknown** out) {
+      added.clear();
+      for (LONG i = 0; i < references->GetSize(); ++i) added.push_back((*references)[i]);
+      options = {first, second};
+      (*out = made->AsUnknown())->AddRef();
+      return S_OK;
+    });
+  }
+  void TearDown() override {
+    adds = nullptr;
+    addsLate = nullptr;
+    added.clear();
+    CopySurfaceFaces::TearDown();
+  }
+
+  CopySurfacesHost* list = nullptr;
+  ComPtr<ICopySurfacesAuto> adds;
+  ComPtr<IDispatch> addsLate;
+  rig::FakeDispatch* made = nullptr;
+  std::vector<IUnknown*> added;
+  std::vector<LONG> options;
+};
+
+// Count 0: the host's add with no reference and both options off, early- and
+// late-bound (the options left out), the new surface handed back.
+TEST_F(CopySurfacesAdd, CountZeroAddsWithoutAReference) {
+  EXPECT_CALL(*model, CombineReferences(_, _, _)).Times(0);
+  ComPtr<IDispatch> feature;
+  EXPECT_EQ(S_OK, adds->Add(0, nullptr, rig::VarMissing(), rig::VarMissing(), feature.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(made), feature.Get());
+  EXPECT_TRUE(added.empty());
+  EXPECT_EQ((std::vector<LONG>{44, 44}), options);
+  feature = nullptr;
+  options.clear();
+  SAFEARRAY* none = nullptr;
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &none;
+  rig::LateCall late = rig::Invoke(addsLate.Get(), u"Add", DISPATCH_METHOD, {rig::VarI4(0), byRef});
+  EXPECT_EQ(S_OK, late.hr);
+  EXPECT_EQ(VT_DISPATCH, late.result.vt);
+  EXPECT_TRUE(added.empty());
+  EXPECT_EQ((std::vector<LONG>{44, 44}), options);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The selected body reaches the host as the one reference the model makes;
+// option 1 is 167 for the first and 168 for the second, any other value 44.
+TEST_F(CopySurfacesAdd, TheSelectionAndTheOptions) {
+  struct Case {
+    VARIANT first, second;
+    std::vector<LONG> host;
+  };
+  const Case cases[] = {{rig::VarI4(1), rig::VarMissing(), {167, 44}},
+                        {rig::VarMissing(), rig::VarI4(1), {44, 168}},
+                        {rig::VarI4(1), rig::VarI4(1), {167, 168}},
+                        {rig::VarI4(2), rig::VarI4(5), {44, 44}},
+                        {rig::VarBstr(u"1"), rig::VarR8(1.0), {167, 168}}};
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> feature;
+    EXPECT_EQ(S_OK, adds->Add(1, &selection, c.first, c.second, feature.put()));
+    EXPECT_EQ((std::vector<IUnknown*>{combined->AsUnknown()}), added);
+    EXPECT_EQ((std::vector<IUnknown*>{bodyFaces->AsUnknown()}), combinedFrom);
+    EXPECT_EQ(c.host, options);
+  }
+  // Late-bound with the first option.
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &selection;
+  EXPECT_EQ(S_OK, rig::Invoke(addsLate.Get(), u"Add", DISPATCH_METHOD, {rig::VarI4(1), byRef, rig::VarI4(1)}).hr);
+  EXPECT_EQ((std::vector<LONG>{167, 44}), options);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// An option that cannot be converted: its failure, nothing created; a count
+// with a null array (or one beyond the array): E_INVALIDARG before any host
+// call; a failure to make the reference reported under the builder's name
+// and Add's.
+TEST_F(CopySurfacesAdd, RefusalsCreateNothing) {
+  EXPECT_CALL(*list, Add(_, _, _, _)).Times(0);
+  ComPtr<IDispatch> feature;
+  VARIANT unconvertible = rig::VarBstr(u"not a number");
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, adds->Add(0, nullptr, unconvertible, rig::VarMissing(), feature.put()));
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, adds->Add(1, &selection, rig::VarMissing(), unconvertible, feature.put()));
+  SAFEARRAY* none = nullptr;
+  EXPECT_EQ(E_INVALIDARG, adds->Add(1, nullptr, rig::VarMissing(), rig::VarMissing(), feature.put()));
+  EXPECT_EQ(E_INVALIDARG, adds->Add(1, &none, rig::VarMissing(), rig::VarMissing(), feature.put()));
+  EXPECT_EQ(E_INVALIDARG, adds->Add(2, &selection, rig::VarMissing(), rig::VarMissing(), feature.put()));
+  EXPECT_EQ(E_INVALIDARG, adds->Add(-1, &selection, rig::VarMissing(), rig::VarMissing(), feature.put()));
+  EXPECT_EQ(E_INVALIDARG, adds->Add(0, nullptr, rig::VarMissing(), rig::VarMissing(), nullptr));
+  EXPECT_EQ(nullptr, feature.Get());
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_CALL(*selected, GetReferencedCount(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_EQ(E_ACCESSDENIED, adds->Add(1, &selection, rig::VarMissing(), rig::VarMissing(), feature.put()));
+  ASSERT_EQ(2u, Reports().size());
+  EXPECT_EQ("CreateSingleProxyForCopySurface", Reports()[0].memberName);
+  EXPECT_EQ(".\\src\\CopySurfaces", Reports()[1].sourcePath);
+  EXPECT_EQ("CDCopySurfaces::ICopySurfacesAutoImp::Add", Reports()[1].memberName);
 }
 
 }  // namespace

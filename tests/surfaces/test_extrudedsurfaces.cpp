@@ -98,8 +98,8 @@ TEST_F(ExtrudedSurfaceTables, ExtrudedSurface) {
       {"SetSide2Extent", {Slot<F>(32, {ClientArg(1), ClientArg(2), ClientArg(3), "ptr", ClientArg(5)})}},
   };
   for (const rig::SlotRow& row : own) rows.push_back(row);
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("ExtrudedSurface");
+  elsewhere.push_back({"SetProfiles", "SurfaceProfiles.ProfilesSetter"});  // needs a count its array holds
   rig::ExpectSlotTable(surface, {DIID_ExtrudedSurface, IID_IExtrudedSurfaceAuto, rows, elsewhere});
 }
 
@@ -110,7 +110,10 @@ TEST_F(ExtrudedSurfaceTables, ExtrudedSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host extruded surfaces", DIID_ExtrudedSurfaces,
                                                            factory_.Get());
   rig::ExpectSlotTable(list, {DIID_ExtrudedSurfaces, IID_IExtrudedSurfacesAuto, rig::CommonCollectionRows<I>(),
-                              {"AddFinite", "AddFromTo", "AddFiniteByKeyPoint", "Add"}});
+                              {{"AddFinite", "ExtrudedSurfacesAdds.SmallerAddsPassTheArrayAndTheFlag"},
+                               {"AddFromTo", "ExtrudedSurfacesAdds.SmallerAddsPassTheArrayAndTheFlag"},
+                               {"AddFiniteByKeyPoint", "ExtrudedSurfacesAdds.SmallerAddsPassTheArrayAndTheFlag"},
+                               {"Add", "ExtrudedSurfacesAdds.GeneralAddKindsAndFlag"}}});
 }
 
 // ---------------------------------------------------------------- the collection's adds
@@ -344,8 +347,37 @@ TEST_F(ExtrudedSurfacesAdds, SmallerAddsPassTheArrayAndTheFlag) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A missing face or key point is no reference: the host gets none, early-
+// and late-bound.
+TEST_F(ExtrudedSurfacesAdds, MissingFacesAndKeyPointsPassAsNone) {
+  EXPECT_CALL(*surfaces, AddFromTo(1, profiles, nullptr, face->AsUnknown(), _, 0))
+      .WillOnce([this](LONG, SAFEARRAY*, IUnknown*, IUnknown*, IUnknown** out, LONG) { return Give(out); });
+  EXPECT_CALL(*surfaces, AddFromTo(1, profiles, face->AsUnknown(), nullptr, _, 0))
+      .WillOnce([this](LONG, SAFEARRAY*, IUnknown*, IUnknown*, IUnknown** out, LONG) { return Give(out); });
+  EXPECT_CALL(*surfaces, AddFiniteByKeyPoint(1, profiles, 6, nullptr, 7, _, 1))
+      .Times(2)
+      .WillRepeatedly([this](LONG, SAFEARRAY*, LONG, IUnknown*, LONG, IUnknown** out, LONG) { return Give(out); });
+  ComPtr<IDispatch> surface;
+  EXPECT_EQ(S_OK, early_->AddFromTo(1, &profiles, nullptr, face, 0, surface.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(created), surface.Get());
+  surface = nullptr;
+  EXPECT_EQ(S_OK, early_->AddFromTo(1, &profiles, face, nullptr, 0, surface.put()));
+  surface = nullptr;
+  EXPECT_EQ(S_OK, early_->AddFiniteByKeyPoint(1, &profiles, 6, nullptr, 7, VARIANT_TRUE, surface.put()));
+  surface = nullptr;
+  VARIANT byRef;
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &profiles;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddFiniteByKeyPoint", DISPATCH_METHOD,
+                                   {rig::VarI4(1), byRef, rig::VarI4(6), rig::VarObject(nullptr), rig::VarI4(7),
+                                    rig::VarBool(true)});
+  ASSERT_EQ(S_OK, late.hr);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+}
+
 // Refused before any host call (the host mock is strict): no output, no
-// array, a count the array does not hold, a missing face or key point.
+// array, a count the array does not hold.
 TEST_F(ExtrudedSurfacesAdds, RefusalsBeforeTheHost) {
   IDispatch* out = nullptr;
   SAFEARRAY* none = nullptr;
@@ -354,9 +386,8 @@ TEST_F(ExtrudedSurfacesAdds, RefusalsBeforeTheHost) {
   EXPECT_EQ(E_INVALIDARG, early_->AddFinite(1, &none, 5, 2.5, VARIANT_TRUE, &out));
   EXPECT_EQ(E_INVALIDARG, early_->AddFinite(2, &profiles, 5, 2.5, VARIANT_TRUE, &out));
   EXPECT_EQ(E_INVALIDARG, early_->AddFinite(-1, &profiles, 5, 2.5, VARIANT_TRUE, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFromTo(1, &profiles, nullptr, face, 0, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFromTo(1, &profiles, face, nullptr, 0, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFiniteByKeyPoint(1, &profiles, 6, nullptr, 7, 0, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->AddFromTo(1, &none, face, face, 0, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->AddFiniteByKeyPoint(1, nullptr, 6, keyPoint, 7, 0, &out));
   EXPECT_EQ(E_INVALIDARG, early_->AddFiniteByKeyPoint(3, &profiles, 6, keyPoint, 7, 0, &out));
   EXPECT_EQ(E_INVALIDARG, AddBothSides(1, &profiles, 44, 44, 0, nullptr));
   EXPECT_EQ(E_INVALIDARG, AddBothSides(2, &profiles, 44, 44, 0, &out));

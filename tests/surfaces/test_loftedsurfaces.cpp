@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "../protrusions/section_services.h"
 #include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
 #include "fakes/proxies.h"
 #include "feature_suite.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/moresurfaces.h"
+#include "idl/surfaces.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ TEST_F(LoftedSurfaceTables, LoftedSurface) {
   rows.push_back({"get_SurfaceFlag", {Slot<L>(6, {"out"})}});
   rows.push_back({"put_SurfaceFlag", {Slot<L>(7, {"1"})}});
   rows.push_back({"GetSections", {}});  // the part-modelling services' section list
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetSections");  // a count its array holds: the swept surface's test
-  elsewhere.push_back("SetOrigins");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("LoftedSurface");
+  elsewhere.push_back({"SetSections", "LoftedSurfaceOrigins.SectionsAreSetWithTheFeaturesUpdate"});
+  elsewhere.push_back({"SetOrigins", "LoftedSurfaceOrigins.EachPositionPassesItsHostObject"});
   rig::ExpectSlotTable(surface, {DIID_LoftedSurface, IID_ILoftedSurfaceAuto, rows, elsewhere});
 }
 
@@ -89,7 +90,8 @@ TEST_F(LoftedSurfaceTables, LoftedSurfaces) {
                                                            factory_.Get());
   // Add: the made-up further number is not held by an array (refused): checked below.
   rig::ExpectSlotTable(list,
-                       {DIID_LoftedSurfaces, IID_ILoftedSurfacesAuto, rig::CommonCollectionRows<L>(), {"Add"}});
+                       {DIID_LoftedSurfaces, IID_ILoftedSurfacesAuto, rig::CommonCollectionRows<L>(),
+                        {{"Add", "LoftedSurfacesAdd.SectionsInTheHostsForm"}}});
 }
 
 // ---------------------------------------------------------------- Add
@@ -366,6 +368,27 @@ TEST_F(LoftedSurfaceOrigins, RefusesCountsTheArrayDoesNotHold) {
   EXPECT_EQ(E_INVALIDARG, early_->SetOrigins(1, nullptr));
   EXPECT_EQ(E_INVALIDARG, early_->SetOrigins(1, &none));
   EXPECT_EQ(E_INVALIDARG, early_->SetOrigins(3, &origins));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The sections are replaced, as the list of kind 51, with the feature's
+// further update; a count the array does not hold is refused.
+TEST_F(LoftedSurfaceOrigins, SectionsAreSetWithTheFeaturesUpdate) {
+  auto* setter = Make<section_rig::ListSetter>("section-list setter");
+  section_rig::SectionServices services(surface->Identity(), setter);
+  auto* first = Make<section_rig::SectionObject>("first section");
+  auto* second = Make<section_rig::SectionObject>("second section");
+  services.lists[51] = {first};
+  {
+    SafeArrayPtr client(section_rig::ClientObjects({first, second}));
+    SAFEARRAY* holder = client.Get();
+    EXPECT_EQ(S_OK, early_->SetSections(2, &holder));
+    EXPECT_EQ(E_INVALIDARG, early_->SetSections(3, &holder));
+  }
+  ASSERT_EQ(1u, services.replaced[51].size());
+  EXPECT_EQ((std::vector<IUnknown*>{first->AsUnknown(), second->AsUnknown()}), services.replaced[51][0]);
+  EXPECT_EQ(1, services.recomputed);
+  EXPECT_EQ(services.handedOut, services.freed);
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -66,7 +66,7 @@ TEST_F(MidSurfaceTables, MidSurface) {
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
   for (rig::SlotRow& row : rig::ConstructionRows())
     if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
-  rig::ExpectSlotTable(surface, {DIID_MidSurface, IID_IMidSurfaceAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(surface, {DIID_MidSurface, IID_IMidSurfaceAuto, rows, rig::FeatureRowsElsewhere("MidSurface")});
 }
 
 // Add hands the host its double and long unchanged.

@@ -80,10 +80,12 @@ TEST_F(OffsetSurfaceTables, OffsetSurface) {
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
   for (rig::SlotRow& row : rig::ConstructionRows())
     if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("OffsetSurface");
   for (const char* member : {"get_OffsetSide", "put_OffsetSide", "get_OffsetBoundary", "put_OffsetBoundary",
-                             "get_OffsetDistance", "put_OffsetDistance", "get_OffsetFaces", "put_OffsetFaces"})
-    elsewhere.push_back(member);
+                             "get_OffsetDistance", "put_OffsetDistance"})
+    elsewhere.push_back({member, "OffsetSurfaceAttributes.Scalars"});
+  for (const char* member : {"get_OffsetFaces", "put_OffsetFaces"})
+    elsewhere.push_back({member, "OffsetSurfaceAttributes.Faces"});
   rig::ExpectSlotTable(surface, {DIID_OffsetSurface, IID_IOffsetSurfaceAuto, rows, elsewhere});
 }
 
@@ -91,7 +93,8 @@ TEST_F(OffsetSurfaceTables, OffsetSurfaces) {
   using I = IOffsetSurfacesInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host offset surfaces", DIID_OffsetSurfaces,
                                                            factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_OffsetSurfaces, IID_IOffsetSurfacesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_OffsetSurfaces, IID_IOffsetSurfacesAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "OffsetSurfacesAdd.OptionalArgument"}}});
 }
 
 // ---------------------------------------------------------------- the attributes

@@ -80,8 +80,8 @@ TEST_F(RevolvedSurfaceTables, RevolvedSurface) {
       {"SetSide2Extent", {Slot<F>(32, {ClientArg(1), ClientArg(2), ClientArg(3), "ptr", ClientArg(5)})}},
   };
   for (const rig::SlotRow& row : own) rows.push_back(row);
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("RevolvedSurface");
+  elsewhere.push_back({"SetProfiles", "SurfaceProfiles.ProfilesSetter"});
   rig::ExpectSlotTable(surface, {DIID_RevolvedSurface, IID_IRevolvedSurfaceAuto, rows, elsewhere});
 }
 
@@ -90,7 +90,9 @@ TEST_F(RevolvedSurfaceTables, RevolvedSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host revolved surfaces", DIID_RevolvedSurfaces,
                                                            factory_.Get());
   rig::ExpectSlotTable(list, {DIID_RevolvedSurfaces, IID_IRevolvedSurfacesAuto, rig::CommonCollectionRows<I>(),
-                              {"AddFinite", "AddFiniteByKeyPoint", "Add"}});
+                              {{"AddFinite", "RevolvedSurfacesAdds.SmallerAdds"},
+                               {"AddFiniteByKeyPoint", "RevolvedSurfacesAdds.SmallerAdds"},
+                               {"Add", "RevolvedSurfacesAdds.GeneralAddWithAndWithoutAxis"}}});
 }
 
 using RevolvedSurfacesHost = rig::FakeHostObject<testing::StrictMock<Mock<IRevolvedSurfacesInternal>>>;

@@ -14,14 +14,14 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
-#include "fakes/moresurfaces.h"
-#include "fakes/moresurfaces_rec.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
 #include "fakes/persist.h"
 #include "feature_suite.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/moresurfaces.h"
+#include "idl/surfaces.h"
 
 namespace {
 
@@ -99,9 +99,9 @@ TEST_F(SweptSurfaceTables, SweptSurface) {
                              "put_SectionAlignment", "get_FaceMerge", "put_FaceMerge", "get_FaceContinuity",
                              "put_FaceContinuity"})
     rows.push_back({member, {}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetPaths");
-  elsewhere.push_back("SetSections");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("SweptSurface");
+  elsewhere.push_back({"SetPaths", "SweptSurfaceItem.ListsAreSetWithTheFeaturesUpdate"});
+  elsewhere.push_back({"SetSections", "SweptSurfaceItem.ListsAreSetWithTheFeaturesUpdate"});
   rig::ExpectSlotTable(surface, {DIID_SweptSurface, IID_ISweptSurfaceAuto, rows, elsewhere});
 }
 
@@ -110,7 +110,8 @@ TEST_F(SweptSurfaceTables, SweptSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<ISweptSurfacesInternal>>>("host swept surfaces",
                                                                                DIID_SweptSurfaces, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_SweptSurfaces, IID_ISweptSurfacesAuto,
-                              rig::CommonCollectionRows<ISweptSurfacesInternal>(), {"Add"}});
+                              rig::CommonCollectionRows<ISweptSurfacesInternal>(),
+                              {{"Add", "SweptSurfacesAdd.PassesTheCompanionValuesByAddressAndTheFlag"}}});
 }
 
 // ---------------------------------------------------------------- the lists and settings

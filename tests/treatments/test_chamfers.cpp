@@ -2,18 +2,20 @@
 // and collection members, the slot tables against PART.tlb, the two adders
 // from a reference object, and the reference setter inside the
 // reference-setting sequence.
+#include <climits>
+
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
-#include "fakes/rounds.h"
-#include "fakes/rounds_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/partmodelling.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/rounds.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -64,8 +66,8 @@ TEST_F(ChamferSlotTables, Chamfer) {
   rows.push_back({"ChamferEntryEleven", {rig::Slot<C>(11, {rig::kClientArgs})}});
   rows.push_back({"ChamferEntryTwelve", {rig::Slot<C>(12, {rig::kClientArgs})}});
   rows.push_back({"ChamferEntryThirteen", {rig::Slot<C>(13, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("put_Reference");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Chamfer");
+  elsewhere.push_back({"put_Reference", "ChamferReference.SetInsideTheBracketTransmigratedAfterAFailedChange"});
   rig::ExpectSlotTable(chamfer, {DIID_Chamfer, IID_IChamferAuto, rows, elsewhere});
 }
 
@@ -74,7 +76,9 @@ TEST_F(ChamferSlotTables, Chamfers) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("host chamfers", DIID_Chamfers, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<C>();
   rows.push_back({"AddEqualSetback", {rig::Slot<C>(8, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(list, {DIID_Chamfers, IID_IChamfersAuto, rows, {"AddUnequalSetback", "AddSetbackAngle"}});
+  rig::ExpectSlotTable(list, {DIID_Chamfers, IID_IChamfersAuto, rows,
+                              {{"AddUnequalSetback", "ChamfersAdd.UnequalSetbackAndSetbackAngleTakeTheSameArguments"},
+                               {"AddSetbackAngle", "ChamfersAdd.UnequalSetbackAndSetbackAngleTakeTheSameArguments"}}});
 }
 
 // ---------------------------------------------------------------- the adders
@@ -123,6 +127,42 @@ TEST_F(ChamfersAdd, UnequalSetbackAndSetbackAngleTakeTheSameArguments) {
   ASSERT_EQ(4u, seen.size());
   const Arguments expected{reference->AsUnknown(), 3, VT_I4, 42, 1.5, 2.5};
   for (const Arguments& a : seen) EXPECT_EQ(expected, a);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Sets given as an array (held or referenced) hold the count: a count beyond
+// them, or below 0, is E_INVALIDARG before the host sees either; a count
+// they hold passes with the VARIANT as it came.
+TEST_F(ChamfersAdd, TheCountOfArraySetsIsCheckedFirst) {
+  SafeArrayPtr array(SafeArrayCreateVector(VT_DISPATCH, 0, 2));
+  VARIANT byValue;
+  byValue.vt = VT_ARRAY | VT_DISPATCH;
+  byValue.parray = array.Get();
+  SAFEARRAY* held = array.Get();
+  VARIANT byReference;
+  byReference.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byReference.pparray = &held;
+  IDispatch* out = nullptr;
+  for (const VARIANT& sets : {byValue, byReference}) {
+    for (LONG count : {LONG{3}, LONG{INT_MAX}, LONG{-1}}) {
+      EXPECT_EQ(E_INVALIDARG, early_->AddEqualSetback(count, sets, 1.0, &out)) << count;
+      EXPECT_EQ(E_INVALIDARG, early_->AddUnequalSetback(reference, count, sets, 1.0, 2.0, &out)) << count;
+      EXPECT_EQ(E_INVALIDARG, early_->AddSetbackAngle(reference, count, sets, 1.0, 2.0, &out)) << count;
+    }
+  }
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddEqualSetback", DISPATCH_METHOD,
+                                   {rig::VarI4(3), byValue, rig::VarR8(1.0)});
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  late.result.Clear();
+  EXPECT_CALL(*chamfers, AddEqualSetback(2, _, 1.0, _)).WillOnce([this](LONG, VARIANT sets, DOUBLE, IUnknown** made) {
+    EXPECT_EQ(VT_ARRAY | VT_DISPATCH, sets.vt);
+    created->AddRef();
+    *made = created;
+    return S_OK;
+  });
+  ASSERT_EQ(S_OK, early_->AddEqualSetback(2, byValue, 1.0, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -3,14 +3,14 @@
 // Add (a selected face becomes a reference plane lying on it).
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/protrusions.h"
 #include "fakes/proxies.h"
-#include "fakes/rounds.h"
-#include "fakes/rounds_rec.h"
+#include "fakes/refgeometry.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/rounds.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -63,13 +63,14 @@ TEST_F(DraftSlotTables, Draft) {
   rows.push_back({"DraftEntryNine", {rig::Slot<D>(9, {rig::kClientArgs})}});
   // The value as given, then the 32-bit value its second argument points at (102).
   rows.push_back({"DraftEntryTen", {rig::Slot<D>(10, {rig::ClientArg(1), "102"})}});
-  rig::ExpectSlotTable(draft, {DIID_Draft, IID_IDraftAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(draft, {DIID_Draft, IID_IDraftAuto, rows, rig::FeatureRowsElsewhere("Draft")});
 }
 
 // Add: the tests below.
 TEST_F(DraftSlotTables, Drafts) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IDraftsInternal>>>("host drafts", DIID_Drafts, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_Drafts, IID_IDraftsAuto, rig::CommonCollectionRows<IDraftsInternal>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_Drafts, IID_IDraftsAuto, rig::CommonCollectionRows<IDraftsInternal>(),
+                              {{"Add", "DraftsAdd.AReferenceBecomesAPlaneOnItsFace"}}});
 }
 
 // ---------------------------------------------------------------- the drafts' Add

@@ -11,13 +11,13 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/collections_rec.h"
-#include "fakes/holes.h"
-#include "fakes/holes_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "hostfake.h"
-#include "idl/holes.h"
+#include "idl/treatments.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/holes.h"
-#include "fakes/holes_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "hole2d_slots.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "hostfake.h"
-#include "idl/holes.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ TEST_F(HoleSlotTables, Hole) {
       {"put_ExtentSideValue", {Slot<S>(6, {kClientArgs})}},
   };
   for (const rig::SlotRow& row : own) rows.push_back(row);
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // needs a count its array holds: the profile block's tests
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Hole");
+  elsewhere.push_back({"SetProfiles", "RibProfiles.ProfilesSetter"});  // needs a count its array holds
   rig::ExpectSlotTable(hole, {DIID_Hole, IID_IHoleAuto, rows, elsewhere});
 }
 
@@ -125,7 +125,7 @@ TEST_F(HoleSlotTables, Thread) {
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
   rows.push_back({"get_HoleData", {Slot<Own>(9, {"out"})}});
   rows.push_back({"put_HoleData", {Slot<Own>(10, {kClientArgs})}});
-  rig::ExpectSlotTable(thread, {DIID_Thread, IID_IThreadAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(thread, {DIID_Thread, IID_IThreadAuto, rows, rig::FeatureRowsElsewhere("HoleThread")});
 }
 
 // The 2-D hole: the rows of a 2-D item (hole2d_slots.h, as the 2-D mounting
@@ -150,7 +150,8 @@ TEST_F(HoleSlotTables, HolesAndThreads) {
   rig::ExpectSlotTable(holes, {DIID_Holes, IID_IHolesAuto, rows});
   using T = IThreadsInternal;
   auto* threads = Make<rig::FakeHostObject<Recorder<T>>>("host threads", DIID_Threads, factory_.Get());
-  rig::ExpectSlotTable(threads, {DIID_Threads, IID_IThreadsAuto, rig::CommonCollectionRows<T>(), {"Add"}});
+  rig::ExpectSlotTable(threads, {DIID_Threads, IID_IThreadsAuto, rig::CommonCollectionRows<T>(),
+                                 {{"Add", "HoleThreadsAdd.ValidCallPassesProxyVariants"}}});
 }
 
 // ---------------------------------------------------------------- the holes' adders

@@ -3,12 +3,12 @@
 // and the lips' Add with its kinds and the host objects of its objects.
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/ribs.h"
-#include "fakes/ribs_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host_journal.h"
-#include "idl/ribs.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -55,13 +55,14 @@ TEST_F(LipSlotTables, Lip) {
   rows.push_back({"LipEntryEight", {rig::Slot<L>(8, {rig::kClientArgs})}});
   rows.push_back({"LipEntryEleven", {rig::Slot<L>(11, {rig::kClientArgs})}});
   rows.push_back({"LipEntryTen", {rig::Slot<L>(10, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(lip, {DIID_Lip, IID_ILipAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(lip, {DIID_Lip, IID_ILipAuto, rows, rig::FeatureRowsElsewhere("Lip")});
 }
 
 // Add: the tests below (its objects must have host objects).
 TEST_F(LipSlotTables, Lips) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<ILipsInternal>>>("host lips", DIID_Lips, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_Lips, IID_ILipsAuto, rig::CommonCollectionRows<ILipsInternal>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_Lips, IID_ILipsAuto, rig::CommonCollectionRows<ILipsInternal>(),
+                              {{"Add", "LipsAdd.KindTable"}}});
 }
 
 // ---------------------------------------------------------------- the lip's objects

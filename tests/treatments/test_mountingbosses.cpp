@@ -12,8 +12,8 @@
 #include "fakes/documents.h"
 #include "fakes/patterns.h"
 #include "fakes/patterns_rec.h"
-#include "fakes/vents.h"
-#include "fakes/vents_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
@@ -21,7 +21,7 @@
 #include "host/utility.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/vents.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ TEST_F(BossSlotTables, MountingBoss) {
   rows.push_back({"get_OccurrenceIndex", {rig::Slot<P>(10)}});
   rows.push_back({"BossEntrySixtyOne", {}});
   rows.push_back({"BossEntrySixtyTwo", {}});
-  rig::ExpectSlotTable(boss, {DIID_MountingBoss, IID_IMountingBossAuto, rows, {"ProcessWithTarget"}});
+  rig::ExpectSlotTable(boss, {DIID_MountingBoss, IID_IMountingBossAuto, rows,
+                              {{"ProcessWithTarget", "MountingBoss/CommonFeatureMembers.Association"}}});
 }
 
 // Add: the tests below.
@@ -108,7 +109,7 @@ TEST_F(BossSlotTables, MountingBossCollection) {
   using I = IMountingBossCollectionInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host bosses", DIID_MountingBossCollection, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_MountingBossCollection, IID_IMountingBossCollectionAuto,
-                              rig::CommonCollectionRows<I>(), {"Add"}});
+                              rig::CommonCollectionRows<I>(), {{"Add", "BossesAdd.EveryValueLeftOut"}}});
 }
 
 // ---------------------------------------------------------------- the boss

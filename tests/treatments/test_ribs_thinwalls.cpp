@@ -4,11 +4,12 @@
 // list, and the two Adds that hand their values on unchanged.
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/ribs.h"
-#include "fakes/ribs_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host_journal.h"
-#include "idl/ribs.h"
+#include "idl/treatments.h"
+#include "profiles_setter.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ TEST_F(RibSlotTables, Rib) {
              {"RibEntryTen", 10},    {"RibEntryEleven", 11},  {"RibEntryTwelve", 12},   {"RibEntryThirteen", 13},
              {"RibEntryFifteen", 15}, {"RibEntryFourteen", 14}};
   for (const auto& o : own) rows.push_back({o.member, {rig::Slot<R>(o.slot, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // RibProfiles below
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Rib");
+  elsewhere.push_back({"SetProfiles", "RibProfiles.ProfilesSetter"});
   rig::ExpectSlotTable(rib, {DIID_Rib, IID_IRibAuto, rows, elsewhere});
 }
 
@@ -98,8 +99,8 @@ TEST_F(RibSlotTables, Thinwall) {
   rows.push_back({"ThinwallEntrySeven", {rig::Slot<T>(7, {rig::kClientArgs})}});
   rows.push_back({"ThinwallEntryEight", {rig::Slot<T>(8, {rig::kClientArgs})}});
   rows.push_back({"GetFaceList", {rig::Slot<T>(9, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetFaceList");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Thinwall");
+  elsewhere.push_back({"SetFaceList", "ThinwallFaceList.TheWriterPassesTheArrayItself"});
   rig::ExpectSlotTable(wall, {DIID_Thinwall, IID_IThinwallAuto, rows, elsewhere});
 }
 
@@ -146,37 +147,21 @@ class RibProfiles : public rig::FaceTest<RibProfileHost<T>, typename T::Automati
   }
   RibProfileHost<T>* feature = nullptr;
 };
-using RibProfileFeatures = testing::Types<RibFeature, RibWebNetwork>;
+struct RibHole {
+  using Own = IHoleFeatureInternal;
+  using Automation = IHoleAuto;
+  static constexpr const IID& kDispatch = DIID_Hole;
+  static constexpr const IID& kVtable = IID_IHoleAuto;
+};
+using RibProfileFeatures = testing::Types<RibFeature, RibWebNetwork, RibHole>;
 TYPED_TEST_SUITE(RibProfiles, RibProfileFeatures);
 
 // The host receives a new array with lower bound 1 holding the profiles; a
 // count of 0 or one the array does not hold is refused before it.
 TYPED_TEST(RibProfiles, ProfilesSetter) {
-  Mock<IProfileFeatureInternal>& profiles = *this->feature;
   auto* first = this->template Make<rig::FakeDispatch>("first profile");
   auto* second = this->template Make<rig::FakeDispatch>("second profile");
-  SafeArrayPtr client(RibObjectArray({first, second}));
-  SAFEARRAY* holder = client.Get();
-  EXPECT_CALL(profiles, SetProfiles(2, _)).Times(2).WillRepeatedly([&](LONG, SAFEARRAY* array) {
-    EXPECT_NE(client.Get(), array);
-    LONG lower = 0;
-    SafeArrayGetLBound(array, 1, &lower);
-    EXPECT_EQ(1, lower);
-    LONG index = 2;
-    IUnknown* element = nullptr;
-    SafeArrayGetElement(array, &index, &element);
-    EXPECT_EQ(second->AsUnknown(), element);
-    element->Release();
-    return S_OK;
-  });
-  EXPECT_EQ(S_OK, this->early_->SetProfiles(2, &holder));
-  VARIANT array;
-  array.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  array.pparray = &holder;
-  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SetProfiles", DISPATCH_METHOD, {rig::VarI4(2), array}).hr);
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(0, &holder));
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(3, &holder));
-  EXPECT_EQ(E_INVALIDARG, this->early_->SetProfiles(2, nullptr));
+  rig::ExpectProfilesSetter(this->early_.Get(), this->dispatch_.Get(), *this->feature, first, second);
   EXPECT_TRUE(this->Reports().empty());
 }
 

@@ -2,16 +2,19 @@
 // collection members, the slot tables against PART.tlb, the blend shape, and
 // the four adders (the sets as host objects, the variable round's referenced
 // objects, the combined references of blends, the surface blend's flags).
+#include <climits>
+
+#include "../platform/alloc_counter.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/documents.h"
 #include "fakes/proxies.h"
-#include "fakes/rounds.h"
-#include "fakes/rounds_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host_journal.h"
-#include "idl/rounds.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -68,14 +71,17 @@ TEST_F(RoundSlotTables, Round) {
   rows.push_back({"put_BlendShape", {rig::Slot<R>(15)}});
   rows.push_back({"get_BlendShapeValue", {rig::Slot<R>(16)}});
   rows.push_back({"put_BlendShapeValue", {rig::Slot<R>(16)}});
-  rig::ExpectSlotTable(round, {DIID_Round, IID_IRoundAuto, rows, rig::FeatureRowsElsewhere()});
+  rig::ExpectSlotTable(round, {DIID_Round, IID_IRoundAuto, rows, rig::FeatureRowsElsewhere("Round")});
 }
 
 // The four adders: the tests below.
 TEST_F(RoundSlotTables, Rounds) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IRoundsInternal>>>("host rounds", DIID_Rounds, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_Rounds, IID_IRoundsAuto, rig::CommonCollectionRows<IRoundsInternal>(),
-                              {"Add", "AddVariable", "AddBlend", "AddSurfaceBlend"}});
+                              {{"Add", "RoundsAdd.AddPassesHostObjectsAndSixTrailingValues"},
+                               {"AddVariable", "RoundsAdd.AddVariableReferencedObjectsAndDefaults"},
+                               {"AddBlend", "RoundsAdd.AddBlendCombinesTheSetThroughTheModel"},
+                               {"AddSurfaceBlend", "RoundsAdd.AddSurfaceBlendFlagTable"}}});
 }
 
 // ---------------------------------------------------------------- the blend shape
@@ -360,6 +366,44 @@ TEST_F(RoundsAdd, FormsOfTheSets) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// By reference, an array of VT_UNKNOWN holds identities, not IDispatch
+// pointers: each element is asked for its IDispatch, which is what the host
+// maps to its host object. (Late-bound, this platform's standard dispatch
+// object hands the VARIANT on by value, and an array of VT_UNKNOWN by value
+// is E_FAIL.)
+TEST_F(RoundsAdd, ByReferenceUnknownsAreAskedForTheirIDispatch) {
+  using TwoFaced = rig::FakeHostObject<testing::NiceMock<Mock<IMemberEnumerator>>, RoundSetDispatch>;
+  auto* element = Make<TwoFaced>("object whose IDispatch is not its identity", DIID_Rounds, nullptr);
+  IDispatch* face = static_cast<RoundSetDispatch*>(element);
+  ASSERT_NE(static_cast<void*>(face), static_cast<void*>(element->AsUnknown()));
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind([&](IDispatch* object, IUnknown** out) -> HRESULT {
+    *out = nullptr;
+    if (object != face) return E_UNEXPECTED;
+    *out = hosts[0]->AsUnknown();
+    (*out)->AddRef();
+    return S_OK;
+  });
+  SafeArrayPtr unknowns(RoundObjectArray(VT_UNKNOWN, {element}));
+  SAFEARRAY* holder = unknowns.Get();
+  VARIANT value;
+  value.vt = VT_ARRAY | VT_UNKNOWN | VT_BYREF;
+  value.pparray = &holder;
+  EXPECT_CALL(*rounds, Add(1, _, _, _, _, _, _, _, _, _, _, _, _, _))
+      .WillOnce([this](LONG, VARIANT sets, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                       VARIANT, VARIANT, VARIANT, IUnknown** out) {
+        EXPECT_EQ(std::vector<IUnknown*>{hosts[0]->AsUnknown()}, RoundElementsOf(sets));
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  const VARIANT none = rig::VarMissing();
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->Add(1, value, none, none, none, none, none, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  EXPECT_TRUE(Reports().empty());
+}
+
 // Two first objects referencing three and two objects: first count 2, arrays
 // of five (longs 2, doubles 0.0), the second group, the values, the default
 // options 66, 68, 71, 152, then 154 and 0.
@@ -564,6 +608,37 @@ TEST_F(RoundsAdd, AddBlendRefusals) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A count beyond the sets' array is refused before anything is allocated for
+// it (2,147,483,647 sets would ask for 16 GiB) and before any set or the host
+// is asked; early- and late-bound.
+TEST_F(RoundsAdd, AddBlendChecksTheCountBeforeItAllocates) {
+  RoundSet* set = MakeSet({clients[0]});
+  EXPECT_CALL(*set, Reset()).Times(0);
+  EXPECT_CALL(*rounds, AddBlend).Times(0);
+  SafeArrayPtr array(RoundObjectArray(VT_UNKNOWN, {set}));
+  SafeArrayPtr array1(SafeArrayCreateVector(VT_R8, 0, 1));
+  VARIANT sets;
+  sets.vt = VT_ARRAY | VT_UNKNOWN;
+  sets.parray = array.Get();
+  VARIANT a1;
+  a1.vt = VT_ARRAY | VT_R8;
+  a1.parray = array1.Get();
+  const VARIANT none = rig::VarMissing();
+  for (LONG count : {LONG{INT_MAX}, LONG{2}}) {
+    IDispatch* out = nullptr;
+    zqalloc::Counting counting;
+    EXPECT_EQ(E_INVALIDARG, early_->AddBlend(count, sets, a1, none, none, none, &out)) << count;
+    EXPECT_LT(counting.Largest(), std::size_t{4096}) << count;
+    EXPECT_EQ(nullptr, out);
+  }
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddBlend", DISPATCH_METHOD, {rig::VarI4(INT_MAX), sets, a1});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  late.result.Clear();
+  EXPECT_TRUE(host::OrdinalJournal().empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
 // The surface blend's option flags, the Boolean, the shape value; the arrays
 // of its two host objects and its value (type VT_ARRAY alone).
 TEST_F(RoundsAdd, AddSurfaceBlendFlagTable) {
@@ -636,6 +711,111 @@ TEST_F(RoundsAdd, AddSurfaceBlendFailuresReported) {
   rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\Cdrounds", "CDRounds::IRoundsAutoImp",
                           "AddSurfaceBlend");
   EXPECT_EQ(nullptr, out);
+}
+
+// Supplied options reach the host converted to longs, in their places (a
+// text that holds a number too); one that cannot be converted is that
+// conversion's failure, reported, and the host's add is not called.
+TEST_F(RoundsAdd, AddVariableSuppliedOptions) {
+  RoundSet* reference = MakeSet({});
+  ON_CALL(*reference, GetReferencedCount(_)).WillByDefault([](LONG* n) {
+    *n = 1;
+    return S_OK;
+  });
+  ON_CALL(*reference, GetReferencedObjects(_, _)).WillByDefault([this](LONG* n, IUnknown** objects) {
+    *n = 1;
+    objects[0] = hosts[0]->AsUnknown();
+    objects[0]->AddRef();
+    return S_OK;
+  });
+  SafeArrayPtr first(RoundObjectArray(VT_UNKNOWN, {reference}));
+  SafeArrayPtr second(RoundObjectArray(VT_UNKNOWN, {}));
+  SafeArrayPtr values(SafeArrayCreateVector(VT_R8, 0, 0));
+  SAFEARRAY* firstHolder = first.Get();
+  SAFEARRAY* secondHolder = second.Get();
+  SAFEARRAY* valuesHolder = values.Get();
+  EXPECT_CALL(*rounds, AddVariableArgs(_)).Times(2).WillRepeatedly([this](const auto& a) -> HRESULT {
+    EXPECT_EQ(1, std::get<7>(a));
+    EXPECT_EQ(2, std::get<8>(a));
+    EXPECT_EQ(3, std::get<9>(a));
+    EXPECT_EQ(152, std::get<10>(a));  // left out: its default
+    EXPECT_EQ(154, std::get<11>(a));
+    created->AddRef();
+    *std::get<17>(a) = created;
+    return S_OK;
+  });
+  const VARIANT none = rig::VarMissing();
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, rig::VarI4(1),
+                                      rig::VarR8(2.0), rig::VarBstr(u"3"), none, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  VARIANT firstRef, secondRef, valuesRef;
+  firstRef.vt = secondRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  firstRef.pparray = &firstHolder;
+  secondRef.pparray = &secondHolder;
+  valuesRef.vt = VT_BYREF | VT_ARRAY | VT_R8;
+  valuesRef.pparray = &valuesHolder;
+  rig::LateCall late =
+      rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD,
+                  {rig::VarI4(1), firstRef, rig::VarI4(0), secondRef, valuesRef, rig::VarI4(1), rig::VarI4(2),
+                   rig::VarI4(3)});
+  ASSERT_EQ(S_OK, late.hr);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+
+  out = nullptr;
+  const HRESULT bad = early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, none, none,
+                                          rig::VarBstr(u"not a number"), none, &out);
+  EXPECT_TRUE(FAILED(bad));
+  EXPECT_EQ(nullptr, out);
+  rig::ExpectMemberReport(bad, rig::kReportsWithoutLine, ".\\src\\Cdrounds", "CDRounds::IRoundsAutoImp",
+                          "AddVariable");
+}
+
+// A supplied Boolean reaches the blend add converted (true 1, false 0); one
+// that cannot be converted is that conversion's failure, unreported, before
+// the host's add.
+TEST_F(RoundsAdd, AddBlendBooleanSupplied) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind());
+  RoundSet* set = MakeSet({clients[0]});
+  EXPECT_CALL(*model, CombineReferences(1, _, _)).WillRepeatedly([this](LONG, IUnknown**, IUnknown** out) {
+    combined->AddRef();
+    *out = combined;
+    return S_OK;
+  });
+  SafeArrayPtr array1(SafeArrayCreateVector(VT_R8, 0, 1));
+  std::vector<LONG> booleans;
+  EXPECT_CALL(*rounds, AddBlend(1, _, _, _, _, _, _, 0x100, 1.0, _))
+      .Times(3)
+      .WillRepeatedly([&](LONG, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, LONG boolean, LONG, DOUBLE,
+                          IUnknown** out) {
+        booleans.push_back(boolean);
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  VARIANT sets;
+  sets.vt = VT_DISPATCH;
+  sets.pdispVal = AsDispatch(set);
+  VARIANT a1;
+  a1.vt = VT_ARRAY | VT_R8;
+  a1.parray = array1.Get();
+  const VARIANT none = rig::VarMissing();
+  for (const VARIANT& flag : {rig::VarBool(true), rig::VarI4(0)}) {
+    IDispatch* out = nullptr;
+    ASSERT_EQ(S_OK, early_->AddBlend(1, sets, a1, none, none, flag, &out));
+    out->Release();
+  }
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddBlend", DISPATCH_METHOD,
+                                   {rig::VarI4(1), sets, a1, none, none, rig::VarBool(true)});
+  ASSERT_EQ(S_OK, late.hr);
+  late.result.Clear();
+  EXPECT_EQ((std::vector<LONG>{1, 0, 1}), booleans);
+  IDispatch* out = nullptr;
+  EXPECT_TRUE(FAILED(early_->AddBlend(1, sets, a1, none, none, rig::VarBstr(u"not a Boolean"), &out)));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

@@ -76,22 +76,28 @@ class ThinSlotTables : public rig::ServerTest {
  protected:
   // The canonical block from slot 5 on: nothing of their own.
   template <class Own>
-  void ExpectCanonicalFeature(const IID& dispatchIID, const IID& vtableIID) {
+  void ExpectCanonicalFeature(const IID& dispatchIID, const IID& vtableIID, const char* instantiation) {
     auto* feature = Make<rig::FeatureRecorder<Own>>("host feature", dispatchIID, factory_.Get());
-    rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rig::CommonFeatureRows<Own>(), rig::FeatureRowsElsewhere()});
+    rig::ExpectSlotTable(feature, {dispatchIID, vtableIID, rig::CommonFeatureRows<Own>(),
+                                   rig::FeatureRowsElsewhere(instantiation)});
   }
   template <class Internal>
-  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, std::vector<const char*> elsewhere) {
+  void ExpectCollection(const IID& dispatchIID, const IID& vtableIID, std::vector<rig::Elsewhere> elsewhere) {
     auto* list = Make<rig::FakeHostObject<Recorder<Internal>>>("host collection", dispatchIID, factory_.Get());
     rig::ExpectSlotTable(list, {dispatchIID, vtableIID, rig::CommonCollectionRows<Internal>(), std::move(elsewhere)});
   }
 };
 
-TEST_F(ThinSlotTables, Thin) { ExpectCanonicalFeature<IThinInternal>(DIID_Thin, IID_IThinAuto); }
-TEST_F(ThinSlotTables, Thicken) { ExpectCanonicalFeature<IThickenInternal>(DIID_Thicken, IID_IThickenAuto); }
+TEST_F(ThinSlotTables, Thin) { ExpectCanonicalFeature<IThinInternal>(DIID_Thin, IID_IThinAuto, "Thin"); }
+TEST_F(ThinSlotTables, Thicken) {
+  ExpectCanonicalFeature<IThickenInternal>(DIID_Thicken, IID_IThickenAuto, "Thicken");
+}
 TEST_F(ThinSlotTables, Thins) { ExpectCollection<IThinsInternal>(DIID_Thins, IID_IThinsAuto, {}); }
 // Add: the tests below (its arguments must name real objects).
-TEST_F(ThinSlotTables, Thickens) { ExpectCollection<IThickensInternal>(DIID_Thickens, IID_IThickensAuto, {"Add"}); }
+TEST_F(ThinSlotTables, Thickens) {
+  ExpectCollection<IThickensInternal>(DIID_Thickens, IID_IThickensAuto,
+                                      {{"Add", "ThickensAdd.TwoObjectsMakeOneMultiProxy"}});
+}
 
 // ---------------------------------------------------------------- the thickens' Add
 

@@ -7,8 +7,8 @@
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/proxies.h"
-#include "fakes/vents.h"
-#include "fakes/vents_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
@@ -17,7 +17,7 @@
 #include "host/partmoniker.h"
 #include "host_journal.h"
 #include "hostfake.h"
-#include "idl/vents.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -77,9 +77,10 @@ TEST_F(VentSlotTables, Vent) {
     rows.push_back({names[i + 1].c_str(),
                     {truth ? rig::Slot<V>(writer, {truth}) : rig::Slot<V>(writer, {rig::kClientArgs})}});
   }
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  for (const char* member : {"SetProfileList", "SetFirstElementList", "SetSecondElementList"})
-    elsewhere.push_back(member);
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Vent");
+  elsewhere.push_back({"SetProfileList", "VentValues.ThreeProfilesMakeOneMultiProxy"});
+  for (const char* member : {"SetFirstElementList", "SetSecondElementList"})
+    elsewhere.push_back({member, "VentValues.ListWriters"});
   rig::ExpectSlotTable(vent, {DIID_Vent, IID_IVentAuto, rows, elsewhere});
 }
 
@@ -87,7 +88,10 @@ TEST_F(VentSlotTables, Vent) {
 TEST_F(VentSlotTables, Vents) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IVentsInternal>>>("host vents", DIID_Vents, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_Vents, IID_IVentsAuto, rig::CommonCollectionRows<IVentsInternal>(),
-                              {"AddExtentThirteen", "AddExtentFourteen", "AddExtentSixteen", "AddExtentKeyPoint"}});
+                              {{"AddExtentThirteen", "VentsAdd.OnlyTheLastValueComesFromTheDefaults"},
+                               {"AddExtentFourteen", "VentsAdd.KindsFourteenAndSixteen"},
+                               {"AddExtentSixteen", "VentsAdd.KindsFourteenAndSixteen"},
+                               {"AddExtentKeyPoint", "VentsAdd.KeyPoint"}}});
 }
 
 // ---------------------------------------------------------------- the vent's values and lists
@@ -300,6 +304,16 @@ TEST_F(VentValues, ListWriters) {
   EXPECT_EQ(S_OK, early_->SetSecondElementList(3, &holder));
   EXPECT_EQ(S_OK, early_->SetSecondElementList(0, &holder));
   EXPECT_EQ((std::vector<LONG>{3, 0}), sizes);
+  // The first list the same way, through its own slot.
+  EXPECT_CALL(*vent, SetFirstElementList(_)).WillOnce([&](JUnknownList* list) {
+    EXPECT_EQ(2, list->GetSize());
+    if (list->GetSize() == 2) {
+      EXPECT_EQ(hosts[1]->AsUnknown(), (*list)[1]);
+    }
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, early_->SetFirstElementList(2, &holder));
+  EXPECT_EQ(E_INVALIDARG, early_->SetFirstElementList(4, &holder));
   EXPECT_EQ(E_INVALIDARG, early_->SetSecondElementList(4, &holder));
   EXPECT_EQ(E_INVALIDARG, early_->SetProfileList(4, &holder));
 
@@ -556,8 +570,9 @@ TEST_F(VentsAdd, DefaultsFillWhatIsLeftOut) {
 
 // Refused before the host's creation call: a conversion that fails is
 // returned (it used to pass a preset value), a negative count is
-// E_INVALIDARG, so is a count without its list or beyond it; a list whose
-// objects do not convert is E_FAIL.
+// E_INVALIDARG, so is a count without its list or beyond it, before the host
+// is asked anything but the count's conversion (no reference is made of the
+// profiles); a list whose objects do not convert is E_FAIL.
 TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
   std::vector<rig::FakeDispatch*> clients{profile, Make<rig::FakeDispatch>("element")};
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(
@@ -592,8 +607,13 @@ TEST_F(VentsAdd, ValuesAreCheckedBeforeTheHost) {
     options[static_cast<std::size_t>(c.position - 1)] = c.value;
     if (c.listPosition) options[static_cast<std::size_t>(c.listPosition - 1)] = c.listValue;
     IDispatch* out = nullptr;
+    host::ClearOrdinalJournal();
     EXPECT_EQ(c.hr, AddThirteen(&out));
     EXPECT_EQ(nullptr, out);
+    if (c.hr == E_INVALIDARG) {
+      for (const host::OrdinalCall& call : host::OrdinalJournal())
+        EXPECT_EQ(Module::AutomationUtility, call.module) << "ordinal " << call.ordinal;
+    }
     host::ClearErrorJournal();
   }
   EXPECT_TRUE(creations.empty());
@@ -650,8 +670,9 @@ TEST_F(VentsAdd, KeyPoint) {
   EXPECT_EQ(entity->Identity(), creations[0].keyPoint);
 }
 
-// A profile count of 0 is refused before the internal interface is asked
-// for; a null profiles array is E_FAIL at the profile proxy.
+// A profile count of 0, or one beyond the array, is refused before the host
+// is asked anything; with the profiles right (the element lists' counts then
+// converted and checked), a refused internal interface is E_FAIL.
 TEST_F(VentsAdd, ProfileArguments) {
   SupplyAll();
   host::ClearOrdinalJournal();
@@ -664,9 +685,93 @@ TEST_F(VentsAdd, ProfileArguments) {
   EXPECT_EQ(E_INVALIDARG, early_->AddExtentSixteen(2, &holder, 1, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
                                                    o[8], o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17],
                                                    &out));
+  EXPECT_TRUE(host::OrdinalJournal().empty());
   EXPECT_EQ(E_FAIL, early_->AddExtentSixteen(1, &holder, 1, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8],
                                              o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17], &out));
-  EXPECT_TRUE(host::OrdinalJournal().empty());
+}
+
+// The adders of kinds 14 and 16: the kind and the adder's long, 0.0, no key
+// point and 1 beside the values; early- and late-bound.
+TEST_F(VentsAdd, KindsFourteenAndSixteen) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(VentBehind({profile}, {profileHost}));
+  SupplyAll();
+  const std::vector<VARIANT>& o = options;
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->AddExtentFourteen(1, &holder, 31, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8],
+                                            o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17], &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  out = nullptr;
+  ASSERT_EQ(S_OK, early_->AddExtentSixteen(1, &holder, 32, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8],
+                                           o[9], o[10], o[11], o[12], o[13], o[14], o[15], o[16], o[17], &out));
+  out->Release();
+  VARIANT profiles;
+  profiles.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  profiles.pparray = &holder;
+  for (DISPID slot : {9, 10}) {
+    std::vector<VARIANT> args{rig::VarI4(1), profiles, rig::VarI4(30 + slot - 8)};
+    args.insert(args.end(), options.begin(), options.end());
+    rig::LateCall late = rig::InvokeId(dispatch_.Get(), slot, DISPATCH_METHOD, args);
+    ASSERT_EQ(S_OK, late.hr);
+    EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+    late.result.Clear();
+  }
+  ASSERT_EQ(4u, creations.size());
+  const std::vector<double> fourteen{0, 1, 0, 3, 4, 5, 6, 0, 9, 10, 11, 12, 14, 31, 0, 1, 26, 14, 15, 16, 44, 18};
+  std::vector<double> sixteen = fourteen;
+  sixteen[12] = 16;
+  sixteen[13] = 32;
+  for (std::size_t i : {0u, 2u}) EXPECT_EQ(fourteen, creations[i].numbers);
+  for (std::size_t i : {1u, 3u}) EXPECT_EQ(sixteen, creations[i].numbers);
+  for (const VentCreation& c : creations) {
+    EXPECT_EQ(profileHost->AsUnknown(), c.profile);
+    EXPECT_EQ(nullptr, c.keyPoint);
+  }
+  EXPECT_EQ(1, created->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The defaults routine's two truth values are told apart: its eleventh
+// pointer is V17's, its twelfth V13's. The routine here makes V17 false and
+// V13 true, whichever is left out.
+TEST_F(VentsAdd, DefaultsTellV13FromV17) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(VentBehind({profile}, {profileHost}));
+  std::vector<std::vector<bool>> given;
+  host::ScopedOrdinal<Module::PartModelling, 37190> defaults(
+      [&](double*, double*, double*, double*, double*, double*, double*, double*, double*, double*, BYTE* v17,
+          BYTE* v13, LONG*, LONG*, LONG) -> HRESULT {
+        given.push_back({v17 != nullptr, v13 != nullptr});
+        if (v17) *v17 = 0;
+        if (v13) *v13 = 1;
+        return S_OK;
+      });
+  const struct {
+    const char* name;
+    bool leaveV13, leaveV17;
+    std::vector<bool> pointers;
+    double v13, v17;
+  } cases[] = {
+      {"V13 left out", true, false, {false, true}, 26, 26},
+      {"V17 left out", false, true, {true, false}, 44, 44},
+      {"both left out", true, true, {true, true}, 26, 44},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SupplyAll();
+    options[12] = c.leaveV13 ? rig::VarMissing() : rig::VarBool(false);  // supplied: the other way round
+    options[16] = c.leaveV17 ? rig::VarMissing() : rig::VarBool(true);
+    given.clear();
+    creations.clear();
+    IDispatch* out = nullptr;
+    ASSERT_EQ(S_OK, AddThirteen(&out));
+    out->Release();
+    ASSERT_EQ(1u, given.size());
+    EXPECT_EQ(c.pointers, given[0]);
+    ASSERT_EQ(1u, creations.size());
+    EXPECT_EQ(c.v13, creations[0].numbers[16]);
+    EXPECT_EQ(c.v17, creations[0].numbers[20]);
+  }
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

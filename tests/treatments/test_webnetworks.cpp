@@ -4,12 +4,12 @@
 // extent record and the extent value.
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "fakes/ribs.h"
-#include "fakes/ribs_rec.h"
+#include "fakes/treatments.h"
+#include "fakes/treatments_rec.h"
 #include "feature_suite.h"
 #include "host/aututil.h"
 #include "host_journal.h"
-#include "idl/ribs.h"
+#include "idl/treatments.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ TEST_F(WebSlotTables, WebNetwork) {
   rows.push_back({"put_ExtentType", {rig::Slot<E>(9, {"13"})}});
   rows.push_back({"get_SelectedValue", {rig::Slot<W>(14, {rig::kClientArgs})}});
   rows.push_back({"put_SelectedValue", {rig::Slot<W>(15, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetProfiles");  // test_ribs_thinwalls.cpp
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("WebNetwork");
+  elsewhere.push_back({"SetProfiles", "RibProfiles.ProfilesSetter"});
   rig::ExpectSlotTable(network, {DIID_WebNetwork, IID_IWebNetworkAuto, rows, elsewhere});
 }
 
@@ -83,7 +83,9 @@ TEST_F(WebSlotTables, WebNetworks) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<IWebNetworksInternal>>>("host web networks", DIID_WebNetworks,
                                                                             factory_.Get());
   rig::ExpectSlotTable(list, {DIID_WebNetworks, IID_IWebNetworksAuto,
-                              rig::CommonCollectionRows<IWebNetworksInternal>(), {"Add", "AddWithOffset"}});
+                              rig::CommonCollectionRows<IWebNetworksInternal>(),
+                              {{"Add", "WebNetworksAdd.TheShortAddIsTheFullAddWithoutASide"},
+                               {"AddWithOffset", "WebNetworksAdd.TheSideMakesTheExtentAnOffset"}}});
 }
 
 // ---------------------------------------------------------------- the item's settings

@@ -42,10 +42,18 @@ ZQ_HOST_SERVICE(QueryContextInterface, PartModelling, 12024, HRESULT, (IUnknown 
 // called the feature association.
 ZQ_HOST_SERVICE(ProcessFeaturesWithTarget, PartModelling, 12491, HRESULT,
                 (LONG count, IUnknown** features, IUnknown* target), (count, features, target), E_NOTIMPL)
+// 37210 (the stand-in's number): the same for one feature (the feature, the
+// target's host object or null): the weldment features' association. Also
+// called the feature-object routine, the follow-up's second form.
+ZQ_HOST_SERVICE(ProcessFeatureWithTarget, PartModelling, 37210, HRESULT, (IUnknown * feature, IUnknown* target),
+                (feature, target), E_NOTIMPL)
 // 13009: the first count elements of a SAFEARRAY as a host-allocated array of
 // interface pointers (VT_DISPATCH, VT_UNKNOWN) or BSTRs (VT_BSTR), each
-// element owned; the array pointer may stay null for a count of 0. Also
-// called the unpacking of a SAFEARRAY, or the array-unpacking routine.
+// element owned; the array pointer may stay null for a count of 0. Objects
+// are handed over as the array holds them, whatever type is asked for: the
+// elements of a VT_UNKNOWN array unpacked as VT_DISPATCH are not asked for
+// IDispatch. Also called the unpacking of a SAFEARRAY, or the
+// array-unpacking routine.
 ZQ_HOST_SERVICE(GetObjectsFromSafeArray, PartModelling, 13009, HRESULT,
                 (LONG count, SAFEARRAY* array, VARTYPE elementType, void*** elements),
                 (count, array, elementType, elements), E_NOTIMPL)

@@ -15,4 +15,11 @@ ZQ_HOST_SERVICE(GetFeatureStyleElement, PartUtility, 1024, HRESULT, (IUnknown * 
 // called the divided-part value test.
 ZQ_HOST_SERVICE(TestDividedPartValue, PartUtility, 1090, BOOL, (LONG_PTR value), (value), FALSE)
 
+// 3002: a feature's status after it was made or redefined (feature, status
+// output). 2752 (0xAC0): a stitched feature's surfaces fell apart into
+// separate groups (the boundary-representation module's 32045 lists them).
+// Also called the feature status.
+ZQ_HOST_SERVICE(GetFeatureStatus, PartUtility, 3002, HRESULT, (IUnknown * feature, LONG* status), (feature, status),
+                E_NOTIMPL)
+
 }  // namespace host

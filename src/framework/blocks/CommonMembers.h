@@ -52,7 +52,7 @@ class AttributeSetMembers : public Base {
 };
 
 // get_NameText and get_LabelText: the display texts of the outer object's
-// text source (featureutil.h).
+// text source (framework/FeatureUtilities.h).
 template <class Class, class Base>
 class DisplayTextMembers : public Base {
  public:

@@ -80,19 +80,31 @@ HRESULT SingleName(const VARIANT& names, const OLECHAR** name) {
   return DISP_E_TYPEMISMATCH;
 }
 
-// Mode 3: the value records of count named entries.
-HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARIANT& types, const VARIANT& values,
-                     RecordList* list) {
+// Mode 3's count: converted (left out or below 0: E_INVALIDARG), and held by
+// every array given (types, values, names), checked before anything is sized
+// by it or reaches the host.
+HRESULT RecordCount(const VARIANT& countValue, const VARIANT& names, const VARIANT& types, const VARIANT& values,
+                    LONG* count) {
   if (IsVariantMissing(countValue)) return E_INVALIDARG;
-  LONG count = 0;
-  RETURN_IF_FAILED(host::GetLongFromVariant(countValue, &count));
-  if (count < 0) return E_INVALIDARG;
-  const std::size_t n = static_cast<std::size_t>(count);
+  RETURN_IF_FAILED(host::GetLongFromVariant(countValue, count));
+  if (*count < 0) return E_INVALIDARG;
+  if (IsArray(types)) RETURN_IF_FAILED(CheckClientArray(*count, ArrayOf(types), ClientElements::Longs));
+  if (IsArray(values)) RETURN_IF_FAILED(CheckClientArray(*count, ArrayOf(values), ClientElements::Variants));
+  if (IsArray(names)) RETURN_IF_FAILED(CheckClientArray(*count, ArrayOf(names), ClientElements::Texts));
+  return S_OK;
+}
 
-  std::vector<LONG> typeCodes(n > 0 ? n : 1, 0);
+// Mode 3: the value records of count named entries (the count checked by
+// RecordCount). Without an array only the first entry is read, so nothing
+// is sized beyond what the arrays hold.
+HRESULT BuildRecords(LONG count, const VARIANT& names, const VARIANT& types, const VARIANT& values,
+                     RecordList* list) {
+  const bool anyArray = IsArray(types) || IsArray(values) || IsArray(names);
+  const std::size_t n = anyArray && count > 0 ? static_cast<std::size_t>(count) : 1;
+
+  std::vector<LONG> typeCodes(n, 0);
   if (!IsVariantMissing(types)) {
     if (IsArray(types)) {
-      RETURN_IF_FAILED(CheckClientArray(count, ArrayOf(types), ClientElements::Longs));
       RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(types), count, typeCodes.data()));
     } else if (types.vt == VT_I4) {
       typeCodes[0] = types.lVal;
@@ -101,10 +113,9 @@ HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARI
     }
   }
 
-  std::vector<Variant> valueList(n > 0 ? n : 1);
+  std::vector<Variant> valueList(n);
   if (!IsVariantMissing(values)) {
     if (IsArray(values)) {
-      RETURN_IF_FAILED(CheckClientArray(count, ArrayOf(values), ClientElements::Variants));
       std::vector<VARIANT*> targets;
       for (auto& v : valueList) targets.push_back(&v);
       RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(values), count, targets.data()));
@@ -120,9 +131,8 @@ HRESULT BuildRecords(const VARIANT& countValue, const VARIANT& names, const VARI
 
   SAFEARRAY* nameArray = nullptr;
   LONG lower = 0;
-  if (!IsVariantMissing(names) && IsArray(names)) {
+  if (IsArray(names)) {
     nameArray = ArrayOf(names);
-    RETURN_IF_FAILED(CheckClientArray(count, nameArray, ClientElements::Texts));
     RETURN_IF_FAILED(SafeArrayGetLBound(nameArray, 1, &lower));
   }
 
@@ -197,6 +207,8 @@ HRESULT ApplyPropertyTableArrays(IUnknown* document, LONG mode, VARIANT tableNam
                                  VARIANT types, VARIANT values, IUnknown** ppResult) {
   if (!ppResult || !document) return E_INVALIDARG;
   if (mode < 1 || mode > 3) return E_INVALIDARG;
+  LONG entries = 0;
+  if (mode == 3) RETURN_IF_FAILED(RecordCount(count, names, types, values, &entries));
   ComPtr<IAttachedPropertyTablesInternal> tables;
   const HRESULT hr = host::GetAttachedPropertyTables(document, IID_IAttachedPropertyTablesInternal, tables.put_void());
   RETURN_IF_FAILED(hr);
@@ -211,7 +223,7 @@ HRESULT ApplyPropertyTableArrays(IUnknown* document, LONG mode, VARIANT tableNam
     }
     default: {
       RecordList list;
-      RETURN_IF_FAILED(BuildRecords(count, names, types, values, &list));
+      RETURN_IF_FAILED(BuildRecords(entries, names, types, values, &list));
       return tables->Apply(3, nullptr, &list.array, 0, ppResult);
     }
   }

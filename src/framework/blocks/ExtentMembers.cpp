@@ -5,7 +5,7 @@
 #include "host/fwautomation.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "internal/documents.h"
-#include "internal/protrusions.h"
+#include "internal/refgeometry.h"
 #include "internal/proxies.h"
 
 LONG KeyPointFlagsOf(LONG keyPointType) {
@@ -181,13 +181,13 @@ HRESULT GetExtentReference(IUnknown* outer, Side side, IDispatch** ppObject, LON
   object.Attach(record.object);  // the host's reference, released here
   RETURN_IF_FAILED(hr);
   HRESULT result = S_OK;
+  IDispatch* dispatch = nullptr;  // no bounding object: a null output
   if (object) {
-    IDispatch* dispatch = nullptr;
     result = GetDispatchFromProxy(object.Get(), &dispatch);
     if (FAILED(result)) result = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
     if (FAILED(result)) return result;
-    *ppObject = dispatch;
   }
+  *ppObject = dispatch;
   *pKind = record.kind;
   *pValue = record.value;
   return result;

@@ -132,8 +132,8 @@ enum class Bound { From, To };
 HRESULT GetExtent(IUnknown* outer, Side side, const ExtentOutputs& out);
 HRESULT SetExtent(IUnknown* outer, Side side, const ExtentValues& values);
 // The bounding object goes out through GetDispatchFromProxy, or else as its
-// own IDispatch; the kind and the value are written when the object is (or
-// when there is none).
+// own IDispatch; without one the object output is null. The kind and the
+// value are written when the object is.
 HRESULT GetExtentReference(IUnknown* outer, Side side, IDispatch** ppObject, LONG* pKind, double* pValue);
 HRESULT SetExtentReference(IUnknown* outer, Side side, IDispatch* object, LONG kind, double value);
 // The bounding plane as its IDispatch straight into the output, or, when the

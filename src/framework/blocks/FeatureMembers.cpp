@@ -38,9 +38,13 @@ HRESULT GetName(IUnknown* outer, NameSource source, BSTR* pName) {
 }
 
 HRESULT SetName(IUnknown* outer, Renaming renaming, BSTR name) {
-  if (renaming == Renaming::PartServices) {
+  if (renaming == Renaming::PartServices || renaming == Renaming::PartServicesUpToNul) {
     GUserText text;
-    text.AssignBSTR(name);
+    if (renaming == Renaming::PartServices) {
+      text.AssignBSTR(name);
+    } else {
+      text = name;  // up to the terminator
+    }
     return host::SetObjectNameText(outer, &text);
   }
   ComPtr<IFeatureInternal> feature;
@@ -69,14 +73,17 @@ HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG_PTR* pValue) {
 
 HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target) {
   IUnknown* features[1] = {outer};
-  if (!target) return host::ProcessFeaturesWithTarget(1, features, nullptr);
+  // The host's own pointer: not counted, not released.
+  IUnknown* hostObject = nullptr;
+  if (target) RETURN_IF_FAILED(MappedHostObject(outer, target, &hostObject));
+  return host::ProcessFeaturesWithTarget(1, features, hostObject);
+}
+
+HRESULT MappedHostObject(IUnknown* outer, IDispatch* object, IUnknown** ppHostObject) {
   ComPtr<IAutomationObjectMap> map;
   RETURN_IF_FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()));
   if (!map) return E_POINTER;
-  // The host's own pointer: not counted, not released.
-  IUnknown* hostObject = nullptr;
-  RETURN_IF_FAILED(map->GetHostObject(target, &hostObject));
-  return host::ProcessFeaturesWithTarget(1, features, hostObject);
+  return map->GetHostObject(object, ppHostObject);
 }
 
 HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle) {
@@ -88,6 +95,11 @@ HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle) {
   } else {
     carrier = outer;
   }
+  return GetCarrierStyle(carrier.Get(), ppStyle);
+}
+
+HRESULT GetCarrierStyle(IUnknown* carrier, IDispatch** ppStyle) {
+  if (!carrier) return E_FAIL;
   ComPtr<IStyledElement> styled;
   if (FAILED(carrier->QueryInterface(IID_IStyledElement, styled.put_void())) || !styled) return E_FAIL;
   ComPtr<IUnknown> style;

@@ -64,8 +64,9 @@ inline constexpr FeatureReports kQuietLookups{
 // part-modelling services.
 enum class NameSource { FeatureText, PartServices };
 // The name setter: IFeatureInternal slot 7 and then the docked pane's page,
-// slot 7 alone, or the part-modelling services' name writer.
-enum class Renaming { FeatureAndPane, FeatureOnly, PartServices };
+// slot 7 alone, or the part-modelling services' name writer with the whole
+// BSTR or with its text up to the first NUL (the weldment features).
+enum class Renaming { FeatureAndPane, FeatureOnly, PartServices, PartServicesUpToNul };
 // get_Edges: IFeatureInternal slot 8, or the construction features' form
 // (GetEdgesOfConstructionFeature: edge type 2 is E_INVALIDARG).
 enum class EdgesSource { Feature, Construction };
@@ -101,7 +102,7 @@ constexpr const FeatureOptions& FeatureOptionsOf() {
 // frame; outputs are checked for null by the members.
 namespace feature_members {
 
-// The named-owner lookup and the display texts (framework/featureutil.h).
+// The named-owner lookup and the display texts (framework/FeatureUtilities.h).
 using ::DisplayText;
 using ::GetDisplayText;
 using ::TextSourceObject;
@@ -116,8 +117,15 @@ HRESULT GetOneValue(IUnknown* outer, bool onSuccess, LONG_PTR* pValue);
 // automation-object map; none for a null target) with the feature to the
 // part-modelling services.
 HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target);
+// The host object the document's automation-object map (of the outer
+// object's document) gives for an automation object: the map's own pointer,
+// not counted. The map is asked whatever the object, a null one too.
+HRESULT MappedHostObject(IUnknown* outer, IDispatch* object, IUnknown** ppHostObject);
 // GetStyle once the member checked its output: a missing outer object is E_FAIL.
 HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle);
+// The style of the object that carries it (its IStyledElement; none: E_FAIL)
+// into *ppStyle: no style is S_OK with a null output.
+HRESULT GetCarrierStyle(IUnknown* carrier, IDispatch** ppStyle);
 // get_SuppressVariable after the same step; a failure of the suppress
 // variable is reported at the site.
 HRESULT GetSuppressVariable(IUnknown* outer, IDispatch** ppVariable, const ReportSite& site);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "framework/blocks/ObjectMembers.h"
-#include "internal/holes2d.h"
+#include "internal/sketches.h"
 
 template <class Class, class Base>
 class Hole2dItemMembers : public Base {

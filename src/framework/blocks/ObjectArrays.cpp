@@ -2,6 +2,7 @@
 
 #include "framework/ObjectConversion.h"
 #include "framework/AutomationUtilities.h"
+#include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 
 HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty, LONG* pCount, SAFEARRAY** ppArray) {
@@ -13,6 +14,8 @@ HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty
     made.Attach(SafeArrayCreateVector(VT_DISPATCH, 0, 0));
     if (!made.Get()) return E_OUTOFMEMORY;
   } else {
+    // The host's count is bounded by its array before it sizes anything.
+    if (count > 0) RETURN_IF_FAILED(CheckArrayCount(count, hostArray));
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     OwnedInterfaces<IDispatch> dispatches(n);
@@ -39,5 +42,25 @@ HRESULT CopyClientObjects(LONG count, SAFEARRAY* clientArray, SAFEARRAY** ppArra
   SafeArrayPtr made;
   RETURN_IF_FAILED(JMPutArrayInUserSafeArray(objects.data(), static_cast<ULONG>(count), made.put()));
   *ppArray = made.Detach();
+  return S_OK;
+}
+
+HRESULT HandOutReferences(OwnedList& references, ReferenceHandOut form, LONG* pCount, SAFEARRAY** ppArray) {
+  if (!pCount || !ppArray) return E_INVALIDARG;
+  const std::size_t n = references.size();
+  OwnedInterfaces<IDispatch> dispatches(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    IUnknown* element = references[i];
+    if (!element) return E_POINTER;
+    const HRESULT hr = GetDispatchFromProxy(element, &dispatches[i]);
+    if (FAILED(hr) && form == ReferenceHandOut::Proxies) return hr;
+    if (FAILED(hr)) RETURN_IF_FAILED(element->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
+  }
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(PutValuesInSafeArray(static_cast<LONG>(n), dispatches.data(), made.put()));
+  if (!made.Get()) return E_POINTER;
+  if (*ppArray) SafeArrayDestroy(*ppArray);
+  *ppArray = made.Detach();
+  *pCount = static_cast<LONG>(n);
   return S_OK;
 }

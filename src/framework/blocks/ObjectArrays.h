@@ -2,6 +2,7 @@
 // list of host objects to a client or a client's list to the host.
 #pragma once
 
+#include "framework/ObjectConversion.h"
 #include "ole/oleauto.h"
 
 // How a host list of no objects reaches the client.
@@ -22,3 +23,15 @@ HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty
 // new one-dimensional VT_UNKNOWN array with lower bound 1 holding the same
 // objects, for the host; the caller destroys it.
 HRESULT CopyClientObjects(LONG count, SAFEARRAY* clientArray, SAFEARRAY** ppArray);
+
+// How a host list of references reaches a client: each element as the
+// automation object of what it references (GetDispatchFromProxy), or, with
+// ProxiesOrObjects, an element that is no reference as its own IDispatch.
+enum class ReferenceHandOut { Proxies, ProxiesOrObjects };
+
+// Hands a host list of references (the list keeps its elements) to a
+// client as above: the first element that cannot be converted ends it with
+// that failure (a null element is E_POINTER); the IDispatch pointers go in a
+// new array that replaces (and destroys) the array *ppArray held, the count
+// in *pCount; both are written on success only.
+HRESULT HandOutReferences(OwnedList& references, ReferenceHandOut form, LONG* pCount, SAFEARRAY** ppArray);

@@ -9,7 +9,7 @@
 #include "framework/FeatureUtilities.h"
 
 // Hands out an object an internal call yielded as its IDispatch, directly or
-// on success (convert.h). A call that succeeded without an object is success
+// on success (ObjectConversion.h). A call that succeeded without an object is success
 // with the output null.
 inline HRESULT HandOutObject(IUnknown* object, IDispatch** ppOut, const ObjectConversion& how) {
   if (!object) {

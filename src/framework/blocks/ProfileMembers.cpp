@@ -4,27 +4,6 @@
 #include "host/aututil.h"
 #include "framework/blocks/ObjectArrays.h"
 
-namespace profile_members {
-
-HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles) {
-  ComPtr<IProfileFeatureInternal> feature;
-  RETURN_IF_FAILED(QueryNonNull(outer, &feature));
-  LONG count = 0;
-  SafeArrayPtr profiles;
-  RETURN_IF_FAILED(feature->GetProfiles(&count, profiles.put()));
-  return HandOutHostObjects(count, profiles.Detach(), EmptyHostList::ThroughHelpers, pCount, ppProfiles);
-}
-
-HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY** ppProfiles) {
-  ComPtr<IProfileFeatureInternal> feature;
-  RETURN_IF_FAILED(QueryNonNull(outer, &feature));
-  SafeArrayPtr copy;
-  RETURN_IF_FAILED(CopyClientObjects(count, *ppProfiles, copy.put()));
-  return feature->SetProfiles(count, copy.Get());
-}
-
-}  // namespace profile_members
-
 HRESULT ProfileArray::Unpack(LONG count, SAFEARRAY** ppProfiles) {
   if (!ppProfiles || items_.size() != 0) return E_INVALIDARG;
   RETURN_IF_FAILED(CheckClientArray(count, *ppProfiles, ClientElements::Objects));

@@ -10,16 +10,30 @@
 #pragma once
 
 #include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/ObjectArrays.h"
 #include "framework/AutomationUtilities.h"
 
 namespace profile_members {
-// The profiles (slot 7) as the client's count and array of IDispatch; a
-// feature without profiles goes through the unpack and the repack with none.
-HRESULT GetProfiles(IUnknown* outer, LONG* pCount, SAFEARRAY** ppProfiles);
+// The profile list a host feature reads at slot Get of its interface I (a
+// count and a SAFEARRAY of IUnknown that the reader destroys) as the client's
+// count and array of IDispatch; a feature without profiles goes through the
+// unpack and the repack with none. A worker of the worker form (HandTo).
+template <class I, HRESULT (STDMETHODCALLTYPE I::*Get)(LONG*, SAFEARRAY**)>
+HRESULT ReadProfileList(I* feature, LONG* pCount, SAFEARRAY** ppProfiles) {
+  LONG count = 0;
+  SafeArrayPtr profiles;
+  RETURN_IF_FAILED((feature->*Get)(&count, profiles.put()));
+  return HandOutHostObjects(count, profiles.Detach(), EmptyHostList::ThroughHelpers, pCount, ppProfiles);
+}
 // The client's profiles (*ppProfiles) as a new VT_UNKNOWN array with lower
-// bound 1 to slot 8 (the member has refused a count of 0 and a null array
-// pointer).
-HRESULT SetProfiles(IUnknown* outer, LONG count, SAFEARRAY** ppProfiles);
+// bound 1 to slot Set of I, with the count (the member has refused a count of
+// 0 and a null array pointer); the new array is destroyed afterwards.
+template <class I, HRESULT (STDMETHODCALLTYPE I::*Set)(LONG, SAFEARRAY*)>
+HRESULT WriteProfileList(I* feature, LONG count, SAFEARRAY** ppProfiles) {
+  SafeArrayPtr copy;
+  RETURN_IF_FAILED(CopyClientObjects(count, *ppProfiles, copy.put()));
+  return (feature->*Set)(count, copy.Get());
+}
 }  // namespace profile_members
 
 template <class Class, class Base>
@@ -36,11 +50,12 @@ class ProfileMembers : public Base {
   STDMETHODIMP ProfileEntryFive(LONG_PTR value) { return this->Forward(&P::ApplyFirstProfileValue, value); }
   STDMETHODIMP ProfileEntrySix(LONG_PTR value) { return this->Forward(&P::ApplySecondProfileValue, value); }
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), pCount && ppProfiles, profile_members::GetProfiles, pCount, ppProfiles);
+    return this->HandTo(profile_members::ReadProfileList<P, &P::GetProfiles>, Output(pCount), Output(ppProfiles));
   }
   // A count of 0 or a null array pointer is E_INVALIDARG before anything else.
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
-    return RunOnOuter(this->Self(), count != 0 && ppProfiles, profile_members::SetProfiles, count, ppProfiles);
+    if (count == 0 || !ppProfiles) return E_INVALIDARG;
+    return this->HandTo(profile_members::WriteProfileList<P, &P::SetProfiles>, count, ppProfiles);
   }
 
  private:

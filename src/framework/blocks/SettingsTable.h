@@ -37,13 +37,16 @@
 //   client value read, the host code written). Truth(...) is a coded row over
 //   a VARIANT_BOOL and the host's pair of numbers (HostTruth).
 //   .At(n): the slots take several values by address, this one the n-th
-//   (from 0), null the others.
+//   (from 0), null the others. A setter slot that takes a pointer gets the
+//   value by address.
 // - Placeholder: a member that only takes its arguments and answers S_OK
 //   (Fetch::Nothing), the fetch of the outer object (Fetch::OuterObject) or
 //   of the class's internal interface (Fetch::Interface), writing nothing;
 //   .ZeroingOutput(): its one output, checked first, receives 0 on success.
 // A null output or object is E_INVALIDARG before anything else; nothing is
-// reported. A failure to get the interface is returned as it is, or
+// reported unless the row says .Reporting(lookups, reads): a null output and
+// a failure to get the interface at line `lookups`, the getter's failed host
+// read at line `reads`, each under the member's name (0: not reported). A failure to get the interface is returned as it is, or
 // kSettingOptions.interfaceRefused. A member of another signature than its
 // row's shape stops the build here (a static_assert naming the shape).
 #pragma once
@@ -93,6 +96,22 @@ constexpr CodeTable<N> Codes(const CodePair (&pairs)[N]) {
   return table;
 }
 
+// An Add's argument that the host takes as a code of the table (an adapter of
+// the one-line forms): the client's value as the host's code; a value outside
+// the table is E_INVALIDARG before any host call.
+template <std::size_t N>
+class HostCode : public adapt::Adapter {
+ public:
+  HostCode(const CodeTable<N>& codes, LONG client) : known_(codes.ToHost(client, &host_)) {}
+  HRESULT Check() const { return known_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  LONG Pass() const { return host_; }
+
+ private:
+  LONG host_ = 0;
+  bool known_;
+};
+
 // What a code outside the table answers.
 struct Unknown {
   HRESULT refusal = S_OK;  // a failure: refused with it
@@ -122,9 +141,13 @@ struct Row {
   Fetch fetch = Fetch::Nothing;
   bool zeroesOutput = false;
   int at = 0;
+  int lookupLine = 0, readLine = 0;
 
   constexpr Row At(int position) const { return WithField(*this, &Row::at, position); }
   constexpr Row ZeroingOutput() const { return WithField(*this, &Row::zeroesOutput, true); }
+  constexpr Row Reporting(int lookups, int reads = 0) const {
+    return WithField(WithField(*this, &Row::lookupLine, lookups), &Row::readLine, reads);
+  }
 };
 
 namespace detail {
@@ -136,6 +159,7 @@ template <class C, class... P>
 struct Slot<HRESULT (STDMETHODCALLTYPE C::*)(P...)> {
   using Interface = C;
   static constexpr std::size_t kArity = sizeof...(P);
+  static constexpr bool kByAddress = (std::is_pointer_v<P> || ...);
 };
 // I when given, else the interface that declares the slots.
 template <class I, class G, class P>
@@ -195,14 +219,14 @@ class SettingsMembers : public Base {
 
   // The member of dispatch id Id with the client's arguments.
   template <long Id, class... A>
-  HRESULT ServeMember(const char*, A... args) {
+  HRESULT ServeMember(const char* member, A... args) {
     static_assert(RowsOf(Id) == 1, "the settings table names a dispatch id once");
     constexpr std::size_t k = IndexOf(Id);
     if constexpr (std::get<k>(Class::kSettings).shape == setting::Shape::Placeholder) {
       return Placeholder<k>(args...);
     } else {
       static_assert(sizeof...(A) == 1, "a setting's members take one argument");
-      return Access<k>(args...);
+      return Access<k>(member, args...);
     }
   }
 
@@ -219,6 +243,11 @@ class SettingsMembers : public Base {
   static constexpr SettingOptions Options() {
     if constexpr (requires { Class::kSettingOptions; }) return Class::kSettingOptions;
     else return SettingOptions{};
+  }
+  // A report site of the member (a class without a source file reports nothing).
+  static ReportSite SiteOf(const char* member, int line) {
+    if constexpr (requires { Class::kSource; }) return ReportSite{&Class::kSource, member, line};
+    else return ReportSite{nullptr, member, 0};
   }
   static constexpr std::size_t RowsOf(long dispid) {
     return std::apply([dispid](const auto&... row) { return (std::size_t{0} + ... + (row.id == dispid ? 1u : 0u)); },
@@ -243,7 +272,7 @@ class SettingsMembers : public Base {
   }
 
   template <std::size_t k, class A>
-  HRESULT Access(A arg) {
+  HRESULT Access(const char* member, A arg) {
     using setting::Shape;
     constexpr const auto& row = std::get<k>(Class::kSettings);
     constexpr Shape shape = row.shape;
@@ -263,12 +292,13 @@ class SettingsMembers : public Base {
       else return row.put;
     }();
     static_assert(!std::is_null_pointer_v<decltype(slot)>, "the setting has no slot for this member");
-    constexpr bool byAddress = setting::detail::Slot<std::remove_cv_t<decltype(slot)>>::kArity > 1;
+    constexpr bool byAddress = setting::detail::Slot<std::remove_cv_t<decltype(slot)>>::kByAddress;
+    const ReportSite lookups = SiteOf(member, row.lookupLine), reads = SiteOf(member, row.readLine);
     if constexpr (getter || shape == Shape::Object) {
-      if (!arg) return E_INVALIDARG;
+      if (!arg) return ReportIfFailed(E_INVALIDARG, lookups);
     }
     ComPtr<typename std::remove_cvref_t<decltype(row)>::Interface> internal;
-    RETURN_IF_FAILED(SettingsInterface(&internal));
+    RETURN_IF_FAILED_AT(lookups, SettingsInterface(&internal));
     if constexpr (shape == Shape::Object) {
       if constexpr (getter) {
         ComPtr<IUnknown> object;
@@ -285,11 +315,11 @@ class SettingsMembers : public Base {
       constexpr bool local = shape == Shape::Coded || (shape == Shape::Long && Options().longsInLocal) ||
                              !std::is_same_v<Value, HostValue>;
       if constexpr (!local) {
-        return Call<row.at>(internal.Get(), slot, arg);
+        return ReportIfFailed(Call<row.at>(internal.Get(), slot, arg), reads);
       } else {
         HostValue value = Options().preset;
         const HRESULT hr = Call<row.at>(internal.Get(), slot, &value);
-        RETURN_IF_FAILED(hr);
+        RETURN_IF_FAILED_AT(reads, hr);
         if constexpr (shape == Shape::Coded) {
           if (!row.codes.ToClient(value, &value)) {
             if (FAILED(row.unknownHost.refusal)) return row.unknownHost.refusal;

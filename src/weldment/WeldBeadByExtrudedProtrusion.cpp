@@ -1,0 +1,105 @@
+// A weld bead by extruded protrusion: the weldment feature run, its profiles
+// (own slots 12 and 13), six values handed through, the from and to planes
+// and the side faces and caps of its occurrence. A plane is held either as a
+// host object (14/15 from, 16/17 to) or as another object (18/19, 20/21),
+// never both: setting one form clears the other; the getters prefer the
+// other object. The plane members report their failures.
+
+#include "host/fwautomation.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/proxies.h"
+#include "internal/weldment.h"
+#include "weldment/WeldmentShared.h"
+
+namespace {
+
+using Bead = IWeldBeadByExtrudedProtrusionInternal;
+using PlaneRead = HRESULT (STDMETHODCALLTYPE Bead::*)(IUnknown**);
+using PlaneWrite = HRESULT (STDMETHODCALLTYPE Bead::*)(IUnknown*);
+
+// One plane's four slots.
+struct PlaneSlots {
+  PlaneRead readHost;
+  PlaneWrite writeHost;
+  PlaneRead readOther;
+  PlaneWrite writeOther;
+};
+constexpr PlaneSlots kFromPlane{&Bead::GetFromHostPlane, &Bead::SetFromHostPlane, &Bead::GetFromOtherPlane,
+                                &Bead::SetFromOtherPlane};
+constexpr PlaneSlots kToPlane{&Bead::GetToHostPlane, &Bead::SetToHostPlane, &Bead::GetToOtherPlane,
+                              &Bead::SetToOtherPlane};
+
+// The other object, when the bead holds one, else the host object's own
+// automation object (IAutomationObjectSource slot 3), into the output; a
+// host object missing is E_POINTER. Failures reported at the site.
+HRESULT ReadPlane(Bead* bead, const PlaneSlots& slots, IDispatch** ppPlane, const ReportSite& site) {
+  ComPtr<IUnknown> plane;
+  if (SUCCEEDED((bead->*slots.readOther)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
+  plane = nullptr;
+  RETURN_IF_FAILED_AT(site, (bead->*slots.readHost)(plane.put()));
+  if (!plane) return ReportFailure(E_POINTER, site);
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
+  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
+}
+
+// Clears one form (what it held read first) and sets the plane in the other;
+// when the set fails the cleared plane is put back.
+HRESULT ReplacePlane(Bead* bead, PlaneRead readCleared, PlaneWrite clear, PlaneWrite set, IUnknown* plane,
+                     const ReportSite& site) {
+  ComPtr<IUnknown> old;
+  if (FAILED((bead->*readCleared)(old.put()))) old = nullptr;
+  RETURN_IF_FAILED_AT(site, (bead->*clear)(nullptr));
+  const HRESULT hr = (bead->*set)(plane);
+  if (FAILED(hr) && old) (bead->*clear)(old.Get());
+  return ReportIfFailed(hr, site);
+}
+
+// A host automation object (a reference plane) is held as its host object,
+// any other object as its IUnknown; a lookup that succeeds without a host
+// object is E_POINTER.
+HRESULT WritePlane(Bead* bead, const PlaneSlots& slots, IDispatch* plane, const ReportSite& site) {
+  ComPtr<IUnknown> hostPlane;
+  if (FAILED(host::GetInternalObjectFromDispatch(plane, hostPlane.put()))) {
+    ComPtr<IUnknown> identity;
+    RETURN_IF_FAILED(IdentityOf(plane, &identity, site));
+    return ReplacePlane(bead, slots.readHost, slots.writeHost, slots.writeOther, identity.Get(), site);
+  }
+  if (!hostPlane) return ReportFailure(E_POINTER, site);
+  return ReplacePlane(bead, slots.readOther, slots.writeOther, slots.writeHost, hostPlane.Get(), site);
+}
+
+}  // namespace
+
+class CDWeldBeadByExtrudedProtrusion
+    : public AutomationObject<CDWeldBeadByExtrudedProtrusion, IWeldBeadByExtrudedProtrusionAuto,
+                              WeldmentFeatureMembers, WeldBeadMembers> {
+ public:
+  using Internal = Bead;
+  static constexpr SourceFile kSource = SourceOf<IWeldBeadByExtrudedProtrusionAuto>(".\\src\\weldbeadext");
+  static constexpr FeatureOptions kFeature = kWeldmentFeature;
+  static constexpr auto kReadProfiles = &Bead::GetProfiles;
+  static constexpr auto kWriteProfiles = &Bead::SetProfiles;
+
+  STDMETHODIMP BeadEntryEight(LONG_PTR value) override { return Forward(&Bead::PassValue8, value); }
+  STDMETHODIMP BeadEntryNine(LONG_PTR value) override { return Forward(&Bead::PassValue9, value); }
+  STDMETHODIMP BeadEntrySix(LONG_PTR value) override { return Forward(&Bead::PassValue6, value); }
+  STDMETHODIMP BeadEntrySeven(DOUBLE value) override { return Forward(&Bead::PassValue7, value); }
+  STDMETHODIMP BeadEntryTen(LONG_PTR value) override { return Forward(&Bead::PassValue10, value); }
+  STDMETHODIMP BeadEntryEleven(LONG_PTR value) override { return Forward(&Bead::PassValue11, value); }
+
+  STDMETHODIMP get_FromPlane(IDispatch** ppPlane) override {
+    return HandTo(ReadPlane, kFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP put_FromPlane(IDispatch* plane) override {
+    return HandTo(WritePlane, kFromPlane, Required(plane), ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP get_ToPlane(IDispatch** ppPlane) override {
+    return HandTo(ReadPlane, kToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP put_ToPlane(IDispatch* plane) override {
+    return HandTo(WritePlane, kToPlane, Required(plane), ZQ_SITE(kUnstatedLine));
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldBeadByExtrudedProtrusion)

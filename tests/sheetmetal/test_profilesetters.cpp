@@ -1,0 +1,29 @@
+// The profiles setter of the flange and the bend, end to end: the profile
+// members' setter (rig::ExpectProfilesSetter) on each class.
+#include "fakes/sheetmetal.h"
+#include "idl/sheetmetal.h"
+#include "profiles_setter.h"
+
+namespace {
+
+struct FlangeProfiles {
+  using Own = IFlangeInternal;
+  using Automation = IFlangeAuto;
+  static constexpr const IID& kDispatch = DIID_Flange;
+  static constexpr const IID& kVtable = IID_IFlangeAuto;
+};
+struct BendProfiles {
+  using Own = IBendInternal;
+  using Automation = IBendAuto;
+  static constexpr const IID& kDispatch = DIID_Bend;
+  static constexpr const IID& kVtable = IID_IBendAuto;
+};
+using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles>;
+
+template <class T>
+class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};
+TYPED_TEST_SUITE(SheetMetalProfiles, SheetMetalProfileFeatures);
+
+TYPED_TEST(SheetMetalProfiles, ProfilesSetter) { this->ExpectSetter(); }
+
+}  // namespace

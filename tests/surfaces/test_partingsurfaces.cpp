@@ -1,0 +1,262 @@
+// Parting surfaces end to end: the rows of the common feature and collection
+// members, the slot tables against PART.tlb; Add hands the host every member
+// of the curves' references in order with their total, 44, the side type, 0
+// and the distance (early- and late-bound), and refuses a reference that now
+// has more members than it counted; the side type reads 44 when the host
+// writes nothing; the curves are read back and replaced by the members of
+// the given references.
+#include <string>
+#include <vector>
+
+#include "collection_suite.h"
+#include "common_slots.h"
+#include "fakes/proxies.h"
+#include "fakes/surfaces.h"
+#include "fakes/surfaces_rec.h"
+#include "feature_suite.h"
+#include "hostfake.h"
+#include "idl/surfaces.h"
+
+namespace {
+
+struct PartingSurfaceRow {
+  using Internal = IPartingSurfaceInternal;
+  using Automation = IPartingSurfaceAuto;
+  static constexpr rig::FeatureRow kRow{DIID_PartingSurface,
+                                        IID_IPartingSurfaceAuto,
+                                        ".\\src\\PartingSurface",
+                                        "CDPartingSurface::IPartingSurfaceAutoImp",
+                                        {.parentFallback = true, .partServicesName = true},
+                                        {.application = rig::kReportsWithoutLine,
+                                         .reorder = rig::kReportsWithoutLine,
+                                         .suppressVariable = rig::kReportsWithoutLine}};
+};
+struct PartingSurfacesRow {
+  using Internal = IPartingSurfacesInternal;
+  using Automation = IPartingSurfacesAuto;
+  static constexpr rig::CollectionRow kRow{DIID_PartingSurfaces,
+                                           IID_IPartingSurfacesAuto,
+                                           ".\\src\\PartingSurfaces",
+                                           "CDPartingSurfaces::IPartingSurfacesAutoImp",
+                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurface, CommonFeatureMembers, PartingSurfaceRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurfaces, CommonCollectionMembers, PartingSurfacesRow);
+}  // namespace rig
+
+namespace {
+
+using rig::Mock;
+using rig::Slot;
+using testing::_;
+using testing::NiceMock;
+using testing::Return;
+
+class PartingSurfaceTables : public rig::ServerTest {};
+
+// SetCurves needs curves: the curve tests check it.
+TEST_F(PartingSurfaceTables, PartingSurface) {
+  using P = IPartingSurfaceInternal;
+  auto* surface = Make<rig::FeatureRecorder<P, IConstructionFeatureInternal>>("host parting surface",
+                                                                              DIID_PartingSurface, factory_.Get());
+  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<P>(false);
+  rows.push_back({"get_Distance", {Slot<P>(12, {"out"})}});
+  rows.push_back({"put_Distance", {Slot<P>(13, {rig::kClientArgs})}});
+  rows.push_back({"get_SideType", {Slot<P>(10, {"out"})}});
+  rows.push_back({"put_SideType", {Slot<P>(11, {rig::kClientArgs})}});
+  rows.push_back({"GetCurves", {Slot<P>(6, {"ptr"})}});
+  rig::ExpectSlotTable(surface,
+                       {DIID_PartingSurface, IID_IPartingSurfaceAuto, rows, {"get_SuppressVariable", "SetCurves"}});
+}
+
+// Add needs curves: the Add tests check it.
+TEST_F(PartingSurfaceTables, PartingSurfaces) {
+  using I = IPartingSurfacesInternal;
+  auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host parting surfaces", DIID_PartingSurfaces,
+                                                           factory_.Get());
+  rig::ExpectSlotTable(list,
+                       {DIID_PartingSurfaces, IID_IPartingSurfacesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+}
+
+// A curve object: its reference's members are the host objects given.
+using PartingCurve = rig::FakeHostObject<NiceMock<Mock<IReferenceProxy>>>;
+using PartingSurfacesHost = rig::FakeHostObject<NiceMock<Mock<IPartingSurfacesInternal>>>;
+using PartingSurfaceHost = rig::FakeHostObject<NiceMock<Mock<IPartingSurfaceInternal>>>;
+
+class PartingCurves : public rig::FaceTest<PartingSurfacesHost, IPartingSurfacesAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    list = Open("host parting surfaces", DIID_PartingSurfaces, IID_IPartingSurfacesAuto);
+    ASSERT_TRUE(early_);
+    for (const char* name : {"a1", "a2", "b1"}) members.push_back(Make<rig::FakeUnknown>(name));
+    first = Curve("curve a", {members[0], members[1]});
+    second = Curve("curve b", {members[2]});
+    reference = Make<rig::FakeDispatch>("reference object");
+    made = Make<rig::FakeDispatch>("new parting surface");
+    curves = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
+    LONG at = 0;
+    for (PartingCurve* curve : {first, second}) {
+      ComPtr<IDispatch> element;
+      ASSERT_EQ(S_OK, curve->QueryInterface(IID_IDispatch, element.put_void()));
+      SafeArrayPutElement(curves, &at, element.Get());
+      ++at;
+    }
+    ON_CALL(*list, Add(_, _, _, _, _, _, _, _))
+        .WillByDefault([this](LONG count, IUnknown** objects, IUnknown* object, LONG fixed, LONG side, LONG zero,
+                              DOUBLE distance, IUnknown** out) {
+          handed.assign(objects, objects + count);
+          std::vector<std::string> values = {std::to_string(count), std::to_string(fixed), std::to_string(side),
+                                             std::to_string(zero), std::to_string(distance)};
+          call = values;
+          EXPECT_EQ(reference->AsUnknown(), object);
+          (*out = made->AsUnknown())->AddRef();
+          return S_OK;
+        });
+  }
+  void TearDown() override {
+    SafeArrayDestroy(curves);
+    handed.clear();
+    FaceTest::TearDown();
+  }
+  PartingCurve* Curve(const char* name, std::vector<rig::FakeUnknown*> of) {
+    auto* curve = Make<PartingCurve>(name, DIID_PartingSurface, factory_.Get());
+    ON_CALL(*curve, GetReferencedCount(_)).WillByDefault([of](LONG* count) {
+      *count = static_cast<LONG>(of.size());
+      return S_OK;
+    });
+    ON_CALL(*curve, GetReferencedObjects(_, _)).WillByDefault([of](LONG* count, IUnknown** objects) {
+      for (std::size_t i = 0; i < of.size() && i < static_cast<std::size_t>(*count); ++i)
+        (objects[i] = of[i]->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    return curve;
+  }
+
+  PartingSurfacesHost* list = nullptr;
+  std::vector<rig::FakeUnknown*> members;
+  PartingCurve *first = nullptr, *second = nullptr;
+  rig::FakeDispatch* reference = nullptr;
+  rig::FakeDispatch* made = nullptr;
+  SAFEARRAY* curves = nullptr;
+  std::vector<IUnknown*> handed;
+  std::vector<std::string> call;
+};
+
+// Proxies of 2 and 1 members: (3, [a1, a2, b1], the reference, 44, the side
+// type, 0, the distance), early- and late-bound.
+TEST_F(PartingCurves, AddHandsTheHostEveryMember) {
+  const std::vector<IUnknown*> expected = {members[0]->AsUnknown(), members[1]->AsUnknown(), members[2]->AsUnknown()};
+  ComPtr<IDispatch> surface;
+  EXPECT_EQ(S_OK, early_->Add(2, &curves, reference, 2.5, 3, surface.put()));
+  EXPECT_EQ(static_cast<IDispatch*>(made), surface.Get());
+  EXPECT_EQ(expected, handed);
+  EXPECT_EQ((std::vector<std::string>{"3", "44", "3", "0", std::to_string(2.5)}), call);
+  surface = nullptr;
+  handed.clear();
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &curves;
+  VARIANT object;
+  VariantInit(&object);
+  object.vt = VT_DISPATCH;
+  object.pdispVal = reference;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                   {rig::VarI4(2), byRef, object, rig::VarR8(1.5), rig::VarI4(7)});
+  EXPECT_EQ(S_OK, late.hr);
+  EXPECT_EQ(expected, handed);
+  EXPECT_EQ((std::vector<std::string>{"3", "44", "7", "0", std::to_string(1.5)}), call);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Count 0 reads nothing: the host gets 0 and no members.
+TEST_F(PartingCurves, CountZeroAddsWithoutCurves) {
+  ComPtr<IDispatch> surface;
+  EXPECT_EQ(S_OK, early_->Add(0, nullptr, reference, 1.0, 1, surface.put()));
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ("0", call[0]);
+}
+
+// A reference that has more members on the second pass than on the first:
+// E_FAIL, reported, nothing written past the array, nothing created. A
+// count with a null array, a null reference object or output: E_INVALIDARG
+// before any host call.
+TEST_F(PartingCurves, MoreMembersThanCountedIsRefused) {
+  EXPECT_CALL(*list, Add(_, _, _, _, _, _, _, _)).Times(0);
+  EXPECT_CALL(*second, GetReferencedCount(_))
+      .WillOnce([](LONG* count) {
+        *count = 1;
+        return S_OK;
+      })
+      .WillOnce([](LONG* count) {
+        *count = 2;
+        return S_OK;
+      });
+  EXPECT_CALL(*second, GetReferencedObjects(_, _)).Times(0);
+  ComPtr<IDispatch> surface;
+  EXPECT_EQ(E_FAIL, early_->Add(2, &curves, reference, 1.0, 1, surface.put()));
+  rig::ExpectMemberReport(E_FAIL, rig::kReportsWithoutLine, ".\\src\\PartingSurfaces",
+                          "CDPartingSurfaces::IPartingSurfacesAutoImp", "Add");
+  host::ClearErrorJournal();
+  SAFEARRAY* none = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, &none, reference, 1.0, 1, surface.put()));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, nullptr, reference, 1.0, 1, surface.put()));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(3, &curves, reference, 1.0, 1, surface.put()));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &curves, nullptr, 1.0, 1, surface.put()));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &curves, reference, 1.0, 1, nullptr));
+  EXPECT_EQ(nullptr, surface.Get());
+}
+
+// The item: the side type reads 44 when the host writes nothing; the curves
+// are replaced by every member of the given references, and read back.
+class PartingSurfaceItem : public PartingCurves {
+ protected:
+  void SetUp() override {
+    PartingCurves::SetUp();
+    item = Make<PartingSurfaceHost>("host parting surface", DIID_PartingSurface, factory_.Get());
+    ASSERT_EQ(S_OK, item->QueryInterface(IID_IDispatch, itemLate.put_void()));
+    itemEarly = rig::EarlyBound<IPartingSurfaceAuto>(item->Face(), IID_IPartingSurfaceAuto);
+    ASSERT_TRUE(itemEarly);
+  }
+  void TearDown() override {
+    itemEarly = nullptr;
+    itemLate = nullptr;
+    PartingCurves::TearDown();
+  }
+  PartingSurfaceHost* item = nullptr;
+  ComPtr<IDispatch> itemLate;
+  ComPtr<IPartingSurfaceAuto> itemEarly;
+};
+
+TEST_F(PartingSurfaceItem, SideTypeAndCurves) {
+  LONG side = 0;
+  EXPECT_EQ(S_OK, itemEarly->get_SideType(&side));
+  EXPECT_EQ(44, side);
+  EXPECT_CALL(*item, GetSideType(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_EQ(E_ACCESSDENIED, itemEarly->get_SideType(&side));
+  EXPECT_EQ(44, side);
+  rig::ExpectMemberReport(E_ACCESSDENIED, rig::kReportsWithoutLine, ".\\src\\PartingSurface",
+                          "CDPartingSurface::IPartingSurfaceAutoImp", "get_SideType");
+  host::ClearErrorJournal();
+  EXPECT_EQ(E_INVALIDARG, itemEarly->get_SideType(nullptr));
+  std::vector<IUnknown*> stored;
+  EXPECT_CALL(*item, SetCurves(_)).WillOnce([&](JUnknownList* list) {
+    for (LONG i = 0; i < list->GetSize(); ++i) stored.push_back((*list)[i]);
+    return S_OK;
+  });
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &curves;
+  EXPECT_EQ(S_OK, rig::Invoke(itemLate.Get(), u"SetCurves", DISPATCH_METHOD, {rig::VarI4(2), byRef}).hr);
+  EXPECT_EQ((std::vector<IUnknown*>{members[0]->AsUnknown(), members[1]->AsUnknown(), members[2]->AsUnknown()}),
+            stored);
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace

@@ -1,0 +1,501 @@
+// Fillet, groove and stitch welds and their collections, end to end: the rows
+// of the weldment feature run and of the collection members, the slot tables
+// against PART.tlb, the fillet weld's setting table, the groove weld's null
+// outputs, the stitch weld's reported properties and the three adders.
+#include "collection_suite.h"
+#include "fakes/weldment.h"
+#include "fakes/weldment_rec.h"
+#include "host/fwautomation.h"
+#include "properties_fakes.h"
+#include "idl/weldment.h"
+#include "weldment_suite.h"
+
+namespace {
+
+struct FilletWeldRow {
+  using Internal = IFilletWeldInternal;
+  using Automation = IFilletWeldAuto;
+  static constexpr rig::WeldmentRow kRow{DIID_FilletWeld, IID_IFilletWeldAuto, ".\\src\\weldbeadfillet",
+                                         "CDFilletWeld::IFilletWeldAutoImp"};
+};
+struct GrooveWeldRow {
+  using Internal = IGrooveWeldInternal;
+  using Automation = IGrooveWeldAuto;
+  static constexpr rig::WeldmentRow kRow{DIID_GrooveWeld, IID_IGrooveWeldAuto, ".\\src\\weldbeadgroove",
+                                         "CDGrooveWeld::IGrooveWeldAutoImp"};
+};
+struct StitchWeldRow {
+  using Internal = IStitchWeldInternal;
+  using Automation = IStitchWeldAuto;
+  static constexpr rig::WeldmentRow kRow{DIID_StitchWeld, IID_IStitchWeldAuto, ".\\src\\weldbeadskip",
+                                         "CDStitchWeld::IStitchWeldAutoImp"};
+};
+constexpr rig::CollectionLines kWeldCollectionLines{.application = rig::kReportsWithoutLine,
+                                                    .item = rig::kReportsWithoutLine};
+struct FilletWeldsRow {
+  using Internal = IFilletWeldsInternal;
+  using Automation = IFilletWeldsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_FilletWelds, IID_IFilletWeldsAuto, ".\\src\\weldbeadfillets",
+                                           "CDFilletWelds::IFilletWeldsAutoImp", kWeldCollectionLines};
+};
+struct GrooveWeldsRow {
+  using Internal = IGrooveWeldsInternal;
+  using Automation = IGrooveWeldsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_GrooveWelds, IID_IGrooveWeldsAuto, ".\\src\\weldbeadgrooves",
+                                           "CDGrooveWelds::IGrooveWeldsAutoImp", kWeldCollectionLines};
+};
+struct StitchWeldsRow {
+  using Internal = IStitchWeldsInternal;
+  using Automation = IStitchWeldsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_StitchWelds, IID_IStitchWeldsAuto, ".\\src\\WeldBeadSkips",
+                                           "CDStitchWelds::IStitchWeldsAutoImp", kWeldCollectionLines};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(FilletWeld, WeldmentFeatureRun, FilletWeldRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(GrooveWeld, WeldmentFeatureRun, GrooveWeldRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(StitchWeld, WeldmentFeatureRun, StitchWeldRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(FilletWelds, CommonCollectionMembers, FilletWeldsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(GrooveWelds, CommonCollectionMembers, GrooveWeldsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(StitchWelds, CommonCollectionMembers, StitchWeldsRow);
+}  // namespace rig
+
+namespace {
+
+using host::Module;
+using rig::Mock;
+using rig::Slot;
+using testing::_;
+using testing::DoAll;
+using testing::Return;
+using testing::SetArgPointee;
+
+class WeldSlotTables : public rig::ServerTest {};
+
+// Slots 24-30: the object (6), the setting read at 7 (a code outside the
+// table refused) and written at 8 (the harness's value is no setting: no
+// call; the tests below), two doubles (9/10, 11/12).
+TEST_F(WeldSlotTables, FilletWeld) {
+  using W = IFilletWeldInternal;
+  auto* weld = Make<rig::FeatureRecorder<W>>("host weld", DIID_FilletWeld, factory_.Get());
+  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<W>();
+  rows.push_back({"get_FilletObject", {Slot<W>(6, {"out"})}});
+  rows.push_back({"get_Setting", {Slot<W>(7)}});
+  rows.push_back({"put_Setting", {}});
+  rows.push_back({"get_FirstValue", {Slot<W>(9, {rig::kClientArgs})}});
+  rows.push_back({"put_FirstValue", {Slot<W>(10, {rig::kClientArgs})}});
+  rows.push_back({"get_SecondValue", {Slot<W>(11, {rig::kClientArgs})}});
+  rows.push_back({"put_SecondValue", {Slot<W>(12, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(weld, {DIID_FilletWeld, IID_IFilletWeldAuto, rows, rig::WeldmentRowsElsewhere()});
+}
+
+// Slots 24-36 on the groove weld's own interface (not the vtable identifier):
+// the object (6), then each value read at one slot and written at the next.
+TEST_F(WeldSlotTables, GrooveWeld) {
+  using G = IGrooveWeldInternal;
+  auto* weld = Make<rig::FeatureRecorder<G>>("host weld", DIID_GrooveWeld, factory_.Get());
+  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<G>();
+  rows.push_back({"get_GrooveObject", {Slot<G>(6, {"out"})}});
+  const char* names[] = {"GrooveValue7", "GrooveValue9", "GrooveValue11", "GrooveValue13", "GrooveValue15",
+                         "GrooveValue17"};
+  std::vector<std::string> members;
+  for (int i = 0; i < 6; ++i) {
+    members.push_back(std::string("get_") + names[i]);
+    members.push_back(std::string("put_") + names[i]);
+  }
+  for (int i = 0; i < 12; ++i) rows.push_back({members[static_cast<std::size_t>(i)].c_str(), {Slot<G>(7 + i, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(weld, {DIID_GrooveWeld, IID_IGrooveWeldAuto, rows, rig::WeldmentRowsElsewhere()});
+}
+
+// Slots 24-35: the six properties, each read at one slot and written at the next (6-17).
+TEST_F(WeldSlotTables, StitchWeld) {
+  using S = IStitchWeldInternal;
+  auto* weld = Make<rig::FeatureRecorder<S>>("host weld", DIID_StitchWeld, factory_.Get());
+  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<S>();
+  const char* members[] = {"get_StitchWeldAnnotationFormat", "put_StitchWeldAnnotationFormat",
+                           "get_StitchWeldType",             "put_StitchWeldType",
+                           "get_StartOffset",                "put_StartOffset",
+                           "get_EndOffset",                  "put_EndOffset",
+                           "get_BeadMaterialLength",         "put_BeadMaterialLength",
+                           "get_GapLength",                  "put_GapLength"};
+  for (int i = 0; i < 12; ++i) rows.push_back({members[i], {Slot<S>(6 + i, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(weld, {DIID_StitchWeld, IID_IStitchWeldAuto, rows, rig::WeldmentRowsElsewhere()});
+}
+
+// The adders: the tests below.
+TEST_F(WeldSlotTables, Collections) {
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IFilletWeldsInternal>>>("welds", DIID_FilletWelds, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_FilletWelds, IID_IFilletWeldsAuto, rig::CommonCollectionRows<IFilletWeldsInternal>(), {"Add"}});
+  }
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IGrooveWeldsInternal>>>("welds", DIID_GrooveWelds, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_GrooveWelds, IID_IGrooveWeldsAuto, rig::CommonCollectionRows<IGrooveWeldsInternal>(), {"Add"}});
+  }
+  {
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<IStitchWeldsInternal>>>("welds", DIID_StitchWelds, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_StitchWelds, IID_IStitchWeldsAuto, rig::CommonCollectionRows<IStitchWeldsInternal>(), {"Add"}});
+  }
+}
+
+// ---------------------------------------------------------------- the fillet weld
+
+using FilletHost = rig::FakeHostObject<testing::StrictMock<Mock<IFilletWeldInternal>>>;
+class FilletWeldSetting : public rig::FaceTest<FilletHost, IFilletWeldAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    weld = Open("host weld", DIID_FilletWeld, IID_IFilletWeldAuto);
+  }
+  FilletHost* weld = nullptr;
+};
+
+// 0, 1, 2 are the host's 158, 159, 160 both ways; 3 is refused without a
+// host call, a host code of 161 with the output untouched.
+TEST_F(FilletWeldSetting, Table) {
+  const LONG codes[] = {158, 159, 160};
+  for (LONG setting = 0; setting < 3; ++setting) {
+    SCOPED_TRACE(setting);
+    EXPECT_CALL(*weld, GetSetting(_)).WillOnce(DoAll(SetArgPointee<0>(codes[setting]), Return(S_OK)));
+    EXPECT_CALL(*weld, SetSetting(codes[setting])).Times(2).WillRepeatedly(Return(S_OK));
+    LONG value = -1;
+    ASSERT_EQ(S_OK, early_->get_Setting(&value));
+    EXPECT_EQ(setting, value);
+    EXPECT_EQ(S_OK, early_->put_Setting(setting));
+    EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"Setting", DISPATCH_PROPERTYPUT, {rig::VarI4(setting)}).hr);
+  }
+  EXPECT_CALL(*weld, GetSetting(_)).WillOnce(DoAll(SetArgPointee<0>(LONG{161}), Return(S_OK)));
+  LONG value = 9;
+  EXPECT_EQ(E_INVALIDARG, early_->get_Setting(&value));
+  EXPECT_EQ(9, value);
+  EXPECT_EQ(E_INVALIDARG, early_->put_Setting(3));
+  EXPECT_EQ(E_INVALIDARG, early_->get_FirstValue(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_FilletObject(nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
+using FilletsHost = rig::FakeHostObject<testing::StrictMock<Mock<IFilletWeldsInternal>>>;
+class FilletWeldsAdd : public rig::FaceTest<FilletsHost, IFilletWeldsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    welds = Open("host welds", DIID_FilletWelds, IID_IFilletWeldsAuto);
+    created = Make<rig::FakeDispatch>("new weld");
+    object = Make<rig::FakeDispatch>("further object");
+    for (const char* name : {"a", "b", "c"}) members.push_back(Make<rig::FakeDispatch>(name));
+    first.Attach(rig::ObjectArray({members[0], members[1]}));
+    second.Attach(rig::ObjectArray({members[2]}));
+    firstHolder = first.Get();
+    secondHolder = second.Get();
+  }
+  void TearDown() override {
+    first.Reset();
+    second.Reset();
+    FaceTest::TearDown();
+  }
+  void ExpectAddReport(HRESULT hr) {
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\weldbeadfillets", "CDFilletWelds::IFilletWeldsAutoImp",
+                            "Add");
+    host::ClearErrorJournal();
+  }
+
+  FilletsHost* welds = nullptr;
+  rig::FakeDispatch* created = nullptr;
+  rig::FakeDispatch* object = nullptr;
+  std::vector<rig::FakeDispatch*> members;
+  SafeArrayPtr first, second;
+  SAFEARRAY* firstHolder = nullptr;
+  SAFEARRAY* secondHolder = nullptr;
+};
+
+// The host gets both sets, the setting's code, the doubles and a vector that
+// holds the further object alone (with a reference of its own); the vector
+// is gone when Add returns.
+TEST_F(FilletWeldsAdd, SetsCodeAndVector) {
+  EXPECT_CALL(*welds, Add(2, _, 1, _, 159, 1.5, 2.5, _, _))
+      .WillOnce([&](LONG, IUnknown** set1, LONG, IUnknown** set2, LONG, DOUBLE, DOUBLE, InterfacePtrVector* vector,
+                    IUnknown** out) {
+        EXPECT_EQ(members[0]->AsUnknown(), set1[0]);
+        EXPECT_EQ(members[1]->AsUnknown(), set1[1]);
+        EXPECT_EQ(members[2]->AsUnknown(), set2[0]);
+        EXPECT_EQ(1u, vector->size());
+        EXPECT_EQ(object->AsUnknown(), *vector->begin());
+        EXPECT_EQ(2, object->RefCount());  // the test's and the vector's
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->Add(2, &firstHolder, 1, &secondHolder, object, 1, 1.5, 2.5, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  EXPECT_EQ(1, object->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Refused and reported before any host call: a first or second count of 0, a
+// null array or object, a setting outside the table; a host without a weld:
+// E_POINTER, reported.
+TEST_F(FilletWeldsAdd, RefusalsAreReported) {
+  IDispatch* out = nullptr;
+  const int queries = welds->QueryCount();
+  EXPECT_EQ(E_INVALIDARG, early_->Add(0, &firstHolder, 1, &secondHolder, object, 1, 1.5, 2.5, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &firstHolder, 0, &secondHolder, object, 1, 1.5, 2.5, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, nullptr, 1, &secondHolder, object, 1, 1.5, 2.5, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &firstHolder, 1, &secondHolder, nullptr, 1, 1.5, 2.5, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &firstHolder, 1, &secondHolder, object, 3, 1.5, 2.5, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(queries, welds->QueryCount());  // the outer object was never asked for the collection
+  EXPECT_CALL(*welds, Add(_, _, _, _, 160, _, _, _, _)).WillOnce(Return(S_OK));
+  EXPECT_EQ(E_POINTER, early_->Add(2, &firstHolder, 1, &secondHolder, object, 2, 1.5, 2.5, &out));
+  ExpectAddReport(E_POINTER);
+  EXPECT_EQ(nullptr, out);
+}
+
+// ---------------------------------------------------------------- the groove weld
+
+using GrooveHost = rig::FakeHostObject<testing::StrictMock<Mock<IGrooveWeldInternal>>>;
+class GrooveWeldValues : public rig::FaceTest<GrooveHost, IGrooveWeldAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    weld = Open("host weld", DIID_GrooveWeld, IID_IGrooveWeldAuto);
+  }
+  GrooveHost* weld = nullptr;
+};
+
+// A null output is refused before the host is asked (the long getters too).
+TEST_F(GrooveWeldValues, NullOutputs) {
+  EXPECT_EQ(E_INVALIDARG, early_->get_GrooveObject(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_GrooveValue7(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_GrooveValue13(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_GrooveValue15(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_GrooveValue17(nullptr));
+  EXPECT_CALL(*weld, GetValue11(_)).WillOnce(DoAll(SetArgPointee<0>(LONG{12}), Return(S_FALSE)));
+  LONG value = 0;
+  EXPECT_EQ(S_FALSE, early_->get_GrooveValue11(&value));
+  EXPECT_EQ(12, value);
+  EXPECT_TRUE(Reports().empty());
+}
+
+using GroovesHost = rig::FakeHostObject<testing::StrictMock<Mock<IGrooveWeldsInternal>>>;
+class GrooveWeldsAdd : public rig::FaceTest<GroovesHost, IGrooveWeldsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    welds = Open("host welds", DIID_GrooveWelds, IID_IGrooveWeldsAuto);
+    created = Make<rig::FakeDispatch>("new weld");
+    a = Make<rig::FakeDispatch>("A");
+    b = Make<rig::FakeDispatch>("B");
+    m = Make<rig::FakeDispatch>("M");
+    hostA = Make<rig::FakeUnknown>("host object of A");
+  }
+  void ExpectAddReport(HRESULT hr) {
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\weldbeadgrooves", "CDGrooveWelds::IGrooveWeldsAutoImp",
+                            "Add");
+    host::ClearErrorJournal();
+  }
+  GroovesHost* welds = nullptr;
+  rig::FakeDispatch* created = nullptr;
+  rig::FakeDispatch *a = nullptr, *b = nullptr, *m = nullptr;
+  rig::FakeUnknown* hostA = nullptr;
+};
+
+// A as its host object, B (unknown to the framework) as its own IUnknown,
+// five null C's as five nulls, M alone in the vector; a null M is refused and
+// reported before any host call; a host without a weld: E_POINTER, reported,
+// the vector's element released.
+TEST_F(GrooveWeldsAdd, ObjectsAndVector) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> lookup([&](IDispatch* object, IUnknown** out) -> HRESULT {
+    *out = nullptr;
+    if (object != static_cast<IDispatch*>(a)) return E_INVALIDARG;
+    hostA->AddRef();
+    *out = hostA;
+    return S_OK;
+  });
+  EXPECT_CALL(*welds, Add(hostA->AsUnknown(), b->AsUnknown(), nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4,
+                          5.5, 6.5, _, _))
+      .WillOnce([&](IUnknown*, IUnknown*, IUnknown*, IUnknown*, IUnknown*, IUnknown*, IUnknown*, LONG, LONG, LONG,
+                    LONG, DOUBLE, DOUBLE, InterfacePtrVector* vector, IUnknown** out) {
+        EXPECT_EQ(1u, vector->size());
+        EXPECT_EQ(m->AsUnknown(), *vector->begin());
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      })
+      .WillOnce(Return(S_OK));
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->Add(a, b, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4, 5.5, 6.5, m, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  out = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->Add(a, b, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4, 5.5, 6.5, nullptr, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(nullptr, b, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4, 5.5, 6.5, m, &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_POINTER, early_->Add(a, b, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4, 5.5, 6.5, m, &out));
+  ExpectAddReport(E_POINTER);
+  EXPECT_EQ(nullptr, out);
+  EXPECT_EQ(1, m->RefCount());
+}
+
+// ---------------------------------------------------------------- the stitch weld
+
+using StitchHost = rig::FakeHostObject<testing::StrictMock<Mock<IStitchWeldInternal>>>;
+class StitchWeldProperties : public rig::FaceTest<StitchHost, IStitchWeldAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    weld = Open("host weld", DIID_StitchWeld, IID_IStitchWeldAuto);
+  }
+  void ExpectReport(HRESULT hr, const char* member) {
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\weldbeadskip", "CDStitchWeld::IStitchWeldAutoImp",
+                            member);
+    host::ClearErrorJournal();
+  }
+  StitchHost* weld = nullptr;
+};
+
+// A getter's null output is E_POINTER, reported, the host not asked; a host
+// failure is reported under the property's name; success passes the value.
+TEST_F(StitchWeldProperties, EveryFailureReported) {
+  EXPECT_EQ(E_POINTER, early_->get_StartOffset(nullptr));
+  ExpectReport(E_POINTER, "get_StartOffset");
+  EXPECT_EQ(E_POINTER, early_->get_StitchWeldType(nullptr));
+  ExpectReport(E_POINTER, "get_StitchWeldType");
+  EXPECT_CALL(*weld, SetGapLength(2.5)).WillOnce(Return(E_ABORT)).WillOnce(Return(S_OK));
+  EXPECT_EQ(E_ABORT, early_->put_GapLength(2.5));
+  ExpectReport(E_ABORT, "put_GapLength");
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"GapLength", DISPATCH_PROPERTYPUT, {rig::VarR8(2.5)}).hr);
+  EXPECT_CALL(*weld, GetAnnotationFormat(_)).WillOnce(DoAll(SetArgPointee<0>(LONG{3}), Return(S_OK)));
+  LONG format = 0;
+  EXPECT_EQ(S_OK, early_->get_StitchWeldAnnotationFormat(&format));
+  EXPECT_EQ(3, format);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A reference proxy among a client's objects: an automation object that
+// answers IReferenceProxy.
+using ProxyObject = rig::DispatchingHost<testing::NiceMock<Mock<IReferenceProxy>>>;
+
+using StitchesHost = rig::FakeHostObject<testing::StrictMock<Mock<IStitchWeldsInternal>>>;
+class StitchWeldsAdd : public rig::FaceTest<StitchesHost, IStitchWeldsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    host::ClearOrdinalJournal();
+    welds = Open("host welds", DIID_StitchWelds, IID_IStitchWeldsAuto);
+    created = Make<rig::FakeDispatch>("new weld");
+    edge = Make<rig::FakeDispatch>("edge");
+    face = Make<rig::FakeDispatch>("face");
+    proxy = Make<ProxyObject>("reference");
+    hostObject = Make<rig::FakeUnknown>("host object of the reference");
+    values.Attach(SafeArrayCreateVector(VT_I4, 0, 2));
+    for (LONG i = 0; i < 2; ++i) {
+      LONG v = 5 + i;
+      SafeArrayPutElement(values.Get(), &i, &v);
+    }
+    valuesHolder = values.Get();
+  }
+  void TearDown() override {
+    values.Reset();
+    for (SafeArrayPtr& list : lists) list.Reset();
+    FaceTest::TearDown();
+  }
+  void Lists(std::vector<IDispatch*> one, std::vector<IDispatch*> two, std::vector<IDispatch*> three) {
+    lists[0].Attach(rig::ObjectArray(one));
+    lists[1].Attach(rig::ObjectArray(two));
+    lists[2].Attach(rig::ObjectArray(three));
+    for (int i = 0; i < 3; ++i) holders[i] = lists[i].Get();
+  }
+  HRESULT AddEarly(BSTR text, IDispatch** out) {
+    return early_->Add(2, &holders[0], &holders[1], &holders[2], &valuesHolder, 7, 8, 1.5, 2.5, 3.5, 4.5, text, out);
+  }
+
+  StitchesHost* welds = nullptr;
+  rig::FakeDispatch *created = nullptr, *edge = nullptr, *face = nullptr;
+  ProxyObject* proxy = nullptr;
+  rig::FakeUnknown* hostObject = nullptr;
+  SafeArrayPtr lists[3];
+  SAFEARRAY* holders[3] = {};
+  SafeArrayPtr values;
+  SAFEARRAY* valuesHolder = nullptr;
+};
+
+// The host gets the count, the three lists (a reference as the host object
+// behind it, other objects as their IUnknown, an empty place of list 2 or 3
+// as null), the values, the scalars and a copy of the text; a null text is
+// the empty one.
+TEST_F(StitchWeldsAdd, ListsValuesAndText) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> lookup([&](IDispatch* object, IUnknown** out) -> HRESULT {
+    EXPECT_EQ(static_cast<IDispatch*>(proxy), object);
+    hostObject->AddRef();
+    *out = hostObject;
+    return S_OK;
+  });
+  Lists({edge, face}, {proxy, nullptr}, {face, nullptr});
+  std::vector<std::string> texts;
+  EXPECT_CALL(*welds, Add(2, _, _, _, _, 7, 8, 1.5, 2.5, 3.5, 4.5, _, _))
+      .Times(2)
+      .WillRepeatedly([&](LONG, IUnknown** l1, IUnknown** l2, IUnknown** l3, LONG* v, LONG, LONG, DOUBLE, DOUBLE,
+                          DOUBLE, DOUBLE, GUserText text, IUnknown** out) {
+        EXPECT_EQ(edge->AsUnknown(), l1[0]);
+        EXPECT_EQ(face->AsUnknown(), l1[1]);
+        EXPECT_EQ(hostObject->AsUnknown(), l2[0]);
+        EXPECT_EQ(nullptr, l2[1]);
+        EXPECT_EQ(face->AsUnknown(), l3[0]);
+        EXPECT_EQ(nullptr, l3[1]);
+        EXPECT_EQ(5, v[0]);
+        EXPECT_EQ(6, v[1]);
+        texts.push_back(text.GetAnsi());
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  BStr text(u"Stitch");
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, AddEarly(text.Get(), &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  ASSERT_EQ(S_OK, AddEarly(nullptr, &out));
+  out->Release();
+  EXPECT_EQ((std::vector<std::string>{"Stitch", ""}), texts);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A failure resolving list 2 is reported under the resolver's name and then
+// the adder's, every object read released; an empty place in list 1 and a
+// negative count are refused before any host call.
+TEST_F(StitchWeldsAdd, FailuresAndRefusals) {
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> lookup([](IDispatch*, IUnknown** out) {
+    *out = nullptr;
+    return E_ACCESSDENIED;
+  });
+  Lists({edge, face}, {face, proxy}, {face, face});
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_ACCESSDENIED, AddEarly(nullptr, &out));
+  ASSERT_EQ(2u, Reports().size());
+  EXPECT_EQ("GetProxyParentsForStitchWeldFeature", Reports()[0].memberName);
+  EXPECT_EQ(".\\src\\WeldBeadSkips", Reports()[0].sourcePath);
+  EXPECT_EQ("CDStitchWelds::IStitchWeldsAutoImp::Add", Reports()[1].memberName);
+  EXPECT_EQ(E_ACCESSDENIED, Reports()[1].hr);
+  host::ClearErrorJournal();
+
+  host::ClearOrdinalJournal();
+  Lists({edge, nullptr}, {proxy, proxy}, {face, face});
+  EXPECT_EQ(E_INVALIDARG, AddEarly(nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(-1, &holders[0], &holders[1], &holders[2], &valuesHolder, 7, 8, 1.5, 2.5, 3.5,
+                                      4.5, nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &holders[0], nullptr, &holders[2], &valuesHolder, 7, 8, 1.5, 2.5, 3.5, 4.5,
+                                      nullptr, &out));
+  EXPECT_TRUE(host::OrdinalJournal().empty());
+  EXPECT_EQ(nullptr, out);
+}
+
+}  // namespace
