@@ -401,7 +401,8 @@ TEST_F(CopySurfaceFaces, AFailedWriteTransmigratesNothing) {
 TEST_F(CopySurfaceTables, CopySurfaces) {
   using I = ICopySurfacesInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host copy surfaces", DIID_CopySurfaces, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_CopySurfaces, IID_ICopySurfacesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+  rig::ExpectSlotTable(list, {DIID_CopySurfaces, IID_ICopySurfacesAuto, rig::CommonCollectionRows<I>(),
+                              {{"Add", "CopySurfacesAdd.TheSelectionAndTheOptions"}}});
 }
 
 using CopySurfacesHost = rig::FakeHostObject<NiceMock<Mock<ICopySurfacesInternal>>>;

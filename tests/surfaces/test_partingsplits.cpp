@@ -75,8 +75,8 @@ TEST_F(PartingSplitTables, PartingSplit) {
   rows.push_back({"GetPartingFaces", {Slot<S>(6, {"ptr"})}});
   rows.push_back({"get_PartingPlane", {Slot<S>(8, {"out"})}});
   rows.push_back({"put_PartingPlane", {Slot<S>(9)}});
-  std::vector<const char*> elsewhere = rig::FeatureRowsElsewhere();
-  elsewhere.push_back("SetPartingFaces");
+  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("PartingSplit");
+  elsewhere.push_back({"SetPartingFaces", "PartingSplitFaces.FacesThatPassAreWrittenInsideTheBracket"});
   rig::ExpectSlotTable(split, {DIID_PartingSplit, IID_IPartingSplitAuto, rows, elsewhere});
 }
 
@@ -85,7 +85,7 @@ TEST_F(PartingSplitTables, PartingSplits) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host parting splits", DIID_PartingSplits,
                                                            factory_.Get());
   rig::ExpectSlotTable(list, {DIID_PartingSplits, IID_IPartingSplitsAuto, rig::CommonCollectionRows<I>(),
-                              {"AddPartingSplit"}});
+                              {{"AddPartingSplit", "PartingSplitFaces.AddPartingSplit"}}});
 }
 
 using PartingSplitHost = rig::FakeHostObject<NiceMock<Mock<IPartingSplitInternal>>, NiceMock<Mock<IClassIdSource>>,

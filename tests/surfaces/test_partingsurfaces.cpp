@@ -70,7 +70,8 @@ TEST_F(PartingSurfaceTables, PartingSurface) {
   rows.push_back({"put_SideType", {Slot<P>(11, {rig::kClientArgs})}});
   rows.push_back({"GetCurves", {Slot<P>(6, {"ptr"})}});
   rig::ExpectSlotTable(surface,
-                       {DIID_PartingSurface, IID_IPartingSurfaceAuto, rows, {"get_SuppressVariable", "SetCurves"}});
+                       {DIID_PartingSurface, IID_IPartingSurfaceAuto, rows, {{"get_SuppressVariable", "PartingSurface/CommonFeatureMembers.SuppressVariable"},
+                         {"SetCurves", "PartingSurfaceItem.SideTypeAndCurves"}}});
 }
 
 // Add needs curves: the Add tests check it.
@@ -79,7 +80,8 @@ TEST_F(PartingSurfaceTables, PartingSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host parting surfaces", DIID_PartingSurfaces,
                                                            factory_.Get());
   rig::ExpectSlotTable(list,
-                       {DIID_PartingSurfaces, IID_IPartingSurfacesAuto, rig::CommonCollectionRows<I>(), {"Add"}});
+                       {DIID_PartingSurfaces, IID_IPartingSurfacesAuto, rig::CommonCollectionRows<I>(),
+                        {{"Add", "PartingCurves.AddHandsTheHostEveryMember"}}});
 }
 
 // A curve object: its reference's members are the host objects given.

@@ -85,7 +85,9 @@ TEST_F(StitchSurfaceTables, StitchSurface) {
   rows.push_back({"get_StitchTolerance", {Slot<S>(8, {"out", "out"})}});
   rows.push_back({"put_StitchTolerance", {Slot<S>(8, {"out", "out"}), Slot<S>(9, {"0", "1.5"})}});
   rig::ExpectSlotTable(surface, {DIID_StitchSurface, IID_IStitchSurfaceAuto, rows,
-                                 {"get_SuppressVariable", "GetSurfaces", "SetSurfaces"}});
+                                 {{"get_SuppressVariable", "StitchSurface/CommonFeatureMembers.SuppressVariable"},
+                                  {"GetSurfaces", "StitchItem.GetSurfaces"},
+                                  {"SetSurfaces", "StitchItem.SetSurfaces"}}});
 }
 
 TEST_F(StitchSurfaceTables, StitchSurfaces) {
@@ -93,7 +95,8 @@ TEST_F(StitchSurfaceTables, StitchSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host stitched surfaces", DIID_StitchSurfaces,
                                                            factory_.Get());
   rig::ExpectSlotTable(list, {DIID_StitchSurfaces, IID_IStitchSurfacesAuto, rig::CommonCollectionRows<I>(),
-                              {"Add", "AddByMultiple"}});
+                              {{"Add", "StitchMultiple.AddDefaults"},
+                               {"AddByMultiple", "StitchMultiple.ANestedSplitAppendsAndItsFailureIsReturned"}}});
 }
 
 using StitchedFeature = rig::FakeHostObject<NiceMock<Mock<IStitchSurfaceInternal>>, NiceMock<Mock<IReferenceBinding>>,
@@ -416,6 +419,27 @@ TEST_F(StitchItem, GetSurfaces) {
   EXPECT_EQ(nullptr, found);
   EXPECT_EQ(E_INVALIDARG, early_->GetSurfaces(nullptr, &found));
   EXPECT_TRUE(Reports().empty());
+}
+
+// The client's surfaces reach the host in order, inside the replacement
+// bracket; a count the array does not hold, or a count without an array, is
+// refused before the host; a count of 0 needs no array.
+TEST_F(StitchItem, SetSurfaces) {
+  SAFEARRAY* array = rig::UnknownArray({surfaces[0], surfaces[1]});
+  EXPECT_CALL(*item, SetInputs(2, _)).WillOnce([this](LONG, IUnknown** given) {
+    EXPECT_EQ(surfaces[0]->AsUnknown(), given[0]);
+    EXPECT_EQ(surfaces[1]->AsUnknown(), given[1]);
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, early_->SetSurfaces(2, &array));
+  testing::Mock::VerifyAndClearExpectations(item);
+  EXPECT_CALL(*item, SetInputs(_, _)).Times(0);
+  EXPECT_EQ(E_INVALIDARG, early_->SetSurfaces(3, &array));
+  EXPECT_EQ(E_INVALIDARG, early_->SetSurfaces(1, nullptr));
+  testing::Mock::VerifyAndClearExpectations(item);
+  EXPECT_CALL(*item, SetInputs(0, _)).WillOnce(Return(E_FAIL));
+  EXPECT_EQ(E_FAIL, early_->SetSurfaces(0, nullptr));
+  SafeArrayDestroy(array);
 }
 
 // A setter that gives the value held writes nothing; another writes both.

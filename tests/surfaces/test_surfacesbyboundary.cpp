@@ -70,7 +70,8 @@ TEST_F(SurfaceByBoundaryTables, SurfaceByBoundary) {
   }
   rows.push_back({"get_BoundarySetting", {Slot<S>(6, {"out"})}});
   rows.push_back({"put_BoundarySetting", {Slot<S>(7, {"2"})}});
-  rig::ExpectSlotTable(surface, {DIID_SurfaceByBoundary, IID_ISurfaceByBoundaryAuto, rows, {"get_SuppressVariable"}});
+  rig::ExpectSlotTable(surface, {DIID_SurfaceByBoundary, IID_ISurfaceByBoundaryAuto, rows,
+                                 {{"get_SuppressVariable", "SurfaceByBoundary/CommonFeatureMembers.SuppressVariable"}}});
 }
 
 // Add needs counts its arrays hold: checked below.
@@ -78,7 +79,8 @@ TEST_F(SurfaceByBoundaryTables, SurfaceByBoundaries) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<ISurfaceByBoundariesInternal>>>(
       "host surfaces by boundary", DIID_SurfaceByBoundaries, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_SurfaceByBoundaries, IID_ISurfaceByBoundariesAuto,
-                              rig::CommonCollectionRows<ISurfaceByBoundariesInternal>(), {"Add"}});
+                              rig::CommonCollectionRows<ISurfaceByBoundariesInternal>(),
+                              {{"Add", "SurfaceByBoundariesAdd.UnpacksBothListsAndFoldsTheSetting"}}});
 }
 
 // ---------------------------------------------------------------- the setting

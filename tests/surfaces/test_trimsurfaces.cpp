@@ -73,7 +73,8 @@ TEST_F(TrimSurfaceTables, TrimSurface) {
   rows.push_back({"ToggleAreaRemovalSide", {Slot<T>(8, {"out"}), Slot<T>(9, {"2"})}});
   rows.push_back({"GetTrimTools", {Slot<T>(10)}});
   rig::ExpectSlotTable(surface,
-                       {DIID_TrimSurface, IID_ITrimSurfaceAuto, rows, {"get_SuppressVariable", "SetTrimTools"}});
+                       {DIID_TrimSurface, IID_ITrimSurfaceAuto, rows, {{"get_SuppressVariable", "TrimSurface/CommonFeatureMembers.SuppressVariable"},
+                         {"SetTrimTools", "TrimSurfaceTools.ReplacesTheToolsBetweenTheTwoUpdates"}}});
 }
 
 // Add needs counts its arrays hold: checked below.
@@ -81,7 +82,8 @@ TEST_F(TrimSurfaceTables, TrimSurfaces) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<ITrimSurfacesInternal>>>("host trimmed surfaces",
                                                                               DIID_TrimSurfaces, factory_.Get());
   rig::ExpectSlotTable(
-      list, {DIID_TrimSurfaces, IID_ITrimSurfacesAuto, rig::CommonCollectionRows<ITrimSurfacesInternal>(), {"Add"}});
+      list, {DIID_TrimSurfaces, IID_ITrimSurfacesAuto, rig::CommonCollectionRows<ITrimSurfacesInternal>(),
+                {{"Add", "TrimSurfacesAdd.TheSideAndTheHostsConstants"}}});
 }
 
 // ---------------------------------------------------------------- the item

@@ -105,9 +105,10 @@ TEST_F(WeldBeadSlotTables, ExtrudedBead) {
   rows.push_back({"put_FromPlane", {Slot<B>(14, {"out"}), Slot<B>(15), Slot<B>(19)}});
   rows.push_back({"get_ToPlane", {Slot<B>(20, {"out"}), Slot<B>(16, {"out"})}});
   rows.push_back({"put_ToPlane", {Slot<B>(16, {"out"}), Slot<B>(17), Slot<B>(21)}});
-  std::vector<const char*> elsewhere = rig::WeldmentRowsElsewhere();
-  for (const char* member : {"SetProfiles", "get_SideFaces", "get_TopCaps", "get_BottomCaps"})
-    elsewhere.push_back(member);
+  std::vector<rig::Elsewhere> elsewhere = rig::WeldmentRowsElsewhere("ExtrudedBead");
+  for (const char* member : {"get_SideFaces", "get_TopCaps", "get_BottomCaps"})
+    elsewhere.push_back({member, "ExtrudedBead.FacesOfTheOccurrence"});
+  elsewhere.push_back({"SetProfiles", "ExtrudedBead.Profiles"});
   rig::ExpectSlotTable(bead, {DIID_WeldBeadByExtrudedProtrusion, IID_IWeldBeadByExtrudedProtrusionAuto, rows,
                               elsewhere});
 }
@@ -127,9 +128,11 @@ TEST_F(WeldBeadSlotTables, RevolvedBead) {
   rows.push_back({"BeadEntrySeven", {Slot<B>(7, {rig::kClientArgs})}});
   rows.push_back({"BeadEntryTwelve", {Slot<B>(12, {rig::kClientArgs})}});
   rows.push_back({"BeadEntryThirteen", {Slot<B>(13, {rig::kClientArgs})}});
-  std::vector<const char*> elsewhere = rig::WeldmentRowsElsewhere();
-  for (const char* member : {"SetProfiles", "get_SideFaces", "get_TopCaps", "get_BottomCaps"})
-    elsewhere.push_back(member);
+  // The bead block's lists and faces: the extruded bead's tests run the same block.
+  std::vector<rig::Elsewhere> elsewhere = rig::WeldmentRowsElsewhere("RevolvedBead");
+  for (const char* member : {"get_SideFaces", "get_TopCaps", "get_BottomCaps"})
+    elsewhere.push_back({member, "ExtrudedBead.FacesOfTheOccurrence"});
+  elsewhere.push_back({"SetProfiles", "ExtrudedBead.Profiles"});
   rig::ExpectSlotTable(bead, {DIID_WeldBeadByRevolvedProtrusion, IID_IWeldBeadByRevolvedProtrusionAuto, rows,
                               elsewhere});
 }
@@ -138,7 +141,7 @@ TEST_F(WeldBeadSlotTables, SweptBead) {
   using B = IWeldBeadBySweptProtrusionInternal;
   auto* bead = Make<rig::FeatureRecorder<B>>("host bead", DIID_WeldBeadBySweptProtrusion, factory_.Get());
   rig::ExpectSlotTable(bead, {DIID_WeldBeadBySweptProtrusion, IID_IWeldBeadBySweptProtrusionAuto,
-                              rig::WeldmentFeatureRows<B>(), rig::WeldmentRowsElsewhere()});
+                              rig::WeldmentFeatureRows<B>(), rig::WeldmentRowsElsewhere("SweptBead")});
 }
 
 // The adders: the tests below.
@@ -147,13 +150,18 @@ TEST_F(WeldBeadSlotTables, Collections) {
     using I = IWeldBeadByExtrudedProtrusionsInternal;
     auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("beads", DIID_WeldBeadByExtrudedProtrusions, factory_.Get());
     rig::ExpectSlotTable(list, {DIID_WeldBeadByExtrudedProtrusions, IID_IWeldBeadByExtrudedProtrusionsAuto,
-                                rig::CommonCollectionRows<I>(), {"AddFinite", "AddFromTo", "AddFiniteByKeyPoint"}});
+                                rig::CommonCollectionRows<I>(),
+                                {{"AddFinite", "ExtrudedBeadAdders.FiniteSendsOneWhateverTheCount"},
+                                 {"AddFromTo", "ExtrudedBeadAdders.FromToAndKeyPoint"},
+                                 {"AddFiniteByKeyPoint", "ExtrudedBeadAdders.FromToAndKeyPoint"}}});
   }
   {
     using I = IWeldBeadByRevolvedProtrusionsInternal;
     auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("beads", DIID_WeldBeadByRevolvedProtrusions, factory_.Get());
     rig::ExpectSlotTable(list, {DIID_WeldBeadByRevolvedProtrusions, IID_IWeldBeadByRevolvedProtrusionsAuto,
-                                rig::CommonCollectionRows<I>(), {"AddFinite", "AddFiniteByKeyPoint"}});
+                                rig::CommonCollectionRows<I>(),
+                                {{"AddFinite", "RevolvedBeadAdders.CountAndVariants"},
+                                 {"AddFiniteByKeyPoint", "RevolvedBeadAdders.CountAndVariants"}}});
   }
   {
     using I = IWeldBeadBySweptProtrusionsInternal;

@@ -88,7 +88,7 @@ TEST_F(WeldSlotTables, FilletWeld) {
   rows.push_back({"put_FirstValue", {Slot<W>(10, {rig::kClientArgs})}});
   rows.push_back({"get_SecondValue", {Slot<W>(11, {rig::kClientArgs})}});
   rows.push_back({"put_SecondValue", {Slot<W>(12, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(weld, {DIID_FilletWeld, IID_IFilletWeldAuto, rows, rig::WeldmentRowsElsewhere()});
+  rig::ExpectSlotTable(weld, {DIID_FilletWeld, IID_IFilletWeldAuto, rows, rig::WeldmentRowsElsewhere("FilletWeld")});
 }
 
 // Slots 24-36 on the groove weld's own interface (not the vtable identifier):
@@ -106,7 +106,7 @@ TEST_F(WeldSlotTables, GrooveWeld) {
     members.push_back(std::string("put_") + names[i]);
   }
   for (int i = 0; i < 12; ++i) rows.push_back({members[static_cast<std::size_t>(i)].c_str(), {Slot<G>(7 + i, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(weld, {DIID_GrooveWeld, IID_IGrooveWeldAuto, rows, rig::WeldmentRowsElsewhere()});
+  rig::ExpectSlotTable(weld, {DIID_GrooveWeld, IID_IGrooveWeldAuto, rows, rig::WeldmentRowsElsewhere("GrooveWeld")});
 }
 
 // Slots 24-35: the six properties, each read at one slot and written at the next (6-17).
@@ -121,22 +121,25 @@ TEST_F(WeldSlotTables, StitchWeld) {
                            "get_BeadMaterialLength",         "put_BeadMaterialLength",
                            "get_GapLength",                  "put_GapLength"};
   for (int i = 0; i < 12; ++i) rows.push_back({members[i], {Slot<S>(6 + i, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(weld, {DIID_StitchWeld, IID_IStitchWeldAuto, rows, rig::WeldmentRowsElsewhere()});
+  rig::ExpectSlotTable(weld, {DIID_StitchWeld, IID_IStitchWeldAuto, rows, rig::WeldmentRowsElsewhere("StitchWeld")});
 }
 
 // The adders: the tests below.
 TEST_F(WeldSlotTables, Collections) {
   {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IFilletWeldsInternal>>>("welds", DIID_FilletWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_FilletWelds, IID_IFilletWeldsAuto, rig::CommonCollectionRows<IFilletWeldsInternal>(), {"Add"}});
+    rig::ExpectSlotTable(list, {DIID_FilletWelds, IID_IFilletWeldsAuto, rig::CommonCollectionRows<IFilletWeldsInternal>(),
+                                {{"Add", "FilletWeldsAdd.SetsCodeAndVector"}}});
   }
   {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IGrooveWeldsInternal>>>("welds", DIID_GrooveWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_GrooveWelds, IID_IGrooveWeldsAuto, rig::CommonCollectionRows<IGrooveWeldsInternal>(), {"Add"}});
+    rig::ExpectSlotTable(list, {DIID_GrooveWelds, IID_IGrooveWeldsAuto, rig::CommonCollectionRows<IGrooveWeldsInternal>(),
+                                {{"Add", "GrooveWeldsAdd.ObjectsAndVector"}}});
   }
   {
     auto* list = Make<rig::FakeHostObject<rig::Recorder<IStitchWeldsInternal>>>("welds", DIID_StitchWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_StitchWelds, IID_IStitchWeldsAuto, rig::CommonCollectionRows<IStitchWeldsInternal>(), {"Add"}});
+    rig::ExpectSlotTable(list, {DIID_StitchWelds, IID_IStitchWeldsAuto, rig::CommonCollectionRows<IStitchWeldsInternal>(),
+                                {{"Add", "StitchWeldsAdd.ListsValuesAndText"}}});
   }
 }
 

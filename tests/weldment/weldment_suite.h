@@ -416,8 +416,11 @@ std::vector<SlotRow> WeldmentFeatureRows() {
           {"FeatureEntryTwentyOne", {Slot<F>(21, {kClientArgs})}},
           {"get_FeatureEntryTwenty", {Slot<F>(20, {kClientArgs})}}};
 }
-inline std::vector<const char*> WeldmentRowsElsewhere() {
-  return {"ProcessFeatureWithTarget", "GetStyle", "get_Edges", "get_Faces", "get_FacesByRay", "FeatureEntryEleven"};
+inline std::vector<Elsewhere> WeldmentRowsElsewhere(const std::string& instantiation) {
+  const std::string suite = instantiation + "/WeldmentFeatureRun.";
+  return {{"ProcessFeatureWithTarget", suite + "Association"}, {"GetStyle", suite + "StyleOfTheFirstItem"},
+          {"get_Edges", suite + "OccurrenceMembers"},         {"get_Faces", suite + "OccurrenceMembers"},
+          {"get_FacesByRay", suite + "OccurrenceMembers"},    {"FeatureEntryEleven", suite + "OccurrenceMembers"}};
 }
 
 }  // namespace rig
