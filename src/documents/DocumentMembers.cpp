@@ -174,13 +174,9 @@ HRESULT GetDimensionStyles(const DocumentContext& doc, IDispatch** out) {
   ComPtr<IDimensionStyleSource> source;
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4030), QueryNonNull(outer, &source));
   ComPtr<IUnknown> styles;
-  HRESULT hr = source->GetDimensionStyles(styles.put());
+  const HRESULT hr = source->GetDimensionStyles(styles.put());
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4033), Delivered(hr, styles.Get()));
-  ComPtr<IDispatch> dispatch;
-  hr = styles->QueryInterface(IID_IDispatch, dispatch.put_void());
-  RETURN_IF_FAILED_AT(doc.Site(kMember, 4036), Delivered(hr, dispatch.Get()));
-  *out = dispatch.Detach();
-  return hr;
+  return ReturnNewObject(styles.Get(), out, doc.Site(kMember, 4036));
 }
 
 HRESULT GetUndoSteps(const DocumentContext& doc, int profile, LONG* out) {

@@ -15,18 +15,7 @@ class CDFamilyMember : public AutomationObject<CDFamilyMember, IFamilyMemberAuto
   static constexpr LONG kTypeCode = 0x26268947;
 
   // The host's text less its last character (one of one character: empty).
-  STDMETHODIMP get_Text(BSTR* pText) override {
-    if (!pText) return E_INVALIDARG;
-    ComPtr<IFamilyMemberInternal> member;
-    RETURN_IF_FAILED(QueryInternal(&member));
-    BStr text;
-    RETURN_IF_FAILED(member->GetText(text.put()));
-    const UINT length = text.Length();
-    BSTR shortened = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
-    if (!shortened) return E_OUTOFMEMORY;
-    *pText = shortened;
-    return S_OK;
-  }
+  STDMETHODIMP get_Text(BSTR* pText) override { return Forward(&Internal::GetText, TextLessLast(pText)); }
   STDMETHODIMP PassValue6(LONG_PTR value) override { return Forward(&Internal::PassValue6, value); }
   STDMETHODIMP PassValue7(LONG_PTR value) override { return Forward(&Internal::PassValue7, value); }
   STDMETHODIMP GetObject8(VARIANT value, IDispatch** ppObject) override {

@@ -14,19 +14,8 @@ class CDDeleteBlends : public AutomationObject<CDDeleteBlends, IDeleteBlendsAuto
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(IDispatch* blends, IDispatch** ppDeleteBlend) override {
-    RETURN_IF_FAILED(delete_edits::StartDeleteAdd(ppDeleteBlend, {blends}));
-    ComPtr<IDeleteBlendsInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> reference;
-    RETURN_IF_FAILED(delete_edits::DeleteHostObjectOf(blends, &reference, ZQ_SITE(kUnstatedLine)));
-    ComPtr<IUnknown> target;
-    RETURN_IF_FAILED(delete_edits::DeleteTargetOf(collection.Get(), &target));
-    delete_edits::DeleteReferenceMapping mapping;
-    RETURN_IF_FAILED(mapping.CarryInto(target.Get(), &reference));
-    ComPtr<IUnknown> created;
-    const HRESULT added =
-        collection->Add(target.Get(), delete_edits::LentReferenceVariant(reference.Get()), created.put());
-    return delete_edits::FinishDeleteAdd(added, created.Get(), ppDeleteBlend);
+    return AddNew(&IDeleteBlendsInternal::Add, ppDeleteBlend, ZQ_NEW(0).MissingIsFail().Cleared(),
+                  delete_edits::TargetAndCarriedReference(blends, ZQ_SITE(kUnstatedLine)));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteBlends)

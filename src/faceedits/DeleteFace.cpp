@@ -4,6 +4,7 @@
 #include "faceedits/DeleteShared.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ReferenceBracket.h"
+#include "framework/blocks/SettingsTable.h"
 #include "idl/faceedits.h"
 #include "idl/faceedits_face.h"
 #include "internal/faceedits.h"
@@ -19,11 +20,17 @@ constexpr LONG kDeleteFaceHostOther = 44;
 
 }  // namespace
 
-class CDDeleteFace : public AutomationObject<CDDeleteFace, IDeleteFaceAuto, FeatureMembers> {
+class CDDeleteFace : public AutomationObject<CDDeleteFace, IDeleteFaceAuto, FeatureMembers, SettingsMembers> {
  public:
   using Internal = IDeleteFaceInternal;
   static constexpr SourceFile kSource = SourceOf<IDeleteFaceAuto>(".\\src\\Cddelfac");
   static constexpr FeatureOptions kFeature = kDeleteItemFeature;
+  // The type: 1 (faces) or 2 here, 169 or 44 in the host; any other host
+  // code reads as 2, any other value is written as 44.
+  static constexpr auto kSettings = SettingsTable(setting::Coded(
+      25, &IDeleteFaceInternal::GetDeleteType, &IDeleteFaceInternal::SetDeleteType,
+      setting::Codes({{kDeleteFaceTypeFaces, kDeleteFaceHostFaces}, {kDeleteFaceTypeOther, kDeleteFaceHostOther}}),
+      setting::Default(kDeleteFaceTypeOther), setting::Default(kDeleteFaceHostOther)));
 
   // The faces' automation object; a feature without a faces reference gives
   // null with success.
@@ -54,20 +61,6 @@ class CDDeleteFace : public AutomationObject<CDDeleteFace, IDeleteFaceAuto, Feat
     const HRESULT changed = feature->SetFacesReference(proxy);
     const HRESULT migrated = TXResetOrTransmigrateProxy(1, &proxy, 0);
     return FAILED(changed) ? changed : migrated;
-  }
-
-  STDMETHODIMP get_DeleteFaceType(LONG* pType) override {
-    if (!pType) return E_INVALIDARG;
-    ComPtr<IDeleteFaceInternal> feature;
-    RETURN_IF_FAILED(QueryInternal(&feature));
-    LONG type = 0;
-    RETURN_IF_FAILED(feature->GetDeleteType(&type));
-    *pType = type == kDeleteFaceHostFaces ? kDeleteFaceTypeFaces : kDeleteFaceTypeOther;
-    return S_OK;
-  }
-  STDMETHODIMP put_DeleteFaceType(LONG type) override {
-    return Forward(&IDeleteFaceInternal::SetDeleteType,
-                   type == kDeleteFaceTypeFaces ? kDeleteFaceHostFaces : kDeleteFaceHostOther);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteFace)

@@ -22,29 +22,12 @@ class CDDeleteFaces : public AutomationObject<CDDeleteFaces, IDeleteFacesAuto, C
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(IDispatch* faces, IDispatch** ppDeleteFace) override {
-    RETURN_IF_FAILED(delete_edits::StartDeleteAdd(ppDeleteFace, {faces}));
-    ComPtr<IDeleteFacesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> reference;
-    RETURN_IF_FAILED(delete_edits::DeleteHostObjectOf(faces, &reference, ZQ_SITE(0)));
-    ComPtr<IUnknown> target;
-    RETURN_IF_FAILED(delete_edits::DeleteTargetOf(collection.Get(), &target));
-    delete_edits::DeleteReferenceMapping mapping;
-    RETURN_IF_FAILED(mapping.CarryInto(target.Get(), &reference));
-    ComPtr<IUnknown> created;
-    const HRESULT added = collection->Add(reference.Get(), kDeleteFacesOfReference, created.put());
-    return delete_edits::FinishDeleteAdd(added, created.Get(), ppDeleteFace);
+    return AddNew(&IDeleteFacesInternal::Add, ppDeleteFace, ZQ_NEW(0).MissingIsFail().Cleared(),
+                  delete_edits::CarriedReference(faces, ZQ_SITE(0)), kDeleteFacesOfReference);
   }
-
   STDMETHODIMP AddByObject(IDispatch* object, IDispatch** ppDeleteFace) override {
-    RETURN_IF_FAILED(delete_edits::StartDeleteAdd(ppDeleteFace, {object}));
-    ComPtr<IDeleteFacesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> hostObject;
-    RETURN_IF_FAILED(delete_edits::DeleteHostObjectOf(object, &hostObject, ZQ_SITE(0)));
-    ComPtr<IUnknown> created;
-    const HRESULT added = collection->Add(hostObject.Get(), kDeleteFacesOfObject, created.put());
-    return delete_edits::FinishDeleteAdd(added, created.Get(), ppDeleteFace);
+    return AddNew(&IDeleteFacesInternal::Add, ppDeleteFace, ZQ_NEW(0).MissingIsFail().Cleared(),
+                  delete_edits::DeleteHostObject(object, ZQ_SITE(0)), kDeleteFacesOfObject);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteFaces)

@@ -15,36 +15,13 @@ class CDDeleteHoles : public AutomationObject<CDDeleteHoles, IDeleteHolesAuto, C
   static constexpr SourceFile kSource = SourceOf<IDeleteHolesAuto>(".\\src\\Cddelhls");
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
-  // The model's object is what its slot 82 gives; that slot's result is not
-  // looked at (a failure passes no object, as for a parent that is no model).
   STDMETHODIMP Add(LONG value, DOUBLE size, IDispatch** ppDeleteHole) override {
-    RETURN_IF_FAILED(delete_edits::StartDeleteAdd(ppDeleteHole));
-    ComPtr<IDeleteHolesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> parent;
-    const HRESULT found = collection->GetParent(parent.put());
-    RETURN_IF_FAILED(found);
-    if (!parent) return E_FAIL;
-    ComPtr<IUnknown> modelObject;
-    ComPtr<IModelInternal> model;
-    if (SUCCEEDED(parent->QueryInterface(IID_IModelInternal, model.put_void())) && model &&
-        FAILED(model->GetPatternPartSource(modelObject.put()))) {
-      modelObject = nullptr;
-    }
-    ComPtr<IUnknown> created;
-    const HRESULT added = collection->Add(modelObject.Get(), value, size, created.put());
-    return delete_edits::FinishDeleteAdd(added, created.Get(), ppDeleteHole);
+    return AddNew(&IDeleteHolesInternal::Add, ppDeleteHole, ZQ_NEW(0).MissingIsFail().Cleared(),
+                  delete_edits::ModelPatternSource(), value, size);
   }
-
   STDMETHODIMP AddByObject(IDispatch* object, IDispatch** ppDeleteHole) override {
-    RETURN_IF_FAILED(delete_edits::StartDeleteAdd(ppDeleteHole, {object}));
-    ComPtr<IDeleteHolesInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> hostObject;
-    RETURN_IF_FAILED(delete_edits::DeleteHostObjectOf(object, &hostObject, ZQ_SITE(0)));
-    ComPtr<IUnknown> created;
-    const HRESULT added = collection->Add(hostObject.Get(), 0, 0.0, created.put());
-    return delete_edits::FinishDeleteAdd(added, created.Get(), ppDeleteHole);
+    return AddNew(&IDeleteHolesInternal::Add, ppDeleteHole, ZQ_NEW(0).MissingIsFail().Cleared(),
+                  delete_edits::DeleteHostObject(object, ZQ_SITE(0)), 0, 0.0);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteHoles)

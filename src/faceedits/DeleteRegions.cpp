@@ -15,25 +15,8 @@ class CDDeleteRegions : public AutomationObject<CDDeleteRegions, IDeleteRegionsA
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(IDispatch* first, IDispatch* second, IDispatch** ppDeleteRegion) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    RETURN_IF_FAILED(delete_edits::StartDeleteAdd(ppDeleteRegion, {first, second}));
-    ComPtr<IDeleteRegionsInternal> collection;
-    RETURN_IF_FAILED(QueryInternal(&collection));
-    ComPtr<IUnknown> target;
-    RETURN_IF_FAILED(delete_edits::DeleteTargetOf(collection.Get(), &target));
-    // The second reference, then the first, each carried on its own.
-    delete_edits::DeleteReferenceMapping mapping;
-    ComPtr<IUnknown> secondReference;
-    RETURN_IF_FAILED(delete_edits::DeleteHostObjectOf(second, &secondReference, site));
-    RETURN_IF_FAILED(mapping.CarryInto(target.Get(), &secondReference));
-    ComPtr<IUnknown> firstReference;
-    RETURN_IF_FAILED(delete_edits::DeleteHostObjectOf(first, &firstReference, site));
-    RETURN_IF_FAILED(mapping.CarryInto(target.Get(), &firstReference));
-    ComPtr<IUnknown> created;
-    const HRESULT added =
-        collection->Add(target.Get(), delete_edits::LentReferenceVariant(firstReference.Get()),
-                        delete_edits::LentReferenceVariant(secondReference.Get()), created.put());
-    return delete_edits::FinishDeleteAdd(added, created.Get(), ppDeleteRegion);
+    return AddNew(&IDeleteRegionsInternal::Add, ppDeleteRegion, ZQ_NEW(0).MissingIsFail().Cleared(),
+                  delete_edits::TargetAndCarriedPair(first, second, ZQ_SITE(kUnstatedLine)));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteRegions)

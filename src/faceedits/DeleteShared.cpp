@@ -33,14 +33,6 @@ HRESULT DeleteGot(HRESULT hr, const Holder& object) {
 
 }  // namespace
 
-HRESULT StartDeleteAdd(IDispatch** ppOut, std::initializer_list<IDispatch*> objects) {
-  if (!ppOut) return E_INVALIDARG;
-  *ppOut = nullptr;
-  for (IDispatch* object : objects)
-    if (!object) return E_INVALIDARG;
-  return S_OK;
-}
-
 HRESULT DeleteHostObjectOf(IDispatch* object, ComPtr<IUnknown>* hostObject, const ReportSite& identitySite) {
   if (!object) return E_INVALIDARG;
   *hostObject = nullptr;
@@ -111,17 +103,40 @@ void DeleteReferenceMapping::Free() {
   mapping_ = nullptr;
 }
 
-HRESULT FinishDeleteAdd(HRESULT added, IUnknown* created, IDispatch** ppOut) {
-  RETURN_IF_FAILED(added);
-  return ReturnNewObject(created, ppOut, ReportSite{}, NewObjectFailure::MissingIsFail);
-}
-
 VARIANT LentReferenceVariant(IUnknown* reference) {
   VARIANT v{};  // every field, the reserved ones included, zero
   VariantInit(&v);
   v.vt = VT_UNKNOWN;
   v.punkVal = reference;
   return v;
+}
+
+HRESULT CarriedReference::ResolveWith(ICollectionInternal* collection) {
+  RETURN_IF_FAILED(Resolve());
+  RETURN_IF_FAILED(DeleteTargetOf(collection, &target_));
+  return mapping_.CarryInto(target_.Get(), &value_);
+}
+
+HRESULT TargetAndCarriedPair::ResolveWith(ICollectionInternal* collection) {
+  RETURN_IF_FAILED(DeleteTargetOf(collection, &target_));
+  RETURN_IF_FAILED(DeleteHostObjectOf(second_, &secondReference_, site_));
+  RETURN_IF_FAILED(mapping_.CarryInto(target_.Get(), &secondReference_));
+  RETURN_IF_FAILED(DeleteHostObjectOf(first_, &firstReference_, site_));
+  return mapping_.CarryInto(target_.Get(), &firstReference_);
+}
+
+HRESULT ModelPatternSource::ResolveWith(ICollectionInternal* collection) {
+  ComPtr<IUnknown> parent;
+  RETURN_IF_FAILED(collection->GetParent(parent.put()));
+  if (!parent) return E_FAIL;
+  // The slot's result is not looked at: a failure passes no object, as for a
+  // parent that is no model.
+  ComPtr<IModelInternal> model;
+  if (SUCCEEDED(parent->QueryInterface(IID_IModelInternal, model.put_void())) && model &&
+      FAILED(model->GetPatternPartSource(object_.put()))) {
+    object_ = nullptr;
+  }
+  return S_OK;
 }
 
 }  // namespace delete_edits

@@ -25,5 +25,4 @@ inline constexpr FeatureOptions kResizeItem{
                 .reorder = kUnstatedLine, .style = 0, .suppressVariable = kUnstatedLine, .profile = 0,
                 .profileArgument = 0}};
 
-inline constexpr CollectionOptions kFaceEditCollection{
-    .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+inline constexpr const CollectionOptions& kFaceEditCollection = kFallbackCollection;

@@ -28,10 +28,8 @@ class CDFaceOffsets : public AutomationObject<CDFaceOffsets, IFaceOffsetsAuto, C
     if (!facesToOffset) return ReportFailure(E_POINTER, site);
     ComPtr<IFaceOffsetsInternal> offsets;
     RETURN_IF_FAILED_AT(site, QueryInternal(&offsets));
-    ComPtr<IUnknown> context;
-    RETURN_IF_FAILED(refs::ModelContext(offsets.Get(), &context, site));
-    ComPtr<IUnknown> faces;
-    RETURN_IF_FAILED(refs::MakeReference(context.Get(), facesToOffset, &faces, site));
+    ComPtr<IUnknown> context, faces;
+    RETURN_IF_FAILED(refs::ContextAndReference(offsets.Get(), facesToOffset, &context, &faces, site));
     ComPtr<IUnknown> entity;
     if (toReferenceEntity) RETURN_IF_FAILED(refs::MakeReference(context.Get(), toReferenceEntity, &entity, site));
     ComPtr<IUnknown> point;

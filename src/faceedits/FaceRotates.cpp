@@ -41,10 +41,8 @@ class CDFaceRotates : public AutomationObject<CDFaceRotates, IFaceRotatesAuto, C
       return ReportFailure(E_INVALIDARG, site);
     ComPtr<IFaceRotatesInternal> rotates;
     RETURN_IF_FAILED_AT(site, QueryInternal(&rotates));
-    ComPtr<IUnknown> context;
-    RETURN_IF_FAILED(refs::ModelContext(rotates.Get(), &context, site));
-    ComPtr<IUnknown> faces;
-    RETURN_IF_FAILED(refs::MakeReference(context.Get(), facesToRotate, &faces, site));
+    ComPtr<IUnknown> context, faces;
+    RETURN_IF_FAILED(refs::ContextAndReference(rotates.Get(), facesToRotate, &context, &faces, site));
     // The references the type does not use stay null: the points for type 2,
     // the axis for type 1.
     ComPtr<IUnknown> first, second, axis;

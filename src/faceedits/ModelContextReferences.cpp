@@ -32,6 +32,12 @@ HRESULT MakeReference(IUnknown* context, IDispatch* object, ComPtr<IUnknown>* re
   return S_OK;
 }
 
+HRESULT ContextAndReference(ICollectionInternal* collection, IDispatch* object, ComPtr<IUnknown>* context,
+                            ComPtr<IUnknown>* reference, const ReportSite& site) {
+  RETURN_IF_FAILED(ModelContext(collection, context, site));
+  return MakeReference(context->Get(), object, reference, site);
+}
+
 HRESULT MakeAxisReference(IUnknown* context, IDispatch* object, ComPtr<IUnknown>* axis, const ReportSite& site) {
   ComPtr<IUnknown> reference;
   RETURN_IF_FAILED(MakeReference(context, object, &reference, site));

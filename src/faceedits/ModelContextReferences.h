@@ -18,6 +18,11 @@ HRESULT ModelContext(ICollectionInternal* collection, ComPtr<IUnknown>* context,
 // A reference to the client's object (its IUnknown) made in the context.
 HRESULT MakeReference(IUnknown* context, IDispatch* object, ComPtr<IUnknown>* reference, const ReportSite& site);
 
+// The first steps of both Adds: the context, then a reference to the client's
+// object (the faces) made in it.
+HRESULT ContextAndReference(ICollectionInternal* collection, IDispatch* object, ComPtr<IUnknown>* context,
+                            ComPtr<IUnknown>* reference, const ReportSite& site);
+
 // The axis reference derived from the reference made to the client's object.
 HRESULT MakeAxisReference(IUnknown* context, IDispatch* object, ComPtr<IUnknown>* axis, const ReportSite& site);
 

@@ -13,8 +13,7 @@ class CDReplaceFaces : public AutomationObject<CDReplaceFaces, IReplaceFacesAuto
  public:
   using Internal = IReplaceFacesInternal;
   static constexpr SourceFile kSource = SourceOf<IReplaceFacesAuto>(".\\src\\Cdrpfacs");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A faces object that answers no reference proxy is that query's failure;
   // one whose proxy stands for more or fewer than one reference is E_FAIL

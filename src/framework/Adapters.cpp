@@ -43,12 +43,14 @@ HRESULT ClientHostObjectList::Resolve() {
   return S_OK;
 }
 
-HRESULT OptionalLong::Resolve() {
+template <>
+HRESULT OptionalNumber<LONG>::Resolve() {
   if (IsVariantMissing(value_)) return S_OK;
   return ReportIfFailed(host::GetLongFromVariant(value_, &result_), site_);
 }
 
-HRESULT OptionalDouble::Resolve() {
+template <>
+HRESULT OptionalNumber<DOUBLE>::Resolve() {
   if (IsVariantMissing(value_)) return S_OK;
   return ReportIfFailed(host::GetDoubleFromVariant(value_, &result_), site_);
 }
@@ -90,6 +92,15 @@ HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& 
   }
   objects_.Swap(objects);
   hostObjects_.swap(hostObjects);
+  return S_OK;
+}
+
+HRESULT TextLessLast::Finish(HRESULT hr) {
+  if (FAILED(hr)) return hr;
+  const UINT length = text_.Length();
+  BSTR text = SysAllocStringLen(text_.Get(), length > 0 ? length - 1 : 0);
+  if (!text) return E_OUTOFMEMORY;
+  *out_ = text;
   return S_OK;
 }
 

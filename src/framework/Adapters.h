@@ -16,7 +16,7 @@
 //
 // An adapter is a class deriving from Adapter with Check() (no host call but
 // the conversion of a client's VARIANT, a count's say),
-// Resolve() or Resolve(IUnknown* outer) and Pass(); one that stands for
+// Resolve(), Resolve(IUnknown* outer) or ResolveWith(I* internal) and Pass(); one that stands for
 // several parameters of the internal call gives PassAll(), a std::tuple of
 // them (the Add form, AddNew, takes it).
 #pragma once
@@ -37,51 +37,47 @@ struct Adapter {};
 template <class A>
 inline constexpr bool kIsAdapter = std::is_base_of_v<Adapter, std::remove_cvref_t<A>>;
 
-// An object argument's identity (its IUnknown): a null object is E_INVALIDARG,
-// a failed query is reported at the site, an answer without an interface is
-// E_POINTER.
-class Identity : public Adapter {
+// The base of the object adapters: the client's object, the site where its
+// conversion reports, and what it resolved to (one reference, released when
+// the member returns), passed on.
+template <class In>
+class ObjectAdapter : public Adapter {
  public:
-  explicit Identity(IUnknown* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
+  explicit ObjectAdapter(In* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
   HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
-  HRESULT Resolve() { return IdentityOf(object_, &value_, site_); }
   IUnknown* Pass() const { return value_.Get(); }
 
- private:
-  IUnknown* object_;
+ protected:
+  In* object_;
   ReportSite site_;
   ComPtr<IUnknown> value_;
 };
 
+// An object argument's identity (its IUnknown): a null object is E_INVALIDARG,
+// a failed query is reported at the site, an answer without an interface is
+// E_POINTER.
+class Identity : public ObjectAdapter<IUnknown> {
+ public:
+  using ObjectAdapter::ObjectAdapter;
+  HRESULT Resolve() { return IdentityOf(object_, &value_, site_); }
+};
+
 // An optional object argument: Nothing passes null, anything else its identity
 // as above.
-class OptionalIdentity : public Adapter {
+class OptionalIdentity : public ObjectAdapter<IUnknown> {
  public:
-  explicit OptionalIdentity(IUnknown* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
+  using ObjectAdapter::ObjectAdapter;
   HRESULT Check() const { return S_OK; }
   HRESULT Resolve() { return object_ ? IdentityOf(object_, &value_, site_) : S_OK; }
-  IUnknown* Pass() const { return value_.Get(); }
-
- private:
-  IUnknown* object_;
-  ReportSite site_;
-  ComPtr<IUnknown> value_;
 };
 
 // The host object behind an automation object (the host's
 // GetInternalObjectFromDispatch): a null object is E_INVALIDARG, a failure is
 // reported at the site, success without an object is E_POINTER.
-class HostObject : public Adapter {
+class HostObject : public ObjectAdapter<IDispatch> {
  public:
-  explicit HostObject(IDispatch* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
-  HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
+  using ObjectAdapter::ObjectAdapter;
   HRESULT Resolve();
-  IUnknown* Pass() const { return value_.Get(); }
-
- private:
-  IDispatch* object_;
-  ReportSite site_;
-  ComPtr<IUnknown> value_;
 };
 
 // The host object behind an automation object, else, when the host has none
@@ -96,17 +92,10 @@ HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportS
 
 // The adapter of the same: a null object is E_INVALIDARG before any host
 // call, then HostObjectOrSelfOf.
-class HostObjectOrSelf : public Adapter {
+class HostObjectOrSelf : public ObjectAdapter<IDispatch> {
  public:
-  explicit HostObjectOrSelf(IDispatch* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
-  HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
+  using ObjectAdapter::ObjectAdapter;
   HRESULT Resolve() { return HostObjectOrSelfOf(object_, value_.put(), site_); }
-  IUnknown* Pass() const { return value_.Get(); }
-
- private:
-  IDispatch* object_;
-  ReportSite site_;
-  ComPtr<IUnknown> value_;
 };
 
 // The list form: a client's first count automation objects, each as
@@ -133,53 +122,50 @@ class HostObjectList {
   std::vector<bool> hostObjects_;
 };
 
+// The base of the adapters that pass a pointer the client gave as it is,
+// once checked: the pointer and where a refusal is reported.
+template <class T>
+class CheckedPointer : public Adapter {
+ public:
+  explicit CheckedPointer(T* pointer, const ReportSite& site = ReportSite{}) : pointer_(pointer), site_(site) {}
+  HRESULT Resolve() const { return S_OK; }
+  T* Pass() const { return pointer_; }
+
+ protected:
+  T* pointer_;
+  ReportSite site_;
+};
+
 // An output the member clears before any host call: a null output is
 // E_INVALIDARG (reported at the site, if one is given); the pointee is
 // value-initialised (null, 0, 0.0, VARIANT_FALSE) and the output passed on.
 template <class T>
-class Cleared : public Adapter {
+class Cleared : public CheckedPointer<T> {
  public:
-  explicit Cleared(T* out, const ReportSite& site = ReportSite{}) : out_(out), site_(site) {}
+  explicit Cleared(T* out, const ReportSite& site = ReportSite{}) : CheckedPointer<T>(out, site) {}
   HRESULT Check() const {
-    if (!out_) return ReportIfFailed(E_INVALIDARG, site_);
-    *out_ = T{};
+    if (!this->pointer_) return ReportIfFailed(E_INVALIDARG, this->site_);
+    *this->pointer_ = T{};
     return S_OK;
   }
-  HRESULT Resolve() const { return S_OK; }
-  T* Pass() const { return out_; }
-
- private:
-  T* out_;
-  ReportSite site_;
 };
 
 // An output that must not be null (E_INVALIDARG before any host call,
 // reported at the site if one is given), passed on as it is.
 template <class T>
-class Output : public Adapter {
+class Output : public CheckedPointer<T> {
  public:
-  explicit Output(T* out, const ReportSite& site = ReportSite{}) : out_(out), site_(site) {}
-  HRESULT Check() const { return out_ ? S_OK : ReportIfFailed(E_INVALIDARG, site_); }
-  HRESULT Resolve() const { return S_OK; }
-  T* Pass() const { return out_; }
-
- private:
-  T* out_;
-  ReportSite site_;
+  explicit Output(T* out, const ReportSite& site = ReportSite{}) : CheckedPointer<T>(out, site) {}
+  HRESULT Check() const { return this->pointer_ ? S_OK : ReportIfFailed(E_INVALIDARG, this->site_); }
 };
 
 // An object or pointer argument that must not be null (E_INVALIDARG before
 // any host call), passed on as the client gave it.
 template <class T>
-class Required : public Adapter {
+class Required : public CheckedPointer<T> {
  public:
-  explicit Required(T* pointer) : pointer_(pointer) {}
-  HRESULT Check() const { return pointer_ ? S_OK : E_INVALIDARG; }
-  HRESULT Resolve() const { return S_OK; }
-  T* Pass() const { return pointer_; }
-
- private:
-  T* pointer_;
+  explicit Required(T* pointer) : CheckedPointer<T>(pointer) {}
+  HRESULT Check() const { return this->pointer_ ? S_OK : E_INVALIDARG; }
 };
 
 // A number the client gives (an index, an occurrence) that must be at least
@@ -288,32 +274,26 @@ class ClientHostObjectList : public ClientObjectList {
 // An optional VARIANT argument as a number: left out (VT_EMPTY, VT_ERROR) the
 // default; given, the automation utilities' conversion (104 to a long, 107 to
 // a double), whose failure is returned, reported at the site.
-class OptionalLong : public Adapter {
+template <class T>
+class OptionalNumber : public Adapter {
  public:
-  OptionalLong(const VARIANT& value, LONG fallback, const ReportSite& site = ReportSite{})
+  OptionalNumber(const VARIANT& value, T fallback, const ReportSite& site = ReportSite{})
       : value_(value), result_(fallback), site_(site) {}
   HRESULT Check() const { return S_OK; }
   HRESULT Resolve();
-  LONG Pass() const { return result_; }
+  T Pass() const { return result_; }
 
  private:
   VARIANT value_;
-  LONG result_;
+  T result_;
   ReportSite site_;
 };
-class OptionalDouble : public Adapter {
- public:
-  OptionalDouble(const VARIANT& value, DOUBLE fallback, const ReportSite& site = ReportSite{})
-      : value_(value), result_(fallback), site_(site) {}
-  HRESULT Check() const { return S_OK; }
-  HRESULT Resolve();
-  DOUBLE Pass() const { return result_; }
-
- private:
-  VARIANT value_;
-  DOUBLE result_;
-  ReportSite site_;
-};
+template <>
+HRESULT OptionalNumber<LONG>::Resolve();
+template <>
+HRESULT OptionalNumber<DOUBLE>::Resolve();
+using OptionalLong = OptionalNumber<LONG>;
+using OptionalDouble = OptionalNumber<DOUBLE>;
 
 // A value the class works out itself when the adapters resolve, in argument
 // order: work(&value) fills it (its failure ends the member); passed on as
@@ -337,6 +317,24 @@ ComputedValue<T, Work> Computed(Work work) {
   return ComputedValue<T, Work>(std::move(work));
 }
 
+// A text output the host fills with one character more than the client sees
+// (its last, which the client never gets): a null output is E_INVALIDARG
+// before any host call; once the call succeeds the output receives the text
+// less that character (an empty text: an empty one) and the member S_OK; a
+// failed call leaves the output alone. Forward's finishing step.
+class TextLessLast : public Adapter {
+ public:
+  explicit TextLessLast(BSTR* out) : out_(out) {}
+  HRESULT Check() const { return out_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  BSTR* Pass() { return text_.put(); }
+  HRESULT Finish(HRESULT hr);
+
+ private:
+  BSTR* out_;
+  BStr text_;
+};
+
 // Where the internal call of the Add form takes the new object's output,
 // when that is not its last parameter.
 struct NewObjectOut {};
@@ -348,10 +346,12 @@ HRESULT Check(const A& arg) {
   if constexpr (kIsAdapter<A>) return arg.Check();
   else return S_OK;
 }
-template <class A>
-HRESULT Resolve(A& arg, IUnknown* outer = nullptr) {
+template <class A, class I = IUnknown>
+HRESULT Resolve(A& arg, IUnknown* outer = nullptr, [[maybe_unused]] I* internal = nullptr) {
   if constexpr (!kIsAdapter<A>) {
     return S_OK;
+  } else if constexpr (requires { arg.ResolveWith(internal); }) {
+    return arg.ResolveWith(internal);
   } else if constexpr (requires { arg.Resolve(outer); }) {
     return arg.Resolve(outer);
   } else {
@@ -381,6 +381,19 @@ auto PassTuple(A&& arg, IUnknown** created) {
 template <class... A>
 inline constexpr bool kHasNewObjectOut = (std::is_same_v<std::remove_cvref_t<A>, NewObjectOut> || ...);
 
+// What the internal call answered, after each adapter with a finishing step
+// (Finish(hr), in argument order) has seen it: Forward's result.
+template <class A>
+HRESULT Finish(A& arg, HRESULT hr) {
+  if constexpr (kIsAdapter<A> && requires { arg.Finish(hr); }) return arg.Finish(hr);
+  else return hr;
+}
+template <class... A>
+HRESULT FinishAll(HRESULT hr, A&... args) {
+  ((hr = Finish(args, hr)), ...);
+  return hr;
+}
+
 // Checks every argument, in order: the first failure.
 template <class... A>
 HRESULT CheckAll(const A&... args) {
@@ -396,11 +409,13 @@ HRESULT ResolveAll(A&... args) {
   return hr;
 }
 // The same for the forms, which hand the adapters that want it the outer
-// object.
-template <class... A>
-HRESULT ResolveAllOn([[maybe_unused]] IUnknown* outer, A&... args) {
+// object (Resolve(IUnknown* outer)) or the internal interface the form
+// queried (ResolveWith(I* internal), for an adapter whose work needs the
+// class's own host object, as the delete edits' carried references do).
+template <class I, class... A>
+HRESULT ResolveAllOn([[maybe_unused]] IUnknown* outer, [[maybe_unused]] I* internal, A&... args) {
   HRESULT hr = S_OK;
-  ((hr = SUCCEEDED(hr) ? Resolve(args, outer) : hr), ...);
+  ((hr = SUCCEEDED(hr) ? Resolve(args, outer, internal) : hr), ...);
   return hr;
 }
 
@@ -427,3 +442,4 @@ using adapt::OptionalLong;
 using adapt::OuterObject;
 using adapt::Output;
 using adapt::Required;
+using adapt::TextLessLast;

@@ -95,9 +95,10 @@ class InnerUnknown : public IUnknown {
   LONG m_cRef = 0;
 };
 
-// An IUnknown whose three operations go to the outer object.
-template <class Base>
-class OuterForwarder : public IUnknown {
+// An interface (IUnknown, or one derived from it) whose three IUnknown
+// operations go to the outer object of Base, the class deriving from it.
+template <class Base, class Interface = IUnknown>
+class OuterForwarder : public Interface {
  public:
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) final {
     return static_cast<Base*>(this)->OuterUnknown()->QueryInterface(riid, ppv);
@@ -167,6 +168,14 @@ class AggregatableBase : public aggregate_detail::OwnTable,
   IUnknown* m_pStdDisp = nullptr;
 };
 
+// A copy of an options value with one field changed: the step of the options'
+// builders (ObjectConversion, NewObject, a settings row).
+template <class T, class F, class V>
+constexpr T WithField(T value, F T::*field, V&& changed) {
+  value.*field = std::forward<V>(changed);
+  return value;
+}
+
 // How an object that an internal call yields reaches the caller (ObjectConversion.h):
 // directly (queried for IDispatch into the caller's output) or on success
 // (queried into a local and stored only on success), reported at a site.
@@ -177,17 +186,9 @@ struct ObjectConversion {
   bool clearFirst = false;     // the output nulled before any host call
 
   // The same conversion where no object is Nothing.
-  constexpr ObjectConversion OrNothing() const {
-    ObjectConversion c = *this;
-    c.nothingIsNull = true;
-    return c;
-  }
+  constexpr ObjectConversion OrNothing() const { return WithField(*this, &ObjectConversion::nothingIsNull, true); }
   // The same conversion with the output cleared first.
-  constexpr ObjectConversion Cleared() const {
-    ObjectConversion c = *this;
-    c.clearFirst = true;
-    return c;
-  }
+  constexpr ObjectConversion Cleared() const { return WithField(*this, &ObjectConversion::clearFirst, true); }
 };
 // In a member: the conversion with the member's own name and its report line
 // (0: the member does not report a failed IDispatch query).
@@ -218,24 +219,19 @@ struct NewObject {
   NewObjectHandOut handOut = nullptr;
 
   // A missing new object is E_FAIL (ReturnNewObject's MissingIsFail).
-  constexpr NewObject MissingIsFail() const { return With(&NewObject::failure, NewObjectFailure::MissingIsFail); }
+  constexpr NewObject MissingIsFail() const {
+    return WithField(*this, &NewObject::failure, NewObjectFailure::MissingIsFail);
+  }
   // Every failure of the host's part is E_FAIL: the internal interface, the
   // host's add, a missing new object or one without a face.
   constexpr NewObject AllFail() const {
-    return With(&NewObject::failure, NewObjectFailure::AllFail).With(&NewObject::hostFailureIsFail, true);
+    return WithField(WithField(*this, &NewObject::failure, NewObjectFailure::AllFail), &NewObject::hostFailureIsFail,
+                     true);
   }
-  constexpr NewObject Reporting(AddReports which) const { return With(&NewObject::reports, which); }
+  constexpr NewObject Reporting(AddReports which) const { return WithField(*this, &NewObject::reports, which); }
   // The output nulled at entry, once it is known not to be null.
-  constexpr NewObject Cleared() const { return With(&NewObject::clearFirst, true); }
-  constexpr NewObject HandedOutBy(NewObjectHandOut how) const { return With(&NewObject::handOut, how); }
-
- private:
-  template <class T>
-  constexpr NewObject With(T NewObject::*field, T value) const {
-    NewObject n = *this;
-    n.*field = value;
-    return n;
-  }
+  constexpr NewObject Cleared() const { return WithField(*this, &NewObject::clearFirst, true); }
+  constexpr NewObject HandedOutBy(NewObjectHandOut how) const { return WithField(*this, &NewObject::handOut, how); }
 };
 #define ZQ_NEW(line) (NewObject{this->Site(__func__, (line))})
 // A report site of the member it is written in.
@@ -289,7 +285,8 @@ class AutomationFace : public Itf {
 
   // A member that is one internal call: the outer object's interface (I, or
   // the method's own), the call with the client's arguments (adapters,
-  // Adapters.h, converted first), its HRESULT.
+  // Adapters.h, converted first), its HRESULT (after the adapters' finishing
+  // steps, e.g. TextLessLast).
   template <class I = void, class C, class... P, class... A>
   HRESULT Forward(HRESULT (STDMETHODCALLTYPE C::*method)(P...), A&&... args) const {
     using Internal = typename aggregate_detail::InternalOf<I, C>::type;
@@ -297,7 +294,7 @@ class AutomationFace : public Itf {
     ComPtr<Internal> internal;
     RETURN_IF_FAILED(QueryInternal(&internal));
     RETURN_IF_FAILED(adapt::ResolveAll(args...));
-    return (internal.Get()->*method)(adapt::Pass(std::forward<A>(args))...);
+    return adapt::FinishAll((internal.Get()->*method)(adapt::Pass(std::forward<A>(args))...), args...);
   }
 
   // A member whose internal call (leading arguments, adapters converted
@@ -362,7 +359,7 @@ class AutomationFace : public Itf {
     ComPtr<Internal> internal;
     hr = QueryInternal(&internal);
     if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
-    hr = adapt::ResolveAllOn(Self().OuterUnknown(), args...);
+    hr = adapt::ResolveAllOn(Self().OuterUnknown(), internal.Get(), args...);
     if (FAILED(hr)) return failed(hr, false);
     ComPtr<IUnknown> created;
     hr = std::apply([&](auto&&... p) { return (internal.Get()->*method)(std::forward<decltype(p)>(p)...); },
@@ -386,7 +383,7 @@ class AutomationFace : public Itf {
     RETURN_IF_FAILED(adapt::CheckAll(args...));
     ComPtr<Internal> internal;
     RETURN_IF_FAILED(QueryInternal(&internal));
-    RETURN_IF_FAILED(adapt::ResolveAllOn(Self().OuterUnknown(), args...));
+    RETURN_IF_FAILED(adapt::ResolveAllOn(Self().OuterUnknown(), internal.Get(), args...));
     return worker(internal.Get(), adapt::Pass(std::forward<A>(args))...);
   }
 };

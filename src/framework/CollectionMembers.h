@@ -51,6 +51,16 @@ HRESULT TestParentLookup(IUnknown* object);
 HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent,
                       const ReportSite& site);
 
+// A parent member's work over the class's own interface (a collection's or a
+// feature item's): its internal slot 4, then HandOutParent. For the worker
+// form: HandTo(&ParentMember<I>, OuterObject(), lookup, Output(ppParent), site).
+template <class I>
+HRESULT ParentMember(I* own, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent, ReportSite site) {
+  ComPtr<IUnknown> parent;
+  const HRESULT found = own->GetParent(parent.put());
+  return HandOutParent(found, parent.Get(), outer, lookup, ppParent, site);
+}
+
 struct CollectionOptions {
   int applicationLine = 0;  // failed IDispatch query of the application; 0: not reported
   int parentLine = 0;       // failed IDispatch query of the parent
@@ -58,9 +68,19 @@ struct CollectionOptions {
   int itemCountLine = 0;    // failed preliminary count inside Item
   int itemLine = 0;         // failed IDispatch query of the item
   bool itemClearsOutput = false;  // Item sets its output to null before anything else
+  bool countClearsOutput = false; // the count is 0 before anything else (for the host to write)
   bool precount = false;    // count and Item ask the preliminary count first and stop at 0
   ParentLookup parent = ParentLookup::Plain;
 };
+
+// The options many collections share: the application, the parent and Item
+// report a failed IDispatch query with no line of their own.
+inline constexpr CollectionOptions kUnstatedCollection{
+    .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+// The application and Item report with no line of their own; the parent
+// falls back on the part-modelling services' lookup.
+inline constexpr CollectionOptions kFallbackCollection{
+    .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 
 template <class Class, class Base>
 class CollectionMembers : public Base {
@@ -70,16 +90,12 @@ class CollectionMembers : public Base {
                                                                 ZQ_ON_SUCCESS(Class::kCollection.applicationLine));
   }
   STDMETHODIMP get_Parent(IDispatch** ppParent) {
-    if (!ppParent) return E_INVALIDARG;
-    ComPtr<typename Class::Internal> collection;
-    RETURN_IF_FAILED(this->QueryInternal(&collection));
-    ComPtr<IUnknown> parent;
-    const HRESULT found = collection->GetParent(parent.put());
-    return HandOutParent(found, parent.Get(), this->Self().OuterUnknown(), Class::kCollection.parent, ppParent,
-                         ZQ_SITE(Class::kCollection.parentLine));
+    return this->HandTo(&ParentMember<typename Class::Internal>, OuterObject(), Class::kCollection.parent,
+                        Output(ppParent), ZQ_SITE(Class::kCollection.parentLine));
   }
   STDMETHODIMP get_Count(LONG* pCount) {
     if (!pCount) return E_INVALIDARG;
+    if constexpr (Class::kCollection.countClearsOutput) *pCount = 0;
     ComPtr<typename Class::Internal> collection;
     RETURN_IF_FAILED(this->QueryInternal(&collection));
     if constexpr (Class::kCollection.precount) {

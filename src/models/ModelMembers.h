@@ -29,18 +29,7 @@ class ModelMembers : public Base {
   }
 
   // The host's name text less its last character (an empty text: an empty name).
-  STDMETHODIMP get_Name(BSTR* pName) {
-    if (!pName) return E_INVALIDARG;
-    ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(this->QueryInternal(&model));
-    BStr text;
-    RETURN_IF_FAILED(model->GetName(text.put()));
-    const UINT length = text.Length();
-    BSTR name = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
-    if (!name) return E_OUTOFMEMORY;
-    *pName = name;
-    return S_OK;
-  }
+  STDMETHODIMP get_Name(BSTR* pName) { return this->Forward(&IModelInternal::GetName, TextLessLast(pName)); }
 
   // Slots 49 and 50: the object straight into the output.
   STDMETHODIMP get_ModelObject49(IDispatch** ppObject) {

@@ -74,12 +74,8 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
  public:
   using Internal = IModelsInternal;
   static constexpr SourceFile kSource = SourceOf<IModelsAuto>(".\\src\\Cdmodels");
-  static constexpr CollectionOptions kCollection{.applicationLine = 89, .itemClearsOutput = true};
-
-  // The count starts at 0 for the host to write.
-  STDMETHODIMP get_Count(LONG* pCount) override {
-    return Forward<IModelsInternal>(&ICollectionInternal::GetCount, Cleared(pCount));
-  }
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = 89, .itemClearsOutput = true, .countClearsOutput = true};
 
   STDMETHODIMP Add8(LONG_PTR value, IDispatch** ppModel) override {
     return AddModel(&IModelsInternal::Add8, ppModel, value);

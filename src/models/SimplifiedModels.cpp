@@ -12,12 +12,8 @@ class CDSimplifiedModels
  public:
   using Internal = ISimplifiedModelsInternal;
   static constexpr SourceFile kSource = SourceOf<ISimplifiedModelsAuto>(".\\src\\Cdsmdls");
-  static constexpr CollectionOptions kCollection{.applicationLine = 82, .itemClearsOutput = true};
-
-  // The count starts at 0 for the host to write.
-  STDMETHODIMP get_Count(LONG* pCount) override {
-    return Forward<ISimplifiedModelsInternal>(&ICollectionInternal::GetCount, Cleared(pCount));
-  }
+  static constexpr CollectionOptions kCollection{
+      .applicationLine = 82, .itemClearsOutput = true, .countClearsOutput = true};
 
   // An object that gives no identity is S_OK with a null output, without the
   // host; a new object missing after the host's success is E_POINTER.

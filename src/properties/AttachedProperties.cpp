@@ -28,11 +28,7 @@ class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAt
       return Append(element);
     });
   }
-  STDMETHODIMP UpdateAttachedPropertiesArray() override {
-    return RunInFrame([&] { return Rebuild(); });
-  }
-
-  HRESULT Rebuild() { return RebuildFromContainer(); }
+  STDMETHODIMP UpdateAttachedPropertiesArray() override { return UpdateMember(); }
 };
 
 AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {

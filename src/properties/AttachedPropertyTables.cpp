@@ -106,6 +106,79 @@ HRESULT CheckPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) {
   return CheckClientArray(count, *kinds, ClientElements::Longs);
 }
 
+// The pairs as the worker form takes them: checked (CheckPairs) before any
+// host call, then read beside the table's objects.
+class ClientPairs : public adapt::Adapter {
+ public:
+  ClientPairs(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) : count_(count), objects_(objects), kinds_(kinds) {}
+  HRESULT Check() const { return CheckPairs(count_, objects_, kinds_); }
+  HRESULT Resolve() const { return S_OK; }
+  const ClientPairs& Pass() const { return *this; }
+
+  // The table's objects into *present, then the references of the pairs
+  // appended to *references (which may be the same list).
+  HRESULT Read(IAttachedPropertyTableInternal* table, ObjectList* present, ObjectList* references) const {
+    RETURN_IF_FAILED(ReadObjectList(table, present));
+    return ReferencesOfPairs(count_, *objects_, *kinds_, references);
+  }
+
+ private:
+  LONG count_;
+  SAFEARRAY** objects_;
+  SAFEARRAY** kinds_;
+};
+
+// The table's objects followed by the objects of the pairs.
+HRESULT AttachPairs(IAttachedPropertyTableInternal* table, const ClientPairs& pairs) {
+  ObjectList list;
+  RETURN_IF_FAILED(pairs.Read(table, &list, &list));
+  return StoreObjectList(table, list);
+}
+
+// The owner of the removed objects' proxies is told (slot 31 with 4);
+// any failure on the way is E_FAIL.
+HRESULT TellProxyOwner(const JUnknownArray& removed) {
+  OwnedList proxies;
+  const HRESULT listed = host::GetProxiesOfObjects(&removed, proxies.get(), 0, 0);
+  if (FAILED(listed)) return E_FAIL;
+  IUnknown* proxy = nullptr;
+  for (std::size_t i = 0; i < proxies.size() && !proxy; ++i) proxy = proxies[i];
+  if (!proxy) return E_FAIL;
+  ComPtr<IMultiProxy> multi;
+  if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
+  ComPtr<IUnknown> owner;
+  if (FAILED(multi->GetContext(owner.put(), 0)) || !owner) return E_FAIL;
+  ComPtr<IProxyOwnerInternal> proxyOwner;
+  if (FAILED(QueryNonNull(owner.Get(), &proxyOwner))) return E_FAIL;
+  return FAILED(proxyOwner->MarkChanged(4)) ? E_FAIL : S_OK;
+}
+
+// The table's objects less those that match the objects of the pairs (the
+// proxies' owner is told first); the host receives the list even when
+// nothing matched.
+HRESULT DetachPairs(IAttachedPropertyTableInternal* table, const ClientPairs& pairs) {
+  ObjectList present;
+  ObjectList references;
+  RETURN_IF_FAILED(pairs.Read(table, &present, &references));
+  ObjectList kept;
+  JUnknownArray removed;
+  for (const auto& object : present) {
+    bool matched = false;
+    for (const auto& reference : references) {
+      if (host::CompareReferences(object.Get(), reference.Get()) == 0) {
+        matched = true;
+        break;
+      }
+    }
+    if (!matched)
+      kept.push_back(object);
+    else
+      RETURN_IF_FAILED(removed.Add(object.Get()));
+  }
+  if (removed.GetSize() > 0) RETURN_IF_FAILED(TellProxyOwner(removed));
+  return StoreObjectList(table, kept);
+}
+
 }  // namespace
 
 class CDAttachedPropertyTable
@@ -117,15 +190,8 @@ class CDAttachedPropertyTable
   static constexpr OwnerOptions kOwner{.applicationLine = 84};
   static constexpr LONG kNameForm = 2;
 
-  // The table's objects followed by the objects of the pairs.
   STDMETHODIMP AddObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override {
-    RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
-    ComPtr<Internal> table;
-    RETURN_IF_FAILED(QueryInternal(&table));
-    ObjectList list;
-    RETURN_IF_FAILED(ReadObjectList(table.Get(), &list));
-    RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &list));
-    return StoreObjectList(table.Get(), list);
+    return HandTo(AttachPairs, ClientPairs(count, objects, kinds));
   }
 
   // The table's objects as their automation objects, into the caller's array.
@@ -169,53 +235,8 @@ class CDAttachedPropertyTable
     return QueryInternal(&table);
   }
 
-  // The table's objects less those that match the objects of the pairs (the
-  // proxies' owner is told first); the host receives the list even when
-  // nothing matched.
   STDMETHODIMP RemoveObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override {
-    RETURN_IF_FAILED(CheckPairs(count, objects, kinds));
-    ComPtr<Internal> table;
-    RETURN_IF_FAILED(QueryInternal(&table));
-    ObjectList present;
-    RETURN_IF_FAILED(ReadObjectList(table.Get(), &present));
-    ObjectList references;
-    RETURN_IF_FAILED(ReferencesOfPairs(count, *objects, *kinds, &references));
-    ObjectList kept;
-    JUnknownArray removed;
-    for (const auto& object : present) {
-      bool matched = false;
-      for (const auto& reference : references) {
-        if (host::CompareReferences(object.Get(), reference.Get()) == 0) {
-          matched = true;
-          break;
-        }
-      }
-      if (!matched)
-        kept.push_back(object);
-      else
-        RETURN_IF_FAILED(removed.Add(object.Get()));
-    }
-    if (removed.GetSize() > 0) RETURN_IF_FAILED(TellProxyOwner(removed));
-    return StoreObjectList(table.Get(), kept);
-  }
-
- private:
-  // The owner of the removed objects' proxies is told (slot 31 with 4);
-  // any failure on the way is E_FAIL.
-  static HRESULT TellProxyOwner(const JUnknownArray& removed) {
-    OwnedList proxies;
-    const HRESULT listed = host::GetProxiesOfObjects(&removed, proxies.get(), 0, 0);
-    if (FAILED(listed)) return E_FAIL;
-    IUnknown* proxy = nullptr;
-    for (std::size_t i = 0; i < proxies.size() && !proxy; ++i) proxy = proxies[i];
-    if (!proxy) return E_FAIL;
-    ComPtr<IMultiProxy> multi;
-    if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
-    ComPtr<IUnknown> owner;
-    if (FAILED(multi->GetContext(owner.put(), 0)) || !owner) return E_FAIL;
-    ComPtr<IProxyOwnerInternal> proxyOwner;
-    if (FAILED(QueryNonNull(owner.Get(), &proxyOwner))) return E_FAIL;
-    return FAILED(proxyOwner->MarkChanged(4)) ? E_FAIL : S_OK;
+    return HandTo(DetachPairs, ClientPairs(count, objects, kinds));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedPropertyTable)

@@ -77,11 +77,7 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
       return index;
     });
   }
-  STDMETHODIMP UpdatePropertyDefinitionsArray() override {
-    return RunInFrame([&] { return Rebuild(); });
-  }
-
-  HRESULT Rebuild() { return RebuildFromContainer(); }
+  STDMETHODIMP UpdatePropertyDefinitionsArray() override { return UpdateMember(); }
 };
 
 AggregatableBase* NewPropertyDefinitions(IUnknown* tableDefinition) noexcept {

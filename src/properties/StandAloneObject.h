@@ -31,22 +31,10 @@
 #include "properties/UEnum.h"
 #include "ziqlon/server.h"
 
-namespace standalone_detail {
-// The IUnknown of the object's own interface: every operation goes to the
-// controlling unknown.
+// The object's own interface (Imp) has its IUnknown go to the controlling
+// unknown.
 template <class Class, class Imp>
-class ImpUnknown : public Imp {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) final {
-    return static_cast<Class*>(this)->OuterUnknown()->QueryInterface(riid, ppv);
-  }
-  STDMETHODIMP_(ULONG) AddRef() final { return static_cast<Class*>(this)->OuterUnknown()->AddRef(); }
-  STDMETHODIMP_(ULONG) Release() final { return static_cast<Class*>(this)->OuterUnknown()->Release(); }
-};
-}  // namespace standalone_detail
-
-template <class Class, class Imp>
-class StandAloneObject : public AggregatableBase, public standalone_detail::ImpUnknown<Class, Imp> {
+class StandAloneObject : public AggregatableBase, public aggregate_detail::OuterForwarder<Class, Imp> {
  public:
   HRESULT InternalQueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
@@ -130,7 +118,7 @@ class StandAloneObject : public AggregatableBase, public standalone_detail::ImpU
 
 // A stand-alone list: the object plus its element array (each element
 // holding one reference), with the members the three lists share. The class
-// states its rebuild (Rebuild), the name of its next callback (kNextName)
+// states its rebuild (Rebuild; none: RebuildFromContainer), the name of its next callback (kNextName)
 // and its report lines: a null output of get_Count (kCountLine), of
 // _NewEnum and a failed enumerator (kNewEnumLine), a failed element in the
 // enumerator (kNextLine), a null output of Item (kItemLine, 0: not reported).
@@ -143,7 +131,7 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
     return RunInFrame([&]() -> HRESULT {
       if (!pCount) return ReportFailure(E_INVALIDARG, this->Site("get_Count", Class::kCountLine));
       *pCount = 0;
-      const HRESULT hr = static_cast<Class*>(this)->Rebuild();
+      const HRESULT hr = RebuildElements();
       if (SUCCEEDED(hr)) *pCount = ElementCount();
       return hr;
     });
@@ -156,7 +144,7 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
       const ReportSite site = this->Site("_NewEnum", Class::kNewEnumLine);
       if (!ppEnumerator) return ReportFailure(E_INVALIDARG, site);
       *ppEnumerator = nullptr;
-      const HRESULT hr = static_cast<Class*>(this)->Rebuild();
+      const HRESULT hr = RebuildElements();
       if (FAILED(hr)) return hr;
       const HRESULT made = NewCallbackEnumerator(&NextEnumVARIANT, this->OuterForwardingIUnknown(), ppEnumerator);
       if (FAILED(made)) return ReportFailure(made, site);
@@ -180,6 +168,20 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
   }
 
   LONG ElementCount() const { return static_cast<LONG>(m_elements.size()); }
+
+  // The class's rebuild (Rebuild), else the rebuild from the wrapped host
+  // object's properties.
+  HRESULT RebuildElements() {
+    if constexpr (requires(Class& list) { list.Rebuild(); }) {
+      return static_cast<Class*>(this)->Rebuild();
+    } else {
+      return RebuildFromContainer();
+    }
+  }
+  // The update member of the lists (Update...Array): the rebuild, in the frame.
+  HRESULT UpdateMember() {
+    return RunInFrame([&] { return RebuildElements(); });
+  }
 
   // The list's live next callback: the owner's current element at the cursor
   // as its IDispatch. A failure is reported under the callback's name with

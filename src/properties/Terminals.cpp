@@ -119,9 +119,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
       return S_OK;
     });
   }
-  STDMETHODIMP UpdateTerminalsArray() override {
-    return RunInFrame([&] { return Rebuild(); });
-  }
+  STDMETHODIMP UpdateTerminalsArray() override { return UpdateMember(); }
 
   // The terminals of the document's terminal tables, one for each property
   // of a table. Ends with the table enumerator's last answer.

@@ -11,8 +11,7 @@ class CDExtrudedProtrusions : public AutomationObject<CDExtrudedProtrusions, IEx
  public:
   using Internal = IExtrudedProtrusionsInternal;
   static constexpr SourceFile kSource = SourceOf<IExtrudedProtrusionsAuto>(".\\src\\Cdetptns");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
   static constexpr ExtrudedAddOptions kAdds{.reports = true, .planeOnFace = true};
 };
 ZQ_OBJECT_MAP_ENTRY(CDExtrudedProtrusions)

@@ -18,16 +18,10 @@ inline constexpr FeatureReports kLoftedFeatureReports{
 // one-line forms): a null object is E_INVALIDARG before any host call, a
 // failed query is returned unreported, an answer without an interface is
 // E_POINTER.
-class DispatchArgument : public adapt::Adapter {
+class DispatchArgument : public adapt::ObjectAdapter<IDispatch> {
  public:
-  explicit DispatchArgument(IDispatch* object) : object_(object) {}
-  HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
+  explicit DispatchArgument(IDispatch* object) : ObjectAdapter(object) {}
   HRESULT Resolve();
-  IUnknown* Pass() const { return value_.Get(); }
-
- private:
-  IDispatch* object_;
-  ComPtr<IDispatch> value_;
 };
 
 namespace lofted_adders {

@@ -10,7 +10,6 @@ class CDRevolvedCutouts
  public:
   using Internal = IRevolvedCutoutsInternal;
   static constexpr SourceFile kSource = SourceOf<IRevolvedCutoutsAuto>(".\\src\\Cdrvcuts");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedCutouts)

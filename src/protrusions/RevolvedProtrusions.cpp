@@ -10,7 +10,6 @@ class CDRevolvedProtrusions
  public:
   using Internal = IRevolvedProtrusionsInternal;
   static constexpr SourceFile kSource = SourceOf<IRevolvedProtrusionsAuto>(".\\src\\Cdrvptns");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedProtrusions)

@@ -9,7 +9,6 @@ class CDSweptCutouts : public AutomationObject<CDSweptCutouts, ISweptCutoutsAuto
  public:
   using Internal = ISweptCutoutsInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptCutoutsAuto>(".\\src\\Cdswcuts");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDSweptCutouts)

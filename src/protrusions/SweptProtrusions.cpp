@@ -10,7 +10,6 @@ class CDSweptProtrusions
  public:
   using Internal = ISweptProtrusionsInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptProtrusionsAuto>(".\\src\\Cdswptns");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDSweptProtrusions)

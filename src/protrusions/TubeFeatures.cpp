@@ -9,7 +9,6 @@ class CDTubeFeatures : public AutomationObject<CDTubeFeatures, ITubeFeaturesAuto
  public:
   using Internal = ITubeFeaturesInternal;
   static constexpr SourceFile kSource = SourceOf<ITubeFeaturesAuto>(".\\src\\Cdtubes");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDTubeFeatures)

@@ -96,8 +96,7 @@ class CDBends : public AutomationObject<CDBends, IBendsAuto, CollectionMembers> 
  public:
   using Internal = IBendsInternal;
   static constexpr SourceFile kSource = SourceOf<IBendsAuto>(".\\src\\Cdibends");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null result is E_INVALIDARG, a null object E_FAIL and a kind outside its
   // table E_INVALIDARG, before any host call. The object's failed query and

@@ -12,12 +12,8 @@ namespace sheetmetal {
 // call; otherwise its identity (IUnknown), a failed query reported at the site.
 class BaseObject : public adapt::Identity {
  public:
-  explicit BaseObject(IUnknown* object, const ReportSite& site = ReportSite{})
-      : Identity(object, site), given_(object != nullptr) {}
-  HRESULT Check() const { return given_ ? S_OK : E_FAIL; }
-
- private:
-  bool given_;
+  using Identity::Identity;
+  HRESULT Check() const { return object_ ? S_OK : E_FAIL; }
 };
 
 // The bend's kinds, client code : host code. A code outside its table is

@@ -77,14 +77,23 @@ class RememberEveryRelationship {
   bool m_read[SkPrefsMervdraw::kRelationshipCount] = {};
 };
 
-// Queries every object for IDispatch into out (a null object is E_POINTER);
-// the first failure is returned.
-HRESULT QueryDispatches(IUnknown* const* objects, LONG count, IDispatch** out) {
+// Hands the objects out as a new array of their IDispatch, which replaces
+// (and destroys) the array the caller's in-out argument held; the count
+// follows. Every object is queried (a null one, or one without an IDispatch,
+// is E_POINTER); the first failure is returned and leaves both outputs alone.
+HRESULT HandOutDispatches(IUnknown* const* objects, LONG count, LONG* pCount, SAFEARRAY** ppElements) {
+  OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
+  IDispatch** out = dispatches.data();
   for (LONG i = 0; i < count; ++i) {
     if (!objects[i]) return E_POINTER;
     RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out[i])));
     if (!out[i]) return E_POINTER;
   }
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(PutValuesInSafeArray(count, out, made.put()));
+  if (*ppElements) SafeArrayDestroy(*ppElements);
+  *ppElements = made.Detach();
+  *pCount = count;
   return S_OK;
 }
 
@@ -281,14 +290,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(profile->GetElements(&filled, elements.data()));
     if (filled < 0) filled = 0;
     if (filled > announced) filled = announced;
-    OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(filled));
-    RETURN_IF_FAILED(QueryDispatches(elements.data(), filled, dispatches.data()));
-    SafeArrayPtr made;
-    RETURN_IF_FAILED(PutValuesInSafeArray(filled, dispatches.data(), made.put()));
-    if (*ppElements) SafeArrayDestroy(*ppElements);
-    *ppElements = made.Detach();
-    *pCount = filled;
-    return S_OK;
+    return HandOutDispatches(elements.data(), filled, pCount, ppElements);
   }
 
   STDMETHODIMP GetRelatedElements(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
@@ -304,14 +306,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (count <= 0) return S_OK;
     OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
     RETURN_IF_FAILED(GetValuesFromSafeArray(related.Get(), count, elements.data()));
-    OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
-    RETURN_IF_FAILED(QueryDispatches(elements.data(), count, dispatches.data()));
-    SafeArrayPtr made;
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), made.put()));
-    if (*ppElements) SafeArrayDestroy(*ppElements);
-    *ppElements = made.Detach();
-    *pCount = count;
-    return S_OK;
+    return HandOutDispatches(elements.data(), count, pCount, ppElements);
   }
   STDMETHODIMP GetElementsRelatedTo(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
     return GetRelatedElements(object, pCount, ppElements);
@@ -325,12 +320,18 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     return Forward(&IProfileInternal::RunRelationships);
   }
 
-  STDMETHODIMP ApplyProfileHelper(IDispatch* element) override {
-    if (!element) return E_POINTER;
+  // The helper object the part-modelling services give for the profile: their
+  // answer (or the outer object's failure), the helper where they gave one.
+  HRESULT ProfileHelper(ComPtr<IUnknown>* helper) const {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
+    return host::GetProfileHelperObject(outer, IID_IUnknown, helper->put_void());
+  }
+
+  STDMETHODIMP ApplyProfileHelper(IDispatch* element) override {
+    if (!element) return E_POINTER;
     ComPtr<IUnknown> helper;
-    const HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helper.put_void());
+    const HRESULT hr = ProfileHelper(&helper);
     if (helper) host::ApplyProfileHelper(helper.Get(), element);
     return hr;
   }
@@ -339,10 +340,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (!answer) return E_POINTER;
     *answer = VARIANT_FALSE;
     if (!element) return E_INVALIDARG;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IUnknown> helper;
-    HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helper.put_void());
+    HRESULT hr = ProfileHelper(&helper);
     if (helper) {
       LONG flag = 0;
       hr = host::QueryProfileHelper(helper.Get(), element, &flag);

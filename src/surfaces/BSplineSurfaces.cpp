@@ -51,8 +51,7 @@ class CDBSplineSurfaces : public AutomationObject<CDBSplineSurfaces, IBSplineSur
  public:
   using Internal = IBSplineSurfacesInternal;
   static constexpr SourceFile kSource = SourceOf<IBSplineSurfacesAuto>(".\\src\\CDBSURFS");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The dimensions and every array are checked before any host call: the
   // arrays must hold the doubles the dimensions ask for. Only the new

@@ -11,7 +11,6 @@ class CDCalvanes : public AutomationObject<CDCalvanes, ICalvanesAuto, Collection
  public:
   using Internal = ICalvanesInternal;
   static constexpr SourceFile kSource = SourceOf<ICalvanesAuto>(".\\src\\calvanes");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDCalvanes)

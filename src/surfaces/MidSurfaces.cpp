@@ -11,8 +11,7 @@ class CDMidSurfaces : public AutomationObject<CDMidSurfaces, IMidSurfacesAuto, C
  public:
   using Internal = IMidSurfacesInternal;
   static constexpr SourceFile kSource = SourceOf<IMidSurfacesAuto>(".\\src\\CDMIDSURS");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The new surface's failed IDispatch query is reported; the host's failure
   // is returned unreported and leaves the output untouched.

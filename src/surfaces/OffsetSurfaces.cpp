@@ -20,8 +20,7 @@ class CDOffsetSurfaces : public AutomationObject<CDOffsetSurfaces, IOffsetSurfac
  public:
   using Internal = IOffsetSurfacesInternal;
   static constexpr SourceFile kSource = SourceOf<IOffsetSurfacesAuto>(".\\src\\Cdossfss");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null output or faces object is E_INVALIDARG before any host call. A
   // supplied optional argument is E_INVALIDARG (or its conversion's failure)

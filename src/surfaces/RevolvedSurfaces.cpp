@@ -9,42 +9,55 @@
 #include "idl/surfaces_face.h"
 #include "surfaces/SurfaceBlock.h"
 
+namespace {
+
+// The axis's identity (a null axis is E_INVALIDARG before any host call, its
+// failed query reported at the site) and, resolved first, the key point's
+// reference (ResolveReferenceObject, a null key point too): passed as the
+// axis and the key point.
+class AxisAfterKeyPoint : public adapt::Adapter {
+ public:
+  AxisAfterKeyPoint(IDispatch* axis, IDispatch* keyPoint, const ReportSite& site)
+      : axis_(axis, site), keyPoint_(keyPoint) {}
+  HRESULT Check() const { return axis_.Check(); }
+  HRESULT Resolve() {
+    RETURN_IF_FAILED(ResolveReferenceObject(keyPoint_, point_.put()));
+    return axis_.Resolve();
+  }
+  std::tuple<IUnknown*, IUnknown*> PassAll() const { return {axis_.Pass(), point_.Get()}; }
+
+ private:
+  Identity axis_;
+  IDispatch* keyPoint_;
+  ComPtr<IUnknown> point_;
+};
+
+}  // namespace
+
 class CDRevolvedSurfaces
     : public AutomationObject<CDRevolvedSurfaces, IRevolvedSurfacesAuto, CollectionMembers> {
  public:
   using Internal = IRevolvedSurfacesInternal;
   static constexpr SourceFile kSource = SourceOf<IRevolvedSurfacesAuto>(".\\src\\Cdrvsfss");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null output, array pointer or axis, or a count the array does not
   // hold, is E_INVALIDARG before any host call; the axis's failed query is
   // reported, the host's failure returned unreported.
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, VARIANT value1, VARIANT value2,
                          VARIANT_BOOL flag, IDispatch** ppSurface) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    return AddWith(count, ppProfiles, axis, ppSurface, site,
-                   [&](IRevolvedSurfacesInternal* surfaces, SAFEARRAY* profiles, IUnknown** created) -> HRESULT {
-                     ComPtr<IUnknown> axisIdentity;
-                     RETURN_IF_FAILED(IdentityOf(axis, &axisIdentity, site));
-                     return surfaces->AddFinite(count, profiles, axisIdentity.Get(), value1, value2, created,
-                                                SurfaceFlagOf(flag));
-                   });
+    return AddNew(&IRevolvedSurfacesInternal::AddFinite, ppSurface, ZQ_NEW(kUnstatedLine), count,
+                  ClientProfiles(count, ppProfiles), Identity(axis, ZQ_SITE(kUnstatedLine)), value1, value2,
+                  kNewObject, SurfaceFlagOf(flag));
   }
   // The key point (a null one too) becomes its reference before the axis is
   // asked for its IUnknown.
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, IDispatch* keyPoint,
                                    LONG keyPointFlags, VARIANT value, VARIANT_BOOL flag,
                                    IDispatch** ppSurface) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    return AddWith(count, ppProfiles, axis, ppSurface, site,
-                   [&](IRevolvedSurfacesInternal* surfaces, SAFEARRAY* profiles, IUnknown** created) -> HRESULT {
-                     ComPtr<IUnknown> point, axisIdentity;
-                     RETURN_IF_FAILED(ResolveReferenceObject(keyPoint, point.put()));
-                     RETURN_IF_FAILED(IdentityOf(axis, &axisIdentity, site));
-                     return surfaces->AddFiniteByKeyPoint(count, profiles, axisIdentity.Get(), point.Get(),
-                                                          keyPointFlags, value, created, SurfaceFlagOf(flag));
-                   });
+    return AddNew(&IRevolvedSurfacesInternal::AddFiniteByKeyPoint, ppSurface, ZQ_NEW(kUnstatedLine), count,
+                  ClientProfiles(count, ppProfiles), AxisAfterKeyPoint(axis, keyPoint, ZQ_SITE(kUnstatedLine)),
+                  keyPointFlags, value, kNewObject, SurfaceFlagOf(flag));
   }
 
   // Both sides: a null axis passes as none, a count of 0 or no array as no
@@ -61,20 +74,6 @@ class CDRevolvedSurfaces
                                      ExtrudedPassedValues<LONG>{GeneralSurfaceFlagOf(flag), kind1, side1, angle1,
                                                                 keyPointFlags1, kind2, side2, angle2, keyPointFlags2},
                                      keyPoint1, keyPoint2, site, &created));
-    return ReturnNewObject(created.Get(), ppSurface, site);
-  }
-
- private:
-  template <class Step>
-  HRESULT AddWith(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, IDispatch** ppSurface, const ReportSite& site,
-                  Step&& step) {
-    if (!ppSurface || !axis) return E_INVALIDARG;
-    ClientProfiles profiles(count, ppProfiles);
-    RETURN_IF_FAILED(profiles.Check());
-    ComPtr<IRevolvedSurfacesInternal> surfaces;
-    RETURN_IF_FAILED(QueryInternal(&surfaces));
-    ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(step(surfaces.Get(), profiles.Pass(), created.put()));
     return ReturnNewObject(created.Get(), ppSurface, site);
   }
 };

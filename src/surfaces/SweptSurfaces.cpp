@@ -19,8 +19,7 @@ class CDSweptSurfaces : public AutomationObject<CDSweptSurfaces, ISweptSurfacesA
  public:
   using Internal = ISweptSurfacesInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptSurfacesAuto>(".\\src\\Cdswsurs");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The paths and sections, each count checked against its array, unpacked
   // into host pointers; the two companion values by address; the flag 1 only

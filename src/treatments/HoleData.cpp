@@ -79,14 +79,7 @@ class CDHoleData : public AutomationObject<CDHoleData, IHoleDataAuto, OwnerMembe
   // The name text of slot 65 less its last character; a text without
   // characters is the empty name.
   STDMETHODIMP get_Name(BSTR* pName) override {
-    if (!pName) return E_INVALIDARG;
-    BStr text;
-    RETURN_IF_FAILED(Forward(&IHoleDataInternal::GetNameText, text.put()));
-    const UINT length = text.Length();
-    BSTR name = SysAllocStringLen(text.Get(), length > 0 ? length - 1 : 0);
-    if (!name) return E_OUTOFMEMORY;
-    *pName = name;
-    return S_OK;
+    return Forward(&IHoleDataInternal::GetNameText, TextLessLast(pName));
   }
   // The set carries the new name once slot 27 succeeds; the pane's failure
   // is still the member's.

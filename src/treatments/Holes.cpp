@@ -32,8 +32,7 @@ class CDHoles : public AutomationObject<CDHoles, IHolesAuto, CollectionMembers> 
  public:
   using Internal = IHoleFeaturesInternal;
   static constexpr SourceFile kSource = SourceOf<IHolesAuto>(".\\src\\cdholes");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP AddFinite(IDispatch* object1, LONG_PTR value, DOUBLE depth, IDispatch* object2,
                          IDispatch** ppHole) override {

@@ -9,8 +9,7 @@ class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
  public:
   using Internal = IRibsInternal;
   static constexpr SourceFile kSource = SourceOf<IRibsAuto>(".\\src\\Cdribs");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The profile's identity and the six values unchanged (the VARIANT too,
   // missing or not); the profile's failed query and the new rib's are

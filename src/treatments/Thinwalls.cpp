@@ -9,8 +9,7 @@ class CDThinwalls : public AutomationObject<CDThinwalls, IThinwallsAuto, Collect
  public:
   using Internal = IThinwallsInternal;
   static constexpr SourceFile kSource = SourceOf<IThinwallsAuto>(".\\src\\Cdthwals");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The six values unchanged (missing VARIANTs too); only the new thin
   // wall's failed IDispatch query is reported.

@@ -33,8 +33,7 @@ class CDThreads : public AutomationObject<CDThreads, IThreadsAuto, CollectionMem
  public:
   using Internal = IThreadsInternal;
   static constexpr SourceFile kSource = SourceOf<IThreadsAuto>(".\\src\\Cdthreds");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // Refused (E_INVALIDARG, unreported) before anything is converted: a null
   // object or output, objects that are no array of VT_UNKNOWN or VT_DISPATCH,

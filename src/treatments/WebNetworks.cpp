@@ -14,8 +14,7 @@ class CDWebNetworks : public AutomationObject<CDWebNetworks, IWebNetworksAuto, C
  public:
   using Internal = IWebNetworksInternal;
   static constexpr SourceFile kSource = SourceOf<IWebNetworksAuto>(".\\src\\WbNtwrks");
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
+  static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppProfiles, DOUBLE value, LONG mode, VARIANT extentType,
                    VARIANT secondKind, VARIANT extentValue, IDispatch** ppWebNetwork) override {

@@ -2,6 +2,8 @@
 // directly, without type information or without an outer object.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/Aggregate.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
@@ -285,6 +287,72 @@ TEST(Adapters, AddParametersFollowTheArguments) {
   EXPECT_EQ(3, std::get<0>(marked));
   EXPECT_EQ(&created, std::get<1>(marked));
   EXPECT_EQ(4.5, std::get<2>(marked));
+}
+
+// A text the host fills with one character the client never sees: a null
+// output is refused before any call; the call's success hands out the text
+// less its last character (none of an empty text), its failure leaves the
+// output alone.
+TEST(Adapters, TextLessLastDropsTheHostsLastCharacterOnSuccessOnly) {
+  EXPECT_EQ(E_INVALIDARG, adapt::CheckAll(TextLessLast(nullptr)));
+  const struct {
+    const char16_t* host;
+    HRESULT answer;
+    const char16_t* client;  // null: the output untouched
+  } cases[] = {{u"Part1|", S_OK, u"Part1"}, {u"x", S_FALSE, u""}, {u"", S_OK, u""}, {u"Part1|", E_FAIL, nullptr}};
+  for (const auto& c : cases) {
+    BSTR out = nullptr;
+    TextLessLast text(&out);
+    ASSERT_EQ(S_OK, adapt::CheckAll(text));
+    *adapt::Pass(text) = SysAllocString(c.host);
+    EXPECT_EQ(FAILED(c.answer) ? c.answer : S_OK, adapt::FinishAll(c.answer, text));
+    if (!c.client) {
+      EXPECT_EQ(nullptr, out);
+      continue;
+    }
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(std::u16string(c.client), std::u16string(out, SysStringLen(out)));
+    SysFreeString(out);
+  }
+}
+
+// The forms hand the internal interface they queried to an adapter that asks
+// for it (ResolveWith), the outer object to one that asks for that, nothing
+// to the others; the first failure ends the resolution.
+struct WantsInternal : adapt::Adapter {
+  HRESULT Check() const { return S_OK; }
+  HRESULT ResolveWith(ICollectionInternal* collection) {
+    seen = collection;
+    return answer;
+  }
+  int Pass() const { return 0; }
+  ICollectionInternal* seen = nullptr;
+  HRESULT answer = S_OK;
+};
+TEST(Adapters, AnAdapterMayAskForTheInternalInterface) {
+  auto* internal = reinterpret_cast<ICollectionInternal*>(0x10);
+  auto* outer = reinterpret_cast<IUnknown*>(0x20);
+  WantsInternal first, second;
+  OuterObject outerObject;
+  LONG plain = 5;
+  EXPECT_EQ(S_OK, adapt::ResolveAllOn(outer, internal, first, outerObject, plain));
+  EXPECT_EQ(internal, first.seen);
+  EXPECT_EQ(outer, adapt::Pass(outerObject));
+  first.answer = E_FAIL;
+  EXPECT_EQ(E_FAIL, adapt::ResolveAllOn(outer, internal, first, second));
+  EXPECT_EQ(nullptr, second.seen);
+}
+
+// The options builders change one field of a copy.
+TEST(Adapters, WithFieldChangesOneFieldOfACopy) {
+  constexpr NewObject base{ReportSite{nullptr, "Add", 5}};
+  constexpr NewObject changed = base.AllFail().Cleared();
+  static_assert(changed.failure == NewObjectFailure::AllFail && changed.hostFailureIsFail && changed.clearFirst);
+  static_assert(base.failure == NewObjectFailure::Own && !base.hostFailureIsFail && !base.clearFirst);
+  static_assert(changed.site.line == 5 && changed.reports == AddReports::NewObject);
+  constexpr ObjectConversion conversion = ObjectConversion{true, ReportSite{}}.OrNothing();
+  static_assert(conversion.nothingIsNull && !conversion.clearFirst && conversion.direct);
+  SUCCEED();
 }
 
 TEST(Adapters, DeliveredTurnsSuccessWithoutAnObjectIntoEPointer) {

@@ -23,21 +23,18 @@ constexpr BYTE kTransmigrate = 0;
 // The 21 parameters of the definition's read (slot 17) and write (slot 18),
 // each by address; a null address leaves the parameter out.
 struct ParameterSet {
+  // One curve set: its curves, its reference and its five data values.
+  struct CurveSet {
+    JUnknownList* curves = nullptr;
+    IUnknown** reference = nullptr;
+    LONG* v1 = nullptr;
+    DOUBLE* v2 = nullptr;
+    LONG* v3 = nullptr;
+    LONG* v4 = nullptr;
+    DOUBLE* v5 = nullptr;
+  };
   JUnknownList* features = nullptr;
-  JUnknownList* curves1 = nullptr;
-  IUnknown** reference1 = nullptr;
-  LONG* c1v1 = nullptr;
-  DOUBLE* c1v2 = nullptr;
-  LONG* c1v3 = nullptr;
-  LONG* c1v4 = nullptr;
-  DOUBLE* c1v5 = nullptr;
-  JUnknownList* curves2 = nullptr;
-  IUnknown** reference2 = nullptr;
-  LONG* c2v1 = nullptr;
-  DOUBLE* c2v2 = nullptr;
-  LONG* c2v3 = nullptr;
-  LONG* c2v4 = nullptr;
-  DOUBLE* c2v5 = nullptr;
+  CurveSet sets[2];
   LONG* referenceOccurrence = nullptr;
   JLongList* suppressed = nullptr;
   JInsertedOccurrenceList* inserted = nullptr;
@@ -45,30 +42,32 @@ struct ParameterSet {
   LONG* transform2 = nullptr;
   IUnknown** transform = nullptr;
 
+  CurveSet& Of(Curve curve) { return sets[curve == Curve::First ? 0 : 1]; }
   void Curves(Curve curve, JUnknownList* curves, IUnknown** reference) {
-    (curve == Curve::First ? curves1 : curves2) = curves;
-    (curve == Curve::First ? reference1 : reference2) = reference;
+    Of(curve).curves = curves;
+    Of(curve).reference = reference;
   }
   void Data(Curve curve, LONG* v1, DOUBLE* v2, LONG* v3, LONG* v4, DOUBLE* v5) {
-    if (curve == Curve::First) {
-      c1v1 = v1, c1v2 = v2, c1v3 = v3, c1v4 = v4, c1v5 = v5;
-    } else {
-      c2v1 = v1, c2v2 = v2, c2v3 = v3, c2v4 = v4, c2v5 = v5;
-    }
+    CurveSet& set = Of(curve);
+    set.v1 = v1, set.v2 = v2, set.v3 = v3, set.v4 = v4, set.v5 = v5;
   }
 };
 
+// The definition's read (slot 17) or write (slot 18), which take the same
+// parameters.
+using ParameterSlot = decltype(&IPatternParameters::GetParameters);
+HRESULT Exchange(IPatternParameters* parameters, ParameterSlot slot, const ParameterSet& p) {
+  const ParameterSet::CurveSet& a = p.sets[0];
+  const ParameterSet::CurveSet& b = p.sets[1];
+  return (parameters->*slot)(p.features, a.curves, a.reference, a.v1, a.v2, a.v3, a.v4, a.v5, b.curves, b.reference,
+                             b.v1, b.v2, b.v3, b.v4, b.v5, p.referenceOccurrence, p.suppressed, p.inserted,
+                             p.transform1, p.transform2, p.transform);
+}
 HRESULT Read(IPatternParameters* parameters, const ParameterSet& p) {
-  return parameters->GetParameters(p.features, p.curves1, p.reference1, p.c1v1, p.c1v2, p.c1v3, p.c1v4, p.c1v5,
-                                   p.curves2, p.reference2, p.c2v1, p.c2v2, p.c2v3, p.c2v4, p.c2v5,
-                                   p.referenceOccurrence, p.suppressed, p.inserted, p.transform1, p.transform2,
-                                   p.transform);
+  return Exchange(parameters, &IPatternParameters::GetParameters, p);
 }
 HRESULT Write(IPatternParameters* parameters, const ParameterSet& p) {
-  return parameters->SetParameters(p.features, p.curves1, p.reference1, p.c1v1, p.c1v2, p.c1v3, p.c1v4, p.c1v5,
-                                   p.curves2, p.reference2, p.c2v1, p.c2v2, p.c2v3, p.c2v4, p.c2v5,
-                                   p.referenceOccurrence, p.suppressed, p.inserted, p.transform1, p.transform2,
-                                   p.transform);
+  return Exchange(parameters, &IPatternParameters::SetParameters, p);
 }
 
 // The definition of the outer object (its lookup's failure, and a success

@@ -95,7 +95,7 @@ class ClientProfiles : public adapt::Adapter {
   HRESULT Resolve() const { return S_OK; }
   SAFEARRAY* Pass() const { return *profiles_; }
 
- private:
+ protected:
   LONG count_;
   SAFEARRAY** profiles_;
 };
@@ -105,18 +105,13 @@ class ClientProfiles : public adapt::Adapter {
 // count the array does not hold (CheckClientArray), is E_INVALIDARG before
 // any host call; the profiles are unpacked when the forms resolve the
 // adapters, and released after the host call.
-class UnpackedProfiles : public adapt::Adapter {
+class UnpackedProfiles : public ClientProfiles {
  public:
-  UnpackedProfiles(LONG count, SAFEARRAY** ppProfiles) : count_(count), profiles_(ppProfiles) {}
-  HRESULT Check() const {
-    return profiles_ ? CheckClientArray(count_, *profiles_, ClientElements::Objects) : E_INVALIDARG;
-  }
+  using ClientProfiles::ClientProfiles;
   HRESULT Resolve() { return array_.Unpack(count_, profiles_); }
   IUnknown** Pass() { return array_.Data(); }
 
  private:
-  LONG count_;
-  SAFEARRAY** profiles_;
   ProfileArray array_;
 };
 

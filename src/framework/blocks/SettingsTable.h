@@ -143,21 +143,10 @@ struct Row {
   int at = 0;
   int lookupLine = 0, readLine = 0;
 
-  constexpr Row At(int position) const {
-    Row row = *this;
-    row.at = position;
-    return row;
-  }
-  constexpr Row ZeroingOutput() const {
-    Row row = *this;
-    row.zeroesOutput = true;
-    return row;
-  }
+  constexpr Row At(int position) const { return WithField(*this, &Row::at, position); }
+  constexpr Row ZeroingOutput() const { return WithField(*this, &Row::zeroesOutput, true); }
   constexpr Row Reporting(int lookups, int reads = 0) const {
-    Row row = *this;
-    row.lookupLine = lookups;
-    row.readLine = reads;
-    return row;
+    return WithField(WithField(*this, &Row::lookupLine, lookups), &Row::readLine, reads);
   }
 };
 
