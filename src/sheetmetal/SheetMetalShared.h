@@ -4,7 +4,11 @@
 #pragma once
 
 #include "framework/Adapters.h"
+#include "framework/CollectionMembers.h"
+#include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/SettingsTable.h"
+#include "host/aututil.h"
+#include "internal/proxies.h"
 
 namespace sheetmetal {
 
@@ -27,5 +31,62 @@ inline constexpr auto kBendKind20 = setting::Codes({{3, 9}, {4, 10}});
 inline constexpr auto kBendKind22 = setting::Codes({{5, 2}, {6, 1}});
 // An option of the bend collection's Add that belongs to no setting.
 inline constexpr auto kBendAddOption12 = setting::Codes({{1, 54}, {2, 55}});
+
+// ---------------------------------------------------------------------------
+// What the corner, bend-angle, deleted-face and conversion classes share.
+
+// The newer features (bend-angle changes, deleted faces, conversions): the
+// parent with the part-modelling fallback, the name through the
+// part-modelling services; only the application and GetStyle report.
+inline constexpr FeatureOptions kNewerSheetMetalFeature{.parent = ParentLookup::WithFallback,
+                                                        .name = NameSource::PartServices,
+                                                        .rename = Renaming::PartServices,
+                                                        .reports = kQuietLookups};
+
+// An optional VARIANT of an Add that the host takes as a code of the table:
+// left out (VT_EMPTY, VT_ERROR), the host's code `missing`; given, the
+// automation utilities' conversion to a long (its failure is the Add's), then
+// the table; a value outside it answers `unknown` (Refuse(hr): hr, no host
+// call; Default(code): that host code). Worked out before any host call.
+template <std::size_t N>
+class CodedOption : public adapt::Adapter {
+ public:
+  CodedOption(const VARIANT& option, const setting::CodeTable<N>& codes, LONG missing, setting::Unknown unknown)
+      : option_(option), codes_(codes), host_(missing), unknown_(unknown) {}
+  HRESULT Check() const {
+    if (IsVariantMissing(option_)) return S_OK;
+    LONG client = 0;
+    RETURN_IF_FAILED(host::GetLongFromVariant(option_, &client));
+    if (codes_.ToHost(client, &host_)) return S_OK;
+    if (FAILED(unknown_.refusal)) return unknown_.refusal;
+    host_ = unknown_.value;
+    return S_OK;
+  }
+  HRESULT Resolve() const { return S_OK; }
+  LONG Pass() const { return host_; }
+
+ private:
+  VARIANT option_;
+  const setting::CodeTable<N>& codes_;
+  mutable LONG host_;
+  setting::Unknown unknown_;
+};
+
+// The automation object of an object a feature holds (read by `get` of its
+// own interface) into *ppObject, which the member has cleared: the object's
+// IAutomationObjectSource hands it out (slot 3), else its set form with the
+// selector (slot 4). No object held is S_OK with the output null.
+template <class I, HRESULT (STDMETHODCALLTYPE I::*get)(IUnknown**), LONG selector>
+HRESULT HeldObjectOf(I* own, IDispatch** ppObject) {
+  ComPtr<IUnknown> held;
+  RETURN_IF_FAILED((own->*get)(held.put()));
+  if (!held) return S_OK;
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED(QueryNonNull(held.Get(), &source));
+  void** out = reinterpret_cast<void**>(ppObject);
+  if (SUCCEEDED(source->GetAutomationObject(IID_IDispatch, out))) return S_OK;
+  *ppObject = nullptr;
+  return source->GetAutomationObjectOfSet(selector, IID_IDispatch, out);
+}
 
 }  // namespace sheetmetal
