@@ -1,4 +1,4 @@
-// The profiles setter of the flange and the bend, end to end: the profile
+// The profiles setter of the flange, the bend and the contour flange, end to end: the profile
 // members' setter (rig::ExpectProfilesSetter) on each class.
 #include "fakes/sheetmetal.h"
 #include "idl/sheetmetal.h"
@@ -18,7 +18,13 @@ struct BendProfiles {
   static constexpr const IID& kDispatch = DIID_Bend;
   static constexpr const IID& kVtable = IID_IBendAuto;
 };
-using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles>;
+struct ContourFlangeProfiles {
+  using Own = IContourFlangeInternal;
+  using Automation = IContourFlangeAuto;
+  static constexpr const IID& kDispatch = DIID_ContourFlange;
+  static constexpr const IID& kVtable = IID_IContourFlangeAuto;
+};
+using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles>;
 
 template <class T>
 class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};
