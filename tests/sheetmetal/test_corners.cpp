@@ -1,0 +1,345 @@
+// Break corners and close corners with their collections, end to end: the
+// rows of the common feature and collection members, the slot tables
+// against PART.tlb, the break-corner Add's arguments as given, and the close
+// corner's two codes in the host's numbers (Add and the item).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collection_suite.h"
+#include "common_slots.h"
+#include "fakes/sheetmetal.h"
+#include "fakes/sheetmetal_rec.h"
+#include "feature_suite.h"
+#include "host/fwautomation.h"
+#include "host/ordinal_override.h"
+#include "hostfake.h"
+#include "idl/sheetmetal.h"
+#include "sheetmetal_test.h"
+
+namespace {
+
+// Every lookup of the break corner reports; its collection's application,
+// parent and Item (and Add's new object).
+struct BreakCornerRow {
+  using Internal = IBreakCornerInternal;
+  using Automation = IBreakCornerAuto;
+  static constexpr rig::FeatureRow kRow{DIID_BreakCorner, IID_IBreakCornerAuto, ".\\src\\Cdbrkcnr",
+                                        "CDBreakCorner::IBreakCornerAutoImp", {}, rig::kEveryFeatureLine};
+};
+struct BreakCornersRow {
+  using Internal = IBreakCornersInternal;
+  using Automation = IBreakCornersAuto;
+  static constexpr rig::CollectionRow kRow{DIID_BreakCorners,
+                                           IID_IBreakCornersAuto,
+                                           ".\\src\\Cdbkcnrs",
+                                           "CDBreakCorners::IBreakCornersAutoImp",
+                                           {.application = rig::kReportsWithoutLine,
+                                            .parent = rig::kReportsWithoutLine,
+                                            .item = rig::kReportsWithoutLine}};
+};
+// Only the close corner's application, GetStyle and suppress variable
+// report; only its collection's application.
+struct CloseCornerRow {
+  using Internal = ICloseCornerInternal;
+  using Automation = ICloseCornerAuto;
+  static constexpr rig::FeatureRow kRow{DIID_CloseCorner, IID_ICloseCornerAuto, ".\\src\\CDCLCRNR",
+                                        "CDCloseCorner::ICloseCornerAutoImp", {}, rig::kQuietFeatureLines};
+};
+struct CloseCornersRow {
+  using Internal = ICloseCornersInternal;
+  using Automation = ICloseCornersAuto;
+  static constexpr rig::CollectionRow kRow{DIID_CloseCorners, IID_ICloseCornersAuto, ".\\src\\CDCLCNRS",
+                                           "CDCloseCorners::ICloseCornersAutoImp",
+                                           {.application = rig::kReportsWithoutLine}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorner, CommonFeatureMembers, BreakCornerRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorners, CommonCollectionMembers, BreakCornersRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorner, CommonFeatureMembers, CloseCornerRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorners, CommonCollectionMembers, CloseCornersRow);
+}  // namespace rig
+
+namespace {
+
+using host::Module;
+using rig::Mock;
+using testing::_;
+using testing::Return;
+
+class CornerSlotTables : public rig::ServerTest {};
+
+TEST_F(CornerSlotTables, BreakCorner) {
+  auto* corner = Make<rig::FeatureRecorder<IBreakCornerInternal>>("host break corner", DIID_BreakCorner,
+                                                                  factory_.Get());
+  rig::ExpectSlotTable(corner, {DIID_BreakCorner, IID_IBreakCornerAuto, rig::CommonFeatureRows<IBreakCornerInternal>(),
+                                rig::FeatureRowsElsewhere("BreakCorner")});
+}
+
+// Add hands the host its four arguments as given.
+TEST_F(CornerSlotTables, BreakCorners) {
+  using L = IBreakCornersInternal;
+  auto* list = Make<rig::FakeHostObject<rig::Recorder<L>>>("host break corners", DIID_BreakCorners, factory_.Get());
+  std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<L>();
+  rows.push_back({"Add", {rig::Slot<L>(8, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(list, {DIID_BreakCorners, IID_IBreakCornersAuto, rows});
+}
+
+// The doubles pass unchanged; the codes' readers read their slot, their
+// writers send the harness's values (no code of theirs) as the first code,
+// 105 and 103 (the translation: CloseCornerCodes below).
+TEST_F(CornerSlotTables, CloseCorner) {
+  using C = ICloseCornerInternal;
+  auto* corner = Make<rig::FeatureRecorder<C>>("host close corner", DIID_CloseCorner, factory_.Get());
+  std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<C>();
+  rows.push_back({"get_CloseCornerValue6", {rig::Slot<C>(6, {"out"})}});
+  rows.push_back({"put_CloseCornerValue6", {rig::Slot<C>(7, {rig::kClientArgs})}});
+  rows.push_back({"get_CloseCornerCode8", {rig::Slot<C>(8, {"out"})}});
+  rows.push_back({"put_CloseCornerCode8", {rig::Slot<C>(9, {"105"})}});
+  rows.push_back({"get_CloseCornerCode10", {rig::Slot<C>(10, {"out"})}});
+  rows.push_back({"put_CloseCornerCode10", {rig::Slot<C>(11, {"103"})}});
+  rows.push_back({"get_CloseCornerValue12", {rig::Slot<C>(12, {"out"})}});
+  rows.push_back({"put_CloseCornerValue12", {rig::Slot<C>(13, {rig::kClientArgs})}});
+  rows.push_back({"get_CloseCornerValue14", {rig::Slot<C>(14, {"out"})}});
+  rows.push_back({"put_CloseCornerValue14", {rig::Slot<C>(15, {rig::kClientArgs})}});
+  rig::ExpectSlotTable(corner, {DIID_CloseCorner, IID_ICloseCornerAuto, rows, rig::FeatureRowsElsewhere("CloseCorner")});
+}
+
+// The harness's codes lie outside Add's tables: Add is CloseCornersAdd's.
+TEST_F(CornerSlotTables, CloseCorners) {
+  using L = ICloseCornersInternal;
+  auto* list = Make<rig::FakeHostObject<rig::Recorder<L>>>("host close corners", DIID_CloseCorners, factory_.Get());
+  rig::ExpectSlotTable(list, {DIID_CloseCorners, IID_ICloseCornersAuto, rig::CommonCollectionRows<L>(),
+                              {{"Add", "CloseCornersAdd.CodesInTheHostsNumbers"}}});
+}
+
+// ---------------------------------------------------------------- break corners
+
+using BreakCornersHost = rig::FakeHostObject<testing::StrictMock<Mock<IBreakCornersInternal>>>;
+
+class BreakCornersAdd : public rig::FaceTest<BreakCornersHost, IBreakCornersAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    corners = Open("host break corners", DIID_BreakCorners, IID_IBreakCornersAuto);
+    created = Make<rig::FakeDispatch>("new break corner");
+  }
+  BreakCornersHost* corners = nullptr;
+  rig::FakeDispatch* created = nullptr;
+};
+
+// The option reaches the host as the client gave it, left out (VT_ERROR) or
+// empty included, no default put in; the values unchanged, the new corner back.
+TEST_F(BreakCornersAdd, PassesItsArgumentsAsGiven) {
+  const LONG_PTR wide = static_cast<LONG_PTR>(0x1234567800000009LL);
+  std::vector<std::string> seen;
+  EXPECT_CALL(*corners, Add(wide, -3, _, 2.5, _))
+      .Times(3)
+      .WillRepeatedly([&](LONG_PTR, LONG_PTR, VARIANT option, DOUBLE, IUnknown** out) {
+        seen.push_back(sheetmetal_test::Seen(option) + (option.vt == VT_ERROR && option.scode == DISP_E_PARAMNOTFOUND
+                                                            ? " not found"
+                                                            : ""));
+        created->AddRef();
+        *out = created->AsUnknown();
+        return S_OK;
+      });
+  for (const VARIANT& option : {rig::VarMissing(), VARIANT{}}) {
+    IDispatch* out = nullptr;
+    ASSERT_EQ(S_OK, early_->Add(wide, -3, option, 2.5, &out));
+    EXPECT_EQ(static_cast<IDispatch*>(created), out);
+    out->Release();
+  }
+  rig::LateCall late =
+      rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, {rig::VarI8(wide), rig::VarI8(-3), VARIANT{}, rig::VarR8(2.5)});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_EQ((std::vector<std::string>{"error not found", "empty", "empty"}), seen);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The host's failure is returned unreported; its success without a new
+// corner is E_POINTER; a new corner without IDispatch is reported under Add.
+TEST_F(BreakCornersAdd, HostAnswers) {
+  auto* faceless = Make<rig::FakeUnknown>("faceless corner");
+  EXPECT_CALL(*corners, Add(_, _, _, _, _))
+      .WillOnce(Return(E_ABORT))
+      .WillOnce(Return(S_OK))
+      .WillOnce(rig::GiveObjectAt<4>(faceless));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_ABORT, early_->Add(1, 2, rig::VarI4(3), 4.0, &out));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_POINTER, early_->Add(1, 2, rig::VarI4(3), 4.0, &out));
+  EXPECT_EQ(E_NOINTERFACE, early_->Add(1, 2, rig::VarI4(3), 4.0, &out));
+  EXPECT_EQ(nullptr, out);
+  rig::ExpectMemberReport(E_NOINTERFACE, rig::kReportsWithoutLine, ".\\src\\Cdbkcnrs",
+                          "CDBreakCorners::IBreakCornersAutoImp", "Add");
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, 2, rig::VarI4(3), 4.0, nullptr));
+}
+
+// ---------------------------------------------------------------- close corners
+
+using CloseCornersHost = rig::FakeHostObject<testing::StrictMock<Mock<ICloseCornersInternal>>>;
+
+class CloseCornersAdd : public rig::FaceTest<CloseCornersHost, ICloseCornersAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    corners = Open("host close corners", DIID_CloseCorners, IID_ICloseCornersAuto);
+    created = Make<rig::FakeDispatch>("new close corner");
+    object = Make<rig::FakeDispatch>("edge");
+    hostEdge = Make<rig::FakeUnknown>("host edge");
+    EXPECT_CALL(*corners, Add(_, _, _, 0.5, 1.5, 2.5, _))
+        .Times(testing::AnyNumber())
+        .WillRepeatedly([this](IUnknown* edge, LONG code10, LONG code8, DOUBLE, DOUBLE, DOUBLE, IUnknown** out) {
+          EXPECT_EQ(hostEdge->AsUnknown(), edge);
+          codes.emplace_back(code10, code8);
+          created->AddRef();
+          *out = created->AsUnknown();
+          return S_OK;
+        });
+  }
+  HRESULT AddEarly(const VARIANT& code10, const VARIANT& code8, IDispatch* on) {
+    IDispatch* out = nullptr;
+    const HRESULT hr = early_->Add(on, code10, code8, 0.5, 1.5, 2.5, &out);
+    if (out) out->Release();
+    return hr;
+  }
+  HRESULT AddLate(const VARIANT& code10, const VARIANT& code8) {
+    VARIANT edge;
+    VariantInit(&edge);
+    edge.vt = VT_DISPATCH;
+    edge.pdispVal = object;
+    rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD,
+                                       {edge, code10, code8, rig::VarR8(0.5), rig::VarR8(1.5), rig::VarR8(2.5)});
+    late.result.Clear();
+    return sheetmetal_test::LateHr(late);
+  }
+
+  CloseCornersHost* corners = nullptr;
+  rig::FakeDispatch* created = nullptr;
+  rig::FakeDispatch* object = nullptr;
+  rig::FakeUnknown* hostEdge = nullptr;
+  std::vector<std::pair<LONG, LONG>> codes;  // as the host received them
+  // The host object behind the client's object.
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> hostObjects{[this](IDispatch* automation, IUnknown** out) {
+    if (automation != object) return E_FAIL;
+    hostEdge->AddRef();
+    *out = hostEdge->AsUnknown();
+    return S_OK;
+  }};
+};
+
+// Left out (VT_EMPTY, VT_ERROR), each code is the first of its table; given,
+// each is converted on its own and sent in the host's numbers, early- and
+// late-bound, the host object behind the client's object first.
+TEST_F(CloseCornersAdd, CodesInTheHostsNumbers) {
+  const struct {
+    VARIANT code10, code8;
+    LONG host10, host8;
+  } cases[] = {{rig::VarMissing(), rig::VarMissing(), 103, 105},
+               {VARIANT{}, VARIANT{}, 103, 105},
+               {rig::VarI4(1), rig::VarI4(3), 103, 105},
+               {rig::VarI4(2), rig::VarI4(5), 104, 107},
+               {rig::VarI2(2), rig::VarI4(4), 104, 106},
+               {rig::VarBstr(u"2"), rig::VarMissing(), 104, 105}};
+  for (const auto& c : cases) {
+    codes.clear();
+    EXPECT_EQ(S_OK, AddEarly(c.code10, c.code8, object));
+    if (c.code10.vt != VT_ERROR && c.code8.vt != VT_ERROR) {
+      EXPECT_EQ(S_OK, AddLate(c.code10, c.code8));
+    }
+    for (const auto& [host10, host8] : codes) {
+      EXPECT_EQ(c.host10, host10);
+      EXPECT_EQ(c.host8, host8);
+    }
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A code outside its table is E_INVALIDARG, one that does not convert the
+// conversion's failure, a null object E_INVALIDARG: no host call, nothing
+// reported. The host's failure is returned as it is.
+TEST_F(CloseCornersAdd, Refusals) {
+  const struct {
+    VARIANT code10, code8;
+    HRESULT hr;
+  } cases[] = {{rig::VarI4(3), rig::VarI4(3), E_INVALIDARG},
+               {rig::VarI4(1), rig::VarI4(1), E_INVALIDARG},
+               {rig::VarI4(1), rig::VarI4(6), E_INVALIDARG},
+               {rig::VarI4(0), VARIANT{}, E_INVALIDARG},
+               {rig::VarBstr(u"x"), rig::VarI4(3), DISP_E_TYPEMISMATCH},
+               {rig::VarI4(1), rig::VarBstr(u"x"), DISP_E_TYPEMISMATCH}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.hr, AddEarly(c.code10, c.code8, object));
+    EXPECT_EQ(c.hr, AddLate(c.code10, c.code8));
+  }
+  EXPECT_EQ(E_INVALIDARG, AddEarly(rig::VarI4(1), rig::VarI4(3), nullptr));
+  EXPECT_TRUE(codes.empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// ---------------------------------------------------------------- the close corner's codes
+
+using CloseCornerHost = rig::FakeHostObject<rig::Recorder<ICloseCornerInternal>>;
+
+class CloseCornerCodes : public rig::FaceTest<CloseCornerHost, ICloseCornerAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    corner = Open("host close corner", DIID_CloseCorner, IID_ICloseCornerAuto);
+  }
+  std::string Seen() {
+    std::string text = corner->CallsText();
+    corner->ClearCalls();
+    return text;
+  }
+  CloseCornerHost* corner = nullptr;
+};
+
+// Each code, early- and late-bound: every listed value is written as its
+// host code and an unknown one as the first; every listed host code reads
+// as its value and an unknown one as the first value.
+TEST_F(CloseCornerCodes, TranslatedBothWays) {
+  const struct {
+    const char16_t* name;
+    HRESULT (STDMETHODCALLTYPE ICloseCornerAuto::*get)(LONG*);
+    HRESULT (STDMETHODCALLTYPE ICloseCornerAuto::*put)(LONG);
+    int slot;
+    const char* writer;
+    std::vector<std::pair<LONG, LONG>> writes;  // client, host
+    std::vector<std::pair<LONG, LONG>> reads;   // host, client
+  } cases[] = {
+      {u"CloseCornerCode8", &ICloseCornerAuto::get_CloseCornerCode8, &ICloseCornerAuto::put_CloseCornerCode8, 8,
+       "SetCloseCornerCode8", {{3, 105}, {4, 106}, {5, 107}, {0, 105}, {7, 105}},
+       {{105, 3}, {106, 4}, {107, 5}, {103, 3}, {0, 3}}},
+      {u"CloseCornerCode10", &ICloseCornerAuto::get_CloseCornerCode10, &ICloseCornerAuto::put_CloseCornerCode10, 10,
+       "SetCloseCornerCode10", {{1, 103}, {2, 104}, {7, 103}, {3, 103}},
+       {{103, 1}, {104, 2}, {105, 1}, {-1, 1}}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [client, host] : c.writes) {
+      const std::string call = std::string("ICloseCornerInternal slot ") + std::to_string(c.slot + 1) + " " +
+                               c.writer + "(" + std::to_string(host) + ")\n";
+      EXPECT_EQ(S_OK, (early_.Get()->*c.put)(client));
+      EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
+      EXPECT_EQ(call + call, Seen()) << client;
+    }
+    for (const auto& [host, client] : c.reads) {
+      corner->Answer(IID_ICloseCornerInternal, c.slot) = rig::SlotAnswer().GiveLong(host);
+      LONG read = -5;
+      EXPECT_EQ(S_OK, (early_.Get()->*c.get)(&read));
+      EXPECT_EQ(client, read) << host;
+      rig::LateCall late = rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET);
+      ASSERT_EQ(S_OK, late.hr);
+      EXPECT_EQ(client, late.result.lVal) << host;
+      Seen();
+    }
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
