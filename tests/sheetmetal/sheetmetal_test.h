@@ -1,9 +1,11 @@
 // What the sheet-metal tests share: a late-bound call's HRESULT as the member
-// answered it, and a VARIANT as the host saw it.
+// answered it, a VARIANT as the host saw it, and a coded setting's values
+// written and read through a recorder.
 #pragma once
 
 #include <string>
 
+#include "recorder.h"
 #include "rig.h"
 
 namespace sheetmetal_test {
@@ -32,6 +34,47 @@ inline VARIANT Text(const char16_t* text) {
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocString(text);
   return v;
+}
+
+// A coded setting of an item whose host object is a recorder: its name, its
+// early-bound getter and setter, and the recorder's slot that reads it (the
+// next one writes it) with the writer's name as the recorder prints it.
+template <class Auto>
+struct CodedSetting {
+  const char16_t* name;
+  HRESULT (STDMETHODCALLTYPE Auto::*get)(LONG*);
+  HRESULT (STDMETHODCALLTYPE Auto::*put)(LONG);
+  const char* interfaceName;
+  int slot;
+  const char* writer;
+};
+
+// The client's value written early- and late-bound reaches the writer as the
+// host's code, twice.
+template <class Auto, class Host>
+void ExpectCodeWritten(Auto* early, IDispatch* dispatch, Host* host, const CodedSetting<Auto>& s, LONG client,
+                       LONG hostCode) {
+  const std::string call = std::string(s.interfaceName) + " slot " + std::to_string(s.slot + 1) + " " + s.writer +
+                           "(" + std::to_string(hostCode) + ")\n";
+  EXPECT_EQ(S_OK, (early->*s.put)(client));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch, s.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
+  EXPECT_EQ(call + call, host->CallsText()) << client;
+  host->ClearCalls();
+}
+
+// The host's code answered by the reader reads as the client's value,
+// early- and late-bound.
+template <class Auto, class Host>
+void ExpectCodeRead(Auto* early, IDispatch* dispatch, Host* host, const IID& iid, const CodedSetting<Auto>& s,
+                    LONG hostCode, LONG client) {
+  host->Answer(iid, s.slot) = rig::SlotAnswer().GiveLong(hostCode);
+  LONG read = -5;
+  EXPECT_EQ(S_OK, (early->*s.get)(&read));
+  EXPECT_EQ(client, read) << hostCode;
+  rig::LateCall late = rig::Invoke(dispatch, s.name, DISPATCH_PROPERTYGET);
+  EXPECT_EQ(S_OK, late.hr);
+  EXPECT_EQ(client, late.result.lVal) << hostCode;
+  host->ClearCalls();
 }
 
 }  // namespace sheetmetal_test

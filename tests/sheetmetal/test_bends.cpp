@@ -162,22 +162,10 @@ TEST_F(BendKinds, TranslatedBothWays) {
        {{5, 2}, {6, 1}}, 7, 3},
   };
   for (const auto& c : cases) {
+    const sheetmetal_test::CodedSetting<IBendAuto> setting{c.name, c.get, c.put, "IBendInternal", c.slot, c.writer};
     for (const auto& [client, host] : c.codes) {
-      if (c.put) {
-        const std::string call = std::string("IBendInternal slot ") + std::to_string(c.slot + 1) + " " + c.writer +
-                                 "(" + std::to_string(host) + ")\n";
-        EXPECT_EQ(S_OK, (early_.Get()->*c.put)(client));
-        EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
-        EXPECT_EQ(call + call, Seen());
-      }
-      bend->Answer(IID_IBendInternal, c.slot) = rig::SlotAnswer().GiveLong(host);
-      LONG read = -5;
-      EXPECT_EQ(S_OK, (early_.Get()->*c.get)(&read));
-      EXPECT_EQ(client, read) << host;
-      rig::LateCall late = rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET);
-      ASSERT_EQ(S_OK, late.hr);
-      EXPECT_EQ(client, late.result.lVal) << host;
-      Seen();
+      if (c.put) sheetmetal_test::ExpectCodeWritten(early_.Get(), dispatch_.Get(), bend, setting, client, host);
+      sheetmetal_test::ExpectCodeRead(early_.Get(), dispatch_.Get(), bend, IID_IBendInternal, setting, host, client);
     }
     if (c.put) {
       EXPECT_EQ(E_FAIL, (early_.Get()->*c.put)(c.otherClient));

@@ -17,6 +17,7 @@
 #include "host/ordinal_override.h"
 #include "host/partmoniker.h"
 #include "host/taglist.h"
+#include "host_journal.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
 #include "sheetmetal_test.h"
@@ -152,11 +153,7 @@ class ContourFlangesAdd : public rig::FaceTest<ContourFlangesHost, IContourFlang
   }
   HRESULT AddEarly(IDispatch** out) { return AddEarly(out, base); }
   HRESULT AddLate() {
-    VARIANT object;
-    VariantInit(&object);
-    object.vt = VT_DISPATCH;
-    object.pdispVal = base;
-    std::vector<VARIANT> late{object};
+    std::vector<VARIANT> late{rig::VarObject(base)};
     for (std::size_t n = 2; n <= 22; ++n) late.push_back(args[n - 1]);
     rig::LateCall call = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, late);
     call.result.Clear();
@@ -284,10 +281,7 @@ TEST_F(ContourFlangesAdd, OptionsThatAreNoNumberReachNoHost) {
 // object, nothing, a number or a text: no edges, the host still called.
 TEST_F(ContourFlangesAdd, EdgesAsOneObject) {
   auto* edge = Make<rig::FakeDispatch>("edge");
-  VARIANT one;
-  VariantInit(&one);
-  one.vt = VT_DISPATCH;
-  one.pdispVal = edge;
+  VARIANT one = rig::VarObject(edge);
   args[21] = one;
   for (const ContourCreation& c : AddBothWays("one edge")) EXPECT_EQ(edge->AsUnknown(), c.edges);
   one.pdispVal = nullptr;

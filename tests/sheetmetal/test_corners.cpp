@@ -13,6 +13,7 @@
 #include "feature_suite.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
+#include "host_journal.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
 #include "sheetmetal_test.h"
@@ -209,12 +210,8 @@ class CloseCornersAdd : public rig::FaceTest<CloseCornersHost, ICloseCornersAuto
     return hr;
   }
   HRESULT AddLate(const VARIANT& code10, const VARIANT& code8) {
-    VARIANT edge;
-    VariantInit(&edge);
-    edge.vt = VT_DISPATCH;
-    edge.pdispVal = object;
     rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD,
-                                       {edge, code10, code8, rig::VarR8(0.5), rig::VarR8(1.5), rig::VarR8(2.5)});
+                                       {rig::VarObject(object), code10, code8, rig::VarR8(0.5), rig::VarR8(1.5), rig::VarR8(2.5)});
     late.result.Clear();
     return sheetmetal_test::LateHr(late);
   }
@@ -292,11 +289,6 @@ class CloseCornerCodes : public rig::FaceTest<CloseCornerHost, ICloseCornerAuto>
     ServerTest::SetUp();
     corner = Open("host close corner", DIID_CloseCorner, IID_ICloseCornerAuto);
   }
-  std::string Seen() {
-    std::string text = corner->CallsText();
-    corner->ClearCalls();
-    return text;
-  }
   CloseCornerHost* corner = nullptr;
 };
 
@@ -304,40 +296,27 @@ class CloseCornerCodes : public rig::FaceTest<CloseCornerHost, ICloseCornerAuto>
 // host code and an unknown one as the first; every listed host code reads
 // as its value and an unknown one as the first value.
 TEST_F(CloseCornerCodes, TranslatedBothWays) {
+  using Setting = sheetmetal_test::CodedSetting<ICloseCornerAuto>;
   const struct {
-    const char16_t* name;
-    HRESULT (STDMETHODCALLTYPE ICloseCornerAuto::*get)(LONG*);
-    HRESULT (STDMETHODCALLTYPE ICloseCornerAuto::*put)(LONG);
-    int slot;
-    const char* writer;
+    Setting setting;
     std::vector<std::pair<LONG, LONG>> writes;  // client, host
     std::vector<std::pair<LONG, LONG>> reads;   // host, client
   } cases[] = {
-      {u"CloseCornerCode8", &ICloseCornerAuto::get_CloseCornerCode8, &ICloseCornerAuto::put_CloseCornerCode8, 8,
-       "SetCloseCornerCode8", {{3, 105}, {4, 106}, {5, 107}, {0, 105}, {7, 105}},
+      {{u"CloseCornerCode8", &ICloseCornerAuto::get_CloseCornerCode8, &ICloseCornerAuto::put_CloseCornerCode8,
+        "ICloseCornerInternal", 8, "SetCloseCornerCode8"},
+       {{3, 105}, {4, 106}, {5, 107}, {0, 105}, {7, 105}},
        {{105, 3}, {106, 4}, {107, 5}, {103, 3}, {0, 3}}},
-      {u"CloseCornerCode10", &ICloseCornerAuto::get_CloseCornerCode10, &ICloseCornerAuto::put_CloseCornerCode10, 10,
-       "SetCloseCornerCode10", {{1, 103}, {2, 104}, {7, 103}, {3, 103}},
+      {{u"CloseCornerCode10", &ICloseCornerAuto::get_CloseCornerCode10, &ICloseCornerAuto::put_CloseCornerCode10,
+        "ICloseCornerInternal", 10, "SetCloseCornerCode10"},
+       {{1, 103}, {2, 104}, {7, 103}, {3, 103}},
        {{103, 1}, {104, 2}, {105, 1}, {-1, 1}}},
   };
   for (const auto& c : cases) {
-    for (const auto& [client, host] : c.writes) {
-      const std::string call = std::string("ICloseCornerInternal slot ") + std::to_string(c.slot + 1) + " " +
-                               c.writer + "(" + std::to_string(host) + ")\n";
-      EXPECT_EQ(S_OK, (early_.Get()->*c.put)(client));
-      EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
-      EXPECT_EQ(call + call, Seen()) << client;
-    }
-    for (const auto& [host, client] : c.reads) {
-      corner->Answer(IID_ICloseCornerInternal, c.slot) = rig::SlotAnswer().GiveLong(host);
-      LONG read = -5;
-      EXPECT_EQ(S_OK, (early_.Get()->*c.get)(&read));
-      EXPECT_EQ(client, read) << host;
-      rig::LateCall late = rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET);
-      ASSERT_EQ(S_OK, late.hr);
-      EXPECT_EQ(client, late.result.lVal) << host;
-      Seen();
-    }
+    for (const auto& [client, host] : c.writes)
+      sheetmetal_test::ExpectCodeWritten(early_.Get(), dispatch_.Get(), corner, c.setting, client, host);
+    for (const auto& [host, client] : c.reads)
+      sheetmetal_test::ExpectCodeRead(early_.Get(), dispatch_.Get(), corner, IID_ICloseCornerInternal, c.setting,
+                                      host, client);
   }
   EXPECT_TRUE(Reports().empty());
 }

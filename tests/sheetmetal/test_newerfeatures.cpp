@@ -16,6 +16,7 @@
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
+#include "host_journal.h"
 #include "hostfake.h"
 #include "idl/sheetmetal.h"
 #include "sheetmetal_test.h"
@@ -180,13 +181,6 @@ class NewerFace : public rig::FaceTest<Host, Automation> {
     plain = this->template Make<rig::FakeDispatch>("plain object");
     created = this->template Make<rig::FakeDispatch>("new feature");
   }
-  VARIANT DispatchArg(IDispatch* object) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = object;
-    return v;
-  }
   rig::FakeDispatch* withHost = nullptr;
   rig::FakeUnknown* behind = nullptr;
   rig::FakeDispatch* plain = nullptr;
@@ -224,7 +218,7 @@ TEST_F(ChangeBendAnglesAdd, HostObjectsOrTheirOwn) {
   EXPECT_EQ(static_cast<IDispatch*>(created), out);
   out->Release();
   rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD,
-                                     {DispatchArg(withHost), DispatchArg(plain), rig::VarR8(30.0)});
+                                     {rig::VarObject(withHost), rig::VarObject(plain), rig::VarR8(30.0)});
   ASSERT_EQ(S_OK, late.hr);
   EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
   late.result.Clear();
@@ -342,7 +336,7 @@ TEST_F(ChangeBendAngleObjects, WrittenAsHostObjects) {
   EXPECT_CALL(*change, SetFirstObject(behind->AsUnknown())).Times(2).WillRepeatedly(Return(S_OK));
   EXPECT_CALL(*change, SetSecondObject(plain->AsUnknown())).WillOnce(Return(E_ABORT));
   EXPECT_EQ(S_OK, early_->put_FirstObject(withHost));
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"FirstObject", DISPATCH_PROPERTYPUT, {DispatchArg(withHost)}).hr);
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"FirstObject", DISPATCH_PROPERTYPUT, {rig::VarObject(withHost)}).hr);
   EXPECT_EQ(E_ABORT, early_->put_SecondObject(plain));
   EXPECT_EQ(E_INVALIDARG, early_->put_SecondObject(nullptr));
   EXPECT_TRUE(Reports().empty());
@@ -420,7 +414,7 @@ class ConvToSMsAdd : public NewerFace<ConvToSMsHost, IConvToSMsAuto> {
     noObjects.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
     noObjects.pparray = &none;
     rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD,
-                                       {DispatchArg(object), rig::VarI4(0), noObjects, option, rig::VarR8(0.25),
+                                       {rig::VarObject(object), rig::VarI4(0), noObjects, option, rig::VarR8(0.25),
                                         rig::VarR8(0.75)});
     late.result.Clear();
     return sheetmetal_test::LateHr(late);
