@@ -866,6 +866,18 @@ void MembersHarness::WriteUnreached(std::FILE* out) const {
   }
 }
 
+bool MembersHarness::WriteUnreachedMembers(std::FILE* out) const {
+  bool any = false;
+  for (const Class& c : classes_) {
+    for (const Member& m : c.members) {
+      if (m.reached) continue;
+      std::fprintf(out, "%s.%s\n", c.name.c_str(), m.name.c_str());
+      any = true;
+    }
+  }
+  return any;
+}
+
 bool MembersHarness::WriteUnrun(std::FILE* out) const {
   bool any = false;
   for (const Class& c : classes_) {

@@ -101,6 +101,9 @@ class MembersHarness {
   // The served classes no run has called first (a class without a seed when
   // the seed corpus was replayed), one name a line; false when there are none.
   bool WriteUnrun(std::FILE* out) const;
+  // The members of served classes no call has reached (answered other than
+  // a dispatch error), "Class.Member" a line; false when there are none.
+  bool WriteUnreachedMembers(std::FILE* out) const;
   // One input per served class (its first Add, or its first member), or one
   // per member of every served class, with ordinary arguments over a host
   // that answers S_OK with objects.

@@ -9,12 +9,11 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "$target"
 corpus="fuzz/corpus/${target#fuzz_}"
 mkdir -p "build/fuzz/corpus-$target"
-# The member fuzzer starts from one seed per member of every served class
-# (written by the program from the object map and the type library), so a
-# run calls every member from its first minute.
+# The member fuzzer starts from the seeds the build writes, one per member of
+# every served class, so a run calls every member from its first minute.
 seeds=()
 if [[ "$target" == fuzz_members ]]; then
+  cmake --build --preset fuzz --target fuzz_members_seeds
   seeds=("build/fuzz/fuzz/seeds/every-member")
-  (cd build/fuzz/out && ZQ_FUZZ_WRITE_MEMBER_SEEDS="../fuzz/seeds/every-member" ./fuzz_members)
 fi
 exec "build/fuzz/out/$target" "build/fuzz/corpus-$target" "$corpus" "${seeds[@]}" "$@"
