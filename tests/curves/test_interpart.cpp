@@ -311,7 +311,7 @@ TEST_F(InterpartPair, APairThatFailsTheCheckMakesNothing) {
     IDispatch* first;
     IDispatch* second;
   };
-  for (const Case& k : {Case{a, b}, Case{c, d}, Case{nullptr, b}, Case{a, nullptr}}) {
+  for (const Case& k : {Case{a, b}, Case{b, a}, Case{c, d}, Case{nullptr, b}, Case{a, nullptr}}) {
     for (bool late : {false, true}) {
       host::ClearErrorJournal();
       ComPtr<IDispatch> out;
