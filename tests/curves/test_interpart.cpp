@@ -419,7 +419,7 @@ TEST_F(InterpartSource, TheStatusTestIsTrueForFourAlone) {
     LONG status;
     VARIANT_BOOL expected;
   };
-  for (const Case& k : {Case{4, VARIANT_TRUE}, Case{3, VARIANT_FALSE}, Case{0, VARIANT_FALSE}, Case{-4, VARIANT_FALSE}}) {
+  for (const Case& k : {Case{4, VARIANT_TRUE}, Case{3, VARIANT_FALSE}, Case{5, VARIANT_FALSE}, Case{0, VARIANT_FALSE}, Case{-4, VARIANT_FALSE}}) {
     SCOPED_TRACE(k.status);
     ON_CALL(Status(), GetStatus(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(k.status), Return(S_OK)));
     VARIANT_BOOL read = 7;
