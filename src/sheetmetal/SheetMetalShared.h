@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Adapters.h"
+#include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/SettingsTable.h"
 
 namespace sheetmetal {
@@ -27,5 +28,13 @@ inline constexpr auto kBendKind20 = setting::Codes({{3, 9}, {4, 10}});
 inline constexpr auto kBendKind22 = setting::Codes({{5, 2}, {6, 1}});
 // An option of the bend collection's Add that belongs to no setting.
 inline constexpr auto kBendAddOption12 = setting::Codes({{1, 54}, {2, 55}});
+
+// The newer sheet-metal items (rip edges, flat patterns): the parent falls
+// back on the part-modelling services' lookup, the name pair goes through the
+// part-modelling services, and only the application and GetStyle report.
+inline constexpr FeatureOptions kNewerItem{.parent = ParentLookup::WithFallback,
+                                           .name = NameSource::PartServices,
+                                           .rename = Renaming::PartServices,
+                                           .reports = kQuietLookups};
 
 }  // namespace sheetmetal
