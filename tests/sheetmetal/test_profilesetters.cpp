@@ -1,4 +1,4 @@
-// The profiles setter of the flange and the bend, end to end: the profile
+// The profiles setter of the flange, the bend and the tab, end to end: the profile
 // members' setter (rig::ExpectProfilesSetter) on each class.
 #include "fakes/sheetmetal.h"
 #include "idl/sheetmetal.h"
@@ -18,7 +18,13 @@ struct BendProfiles {
   static constexpr const IID& kDispatch = DIID_Bend;
   static constexpr const IID& kVtable = IID_IBendAuto;
 };
-using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles>;
+struct TabProfiles {
+  using Own = ITabInternal;
+  using Automation = ITabAuto;
+  static constexpr const IID& kDispatch = DIID_Tab;
+  static constexpr const IID& kVtable = IID_ITabAuto;
+};
+using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, TabProfiles>;
 
 template <class T>
 class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};
