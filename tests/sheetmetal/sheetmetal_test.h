@@ -1,6 +1,5 @@
 // What the sheet-metal tests share: a late-bound call's HRESULT as the member
-// answered it, a VARIANT as the host saw it, and a client object whose
-// identity query succeeds with nothing.
+// answered it and a VARIANT as the host saw it.
 #pragma once
 
 #include <string>
@@ -34,26 +33,5 @@ inline VARIANT Text(const char16_t* text) {
   v.bstrVal = SysAllocString(text);
   return v;
 }
-
-// A client object that answers IDispatch but whose IUnknown query succeeds
-// without an interface (a broken object a member must not take as made).
-class HollowDispatch final : public rig::FakeObject, public IDispatch {
- public:
-  explicit HollowDispatch(const char* name = "hollow") : FakeObject(name) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    *ppv = IsEqualIID(riid, IID_IDispatch) ? static_cast<IDispatch*>(this) : nullptr;
-    if (*ppv) AddRef();
-    return IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IUnknown) ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-};
 
 }  // namespace sheetmetal_test

@@ -209,7 +209,7 @@ TEST_F(RipEdgesAdd, FailuresAndTheOneReport) {
                           "CDRipEdges::IRipEdgesAutoImp", "Add");
   host::ClearErrorJournal();
 
-  auto* hollow = Make<sheetmetal_test::HollowDispatch>("hollow edge");
+  auto* hollow = Make<rig::RefusingDispatch>("hollow edge", S_OK);
   SafeArrayPtr withHollow(RipEdgeArray(VT_VARIANT, {hollow}));
   SAFEARRAY* hollowHolder = withHollow.Get();
   EXPECT_EQ(E_POINTER, early_->Add(1, &hollowHolder, &out));

@@ -281,7 +281,7 @@ TEST_F(UnbendsAdd, FailuresAndReports) {
 // nothing made).
 TEST_F(UnbendsAdd, AnObjectWithoutIdentityIsRefused) {
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind(true));
-  auto* hollow = Make<sheetmetal_test::HollowDispatch>("hollow");
+  auto* hollow = Make<rig::RefusingDispatch>("hollow", S_OK);
   IDispatch* out = nullptr;
   EXPECT_EQ(E_POINTER, early_->Add(first, hollow, &out));
   EXPECT_EQ(nullptr, out);
