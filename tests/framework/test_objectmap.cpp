@@ -103,6 +103,7 @@ const Built kBuilt[] = {
     {94, &DIID_Bends, &IID_IBendsAuto, "CDBends"},
     {99, &DIID_Lip, &IID_ILipAuto, "CDLip"},
     {100, &DIID_Lips, &IID_ILipsAuto, "CDLips"},
+    {102, &DIID_Jogs, &IID_IJogsAuto, "CDJogs"},
     {107, &DIID_ReplaceFace, &IID_IReplaceFaceAuto, "CDReplaceFace"},
     {108, &DIID_ReplaceFaces, &IID_IReplaceFacesAuto, "CDReplaceFaces"},
     {109, &DIID_WebNetwork, &IID_IWebNetworkAuto, "CDWebNetwork"},
