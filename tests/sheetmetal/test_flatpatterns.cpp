@@ -32,8 +32,8 @@ struct FlatPatternRow {
                                         IID_IFlatPatternAuto,
                                         kFlatPatternSource,
                                         "CDFlatPattern::IFlatPatternAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine, .style = rig::kReportsWithoutLine}};
+                                        sheetmetal_test::kNewerItemVariants,
+                                        sheetmetal_test::kNewerItemLines};
 };
 struct FlatPatternsRow {
   using Internal = IFlatPatternsInternal;
@@ -65,13 +65,7 @@ class FlatPatternSlotTables : public rig::ServerTest {};
 TEST_F(FlatPatternSlotTables, FlatPattern) {
   using P = IFlatPatternInternal;
   auto* flatPattern = Make<rig::FeatureRecorder<P>>("host flat pattern", DIID_FlatPattern, factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<P>()) {
-    const std::string member = row.member;
-    if (member == "Reorder" || member == "FeatureEntryTwentyFour" || member == "GetFeatureEntryTwentyFive") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<P>();
   rows.push_back({"FlatPatternValue8", {rig::Slot<P>(8, {rig::kClientArgs})}});
   rows.push_back({"FlatPatternValue9", {rig::Slot<P>(9, {rig::kClientArgs})}});
   rows.push_back({"get_RelatedObject", {rig::Slot<P>(6, {"out"})}});
@@ -85,21 +79,6 @@ TEST_F(FlatPatternSlotTables, FlatPatterns) {
   auto* list = Make<rig::FakeHostObject<rig::Recorder<L>>>("host flat patterns", DIID_FlatPatterns, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_FlatPatterns, IID_IFlatPatternsAuto, rig::CommonCollectionRows<L>(),
                               {{"Add", "FlatPatternsAdd.ThreeObjectsPutTheSecondFirst"}}});
-}
-
-// The framework-automation module's host object behind the client objects it
-// knows (E_FAIL for the others).
-auto KnownHostObjects(std::vector<std::pair<rig::FakeObject*, rig::FakeObject*>> known) {
-  return [known](IDispatch* object, IUnknown** out) -> HRESULT {
-    *out = nullptr;
-    for (const auto& [client, host] : known) {
-      if (client->AsUnknown() != object) continue;
-      *out = host->AsUnknown();
-      (*out)->AddRef();
-      return S_OK;
-    }
-    return E_FAIL;
-  };
 }
 
 // ---------------------------------------------------------------- the collection
@@ -118,7 +97,7 @@ class FlatPatternsAdd : public rig::FaceTest<FlatPatternsHost, IFlatPatternsAuto
     }
     created = Make<rig::FakeDispatch>("new flat pattern");
   }
-  auto Behind() { return KnownHostObjects({{clients[0], hosts[0]}, {clients[1], hosts[1]}, {clients[2], hosts[2]}}); }
+  auto Behind() { return sheetmetal_test::KnownHostObjects({{clients[0], hosts[0]}, {clients[1], hosts[1]}, {clients[2], hosts[2]}}); }
   rig::LateCall AddLate(IDispatch* first, IDispatch* second, IDispatch* third) {
     return rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
                        {rig::VarObject(first), rig::VarObject(second), rig::VarObject(third), rig::VarI4(42)});
@@ -158,7 +137,7 @@ TEST_F(FlatPatternsAdd, ThreeObjectsPutTheSecondFirst) {
 // One object: it is the primary, two nulls follow the output; an object the
 // host module does not know goes as its own IUnknown.
 TEST_F(FlatPatternsAdd, OneObjectOrAnUnknownObject) {
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(KnownHostObjects({{clients[1], hosts[1]}}));
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(sheetmetal_test::KnownHostObjects({{clients[1], hosts[1]}}));
   EXPECT_CALL(*flatPatterns, Create(clients[0]->AsUnknown(), _, _, nullptr, nullptr))
       .WillOnce(rig::GiveObjectAt<2>(created));
   EXPECT_CALL(*flatPatterns, Create(hosts[1]->AsUnknown(), _, _, clients[0]->AsUnknown(), clients[2]->AsUnknown()))
@@ -286,7 +265,7 @@ TEST_F(FlatPatternRelated, SetterTakesTheHostObject) {
   auto* known = Make<rig::FakeDispatch>("known");
   auto* hostKnown = Make<rig::FakeUnknown>("host known");
   auto* unknown = Make<rig::FakeDispatch>("unknown");
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(KnownHostObjects({{known, hostKnown}}));
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(sheetmetal_test::KnownHostObjects({{known, hostKnown}}));
   EXPECT_CALL(*flatPattern, SetRelatedObject(hostKnown->AsUnknown())).WillOnce(Return(S_OK));
   EXPECT_CALL(*flatPattern, SetRelatedObject(unknown->AsUnknown())).WillOnce(Return(E_ABORT));
   EXPECT_EQ(S_OK, early_->put_RelatedObject(known));

@@ -114,17 +114,6 @@ class JogsAdd : public rig::FaceTest<JogsHost, IJogsAuto> {
     return early_->AddWithObject(face, second, value, kinds[0], kinds[1], kinds[2], o[0], o[1], o[2], o[3], o[4],
                                  o[5], o[6], o[7], o[8], out);
   }
-  // What the automation utilities' conversion was asked, in order.
-  auto Convert(std::vector<std::string>* asked) {
-    return [asked](VARIANT v, LONG* result) {
-      asked->push_back(sheetmetal_test::Seen(v));
-      Variant converted;
-      const HRESULT hr = VariantChangeType(&converted, &v, 0, VT_I4);
-      if (SUCCEEDED(hr)) *result = converted.lVal;
-      return hr;
-    };
-  }
-
   JogsHost* jogs = nullptr;
   rig::FakeDispatch* created = nullptr;
   rig::FakeDispatch* face = nullptr;
@@ -142,7 +131,7 @@ class JogsAdd : public rig::FaceTest<JogsHost, IJogsAuto> {
 // caller holding the new jog's one reference.
 TEST_F(JogsAdd, KindsAndOptionsInTheHostsCodes) {
   std::vector<std::string> asked;
-  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(Convert(&asked));
+  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(sheetmetal_test::RecordedConversion(&asked));
   Option(2) = rig::VarI2(8);
   Option(3) = rig::VarI4(2);  // never read: stays 2
   Option(4) = rig::VarI4(2);
@@ -203,7 +192,7 @@ TEST_F(JogsAdd, LeftOutAndOutsideThePairs) {
 // the client's text left to the client.
 TEST_F(JogsAdd, RefusalsAndConversionFailures) {
   std::vector<std::string> asked;
-  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(Convert(&asked));
+  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(sheetmetal_test::RecordedConversion(&asked));
   IDispatch* out = nullptr;
   const struct {
     int which;

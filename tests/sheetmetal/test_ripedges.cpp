@@ -31,8 +31,8 @@ struct RipEdgeRow {
                                         IID_IRipEdgeAuto,
                                         kRipEdgeSource,
                                         "CDRipEdge::IRipEdgeAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine, .style = rig::kReportsWithoutLine}};
+                                        sheetmetal_test::kNewerItemVariants,
+                                        sheetmetal_test::kNewerItemLines};
 };
 struct RipEdgesRow {
   using Internal = IRipEdgesInternal;
@@ -64,13 +64,7 @@ class RipEdgeSlotTables : public rig::ServerTest {};
 TEST_F(RipEdgeSlotTables, RipEdge) {
   using R = IRipEdgeInternal;
   auto* ripEdge = Make<rig::FeatureRecorder<R>>("host rip edge", DIID_RipEdge, factory_.Get());
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<R>()) {
-    const std::string member = row.member;
-    if (member == "Reorder" || member == "FeatureEntryTwentyFour" || member == "GetFeatureEntryTwentyFive") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
+  std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<R>();
   rows.push_back({"GetRipEdgeValues6", {rig::Slot<R>(6, {rig::kClientArgs})}});
   rig::ExpectSlotTable(ripEdge, {DIID_RipEdge, IID_IRipEdgeAuto, rows,
                                  {{"ProcessWithTarget", "RipEdge/CommonFeatureMembers.Association"}}});
@@ -119,15 +113,7 @@ class RipEdgesAdd : public rig::FaceTest<RipEdgesHost, IRipEdgesAuto> {
     FaceTest::TearDown();
   }
   // The framework-automation module knows the first edge, not the second.
-  auto Behind() {
-    return [this](IDispatch* object, IUnknown** out) -> HRESULT {
-      *out = nullptr;
-      if (object != known->AsUnknown()) return E_FAIL;
-      *out = hostKnown->AsUnknown();
-      (*out)->AddRef();
-      return S_OK;
-    };
-  }
+  auto Behind() { return sheetmetal_test::KnownHostObjects({{known, hostKnown}}); }
   // The host's add with the known edge's host object, the unknown edge itself
   // and 0.0.
   auto Creates(rig::FakeObject* made) {

@@ -214,18 +214,7 @@ class UnbendsAdd : public rig::FaceTest<UnbendsHost, IUnbendsAuto> {
     hostFirst = Make<rig::FakeUnknown>("host first");
     created = Make<rig::FakeDispatch>("new unbend");
   }
-  // The framework-automation module knows the first object's host object and
-  // not the second's (E_FAIL), or, with `nothing`, answers S_OK with none.
-  auto Behind(bool nothing = false) {
-    return [this, nothing](IDispatch* object, IUnknown** out) -> HRESULT {
-      *out = nullptr;
-      if (nothing) return S_OK;
-      if (object != first->AsUnknown()) return E_FAIL;
-      *out = hostFirst->AsUnknown();
-      (*out)->AddRef();
-      return S_OK;
-    };
-  }
+  auto Behind() { return sheetmetal_test::KnownHostObjects({{first, hostFirst}}); }
 
   UnbendsHost* unbends = nullptr;
   rig::FakeDispatch* first = nullptr;
@@ -280,7 +269,7 @@ TEST_F(UnbendsAdd, FailuresAndReports) {
 // with E_POINTER before the host's add (it used to end with success and
 // nothing made).
 TEST_F(UnbendsAdd, AnObjectWithoutIdentityIsRefused) {
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind(true));
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(sheetmetal_test::KnownHostObjects({}));
   auto* hollow = Make<rig::RefusingDispatch>("hollow", S_OK);
   IDispatch* out = nullptr;
   EXPECT_EQ(E_POINTER, early_->Add(first, hollow, &out));
