@@ -20,26 +20,6 @@ namespace {
 
 constexpr LONG kBendConstant15 = 44;
 
-VARIANT BendLong(LONG value) {
-  VARIANT v;
-  InitVariantFromInt32(value, &v);
-  return v;
-}
-
-// An option read as a long: left out (VT_EMPTY, VT_ERROR), it passes as the
-// client gave it; given, it is converted (the conversion's failure is the
-// Add's) and passes as a VT_I4 of the long, in the host's code when the table
-// lists it (none: the long itself).
-template <std::size_t N>
-HRESULT BendOption(const VARIANT& option, const setting::CodeTable<N>& codes, VARIANT* out) {
-  *out = option;
-  if (IsVariantMissing(option)) return S_OK;
-  LONG value = 0;
-  RETURN_IF_FAILED(host::GetLongFromVariant(option, &value));
-  codes.ToHost(value, &value);
-  *out = BendLong(value);
-  return S_OK;
-}
 constexpr setting::CodeTable<0> kBendNoCodes{};
 
 // Everything of the host's creating call but the new bend. Checked: the
@@ -59,12 +39,12 @@ class BendParameters : public adapt::Adapter {
   HRESULT Resolve() {
     std::array<LONG, 3> host{};
     ToHost(&host);
-    for (std::size_t i = 0; i < host.size(); ++i) hostKinds_[i] = BendLong(host[i]);
-    RETURN_IF_FAILED(BendOption(o_[8], sheetmetal::kBendKind18, &r14_));
-    RETURN_IF_FAILED(BendOption(o_[7], sheetmetal::kBendKind20, &r13_));
-    RETURN_IF_FAILED(BendOption(o_[6], sheetmetal::kBendAddOption12, &r12_));
-    RETURN_IF_FAILED(BendOption(o_[3], sheetmetal::kBendKind16, &r9_));
-    RETURN_IF_FAILED(BendOption(o_[2], kBendNoCodes, &r8_));
+    for (std::size_t i = 0; i < host.size(); ++i) hostKinds_[i] = sheetmetal::HostLong(host[i]);
+    RETURN_IF_FAILED(sheetmetal::OptionInHostCodes(o_[8], sheetmetal::kBendKind18, &r14_));
+    RETURN_IF_FAILED(sheetmetal::OptionInHostCodes(o_[7], sheetmetal::kBendKind20, &r13_));
+    RETURN_IF_FAILED(sheetmetal::OptionInHostCodes(o_[6], sheetmetal::kBendAddOption12, &r12_));
+    RETURN_IF_FAILED(sheetmetal::OptionInHostCodes(o_[3], sheetmetal::kBendKind16, &r9_));
+    RETURN_IF_FAILED(sheetmetal::OptionInHostCodes(o_[2], kBendNoCodes, &r8_));
     return object_.Resolve();
   }
   auto PassAll() const {

@@ -3,7 +3,10 @@
 // settings and the bend collection's Add translate with the same tables).
 #pragma once
 
+#include <cstddef>
+
 #include "framework/Adapters.h"
+#include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/SettingsTable.h"
@@ -87,6 +90,47 @@ HRESULT HeldObjectOf(I* own, IDispatch** ppObject) {
   if (SUCCEEDED(source->GetAutomationObject(IID_IDispatch, out))) return S_OK;
   *ppObject = nullptr;
   return source->GetAutomationObjectOfSet(selector, IID_IDispatch, out);
+}
+
+// The jog's kinds, client code : host code, named after the jog's host slot
+// that reads each (kJogKind7: read at 7, written at 8; kind 5 is read only).
+// The client codes of the eight kinds are one numbering (1-17); the host
+// codes overlap between kinds (4, 5 and 9 each in two), so a translation is
+// always that of one kind. The jog collection's adders take their kinds and
+// options in the same codes.
+inline constexpr auto kJogKind5 = setting::Codes({{1, 57}, {2, 58}});
+inline constexpr auto kJogKind7 = setting::Codes({{3, 51}, {4, 52}});
+inline constexpr auto kJogKind9 = setting::Codes({{5, 54}, {6, 55}});
+inline constexpr auto kJogKind11 = setting::Codes({{7, 4}, {8, 5}});
+inline constexpr auto kJogKind13 = setting::Codes({{9, 9}, {10, 10}});
+inline constexpr auto kJogKind15 = setting::Codes({{16, 7}, {17, 8}});
+inline constexpr auto kJogKind17 = setting::Codes({{13, 4}, {14, 5}, {15, 9}});
+inline constexpr auto kJogKind19 = setting::Codes({{11, 1}, {12, 2}});
+
+// A long as the host takes a kind or option of the bend and jog adders: a
+// VT_I4 VARIANT.
+inline VARIANT HostLong(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+// An adder's option read as a long: left out (VT_EMPTY, VT_ERROR), it passes
+// as the client gave it; given, it is converted by the automation utilities
+// (the conversion's failure is the Add's) and passes as a new VT_I4 of the
+// host's code when the table lists it, else of the long itself. The client's
+// VARIANT is left as it is (a text in it stays the client's).
+template <std::size_t N>
+HRESULT OptionInHostCodes(const VARIANT& option, const setting::CodeTable<N>& codes, VARIANT* out) {
+  *out = option;
+  if (IsVariantMissing(option)) return S_OK;
+  LONG value = 0;
+  RETURN_IF_FAILED(host::GetLongFromVariant(option, &value));
+  codes.ToHost(value, &value);
+  *out = HostLong(value);
+  return S_OK;
 }
 
 }  // namespace sheetmetal

@@ -1,11 +1,17 @@
 // What the sheet-metal tests share: a late-bound call's HRESULT as the member
-// answered it, a VARIANT as the host saw it, and a coded setting's values
-// written and read through a recorder.
+// answered it, a VARIANT as the host saw it, a coded setting's values written
+// and read through a recorder, the automation utilities' conversion as the
+// adders ask it, the framework-automation module's host objects, and the rows
+// of the newer items (rip edges, flat patterns).
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "recorder.h"
+#include "common_slots.h"
+#include "feature_suite.h"
 #include "rig.h"
 
 namespace sheetmetal_test {
@@ -75,6 +81,51 @@ void ExpectCodeRead(Auto* early, IDispatch* dispatch, Host* host, const IID& iid
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(client, late.result.lVal) << hostCode;
   host->ClearCalls();
+// The automation utilities' VARIANT-to-long conversion (104) as the adders
+// ask it, each VARIANT asked recorded in order (for a ScopedOrdinal).
+inline auto RecordedConversion(std::vector<std::string>* asked) {
+  return [asked](VARIANT v, LONG* result) {
+    asked->push_back(Seen(v));
+    Variant converted;
+    const HRESULT hr = VariantChangeType(&converted, &v, 0, VT_I4);
+    if (SUCCEEDED(hr)) *result = converted.lVal;
+    return hr;
+  };
+}
+
+// The framework-automation module's host object behind the client objects it
+// knows (client, host object); E_FAIL for the others (for a ScopedOrdinal).
+inline auto KnownHostObjects(std::vector<std::pair<rig::FakeObject*, rig::FakeObject*>> known) {
+  return [known](IDispatch* object, IUnknown** out) -> HRESULT {
+    *out = nullptr;
+    for (const auto& [client, host] : known) {
+      if (client->AsUnknown() != object) continue;
+      *out = host->AsUnknown();
+      (*out)->AddRef();
+      return S_OK;
+    }
+    return E_FAIL;
+  };
+}
+
+// The newer sheet-metal items: parent with fallback, the name pair through
+// the part-modelling services; only the application and GetStyle report.
+inline constexpr rig::FeatureVariants kNewerItemVariants{.parentFallback = true, .partServicesName = true};
+inline constexpr rig::FeatureLines kNewerItemLines{.application = rig::kReportsWithoutLine,
+                                                   .style = rig::kReportsWithoutLine};
+
+// Their common slot-table rows: no Reorder, second call without arguments or
+// related-object list; the name pair reaches no internal slot.
+template <class Own>
+std::vector<rig::SlotRow> NewerItemRows() {
+  std::vector<rig::SlotRow> rows;
+  for (rig::SlotRow& row : rig::CommonFeatureRows<Own>()) {
+    const std::string member = row.member;
+    if (member == "Reorder" || member == "FeatureEntryTwentyFour" || member == "GetFeatureEntryTwentyFive") continue;
+    if (member == "get_Name" || member == "put_Name") row.calls.clear();
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace sheetmetal_test

@@ -260,17 +260,6 @@ class BendsAdd : public rig::FaceTest<BendsHost, IBendsAuto> {
     EXPECT_EQ(2u, creations.size());
     return creations;
   }
-  // What the automation utilities' conversion was asked, in order.
-  auto Convert(std::vector<std::string>* asked) {
-    return [asked](VARIANT v, LONG* result) {
-      asked->push_back(sheetmetal_test::Seen(v));
-      Variant converted;
-      const HRESULT hr = VariantChangeType(&converted, &v, 0, VT_I4);
-      if (SUCCEEDED(hr)) *result = converted.lVal;
-      return hr;
-    };
-  }
-
   BendsHost* bends = nullptr;
   rig::FakeDispatch* created = nullptr;
   rig::FakeDispatch* face = nullptr;
@@ -288,7 +277,7 @@ class BendsAdd : public rig::FaceTest<BendsHost, IBendsAuto> {
 // and 44; the options converted in the order 14, 13, 12, 9, 8.
 TEST_F(BendsAdd, ReshapesTheArguments) {
   std::vector<std::string> asked;
-  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(Convert(&asked));
+  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(sheetmetal_test::RecordedConversion(&asked));
   Option(8) = rig::VarI4(7);
   Option(9) = rig::VarI2(17);
   Option(12) = rig::VarI2(2);
@@ -341,7 +330,7 @@ TEST_F(BendsAdd, OptionsAndKinds) {
 // conversion ends the Add with its failure after the options before it.
 TEST_F(BendsAdd, RefusalsAndConversionFailures) {
   std::vector<std::string> asked;
-  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(Convert(&asked));
+  host::ScopedOrdinal<Module::AutomationUtility, 104> convert(sheetmetal_test::RecordedConversion(&asked));
   IDispatch* out = nullptr;
   EXPECT_EQ(E_INVALIDARG, AddEarly(face, nullptr));
   EXPECT_EQ(E_FAIL, AddEarly(nullptr, &out));

@@ -1,4 +1,4 @@
-// The profiles setter of the flange, the bend and the contour flange, end to end: the profile
+// The profiles setter of the flange, the bend, the contour flange and the tab, end to end: the profile
 // members' setter (rig::ExpectProfilesSetter) on each class.
 #include "fakes/sheetmetal.h"
 #include "idl/sheetmetal.h"
@@ -24,7 +24,13 @@ struct ContourFlangeProfiles {
   static constexpr const IID& kDispatch = DIID_ContourFlange;
   static constexpr const IID& kVtable = IID_IContourFlangeAuto;
 };
-using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles>;
+struct TabProfiles {
+  using Own = ITabInternal;
+  using Automation = ITabAuto;
+  static constexpr const IID& kDispatch = DIID_Tab;
+  static constexpr const IID& kVtable = IID_ITabAuto;
+};
+using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles, TabProfiles>;
 
 template <class T>
 class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};
