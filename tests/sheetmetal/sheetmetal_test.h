@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/aututil.h"
+#include "host/ordinal_override.h"
 #include "recorder.h"
 #include "rig.h"
 
@@ -36,6 +38,29 @@ inline VARIANT Text(const char16_t* text) {
   v.bstrVal = SysAllocString(text);
   return v;
 }
+
+// The automation utilities' conversions of a VARIANT to a long (104) and to
+// a double (107), as the system's own coercion makes them, for the life of
+// the object; `asked` lists what each was given, in order ("long I4 7").
+class Conversions {
+ public:
+  Conversions()
+      : toLong_([this](VARIANT v, LONG* result) { return Convert(v, VT_I4, "long ", result); }),
+        toDouble_([this](VARIANT v, double* result) { return Convert(v, VT_R8, "double ", result); }) {}
+  std::vector<std::string> asked;
+
+ private:
+  template <class T>
+  HRESULT Convert(VARIANT v, VARTYPE type, const std::string& what, T* result) {
+    asked.push_back(what + Seen(v));
+    Variant converted;
+    const HRESULT hr = VariantChangeType(&converted, &v, 0, type);
+    if (SUCCEEDED(hr)) *result = type == VT_I4 ? static_cast<T>(converted.lVal) : static_cast<T>(converted.dblVal);
+    return hr;
+  }
+  host::ScopedOrdinal<host::Module::AutomationUtility, 104> toLong_;
+  host::ScopedOrdinal<host::Module::AutomationUtility, 107> toDouble_;
+};
 
 // One kind of an item whose client codes differ from the host's: the
 // property, its early-bound getter and setter (null: read only), the host
