@@ -1,6 +1,7 @@
-// What the sheet-metal classes share: the object an adder builds on, and the
-// bend's kinds, whose client codes differ from the host's (the bend item's
-// settings and the bend collection's Add translate with the same tables).
+// What the sheet-metal classes share: the object an adder builds on, the
+// kinds whose client codes differ from the host's (an item's settings and its
+// collection's Add translate with the same tables), and the adapters that
+// turn an Add's kind or optional kind into the host's code.
 #pragma once
 
 #include <cstddef>
@@ -132,5 +133,73 @@ HRESULT OptionInHostCodes(const VARIANT& option, const setting::CodeTable<N>& co
   *out = HostLong(value);
   return S_OK;
 }
+// The forming features' kinds, named after the item's host slot that reads
+// each; their collections' Adds take some of them in the same codes (the
+// dimple's kind 10 is the exception: its Add translates it the other way).
+inline constexpr auto kDimpleKind8 = setting::Codes({{3, 97}, {4, 98}});
+inline constexpr auto kDimpleKind10 = setting::Codes({{8, 111}, {7, 112}});
+inline constexpr auto kDimpleKind12 = setting::Codes({{10, 101}, {9, 102}});
+inline constexpr auto kDimpleKind14 = setting::Codes({{1, 1}, {2, 2}});
+inline constexpr auto kDrawnCutoutKind10 = setting::Codes({{3, 4}, {4, 5}});
+inline constexpr auto kDrawnCutoutKind14 = setting::Codes({{5, 1}, {6, 2}});
+inline constexpr auto kDrawnCutoutKind16 = setting::Codes({{9, 111}, {10, 112}});
+inline constexpr auto kDrawnCutoutKind18 = setting::Codes({{7, 101}, {8, 102}});
+
+// A kind setting whose codes outside its table are E_FAIL both ways (the
+// host not called; the caller's long untouched).
+template <std::size_t N, class G, class P>
+constexpr auto StrictKind(long id, G get, P put, const setting::CodeTable<N>& codes) {
+  return setting::Coded(id, get, put, codes, setting::Refuse(E_FAIL), setting::Refuse(E_FAIL));
+}
+
+// A client's kind as the host's code (an adapter of the one-line forms): a
+// code outside the table is refused before any host call with the unknown's
+// failure, or stands for the unknown's host code.
+template <std::size_t N>
+class Kind : public adapt::Adapter {
+ public:
+  Kind(const setting::CodeTable<N>& codes, LONG client, setting::Unknown unknown) : refusal_(S_OK) {
+    if (codes.ToHost(client, &host_)) return;
+    refusal_ = unknown.refusal;
+    host_ = unknown.value;
+  }
+  HRESULT Check() const { return refusal_; }
+  HRESULT Resolve() const { return S_OK; }
+  LONG Pass() const { return host_; }
+
+ private:
+  LONG host_ = 0;
+  HRESULT refusal_;
+};
+
+// An optional VARIANT kind as the host's code: left out (VT_EMPTY, VT_ERROR)
+// the host code `missing`; given, converted to a long by the automation
+// utilities (its failure returned, reported at the site) and translated as
+// Kind does (a refusal is returned unreported).
+template <std::size_t N>
+class OptionalKind : public adapt::Adapter {
+ public:
+  OptionalKind(const VARIANT& given, LONG missing, const setting::CodeTable<N>& codes, setting::Unknown unknown,
+               const ReportSite& site = ReportSite{})
+      : given_(given), host_(missing), codes_(codes), unknown_(unknown), site_(site) {}
+  HRESULT Check() const { return S_OK; }
+  HRESULT Resolve() {
+    if (IsVariantMissing(given_)) return S_OK;
+    adapt::OptionalLong number(given_, 0, site_);
+    RETURN_IF_FAILED(number.Resolve());
+    Kind<N> kind(codes_, number.Pass(), unknown_);
+    RETURN_IF_FAILED(kind.Check());
+    host_ = kind.Pass();
+    return S_OK;
+  }
+  LONG Pass() const { return host_; }
+
+ private:
+  VARIANT given_;
+  LONG host_;
+  setting::CodeTable<N> codes_;
+  setting::Unknown unknown_;
+  ReportSite site_;
+};
 
 }  // namespace sheetmetal

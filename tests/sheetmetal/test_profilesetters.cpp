@@ -1,4 +1,4 @@
-// The profiles setter of the flange, the bend, the contour flange and the tab, end to end: the profile
+// The profiles setter of the sheet-metal features, end to end: the profile
 // members' setter (rig::ExpectProfilesSetter) on each class.
 #include "fakes/sheetmetal.h"
 #include "idl/sheetmetal.h"
@@ -30,7 +30,32 @@ struct TabProfiles {
   static constexpr const IID& kDispatch = DIID_Tab;
   static constexpr const IID& kVtable = IID_ITabAuto;
 };
-using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles, TabProfiles>;
+struct BeadProfiles {
+  using Own = IBeadInternal;
+  using Automation = IBeadAuto;
+  static constexpr const IID& kDispatch = DIID_Bead;
+  static constexpr const IID& kVtable = IID_IBeadAuto;
+};
+struct DimpleProfiles {
+  using Own = IDimpleInternal;
+  using Automation = IDimpleAuto;
+  static constexpr const IID& kDispatch = DIID_Dimple;
+  static constexpr const IID& kVtable = IID_IDimpleAuto;
+};
+struct DrawnCutoutProfiles {
+  using Own = IDrawnCutoutInternal;
+  using Automation = IDrawnCutoutAuto;
+  static constexpr const IID& kDispatch = DIID_DrawnCutout;
+  static constexpr const IID& kVtable = IID_IDrawnCutoutAuto;
+};
+struct JogProfiles {
+  using Own = IJogInternal;
+  using Automation = IJogAuto;
+  static constexpr const IID& kDispatch = DIID_Jog;
+  static constexpr const IID& kVtable = IID_IJogAuto;
+};
+using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles, TabProfiles,
+                                                 BeadProfiles, DimpleProfiles, DrawnCutoutProfiles, JogProfiles>;
 
 template <class T>
 class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};

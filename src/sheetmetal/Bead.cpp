@@ -1,0 +1,18 @@
+// A bead (CDBead): the forming-feature layout with nothing of its own: the
+// application and the parent through its own interface, the common feature
+// and profile members. The application, the profile pair, GetStyle and the
+// suppress variable report; the parent, edges, faces and Reorder do not.
+#include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/ProfileMembers.h"
+#include "idl/sheetmetal.h"
+#include "idl/sheetmetal_face.h"
+#include "internal/sheetmetal.h"
+
+class CDBead : public AutomationObject<CDBead, IBeadAuto, FeatureMembers, ProfileMembers> {
+ public:
+  using Internal = IBeadInternal;
+  static constexpr SourceFile kSource = SourceOf<IBeadAuto>(".\\src\\CDBEAD");
+  static constexpr FeatureOptions kFeature{
+      .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+};
+ZQ_OBJECT_MAP_ENTRY(CDBead)
