@@ -105,7 +105,8 @@ class CDWeldmentModel
     ComPtr<M> model;
     RETURN_IF_FAILED_AT(site, QueryInternal(&model));
     ComPtr<IUnknown> welds;
-    RETURN_IF_FAILED_AT(site, Delivered(model->GetStitchWelds(welds.put()), welds.Get()));
+    const HRESULT hr = model->GetStitchWelds(welds.put());
+    RETURN_IF_FAILED_AT(site, Delivered(hr, welds.Get()));
     return ReturnNewObject(welds.Get(), ppStitchWelds, site);
   }
 
