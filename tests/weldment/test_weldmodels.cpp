@@ -418,4 +418,638 @@ TEST_F(WeldmentModelProperties, CoordinateSystem) {
                           "CDWeldmentModel::IWeldmentModelAutoImp", "GetPhysicalPropertiesRelativeToCoordinateSystem");
 }
 
+// ---------------------------------------------------------------- keys and adders
+
+std::vector<BYTE> BytesOf(SAFEARRAY* array) {
+  std::vector<BYTE> bytes;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(array, 1, &lower);
+  SafeArrayGetUBound(array, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    BYTE b = 0;
+    SafeArrayGetElement(array, &i, &b);
+    bytes.push_back(b);
+  }
+  return bytes;
+}
+SAFEARRAY* ByteArray(const std::vector<BYTE>& bytes) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  for (LONG i = 0; i < static_cast<LONG>(bytes.size()); ++i)
+    SafeArrayPutElement(array, &i, const_cast<BYTE*>(&bytes[static_cast<std::size_t>(i)]));
+  return array;
+}
+// The key of the roadmap with these two words, as the host's utilities make it.
+std::vector<BYTE> KeyOf(LONG first, LONG second) {
+  const LONG words[2] = {first, second};
+  LONG length = 0;
+  SAFEARRAY* key = nullptr;
+  EXPECT_EQ(S_OK, AutUtlCreateAsmOccurrenceReferenceKeyFromRoadmapData(8, reinterpret_cast<const BYTE*>(words),
+                                                                       &length, &key));
+  std::vector<BYTE> bytes = BytesOf(key);
+  SafeArrayDestroy(key);
+  EXPECT_EQ(static_cast<std::size_t>(length), bytes.size());
+  return bytes;
+}
+// The keys as a client hands them in: a VARIANT array of byte arrays, and
+// their lengths.
+struct ClientKeys {
+  ClientKeys(const std::vector<std::vector<BYTE>>& keys, const std::vector<LONG>& declared) {
+    keyArray.Attach(SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(keys.size())));
+    for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
+      Variant key;
+      key.vt = VT_ARRAY | VT_UI1;
+      key.parray = ByteArray(keys[static_cast<std::size_t>(i)]);
+      SafeArrayPutElement(keyArray.Get(), &i, &key);
+    }
+    lengthArray.Attach(SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(declared.size())));
+    for (LONG i = 0; i < static_cast<LONG>(declared.size()); ++i)
+      SafeArrayPutElement(lengthArray.Get(), &i, const_cast<LONG*>(&declared[static_cast<std::size_t>(i)]));
+  }
+  VARIANT Keys() const {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_VARIANT;
+    v.parray = keyArray.Get();
+    return v;
+  }
+  VARIANT Lengths() const {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_I4;
+    v.parray = lengthArray.Get();
+    return v;
+  }
+  SafeArrayPtr keyArray, lengthArray;
+};
+
+// The file-management services hand the name back with a prefix.
+class ProcessedFile {
+ public:
+  ProcessedFile()
+      : open_([](const GUserText& name, LONG v1, GUserText* out, LONG, LONG, LONG v4, LONG, LONG v6, LONG) {
+          EXPECT_EQ(1, v1);
+          EXPECT_EQ(1, v4);
+          EXPECT_EQ(1, v6);
+          *out = (std::u16string(u"opened:") + name.GetText()).c_str();
+          return S_OK;
+        }) {}
+
+ private:
+  host::ScopedOrdinal<Module::FileManagement, host::kJFile_ProcessFileForOpen> open_;
+};
+
+using DocumentHost = rig::HostFake<Mock<IDocumentInternal>>;
+// The part-modelling services' resolver hands back `model` for any new object.
+class Resolver {
+ public:
+  explicit Resolver(rig::FakeDispatch* model)
+      : resolve_([model, this](IUnknown*, IUnknown** out) {
+          ++calls;
+          model->AddRef();
+          *out = model->AsUnknown();
+          return S_OK;
+        }) {}
+  int calls = 0;
+
+ private:
+  host::ScopedOrdinal<Module::PartModelling, 37231> resolve_;
+};
+
+using ModelsHost = rig::FakeHostObject<testing::StrictMock<Mock<IWeldmentModelsInternal>>>;
+class WeldmentModelsAdd : public rig::FaceTest<ModelsHost, IWeldmentModelsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    models = Open("host models", DIID_WeldmentModels, IID_IWeldmentModelsAuto);
+    document = Make<DocumentHost>("document");
+    created = Make<rig::FakeUnknown>("new host model");
+    resolved = Make<rig::FakeDispatch>("weldment model");
+  }
+  IDispatch* Document() { return reinterpret_cast<IDispatch*>(document->AsUnknown()); }
+  ModelsHost* models = nullptr;
+  DocumentHost* document = nullptr;
+  rig::FakeUnknown* created = nullptr;
+  rig::FakeDispatch* resolved = nullptr;
+};
+
+VARIANT ObjectsVariant(SAFEARRAY* array) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ARRAY | VT_DISPATCH;
+  v.parray = array;
+  return v;
+}
+
+// Type code 1: slot 9 with (document, 0, 0, null) whatever the VARIANTs; 2 and
+// 3 are the host's 1 and 2 with the objects read from the array's lower
+// bound; the new model is the resolver's. A null element, an array shorter
+// than the count, a type code of 4 are refused without slot 9.
+TEST_F(WeldmentModelsAdd, ByObjects) {
+  Resolver resolver(resolved);
+  auto* a = Make<rig::FakeDispatch>("a");
+  auto* b = Make<rig::FakeDispatch>("b");
+  SAFEARRAYBOUND bound{2, 1};
+  SafeArrayPtr objects(SafeArrayCreate(VT_DISPATCH, 1, &bound));
+  LONG index = 1;
+  SafeArrayPutElement(objects.Get(), &index, static_cast<IDispatch*>(a));
+  index = 2;
+  SafeArrayPutElement(objects.Get(), &index, static_cast<IDispatch*>(b));
+  IUnknown* hostDocument = document->Identity();
+  EXPECT_CALL(*models, AddFromObjects(_, 0, 0, nullptr, _)).WillOnce(rig::GiveObject(created));
+  EXPECT_CALL(*models, AddFromObjects(_, 1, 2, _, _))
+      .WillOnce([&](IUnknown* doc, LONG, LONG, IUnknown** list, IUnknown** out) {
+        EXPECT_NE(nullptr, doc);
+        EXPECT_EQ(a->AsUnknown(), list[0]);
+        EXPECT_EQ(b->AsUnknown(), list[1]);
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  EXPECT_CALL(*models, AddFromObjects(_, 2, 0, nullptr, _)).WillOnce(rig::GiveObject(created));
+  (void)hostDocument;
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->AddModelByObjects(Document(), 1, rig::VarMissing(), rig::VarMissing(), &out));
+  EXPECT_EQ(static_cast<IDispatch*>(resolved), out);
+  out->Release();
+  ASSERT_EQ(S_OK, early_->AddModelByObjects(Document(), 2, rig::VarI4(2), ObjectsVariant(objects.Get()), &out));
+  out->Release();
+  ASSERT_EQ(S_OK, early_->AddModelByObjects(Document(), 3, rig::VarI4(0), ObjectsVariant(objects.Get()), &out));
+  out->Release();
+  EXPECT_EQ(3, resolver.calls);
+
+  index = 2;
+  SafeArrayPutElement(objects.Get(), &index, static_cast<IDispatch*>(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByObjects(Document(), 2, rig::VarI4(2), ObjectsVariant(objects.Get()), &out));
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByObjects(Document(), 2, rig::VarI4(3), ObjectsVariant(objects.Get()), &out));
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByObjects(Document(), 4, rig::VarI4(1), ObjectsVariant(objects.Get()), &out));
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByObjects(nullptr, 1, rig::VarI4(1), ObjectsVariant(objects.Get()), &out));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Type code 2 with two keys: the roadmaps loaded from the keys reach slot 8;
+// the reported count and the reported key (cut to its declared length) come
+// back; keys asked for without the count are refused; type code 3 ignores
+// both outputs, of any type. A key cut short is refused without slot 8.
+TEST_F(WeldmentModelsAdd, ByFileAndKeys) {
+  ProcessedFile file;
+  Resolver resolver(resolved);
+  std::vector<BYTE> first = KeyOf(5, 6), second = KeyOf(7, 8);
+  std::vector<BYTE> longer = second;
+  longer.push_back(0xAB);  // one byte beyond the declared length
+  ClientKeys keys({first, longer}, {static_cast<LONG>(first.size()), static_cast<LONG>(second.size())});
+  EXPECT_CALL(*models, AddFromFile(_, 1, 2, _, _, _, _))
+      .WillOnce([&](BSTR name, LONG, LONG, Roadmap* roadmaps, IUnknown** out, LONG* reported, LONG* indices) {
+        EXPECT_EQ(std::u16string(u"opened:part.asm"), std::u16string(name));
+        EXPECT_EQ(5, roadmaps[0].words[0]);
+        EXPECT_EQ(8, roadmaps[1].words[1]);
+        EXPECT_EQ(2, host::LoadedRoadmapCount());
+        *reported = 1;
+        indices[0] = 1;
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  BStr name(SysAllocString(u"part.asm"));
+  Variant count, reportedKeys;
+  count.vt = VT_I4;
+  reportedKeys.vt = VT_ARRAY | VT_VARIANT;
+  reportedKeys.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->AddModelByFileAndKeys(name.Get(), 2, rig::VarI4(2), keys.Lengths(), keys.Keys(), &count,
+                                                &reportedKeys, &out));
+  out->Release();
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+  EXPECT_EQ(1, count.lVal);
+  Variant back;
+  LONG zero = 0;
+  ASSERT_EQ(S_OK, SafeArrayGetElement(reportedKeys.parray, &zero, &back));
+  EXPECT_EQ(second, BytesOf(back.parray));
+
+  Variant noCount;
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByFileAndKeys(name.Get(), 2, rig::VarI4(2), keys.Lengths(), keys.Keys(),
+                                                        &noCount, &reportedKeys, &out));
+  Variant odd;
+  odd.vt = VT_BSTR;
+  odd.bstrVal = SysAllocString(u"not a count");
+  EXPECT_CALL(*models, AddFromFile(_, 2, 2, _, _, nullptr, nullptr))
+      .WillOnce([&](BSTR, LONG, LONG, Roadmap*, IUnknown** out, LONG*, LONG*) {
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  ASSERT_EQ(S_OK, early_->AddModelByFileAndKeys(name.Get(), 3, rig::VarI4(2), keys.Lengths(), keys.Keys(), &odd, &odd,
+                                                &out));
+  out->Release();
+
+  std::vector<BYTE> cut(first.begin(), first.end() - 1);
+  ClientKeys refused({cut, second}, {static_cast<LONG>(cut.size()), static_cast<LONG>(second.size())});
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByFileAndKeys(name.Get(), 3, rig::VarI4(2), refused.Lengths(),
+                                                        refused.Keys(), nullptr, nullptr, &out));
+  ClientKeys beyond({first, second}, {static_cast<LONG>(first.size()) + 1, static_cast<LONG>(second.size())});
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByFileAndKeys(name.Get(), 3, rig::VarI4(2), beyond.Lengths(),
+                                                        beyond.Keys(), nullptr, nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByFileAndKeys(name.Get(), 3, rig::VarI4(0), keys.Lengths(), keys.Keys(),
+                                                        nullptr, nullptr, &out));
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+  EXPECT_EQ(2, resolver.calls);
+}
+
+// ---------------------------------------------------------------- the assembly weldment
+
+using WeldmentHost = rig::FakeHostObject<testing::StrictMock<Mock<IAssemblyWeldmentInternal>>>;
+class AssemblyWeldmentType : public rig::FaceTest<WeldmentHost, IAssemblyWeldmentAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    weldment = Open("host weldment", DIID_AssemblyWeldment, IID_IAssemblyWeldmentAuto);
+  }
+  WeldmentHost* weldment = nullptr;
+};
+
+// The host's 0, 1, 2 are 1, 2, 3; 3 is E_FAIL with the output untouched.
+TEST_F(AssemblyWeldmentType, HostCodePlusOne) {
+  LONG next = 0;
+  EXPECT_CALL(*weldment, GetTypeCode(_)).Times(5).WillRepeatedly([&](LONG* code) {
+    *code = next++;
+    return S_OK;
+  });
+  LONG type = 0;
+  ASSERT_EQ(S_OK, early_->get_WeldmentType(&type));
+  EXPECT_EQ(1, type);
+  ASSERT_EQ(S_OK, early_->get_WeldmentType(&type));
+  EXPECT_EQ(2, type);
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"WeldmentType", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(3, late.result.lVal);
+  type = 9;
+  EXPECT_EQ(E_FAIL, early_->get_WeldmentType(&type));
+  EXPECT_EQ(9, type);
+  EXPECT_EQ(E_INVALIDARG, early_->get_WeldmentType(nullptr));
+  next = -1;
+  EXPECT_EQ(E_FAIL, early_->get_WeldmentType(&type));
+  EXPECT_EQ(9, type);
+}
+
+class AssemblyWeldmentKeys : public AssemblyWeldmentType {};
+
+// A key made for an occurrence, given back with its length, yields that
+// occurrence; a key cut by a byte, changed in a byte or declared longer than
+// its array is refused without slot 8; every roadmap is destroyed.
+TEST_F(AssemblyWeldmentKeys, RoundTrip) {
+  auto* occurrence = Make<rig::FakeDispatch>("occurrence");
+  EXPECT_CALL(*weldment, GetOccurrenceRoadmap(static_cast<IDispatch*>(occurrence), _))
+      .WillOnce([](IDispatch*, Roadmap* roadmap) {
+        EXPECT_EQ(0, roadmap->words[0]);
+        roadmap->words[0] = 41;
+        roadmap->words[1] = 42;
+        return S_OK;
+      });
+  LONG length = 0;
+  SafeArrayPtr key;
+  ASSERT_EQ(S_OK, early_->OccurrenceToReferenceKey(occurrence, &length, key.put()));
+  EXPECT_CALL(*weldment, GetRoadmapOccurrence(_, _)).Times(2).WillRepeatedly([&](Roadmap* roadmap, IUnknown** out) {
+    EXPECT_EQ(41, roadmap->words[0]);
+    EXPECT_EQ(42, roadmap->words[1]);
+    occurrence->AddRef();
+    *out = occurrence->AsUnknown();
+    return S_OK;
+  });
+  IDispatch* found = nullptr;
+  SAFEARRAY* holder = key.Get();
+  ASSERT_EQ(S_OK, early_->ReferenceKeyToOccurrence(length, &holder, &found));
+  EXPECT_EQ(static_cast<IDispatch*>(occurrence), found);
+  found->Release();
+  Variant keyVariant;
+  keyVariant.vt = VT_ARRAY | VT_UI1 | VT_BYREF;
+  keyVariant.pparray = &holder;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"ReferenceKeyToOccurrence", DISPATCH_METHOD,
+                                   {rig::VarI4(length), keyVariant});
+  EXPECT_EQ(static_cast<IDispatch*>(occurrence), late.result.pdispVal);
+  late.result.Clear();
+
+  EXPECT_EQ(E_INVALIDARG, early_->ReferenceKeyToOccurrence(length - 1, &holder, &found));
+  EXPECT_EQ(E_INVALIDARG, early_->ReferenceKeyToOccurrence(length + 1, &holder, &found));
+  EXPECT_EQ(E_INVALIDARG, early_->ReferenceKeyToOccurrence(-1, &holder, &found));
+  std::vector<BYTE> changed = BytesOf(holder);
+  changed[5] ^= 1;
+  SAFEARRAY* forged = ByteArray(changed);
+  EXPECT_EQ(E_INVALIDARG, early_->ReferenceKeyToOccurrence(length, &forged, &found));
+  SafeArrayDestroy(forged);
+  SAFEARRAY* none = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->ReferenceKeyToOccurrence(length, &none, &found));
+  EXPECT_EQ(E_INVALIDARG, early_->OccurrenceToReferenceKey(nullptr, &length, key.put()));
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The occurrence manager of the weldment's owner.
+class OccurrenceManager final : public rig::FakeObject, public IWeldmentOccurrenceManager {
+ public:
+  explicit OccurrenceManager(const char* name) : FakeObject(name) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualIID(riid, IID_IUnknown)) return *ppv = nullptr, E_NOINTERFACE;
+    *ppv = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  IUnknown* AsUnknown() override { return this; }
+  STDMETHODIMP Reserved3() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
+  MOCK_METHOD(HRESULT, AddFromFile, (IUnknown*, BSTR, LONG, LONG, Roadmap*, LONG*, LONG*), (override));
+  MOCK_METHOD(HRESULT, AddFromObjects, (IUnknown*, IUnknown*, LONG, LONG, IUnknown**), (override));
+};
+
+class AssemblyWeldmentAdds : public AssemblyWeldmentType {
+ protected:
+  void SetUp() override {
+    AssemblyWeldmentType::SetUp();
+    host::ClearOrdinalJournal();
+    owner = Make<rig::FakeUnknown>("owner");
+    manager = Make<OccurrenceManager>("occurrence manager");
+    document = Make<DocumentHost>("document");
+  }
+  // The parent finder gives the owner, whose manager the lookup gives.
+  struct Lookups {
+    explicit Lookups(AssemblyWeldmentAdds* test)
+        : parent_([test](IUnknown* object, REFIID riid, void** out) {
+            EXPECT_EQ(test->weldment->Identity(), object);
+            EXPECT_TRUE(IsEqualIID(IID_IUnknown, riid));
+            test->owner->AddRef();
+            *out = test->owner->AsUnknown();
+            return S_OK;
+          }),
+          manager_([test](IUnknown* owner, IWeldmentOccurrenceManager** out) {
+            EXPECT_EQ(test->owner->AsUnknown(), owner);
+            test->manager->AddRef();
+            *out = test->manager;
+            return S_OK;
+          }),
+          begin_([this](IUnknown*, const IID* iid) {
+            EXPECT_TRUE(IsEqualIID(IID_IUnknown, *iid));
+            ++changes;
+            return S_OK;
+          }),
+          end_([this]() {
+            ++completions;
+            return S_OK;
+          }) {}
+    int changes = 0, completions = 0;
+
+   private:
+    host::ScopedOrdinal<Module::PartModelling, 12045> parent_;
+    host::ScopedOrdinal<Module::PartModelling, 37232> manager_;
+    host::ScopedOrdinal<Module::DocumentEngine, 216> begin_;
+    host::ScopedOrdinal<Module::DocumentEngine, 217> end_;
+  };
+  IDispatch* Document() { return reinterpret_cast<IDispatch*>(document->AsUnknown()); }
+  rig::FakeUnknown* owner = nullptr;
+  OccurrenceManager* manager = nullptr;
+  DocumentHost* document = nullptr;
+};
+
+// Type code 1: manager slot 11 with (weldment, document, 0, 0, null), then the
+// change and its completion; type code 3 with objects: the host's 2, no
+// change calls; a count of 0: S_OK and no call (kept).
+TEST_F(AssemblyWeldmentAdds, ByObjects) {
+  Lookups lookups(this);
+  auto* a = Make<rig::FakeDispatch>("a");
+  SafeArrayPtr objects(rig::ObjectArray({a}));
+  IUnknown* outer = weldment->Identity();
+  EXPECT_CALL(*manager, AddFromObjects(outer, _, 0, 0, nullptr)).WillOnce(Return(S_OK));
+  EXPECT_CALL(*manager, AddFromObjects(outer, _, 2, 1, _)).WillOnce([&](IUnknown*, IUnknown*, LONG, LONG, IUnknown** l) {
+    EXPECT_EQ(a->AsUnknown(), l[0]);
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, early_->AddOccurrencesByObject(Document(), 1, rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(1, lookups.changes);
+  EXPECT_EQ(1, lookups.completions);
+  EXPECT_EQ(S_OK, early_->AddOccurrencesByObject(Document(), 3, rig::VarI4(1), ObjectsVariant(objects.Get())));
+  EXPECT_EQ(S_OK, early_->AddOccurrencesByObject(Document(), 2, rig::VarI4(0), ObjectsVariant(objects.Get())));
+  EXPECT_EQ(1, lookups.changes);
+  EXPECT_EQ(E_INVALIDARG, early_->AddOccurrencesByObject(nullptr, 1, rig::VarMissing(), rig::VarMissing()));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Type code 1: manager slot 10 with (weldment, file, 0, 0, null, null, null)
+// and the change calls; type code 2: the roadmaps and the reported count.
+TEST_F(AssemblyWeldmentAdds, ByFileAndKeys) {
+  Lookups lookups(this);
+  ProcessedFile file;
+  std::vector<BYTE> key = KeyOf(3, 4);
+  ClientKeys keys({key}, {static_cast<LONG>(key.size())});
+  IUnknown* outer = weldment->Identity();
+  EXPECT_CALL(*manager, AddFromFile(outer, _, 0, 0, nullptr, nullptr, nullptr)).WillOnce(Return(S_OK));
+  EXPECT_CALL(*manager, AddFromFile(outer, _, 1, 1, _, _, nullptr))
+      .WillOnce([](IUnknown*, BSTR, LONG, LONG, Roadmap* roadmaps, LONG* reported, LONG*) {
+        EXPECT_EQ(4, roadmaps[0].words[1]);
+        *reported = 1;
+        return S_OK;
+      });
+  BStr name(SysAllocString(u"a.asm"));
+  EXPECT_EQ(S_OK, early_->AddOccurrencesByFileAndKeys(name.Get(), 1, rig::VarMissing(), rig::VarMissing(),
+                                                      rig::VarMissing(), nullptr, nullptr));
+  EXPECT_EQ(1, lookups.completions);
+  Variant count;
+  count.vt = VT_I4;
+  EXPECT_EQ(S_OK, early_->AddOccurrencesByFileAndKeys(name.Get(), 2, rig::VarI4(1), keys.Lengths(), keys.Keys(),
+                                                      &count, nullptr));
+  EXPECT_EQ(1, count.lVal);
+  EXPECT_EQ(1, lookups.changes);
+  EXPECT_EQ(E_INVALIDARG, early_->AddOccurrencesByFileAndKeys(name.Get(), 2, rig::VarI4(0), keys.Lengths(),
+                                                              keys.Keys(), nullptr, nullptr));
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+}
+
+// The occurrence members work on the occurrence item that stands for the
+// given object: its edges, the association of that item alone (12491, the
+// map not asked for Nothing) and the style the item itself carries (its style
+// source not asked); an object no item stands for is E_FAIL.
+using OccurrenceHost = rig::FakeHostObject<testing::NiceMock<Mock<IAssemblyWeldmentInternal>>>;
+class AssemblyWeldmentOccurrence : public rig::FaceTest<OccurrenceHost, IAssemblyWeldmentAuto> {};
+
+TEST_F(AssemblyWeldmentOccurrence, MembersOnTheMatchedItem) {
+  auto* weldment = Open("host weldment", DIID_AssemblyWeldment, IID_IAssemblyWeldmentAuto);
+  auto* first = Make<rig::OccurrenceItem>("first item");
+  auto* second = Make<rig::OccurrenceItem>("second item");
+  auto* occurrence1 = Make<rig::FakeDispatch>("first occurrence");
+  auto* occurrence2 = Make<rig::FakeDispatch>("second occurrence");
+  auto* stranger = Make<rig::FakeDispatch>("no occurrence of this weldment");
+  auto* edges = Make<rig::FakeDispatch>("edges");
+  auto* style = Make<rig::FakeDispatch>("style");
+  std::vector<rig::OccurrenceItem*> items = {first, second};
+  rig::OccurrenceListing listing(items, weldment->Identity());
+  host::ScopedOrdinal<Module::PartModelling, 12077> resolve([&](IUnknown* item, IUnknown** out, LONG) {
+    rig::FakeDispatch* occurrence = item == first->Identity() ? occurrence1 : occurrence2;
+    occurrence->AddRef();
+    *out = occurrence->AsUnknown();
+    return S_OK;
+  });
+  std::vector<IUnknown*> associated;
+  host::ScopedOrdinal<Module::PartModelling, 12491> associate([&](LONG count, IUnknown** features, IUnknown* target) {
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(nullptr, target);
+    associated.push_back(features[0]);
+    return S_OK;
+  });
+  EXPECT_CALL(static_cast<Mock<IFeatureInternal>&>(*first), GetEdges(7, _)).WillOnce(rig::GiveObject(edges));
+  EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*second), GetStyle(_)).WillOnce(rig::GiveObject(style));
+  EXPECT_CALL(static_cast<Mock<IFeatureStyleSource>&>(*second), GetStyleCarrier(_)).Times(0);
+
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->get_OccurrenceEdges(occurrence1, 7, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(edges), out);
+  out->Release();
+  EXPECT_EQ(S_OK, early_->ProcessOccurrenceWithTarget(occurrence2, nullptr));
+  EXPECT_EQ((std::vector<IUnknown*>{second->Identity()}), associated);
+  ASSERT_EQ(S_OK, early_->GetOccurrenceStyle(occurrence2, &out));
+  EXPECT_EQ(static_cast<IDispatch*>(style), out);
+  out->Release();
+  EXPECT_EQ(E_FAIL, early_->GetOccurrenceStyle(stranger, &out));
+  EXPECT_EQ(E_FAIL, early_->ProcessOccurrenceWithTarget(stranger, nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->GetOccurrenceStyle(nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, early_->ProcessOccurrenceWithTarget(nullptr, nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// ---------------------------------------------------------------- the weld-part and weld-bead models
+
+using PartModelHost = rig::FakeHostObject<testing::NiceMock<Mock<IModelInternal>>>;
+class WeldPartModelMembers : public rig::FaceTest<PartModelHost, IWeldPartModelAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    model = Open("host model", DIID_WeldPartModel, IID_IWeldPartModelAuto);
+  }
+  PartModelHost* model = nullptr;
+};
+
+// Any non-zero host value is visible; only VARIANT_TRUE shows the model (1
+// hides it, kept); a null output is reported.
+TEST_F(WeldPartModelMembers, Visibility) {
+  LONG hostValue = 0;
+  std::vector<LONG> set;
+  host::ScopedOrdinal<Module::PartModelling, 37233> get([&](IUnknown* object, LONG* visible) {
+    EXPECT_EQ(model->Identity(), object);
+    EXPECT_EQ(1, *visible);
+    *visible = hostValue;
+    return S_OK;
+  });
+  host::ScopedOrdinal<Module::PartModelling, 37234> put([&](IUnknown*, LONG visible, LONG flag) {
+    EXPECT_EQ(1, flag);
+    set.push_back(visible);
+    return S_OK;
+  });
+  const std::pair<LONG, VARIANT_BOOL> table[] = {{2, VARIANT_TRUE}, {1, VARIANT_TRUE}, {0, VARIANT_FALSE}};
+  for (const auto& [host, client] : table) {
+    hostValue = host;
+    VARIANT_BOOL visible = 7;
+    ASSERT_EQ(S_OK, early_->get_Visible(&visible));
+    EXPECT_EQ(client, visible);
+    EXPECT_EQ(client, rig::Invoke(dispatch_.Get(), u"Visible", DISPATCH_PROPERTYGET).result.boolVal);
+  }
+  EXPECT_EQ(S_OK, early_->put_Visible(VARIANT_TRUE));
+  EXPECT_EQ(S_OK, early_->put_Visible(1));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"Visible", DISPATCH_PROPERTYPUT, {rig::VarBool(true)}).hr);
+  EXPECT_EQ((std::vector<LONG>{1, 0, 1}), set);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, early_->get_Visible(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\weldpartmodel",
+                          "CDWeldPartModel::IWeldPartModelAutoImp", "get_Visible");
+}
+
+// SaveBody with both VARIANTs left out exports format 2, option 0, without a
+// list when the model has no body; an option that does not convert is
+// reported.
+TEST_F(WeldPartModelMembers, BodyExport) {
+  int exports = 0;
+  host::ScopedOrdinal<Module::PartModelling, 37099> write(
+      [&](IUnknown* object, BSTR name, LONG format, LONG* option, TAG_LIST* list) {
+        ++exports;
+        EXPECT_EQ(model->Identity(), object);
+        EXPECT_EQ(std::u16string(u"body.x_t"), std::u16string(name));
+        EXPECT_EQ(2, format);
+        EXPECT_EQ(0, *option);
+        EXPECT_EQ(nullptr, list);
+        return S_OK;
+      });
+  ON_CALL(*model, GetBody(_, _, 0, 0)).WillByDefault(Return(E_FAIL));
+  BStr name(SysAllocString(u"body.x_t"));
+  EXPECT_EQ(S_OK, early_->SaveBody(name.Get(), rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SaveBody", DISPATCH_METHOD, {rig::VarBstr(u"body.x_t")}).hr);
+  EXPECT_EQ(2, exports);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_NE(S_OK, early_->SaveBody(name.Get(), rig::VarMissing(), rig::VarBstr(u"not a number")));
+  EXPECT_EQ(1u, Reports().size());
+}
+
+// The association: a null target reaches the model-level routine (12498) as
+// null without asking for the map.
+TEST_F(WeldPartModelMembers, Association) {
+  int maps = 0;
+  host::ScopedOrdinal<Module::DocumentEngine, 1518> service([&](IUnknown*, REFIID, void** out) {
+    ++maps;
+    *out = nullptr;
+    return E_NOINTERFACE;
+  });
+  host::ScopedOrdinal<Module::PartModelling, 12498> style([&](IUnknown* object, IUnknown* hostObject) {
+    EXPECT_EQ(model->Identity(), object);
+    EXPECT_EQ(nullptr, hostObject);
+    return S_FALSE;
+  });
+  EXPECT_EQ(S_FALSE, early_->ProcessModelWithTarget(nullptr));
+  EXPECT_EQ(0, maps);
+  auto* target = Make<rig::FakeDispatch>("target");
+  EXPECT_EQ(E_NOINTERFACE, early_->ProcessModelWithTarget(target));
+  EXPECT_EQ(1, maps);
+}
+
+// The model's further text: the routine's text up to its terminator; a null
+// output is refused before the routine.
+TEST_F(WeldPartModelMembers, Text) {
+  int calls = 0;
+  host::ScopedOrdinal<Module::PartModelling, 37235> text([&](IUnknown*, GUserText* out) {
+    ++calls;
+    *out = u"Weld part 1";
+    return S_OK;
+  });
+  BSTR got = nullptr;
+  ASSERT_EQ(S_OK, early_->get_ModelText(&got));
+  EXPECT_EQ(std::u16string(u"Weld part 1"), std::u16string(got));
+  SysFreeString(got);
+  EXPECT_EQ(E_INVALIDARG, early_->get_ModelText(nullptr));
+  EXPECT_EQ(1, calls);
+}
+
+using BeadModelHost = rig::FakeHostObject<testing::NiceMock<Mock<IModelInternal>>>;
+class WeldBeadModelMembers : public rig::FaceTest<BeadModelHost, IWeldBeadModelAuto> {};
+
+// The weld-bead model's SaveBody exports the body the model gives in a list;
+// its association reaches the model-level routine.
+TEST_F(WeldBeadModelMembers, BodyExportAndAssociation) {
+  auto* model = Open("host model", DIID_WeldBeadModel, IID_IWeldBeadModelAuto);
+  host::ScopedOrdinal<Module::PartModelling, 37099> write(
+      [&](IUnknown*, BSTR, LONG format, LONG* option, TAG_LIST* list) {
+        EXPECT_EQ(5, format);
+        EXPECT_EQ(3, *option);
+        EXPECT_NE(nullptr, list);
+        return S_OK;
+      });
+  EXPECT_CALL(*model, GetBody(_, _, 0, 0)).WillOnce(DoAll(SetArgPointee<0>(LONG{77}), Return(S_OK)));
+  BStr name(SysAllocString(u"bead.x_t"));
+  EXPECT_EQ(S_OK, early_->SaveBody(name.Get(), rig::VarI4(5), rig::VarI4(3)));
+  host::ScopedOrdinal<Module::PartModelling, 12498> style([&](IUnknown* object, IUnknown* hostObject) {
+    EXPECT_EQ(model->Identity(), object);
+    EXPECT_EQ(nullptr, hostObject);
+    return S_OK;
+  });
+  EXPECT_EQ(S_OK, early_->ProcessModelWithTarget(nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
