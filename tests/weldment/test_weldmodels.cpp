@@ -609,7 +609,7 @@ TEST_F(WeldmentModelsAdd, ByFileAndKeys) {
         *out = created;
         return S_OK;
       });
-  BStr name(SysAllocString(u"part.asm"));
+  BStr name(u"part.asm");
   Variant count, reportedKeys;
   count.vt = VT_I4;
   reportedKeys.vt = VT_ARRAY | VT_VARIANT;
@@ -851,7 +851,7 @@ TEST_F(AssemblyWeldmentAdds, ByFileAndKeys) {
         *reported = 1;
         return S_OK;
       });
-  BStr name(SysAllocString(u"a.asm"));
+  BStr name(u"a.asm");
   EXPECT_EQ(S_OK, early_->AddOccurrencesByFileAndKeys(name.Get(), 1, rig::VarMissing(), rig::VarMissing(),
                                                       rig::VarMissing(), nullptr, nullptr));
   EXPECT_EQ(1, lookups.completions);
@@ -979,7 +979,7 @@ TEST_F(WeldPartModelMembers, BodyExport) {
         return S_OK;
       });
   ON_CALL(*model, GetBody(_, _, 0, 0)).WillByDefault(Return(E_FAIL));
-  BStr name(SysAllocString(u"body.x_t"));
+  BStr name(u"body.x_t");
   EXPECT_EQ(S_OK, early_->SaveBody(name.Get(), rig::VarMissing(), rig::VarMissing()));
   EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SaveBody", DISPATCH_METHOD, {rig::VarBstr(u"body.x_t")}).hr);
   EXPECT_EQ(2, exports);
@@ -1041,7 +1041,7 @@ TEST_F(WeldBeadModelMembers, BodyExportAndAssociation) {
         return S_OK;
       });
   EXPECT_CALL(*model, GetBody(_, _, 0, 0)).WillOnce(DoAll(SetArgPointee<0>(LONG{77}), Return(S_OK)));
-  BStr name(SysAllocString(u"bead.x_t"));
+  BStr name(u"bead.x_t");
   EXPECT_EQ(S_OK, early_->SaveBody(name.Get(), rig::VarI4(5), rig::VarI4(3)));
   host::ScopedOrdinal<Module::PartModelling, 12498> style([&](IUnknown* object, IUnknown* hostObject) {
     EXPECT_EQ(model->Identity(), object);
