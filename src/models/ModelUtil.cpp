@@ -16,13 +16,6 @@ namespace {
 constexpr SourceFile kModelsSource{".\\src\\Cdmodels", nullptr};
 constexpr Worker kLookup{&kModelsSource, "GetHModelDispatch"};
 
-// The number a VARIANT argument holds, unless it was left out (then *value
-// keeps its default).
-HRESULT NumberOf(VARIANT argument, LONG* value, const ReportSite& site) {
-  if (IsVariantMissing(argument)) return S_OK;
-  return ReportIfFailed(host::GetLongFromVariant(argument, value), site);
-}
-
 }  // namespace
 
 HRESULT GetHModelDispatch(IUnknown* object, IDispatch** ppModel) {
@@ -71,27 +64,6 @@ HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel, const Repor
   }
   // No model for it: the resolved object answers for itself, as the other adders' objects do.
   return ReturnNewObject(resolved.Get(), ppModel, ReportSite{nullptr, nullptr, 0});
-}
-
-HRESULT SaveModelBody(IUnknown* outer, BSTR fileName, VARIANT format, VARIANT option,
-                      const ReportSite& conversionSite) {
-  LONG formatValue = 2;
-  LONG optionValue = 0;
-  TAG_LIST bodies;
-  RETURN_IF_FAILED(NumberOf(option, &optionValue, conversionSite));
-  RETURN_IF_FAILED(NumberOf(format, &formatValue, conversionSite));
-  bool haveBody = false;
-  ComPtr<IModelInternal> model;
-  if (SUCCEEDED(QueryNonNull(outer, &model))) {
-    LONG body = 0;
-    LONG second = 0;
-    // A model without a body (or whose body cannot be read) exports without a list.
-    if (SUCCEEDED(model->GetBody(&body, &second, 0, 0)) && body != 0) {
-      bodies.Append(static_cast<KernelTag>(body));
-      haveBody = true;
-    }
-  }
-  return host::WriteModelBody(outer, fileName, formatValue, &optionValue, haveBody ? &bodies : nullptr);
 }
 
 HRESULT GetIsModelActive(HRESULT outerResult, IUnknown* outer, VARIANT_BOOL* pActive, const ReportSite& site) {

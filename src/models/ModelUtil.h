@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/Frame.h"
+#include "framework/blocks/ModelBody.h"
 #include "ole/comptr.h"
 
 struct IModelInternal;
@@ -39,14 +40,6 @@ HRESULT HandOutModelOf(IUnknown* created, IDispatch** ppModel);
 HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel, const ReportSite& resolveSite,
                              const ReportSite& modelSite);
 
-// The body export of a model's SaveBody: the option VARIANT, then the format
-// VARIANT, each converted to a number unless left out (option 0, format 2; a
-// failed conversion reported at conversionSite and returned); the model's
-// body (IModelInternal slot 79) in a tag list when it has one; then
-// part-modelling services 37099 (model, file name, format, address of the
-// option, the list or null), whose HRESULT is the result. The file name goes
-// to the host unchanged.
-HRESULT SaveModelBody(IUnknown* outer, BSTR fileName, VARIANT format, VARIANT option, const ReportSite& conversionSite);
 
 // get_IsModelActive of the model classes once the member fetched its outer
 // object (outerResult): the named owner's IModelActivation slot 8 with

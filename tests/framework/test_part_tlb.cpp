@@ -119,6 +119,12 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       // Sheet-metal features.
       {"IFlangesAuto", "Add", {"Option14", "Option15", "Option16"}},
       {"IBendsAuto", "Add", {"Option8", "Option9", "Option10", "Option11", "Option12", "Option13", "Option14"}},
+      // The weldment's models, assembly weldments and labels.
+      {"IWeldPartModelAuto", "SaveBody", {"Format", "Option"}},
+      {"IWeldBeadModelAuto", "SaveBody", {"Format", "Option"}},
+      {"IWeldmentModelsAuto", "AddModelByFileAndKeys", {"ReportedCount", "ReportedKeys"}},
+      {"IAssemblyWeldmentAuto", "AddOccurrencesByFileAndKeys", {"ReportedCount", "ReportedKeys"}},
+      {"ILabelWeldsAuto", "Add", {"Value"}},
   };
   return kTable;
 }

@@ -133,6 +133,19 @@ class WeldmentFeatureRun : public FaceTest<WeldmentHost<typename Row::Internal>,
   std::unique_ptr<OccurrenceListing> listing_;
 };
 
+// The parts of the run a class's interface has: the models carry its opening
+// and attribute sets only, a label no association, style or item members.
+template <class A>
+concept HasRunNames = requires(A* a, BSTR* text) { a->get_NameText(text); };
+template <class A>
+concept HasRunValues = requires(A* a, VARIANT_BOOL* flag) { a->get_FeatureEntryTwelve(flag); };
+template <class A>
+concept HasRunAssociation = requires(A* a) { a->ProcessFeatureWithTarget(nullptr); };
+template <class A>
+concept HasItemStyle = requires(A* a, IDispatch** style) { a->GetStyle(style); };
+template <class A>
+concept HasItemMembers = requires(A* a, IDispatch** out) { a->get_Edges(0, out); };
+
 TYPED_TEST_SUITE_P(WeldmentFeatureRun);
 
 // The application through the own interface on success only (a failed
@@ -192,203 +205,223 @@ TYPED_TEST_P(WeldmentFeatureRun, ApplicationAndParent) {
 // its first NUL; the display texts are those of the text source (form 1, and
 // the label text).
 TYPED_TEST_P(WeldmentFeatureRun, NamesAndTexts) {
-  std::vector<std::string> seen;
-  host::ScopedOrdinal<host::Module::PartModelling, 13014> reader([&](IUnknown* object, GUserText* text, LONG form) {
-    EXPECT_EQ(this->Outer(), object);
-    seen.push_back("name form " + std::to_string(form));
-    *text = form == 0 ? u"Bead1#" : u"Weld bead 1";
-    return S_OK;
-  });
-  host::ScopedOrdinal<host::Module::PartModelling, 13041> label([&](IUnknown* object, GUserText* text) {
-    EXPECT_EQ(this->Outer(), object);
-    seen.push_back("label");
-    *text = u"Label";
-    return S_OK;
-  });
-  host::ScopedOrdinal<host::Module::PartModelling, 13025> writer([&](IUnknown* object, const GUserText* text) {
-    EXPECT_EQ(this->Outer(), object);
-    seen.push_back("write " + text->GetAnsi() + "/" + std::to_string(text->GetNumChars()));
-    return S_OK;
-  });
-  BSTR text = nullptr;
-  ASSERT_EQ(S_OK, this->early_->get_Name(&text));
-  EXPECT_EQ(std::u16string(u"Bead1#"), std::u16string(text, SysStringLen(text)));
-  SysFreeString(text);
-  ASSERT_EQ(S_OK, this->early_->get_NameText(&text));
-  EXPECT_EQ(std::u16string(u"Weld bead 1"), std::u16string(text, SysStringLen(text)));
-  SysFreeString(text);
-  LateCall late = Invoke(this->dispatch_.Get(), u"LabelText", DISPATCH_PROPERTYGET);
-  ASSERT_EQ(VT_BSTR, late.result.vt);
-  EXPECT_EQ(std::u16string(u"Label"), std::u16string(late.result.bstrVal, SysStringLen(late.result.bstrVal)));
-  late.result.Clear();
+  if constexpr (!HasRunNames<typename TestFixture::Automation>) {
+    GTEST_SKIP() << "not a member of this class";
+  } else {
+    std::vector<std::string> seen;
+    host::ScopedOrdinal<host::Module::PartModelling, 13014> reader([&](IUnknown* object, GUserText* text, LONG form) {
+      EXPECT_EQ(this->Outer(), object);
+      seen.push_back("name form " + std::to_string(form));
+      *text = form == 0 ? u"Bead1#" : u"Weld bead 1";
+      return S_OK;
+    });
+    host::ScopedOrdinal<host::Module::PartModelling, 13041> label([&](IUnknown* object, GUserText* text) {
+      EXPECT_EQ(this->Outer(), object);
+      seen.push_back("label");
+      *text = u"Label";
+      return S_OK;
+    });
+    host::ScopedOrdinal<host::Module::PartModelling, 13025> writer([&](IUnknown* object, const GUserText* text) {
+      EXPECT_EQ(this->Outer(), object);
+      seen.push_back("write " + text->GetAnsi() + "/" + std::to_string(text->GetNumChars()));
+      return S_OK;
+    });
+    BSTR text = nullptr;
+    ASSERT_EQ(S_OK, this->early_->get_Name(&text));
+    EXPECT_EQ(std::u16string(u"Bead1#"), std::u16string(text, SysStringLen(text)));
+    SysFreeString(text);
+    ASSERT_EQ(S_OK, this->early_->get_NameText(&text));
+    EXPECT_EQ(std::u16string(u"Weld bead 1"), std::u16string(text, SysStringLen(text)));
+    SysFreeString(text);
+    LateCall late = Invoke(this->dispatch_.Get(), u"LabelText", DISPATCH_PROPERTYGET);
+    ASSERT_EQ(VT_BSTR, late.result.vt);
+    EXPECT_EQ(std::u16string(u"Label"), std::u16string(late.result.bstrVal, SysStringLen(late.result.bstrVal)));
+    late.result.Clear();
 
-  BStr withNul;
-  withNul.Attach(SysAllocStringLen(u"Bead\0tail", 9));
-  EXPECT_EQ(S_OK, this->early_->put_Name(withNul.Get()));
-  VARIANT name;
-  name.vt = VT_BSTR;
-  name.bstrVal = withNul.Get();
-  EXPECT_EQ(S_OK, Invoke(this->dispatch_.Get(), u"Name", DISPATCH_PROPERTYPUT, {name}).hr);
-  EXPECT_EQ((std::vector<std::string>{"name form 0", "name form 1", "label", "write Bead/4", "write Bead/4"}), seen);
-  EXPECT_TRUE(this->Reports().empty());
+    BStr withNul;
+    withNul.Attach(SysAllocStringLen(u"Bead\0tail", 9));
+    EXPECT_EQ(S_OK, this->early_->put_Name(withNul.Get()));
+    VARIANT name;
+    name.vt = VT_BSTR;
+    name.bstrVal = withNul.Get();
+    EXPECT_EQ(S_OK, Invoke(this->dispatch_.Get(), u"Name", DISPATCH_PROPERTYPUT, {name}).hr);
+    EXPECT_EQ((std::vector<std::string>{"name form 0", "name form 1", "label", "write Bead/4", "write Bead/4"}), seen);
+    EXPECT_TRUE(this->Reports().empty());
+  }
 }
 
 // The flag: an internal 1 is VARIANT_TRUE, 2 VARIANT_FALSE; the one-output
 // getter hands the host the caller's output.
 TYPED_TEST_P(WeldmentFeatureRun, FlagAndOneOutput) {
-  using testing::_;
-  using testing::DoAll;
-  using testing::Return;
-  using testing::SetArgPointee;
-  auto& feature = this->FeatureMock();
-  EXPECT_CALL(feature, GetFlag(_))
-      .WillOnce(DoAll(SetArgPointee<0>(SHORT{1}), Return(S_OK)))
-      .WillOnce(DoAll(SetArgPointee<0>(SHORT{2}), Return(S_OK)))
-      .WillOnce(DoAll(SetArgPointee<0>(SHORT{1}), Return(S_OK)));
-  VARIANT_BOOL flag = 7;
-  ASSERT_EQ(S_OK, this->early_->get_FeatureEntryTwelve(&flag));
-  EXPECT_EQ(VARIANT_TRUE, flag);
-  ASSERT_EQ(S_OK, this->early_->get_FeatureEntryTwelve(&flag));
-  EXPECT_EQ(VARIANT_FALSE, flag);
-  LateCall late = Invoke(this->dispatch_.Get(), u"FeatureEntryTwelve", DISPATCH_PROPERTYGET);
-  EXPECT_EQ(VT_BOOL, late.result.vt);
-  EXPECT_EQ(VARIANT_TRUE, late.result.boolVal);
-  LONG_PTR value = 0;
-  EXPECT_CALL(feature, GetOneValue(&value)).WillOnce(DoAll(SetArgPointee<0>(kWideValue), Return(S_FALSE)));
-  EXPECT_EQ(S_FALSE, this->early_->get_FeatureEntryTwenty(&value));
-  EXPECT_EQ(kWideValue, value);
+  if constexpr (!HasRunValues<typename TestFixture::Automation>) {
+    GTEST_SKIP() << "not a member of this class";
+  } else {
+    using testing::_;
+    using testing::DoAll;
+    using testing::Return;
+    using testing::SetArgPointee;
+    auto& feature = this->FeatureMock();
+    EXPECT_CALL(feature, GetFlag(_))
+        .WillOnce(DoAll(SetArgPointee<0>(SHORT{1}), Return(S_OK)))
+        .WillOnce(DoAll(SetArgPointee<0>(SHORT{2}), Return(S_OK)))
+        .WillOnce(DoAll(SetArgPointee<0>(SHORT{1}), Return(S_OK)));
+    VARIANT_BOOL flag = 7;
+    ASSERT_EQ(S_OK, this->early_->get_FeatureEntryTwelve(&flag));
+    EXPECT_EQ(VARIANT_TRUE, flag);
+    ASSERT_EQ(S_OK, this->early_->get_FeatureEntryTwelve(&flag));
+    EXPECT_EQ(VARIANT_FALSE, flag);
+    LateCall late = Invoke(this->dispatch_.Get(), u"FeatureEntryTwelve", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(VT_BOOL, late.result.vt);
+    EXPECT_EQ(VARIANT_TRUE, late.result.boolVal);
+    LONG_PTR value = 0;
+    EXPECT_CALL(feature, GetOneValue(&value)).WillOnce(DoAll(SetArgPointee<0>(kWideValue), Return(S_FALSE)));
+    EXPECT_EQ(S_FALSE, this->early_->get_FeatureEntryTwenty(&value));
+    EXPECT_EQ(kWideValue, value);
+  }
 }
 
 // The association: Nothing hands the part-modelling services' one-feature
 // form (37210) a null target and asks no map; an object its host object from
 // the document's automation-object map; the map's failure ends it.
 TYPED_TEST_P(WeldmentFeatureRun, Association) {
-  using testing::_;
-  using testing::Return;
-  auto* map = this->template Make<HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
-  auto* target = this->template Make<FakeDispatch>("target");
-  auto* hostTarget = this->template Make<FakeUnknown>("host object of the target");
-  int services = 0;
-  host::ScopedOrdinal<host::Module::DocumentEngine, 1518> service([&](IUnknown* object, REFIID riid, void** out) {
-    ++services;
-    EXPECT_EQ(this->Outer(), object);
-    EXPECT_TRUE(IsEqualIID(IID_IAutomationObjectMap, riid));
-    *out = static_cast<IAutomationObjectMap*>(map);
-    map->AddRef();
-    return S_OK;
-  });
-  std::vector<IUnknown*> targets;
-  host::ScopedOrdinal<host::Module::PartModelling, 37210> process([&](IUnknown* feature, IUnknown* t) {
-    EXPECT_EQ(this->Outer(), feature);
-    targets.push_back(t);
-    return S_OK;
-  });
-  EXPECT_EQ(S_OK, this->early_->ProcessFeatureWithTarget(nullptr));
-  EXPECT_EQ(0, services);
-  EXPECT_CALL(*map, GetHostObject(target->AsUnknown(), _)).Times(2).WillRepeatedly([&](IUnknown*, IUnknown** out) {
-    *out = hostTarget;
-    return S_OK;
-  });
-  EXPECT_EQ(S_OK, this->early_->ProcessFeatureWithTarget(target));
-  EXPECT_EQ(S_OK,
-            Invoke(this->dispatch_.Get(), u"ProcessFeatureWithTarget", DISPATCH_METHOD, {VarObject(target)}).hr);
-  EXPECT_EQ((std::vector<IUnknown*>{nullptr, hostTarget->AsUnknown(), hostTarget->AsUnknown()}), targets);
-  EXPECT_CALL(*map, GetHostObject(_, _)).WillOnce(Return(E_ABORT));
-  EXPECT_EQ(E_ABORT, this->early_->ProcessFeatureWithTarget(target));
-  EXPECT_EQ(3u, targets.size());
-  EXPECT_TRUE(this->Reports().empty());
+  if constexpr (!HasRunAssociation<typename TestFixture::Automation>) {
+    GTEST_SKIP() << "not a member of this class";
+  } else {
+    using testing::_;
+    using testing::Return;
+    auto* map = this->template Make<HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
+    auto* target = this->template Make<FakeDispatch>("target");
+    auto* hostTarget = this->template Make<FakeUnknown>("host object of the target");
+    int services = 0;
+    host::ScopedOrdinal<host::Module::DocumentEngine, 1518> service([&](IUnknown* object, REFIID riid, void** out) {
+      ++services;
+      EXPECT_EQ(this->Outer(), object);
+      EXPECT_TRUE(IsEqualIID(IID_IAutomationObjectMap, riid));
+      *out = static_cast<IAutomationObjectMap*>(map);
+      map->AddRef();
+      return S_OK;
+    });
+    std::vector<IUnknown*> targets;
+    host::ScopedOrdinal<host::Module::PartModelling, 37210> process([&](IUnknown* feature, IUnknown* t) {
+      EXPECT_EQ(this->Outer(), feature);
+      targets.push_back(t);
+      return S_OK;
+    });
+    EXPECT_EQ(S_OK, this->early_->ProcessFeatureWithTarget(nullptr));
+    EXPECT_EQ(0, services);
+    EXPECT_CALL(*map, GetHostObject(target->AsUnknown(), _)).Times(2).WillRepeatedly([&](IUnknown*, IUnknown** out) {
+      *out = hostTarget;
+      return S_OK;
+    });
+    EXPECT_EQ(S_OK, this->early_->ProcessFeatureWithTarget(target));
+    EXPECT_EQ(S_OK,
+              Invoke(this->dispatch_.Get(), u"ProcessFeatureWithTarget", DISPATCH_METHOD, {VarObject(target)}).hr);
+    EXPECT_EQ((std::vector<IUnknown*>{nullptr, hostTarget->AsUnknown(), hostTarget->AsUnknown()}), targets);
+    EXPECT_CALL(*map, GetHostObject(_, _)).WillOnce(Return(E_ABORT));
+    EXPECT_EQ(E_ABORT, this->early_->ProcessFeatureWithTarget(target));
+    EXPECT_EQ(3u, targets.size());
+    EXPECT_TRUE(this->Reports().empty());
+  }
 }
 
 // GetStyle reads the style of the first occurrence item (its style source's
 // carrier, or the item itself); a feature without items has no style (S_OK,
 // a null output); a null output is reported.
 TYPED_TEST_P(WeldmentFeatureRun, StyleOfTheFirstItem) {
-  using testing::_;
-  using testing::Return;
-  auto* style = this->template Make<FakeDispatch>("style");
-  auto* carrierStyle = this->template Make<FakeDispatch>("carrier's style");
-  auto* carrier = this->template Make<HostFake<Mock<IStyledElement>>>("style carrier");
-  ON_CALL(*carrier, GetStyle(_)).WillByDefault(GiveObject(carrierStyle));
-  IUnknown* sourceAsked = nullptr;
-  host::ScopedOrdinal<host::Module::PartUtility, 1024> carrierOf([&](IUnknown* source, IUnknown** out) {
-    sourceAsked = source;
-    *out = carrier->Identity();
-    carrier->AddRef();
-    return S_OK;
-  });
-  EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr));
-  this->ExpectReport(E_INVALIDARG, "GetStyle");
-  EXPECT_EQ(0, this->listing_->Calls());
+  if constexpr (!HasItemStyle<typename TestFixture::Automation>) {
+    GTEST_SKIP() << "not a member of this class";
+  } else {
+    using testing::_;
+    using testing::Return;
+    auto* style = this->template Make<FakeDispatch>("style");
+    auto* carrierStyle = this->template Make<FakeDispatch>("carrier's style");
+    auto* carrier = this->template Make<HostFake<Mock<IStyledElement>>>("style carrier");
+    ON_CALL(*carrier, GetStyle(_)).WillByDefault(GiveObject(carrierStyle));
+    IUnknown* sourceAsked = nullptr;
+    host::ScopedOrdinal<host::Module::PartUtility, 1024> carrierOf([&](IUnknown* source, IUnknown** out) {
+      sourceAsked = source;
+      *out = carrier->Identity();
+      carrier->AddRef();
+      return S_OK;
+    });
+    EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr));
+    this->ExpectReport(E_INVALIDARG, "GetStyle");
+    EXPECT_EQ(0, this->listing_->Calls());
 
-  FakeDispatch sentinel;
-  IDispatch* out = &sentinel;
-  ASSERT_EQ(S_OK, this->early_->GetStyle(&out));  // no item
-  EXPECT_EQ(nullptr, out);
+    FakeDispatch sentinel;
+    IDispatch* out = &sentinel;
+    ASSERT_EQ(S_OK, this->early_->GetStyle(&out));  // no item
+    EXPECT_EQ(nullptr, out);
 
-  OccurrenceItem* first = this->AddItem("first item");
-  OccurrenceItem* second = this->AddItem("second item");
-  EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*second), GetStyle(_)).Times(0);
-  ASSERT_EQ(S_OK, this->early_->GetStyle(&out));  // the first item's style source
-  EXPECT_EQ(static_cast<IDispatch*>(carrierStyle), out);
-  out->Release();
-  EXPECT_EQ(static_cast<IUnknown*>(static_cast<IFeatureStyleSource*>(static_cast<Mock<IFeatureStyleSource>*>(first))),
-            sourceAsked);
-  first->Refuse(IID_IFeatureStyleSource);
-  EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*first), GetStyle(_)).WillOnce(GiveObject(style));
-  LateCall late = Invoke(this->dispatch_.Get(), u"GetStyle", DISPATCH_METHOD);
-  EXPECT_EQ(static_cast<IDispatch*>(style), late.result.pdispVal);  // the item is its own carrier
-  late.result.Clear();
-  first->Refuse(IID_IStyledElement);
-  EXPECT_EQ(E_FAIL, this->early_->GetStyle(&out));
-  EXPECT_TRUE(this->Reports().empty());
+    OccurrenceItem* first = this->AddItem("first item");
+    OccurrenceItem* second = this->AddItem("second item");
+    EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*second), GetStyle(_)).Times(0);
+    ASSERT_EQ(S_OK, this->early_->GetStyle(&out));  // the first item's style source
+    EXPECT_EQ(static_cast<IDispatch*>(carrierStyle), out);
+    out->Release();
+    EXPECT_EQ(static_cast<IUnknown*>(static_cast<IFeatureStyleSource*>(static_cast<Mock<IFeatureStyleSource>*>(first))),
+              sourceAsked);
+    first->Refuse(IID_IFeatureStyleSource);
+    EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*first), GetStyle(_)).WillOnce(GiveObject(style));
+    LateCall late = Invoke(this->dispatch_.Get(), u"GetStyle", DISPATCH_METHOD);
+    EXPECT_EQ(static_cast<IDispatch*>(style), late.result.pdispVal);  // the item is its own carrier
+    late.result.Clear();
+    first->Refuse(IID_IStyledElement);
+    EXPECT_EQ(E_FAIL, this->early_->GetStyle(&out));
+    EXPECT_TRUE(this->Reports().empty());
+  }
 }
 
 // The edges, faces, faces by ray and six values of the feature's single
 // occurrence item (IFeatureInternal 8-11), the objects straight into the
 // output; with two items or none each is E_FAIL and no item is asked.
 TYPED_TEST_P(WeldmentFeatureRun, OccurrenceMembers) {
-  using testing::_;
-  using testing::Return;
-  auto* edges = this->template Make<FakeDispatch>("edges");
-  auto* faces = this->template Make<FakeDispatch>("faces");
-  IDispatch* out = nullptr;
-  EXPECT_EQ(E_FAIL, this->early_->get_Edges(1, &out));  // no item
-  EXPECT_EQ(E_FAIL, this->early_->FeatureEntryEleven(1, 2, 3, 4, 5, 6));
+  if constexpr (!HasItemMembers<typename TestFixture::Automation>) {
+    GTEST_SKIP() << "not a member of this class";
+  } else {
+    using testing::_;
+    using testing::Return;
+    auto* edges = this->template Make<FakeDispatch>("edges");
+    auto* faces = this->template Make<FakeDispatch>("faces");
+    IDispatch* out = nullptr;
+    EXPECT_EQ(E_FAIL, this->early_->get_Edges(1, &out));  // no item
+    EXPECT_EQ(E_FAIL, this->early_->FeatureEntryEleven(1, 2, 3, 4, 5, 6));
 
-  OccurrenceItem* item = this->AddItem("the item");
-  auto& itemFeature = static_cast<Mock<IFeatureInternal>&>(*item);
-  EXPECT_CALL(itemFeature, GetEdges(7, _)).Times(2).WillRepeatedly(GiveObject(edges));
-  EXPECT_CALL(itemFeature, GetFaces(9, _)).WillOnce(GiveObject(faces));
-  EXPECT_CALL(itemFeature, GetFacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, _)).WillOnce(GiveObject(faces));
-  EXPECT_CALL(itemFeature, ApplySixValues(kWideValue + 1, 2, 3, 4, 5, 6)).WillOnce(Return(S_FALSE));
-  ASSERT_EQ(S_OK, this->early_->get_Edges(7, &out));
-  EXPECT_EQ(static_cast<IDispatch*>(edges), out);
-  out->Release();
-  LateCall late = Invoke(this->dispatch_.Get(), u"Edges", DISPATCH_PROPERTYGET, {VarI4(7)});
-  EXPECT_EQ(static_cast<IDispatch*>(edges), late.result.pdispVal);
-  late.result.Clear();
-  ASSERT_EQ(S_OK, this->early_->get_Faces(9, &out));
-  EXPECT_EQ(static_cast<IDispatch*>(faces), out);
-  out->Release();
-  ASSERT_EQ(S_OK, this->early_->get_FacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, &out));
-  out->Release();
-  EXPECT_EQ(S_FALSE, this->early_->FeatureEntryEleven(kWideValue + 1, 2, 3, 4, 5, 6));
+    OccurrenceItem* item = this->AddItem("the item");
+    auto& itemFeature = static_cast<Mock<IFeatureInternal>&>(*item);
+    EXPECT_CALL(itemFeature, GetEdges(7, _)).Times(2).WillRepeatedly(GiveObject(edges));
+    EXPECT_CALL(itemFeature, GetFaces(9, _)).WillOnce(GiveObject(faces));
+    EXPECT_CALL(itemFeature, GetFacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, _)).WillOnce(GiveObject(faces));
+    EXPECT_CALL(itemFeature, ApplySixValues(kWideValue + 1, 2, 3, 4, 5, 6)).WillOnce(Return(S_FALSE));
+    ASSERT_EQ(S_OK, this->early_->get_Edges(7, &out));
+    EXPECT_EQ(static_cast<IDispatch*>(edges), out);
+    out->Release();
+    LateCall late = Invoke(this->dispatch_.Get(), u"Edges", DISPATCH_PROPERTYGET, {VarI4(7)});
+    EXPECT_EQ(static_cast<IDispatch*>(edges), late.result.pdispVal);
+    late.result.Clear();
+    ASSERT_EQ(S_OK, this->early_->get_Faces(9, &out));
+    EXPECT_EQ(static_cast<IDispatch*>(faces), out);
+    out->Release();
+    ASSERT_EQ(S_OK, this->early_->get_FacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, &out));
+    out->Release();
+    EXPECT_EQ(S_FALSE, this->early_->FeatureEntryEleven(kWideValue + 1, 2, 3, 4, 5, 6));
 
-  OccurrenceItem* second = this->AddItem("second item");
-  for (OccurrenceItem* each : {item, second}) {
-    auto& mock = static_cast<Mock<IFeatureInternal>&>(*each);
-    EXPECT_CALL(mock, GetEdges(_, _)).Times(0);
-    EXPECT_CALL(mock, GetFaces(_, _)).Times(0);
-    EXPECT_CALL(mock, GetFacesByRay(_, _, _, _, _, _, _)).Times(0);
-    EXPECT_CALL(mock, ApplySixValues(_, _, _, _, _, _)).Times(0);
+    OccurrenceItem* second = this->AddItem("second item");
+    for (OccurrenceItem* each : {item, second}) {
+      auto& mock = static_cast<Mock<IFeatureInternal>&>(*each);
+      EXPECT_CALL(mock, GetEdges(_, _)).Times(0);
+      EXPECT_CALL(mock, GetFaces(_, _)).Times(0);
+      EXPECT_CALL(mock, GetFacesByRay(_, _, _, _, _, _, _)).Times(0);
+      EXPECT_CALL(mock, ApplySixValues(_, _, _, _, _, _)).Times(0);
+    }
+    EXPECT_EQ(E_FAIL, this->early_->get_Edges(7, &out));
+    EXPECT_EQ(E_FAIL, this->early_->get_Faces(9, &out));
+    EXPECT_EQ(E_FAIL, this->early_->get_FacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, &out));
+    EXPECT_EQ(E_FAIL, this->early_->FeatureEntryEleven(1, 2, 3, 4, 5, 6));
+    this->ExpectLateFailure(Invoke(this->dispatch_.Get(), u"Faces", DISPATCH_PROPERTYGET, {VarI4(9)}), E_FAIL);
+    EXPECT_EQ(E_INVALIDARG, this->early_->get_Edges(7, nullptr));
+    EXPECT_TRUE(this->Reports().empty());
   }
-  EXPECT_EQ(E_FAIL, this->early_->get_Edges(7, &out));
-  EXPECT_EQ(E_FAIL, this->early_->get_Faces(9, &out));
-  EXPECT_EQ(E_FAIL, this->early_->get_FacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, &out));
-  EXPECT_EQ(E_FAIL, this->early_->FeatureEntryEleven(1, 2, 3, 4, 5, 6));
-  this->ExpectLateFailure(Invoke(this->dispatch_.Get(), u"Faces", DISPATCH_PROPERTYGET, {VarI4(9)}), E_FAIL);
-  EXPECT_EQ(E_INVALIDARG, this->early_->get_Edges(7, nullptr));
-  EXPECT_TRUE(this->Reports().empty());
 }
 
 REGISTER_TYPED_TEST_SUITE_P(WeldmentFeatureRun, ApplicationAndParent, NamesAndTexts, FlagAndOneOutput, Association,

@@ -45,6 +45,19 @@ HOST_API HRESULT PutValuesInSafeArray(LONG count, IDispatch* const* values, SAFE
 HOST_API HRESULT AutUtlCreateAndFillSafearrayInOptionalVariant(VARIANT* variant, LONG count,
                                                               const JArray<IUnknown*>* items, VARTYPE elementType);
 
+// The reference key of an assembly occurrence and back. The first makes a
+// key from roadmap data (data length, data, key-length output, key output: a
+// new zero-based VT_UI1 array owned by the caller); the second gives the
+// roadmap data of a key (key length, key bytes, data-length output, data
+// output: the data stay the utility's, valid until later conversions have
+// displaced them). The stand-in's key holds the data's length, the data and a
+// check over both, so a key cut short, lengthened or changed is refused with
+// E_INVALIDARG; a null pointer or a length below 0 too.
+HOST_API HRESULT AutUtlCreateAsmOccurrenceReferenceKeyFromRoadmapData(LONG dataLength, const BYTE* data,
+                                                                     LONG* keyLength, SAFEARRAY** key);
+HOST_API HRESULT AutUtlGetRoadmapDataFomAsmReferenceKey(LONG keyLength, const BYTE* key, LONG* dataLength,
+                                                       BYTE** data);
+
 namespace host {
 
 // The table keys of the named helpers.
@@ -61,6 +74,8 @@ enum AutomationUtilityExport : int {
   kPutUnknownsInSafeArray,
   kPutDispatchesInSafeArray,
   kCreateAndFillSafearrayInOptionalVariant,
+  kCreateAsmOccurrenceReferenceKey,
+  kGetRoadmapDataFromAsmReferenceKey,
 };
 ZQ_HOST_ORDINAL(AutomationUtility, kGetLongsFromSafeArray, HRESULT, (SAFEARRAY*, LONG, LONG*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(AutomationUtility, kGetDoublesFromSafeArray, HRESULT, (SAFEARRAY*, LONG, double*), E_NOTIMPL);
@@ -76,6 +91,10 @@ ZQ_HOST_ORDINAL(AutomationUtility, kPutDispatchesInSafeArray, HRESULT, (LONG, ID
                 E_NOTIMPL);
 ZQ_HOST_ORDINAL(AutomationUtility, kCreateAndFillSafearrayInOptionalVariant, HRESULT,
                 (VARIANT*, LONG, const JArray<IUnknown*>*, VARTYPE), E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kCreateAsmOccurrenceReferenceKey, HRESULT, (LONG, const BYTE*, LONG*, SAFEARRAY**),
+                E_NOTIMPL);
+ZQ_HOST_ORDINAL(AutomationUtility, kGetRoadmapDataFromAsmReferenceKey, HRESULT, (LONG, const BYTE*, LONG*, BYTE**),
+                E_NOTIMPL);
 
 // 103 and 104: a VARIANT as a 32-bit integer (VARIANT by value, address of
 // the integer). Also called the VARIANT-to-integer or VARIANT-to-long

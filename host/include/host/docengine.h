@@ -175,3 +175,21 @@ ZQ_HOST_SERVICE(OpenModelChange, DocumentEngine, 2261, HRESULT, (), (), E_NOTIMP
 ZQ_HOST_SERVICE(CloseModelChange, DocumentEngine, 2262, HRESULT, (), (), E_NOTIMPL)
 ZQ_HOST_SERVICE(CompleteModelChange, DocumentEngine, 2263, HRESULT, (), (), E_NOTIMPL)
 }  // namespace host
+
+// The roadmap of an assembly occurrence (internal/roadmap.h), served by the
+// document engine (the stand-in's numbers): 2311 loads a roadmap the library
+// constructed from roadmap data (roadmap, data; the answer is not examined),
+// 2312 destroys one (loaded or not), 2313 lets one write itself to a stream
+// (roadmap, stream, 0). The stand-in's roadmap data are the two words, 8
+// bytes; it keeps a ledger of the roadmaps loaded and not yet destroyed.
+struct Roadmap;
+struct IStream;
+namespace host {
+ZQ_HOST_SERVICE(LoadRoadmap, DocumentEngine, 2311, HRESULT, (Roadmap * roadmap, const BYTE* data), (roadmap, data),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(DestroyRoadmap, DocumentEngine, 2312, void, (Roadmap * roadmap), (roadmap), void())
+ZQ_HOST_SERVICE(WriteRoadmap, DocumentEngine, 2313, HRESULT, (Roadmap * roadmap, IStream* stream, LONG flag),
+                (roadmap, stream, flag), E_NOTIMPL)
+// The stand-in's ledger: how many roadmaps are loaded and not destroyed.
+HOST_API int LoadedRoadmapCount();
+}  // namespace host

@@ -13,6 +13,8 @@
 
 // The replacer of a section list (internal/sketches.h).
 struct ISectionListSetter;
+// A weldment's occurrence manager (internal/weldment.h).
+struct IWeldmentOccurrenceManager;
 
 namespace host {
 
@@ -318,4 +320,23 @@ ZQ_HOST_SERVICE(CreatePairSourceReference, PartModelling, 37173, HRESULT,
 ZQ_HOST_SERVICE(PointToVector, PartModelling, 7266, HRESULT, (double* vector, const double* point), (vector, point),
                 E_NOTIMPL)
 
+// The weldment's models and occurrences (the stand-in's numbers). 37231: the
+// weldment model a new host model stands for (new object, output). Also
+// called the weldment-model resolver.
+ZQ_HOST_SERVICE(ResolveWeldmentModel, PartModelling, 37231, HRESULT, (IUnknown * created, IUnknown** model),
+                (created, model), E_NOTIMPL)
+// 37232: the occurrence manager of a weldment's owner (owner, output).
+ZQ_HOST_SERVICE(GetOccurrenceManager, PartModelling, 37232, HRESULT,
+                (IUnknown * owner, IWeldmentOccurrenceManager** manager), (owner, manager), E_NOTIMPL)
+// 37233 and 37234: a model's visibility (model, address of the value) and
+// its setting (model, 0 or 1, 1). Also called the visibility getter and
+// setter.
+ZQ_HOST_SERVICE(GetModelVisible, PartModelling, 37233, HRESULT, (IUnknown * model, LONG* visible), (model, visible),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(SetModelVisible, PartModelling, 37234, HRESULT, (IUnknown * model, LONG visible, LONG flag),
+                (model, visible, flag), E_NOTIMPL)
+// 37235: a further text of a model (model, text). Also called the model-text
+// routine.
+ZQ_HOST_SERVICE(GetModelText, PartModelling, 37235, HRESULT, (IUnknown * model, GUserText* text), (model, text),
+                E_NOTIMPL)
 }  // namespace host

@@ -24,13 +24,6 @@ HRESULT PartDocumentOf(IUnknown* document, ComPtr<IPartDocumentInternal>* partDo
   return QueryNonNull(document, partDocument);
 }
 
-// One array of doubles into an output holder that may be null.
-HRESULT PutArray(const DOUBLE* values, LONG count, SAFEARRAY** holder, int line) {
-  if (!holder) return S_OK;
-  const HRESULT hr = PutValuesInSafeArray(count, values, holder);
-  return ReportIfFailed(hr, kGet.At(line));
-}
-
 // count doubles of a holder that may be null or empty: false when it gives
 // none. A client's array is checked before it is read.
 HRESULT ReadArray(SAFEARRAY** holder, LONG count, DOUBLE* values, bool* given) {
@@ -169,17 +162,42 @@ HRESULT JMGetUserDefinedPhysicalProperties(IUnknown* document, DOUBLE* scalar1, 
   PhysicalPropertiesRecord record;
   record.Prepare();
   RETURN_IF_FAILED_AT(kGet.At(3134), partDocument->GetUserPhysicalProperties(nullptr, &record));
-  if (scalar1) *scalar1 = record.scalar1;
-  if (scalar2) *scalar2 = record.scalar2;
-  if (scalar3) *scalar3 = record.scalar3;
+  static constexpr ReportSite kArraySites[6] = {kGet.At(3154), kGet.At(3160), kGet.At(3178),
+                                                kGet.At(3184), kGet.At(3190), kGet.At(3196)};
+  return PutPhysicalProperties(record, {scalar1, scalar2, scalar3, vector1, vector2, symmetric, vector3, matrix, vector4},
+                               kArraySites);
+}
+
+HRESULT PutPhysicalProperties(const PhysicalPropertiesRecord& record, const PhysicalPropertiesOutputs& out,
+                              const ReportSite* arraySites) {
+  if (out.scalar1) *out.scalar1 = record.scalar1;
+  if (out.scalar2) *out.scalar2 = record.scalar2;
+  if (out.scalar3) *out.scalar3 = record.scalar3;
   const DOUBLE six[6] = {record.symmetric[0], record.symmetric[4], record.symmetric[8],
                          record.symmetric[1], record.symmetric[2], record.symmetric[5]};
-  RETURN_IF_FAILED(PutArray(record.vector1, 3, vector1, 3154));
-  RETURN_IF_FAILED(PutArray(record.vector2, 3, vector2, 3160));
-  RETURN_IF_FAILED(PutArray(six, 6, symmetric, 3178));
-  RETURN_IF_FAILED(PutArray(record.vector3, 3, vector3, 3184));
-  RETURN_IF_FAILED(PutArray(record.matrix, 9, matrix, 3190));
-  return PutArray(record.vector4, 3, vector4, 3196);
+  struct Array {
+    const DOUBLE* values;
+    LONG count;
+    SAFEARRAY** holder;
+  };
+  const Array arrays[6] = {{record.vector1, 3, out.vector1}, {record.vector2, 3, out.vector2}, {six, 6, out.symmetric},
+                           {record.vector3, 3, out.vector3}, {record.matrix, 9, out.matrix},   {record.vector4, 3, out.vector4}};
+  for (int i = 0; i < 6; ++i) {
+    if (!arrays[i].holder) continue;
+    const HRESULT hr = PutValuesInSafeArray(arrays[i].count, arrays[i].values, arrays[i].holder);
+    if (FAILED(hr)) {
+      // What was handed out before the failure is taken back.
+      for (int j = 0; j < i; ++j) {
+        if (!arrays[j].holder || !*arrays[j].holder) continue;
+        SafeArrayDestroy(*arrays[j].holder);
+        *arrays[j].holder = nullptr;
+      }
+      return arraySites ? ReportIfFailed(hr, arraySites[i]) : hr;
+    }
+  }
+  if (out.scalar4) *out.scalar4 = record.scalar4;
+  if (out.count) *out.count = record.count312;
+  return S_OK;
 }
 
 HRESULT JMPutUserDefinedPhysicalProperties(IUnknown* document, LONG scalar1, LONG scalar2, LONG scalar3,

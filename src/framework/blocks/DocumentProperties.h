@@ -4,15 +4,49 @@
 // where stated under its own name with the utility source path.
 #pragma once
 
+#include "framework/Frame.h"
 #include "internal/properties_records.h"
 #include "ole/oleauto.h"
+
+// The outputs a physical-properties record is read into, in the order they
+// are written: three scalars (offsets 32, 64, 272), the first and second
+// vectors (40, 280), the symmetric matrix in six values (m00, m11, m22, m01,
+// m02, m12 of offset 72), the third vector (144), the 3x3 matrix (168, row by
+// row), the fourth vector (248), then the fourth scalar (240) and the count
+// (312). A null output is skipped.
+struct PhysicalPropertiesOutputs {
+  DOUBLE* scalar1;
+  DOUBLE* scalar2;
+  DOUBLE* scalar3;
+  SAFEARRAY** vector1;
+  SAFEARRAY** vector2;
+  SAFEARRAY** symmetric;
+  SAFEARRAY** vector3;
+  SAFEARRAY** matrix;
+  SAFEARRAY** vector4;
+  DOUBLE* scalar4 = nullptr;
+  LONG* count = nullptr;
+
+  bool AllGiven() const {
+    return scalar1 && scalar2 && scalar3 && vector1 && vector2 && symmetric && vector3 && matrix && vector4 &&
+           scalar4 && count;
+  }
+};
+
+// Writes the record's values into the outputs, each array a new SAFEARRAY of
+// doubles (PutValuesInSafeArray). The first array that cannot be made ends
+// the call with its failure, reported at arraySites[i] (the i-th array, when
+// sites are given): the arrays made before it are destroyed and their
+// holders nulled, and the fourth scalar and the count are not written.
+HRESULT PutPhysicalProperties(const PhysicalPropertiesRecord& record, const PhysicalPropertiesOutputs& out,
+                              const ReportSite* arraySites = nullptr);
 
 // The document's user-defined physical properties (its part-document slot
 // 39): three scalars, then arrays of doubles: the first vector (3), the
 // second vector (3), the symmetric matrix in six values (m00, m11, m22, m01,
 // m02, m12), the third vector (3), the 3x3 matrix (9, row by row), the fourth
 // vector (3). Every output may be null and is then skipped; the first array
-// that cannot be made ends the call, outputs written before stay written.
+// that cannot be made ends the call (PutPhysicalProperties).
 HRESULT JMGetUserDefinedPhysicalProperties(IUnknown* document, DOUBLE* scalar1, DOUBLE* scalar2, DOUBLE* scalar3,
                                            SAFEARRAY** vector1, SAFEARRAY** vector2, SAFEARRAY** symmetric,
                                            SAFEARRAY** vector3, SAFEARRAY** matrix, SAFEARRAY** vector4);

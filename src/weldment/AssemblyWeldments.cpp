@@ -1,0 +1,14 @@
+// A weldment's assembly weldments: the collection members only.
+#include "framework/CollectionMembers.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/weldment.h"
+#include "weldment/WeldmentShared.h"
+
+class CDAssemblyWeldments : public AutomationObject<CDAssemblyWeldments, IAssemblyWeldmentsAuto, CollectionMembers> {
+ public:
+  using Internal = IAssemblyWeldmentsInternal;
+  static constexpr SourceFile kSource = SourceOf<IAssemblyWeldmentsAuto>(".\\src\\AsmWeldments");
+  static constexpr CollectionOptions kCollection = kWeldmentCollection;
+};
+ZQ_OBJECT_MAP_ENTRY(CDAssemblyWeldments)

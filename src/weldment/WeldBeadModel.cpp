@@ -1,0 +1,15 @@
+// A weld-bead model: the weldment feature run's opening and attribute sets,
+// the model's object, its body export and its association with a target.
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/weldment.h"
+#include "weldment/WeldModels.h"
+
+class CDWeldBeadModel
+    : public AutomationObject<CDWeldBeadModel, IWeldBeadModelAuto, WeldmentFeatureMembers, WeldModelMembers> {
+ public:
+  using Internal = IWeldBeadModelInternal;
+  static constexpr SourceFile kSource = SourceOf<IWeldBeadModelAuto>(".\\src\\weldbeadmodel");
+  static constexpr FeatureOptions kFeature = kWeldmentFeature;
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldBeadModel)

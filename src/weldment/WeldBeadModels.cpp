@@ -1,0 +1,14 @@
+// A weldment's weld-bead models: the collection members only.
+#include "framework/CollectionMembers.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/weldment.h"
+#include "weldment/WeldmentShared.h"
+
+class CDWeldBeadModels : public AutomationObject<CDWeldBeadModels, IWeldBeadModelsAuto, CollectionMembers> {
+ public:
+  using Internal = IWeldBeadModelsInternal;
+  static constexpr SourceFile kSource = SourceOf<IWeldBeadModelsAuto>(".\\src\\weldbeadmodels");
+  static constexpr CollectionOptions kCollection = kWeldmentCollection;
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldBeadModels)

@@ -1,0 +1,14 @@
+// A weldment's weld-part models: the collection members only.
+#include "framework/CollectionMembers.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/weldment.h"
+#include "weldment/WeldmentShared.h"
+
+class CDWeldPartModels : public AutomationObject<CDWeldPartModels, IWeldPartModelsAuto, CollectionMembers> {
+ public:
+  using Internal = IWeldPartModelsInternal;
+  static constexpr SourceFile kSource = SourceOf<IWeldPartModelsAuto>(".\\src\\weldpartmodels");
+  static constexpr CollectionOptions kCollection = kWeldmentCollection;
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldPartModels)

@@ -1,0 +1,75 @@
+// A weldment's models: the collection members and two adders, from
+// occurrence objects of an assembly or from a file and the reference keys of
+// its occurrences; the new model is the one the part-modelling services
+// resolve it to. Nothing is reported.
+#include "framework/CollectionMembers.h"
+#include "host/partmodelling.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/documents.h"
+#include "internal/weldment.h"
+#include "weldment/OccurrenceKeys.h"
+#include "weldment/WeldmentShared.h"
+
+namespace {
+
+// The weldment model the host resolves a new model to, queried for IDispatch
+// straight into the output.
+HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel) {
+  if (!created) return E_POINTER;
+  ComPtr<IUnknown> model;
+  RETURN_IF_FAILED(host::ResolveWeldmentModel(created, model.put()));
+  if (!model) return E_POINTER;
+  return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppModel));
+}
+
+}  // namespace
+
+class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentModelsAuto, CollectionMembers> {
+  using C = IWeldmentModelsInternal;
+
+ public:
+  using Internal = IWeldmentModelsInternal;
+  static constexpr SourceFile kSource = SourceOf<IWeldmentModelsAuto>(".\\src\\weldmodels");
+  static constexpr CollectionOptions kCollection = kWeldmentCollection;
+
+  // Type code 1 adds from the document alone; 2 and 3 from count objects (a
+  // count of 0 or less: none, the host told the count).
+  STDMETHODIMP AddModelByObjects(IDispatch* document, LONG type, VARIANT count, VARIANT objects,
+                                 IDispatch** ppModel) override {
+    if (!document || !ppModel) return E_INVALIDARG;
+    ComPtr<C> models;
+    RETURN_IF_FAILED(QueryInternal(&models));
+    ComPtr<IDocumentInternal> host;
+    RETURN_IF_FAILED(QueryNonNull(document, &host));
+    weldment::OccurrenceObjects request;
+    RETURN_IF_FAILED(request.Read(type, count, objects));
+    ComPtr<IUnknown> created;
+    RETURN_IF_FAILED(models->AddFromObjects(host.Get(), request.HostType(), request.Count(), request.Objects(),
+                                            created.put()));
+    return HandOutResolvedModel(created.Get(), ppModel);
+  }
+
+  // Type code 1 adds from the file alone; 2 and 3 from count keys, type code
+  // 2 also reporting which keys the host took.
+  STDMETHODIMP AddModelByFileAndKeys(BSTR fileName, LONG type, VARIANT count, VARIANT keyLengths, VARIANT keys,
+                                     VARIANT* reportedCount, VARIANT* reportedKeys, IDispatch** ppModel) override {
+    if (!fileName || !ppModel) return E_INVALIDARG;
+    weldment::OccurrenceKeys request;
+    RETURN_IF_FAILED(request.ProcessFile(fileName));
+    RETURN_IF_FAILED(request.ReadType(type, reportedCount, reportedKeys));
+    ComPtr<C> models;
+    RETURN_IF_FAILED(QueryInternal(&models));
+    ComPtr<IUnknown> created;
+    if (request.HostType() == 0) {
+      RETURN_IF_FAILED(models->AddFromFile(request.File(), 0, 0, nullptr, created.put(), nullptr, nullptr));
+    } else {
+      RETURN_IF_FAILED(request.Decode(count, keyLengths, keys));
+      RETURN_IF_FAILED(models->AddFromFile(request.File(), request.HostType(), request.Count(), request.Roadmaps(),
+                                           created.put(), request.ReportedCountOut(), request.ReportedIndicesOut()));
+      RETURN_IF_FAILED(request.ReturnReportedKeys(keys, reportedCount, reportedKeys));
+    }
+    return HandOutResolvedModel(created.Get(), ppModel);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldmentModels)

@@ -1,0 +1,355 @@
+// Weld labels, weld label data and their collections, end to end: the rows
+// of the weldment feature run and of the collection members, the slot tables
+// against PART.tlb (the data's 33 properties among them), the data's flags
+// and parent test, and the two adders.
+#include "collection_suite.h"
+#include "fakes/collections.h"
+#include "fakes/weldment.h"
+#include "fakes/weldment_rec.h"
+#include "host/aututil.h"
+#include "idl/weldment.h"
+#include "weldment_suite.h"
+
+namespace {
+
+struct LabelWeldRow {
+  using Internal = ILabelWeldInternal;
+  using Automation = ILabelWeldAuto;
+  static constexpr rig::WeldmentRow kRow{DIID_LabelWeld, IID_ILabelWeldAuto, ".\\src\\labelweld",
+                                         "CDLabelWeld::ILabelWeldAutoImp"};
+};
+struct LabelWeldsRow {
+  using Internal = ILabelWeldsInternal;
+  using Automation = ILabelWeldsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_LabelWelds, IID_ILabelWeldsAuto, ".\\src\\labelwelds",
+                                           "CDLabelWelds::ILabelWeldsAutoImp",
+                                           {.application = rig::kReportsWithoutLine, .itemClearsOutput = true}};
+};
+struct LabelWeldDataCollectionRow {
+  using Internal = ILabelWeldDataCollectionInternal;
+  using Automation = ILabelWeldDataCollectionAuto;
+  static constexpr rig::CollectionRow kRow{DIID_LabelWeldDataCollection,
+                                           IID_ILabelWeldDataCollectionAuto,
+                                           ".\\src\\labeldatacoll",
+                                           "CDLabelWeldDataCollection::ILabelWeldDataCollectionAutoImp",
+                                           {.application = rig::kReportsWithoutLine,
+                                            .parent = rig::kReportsWithoutLine,
+                                            .item = rig::kReportsWithoutLine,
+                                            .parentTest = true}};
+};
+
+}  // namespace
+
+namespace rig {
+INSTANTIATE_TYPED_TEST_SUITE_P(LabelWeld, WeldmentFeatureRun, LabelWeldRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(LabelWelds, CommonCollectionMembers, LabelWeldsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(LabelWeldDataCollection, CommonCollectionMembers, LabelWeldDataCollectionRow);
+}  // namespace rig
+
+namespace {
+
+using host::Module;
+using rig::Mock;
+using rig::Slot;
+using testing::_;
+using testing::DoAll;
+using testing::Return;
+using testing::SetArgPointee;
+
+class LabelSlotTables : public rig::ServerTest {};
+
+// The label: the run less the association, style and item members.
+TEST_F(LabelSlotTables, LabelWeld) {
+  using L = ILabelWeldInternal;
+  auto* label = Make<rig::FeatureRecorder<L>>("host label", DIID_LabelWeld, factory_.Get());
+  rig::ExpectSlotTable(label, {DIID_LabelWeld, IID_ILabelWeldAuto, rig::WeldmentFeatureRows<L>(), {}});
+}
+
+// The data: the application (3) and each property set at its odd slot (a
+// flag as a 32-bit number, the double and the pointer-sized values
+// unchanged) and read at the next.
+TEST_F(LabelSlotTables, LabelWeldData) {
+  using D = ILabelWeldDataInternal;
+  auto* data = Make<rig::FeatureRecorder<D>>("host data", DIID_LabelWeldData, factory_.Get());
+  std::vector<rig::SlotRow> rows = {{"get_Application", {Slot<D>(3, {"out"})}}};
+  rows.push_back({"put_LabelFlag5", {Slot<D>(5)}});
+  rows.push_back({"get_LabelFlag5", {Slot<D>(6)}});
+  rows.push_back({"put_LabelValue7", {Slot<D>(7, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue7", {Slot<D>(8)}});
+  rows.push_back({"put_LabelValue9", {Slot<D>(9, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue9", {Slot<D>(10)}});
+  rows.push_back({"put_LabelFlag11", {Slot<D>(11)}});
+  rows.push_back({"get_LabelFlag11", {Slot<D>(12)}});
+  rows.push_back({"put_LabelFlag13", {Slot<D>(13)}});
+  rows.push_back({"get_LabelFlag13", {Slot<D>(14)}});
+  rows.push_back({"put_LabelFlag15", {Slot<D>(15)}});
+  rows.push_back({"get_LabelFlag15", {Slot<D>(16)}});
+  rows.push_back({"put_LabelFlag17", {Slot<D>(17)}});
+  rows.push_back({"get_LabelFlag17", {Slot<D>(18)}});
+  rows.push_back({"put_LabelValue19", {Slot<D>(19, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue19", {Slot<D>(20)}});
+  rows.push_back({"put_LabelValue21", {Slot<D>(21, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue21", {Slot<D>(22)}});
+  rows.push_back({"put_LabelValue23", {Slot<D>(23, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue23", {Slot<D>(24)}});
+  rows.push_back({"put_LabelValue25", {Slot<D>(25, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue25", {Slot<D>(26)}});
+  rows.push_back({"put_LabelValue27", {Slot<D>(27, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue27", {Slot<D>(28)}});
+  rows.push_back({"put_LabelValue29", {Slot<D>(29, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue29", {Slot<D>(30)}});
+  rows.push_back({"put_LabelValue31", {Slot<D>(31, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue31", {Slot<D>(32)}});
+  rows.push_back({"put_LabelValue33", {Slot<D>(33, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue33", {Slot<D>(34)}});
+  rows.push_back({"put_LabelValue35", {Slot<D>(35, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue35", {Slot<D>(36)}});
+  rows.push_back({"put_LabelValue37", {Slot<D>(37, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue37", {Slot<D>(38)}});
+  rows.push_back({"put_LabelValue39", {Slot<D>(39, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue39", {Slot<D>(40)}});
+  rows.push_back({"put_LabelValue41", {Slot<D>(41, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue41", {Slot<D>(42)}});
+  rows.push_back({"put_LabelValue43", {Slot<D>(43, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue43", {Slot<D>(44)}});
+  rows.push_back({"put_LabelValue45", {Slot<D>(45, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue45", {Slot<D>(46)}});
+  rows.push_back({"put_LabelValue47", {Slot<D>(47, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue47", {Slot<D>(48)}});
+  rows.push_back({"put_LabelValue49", {Slot<D>(49, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue49", {Slot<D>(50)}});
+  rows.push_back({"put_LabelValue51", {Slot<D>(51, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue51", {Slot<D>(52)}});
+  rows.push_back({"put_LabelValue53", {Slot<D>(53, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue53", {Slot<D>(54)}});
+  rows.push_back({"put_LabelValue55", {Slot<D>(55, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue55", {Slot<D>(56)}});
+  rows.push_back({"put_LabelValue57", {Slot<D>(57, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue57", {Slot<D>(58)}});
+  rows.push_back({"put_LabelValue59", {Slot<D>(59, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue59", {Slot<D>(60)}});
+  rows.push_back({"put_LabelValue61", {Slot<D>(61, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue61", {Slot<D>(62)}});
+  rows.push_back({"put_LabelValue63", {Slot<D>(63, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue63", {Slot<D>(64)}});
+  rows.push_back({"put_LabelValue65", {Slot<D>(65, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue65", {Slot<D>(66)}});
+  rows.push_back({"put_LabelValue67", {Slot<D>(67, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue67", {Slot<D>(68)}});
+  rows.push_back({"put_LabelValue69", {Slot<D>(69, {rig::kClientArgs})}});
+  rows.push_back({"get_LabelValue69", {Slot<D>(70)}});
+  rig::ExpectSlotTable(data, {DIID_LabelWeldData, IID_ILabelWeldDataAuto, rows,
+                              {{"get_Parent", "LabelWeldDataMembers.ParentTestedFirst"},
+                               {"get_AttributeSets", "LabelWeldDataMembers.FlagsSignExtended"},
+                               {"IsAttributeSetPresent", "LabelWeldDataMembers.FlagsSignExtended"}}});
+}
+
+TEST_F(LabelSlotTables, Collections) {
+  {
+    using C = ILabelWeldsInternal;
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("labels", DIID_LabelWelds, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_LabelWelds, IID_ILabelWeldsAuto, rig::CommonCollectionRows<C>(),
+                                {{"Add", "LabelWeldsAdd.ValueWrittenFirst"}}});
+  }
+  {
+    using C = ILabelWeldDataCollectionInternal;
+    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("data", DIID_LabelWeldDataCollection, factory_.Get());
+    rig::ExpectSlotTable(list, {DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto,
+                                rig::CommonCollectionRows<C>(), {{"Add", "LabelWeldDataAdd.ValuesAsGiven"}}});
+  }
+}
+
+// ---------------------------------------------------------------- the data
+
+using DataHost = rig::FakeHostObject<testing::StrictMock<Mock<ILabelWeldDataInternal>>>;
+class LabelWeldDataMembers : public rig::FaceTest<DataHost, ILabelWeldDataAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    data = Open("host data", DIID_LabelWeldData, IID_ILabelWeldDataAuto);
+  }
+  DataHost* data = nullptr;
+};
+
+// A flag reaches the host as a 32-bit number (VARIANT_TRUE as -1, another
+// value sign-extended) and comes back as the host's number narrowed; a
+// getter's null output is refused; the attribute sets are the document
+// engine's.
+TEST_F(LabelWeldDataMembers, FlagsSignExtended) {
+  EXPECT_CALL(*data, SetFlag5(-1)).Times(2).WillRepeatedly(Return(S_OK));
+  EXPECT_CALL(*data, SetFlag11(-2)).WillOnce(Return(S_OK));
+  EXPECT_CALL(*data, GetFlag5(_)).WillOnce(DoAll(SetArgPointee<0>(LONG{-1}), Return(S_OK)));
+  EXPECT_CALL(*data, SetValue51(2.5)).WillOnce(Return(E_ABORT));
+  EXPECT_EQ(S_OK, early_->put_LabelFlag5(VARIANT_TRUE));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"LabelFlag5", DISPATCH_PROPERTYPUT, {rig::VarBool(true)}).hr);
+  EXPECT_EQ(S_OK, early_->put_LabelFlag11(-2));
+  VARIANT_BOOL flag = 0;
+  ASSERT_EQ(S_OK, early_->get_LabelFlag5(&flag));
+  EXPECT_EQ(VARIANT_TRUE, flag);
+  EXPECT_EQ(E_ABORT, early_->put_LabelValue51(2.5));
+  EXPECT_EQ(E_INVALIDARG, early_->get_LabelValue7(nullptr));
+  EXPECT_EQ(E_INVALIDARG, early_->get_LabelFlag13(nullptr));
+  int sets = 0;
+  host::ScopedOrdinal<Module::DocumentEngine, 488> attributeSets([&](IUnknown* object, IDispatch** out, LONG) {
+    EXPECT_EQ(data->Identity(), object);
+    ++sets;
+    *out = nullptr;
+    return E_ABORT;
+  });
+  IDispatch* sets_ = nullptr;
+  EXPECT_EQ(E_ABORT, early_->get_AttributeSets(&sets_));
+  EXPECT_EQ(1, sets);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The object's own parent test comes first: a set flag is E_FAIL, reported,
+// the output null, slot 4 not asked; a clear flag gives slot 4's parent.
+TEST_F(LabelWeldDataMembers, ParentTestedFirst) {
+  auto* lookup = Make<rig::HostFake<Mock<IParentLookup>>>("parent lookup");
+  auto* parent = Make<rig::FakeDispatch>("parent");
+  host::ScopedOrdinal<Module::PartModelling, 12024> test([&](IUnknown* object, REFIID riid, void** ppv) {
+    EXPECT_EQ(data->Identity(), object);
+    return lookup->QueryInterface(riid, ppv);
+  });
+  EXPECT_CALL(*lookup, TestObject(0x20000, _))
+      .WillOnce(DoAll(SetArgPointee<1>(BYTE{1}), Return(S_OK)))
+      .WillOnce(DoAll(SetArgPointee<1>(BYTE{0}), Return(S_OK)));
+  EXPECT_CALL(*data, GetParent(_)).WillOnce(rig::GiveObject(parent));
+  rig::FakeDispatch sentinel;
+  IDispatch* out = &sentinel;
+  EXPECT_EQ(E_FAIL, early_->get_Parent(&out));
+  EXPECT_EQ(nullptr, out);
+  rig::ExpectMemberReport(E_FAIL, rig::kReportsWithoutLine, ".\\src\\labeldata", "CDLabelWeldData::ILabelWeldDataAutoImp",
+                          "get_Parent");
+  host::ClearErrorJournal();
+  ASSERT_EQ(S_OK, early_->get_Parent(&out));
+  EXPECT_EQ(static_cast<IDispatch*>(parent), out);
+  out->Release();
+  EXPECT_EQ(E_INVALIDARG, early_->get_Parent(nullptr));
+}
+
+using DataListHost = rig::FakeHostObject<testing::StrictMock<Mock<ILabelWeldDataCollectionInternal>>>;
+class LabelWeldDataAdd : public rig::FaceTest<DataListHost, ILabelWeldDataCollectionAuto> {};
+
+// The 33 VARIANTs reach the host in order, as given; a host without a new
+// object is E_POINTER, reported.
+TEST_F(LabelWeldDataAdd, ValuesAsGiven) {
+  auto* list = Open("host data", DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto);
+  auto* created = Make<rig::FakeDispatch>("new data");
+  std::vector<VARIANT> values(33);
+  for (LONG i = 0; i < 33; ++i) values[static_cast<std::size_t>(i)] = rig::VarI4(1000 + i);
+  VariantInit(&values[5]);  // empty: it reaches the host as it is
+  EXPECT_CALL(*list, AddArgs(_))
+      .WillOnce([&](const auto& args) {
+        std::vector<VARIANT> seen;
+        const auto keep = [&seen](const auto& each) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(each)>, VARIANT>) seen.push_back(each);
+        };
+        std::apply([&](const auto&... each) { (keep(each), ...); }, args);
+        for (std::size_t i = 0; i < 33; ++i) {
+          EXPECT_EQ(values[i].vt, seen[i].vt) << i;
+          if (seen[i].vt == VT_I4) {
+            EXPECT_EQ(values[i].lVal, seen[i].lVal) << i;
+          }
+        }
+        IUnknown** out = std::get<33>(args);
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      })
+      .WillOnce(Return(S_OK));
+  rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, values);
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_TRUE(Reports().empty());
+  late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, values);
+  EXPECT_EQ(E_POINTER, late.scode);
+  rig::ExpectMemberReport(E_POINTER, rig::kReportsWithoutLine, ".\\src\\labeldatacoll",
+                          "CDLabelWeldDataCollection::ILabelWeldDataCollectionAutoImp", "Add");
+}
+
+// ---------------------------------------------------------------- the labels
+
+using LabelsHost = rig::FakeHostObject<testing::StrictMock<Mock<ILabelWeldsInternal>>>;
+using DataObject = rig::HostFake<Mock<ILabelWeldDataInternal>>;
+class LabelWeldsAdd : public rig::FaceTest<LabelsHost, ILabelWeldsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    labels = Open("host labels", DIID_LabelWelds, IID_ILabelWeldsAuto);
+    data = Make<DataObject>("label data");
+    created = Make<rig::FakeDispatch>("new label");
+    for (const char* name : {"a", "b"}) objects.push_back(Make<rig::FakeDispatch>(name));
+    array.Attach(rig::ObjectArray({objects[0], objects[1]}));
+    holder = array.Get();
+  }
+  void TearDown() override {
+    array.Reset();
+    FaceTest::TearDown();
+  }
+  IDispatch* Data() { return reinterpret_cast<IDispatch*>(data->Identity()); }
+  void ExpectAddReport(HRESULT hr) {
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\labelwelds", "CDLabelWelds::ILabelWeldsAutoImp",
+                            "Add");
+    host::ClearErrorJournal();
+  }
+  LabelsHost* labels = nullptr;
+  DataObject* data = nullptr;
+  rig::FakeDispatch* created = nullptr;
+  std::vector<rig::FakeDispatch*> objects;
+  SafeArrayPtr array;
+  SAFEARRAY* holder = nullptr;
+};
+
+// The number goes into the data's property 24 before the label is made, the
+// data alone in the vector; without the number the property is not touched.
+// A host without a label is E_POINTER, reported, and the property gets its
+// value back. A count of 0 and a value that does not convert are refused
+// before the host's adder.
+TEST_F(LabelWeldsAdd, ValueWrittenFirst) {
+  testing::InSequence order;
+  EXPECT_CALL(*data, GetValue51(_)).WillOnce(DoAll(SetArgPointee<0>(4.0), Return(S_OK)));
+  EXPECT_CALL(*data, SetValue51(2.5)).WillOnce(Return(S_OK));
+  EXPECT_CALL(*labels, Add(2, _, _, _)).WillOnce([&](LONG, IUnknown** list, InterfacePtrVector* vector, IUnknown** out) {
+    EXPECT_EQ(objects[0]->AsUnknown(), list[0]);
+    EXPECT_EQ(objects[1]->AsUnknown(), list[1]);
+    EXPECT_EQ(1u, vector->size());
+    EXPECT_EQ(data->Identity(), *vector->begin());
+    created->AddRef();
+    *out = created;
+    return S_OK;
+  });
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->Add(2, &holder, Data(), rig::VarR8(2.5), &out));
+  EXPECT_EQ(static_cast<IDispatch*>(created), out);
+  out->Release();
+  out = nullptr;
+
+  EXPECT_CALL(*labels, Add(2, _, _, _)).WillOnce(Return(S_OK));
+  EXPECT_EQ(E_POINTER, early_->Add(2, &holder, Data(), rig::VarMissing(), &out));
+  ExpectAddReport(E_POINTER);
+
+  EXPECT_CALL(*data, GetValue51(_)).WillOnce(DoAll(SetArgPointee<0>(4.0), Return(S_OK)));
+  EXPECT_CALL(*data, SetValue51(7.5)).WillOnce(Return(S_OK));
+  EXPECT_CALL(*labels, Add(2, _, _, _)).WillOnce(Return(S_OK));
+  EXPECT_CALL(*data, SetValue51(4.0)).WillOnce(Return(S_OK));
+  EXPECT_EQ(E_POINTER, early_->Add(2, &holder, Data(), rig::VarR8(7.5), &out));
+  ExpectAddReport(E_POINTER);
+  EXPECT_EQ(nullptr, out);
+
+  const int queries = labels->QueryCount();
+  EXPECT_EQ(E_INVALIDARG, early_->Add(0, &holder, Data(), rig::VarR8(1.0), &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(-1, &holder, Data(), rig::VarR8(1.0), &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(E_INVALIDARG, early_->Add(2, &holder, nullptr, rig::VarR8(1.0), &out));
+  ExpectAddReport(E_INVALIDARG);
+  EXPECT_EQ(queries, labels->QueryCount());
+  EXPECT_NE(S_OK, early_->Add(2, &holder, Data(), rig::VarBstr(u"not a number"), &out));
+  EXPECT_EQ(1u, Reports().size());
+  EXPECT_EQ(2, objects[0]->RefCount());  // the test's and the array's
+  EXPECT_EQ(1, data->RefCount());
+}
+
+}  // namespace
