@@ -140,14 +140,13 @@ TEST_F(WeldRepeatSlotTables, WeldPattern) {
                                      {"GetInputFeatures", "WeldPatternItem.InputFeatures"},
                                      {"get_PatternFeatureValue", "WeldPatternItem.FirstOccurrencePatternBlock"},
                                      {"put_PatternPlane", "WeldPatternItem.FirstOccurrencePatternBlock"}});
+  // The pattern parameters: their lookups here; each member in depth by the
+  // typed suite of patterns_tests (PatternParameters, the weld pattern's row).
   for (const char* member : {"GetCurve1Curves", "GetCurve1Data", "SetCurve1Curves", "SetCurve1Data",
                              "GetCurve2Curves", "GetCurve2Data", "SetCurve2Curves", "SetCurve2Data",
-                             "GetTransformType", "SetTransformType"})
-    elsewhere.push_back({member, "WeldPatternParameters.EachMemberFillsItsGroup"});
-  for (const char* member : {"put_ReferenceOccurrence", "get_ReferenceOccurrence", "get_Suppressed",
-                             "put_Suppressed"})
-    elsewhere.push_back({member, "WeldPatternParameters.OccurrenceMembersFallBackToTheProfile"});
-  elsewhere.push_back({"InsertOccurrence", "WeldPatternParameters.InsertionsAccumulate"});
+                             "GetTransformType", "SetTransformType", "put_ReferenceOccurrence",
+                             "get_ReferenceOccurrence", "get_Suppressed", "put_Suppressed", "InsertOccurrence"})
+    elsewhere.push_back({member, "WeldPatternParameters.GroupsAndLookups"});
   rig::ExpectSlotTable(pattern, {DIID_WeldPattern, IID_IWeldPatternAuto, rig::WeldmentFeatureRows<P>(), elsewhere});
 }
 

@@ -5,11 +5,13 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <vector>
 
 #include "fakes/proxies.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
+#include "internal/sectionrecords.h"
 #include "hostfake.h"
 #include "weldment_suite.h"
 
@@ -79,6 +81,90 @@ class UnpackCounts {
   std::vector<LONG> counts_;
   std::vector<VARTYPE> types_;
   host::ScopedOrdinal<host::Module::PartModelling, 13009> ordinal_;
+};
+
+// The part-modelling services' record lists (12096, given back with 12097)
+// of one host object while it lives: lists[kind] its objects (each record
+// holding a reference until given back); a kind without an entry fails with
+// `refusal`. Given back lists are counted.
+class RecordLists {
+ public:
+  explicit RecordLists(IUnknown* owner)
+      : list_([this, owner](IUnknown* object, LONG kind, SectionRecord** records, LONG_PTR* context, LONG* count,
+                            ISectionListSetter** setter, LONG* options) -> HRESULT {
+          EXPECT_EQ(owner, object);
+          EXPECT_EQ(nullptr, context);
+          EXPECT_EQ(nullptr, setter);
+          EXPECT_EQ(nullptr, options);
+          const auto it = lists.find(kind);
+          if (it == lists.end()) return refusal;
+          *count = static_cast<LONG>(it->second.size());
+          *records = new SectionRecord[it->second.size() + 1]();
+          for (std::size_t i = 0; i < it->second.size(); ++i) {
+            (*records)[i].object = it->second[i]->AsUnknown();
+            (*records)[i].object->AddRef();
+          }
+          return S_OK;
+        }),
+        free_([this](SectionRecord** records, LONG* count) {
+          for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
+          delete[] *records;
+          *records = nullptr;
+          ++givenBack;
+          return S_OK;
+        }) {}
+  std::map<LONG, std::vector<rig::FakeObject*>> lists;
+  HRESULT refusal = E_FAIL;
+  int givenBack = 0;
+
+ private:
+  host::ScopedOrdinal<host::Module::PartModelling, 12096> list_;
+  host::ScopedOrdinal<host::Module::PartModelling, 12097> free_;
+};
+
+// The numbered attributes of one host object while it lives (37203, object
+// output): attributes[id] the object it holds (null: none); an id without an
+// entry fails with E_FAIL. Every read is journaled by id.
+class ObjectAttributes {
+ public:
+  explicit ObjectAttributes(IUnknown* owner)
+      : read_([this, owner](IUnknown* object, LONG id, IUnknown** value, void* scalar) -> HRESULT {
+          EXPECT_EQ(owner, object);
+          EXPECT_EQ(nullptr, scalar);
+          reads.push_back(id);
+          const auto it = attributes.find(id);
+          if (it == attributes.end()) return E_FAIL;
+          *value = it->second ? it->second->AsUnknown() : nullptr;
+          if (*value) (*value)->AddRef();
+          return S_OK;
+        }) {}
+  std::map<LONG, rig::FakeObject*> attributes;
+  std::vector<LONG> reads;
+
+ private:
+  host::ScopedOrdinal<host::Module::PartModelling, 37203> read_;
+};
+
+// The occurrence items of features while it lives (37028): items[feature]
+// (a new task-allocated array, each item referenced); a feature without an
+// entry has none.
+class OccurrenceItems {
+ public:
+  OccurrenceItems()
+      : list_([this](IUnknown* feature, LONG* count, IUnknown*** out) {
+          *count = 0;
+          *out = nullptr;
+          const auto it = items.find(feature);
+          if (it == items.end() || it->second.empty()) return S_OK;
+          *count = static_cast<LONG>(it->second.size());
+          *out = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*) * it->second.size()));
+          for (std::size_t i = 0; i < it->second.size(); ++i) ((*out)[i] = it->second[i]->AsUnknown())->AddRef();
+          return S_OK;
+        }) {}
+  std::map<IUnknown*, std::vector<rig::FakeObject*>> items;
+
+ private:
+  host::ScopedOrdinal<host::Module::PartModelling, 37028> list_;
 };
 
 // An optional argument left out.
