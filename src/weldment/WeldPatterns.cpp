@@ -65,8 +65,8 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     if (!ppPattern) return E_INVALIDARG;
     *ppPattern = nullptr;
-    const bool featuresGiven = featureCount != 0 && ppFeatures != nullptr;
-    if (featuresGiven) RETURN_IF_FAILED(CheckClientArray(featureCount, *ppFeatures, ClientElements::Objects));
+    patterns::CurveFeatures features(featureCount, ppFeatures);
+    RETURN_IF_FAILED(features.Check());
     patterns::CurveDefinition definition(
         {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
         {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
@@ -76,17 +76,16 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
     RETURN_IF_FAILED(QueryInternal(&collection));
     LONG hostKind = 0;
     RETURN_IF_FAILED(patterns::InternalPatternType(kind, &hostKind));
-    OwnedList features(featuresGiven ? static_cast<std::size_t>(featureCount) : 0);
-    if (featuresGiven) RETURN_IF_FAILED(GetValuesFromSafeArray(*ppFeatures, featureCount, features.data()));
+    RETURN_IF_FAILED(features.Read());
     RETURN_IF_FAILED(definition.Convert(site));
     ComPtr<IPatternsInternal> builder;
-    RETURN_IF_FAILED(FindPatternBuilder(features, &builder, site));
+    RETURN_IF_FAILED(FindPatternBuilder(features.List(), &builder, site));
     ComPtr<IUnknown> made;
-    RETURN_IF_FAILED(definition.Create(builder.Get(), features.get(), made.put()));
+    RETURN_IF_FAILED(definition.Create(builder.Get(), features.List().get(), made.put()));
     if (!made) return E_POINTER;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(static_cast<LONG>(features.size()), features.data(), made.Get(), hostKind,
-                                     created.put()));
+    OwnedList& list = features.List();
+    RETURN_IF_FAILED(collection->Add(static_cast<LONG>(list.size()), list.data(), made.Get(), hostKind, created.put()));
     return ReturnNewObject(created.Get(), ppPattern, site);
   }
 };

@@ -335,7 +335,8 @@ TYPED_TEST(WeldRepeatAdd, KindsAndLists) {
   auto* object = this->template Make<rig::FakeDispatch>("plane or pattern");
   auto* created = this->template Make<rig::FakeDispatch>("new feature");
   std::vector<IDispatch*> made;
-  for (const char* name : {"first feature", "second feature"}) made.push_back(this->template Make<rig::FakeDispatch>(name));
+  for (const char* name : {"first feature", "second feature"})
+    made.push_back(this->template Make<rig::FakeDispatch>(name));
   SafeArrayPtr array;
   array.Attach(rig::ObjectArray(made));
   SAFEARRAY* holder = array.Get();

@@ -2,6 +2,7 @@
 
 #include "framework/AutomationUtilities.h"
 #include "framework/ReferenceProxies.h"
+#include "host/aututil.h"
 
 namespace patterns {
 
@@ -44,6 +45,16 @@ HRESULT InternalPatternType(LONG type, LONG* internal) {
     default:
       return E_INVALIDARG;
   }
+}
+
+HRESULT CurveFeatures::Check() const {
+  return given_ ? CheckClientArray(count_, *holder_, ClientElements::Objects) : S_OK;
+}
+
+HRESULT CurveFeatures::Read() {
+  if (!given_) return S_OK;
+  OwnedList(static_cast<std::size_t>(count_)).Swap(list_);
+  return GetValuesFromSafeArray(*holder_, count_, list_.data());
 }
 
 HRESULT CurveDefinition::Check(const ReportSite& site) const {

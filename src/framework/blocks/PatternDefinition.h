@@ -14,6 +14,24 @@ namespace patterns {
 // E_INVALIDARG.
 HRESULT InternalPatternType(LONG type, LONG* internal);
 
+// The features an AddByCurve repeats: none for a count of 0 or no array,
+// else the client's array, checked by Check() before any host call and read
+// by Read() (their IUnknown, one reference each, released when it goes).
+class CurveFeatures {
+ public:
+  CurveFeatures(LONG count, SAFEARRAY** holder)
+      : given_(count != 0 && holder != nullptr), count_(count), holder_(holder) {}
+  HRESULT Check() const;
+  HRESULT Read();
+  OwnedList& List() { return list_; }
+
+ private:
+  bool given_;
+  LONG count_;
+  SAFEARRAY** holder_;
+  OwnedList list_;
+};
+
 // One curve set of an AddByCurve: its curves (count and client array), its
 // reference object and its five data values.
 struct CurveArguments {

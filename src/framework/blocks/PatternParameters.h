@@ -139,12 +139,12 @@ class PatternParameterMembers : public Base {
                       ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_ReferenceOccurrence(LONG* pOccurrence) {
-    return RunOnOuter(this->Self(), pOccurrence != nullptr, pattern_parameters::GetReferenceOccurrence, OccurrenceLookup(),
-                      pOccurrence, ZQ_SITE(kUnstatedLine));
+    return RunOnOuter(this->Self(), pOccurrence != nullptr, pattern_parameters::GetReferenceOccurrence,
+                      OccurrenceLookup(), pOccurrence, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_Suppressed(LONG occurrence, VARIANT_BOOL* pSuppressed) {
-    return RunOnOuter(this->Self(), pSuppressed != nullptr, pattern_parameters::GetSuppressed, OccurrenceLookup(), occurrence,
-                      pSuppressed, ZQ_SITE(kUnstatedLine));
+    return RunOnOuter(this->Self(), pSuppressed != nullptr, pattern_parameters::GetSuppressed, OccurrenceLookup(),
+                      occurrence, pSuppressed, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_Suppressed(LONG occurrence, VARIANT_BOOL suppressed) {
     return RunOnOuter(this->Self(), true, pattern_parameters::SetSuppressed, OccurrenceLookup(), occurrence, suppressed,
