@@ -359,9 +359,11 @@ TEST_F(WeldRoundsAdd, Blend) {
   EXPECT_EQ(E_FAIL, early_->AddBlend(2, &edges, &values, weldrepeat_rig::Missing(), rig::VarObject(objects[0]),
                                      weldrepeat_rig::Missing(), &out));
   EXPECT_TRUE(Reports().empty());
+  const std::size_t unpackings = unpacked.Counts().size();
   EXPECT_EQ(E_INVALIDARG, early_->AddBlend(2, &edges, &values, ArrayVariant(one), weldrepeat_rig::Missing(),
                                            weldrepeat_rig::Missing(), &out));
   ExpectReport(E_INVALIDARG, "AddBlend");
+  EXPECT_EQ(unpackings, unpacked.Counts().size());  // refused before any list is unpacked
   EXPECT_EQ(E_INVALIDARG, early_->AddBlend(0, &edges, &values, weldrepeat_rig::Missing(), weldrepeat_rig::Missing(),
                                            weldrepeat_rig::Missing(), &out));
   ExpectReport(E_INVALIDARG, "AddBlend");
