@@ -41,6 +41,7 @@ std::map<void**, ObjectArray>& Arrays() {
 }
 
 void ReleaseElements(VARTYPE type, void** elements, LONG count) {
+  if (type == VT_R8) return;  // numbers own nothing
   for (LONG i = 0; i < count; ++i) {
     if (!elements[i]) continue;
     if (type == VT_BSTR)
@@ -68,10 +69,21 @@ HRESULT ReadTexts(SAFEARRAY* array, LONG count, void** out) {
   return hr;
 }
 
+HRESULT ReadDoubles(SAFEARRAY* array, LONG count, void** out) {
+  VARTYPE vt = VT_EMPTY;
+  RETURN_IF_FAILED(aututil::LocateElements(array, count, &vt));
+  if (vt != VT_R8) return DISP_E_TYPEMISMATCH;
+  void* data = nullptr;
+  RETURN_IF_FAILED(SafeArrayAccessData(array, &data));
+  std::copy_n(static_cast<const double*>(data), count, reinterpret_cast<double*>(out));
+  SafeArrayUnaccessData(array);
+  return S_OK;
+}
+
 HRESULT Unpack(LONG count, SAFEARRAY* array, VARTYPE type, void*** elements) {
   if (!elements) return E_POINTER;
   *elements = nullptr;
-  if (type != VT_DISPATCH && type != VT_UNKNOWN && type != VT_BSTR) return E_INVALIDARG;
+  if (type != VT_DISPATCH && type != VT_UNKNOWN && type != VT_BSTR && type != VT_R8) return E_INVALIDARG;
   VARTYPE arrayType = VT_EMPTY;
   RETURN_IF_FAILED(aututil::LocateElements(array, count, &arrayType));
   if (count == 0) return S_OK;
@@ -79,8 +91,11 @@ HRESULT Unpack(LONG count, SAFEARRAY* array, VARTYPE type, void*** elements) {
   if (!out) return E_OUTOFMEMORY;
   // Objects are handed over as the array holds them: an array of VT_UNKNOWN
   // unpacked as VT_DISPATCH gives its IUnknown pointers, asked for nothing.
-  const HRESULT hr =
-      type == VT_BSTR ? ReadTexts(array, count, out) : aututil::ReadObjects(array, count, false, out);
+  // Doubles fill the block as count doubles (the elements are 8 bytes wide).
+  static_assert(sizeof(void*) == sizeof(double), "a double fills one element");
+  const HRESULT hr = type == VT_BSTR ? ReadTexts(array, count, out)
+                     : type == VT_R8 ? ReadDoubles(array, count, out)
+                                     : aututil::ReadObjects(array, count, false, out);
   if (FAILED(hr)) {
     delete[] out;
     return hr;

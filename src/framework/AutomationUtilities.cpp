@@ -253,6 +253,10 @@ UnpackedArray::~UnpackedArray() {
 
 HRESULT UnpackedArray::Unpack(SAFEARRAY* array) {
   if (count_ == 0) return S_OK;
+  return UnpackEvenEmpty(array);
+}
+
+HRESULT UnpackedArray::UnpackEvenEmpty(SAFEARRAY* array) {
   RETURN_IF_FAILED(host::GetObjectsFromSafeArray(count_, array, type_, &elements_));
-  return elements_ ? S_OK : withoutElements_;
+  return elements_ || count_ == 0 ? S_OK : withoutElements_;
 }

@@ -81,7 +81,7 @@ HRESULT CheckClientArray(LONG count, SAFEARRAY* array, ClientElements elements);
 HRESULT CheckArrayCount(LONG count, SAFEARRAY* array);
 
 // The first count elements of a client's array of objects (VT_UNKNOWN,
-// VT_DISPATCH) or texts (VT_BSTR), unpacked by the part-modelling services
+// VT_DISPATCH), texts (VT_BSTR) or doubles (VT_R8), unpacked by the part-modelling services
 // (13009) into elements the services own, and handed back to them (13018)
 // when it goes: the one owner of such an unpacking. A count of 0 unpacks
 // nothing; an unpacking that succeeds without elements is `withoutElements`
@@ -95,9 +95,15 @@ class UnpackedArray {
   UnpackedArray& operator=(const UnpackedArray&) = delete;
   ~UnpackedArray();
   HRESULT Unpack(SAFEARRAY* array);
+  // The same, but a count of 0 is handed to the services too (which look at
+  // the array and may give no elements then).
+  HRESULT UnpackEvenEmpty(SAFEARRAY* array);
   void* operator[](LONG index) const { return elements_[index]; }
   // An element of an array of objects.
   IUnknown* Object(LONG index) const { return static_cast<IUnknown*>(elements_[index]); }
+  // The elements as the host's list: objects, or the doubles of VT_R8.
+  IUnknown** Objects() const { return reinterpret_cast<IUnknown**>(elements_); }
+  DOUBLE* Doubles() const { return reinterpret_cast<DOUBLE*>(elements_); }
   // The unpacked elements, null before Unpack (or for a count of 0).
   void** data() const { return elements_; }
 

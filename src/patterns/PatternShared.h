@@ -1,5 +1,5 @@
-// What the pattern classes share: the pattern type of the Adds, the curve and
-// transform arguments that become a new pattern definition, the encoding of
+// What the pattern classes share (the pattern type of the Adds and the new
+// definition of an AddByCurve are framework/blocks/PatternDefinition.h): the encoding of
 // an occurrence by the rows of a profile's pattern, the pattern block's
 // members (pattern plane and value), and the entity members of the pattern
 // and mirror copies of geometry with their design-body check.
@@ -10,58 +10,11 @@
 #include "framework/CollectionMembers.h"
 #include "framework/ObjectConversion.h"
 #include "framework/ReferenceProxies.h"
+#include "framework/blocks/PatternDefinition.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "internal/patterns.h"
 
 namespace patterns {
-
-// The automation pattern type (0, 1) as the host's (1, 2); any other value is
-// E_INVALIDARG.
-HRESULT InternalPatternType(LONG type, LONG* internal);
-
-// One curve set of an AddByCurve: its curves (count and client array), its
-// reference object and its five data values.
-struct CurveArguments {
-  LONG count;
-  SAFEARRAY** curves;
-  IDispatch* reference;
-  LONG v1;
-  DOUBLE v2;
-  LONG v3;
-  LONG v4;
-  DOUBLE v5;
-};
-// The transform of an AddByCurve: two values and an object.
-struct TransformArguments {
-  LONG first;
-  LONG second;
-  IDispatch* object;
-};
-
-// The parameters of a new pattern definition made from the client's
-// arguments. Check() looks at the client's arrays before any host call;
-// Convert() makes the curves' references and the transform object (each
-// failed conversion reported at the site); Create() has the builder make the
-// definition from the features list and them. Everything it holds is
-// released when it goes.
-class CurveDefinition {
- public:
-  CurveDefinition(const CurveArguments& curve1, const CurveArguments& curve2, const TransformArguments& transform)
-      : curve1_(curve1), curve2_(curve2), transform_(transform) {}
-  HRESULT Check(const ReportSite& site) const;
-  HRESULT Convert(const ReportSite& site);
-  HRESULT Create(IPatternsInternal* builder, JUnknownList* features, IUnknown** ppDefinition);
-
- private:
-  CurveArguments curve1_;
-  CurveArguments curve2_;
-  TransformArguments transform_;
-  OwnedList curves1_;
-  OwnedList curves2_;
-  ComPtr<IUnknown> reference1_;
-  ComPtr<IUnknown> reference2_;
-  ComPtr<IUnknown> transformObject_;
-};
 
 // The position of an occurrence (numbered from 1) by the rows of a pattern
 // element holding perRow occurrences: the column in the high 16 bits, the row

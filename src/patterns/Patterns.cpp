@@ -55,8 +55,8 @@ class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, Collection
     *ppPattern = nullptr;
     LONG internalType = 0;
     RETURN_IF_FAILED(patterns::InternalPatternType(patternType, &internalType));
-    const bool featuresGiven = featureCount != 0 && ppFeatures != nullptr;
-    if (featuresGiven) RETURN_IF_FAILED(CheckClientArray(featureCount, *ppFeatures, ClientElements::Objects));
+    patterns::CurveFeatures features(featureCount, ppFeatures);
+    RETURN_IF_FAILED(features.Check());
     patterns::CurveDefinition definition(
         {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
         {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
@@ -64,14 +64,14 @@ class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, Collection
     RETURN_IF_FAILED(definition.Check(ReportSite{}));
     ComPtr<IPatternsInternal> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));
-    OwnedList features(featuresGiven ? static_cast<std::size_t>(featureCount) : 0);
-    if (featuresGiven) RETURN_IF_FAILED(GetValuesFromSafeArray(*ppFeatures, featureCount, features.data()));
+    RETURN_IF_FAILED(features.Read());
     RETURN_IF_FAILED(definition.Convert(site));
     ComPtr<IUnknown> made;
-    RETURN_IF_FAILED(definition.Create(collection.Get(), features.get(), made.put()));
+    RETURN_IF_FAILED(definition.Create(collection.Get(), features.List().get(), made.put()));
     if (!made) return E_POINTER;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->AddFromDefinition(static_cast<LONG>(features.size()), features.data(), made.Get(),
+    OwnedList& list = features.List();
+    RETURN_IF_FAILED(collection->AddFromDefinition(static_cast<LONG>(list.size()), list.data(), made.Get(),
                                                    internalType, 0, 0, created.put()));
     return ReturnNewObject(created.Get(), ppPattern, site);
   }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "idl/patterns.h"
+#include "idl/weldment.h"
+#include "internal/weldment.h"
 
 namespace {
 
@@ -38,6 +40,18 @@ struct MirrorCopyClass {
   static constexpr const IID& kVtable = IID_IMirrorCopyGeometryAuto;
   static constexpr const char* kPath = ".\\src\\MirrorCopyGeometry";
   static constexpr const char* kImplementation = "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp";
+};
+
+// The weldment's pattern, whose host keeps the definition as its numbered
+// attribute 377 (kDefinitionAttribute).
+struct WeldPatternClass {
+  using Own = IWeldPatternInternal;
+  using Automation = IWeldPatternAuto;
+  static constexpr const IID& kDispatch = DIID_WeldPattern;
+  static constexpr const IID& kVtable = IID_IWeldPatternAuto;
+  static constexpr const char* kPath = ".\\src\\weldpattern";
+  static constexpr const char* kImplementation = "CDWeldPattern::IWeldPatternAutoImp";
+  static constexpr LONG kDefinitionAttribute = 377;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The pattern parameters end to end, early- and late-bound, on each class
 // that carries them (the pattern, the pattern part, the pattern copy of
-// geometry): both curve sets' curves and data written and read back with
+// geometry, the weldment's pattern, whose definition is a numbered
+// attribute): both curve sets' curves and data written and read back with
 // nothing but their own parameters given; the transform's two values and
 // object (a reference's object, else the object itself); the reference
 // occurrence and the suppressed occurrences over definitions answering both
@@ -15,6 +16,7 @@
 #include "fakes/patterns.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
+#include "fakes/weldment.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -29,7 +31,7 @@ using rig::Mock;
 using testing::_;
 using testing::Return;
 
-using ParameterClasses = testing::Types<PatternClass, PatternPartClass, PatternCopyClass>;
+using ParameterClasses = testing::Types<PatternClass, PatternPartClass, PatternCopyClass, WeldPatternClass>;
 
 template <class C>
 using ParametersHost =
@@ -146,6 +148,22 @@ class PatternParameters : public rig::FaceTest<ParametersHost<C>, typename C::Au
         *out = given ? given->AsUnknown() : nullptr;
         if (*out) (*out)->AddRef();
         return S_OK;
+      }};
+  // A class whose host keeps the definition as a numbered attribute.
+  host::ScopedOrdinal<host::Module::PartModelling, 37203> attribute_{
+      [this](IUnknown* feature, LONG id, IUnknown** out, void* scalar) -> HRESULT {
+        if constexpr (requires { C::kDefinitionAttribute; }) {
+          EXPECT_EQ(pattern->Identity(), feature);
+          EXPECT_EQ(nullptr, scalar);
+          if (id != C::kDefinitionAttribute) return E_FAIL;
+          journal.push_back("definition");
+          *out = given ? given->AsUnknown() : nullptr;
+          if (*out) (*out)->AddRef();
+          return S_OK;
+        } else {
+          ADD_FAILURE() << "a numbered attribute read: " << id;
+          return E_FAIL;
+        }
       }};
   host::ScopedOrdinal<host::Module::DocumentEngine, 216> announce_{[this](IUnknown* object, const IID* iid) {
     journal.push_back(std::string("announce ") +

@@ -51,7 +51,8 @@ ZQ_HOST_SERVICE(ProcessFeatureWithTarget, PartModelling, 37210, HRESULT, (IUnkno
                 (feature, target), E_NOTIMPL)
 // 13009: the first count elements of a SAFEARRAY as a host-allocated array of
 // interface pointers (VT_DISPATCH, VT_UNKNOWN) or BSTRs (VT_BSTR), each
-// element owned; the array pointer may stay null for a count of 0. Objects
+// element owned, or a block of count doubles (VT_R8, read from an array of
+// VT_R8); the array pointer may stay null for a count of 0. Objects
 // are handed over as the array holds them, whatever type is asked for: the
 // elements of a VT_UNKNOWN array unpacked as VT_DISPATCH are not asked for
 // IDispatch. Also called the unpacking of a SAFEARRAY, or the

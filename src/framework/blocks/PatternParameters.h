@@ -12,6 +12,9 @@
 // part-modelling services (GetPatternDefinition); a class whose host object
 // holds it elsewhere states
 //   static HRESULT FindPatternDefinition(IUnknown* outer, IUnknown** ppDefinition);
+// and one whose four occurrence members (the reference occurrence and the
+// suppression) look further than that states their own lookup too:
+//   static HRESULT FindOccurrenceDefinition(IUnknown* outer, IUnknown** ppDefinition);
 //
 // The definition answers IPatternParameters; the four occurrence members also
 // use its IOccurrenceSuppression (and that one's IReferenceOccurrence) when it
@@ -69,12 +72,25 @@ constexpr DefinitionLookup LookupOf() {
   }
 }
 
+// The occurrence members' lookup: the class's own, else the one above.
+template <class Class>
+constexpr DefinitionLookup OccurrenceLookupOf() {
+  if constexpr (requires { &Class::FindOccurrenceDefinition; }) {
+    return &Class::FindOccurrenceDefinition;
+  } else {
+    return LookupOf<Class>();
+  }
+}
+
 }  // namespace pattern_parameters
 
 template <class Class, class Base>
 class PatternParameterMembers : public Base {
   using Curve = pattern_parameters::Curve;
   static constexpr pattern_parameters::DefinitionLookup Lookup() { return pattern_parameters::LookupOf<Class>(); }
+  static constexpr pattern_parameters::DefinitionLookup OccurrenceLookup() {
+    return pattern_parameters::OccurrenceLookupOf<Class>();
+  }
 
  public:
   STDMETHODIMP GetCurve1Curves(LONG* pCount, SAFEARRAY** ppCurves, IDispatch** ppReference) {
@@ -119,19 +135,19 @@ class PatternParameterMembers : public Base {
                       ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_ReferenceOccurrence(LONG occurrence) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetReferenceOccurrence, Lookup(), occurrence,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetReferenceOccurrence, OccurrenceLookup(), occurrence,
                       ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_ReferenceOccurrence(LONG* pOccurrence) {
-    return RunOnOuter(this->Self(), pOccurrence != nullptr, pattern_parameters::GetReferenceOccurrence, Lookup(),
-                      pOccurrence, ZQ_SITE(kUnstatedLine));
+    return RunOnOuter(this->Self(), pOccurrence != nullptr, pattern_parameters::GetReferenceOccurrence,
+                      OccurrenceLookup(), pOccurrence, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_Suppressed(LONG occurrence, VARIANT_BOOL* pSuppressed) {
-    return RunOnOuter(this->Self(), pSuppressed != nullptr, pattern_parameters::GetSuppressed, Lookup(), occurrence,
-                      pSuppressed, ZQ_SITE(kUnstatedLine));
+    return RunOnOuter(this->Self(), pSuppressed != nullptr, pattern_parameters::GetSuppressed, OccurrenceLookup(),
+                      occurrence, pSuppressed, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_Suppressed(LONG occurrence, VARIANT_BOOL suppressed) {
-    return RunOnOuter(this->Self(), true, pattern_parameters::SetSuppressed, Lookup(), occurrence, suppressed,
+    return RunOnOuter(this->Self(), true, pattern_parameters::SetSuppressed, OccurrenceLookup(), occurrence, suppressed,
                       ZQ_SITE(kUnstatedLine));
   }
   // A null object is E_INVALIDARG (reported) before any host call.

@@ -1,0 +1,80 @@
+// What the classes that make patterns share: the pattern type of their Adds
+// and the new pattern definition an AddByCurve builds from curves and a
+// transform (the patterns, pattern parts and pattern copies of geometry, and
+// the weldment's patterns).
+#pragma once
+
+#include "framework/Frame.h"
+#include "framework/ObjectConversion.h"
+#include "internal/patterns.h"
+
+namespace patterns {
+
+// The automation pattern type (0, 1) as the host's (1, 2); any other value is
+// E_INVALIDARG.
+HRESULT InternalPatternType(LONG type, LONG* internal);
+
+// The features an AddByCurve repeats: none for a count of 0 or no array,
+// else the client's array, checked by Check() before any host call and read
+// by Read() (their IUnknown, one reference each, released when it goes).
+class CurveFeatures {
+ public:
+  CurveFeatures(LONG count, SAFEARRAY** holder)
+      : given_(count != 0 && holder != nullptr), count_(count), holder_(holder) {}
+  HRESULT Check() const;
+  HRESULT Read();
+  OwnedList& List() { return list_; }
+
+ private:
+  bool given_;
+  LONG count_;
+  SAFEARRAY** holder_;
+  OwnedList list_;
+};
+
+// One curve set of an AddByCurve: its curves (count and client array), its
+// reference object and its five data values.
+struct CurveArguments {
+  LONG count;
+  SAFEARRAY** curves;
+  IDispatch* reference;
+  LONG v1;
+  DOUBLE v2;
+  LONG v3;
+  LONG v4;
+  DOUBLE v5;
+};
+// The transform of an AddByCurve: two values and an object.
+struct TransformArguments {
+  LONG first;
+  LONG second;
+  IDispatch* object;
+};
+
+// The parameters of a new pattern definition made from the client's
+// arguments. Check() looks at the client's arrays before any host call;
+// Convert() makes the curves' references and the transform object (each
+// failed conversion reported at the site); Create() has the builder make the
+// definition from the features list and them (an empty curve list and a
+// null reference where a curve set gives none). Everything it holds is
+// released when it goes.
+class CurveDefinition {
+ public:
+  CurveDefinition(const CurveArguments& curve1, const CurveArguments& curve2, const TransformArguments& transform)
+      : curve1_(curve1), curve2_(curve2), transform_(transform) {}
+  HRESULT Check(const ReportSite& site) const;
+  HRESULT Convert(const ReportSite& site);
+  HRESULT Create(IPatternsInternal* builder, JUnknownList* features, IUnknown** ppDefinition);
+
+ private:
+  CurveArguments curve1_;
+  CurveArguments curve2_;
+  TransformArguments transform_;
+  OwnedList curves1_;
+  OwnedList curves2_;
+  ComPtr<IUnknown> reference1_;
+  ComPtr<IUnknown> reference2_;
+  ComPtr<IUnknown> transformObject_;
+};
+
+}  // namespace patterns

@@ -1,0 +1,92 @@
+// A weldment's weld patterns (CDWeldPatterns): the collection members, Add
+// (features repeated by a pattern object, weldment::AddRepeated) and
+// AddByCurve (features repeated along curves: a new pattern definition made
+// by the builder of the first input feature whose occurrence offers one).
+// Both null the output first and take the kind 0 or 1 (the host's 1 or 2).
+#include "framework/CollectionMembers.h"
+#include "framework/FeatureUtilities.h"
+#include "host/aututil.h"
+#include "host/partmodelling.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "internal/weldment.h"
+#include "weldment/WeldPostShared.h"
+#include "weldment/WeldmentShared.h"
+
+namespace {
+
+// The pattern builder of the first feature whose first occurrence item
+// resolves to an object that offers one; a feature without occurrence items
+// is passed over. Every failure and missing object on the way is reported,
+// and so is finding none (E_FAIL).
+HRESULT FindPatternBuilder(OwnedList& features, ComPtr<IPatternsInternal>* builder, const ReportSite& site) {
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    OccurrenceItemList items;
+    RETURN_IF_FAILED_AT(site, items.Read(features[i]));
+    if (items.Count() <= 0) continue;
+    ComPtr<IUnknown> object;
+    RETURN_IF_FAILED_AT(site, host::GetObjectContext(items[0], object.put(), 1));
+    ComPtr<IPatternBuilderSource> source;
+    RETURN_IF_FAILED_AT(site, QueryNonNull(object.Get(), &source));
+    RETURN_IF_FAILED_AT(site, source->GetPatternBuilder(builder->put()));
+    if (!*builder) return ReportFailure(E_POINTER, site);
+    return S_OK;
+  }
+  return ReportFailure(E_FAIL, site);
+}
+
+}  // namespace
+
+class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto, CollectionMembers> {
+  using Patterns = IWeldPatternsInternal;
+
+ public:
+  using Internal = Patterns;
+  static constexpr SourceFile kSource = SourceOf<IWeldPatternsAuto>(".\\src\\weldpatterns");
+  static constexpr CollectionOptions kCollection = kWeldmentCollection;
+
+  STDMETHODIMP Add(LONG count, SAFEARRAY** ppFeatures, IDispatch* pattern, LONG kind,
+                   IDispatch** ppPattern) override {
+    if (!ppPattern) return E_INVALIDARG;
+    *ppPattern = nullptr;
+    if (!pattern || !ppFeatures) return E_INVALIDARG;
+    RETURN_IF_FAILED(CheckClientArray(count, *ppFeatures, ClientElements::Objects));
+    return HandTo(weldment::AddRepeated<Patterns>, count, *ppFeatures, pattern, kind, ppPattern,
+                  ZQ_SITE(kUnstatedLine));
+  }
+
+  // The six doubles after the transform are not read.
+  STDMETHODIMP AddByCurve(LONG featureCount, SAFEARRAY** ppFeatures, LONG kind, LONG curve1Count,
+                          SAFEARRAY** ppCurve1Curves, IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3,
+                          LONG c1v4, DOUBLE c1v5, LONG curve2Count, SAFEARRAY** ppCurve2Curves,
+                          IDispatch* curve2Reference, LONG c2v1, DOUBLE c2v2, LONG c2v3, LONG c2v4, DOUBLE c2v5,
+                          LONG transform1, LONG transform2, IDispatch* transformObject, DOUBLE, DOUBLE, DOUBLE,
+                          DOUBLE, DOUBLE, DOUBLE, IDispatch** ppPattern) override {
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
+    if (!ppPattern) return E_INVALIDARG;
+    *ppPattern = nullptr;
+    patterns::CurveFeatures features(featureCount, ppFeatures);
+    RETURN_IF_FAILED(features.Check());
+    patterns::CurveDefinition definition(
+        {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
+        {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
+        {transform1, transform2, transformObject});
+    RETURN_IF_FAILED(definition.Check(ReportSite{}));
+    ComPtr<Patterns> collection;
+    RETURN_IF_FAILED(QueryInternal(&collection));
+    LONG hostKind = 0;
+    RETURN_IF_FAILED(patterns::InternalPatternType(kind, &hostKind));
+    RETURN_IF_FAILED(features.Read());
+    RETURN_IF_FAILED(definition.Convert(site));
+    ComPtr<IPatternsInternal> builder;
+    RETURN_IF_FAILED(FindPatternBuilder(features.List(), &builder, site));
+    ComPtr<IUnknown> made;
+    RETURN_IF_FAILED(definition.Create(builder.Get(), features.List().get(), made.put()));
+    if (!made) return E_POINTER;
+    ComPtr<IUnknown> created;
+    OwnedList& list = features.List();
+    RETURN_IF_FAILED(collection->Add(static_cast<LONG>(list.size()), list.data(), made.Get(), hostKind, created.put()));
+    return ReturnNewObject(created.Get(), ppPattern, site);
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldPatterns)

@@ -1,0 +1,104 @@
+#include "weldment/WeldPostShared.h"
+
+#include "framework/FeatureUtilities.h"
+#include "host/aututil.h"
+#include "host/partmodelling.h"
+#include "internal/patterns.h"
+#include "internal/sectionrecords.h"
+
+namespace weldment {
+
+namespace {
+
+// A record list of the part-modelling services (12096), given back to them
+// (12097) when it goes.
+class RecordList {
+ public:
+  RecordList() = default;
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+  ~RecordList() {
+    if (records_) host::FreeFeatureSections(&records_, &count_);
+  }
+  HRESULT Read(IUnknown* own, LONG list) {
+    RETURN_IF_FAILED(host::GetFeatureSections(own, list, &records_, nullptr, &count_, nullptr, nullptr));
+    // A list without records holds none, whatever count came with it.
+    if (!records_ || count_ < 0) count_ = 0;
+    return S_OK;
+  }
+  LONG Count() const { return count_; }
+  IUnknown* Object(LONG index) const { return records_[index].object; }
+
+ private:
+  SectionRecord* records_ = nullptr;
+  LONG count_ = 0;
+};
+
+HRESULT FirstOccurrencePattern(IUnknown* outer, ComPtr<IPatternFeatureInternal>* pattern) {
+  ComPtr<IUnknown> occurrence;
+  RETURN_IF_FAILED(GetFirstFeatureOccurrence(outer, occurrence.put()));
+  return QueryNonNull(occurrence.Get(), pattern);
+}
+
+}  // namespace
+
+HRESULT ArrayInVariant(const VARIANT& holder, SAFEARRAY** ppArray) {
+  if ((holder.vt & VT_ARRAY) == 0) return E_INVALIDARG;
+  if ((holder.vt & VT_BYREF) == 0) {
+    *ppArray = holder.parray;
+    return S_OK;
+  }
+  if (!holder.pparray) return E_INVALIDARG;
+  *ppArray = *holder.pparray;
+  return S_OK;
+}
+
+HRESULT GetFirstFeatureOccurrence(IUnknown* feature, IUnknown** ppOccurrence) {
+  if (!feature || !ppOccurrence) return E_INVALIDARG;
+  OccurrenceItemList list;
+  RETURN_IF_FAILED(list.Read(feature));
+  if (list.Count() <= 0 || !list[0]) return E_INVALIDARG;
+  *ppOccurrence = list.Take(0);
+  return S_OK;
+}
+
+HRESULT GetFirstOccurrenceValue(IUnknown* outer, LONG* pValue) {
+  ComPtr<IPatternFeatureInternal> pattern;
+  RETURN_IF_FAILED(FirstOccurrencePattern(outer, &pattern));
+  LONG second = 0;  // not read
+  return pattern->GetPatternValues(pValue, &second);
+}
+
+HRESULT SetFirstOccurrencePlane(IUnknown* outer, IDispatch* plane) {
+  ComPtr<IPatternFeatureInternal> pattern;
+  RETURN_IF_FAILED(FirstOccurrencePattern(outer, &pattern));
+  return pattern->SetPatternPlane(plane);
+}
+
+HRESULT CountInputFeatures(IUnknown* own, LONG list, LONG* pCount, const ReportSite& site) {
+  RecordList records;
+  RETURN_IF_FAILED_AT(site, records.Read(own, list));
+  *pCount = records.Count();
+  return S_OK;
+}
+
+HRESULT HandOutInputFeatures(IUnknown* own, LONG list, SAFEARRAY** ppFeatures, const ReportSite& site) {
+  RecordList records;
+  RETURN_IF_FAILED_AT(site, records.Read(own, list));
+  OwnedInterfaces<IDispatch> features(static_cast<std::size_t>(records.Count()));
+  for (LONG i = 0; i < records.Count(); ++i) {
+    IUnknown* object = records.Object(i);
+    if (!object) return E_POINTER;
+    RETURN_IF_FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&features[i])));
+    if (!features[i]) return E_POINTER;
+  }
+  return PutValuesInSafeArray(records.Count(), features.data(), ppFeatures);
+}
+
+HRESULT ReadObjectAttribute(IUnknown* object, LONG id, ComPtr<IUnknown>* value, const ReportSite& site) {
+  RETURN_IF_FAILED_AT(site, host::GetNumberedAttribute(object, id, value->put(), nullptr));
+  if (!*value) return ReportFailure(E_POINTER, site);
+  return S_OK;
+}
+
+}  // namespace weldment
