@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "collection_suite.h"
 #include "common_slots.h"
+#include "feature_suite.h"
 #include "fakes/features_rec.h"
 #include "rig.h"
 
@@ -27,6 +29,18 @@ std::vector<rig::SlotRow> ConstructionCurveRows() {
 inline std::vector<rig::Elsewhere> CurveRowsElsewhere(const std::string& instantiation) {
   return {{"get_SuppressVariable", instantiation + "/CommonFeatureMembers.SuppressVariable"}};
 }
+
+// Where a construction curve's common members report (no line stated): all
+// but the parent and the edges.
+inline constexpr rig::FeatureLines kCurveLines{.application = rig::kReportsWithoutLine,
+                                               .faces = rig::kReportsWithoutLine,
+                                               .facesByRay = rig::kReportsWithoutLine,
+                                               .reorder = rig::kReportsWithoutLine,
+                                               .style = rig::kReportsWithoutLine,
+                                               .suppressVariable = rig::kReportsWithoutLine};
+// A construction curve collection's: the application, the parent and Item.
+inline constexpr rig::CollectionLines kCurveCollectionLines{
+    .application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
 
 // The member's own HRESULT of a late-bound call.
 inline HRESULT LateHr(const rig::LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }

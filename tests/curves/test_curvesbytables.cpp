@@ -37,12 +37,7 @@ struct CurveByTableRow {
                                         ".\\src\\CdCrvTb",
                                         "CDCurveByTable::ICurveByTableAutoImp",
                                         {.parentFallback = true, .renameWithoutPane = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
+                                        curves_test::kCurveLines};
 };
 struct CurvesByTablesRow {
   using Internal = ICurvesByTablesInternal;
@@ -51,9 +46,7 @@ struct CurvesByTablesRow {
                                            IID_ICurvesByTablesAuto,
                                            ".\\src\\CdCrvTbs",
                                            "CDCurvesByTables::ICurvesByTablesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
+                                           curves_test::kCurveCollectionLines};
 };
 
 }  // namespace

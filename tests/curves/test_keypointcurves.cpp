@@ -31,12 +31,7 @@ struct KeyPointCurveRow {
                                         ".\\src\\CdkyPtCv",
                                         "CDKeyPointCurve::IKeyPointCurveAutoImp",
                                         {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
+                                        curves_test::kCurveLines};
 };
 struct KeyPointCurvesRow {
   using Internal = IKeyPointCurvesInternal;
@@ -45,9 +40,7 @@ struct KeyPointCurvesRow {
                                            IID_IKeyPointCurvesAuto,
                                            ".\\src\\CdKyPCvs",
                                            "CDKeyPointCurves::IKeyPointCurvesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
+                                           curves_test::kCurveCollectionLines};
 };
 
 }  // namespace
