@@ -108,6 +108,10 @@ HRESULT ConvertUnitToUnit(LONG unitType, double value, LONG fromUnit, LONG toUni
                                                                                    result);
 }
 
+ULONG GetUnitId(LONG unitType, LONG flags, const GUserText* name) {
+  return host::CallOrdinal<host::Module::GeneralUtility, host::kGetUnitId>(unitType, flags, name);
+}
+
 HRESULT ConvertUnitToDbu(LONG unitType, double value, double* result) {
   return host::CallOrdinal<host::Module::GeneralUtility, host::kConvertUnitToDbu>(unitType, value, result);
 }

@@ -222,6 +222,10 @@ struct NewObject {
   constexpr NewObject MissingIsFail() const {
     return WithField(*this, &NewObject::failure, NewObjectFailure::MissingIsFail);
   }
+  // A missing new object is E_UNEXPECTED.
+  constexpr NewObject MissingIsUnexpected() const {
+    return WithField(*this, &NewObject::failure, NewObjectFailure::MissingIsUnexpected);
+  }
   // Every failure of the host's part is E_FAIL: the internal interface, the
   // host's add, a missing new object or one without a face.
   constexpr NewObject AllFail() const {
@@ -365,7 +369,7 @@ class AutomationFace : public Itf {
     hr = std::apply([&](auto&&... p) { return (internal.Get()->*method)(std::forward<decltype(p)>(p)...); },
                     aggregate_detail::AddParameters(created.put(), std::forward<A>(args)...));
     if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
-    if (!created) return failed(how.failure == NewObjectFailure::Own ? E_POINTER : E_FAIL, false);
+    if (!created) return failed(MissingNewObject(how.failure), false);
     if (how.handOut) return how.handOut(created.Get(), ppOut, how.site);
     return ReturnNewObject(created.Get(), ppOut, how.site, how.failure);
   }

@@ -2,7 +2,7 @@
 
 HRESULT ReturnNewObject(IUnknown* object, IDispatch** ppOut, const ReportSite& site, NewObjectFailure failure) {
   if (!ppOut) return E_INVALIDARG;
-  if (!object) return failure == NewObjectFailure::Own ? E_POINTER : E_FAIL;
+  if (!object) return MissingNewObject(failure);
   ComPtr<IDispatch> dispatch;
   HRESULT hr = object->QueryInterface(IID_IDispatch, dispatch.put_void());
   if (SUCCEEDED(hr) && !dispatch) hr = E_POINTER;

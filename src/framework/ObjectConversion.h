@@ -17,7 +17,14 @@ enum class NewObjectFailure {
   Own,            // a missing object is E_POINTER; a failed IDispatch query returns its own failure
   MissingIsFail,  // a missing object is E_FAIL; a failed query its own failure
   AllFail,        // a missing object, a failed query and a query that gives nothing are E_FAIL
+  MissingIsUnexpected,  // a missing object is E_UNEXPECTED; a failed query its own failure
 };
+// What a missing new object answers.
+constexpr HRESULT MissingNewObject(NewObjectFailure failure) {
+  return failure == NewObjectFailure::Own                   ? E_POINTER
+         : failure == NewObjectFailure::MissingIsUnexpected ? E_UNEXPECTED
+                                                            : E_FAIL;
+}
 
 // The one way an object reaches the caller on success only: every Add's new
 // host object, and every getter that hands out on success (GetDispatch with

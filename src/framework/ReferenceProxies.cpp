@@ -453,7 +453,8 @@ void RemovePoint(JArray<IUnknown*>* points, LONG index) {
 
 }  // namespace
 
-HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount) try {
+HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount,
+                               std::vector<double>* kept) try {
   if (!points) return E_INVALIDARG;
   std::vector<Position> positions;
   RETURN_IF_FAILED(PositionsOf(*points, coordinates, coordinateCount, &positions));
@@ -466,6 +467,17 @@ HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordina
     const auto at = static_cast<std::size_t>(i);
     if (host::PointDistance(positions[at - 1].xyz, positions[at].xyz) < tolerance)
       remove[i == count - 1 ? at - 1 : at] = true;
+  }
+  if (kept) {
+    // Three a remaining place (a place beyond the coordinates: zeros, never read).
+    kept->clear();
+    for (LONG i = 0; coordinates && i < count; ++i) {
+      if (remove[static_cast<std::size_t>(i)]) continue;
+      for (LONG k = 0; k < 3; ++k) {
+        const long long at = static_cast<long long>(i) * 3 + k;
+        kept->push_back(at < coordinateCount ? coordinates[at] : 0.0);
+      }
+    }
   }
   for (LONG i = count - 1; i >= 0; --i)
     if (remove[static_cast<std::size_t>(i)]) RemovePoint(points, i);

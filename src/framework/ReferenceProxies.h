@@ -10,6 +10,8 @@
 // (DeleteArrayAndNull).
 #pragma once
 
+#include <vector>
+
 #include "base/jarray.h"
 #include "host/kernel.h"
 #include "host/partmoniker.h"
@@ -90,7 +92,11 @@ HRESULT BuildKeyPointReferences(LONG count, IUnknown** objects, const LONG* kind
 // predecessor (the predecessor where the pair is the last one);
 // RemoveRedundantContourPoints removes a last point that closes on the first
 // and every later point that coincides with an earlier one.
-HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount);
+// RemoveCoincidentPoints writes into *kept, when given, the coordinates of
+// the places that remain, in step with the shortened list (for the second
+// clean-up, which reads them by place).
+HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount,
+                               std::vector<double>* kept = nullptr);
 HRESULT RemoveRedundantContourPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount);
 
 // A moniker handle freed with the part-moniker module when it goes.

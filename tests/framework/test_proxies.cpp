@@ -770,7 +770,9 @@ constexpr double kNear = 1e-9;  // within the stand-in's tolerance
 // place in the list as made.
 TEST_F(PointLists, CleanersRemoveTheRightPoints) {
   using Cleaner = HRESULT (*)(JArray<IUnknown*>*, const double*, LONG);
-  const Cleaner coincident = &RemoveCoincidentPoints;
+  const Cleaner coincident = [](JArray<IUnknown*>* points, const double* xyz, LONG n) {
+    return RemoveCoincidentPoints(points, xyz, n);
+  };
   const Cleaner contour = &RemoveRedundantContourPoints;
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/hostapi.h"
+#include "base/text.h"
 #include "host/service.h"
 #include "ole/oleauto.h"
 
@@ -72,6 +73,9 @@ HOST_API HRESULT ConvertUnitToUnit(LONG unitType, double value, LONG fromUnit, L
 // A value of a unit type converted from the document's default unit of that
 // type into database units (unit type, value, address of the result).
 HOST_API HRESULT ConvertUnitToDbu(LONG unitType, double value, double* result);
+// The identifier of a unit by its name (unit type, flags, the name); 0 for a
+// name the host does not know.
+HOST_API ULONG GetUnitId(LONG unitType, LONG flags, const GUserText* name);
 // The file name of the host's command-utility module (its assembly exports).
 inline constexpr OLECHAR kCommandUtilityModule[] = u"libjcmdutil.so";
 // Loads a host module by its file name (name, 0); null when it cannot.
@@ -91,6 +95,7 @@ enum GeneralUtilityExport : int {
   kGetDefaultUnits,
   kConvertUnitToUnit,
   kConvertUnitToDbu,
+  kGetUnitId,
 };
 ZQ_HOST_ORDINAL(GeneralUtility, kJCoCreateInstance, HRESULT, (REFCLSID, IUnknown*, DWORD, REFIID, void**, LONG),
                 REGDB_E_CLASSNOTREG);
@@ -101,4 +106,5 @@ ZQ_HOST_ORDINAL(GeneralUtility, kGetProcAddress, void*, (HMODULE, const char*), 
 ZQ_HOST_ORDINAL(GeneralUtility, kGetDefaultUnits, HRESULT, (LONG, LONG*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(GeneralUtility, kConvertUnitToUnit, HRESULT, (LONG, double, LONG, LONG, double*), E_NOTIMPL);
 ZQ_HOST_ORDINAL(GeneralUtility, kConvertUnitToDbu, HRESULT, (LONG, double, double*), E_NOTIMPL);
+ZQ_HOST_ORDINAL(GeneralUtility, kGetUnitId, ULONG, (LONG, LONG, const GUserText*), 0);
 }  // namespace host

@@ -106,3 +106,12 @@ STDAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, DI
 STDAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
                   VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);
 STDAPI CreateStdDispatch(IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp);
+
+// The class identifier of a file, as GetClassFile: a structured-storage
+// (compound) file names the class of its root storage. Only regular files are
+// opened (never a FIFO or a device), and only the header and the root's
+// directory entry are read. MK_E_CANTOPENFILE for a file that is missing, not
+// regular or unreadable; MK_E_INVALIDEXTENSION for a regular file that is no
+// compound file (there is no table of patterns or extensions here); null
+// arguments are E_INVALIDARG. *pclsid is written on success only.
+STDAPI GetClassFile(LPCOLESTR szFilename, CLSID* pclsid);

@@ -164,6 +164,8 @@ constexpr HRESULT STG_E_READFAULT = HRESULT_of(0x8003001Eu);
 constexpr HRESULT STG_E_INVALIDHEADER = HRESULT_of(0x800300FBu);
 constexpr HRESULT STG_E_INVALIDNAME = HRESULT_of(0x800300FCu);
 constexpr HRESULT STG_E_UNKNOWN = HRESULT_of(0x800300FDu);
+constexpr HRESULT MK_E_INVALIDEXTENSION = HRESULT_of(0x800401E6u);
+constexpr HRESULT MK_E_CANTOPENFILE = HRESULT_of(0x800401EAu);
 
 // ---------------------------------------------------------------- GUID
 struct GUID {
