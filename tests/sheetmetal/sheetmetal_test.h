@@ -83,6 +83,8 @@ void ExpectCodeRead(Auto* early, IDispatch* dispatch, Host* host, const IID& iid
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(client, late.result.lVal) << hostCode;
   host->ClearCalls();
+}
+
 // The automation utilities' VARIANT-to-long conversion (104) as the adders
 // ask it, each VARIANT asked recorded in order (for a ScopedOrdinal).
 inline auto RecordedConversion(std::vector<std::string>* asked) {
@@ -128,6 +130,8 @@ std::vector<rig::SlotRow> NewerItemRows() {
     rows.push_back(row);
   }
   return rows;
+}
+
 // The automation utilities' conversions of a VARIANT to a long (104) and to
 // a double (107), as the system's own coercion makes them, for the life of
 // the object; `asked` lists what each was given, in order ("long I4 7").

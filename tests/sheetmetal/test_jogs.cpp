@@ -40,10 +40,10 @@ using host::Module;
 using rig::Mock;
 using testing::_;
 
-class JogSlotTables : public rig::ServerTest {};
+class JogsSlotTables : public rig::ServerTest {};
 
 // The harness's kinds lie outside their tables: the adders are JogsAdd's.
-TEST_F(JogSlotTables, Jogs) {
+TEST_F(JogsSlotTables, Jogs) {
   using L = IJogsInternal;
   auto* list = Make<rig::FakeHostObject<rig::Recorder<L>>>("host jogs", DIID_Jogs, factory_.Get());
   rig::ExpectSlotTable(list, {DIID_Jogs, IID_IJogsAuto, rig::CommonCollectionRows<L>(),

@@ -12,30 +12,30 @@
 
 namespace {
 
-constexpr rig::CollectionLines kLines{.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
+constexpr rig::CollectionLines kRepeatLines{.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
 struct WeldChamfersRow {
   using Internal = IWeldChamfersInternal;
   using Automation = IWeldChamfersAuto;
   static constexpr rig::CollectionRow kRow{DIID_WeldChamfers, IID_IWeldChamfersAuto, ".\\src\\weldchamfers",
-                                           "CDWeldChamfers::IWeldChamfersAutoImp", kLines};
+                                           "CDWeldChamfers::IWeldChamfersAutoImp", kRepeatLines};
 };
 struct WeldRoundsRow {
   using Internal = IWeldRoundsInternal;
   using Automation = IWeldRoundsAuto;
   static constexpr rig::CollectionRow kRow{DIID_WeldRounds, IID_IWeldRoundsAuto, ".\\src\\weldrounds",
-                                           "CDWeldRounds::IWeldRoundsAutoImp", kLines};
+                                           "CDWeldRounds::IWeldRoundsAutoImp", kRepeatLines};
 };
 struct WeldMirrorsRow {
   using Internal = IWeldMirrorsInternal;
   using Automation = IWeldMirrorsAuto;
   static constexpr rig::CollectionRow kRow{DIID_WeldMirrors, IID_IWeldMirrorsAuto, ".\\src\\weldmirrors",
-                                           "CDWeldMirrors::IWeldMirrorsAutoImp", kLines};
+                                           "CDWeldMirrors::IWeldMirrorsAutoImp", kRepeatLines};
 };
 struct WeldPatternsRow {
   using Internal = IWeldPatternsInternal;
   using Automation = IWeldPatternsAuto;
   static constexpr rig::CollectionRow kRow{DIID_WeldPatterns, IID_IWeldPatternsAuto, ".\\src\\weldpatterns",
-                                           "CDWeldPatterns::IWeldPatternsAutoImp", kLines};
+                                           "CDWeldPatterns::IWeldPatternsAutoImp", kRepeatLines};
 };
 struct WeldMirrorRow {
   using Internal = IWeldMirrorInternal;
