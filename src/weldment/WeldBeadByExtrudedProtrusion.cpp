@@ -8,9 +8,8 @@
 #include "host/fwautomation.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
-#include "internal/proxies.h"
 #include "internal/weldment.h"
-#include "weldment/WeldmentShared.h"
+#include "weldment/WeldCutoutShared.h"
 
 namespace {
 
@@ -31,17 +30,10 @@ constexpr PlaneSlots kToPlane{&Bead::GetToHostPlane, &Bead::SetToHostPlane, &Bea
                               &Bead::SetToOtherPlane};
 
 // The other object, when the bead holds one, else the host object's own
-// automation object (IAutomationObjectSource slot 3), into the output; a
-// host object missing is E_POINTER. Failures reported at the site.
+// automation object; a host object missing is E_POINTER. Failures reported at
+// the site.
 HRESULT ReadPlane(Bead* bead, const PlaneSlots& slots, IDispatch** ppPlane, const ReportSite& site) {
-  ComPtr<IUnknown> plane;
-  if (SUCCEEDED((bead->*slots.readOther)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
-  plane = nullptr;
-  RETURN_IF_FAILED_AT(site, (bead->*slots.readHost)(plane.put()));
-  if (!plane) return ReportFailure(E_POINTER, site);
-  ComPtr<IAutomationObjectSource> source;
-  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
-  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
+  return weldment::ReadPlane(bead, slots.readOther, slots.readHost, ppPlane, site);
 }
 
 // Clears one form (what it held read first) and sets the plane in the other;
