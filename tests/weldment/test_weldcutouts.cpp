@@ -121,6 +121,28 @@ class ClientList {
   SafeArrayPtr array_;
 };
 
+// A client's object whose IUnknown request answers `answer` and no interface.
+class OddIdentity final : public rig::FakeObject, public IDispatch {
+ public:
+  OddIdentity(const char* name, HRESULT answer) : FakeObject(name), answer_(answer) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    return IsEqualIID(riid, IID_IUnknown) ? answer_ : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  IUnknown* AsUnknown() override { return static_cast<IDispatch*>(this); }
+
+ private:
+  HRESULT answer_;
+};
+
 // ---------------------------------------------------------------- slot tables
 
 class WeldCutoutSlotTables : public rig::ServerTest {};
@@ -627,6 +649,363 @@ TEST_F(ExtrudedCutoutAdders, RefusalsAndFailures) {
   profiles.ExpectReleased();
   targets.ExpectReleased();
   EXPECT_EQ(1, target->RefCount());
+}
+
+// ---------------------------------------------------------------- the holes' adders
+
+// The host hole collection's answer to the extruded cutout collection's
+// identifier: the create call in the hole's order.
+class HoleCreateMock : public IWeldHoleCreateInternal {
+ public:
+  using Interface = IWeldHoleCreateInternal;
+  MOCK_METHOD(HRESULT, Create,
+              (LONG, IUnknown**, LONG, IUnknown**, LONG*, IUnknown*, LONG, DOUBLE*, IUnknown*, IUnknown*, IUnknown*,
+               LONG, IUnknown**),
+              (override));
+  STDMETHOD(Reserved3)() override { return rig::ReservedSlotCalled("IWeldHoleCreateInternal", 3); }
+  STDMETHOD(Reserved4)() override { return rig::ReservedSlotCalled("IWeldHoleCreateInternal", 4); }
+  STDMETHOD(Reserved5)() override { return rig::ReservedSlotCalled("IWeldHoleCreateInternal", 5); }
+  STDMETHOD(Reserved6)() override { return rig::ReservedSlotCalled("IWeldHoleCreateInternal", 6); }
+  STDMETHOD(Reserved7)() override { return rig::ReservedSlotCalled("IWeldHoleCreateInternal", 7); }
+};
+using HolesHost = rig::FakeHostObject<testing::StrictMock<Mock<IWeldHoleFeaturesInternal>>,
+                                      testing::StrictMock<HoleCreateMock>>;
+
+// What the hole's create call was given beside the lists and the hole data.
+struct HoleCall {
+  std::optional<LONG> side;
+  LONG type = 0;
+  std::optional<DOUBLE> depth;
+  IUnknown* from = nullptr;
+  IUnknown* to = nullptr;
+  IUnknown* keyPoint = nullptr;
+  LONG keyPointType = 0;
+  bool operator==(const HoleCall&) const = default;
+};
+void PrintTo(const HoleCall& c, std::ostream* os) {
+  *os << "{side " << (c.side ? std::to_string(*c.side) : "null") << ", type " << c.type << ", depth "
+      << (c.depth ? std::to_string(*c.depth) : "null") << ", from " << c.from << ", to " << c.to << ", key point "
+      << c.keyPoint << "/" << c.keyPointType << "}";
+}
+
+class HoleAdders : public rig::FaceTest<HolesHost, IWeldHoleFeaturesAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    holes = Open("host holes", DIID_WeldHoleFeatures, IID_IWeldHoleFeaturesAuto);
+    created = Make<rig::FakeDispatch>("new hole");
+    holeData = Make<rig::FakeDispatch>("hole data");
+    profiles = std::make_unique<ClientList>(*this, "profile", 2, [this](const char* n) { return Make<rig::FakeDispatch>(n); });
+    targets = std::make_unique<ClientList>(*this, "target", 3, [this](const char* n) { return Make<rig::FakeDispatch>(n); });
+  }
+  void TearDown() override {
+    profiles.reset();
+    targets.reset();
+    FaceTest::TearDown();
+  }
+  HoleCreateMock& Creator() { return *holes; }
+  void ExpectReport(HRESULT hr, const char* member) {
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\weldholes",
+                            "CDWeldHoleFeatures::IWeldHoleFeaturesAutoImp", member);
+    host::ClearErrorJournal();
+  }
+
+  HolesHost* holes = nullptr;
+  rig::FakeDispatch* created = nullptr;
+  rig::FakeDispatch* holeData = nullptr;
+  std::unique_ptr<ClientList> profiles;
+  std::unique_ptr<ClientList> targets;
+  std::vector<HoleCall> calls;
+};
+
+// Each adder, early- and late-bound, through the extruded cutout collection's
+// identifier in the hole's order: the lists, the side by address (null for
+// from-to), the hole data's identity, the type 13/15/16/72, the depth by
+// address or null, the surfaces at 9 and 10, the key point and its type at 11
+// and 12.
+TEST_F(HoleAdders, EveryAdderInTheHoleOrder) {
+  auto* from = Make<rig::FakeDispatch>("from surface");
+  auto* to = Make<rig::FakeDispatch>("to surface");
+  auto* keyPoint = Make<rig::FakeDispatch>("key point");
+  EXPECT_CALL(Creator(), Create(_, _, _, _, _, _, _, _, _, _, _, _, _))
+      .WillRepeatedly([&](LONG profileCount, IUnknown** givenProfiles, LONG targetCount, IUnknown** givenTargets,
+                          LONG* side, IUnknown* data, LONG type, DOUBLE* depth, IUnknown* f, IUnknown* t, IUnknown* k,
+                          LONG keyPointType, IUnknown** out) {
+        profiles->ExpectGiven(givenProfiles, profileCount);
+        targets->ExpectGiven(givenTargets, targetCount);
+        EXPECT_EQ(holeData->AsUnknown(), data);
+        calls.push_back({side ? std::optional<LONG>(*side) : std::nullopt, type,
+                         depth ? std::optional<DOUBLE>(*depth) : std::nullopt, f, t, k, keyPointType});
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  SAFEARRAY** p = &profiles->holder;
+  SAFEARRAY** l = &targets->holder;
+  using Adder = std::function<HRESULT(IWeldHoleFeaturesAuto*, IDispatch**)>;
+  struct Case {
+    const char16_t* name;
+    Adder early;
+    std::vector<VARIANT> late;  // between the lists and the hole data
+    HoleCall expected;
+  };
+  const std::vector<Case> cases = {
+      {u"AddFinite", [&](auto* c, IDispatch** o) { return c->AddFinite(2, p, 3, l, 5, 0.25, holeData, o); },
+       {rig::VarI4(5), rig::VarR8(0.25)}, {5, 13, 0.25, nullptr, nullptr, nullptr, 0}},
+      {u"AddFromTo", [&](auto* c, IDispatch** o) { return c->AddFromTo(2, p, 3, l, from, to, holeData, o); },
+       {rig::VarObject(from), rig::VarObject(to)},
+       {std::nullopt, 15, std::nullopt, from->AsUnknown(), to->AsUnknown(), nullptr, 0}},
+      {u"AddThroughAll", [&](auto* c, IDispatch** o) { return c->AddThroughAll(2, p, 3, l, 5, holeData, o); },
+       {rig::VarI4(5)}, {5, 16, std::nullopt, nullptr, nullptr, nullptr, 0}},
+      {u"AddFiniteByKeyPoint",
+       [&](auto* c, IDispatch** o) { return c->AddFiniteByKeyPoint(2, p, 3, l, 5, keyPoint, 3, holeData, o); },
+       {rig::VarI4(5), rig::VarObject(keyPoint), rig::VarI4(3)},
+       {5, 72, std::nullopt, nullptr, nullptr, keyPoint->AsUnknown(), 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    calls.clear();
+    IDispatch* out = nullptr;
+    ASSERT_EQ(S_OK, c.early(early_.Get(), &out));
+    EXPECT_EQ(static_cast<IDispatch*>(created), out);
+    out->Release();
+    std::vector<VARIANT> args{rig::VarI4(2), ListArgument(p), rig::VarI4(3), ListArgument(l)};
+    args.insert(args.end(), c.late.begin(), c.late.end());
+    args.push_back(rig::VarObject(holeData));
+    DISPID id = 0;
+    ASSERT_EQ(S_OK, rig::DispIdOf(dispatch_.Get(), c.name, &id));
+    rig::LateCall late = rig::InvokeId(dispatch_.Get(), id, DISPATCH_METHOD, args);
+    EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+    late.result.Clear();
+    EXPECT_EQ((std::vector<HoleCall>{c.expected, c.expected}), calls);
+  }
+  profiles->ExpectReleased();
+  targets->ExpectReleased();
+  for (rig::FakeDispatch* object : {holeData, from, to, keyPoint}) EXPECT_EQ(1, object->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Refused before the host, unreported: a target count of 0, a null list, a
+// profile count of 0, a null hole data, a null output. A hole data answering
+// IUnknown without an interface is E_POINTER; a host hole collection that
+// does not answer the cutout collection's identifier fails every adder with
+// that query's failure; each reported once, nothing created.
+TEST_F(HoleAdders, RefusalsAndFailures) {
+  SAFEARRAY** p = &profiles->holder;
+  SAFEARRAY** l = &targets->holder;
+  IDispatch* out = nullptr;
+  const int queries = holes->QueryCount();
+  for (HRESULT hr : {early_->AddFinite(2, p, 0, l, 1, 1.0, holeData, &out), early_->AddFinite(2, p, 3, nullptr, 1, 1.0, holeData, &out),
+                     early_->AddFinite(0, p, 3, l, 1, 1.0, holeData, &out), early_->AddFinite(2, p, 3, l, 1, 1.0, nullptr, &out),
+                     early_->AddThroughAll(2, p, 3, l, 1, holeData, nullptr)})
+    EXPECT_EQ(E_INVALIDARG, hr);
+  EXPECT_EQ(queries, holes->QueryCount());
+  EXPECT_TRUE(Reports().empty());
+
+  auto* empty = Make<OddIdentity>("hole data without an identity", S_OK);
+  EXPECT_EQ(E_POINTER, early_->AddFinite(2, p, 3, l, 1, 1.0, empty, &out));
+  ExpectReport(E_POINTER, "AddFinite");
+
+  holes->Refuse(IID_IWeldExtrudedCutoutFeaturesInternal);
+  auto* from = Make<rig::FakeDispatch>("surface");
+  EXPECT_EQ(E_NOINTERFACE, early_->AddFromTo(2, p, 3, l, from, from, holeData, &out));
+  ExpectReport(E_NOINTERFACE, "AddFromTo");
+  EXPECT_EQ(E_NOINTERFACE, early_->AddThroughAll(2, p, 3, l, 1, holeData, &out));
+  ExpectReport(E_NOINTERFACE, "AddThroughAll");
+  profiles->ExpectReleased();
+  targets->ExpectReleased();
+  EXPECT_EQ(1, holeData->RefCount());
+}
+
+// ---------------------------------------------------------------- the revolved cutouts' adders
+
+using RevolvedCutoutsHost = rig::FakeHostObject<testing::StrictMock<Mock<IWeldRevolvedCutoutFeaturesInternal>>>;
+
+// What the revolved create call was given beside the lists and the axis.
+struct RevolvedCall {
+  LONG targetCount = 0;
+  LONG type = 0;
+  LONG side = 0;
+  LONG profileSide = 0;
+  std::optional<DOUBLE> angle;
+  IUnknown* keyPoint = nullptr;
+  LONG keyPointValue = 0;
+  bool operator==(const RevolvedCall&) const = default;
+};
+void PrintTo(const RevolvedCall& c, std::ostream* os) {
+  *os << "{targets " << c.targetCount << ", type " << c.type << ", side " << c.side << ", profile side "
+      << c.profileSide << ", angle " << (c.angle ? std::to_string(*c.angle) : "null") << ", key point " << c.keyPoint
+      << "/" << c.keyPointValue << "}";
+}
+
+class RevolvedCutoutAdders : public rig::FaceTest<RevolvedCutoutsHost, IWeldRevolvedCutoutFeaturesAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    cutouts = Open("host cutouts", DIID_WeldRevolvedCutoutFeatures, IID_IWeldRevolvedCutoutFeaturesAuto);
+    created = Make<rig::FakeDispatch>("new cutout");
+    axis = Make<rig::FakeDispatch>("axis");
+    target = Make<rig::FakeDispatch>("target");
+    profiles = std::make_unique<ClientList>(*this, "profile", 2, [this](const char* n) { return Make<rig::FakeDispatch>(n); });
+    targets = std::make_unique<ClientList>(*this, "target", 3, [this](const char* n) { return Make<rig::FakeDispatch>(n); });
+    // The conversions, in the order they run: VT_R8 and VT_I4 only.
+    toDouble = std::make_unique<host::ScopedOrdinal<Module::AutomationUtility, 107>>([this](VARIANT v, double* out) {
+      conversions.push_back("double");
+      if (v.vt != VT_R8) return DISP_E_TYPEMISMATCH;
+      *out = v.dblVal;
+      return S_OK;
+    });
+    toLong = std::make_unique<host::ScopedOrdinal<Module::AutomationUtility, 104>>([this](VARIANT v, LONG* out) {
+      conversions.push_back("long");
+      if (v.vt != VT_I4) return DISP_E_TYPEMISMATCH;
+      *out = v.lVal;
+      return S_OK;
+    });
+    EXPECT_CALL(*cutouts, Create(_, _, _, _, _, _, _, _, _, _, _, _, _, _))
+        .WillRepeatedly([this](LONG profileCount, IUnknown** givenProfiles, LONG targetCount, IUnknown** givenTargets,
+                               IUnknown* givenAxis, LONG type, LONG side, LONG profileSide, DOUBLE* angle,
+                               IUnknown* keyPoint, LONG keyPointValue, LONG zero1, LONG zero2, IUnknown** out) {
+          profiles->ExpectGiven(givenProfiles, profileCount);
+          if (targetCount == 1) EXPECT_EQ(target->AsUnknown(), givenTargets[0]);
+          else targets->ExpectGiven(givenTargets, targetCount);
+          EXPECT_EQ(axis->AsUnknown(), givenAxis);
+          EXPECT_EQ(0, zero1);
+          EXPECT_EQ(0, zero2);
+          calls.push_back({targetCount, type, side, profileSide, angle ? std::optional<DOUBLE>(*angle) : std::nullopt,
+                           keyPoint, keyPointValue});
+          created->AddRef();
+          *out = created;
+          return S_OK;
+        });
+  }
+  void TearDown() override {
+    toDouble.reset();
+    toLong.reset();
+    profiles.reset();
+    targets.reset();
+    FaceTest::TearDown();
+  }
+
+  RevolvedCutoutsHost* cutouts = nullptr;
+  rig::FakeDispatch* created = nullptr;
+  rig::FakeDispatch* axis = nullptr;
+  rig::FakeDispatch* target = nullptr;
+  std::unique_ptr<ClientList> profiles;
+  std::unique_ptr<ClientList> targets;
+  std::unique_ptr<host::ScopedOrdinal<Module::AutomationUtility, 107>> toDouble;
+  std::unique_ptr<host::ScopedOrdinal<Module::AutomationUtility, 104>> toLong;
+  std::vector<std::string> conversions;
+  std::vector<RevolvedCall> calls;
+};
+
+// The finite adders: both given -> 13, the side, the angle's address (the
+// angle converted first); the angle left out -> the full turn: 17, side 3,
+// 2 pi, the side not converted; the side left out -> 13, side 3, the angle.
+// The Multi form passes 1 as the profile side and the client's targets.
+TEST_F(RevolvedCutoutAdders, AngleAndSide) {
+  constexpr DOUBLE kFullTurn = 2 * std::numbers::pi;
+  SAFEARRAY** p = &profiles->holder;
+  SAFEARRAY** l = &targets->holder;
+  struct Case {
+    const char* name;
+    VARIANT side;
+    VARIANT angle;
+    LONG type;
+    LONG hostSide;
+    DOUBLE hostAngle;
+    std::vector<std::string> conversions;
+  };
+  const std::vector<Case> cases = {
+      {"both given", rig::VarI4(2), rig::VarR8(1.5), 13, 2, 1.5, {"double", "long"}},
+      {"no angle", rig::VarI4(2), rig::VarMissing(), 17, 3, kFullTurn, {}},
+      {"no side", rig::VarMissing(), rig::VarR8(1.5), 13, 3, 1.5, {"double"}},
+      {"neither", rig::VarMissing(), rig::VarMissing(), 17, 3, kFullTurn, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    conversions.clear();
+    IDispatch* out = nullptr;
+    ASSERT_EQ(S_OK, early_->AddFinite(2, p, target, axis, 4, c.side, c.angle, &out));
+    EXPECT_EQ(static_cast<IDispatch*>(created), out);
+    out->Release();
+    EXPECT_EQ(c.conversions, conversions);
+    ASSERT_EQ(S_OK, early_->AddFiniteMulti(2, p, 3, l, axis, c.side, c.angle, &out));
+    out->Release();
+    EXPECT_EQ((std::vector<RevolvedCall>{{1, c.type, c.hostSide, 4, c.hostAngle, nullptr, 0},
+                                         {3, c.type, c.hostSide, 1, c.hostAngle, nullptr, 0}}),
+              calls);
+  }
+  // Late-bound, the optional arguments left out.
+  calls.clear();
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddFinite", DISPATCH_METHOD,
+                                   {rig::VarI4(2), ListArgument(p), rig::VarObject(target), rig::VarObject(axis),
+                                    rig::VarI4(4)});
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_EQ((std::vector<RevolvedCall>{{1, 17, 3, 4, kFullTurn, nullptr, 0}}), calls);
+  profiles->ExpectReleased();
+  targets->ExpectReleased();
+  for (rig::FakeDispatch* object : {axis, target}) EXPECT_EQ(1, object->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The key-point adders: 72, no angle, the key point's identity at 10 and its
+// value at 11; the side 3 when left out, else converted.
+TEST_F(RevolvedCutoutAdders, KeyPoint) {
+  SAFEARRAY** p = &profiles->holder;
+  SAFEARRAY** l = &targets->holder;
+  auto* keyPoint = Make<rig::FakeDispatch>("key point");
+  IUnknown* k = keyPoint->AsUnknown();
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->AddFiniteByKeyPoint(2, p, target, axis, keyPoint, 9, 4, rig::VarMissing(), &out));
+  out->Release();
+  ASSERT_EQ(S_OK, early_->AddFiniteByKeyPointMulti(2, p, 3, l, axis, keyPoint, 9, rig::VarI4(2), &out));
+  out->Release();
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddFiniteByKeyPointMulti", DISPATCH_METHOD,
+                                   {rig::VarI4(2), ListArgument(p), rig::VarI4(3), ListArgument(l),
+                                    rig::VarObject(axis), rig::VarObject(keyPoint), rig::VarI4(9)});
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_EQ((std::vector<RevolvedCall>{{1, 72, 3, 4, std::nullopt, k, 9},
+                                       {3, 72, 2, 1, std::nullopt, k, 9},
+                                       {3, 72, 3, 1, std::nullopt, k, 9}}),
+            calls);
+  EXPECT_EQ(std::vector<std::string>{"long"}, conversions);
+  EXPECT_EQ(1, keyPoint->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Refused before the host, unreported: a null target, a count of 0, a target
+// count of 0, a null axis or key point, a null output. A side the conversion
+// refuses, an axis without an identity: that failure, reported once, nothing
+// created.
+TEST_F(RevolvedCutoutAdders, RefusalsAndFailures) {
+  SAFEARRAY** p = &profiles->holder;
+  SAFEARRAY** l = &targets->holder;
+  IDispatch* out = nullptr;
+  const VARIANT none = rig::VarMissing();
+  for (HRESULT hr : {early_->AddFinite(2, p, nullptr, axis, 1, none, none, &out),
+                     early_->AddFinite(0, p, target, axis, 1, none, none, &out),
+                     early_->AddFinite(2, p, target, nullptr, 1, none, none, &out),
+                     early_->AddFiniteMulti(2, p, 0, l, axis, none, none, &out),
+                     early_->AddFiniteByKeyPoint(2, p, target, axis, nullptr, 1, 1, none, &out),
+                     early_->AddFiniteMulti(2, p, 3, l, axis, none, none, nullptr)})
+    EXPECT_EQ(E_INVALIDARG, hr);
+  EXPECT_TRUE(Reports().empty());
+  const auto expectReport = [&](HRESULT hr, const char* member) {
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, ".\\src\\weldrevcuts",
+                            "CDWeldRevolvedCutoutFeatures::IWeldRevolvedCutoutFeaturesAutoImp", member);
+    host::ClearErrorJournal();
+  };
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, early_->AddFinite(2, p, target, axis, 1, rig::VarBstr(u"two"), rig::VarR8(1.5), &out));
+  expectReport(DISP_E_TYPEMISMATCH, "AddFinite");
+  auto* noAxis = Make<OddIdentity>("axis without an identity", E_NOINTERFACE);
+  EXPECT_EQ(E_NOINTERFACE, early_->AddFiniteMulti(2, p, 3, l, noAxis, none, none, &out));
+  expectReport(E_NOINTERFACE, "AddFiniteMulti");
+  EXPECT_TRUE(calls.empty());
+  profiles->ExpectReleased();
+  targets->ExpectReleased();
 }
 
 }  // namespace
