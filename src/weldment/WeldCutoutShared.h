@@ -36,19 +36,26 @@ ZQ_DECLARE_IID(IWeldHoleCreateInternal, IID_IWeldExtrudedCutoutFeaturesInternal)
 
 namespace weldment {
 
-// A plane a feature holds either as an object (read first) or as a host
-// element: the object when the object slot gives one, else the element's own
-// automation object (IAutomationObjectSource slot 3) into the output; no
-// element is E_POINTER. Every failure after the object slot is reported at
-// the site.
+// The slots of a plane a feature holds either as an object or as a host
+// element: each form read and written by a slot of the feature's interface I.
 template <class I>
-HRESULT ReadPlane(I* feature, HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**),
-                  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**), IDispatch** ppPlane,
-                  const ReportSite& site) {
+struct PlaneSlots {
+  HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*writeElement)(IUnknown*);
+  HRESULT (STDMETHODCALLTYPE I::*writeObject)(IUnknown*);
+};
+
+// The plane: the object when the object slot gives one, else the element's
+// own automation object (IAutomationObjectSource slot 3) into the output; no
+// element is E_POINTER. Every failure after the object slot is reported at
+// the site. A worker of the worker form (HandTo).
+template <class I>
+HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
   ComPtr<IUnknown> plane;
-  if (SUCCEEDED((feature->*readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
+  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
   plane = nullptr;
-  RETURN_IF_FAILED_AT(site, (feature->*readElement)(plane.put()));
+  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
   if (!plane) return ReportFailure(E_POINTER, site);
   ComPtr<IAutomationObjectSource> source;
   RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));

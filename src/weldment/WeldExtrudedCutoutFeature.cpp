@@ -13,29 +13,17 @@
 namespace {
 
 using Cutout = IWeldExtrudedCutoutFeatureInternal;
-using CutoutPlaneRead = HRESULT (STDMETHODCALLTYPE Cutout::*)(IUnknown**);
-using CutoutPlaneWrite = HRESULT (STDMETHODCALLTYPE Cutout::*)(IUnknown*);
+using CutoutPlane = weldment::PlaneSlots<Cutout>;
 
-// One plane's slots: the object read first, then the element.
-struct CutoutPlane {
-  CutoutPlaneRead readObject;
-  CutoutPlaneRead readElement;
-  CutoutPlaneWrite writeElement;
-  CutoutPlaneWrite writeObject;
-};
 constexpr CutoutPlane kCutoutFromPlane{&Cutout::GetFromObject, &Cutout::GetFromElement, &Cutout::SetFromElement,
                                        &Cutout::SetFromObject};
 constexpr CutoutPlane kCutoutToPlane{&Cutout::GetToObject, &Cutout::GetToElement, &Cutout::SetToElement,
                                      &Cutout::SetToObject};
 
-HRESULT ReadCutoutPlane(Cutout* cutout, const CutoutPlane& slots, IDispatch** ppPlane, const ReportSite& site) {
-  return weldment::ReadPlane(cutout, slots.readObject, slots.readElement, ppPlane, site);
-}
-
 // The host element behind the plane (the framework's lookup) to the element
 // slot; a plane the lookup does not know, as its IUnknown, to the object
 // slot. A lookup that succeeds without an element is E_POINTER, nothing set.
-HRESULT WriteCutoutPlane(Cutout* cutout, const CutoutPlane& slots, IDispatch* plane, const ReportSite& site) {
+HRESULT WriteCutoutPlane(Cutout* cutout, CutoutPlane slots, IDispatch* plane, ReportSite site) {
   ComPtr<IUnknown> element;
   if (SUCCEEDED(host::GetInternalObjectFromDispatch(plane, element.put()))) {
     if (!element) return ReportFailure(E_POINTER, site);
@@ -63,13 +51,13 @@ class CDWeldExtrudedCutoutFeature
                                                   setting::Pointer(34, &Cutout::GetValue10, &Cutout::SetValue10));
 
   STDMETHODIMP get_FromPlane(IDispatch** ppPlane) override {
-    return HandTo(ReadCutoutPlane, kCutoutFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+    return HandTo(weldment::ReadPlane<Cutout>, kCutoutFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_FromPlane(IDispatch* plane) override {
     return HandTo(WriteCutoutPlane, kCutoutFromPlane, Required(plane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_ToPlane(IDispatch** ppPlane) override {
-    return HandTo(ReadCutoutPlane, kCutoutToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+    return HandTo(weldment::ReadPlane<Cutout>, kCutoutToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_ToPlane(IDispatch* plane) override {
     return HandTo(WriteCutoutPlane, kCutoutToPlane, Required(plane), ZQ_SITE(kUnstatedLine));
