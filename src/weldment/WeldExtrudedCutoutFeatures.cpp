@@ -32,7 +32,7 @@ constexpr LONG kMultiProfileSide = 1;
 class ExtrudedCutoutCreation : public weldment::MachiningCreation {
  public:
   struct Values {
-    LONG profileSide = kMultiProfileSide;
+    LONG profileSide = kMultiProfileSide;  // the single forms' own
     LONG extentSide = 0;
     DOUBLE depth = 0.0;
     IDispatch* keyPoint = nullptr;
@@ -52,7 +52,7 @@ class ExtrudedCutoutCreation : public weldment::MachiningCreation {
   auto PassAll() {
     return std::make_tuple(ProfileCount(), Profiles(), TargetCount(), Targets(), extent_.type,
                            extent_.side ? &values_.extentSide : nullptr,
-                           Multi() ? kMultiProfileSide : values_.profileSide,
+                           values_.profileSide,
                            extent_.depth ? &values_.depth : nullptr, extent_.keyPoint ? Object(0) : nullptr,
                            extent_.keyPoint ? values_.keyPointType : LONG{0}, extent_.surfaces ? Object(0) : nullptr,
                            extent_.surfaces ? Object(1) : nullptr);

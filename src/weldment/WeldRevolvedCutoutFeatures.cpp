@@ -67,7 +67,7 @@ class RevolvedCutoutCreation : public weldment::MachiningCreation {
 
   auto PassAll() {
     return std::make_tuple(ProfileCount(), Profiles(), TargetCount(), Targets(), Object(0), type_, side_,
-                           Multi() ? kRevolvedMultiProfileSide : profileSide_, finite_ ? &angle_ : nullptr,
+                           profileSide_, finite_ ? &angle_ : nullptr,
                            finite_ ? nullptr : Object(1), keyPointValue_, LONG{0}, LONG{0});
   }
 
