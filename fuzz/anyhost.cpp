@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fakes/all_any.h"
+#include "idl/weldment.h"
 #include "host/geometry2d.h"
 #include "host/partmoniker.h"
 
@@ -157,6 +158,10 @@ STDMETHODIMP Object::QueryInterface(REFIID riid, void** ppv) {
     AddRef();
     return S_OK;
   }
+  // The host's weld hole collection answers the extruded cutout collection's
+  // identifier with its own create call (the hole's parameter order).
+  const bool holeCreate = faceIID_ && IsEqualIID(*faceIID_, DIID_WeldHoleFeatures) &&
+                          IsEqualIID(riid, IID_IWeldExtrudedCutoutFeaturesInternal);
   for (const FacetEntry& entry : Facets()) {
     if (!IsEqualIID(riid, *entry.iid)) continue;
     // Now and then the host does not offer the interface, or says it does
@@ -164,7 +169,7 @@ STDMETHODIMP Object::QueryInterface(REFIID riid, void** ppv) {
     const std::uint8_t b = session_.Exhausted() ? 0 : session_.Byte();
     if (b % 16 == 15) return E_NOINTERFACE;
     if (b % 16 == 14) return S_OK;
-    *ppv = FacetOf(entry.make);
+    *ppv = FacetOf(holeCreate ? &MakeFacet<IWeldHoleCreateInternal> : entry.make);
     AddRef();
     return S_OK;
   }

@@ -8,41 +8,21 @@
 #include "host/fwautomation.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
-#include "internal/proxies.h"
 #include "internal/weldment.h"
-#include "weldment/WeldmentShared.h"
+#include "weldment/WeldCutoutShared.h"
 
 namespace {
 
 using Bead = IWeldBeadByExtrudedProtrusionInternal;
 using PlaneRead = HRESULT (STDMETHODCALLTYPE Bead::*)(IUnknown**);
 using PlaneWrite = HRESULT (STDMETHODCALLTYPE Bead::*)(IUnknown*);
-
-// One plane's four slots.
-struct PlaneSlots {
-  PlaneRead readHost;
-  PlaneWrite writeHost;
-  PlaneRead readOther;
-  PlaneWrite writeOther;
-};
-constexpr PlaneSlots kFromPlane{&Bead::GetFromHostPlane, &Bead::SetFromHostPlane, &Bead::GetFromOtherPlane,
+// One plane's four slots: the other object is the object form, the host
+// object the element form (weldment::ReadPlane reads the other object first).
+using PlaneSlots = weldment::PlaneSlots<Bead>;
+constexpr PlaneSlots kFromPlane{&Bead::GetFromOtherPlane, &Bead::GetFromHostPlane, &Bead::SetFromHostPlane,
                                 &Bead::SetFromOtherPlane};
-constexpr PlaneSlots kToPlane{&Bead::GetToHostPlane, &Bead::SetToHostPlane, &Bead::GetToOtherPlane,
+constexpr PlaneSlots kToPlane{&Bead::GetToOtherPlane, &Bead::GetToHostPlane, &Bead::SetToHostPlane,
                               &Bead::SetToOtherPlane};
-
-// The other object, when the bead holds one, else the host object's own
-// automation object (IAutomationObjectSource slot 3), into the output; a
-// host object missing is E_POINTER. Failures reported at the site.
-HRESULT ReadPlane(Bead* bead, const PlaneSlots& slots, IDispatch** ppPlane, const ReportSite& site) {
-  ComPtr<IUnknown> plane;
-  if (SUCCEEDED((bead->*slots.readOther)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
-  plane = nullptr;
-  RETURN_IF_FAILED_AT(site, (bead->*slots.readHost)(plane.put()));
-  if (!plane) return ReportFailure(E_POINTER, site);
-  ComPtr<IAutomationObjectSource> source;
-  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
-  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
-}
 
 // Clears one form (what it held read first) and sets the plane in the other;
 // when the set fails the cleared plane is put back.
@@ -59,15 +39,15 @@ HRESULT ReplacePlane(Bead* bead, PlaneRead readCleared, PlaneWrite clear, PlaneW
 // A host automation object (a reference plane) is held as its host object,
 // any other object as its IUnknown; a lookup that succeeds without a host
 // object is E_POINTER.
-HRESULT WritePlane(Bead* bead, const PlaneSlots& slots, IDispatch* plane, const ReportSite& site) {
+HRESULT WritePlane(Bead* bead, PlaneSlots slots, IDispatch* plane, ReportSite site) {
   ComPtr<IUnknown> hostPlane;
   if (FAILED(host::GetInternalObjectFromDispatch(plane, hostPlane.put()))) {
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(plane, &identity, site));
-    return ReplacePlane(bead, slots.readHost, slots.writeHost, slots.writeOther, identity.Get(), site);
+    return ReplacePlane(bead, slots.readElement, slots.writeElement, slots.writeObject, identity.Get(), site);
   }
   if (!hostPlane) return ReportFailure(E_POINTER, site);
-  return ReplacePlane(bead, slots.readOther, slots.writeOther, slots.writeHost, hostPlane.Get(), site);
+  return ReplacePlane(bead, slots.readObject, slots.writeObject, slots.writeElement, hostPlane.Get(), site);
 }
 
 }  // namespace
@@ -90,13 +70,13 @@ class CDWeldBeadByExtrudedProtrusion
   STDMETHODIMP BeadEntryEleven(LONG_PTR value) override { return Forward(&Bead::PassValue11, value); }
 
   STDMETHODIMP get_FromPlane(IDispatch** ppPlane) override {
-    return HandTo(ReadPlane, kFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+    return HandTo(weldment::ReadPlane<Bead>, kFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_FromPlane(IDispatch* plane) override {
     return HandTo(WritePlane, kFromPlane, Required(plane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_ToPlane(IDispatch** ppPlane) override {
-    return HandTo(ReadPlane, kToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+    return HandTo(weldment::ReadPlane<Bead>, kToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP put_ToPlane(IDispatch* plane) override {
     return HandTo(WritePlane, kToPlane, Required(plane), ZQ_SITE(kUnstatedLine));

@@ -1,14 +1,24 @@
-// The machining form of the weldment feature run (src/weldment/WeldmentShared.h,
-// WeldmentMachiningMembers), tested once for every class that carries it
-// (the chamfer, the round): a class's test file states one rig::WeldmentRow
-// and instantiates the suite with it, as for the item form
-// (weldment_suite.h):
+// The machining form of the weldment feature run (src/weldment/WeldmentShared.h:
+// WeldmentMachiningMembers), tested once for every machining feature class:
+// the members that take the occurrence object, the occurrence list, the
+// association that always asks the map and the style of an occurrence. A
+// class's test states one row (rig::WeldmentRow, as for the item form) and
+// instantiates the suite with it:
 //
-//   INSTANTIATE_TYPED_TEST_SUITE_P(WeldChamfer, WeldmentMachiningRun, WeldChamferRow);
+//   namespace rig {
+//   INSTANTIATE_TYPED_TEST_SUITE_P(HoleFeature, WeldmentMachiningRun, HoleFeatureRow);
+//   }
 //
-// The feature's occurrence items are the fixture's, each standing for one
-// occurrence object (the part-modelling services' resolution, 12077).
+// The run's opening members (application to the two-value entry, and the
+// one-output getter) are the item form's, in its slot-table rows
+// (WeldmentFeatureRows) and its suite. The feature's occurrence items are the
+// fixture's `items_`, each standing for the occurrence object of the same
+// place (the part-modelling services' resolver, 12077).
 #pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "weldment_suite.h"
 
@@ -24,7 +34,7 @@ class WeldmentMachiningRun : public WeldmentFeatureRun<Row> {
       this->AddItem(name);
     }
     resolver_ = std::make_unique<host::ScopedOrdinal<host::Module::PartModelling, 12077>>(
-        [this](IUnknown* item, IUnknown** object, LONG flag) {
+        [this](IUnknown* item, IUnknown** object, LONG flag) -> HRESULT {
           EXPECT_EQ(1, flag);
           for (std::size_t i = 0; i < this->items_.size(); ++i) {
             if (this->items_[i]->Identity() != item) continue;
@@ -37,6 +47,7 @@ class WeldmentMachiningRun : public WeldmentFeatureRun<Row> {
   }
   void TearDown() override {
     resolver_.reset();
+    occurrences_.clear();
     WeldmentFeatureRun<Row>::TearDown();
   }
   Mock<IFeatureInternal>& ItemFeature(std::size_t i) { return static_cast<Mock<IFeatureInternal>&>(*this->items_[i]); }
@@ -47,11 +58,10 @@ class WeldmentMachiningRun : public WeldmentFeatureRun<Row> {
 
 TYPED_TEST_SUITE_P(WeldmentMachiningRun);
 
-// The edges, faces, faces by ray and six values of the item that stands for
-// the occurrence object (IFeatureInternal 8-11 of that item, the objects
-// straight into the output); an object no item stands for is E_FAIL, a null
-// object or output E_INVALIDARG before anything is listed.
-TYPED_TEST_P(WeldmentMachiningRun, OccurrenceMembers) {
+// Edges, faces, faces by ray and six values go to the item the occurrence
+// object stands for (IFeatureInternal 8-11), the objects straight into the
+// output; an object no item stands for is E_FAIL; nothing is reported.
+TYPED_TEST_P(WeldmentMachiningRun, MembersOfAnOccurrence) {
   using testing::_;
   using testing::Return;
   auto* edges = this->template Make<FakeDispatch>("edges");
@@ -62,63 +72,70 @@ TYPED_TEST_P(WeldmentMachiningRun, OccurrenceMembers) {
   EXPECT_CALL(second, GetFaces(9, _)).WillOnce(GiveObject(faces));
   EXPECT_CALL(second, GetFacesByRay(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, _)).WillOnce(GiveObject(faces));
   EXPECT_CALL(second, ApplySixValues(kWideValue + 1, 2, 3, 4, 5, 6)).WillOnce(Return(S_FALSE));
-  IDispatch* occurrence = this->occurrences_[1];
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, this->early_->get_OccurrenceEdges(occurrence, 7, &out));
+  ASSERT_EQ(S_OK, this->early_->get_OccurrenceEdges(this->occurrences_[1], 7, &out));
   EXPECT_EQ(static_cast<IDispatch*>(edges), out);
   out->Release();
   LateCall late = Invoke(this->dispatch_.Get(), u"OccurrenceEdges", DISPATCH_PROPERTYGET,
-                         {VarObject(occurrence), VarI4(7)});
+                         {VarObject(this->occurrences_[1]), VarI4(7)});
   EXPECT_EQ(static_cast<IDispatch*>(edges), late.result.pdispVal);
   late.result.Clear();
-  ASSERT_EQ(S_OK, this->early_->get_OccurrenceFaces(occurrence, 9, &out));
+  ASSERT_EQ(S_OK, this->early_->get_OccurrenceFaces(this->occurrences_[1], 9, &out));
   EXPECT_EQ(static_cast<IDispatch*>(faces), out);
   out->Release();
-  ASSERT_EQ(S_OK, this->early_->get_OccurrenceFacesByRay(occurrence, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, &out));
+  ASSERT_EQ(S_OK, this->early_->get_OccurrenceFacesByRay(this->occurrences_[1], 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, &out));
   out->Release();
-  EXPECT_EQ(S_FALSE, this->early_->OccurrenceEntryEleven(occurrence, kWideValue + 1, 2, 3, 4, 5, 6));
+  EXPECT_EQ(S_FALSE, this->early_->OccurrenceEntryEleven(this->occurrences_[1], kWideValue + 1, 2, 3, 4, 5, 6));
 
-  const int listed = this->listing_->Calls();
-  EXPECT_EQ(E_FAIL, this->early_->get_OccurrenceEdges(edges, 7, &out));  // no item stands for it
+  auto* stranger = this->template Make<FakeDispatch>("no occurrence of the feature");
+  EXPECT_EQ(E_FAIL, this->early_->get_OccurrenceEdges(stranger, 7, &out));
+  EXPECT_EQ(E_FAIL, this->early_->OccurrenceEntryEleven(stranger, 1, 2, 3, 4, 5, 6));
+  this->ExpectLateFailure(Invoke(this->dispatch_.Get(), u"OccurrenceFaces", DISPATCH_PROPERTYGET,
+                                 {VarObject(stranger), VarI4(9)}),
+                          E_FAIL);
   EXPECT_EQ(E_INVALIDARG, this->early_->get_OccurrenceEdges(nullptr, 7, &out));
-  EXPECT_EQ(E_INVALIDARG, this->early_->get_OccurrenceFaces(occurrence, 9, nullptr));
-  EXPECT_EQ(E_INVALIDARG, this->early_->OccurrenceEntryEleven(nullptr, 1, 2, 3, 4, 5, 6));
-  EXPECT_EQ(listed + 1, this->listing_->Calls());
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_OccurrenceFaces(this->occurrences_[0], 9, nullptr));
   EXPECT_TRUE(this->Reports().empty());
 }
 
-// The occurrences as an array of their objects' IDispatch; the style of the
-// item an occurrence object stands for (the item its own carrier); the
-// association hands the map even Nothing.
-TYPED_TEST_P(WeldmentMachiningRun, OccurrencesStyleAndAssociation) {
-  using testing::_;
-  SAFEARRAY* array = nullptr;
-  ASSERT_EQ(S_OK, this->early_->GetOccurrences(&array));
-  ASSERT_NE(nullptr, array);
-  LONG upper = -1;
-  SafeArrayGetUBound(array, 1, &upper);
-  EXPECT_EQ(1, upper);
+// The occurrence list: the IDispatch of every item's occurrence object, in
+// the items' order.
+TYPED_TEST_P(WeldmentMachiningRun, OccurrenceList) {
+  SafeArrayPtr list;
+  ASSERT_EQ(S_OK, this->early_->GetOccurrences(list.put()));
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(list.Get(), 1, &lower);
+  SafeArrayGetUBound(list.Get(), 1, &upper);
+  ASSERT_EQ(2, upper - lower + 1);
   for (LONG i = 0; i < 2; ++i) {
+    LONG index = lower + i;
     IDispatch* element = nullptr;
-    SafeArrayGetElement(array, &i, &element);
+    ASSERT_EQ(S_OK, SafeArrayGetElement(list.Get(), &index, &element));
     EXPECT_EQ(static_cast<IDispatch*>(this->occurrences_[static_cast<std::size_t>(i)]), element);
-    if (element) element->Release();
+    element->Release();
   }
-  SafeArrayDestroy(array);
+  LateCall late = Invoke(this->dispatch_.Get(), u"GetOccurrences", DISPATCH_METHOD);
+  EXPECT_EQ(S_OK, late.hr);
+  EXPECT_TRUE(late.result.vt & VT_ARRAY);
+  late.result.Clear();
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetOccurrences(nullptr));
+}
 
-  auto* style = this->template Make<FakeDispatch>("style");
-  this->items_[0]->Refuse(IID_IFeatureStyleSource);
-  EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*this->items_[0]), GetStyle(_)).WillOnce(GiveObject(style));
-  IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, this->early_->GetStyle(this->occurrences_[0], &out));
-  EXPECT_EQ(static_cast<IDispatch*>(style), out);
-  out->Release();
-  EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr, &out));
-
+// The association hands Nothing to the map too; GetStyle reads the style of
+// the item the occurrence object stands for; a null argument is E_INVALIDARG,
+// unreported.
+TYPED_TEST_P(WeldmentMachiningRun, AssociationAndStyle) {
+  using testing::_;
   auto* map = this->template Make<HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
-  host::ScopedOrdinal<host::Module::DocumentEngine, 1518> service([&](IUnknown*, REFIID, void** service) {
-    *service = static_cast<IAutomationObjectMap*>(map);
+  host::ScopedOrdinal<host::Module::DocumentEngine, 1518> service([&](IUnknown* object, REFIID, void** out) {
+    EXPECT_EQ(this->Outer(), object);
+    *out = static_cast<IAutomationObjectMap*>(map);
     map->AddRef();
+    return S_OK;
+  });
+  auto* hostObject = this->template Make<FakeUnknown>("the map's answer");
+  EXPECT_CALL(*map, GetHostObject(nullptr, _)).Times(2).WillRepeatedly([&](IUnknown*, IUnknown** out) {
+    *out = hostObject;
     return S_OK;
   });
   std::vector<IUnknown*> targets;
@@ -127,28 +144,39 @@ TYPED_TEST_P(WeldmentMachiningRun, OccurrencesStyleAndAssociation) {
     targets.push_back(target);
     return S_OK;
   });
-  auto* hostTarget = this->template Make<FakeUnknown>("host object");
-  EXPECT_CALL(*map, GetHostObject(nullptr, _)).WillOnce([&](IUnknown*, IUnknown** found) {
-    *found = hostTarget;
-    return S_OK;
-  });
   EXPECT_EQ(S_OK, this->early_->ProcessWithMappedTarget(nullptr));
-  EXPECT_EQ((std::vector<IUnknown*>{hostTarget->AsUnknown()}), targets);
+  EXPECT_EQ(S_OK, Invoke(this->dispatch_.Get(), u"ProcessWithMappedTarget", DISPATCH_METHOD, {VarObject(nullptr)}).hr);
+  EXPECT_EQ((std::vector<IUnknown*>{hostObject->AsUnknown(), hostObject->AsUnknown()}), targets);
+
+  auto* style = this->template Make<FakeDispatch>("style");
+  this->items_[1]->Refuse(IID_IFeatureStyleSource);
+  EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*this->items_[0]), GetStyle(_)).Times(0);
+  EXPECT_CALL(static_cast<Mock<IStyledElement>&>(*this->items_[1]), GetStyle(_)).Times(2).WillRepeatedly(
+      GiveObject(style));
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, this->early_->GetStyle(this->occurrences_[1], &out));
+  EXPECT_EQ(static_cast<IDispatch*>(style), out);
+  out->Release();
+  LateCall late = Invoke(this->dispatch_.Get(), u"GetStyle", DISPATCH_METHOD, {VarObject(this->occurrences_[1])});
+  EXPECT_EQ(static_cast<IDispatch*>(style), late.result.pdispVal);
+  late.result.Clear();
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(this->occurrences_[1], nullptr));
   EXPECT_TRUE(this->Reports().empty());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(WeldmentMachiningRun, OccurrenceMembers, OccurrencesStyleAndAssociation);
+REGISTER_TYPED_TEST_SUITE_P(WeldmentMachiningRun, MembersOfAnOccurrence, OccurrenceList, AssociationAndStyle);
 
-// The machining members the suite covers, for a class's slot table.
-inline std::vector<Elsewhere> WeldmentMachiningRowsElsewhere(const std::string& instantiation) {
+// The members of the machining form the suite covers, for a slot table.
+inline std::vector<Elsewhere> MachiningRowsElsewhere(const std::string& instantiation) {
   const std::string suite = instantiation + "/WeldmentMachiningRun.";
-  return {{"get_OccurrenceEdges", suite + "OccurrenceMembers"},
-          {"get_OccurrenceFaces", suite + "OccurrenceMembers"},
-          {"get_OccurrenceFacesByRay", suite + "OccurrenceMembers"},
-          {"OccurrenceEntryEleven", suite + "OccurrenceMembers"},
-          {"GetOccurrences", suite + "OccurrencesStyleAndAssociation"},
-          {"GetStyle", suite + "OccurrencesStyleAndAssociation"},
-          {"ProcessWithMappedTarget", suite + "OccurrencesStyleAndAssociation"}};
+  return {{"get_OccurrenceEdges", suite + "MembersOfAnOccurrence"},
+          {"get_OccurrenceFaces", suite + "MembersOfAnOccurrence"},
+          {"get_OccurrenceFacesByRay", suite + "MembersOfAnOccurrence"},
+          {"OccurrenceEntryEleven", suite + "MembersOfAnOccurrence"},
+          {"GetOccurrences", suite + "OccurrenceList"},
+          {"ProcessWithMappedTarget", suite + "AssociationAndStyle"},
+          {"GetStyle", suite + "AssociationAndStyle"}};
 }
 
 }  // namespace rig

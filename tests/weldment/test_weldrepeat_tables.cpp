@@ -98,7 +98,7 @@ TEST_F(WeldRepeatSlotTables, WeldChamfer) {
   rows.push_back({"ChamferEntryThirteen", {Slot<C>(13)}});
   rows.push_back({"ChamferEntryTwelve", {Slot<C>(12, {rig::ClientArg(1), "out"})}});
   rig::ExpectSlotTable(chamfer, {DIID_WeldChamfer, IID_IWeldChamferAuto, rows,
-                                 rig::WeldmentMachiningRowsElsewhere("WeldChamfer")});
+                                 rig::MachiningRowsElsewhere("WeldChamfer")});
 }
 
 // Slots 23-28: values handed to slots 8, 7, 9-12 in order; a value given by
@@ -114,7 +114,7 @@ TEST_F(WeldRepeatSlotTables, WeldRound) {
   rows.push_back({"RoundEntryEleven", {Slot<R>(11, {rig::kClientArgs})}});
   rows.push_back({"RoundEntryTwelve", {Slot<R>(12, {rig::ClientArg(1), "102"})}});
   rig::ExpectSlotTable(round, {DIID_WeldRound, IID_IWeldRoundAuto, rows,
-                               rig::WeldmentMachiningRowsElsewhere("WeldRound")});
+                               rig::MachiningRowsElsewhere("WeldRound")});
 }
 
 // The mirror's own members read numbered attributes, record lists and

@@ -1,0 +1,154 @@
+// What the weld extruded and revolved cutouts and the weld holes share (the
+// weldment's machining features made from profiles): the members over their
+// own profile slots and the faces of the occurrence an object stands for, the
+// plane reading the extruded bead shares with the extruded cutout, and the
+// core of their adders' create calls.
+//
+// A feature class stacks WeldmentMachiningMembers and WeldCutoutMembers and
+// states its profile slots:
+//
+//   class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFeatureAuto,
+//                                                     WeldmentMachiningMembers, WeldCutoutMembers, SettingsMembers> {
+//     ...
+//     static constexpr auto kReadProfiles = &IWeldHoleFeatureInternal::GetProfiles;
+//     static constexpr auto kWriteProfiles = &IWeldHoleFeatureInternal::SetProfiles;
+//   };
+//
+// A collection's adder hands AddNew one MachiningCreation (of its own kind,
+// which lays out the create call's parameters from one row of the class's
+// table).
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "framework/Adapters.h"
+#include "framework/blocks/ProfileMembers.h"
+#include "framework/FeatureUtilities.h"
+#include "framework/ObjectConversion.h"
+#include "internal/proxies.h"
+#include "internal/weldment.h"
+#include "weldment/WeldmentShared.h"
+
+// The host's weld hole collection answers the extruded cutout collection's
+// identifier with a create call of its own order.
+ZQ_DECLARE_IID(IWeldHoleCreateInternal, IID_IWeldExtrudedCutoutFeaturesInternal);
+
+namespace weldment {
+
+// The slots of a plane a feature holds either as an object or as a host
+// element: each form read and written by a slot of the feature's interface I.
+template <class I>
+struct PlaneSlots {
+  HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*writeElement)(IUnknown*);
+  HRESULT (STDMETHODCALLTYPE I::*writeObject)(IUnknown*);
+};
+
+// The plane: the object when the object slot gives one, else the element's
+// own automation object (IAutomationObjectSource slot 3) into the output; no
+// element is E_POINTER. Every failure after the object slot is reported at
+// the site. A worker of the worker form (HandTo).
+template <class I>
+HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
+  ComPtr<IUnknown> plane;
+  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
+  plane = nullptr;
+  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
+  if (!plane) return ReportFailure(E_POINTER, site);
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
+  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
+}
+
+// The targets of a machining adder: a single form's one object (its
+// identity handed to the host as a list of one) or a Multi form's count and
+// list.
+struct MachiningTargets {
+  IDispatch* target = nullptr;
+  LONG count = 1;
+  SAFEARRAY** list = nullptr;
+  bool multi = false;
+};
+inline MachiningTargets OneTarget(IDispatch* target) { return {target, 1, nullptr, false}; }
+inline MachiningTargets TargetList(LONG count, SAFEARRAY** list) { return {nullptr, count, list, true}; }
+
+// The further objects of an adder (surfaces, key point, axis, hole data), in
+// the order their identities are asked for.
+struct MachiningObjects {
+  static constexpr std::size_t kMost = 3;
+  std::array<IDispatch*, kMost> items{};
+  std::size_t count = 0;
+};
+template <class... O>
+MachiningObjects FurtherObjects(O*... objects) {
+  static_assert(sizeof...(O) <= MachiningObjects::kMost);
+  return {{objects...}, sizeof...(O)};
+}
+
+// The arguments every machining adder converts before its create call (an
+// adapter of the Add form, the base of each collection's own): checked before
+// any host call (a null target, a count of 0 or one its array does not hold,
+// a null array pointer, a null further object: E_INVALIDARG), then resolved in
+// this order: the single target's identity, the further objects' identities
+// in the order given, the profiles unpacked, the target list unpacked (a null
+// target in it: E_INVALIDARG). Everything is released when the member
+// returns. A derived class gives PassAll(), the create call's parameters.
+class MachiningCreation : public adapt::Adapter {
+ public:
+  MachiningCreation(LONG profileCount, SAFEARRAY** ppProfiles, const MachiningTargets& targets,
+                    const MachiningObjects& objects);
+  HRESULT Check() const;
+  HRESULT Resolve();
+
+ protected:
+  bool Multi() const { return targets_.multi; }
+  LONG ProfileCount() const { return profileCount_; }
+  IUnknown** Profiles() { return profiles_.Pass(); }
+  LONG TargetCount() const { return targets_.count; }
+  IUnknown** Targets() { return Multi() ? targetList_.Pass() : &target_; }
+  // The identity of the n-th further object (null before Resolve).
+  IUnknown* Object(std::size_t n) const { return identities_[n].Get(); }
+
+ private:
+  LONG profileCount_;
+  UnpackedProfiles profiles_;
+  MachiningTargets targets_;
+  ClientObjectList targetList_;
+  ComPtr<IUnknown> targetIdentity_;
+  IUnknown* target_ = nullptr;  // targetIdentity_'s, for the list of one
+  MachiningObjects objects_;
+  std::array<ComPtr<IUnknown>, MachiningObjects::kMost> identities_;
+};
+
+}  // namespace weldment
+
+// The members the machining features made from profiles share: their
+// profiles at the class's slot pair (Class::kReadProfiles, handed out as the
+// client's count and array; Class::kWriteProfiles, handed the client's count
+// and the client's array as it is: a count below 1 or an array that does not
+// hold it is E_INVALIDARG before any host call) and the caps and side faces
+// of the occurrence an object stands for (the framework's routines,
+// unreported).
+template <class Class, class Base>
+class WeldCutoutMembers : public Base {
+ public:
+  STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
+    using I = typename Class::Internal;
+    return this->HandTo(profile_members::ReadProfileList<I, Class::kReadProfiles>, Output(pCount), Output(ppProfiles));
+  }
+  STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
+    if (count < 1) return E_INVALIDARG;
+    return this->Forward(Class::kWriteProfiles, count, ClientProfiles(count, ppProfiles));
+  }
+  STDMETHODIMP get_OccurrenceTopCaps(IDispatch* occurrence, IDispatch** ppFaces) {
+    return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureTopCaps, occurrence, ppFaces);
+  }
+  STDMETHODIMP get_OccurrenceBottomCaps(IDispatch* occurrence, IDispatch** ppFaces) {
+    return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureBottomCaps, occurrence, ppFaces);
+  }
+  STDMETHODIMP get_OccurrenceSideFaces(IDispatch* occurrence, IDispatch** ppFaces) {
+    return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureSideFaces, occurrence, ppFaces);
+  }
+};

@@ -1,0 +1,66 @@
+// A weld extruded cutout: the weldment feature run in its machining form, the
+// caps and side faces of the occurrence an object stands for, its values, its
+// profiles and its from and to planes. A plane is held either as an object
+// (20/21 from, 22/23 to), read first, or as a host element (16/17, 18/19);
+// setting one form leaves the other as it is. The plane members report their
+// failures.
+#include "framework/blocks/SettingsTable.h"
+#include "host/fwautomation.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "weldment/WeldCutoutShared.h"
+
+namespace {
+
+using Cutout = IWeldExtrudedCutoutFeatureInternal;
+using CutoutPlane = weldment::PlaneSlots<Cutout>;
+
+constexpr CutoutPlane kCutoutFromPlane{&Cutout::GetFromObject, &Cutout::GetFromElement, &Cutout::SetFromElement,
+                                       &Cutout::SetFromObject};
+constexpr CutoutPlane kCutoutToPlane{&Cutout::GetToObject, &Cutout::GetToElement, &Cutout::SetToElement,
+                                     &Cutout::SetToObject};
+
+// The host element behind the plane (the framework's lookup) to the element
+// slot; a plane the lookup does not know, as its IUnknown, to the object
+// slot. A lookup that succeeds without an element is E_POINTER, nothing set.
+HRESULT WriteCutoutPlane(Cutout* cutout, CutoutPlane slots, IDispatch* plane, ReportSite site) {
+  ComPtr<IUnknown> element;
+  if (SUCCEEDED(host::GetInternalObjectFromDispatch(plane, element.put()))) {
+    if (!element) return ReportFailure(E_POINTER, site);
+    return ReportIfFailed((cutout->*slots.writeElement)(element.Get()), site);
+  }
+  ComPtr<IUnknown> identity;
+  RETURN_IF_FAILED(IdentityOf(plane, &identity, site));
+  return ReportIfFailed((cutout->*slots.writeObject)(identity.Get()), site);
+}
+
+}  // namespace
+
+class CDWeldExtrudedCutoutFeature
+    : public AutomationObject<CDWeldExtrudedCutoutFeature, IWeldExtrudedCutoutFeatureAuto, WeldmentMachiningMembers,
+                              WeldCutoutMembers, SettingsMembers> {
+ public:
+  using Internal = Cutout;
+  static constexpr SourceFile kSource = SourceOf<IWeldExtrudedCutoutFeatureAuto>(".\\src\\weldextcut");
+  static constexpr FeatureOptions kFeature = kWeldmentFeature;
+  static constexpr auto kReadProfiles = &Cutout::GetProfiles;
+  static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
+  static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue8, &Cutout::SetValue8),
+                                                  setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
+                                                  setting::Pointer(32, &Cutout::GetValue12, &Cutout::SetValue12),
+                                                  setting::Pointer(34, &Cutout::GetValue10, &Cutout::SetValue10));
+
+  STDMETHODIMP get_FromPlane(IDispatch** ppPlane) override {
+    return HandTo(weldment::ReadPlane<Cutout>, kCutoutFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP put_FromPlane(IDispatch* plane) override {
+    return HandTo(WriteCutoutPlane, kCutoutFromPlane, Required(plane), ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP get_ToPlane(IDispatch** ppPlane) override {
+    return HandTo(weldment::ReadPlane<Cutout>, kCutoutToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP put_ToPlane(IDispatch* plane) override {
+    return HandTo(WriteCutoutPlane, kCutoutToPlane, Required(plane), ZQ_SITE(kUnstatedLine));
+  }
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldExtrudedCutoutFeature)

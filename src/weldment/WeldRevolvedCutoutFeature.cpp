@@ -1,0 +1,31 @@
+// A weld revolved cutout: the weldment feature run in its machining form, the
+// caps and side faces of the occurrence an object stands for, its values, its
+// profiles and its object (read as its IDispatch, set with its IUnknown).
+// Nothing is reported beyond the run's members.
+#include "framework/blocks/SettingsTable.h"
+#include "idl/weldment.h"
+#include "idl/weldment_face.h"
+#include "weldment/WeldCutoutShared.h"
+
+class CDWeldRevolvedCutoutFeature
+    : public AutomationObject<CDWeldRevolvedCutoutFeature, IWeldRevolvedCutoutFeatureAuto, WeldmentMachiningMembers,
+                              WeldCutoutMembers, SettingsMembers> {
+  using Cutout = IWeldRevolvedCutoutFeatureInternal;
+
+ public:
+  using Internal = Cutout;
+  static constexpr SourceFile kSource = SourceOf<IWeldRevolvedCutoutFeatureAuto>(".\\src\\weldrevcut");
+  static constexpr FeatureOptions kFeature = kWeldmentFeature;
+  static constexpr auto kReadProfiles = &Cutout::GetProfiles;
+  static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
+  static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue10, &Cutout::SetValue10),
+                                                  setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
+                                                  setting::Pointer(34, &Cutout::GetValue14, &Cutout::SetValue14),
+                                                  setting::Pointer(36, &Cutout::GetValue12, &Cutout::SetValue12));
+
+  STDMETHODIMP get_CutoutObject8(IDispatch** ppObject) override {
+    return GetDispatch(&Cutout::GetObject8, ppObject, ZQ_DIRECT(0));
+  }
+  STDMETHODIMP put_CutoutObject8(IDispatch* object) override { return Forward(&Cutout::SetObject8, Identity(object)); }
+};
+ZQ_OBJECT_MAP_ENTRY(CDWeldRevolvedCutoutFeature)
