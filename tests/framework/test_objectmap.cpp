@@ -158,6 +158,8 @@ const Built kBuilt[] = {
     {195, &DIID_NormalToFaceProtrusion, &IID_INormalToFaceProtrusionAuto, "CDNormalToFaceProtrusion"},
     {196, &DIID_NormalToFaceCutouts, &IID_INormalToFaceCutoutsAuto, "CDNormalToFaceCutouts"},
     {197, &DIID_NormalToFaceCutout, &IID_INormalToFaceCutoutAuto, "CDNormalToFaceCutout"},
+    {198, &DIID_FlatPatternModels, &IID_IFlatPatternModelsAuto, "CDFlatPatternModels"},
+    {199, &DIID_FlatPatternModel, &IID_IFlatPatternModelAuto, "CDFlatPatternModel"},
     {208, &DIID_TrimSurfaces, &IID_ITrimSurfacesAuto, "CDTrimSurfaces"},
     {209, &DIID_TrimSurface, &IID_ITrimSurfaceAuto, "CDTrimSurface"},
     {210, &DIID_ExtendSurfaces, &IID_IExtendSurfacesAuto, "CDExtendSurfaces"},
