@@ -6,7 +6,6 @@
 #include "model_records.h"  // first: before every recorder header
 
 #include <string>
-#include <type_traits>
 
 #include "collection_suite.h"
 #include "common_slots.h"
@@ -87,15 +86,8 @@ struct FlatPatternKind {
   static constexpr int kActiveLine = rig::kReportsWithoutLine;
 };
 using ModelKinds = testing::Types<SimplifiedKind, FlatPatternKind>;
-class ModelKindNames {
- public:
-  template <class T>
-  static std::string GetName(int) {
-    return std::is_same_v<T, SimplifiedKind> ? "Simplified" : "FlatPattern";
-  }
-};
 
-using ModelRecorder = rig::FakeHostObject<Recorder<IModelInternal>, Recorder<IModelActivation>,
+using SharedModelRecorder = rig::FakeHostObject<Recorder<IModelInternal>, Recorder<IModelActivation>,
                                           Recorder<IStyledElement>, Recorder<IFlatPatternModelInternal>>;
 
 class SimplifiedTables : public rig::ServerTest {
@@ -114,7 +106,7 @@ class SimplifiedTables : public rig::ServerTest {
   // texts its named owner's.
   void ExpectModelTable(const IID& dispatchIID, const IID& vtableIID, std::vector<rig::SlotRow> own,
                         const char* styleSetterTest) {
-    auto* host = Make<ModelRecorder>("host model", dispatchIID, factory_.Get());
+    auto* host = Make<SharedModelRecorder>("host model", dispatchIID, factory_.Get());
     using M = IModelInternal;
     std::vector<rig::SlotRow> rows = {
         {"get_Application", {Slot<M>(3, {"out"})}},
@@ -155,14 +147,14 @@ TEST_F(SimplifiedTables, FlatPatternModels) {
 
 TEST_F(SimplifiedTables, SimplifiedModel) {
   ExpectModelTable(DIID_SimplifiedModel, IID_ISimplifiedModelAuto, {},
-                   "ModelKinds/SharedModelMembers.StyleSetterActsOnTheNamedOwner");
+                   "SharedModelMembers.StyleSetterActsOnTheNamedOwner");
 }
 
 // The flat-pattern model adds the object of its own interface's slot 5.
 TEST_F(SimplifiedTables, FlatPatternModel) {
   ExpectModelTable(DIID_FlatPatternModel, IID_IFlatPatternModelAuto,
                    {{"get_FlatPatternModelObject5", {Slot<IFlatPatternModelInternal>(5, {"out"})}}},
-                   "ModelKinds/SharedModelMembers.StyleSetterActsOnTheNamedOwner");
+                   "SharedModelMembers.StyleSetterActsOnTheNamedOwner");
 }
 
 // ---------------------------------------------------------------- the collections
@@ -177,7 +169,7 @@ class ModelCollectionAdd
   }
   rig::FakeHostObject<Recorder<typename Kind::CollectionInternal>>* host = nullptr;
 };
-TYPED_TEST_SUITE(ModelCollectionAdd, ModelKinds, ModelKindNames);
+TYPED_TEST_SUITE(ModelCollectionAdd, ModelKinds);
 
 // The count is cleared before the host counts (a host that writes nothing
 // leaves 0).
@@ -235,7 +227,7 @@ TYPED_TEST(ModelCollectionAdd, Add) {
 // ---------------------------------------------------------------- the models
 
 template <class Kind>
-class SharedModelMembers : public rig::FaceTest<ModelRecorder, typename Kind::Model> {
+class SharedModelMembers : public rig::FaceTest<SharedModelRecorder, typename Kind::Model> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
@@ -246,9 +238,9 @@ class SharedModelMembers : public rig::FaceTest<ModelRecorder, typename Kind::Mo
     answer = rig::SlotAnswer{};
     return answer;
   }
-  ModelRecorder* host = nullptr;
+  SharedModelRecorder* host = nullptr;
 };
-TYPED_TEST_SUITE(SharedModelMembers, ModelKinds, ModelKindNames);
+TYPED_TEST_SUITE(SharedModelMembers, ModelKinds);
 
 // Slot 24 is true only for the host's S_OK; the host's other answers come
 // back as they are, with false.

@@ -1,4 +1,4 @@
-// The profiles setter of the flange and the bend, end to end: the profile
+// The profiles setter of the flange, the bend and the louver, end to end: the profile
 // members' setter (rig::ExpectProfilesSetter) on each class.
 #include "fakes/sheetmetal.h"
 #include "idl/sheetmetal.h"
@@ -18,7 +18,13 @@ struct BendProfiles {
   static constexpr const IID& kDispatch = DIID_Bend;
   static constexpr const IID& kVtable = IID_IBendAuto;
 };
-using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles>;
+struct LouverProfiles {
+  using Own = ILouverInternal;
+  using Automation = ILouverAuto;
+  static constexpr const IID& kDispatch = DIID_Louver;
+  static constexpr const IID& kVtable = IID_ILouverAuto;
+};
+using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, LouverProfiles>;
 
 template <class T>
 class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};
