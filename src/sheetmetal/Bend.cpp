@@ -12,17 +12,6 @@
 #include "internal/sheetmetal.h"
 #include "sheetmetal/SheetMetalShared.h"
 
-namespace {
-
-constexpr setting::Unknown kUnknownBendCode = setting::Refuse(E_FAIL);
-
-template <std::size_t N, class G, class P>
-constexpr auto BendKind(long id, G get, P put, const setting::CodeTable<N>& codes) {
-  return setting::Coded(id, get, put, codes, kUnknownBendCode, kUnknownBendCode);
-}
-
-}  // namespace
-
 class CDBend : public AutomationObject<CDBend, IBendAuto, FeatureMembers, ProfileMembers, SettingsMembers> {
   using B = IBendInternal;
 
@@ -35,14 +24,14 @@ class CDBend : public AutomationObject<CDBend, IBendAuto, FeatureMembers, Profil
   static constexpr auto kSettings = SettingsTable(
       setting::Double(23, &B::GetBendValue32, &B::SetBendValue32),
       setting::Double(27, &B::GetBendValue6, &B::SetBendValue6),
-      BendKind(29, &B::GetBendKind8, &B::SetBendKind8, sheetmetal::kBendKind8),
-      BendKind(31, &B::GetBendKind10, nullptr, sheetmetal::kBendKind10),
-      BendKind(32, &B::GetBendKind12, &B::SetBendKind12, sheetmetal::kBendKind12),
+      sheetmetal::Kind(29, &B::GetBendKind8, &B::SetBendKind8, sheetmetal::kBendKind8),
+      sheetmetal::Kind(31, &B::GetBendKind10, nullptr, sheetmetal::kBendKind10),
+      sheetmetal::Kind(32, &B::GetBendKind12, &B::SetBendKind12, sheetmetal::kBendKind12),
       setting::Double(34, &B::GetBendValue14, &B::SetBendValue14),
-      BendKind(36, &B::GetBendKind16, &B::SetBendKind16, sheetmetal::kBendKind16),
-      BendKind(38, &B::GetBendKind18, &B::SetBendKind18, sheetmetal::kBendKind18),
-      BendKind(40, &B::GetBendKind20, &B::SetBendKind20, sheetmetal::kBendKind20),
-      BendKind(42, &B::GetBendKind22, &B::SetBendKind22, sheetmetal::kBendKind22),
+      sheetmetal::Kind(36, &B::GetBendKind16, &B::SetBendKind16, sheetmetal::kBendKind16),
+      sheetmetal::Kind(38, &B::GetBendKind18, &B::SetBendKind18, sheetmetal::kBendKind18),
+      sheetmetal::Kind(40, &B::GetBendKind20, &B::SetBendKind20, sheetmetal::kBendKind20),
+      sheetmetal::Kind(42, &B::GetBendKind22, &B::SetBendKind22, sheetmetal::kBendKind22),
       setting::Double(44, &B::GetBendValue24, &B::SetBendValue24),
       setting::Long(46, &B::GetBendValue28, &B::SetBendValue28),
       setting::Long(48, &B::GetBendValue30, &B::SetBendValue30),

@@ -1,6 +1,6 @@
 // A louver (CDLouver): the common feature members with the profile members,
 // three values handed through to the host's louver and five kinds translated
-// between the client's codes and the host's (louver/LouverKinds.h). The
+// between the client's codes and the host's (sheetmetal/LouverKinds.h). The
 // application, the profile pair, GetStyle and the suppress variable report;
 // the parent, edges, faces and Reorder do not.
 #include "framework/blocks/FeatureMembers.h"
@@ -10,17 +10,7 @@
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
 #include "sheetmetal/LouverKinds.h"
-
-namespace {
-
-constexpr setting::Unknown kUnknownLouverCode = setting::Refuse(E_FAIL);
-
-template <std::size_t N, class G, class P>
-constexpr auto LouverKind(long id, G get, P put, const setting::CodeTable<N>& codes) {
-  return setting::Coded(id, get, put, codes, kUnknownLouverCode, kUnknownLouverCode);
-}
-
-}  // namespace
+#include "sheetmetal/SheetMetalShared.h"
 
 class CDLouver : public AutomationObject<CDLouver, ILouverAuto, FeatureMembers, ProfileMembers, SettingsMembers> {
   using L = ILouverInternal;
@@ -31,11 +21,12 @@ class CDLouver : public AutomationObject<CDLouver, ILouverAuto, FeatureMembers, 
   static constexpr FeatureOptions kFeature{
       .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
 
-  static constexpr auto kSettings = SettingsTable(LouverKind(25, &L::GetLouverKind8, &L::SetLouverKind8, louver::kKindA),
-                                                  LouverKind(29, &L::GetLouverKind12, &L::SetLouverKind12, louver::kKindB),
-                                                  LouverKind(33, &L::GetLouverKind16, &L::SetLouverKind16, louver::kKindC),
-                                                  LouverKind(35, &L::GetLouverKind18, &L::SetLouverKind18, louver::kKindD),
-                                                  LouverKind(37, &L::GetLouverKind20, &L::SetLouverKind20, louver::kKindE));
+  static constexpr auto kSettings =
+      SettingsTable(sheetmetal::Kind(25, &L::GetLouverKind8, &L::SetLouverKind8, louver::kKindA),
+                    sheetmetal::Kind(29, &L::GetLouverKind12, &L::SetLouverKind12, louver::kKindB),
+                    sheetmetal::Kind(33, &L::GetLouverKind16, &L::SetLouverKind16, louver::kKindC),
+                    sheetmetal::Kind(35, &L::GetLouverKind18, &L::SetLouverKind18, louver::kKindD),
+                    sheetmetal::Kind(37, &L::GetLouverKind20, &L::SetLouverKind20, louver::kKindE));
 
   // The values: read with one value handed through, written with a double.
   STDMETHODIMP LouverEntrySix(LONG_PTR value) override { return Forward(&L::GetLouverValue6, value); }

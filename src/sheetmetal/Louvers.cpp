@@ -2,7 +2,7 @@
 // application, the parent and Item report) and Add, which makes a louver on
 // an object (or Nothing) from two doubles, the kinds A and C, and four
 // optional values scaled or defaulted by the part's reference length and the
-// louver's kind tables (louver/LouverKinds.h).
+// louver's kind tables (sheetmetal/LouverKinds.h).
 #include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "host/partmodelling.h"

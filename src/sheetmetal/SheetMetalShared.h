@@ -28,4 +28,13 @@ inline constexpr auto kBendKind22 = setting::Codes({{5, 2}, {6, 1}});
 // An option of the bend collection's Add that belongs to no setting.
 inline constexpr auto kBendAddOption12 = setting::Codes({{1, 54}, {2, 55}});
 
+// A kind setting of a sheet-metal item (the bend's, the louver's): a code
+// outside its table is E_FAIL both ways, the host not called or the output
+// untouched.
+template <std::size_t N, class G, class P>
+constexpr auto Kind(long id, G get, P put, const setting::CodeTable<N>& codes) {
+  constexpr setting::Unknown kRefused = setting::Refuse(E_FAIL);
+  return setting::Coded(id, get, put, codes, kRefused, kRefused);
+}
+
 }  // namespace sheetmetal

@@ -510,17 +510,24 @@ class BoundedProbe final : public ProbeObject {
   Flaw flaw_;
 };
 
-// The frame and the boundary of one member: whole, it passes; each flaw fails
-// its row with what is missing.
-TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
-  ComPtr<ITypeInfo> info = ProbeTypeInfo();
-  ASSERT_TRUE(info);
-  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}}});
+// The probe's table of one row, Nothing (slot 21) in the frame given; the
+// other members are covered by the test of every kind of parameter.
+rig::SlotTable NothingTable(rig::Frame frame) {
+  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}, frame}});
   table.typeLibrary = "ZQTEST.tlb";
   for (int slot = 3; slot <= 36; ++slot) {
     if (slot != 21)
       table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   }
+  return table;
+}
+
+// The frame and the boundary of one member: whole, it passes; each flaw fails
+// its row with what is missing.
+TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
+  ComPtr<ITypeInfo> info = ProbeTypeInfo();
+  ASSERT_TRUE(info);
+  const rig::SlotTable table = NothingTable(rig::Frame::Method);
   auto run = [&](Flaw flaw) {
     auto* probe = Make<BoundedProbe>(info.Get(), flaw);
     rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table);
@@ -553,13 +560,7 @@ TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
 TEST_F(SlotTableHarness, AMemberWithoutTheFrame) {
   ComPtr<ITypeInfo> info = ProbeTypeInfo();
   ASSERT_TRUE(info);
-  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe,
-                       {{"Nothing", {Slot<IProbeInternal>(21, {})}, rig::Frame::None}});
-  table.typeLibrary = "ZQTEST.tlb";
-  for (int slot = 3; slot <= 36; ++slot) {
-    if (slot != 21)
-      table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
-  }
+  const rig::SlotTable table = NothingTable(rig::Frame::None);
   auto run = [&](Flaw flaw) {
     auto* probe = Make<BoundedProbe>(info.Get(), flaw);
     rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table);

@@ -1,9 +1,15 @@
 // What the sheet-metal tests share: a late-bound call's HRESULT as the member
-// answered it, and a VARIANT as the host saw it.
+// answered it, a VARIANT as the host saw it, and the check of an item's kind
+// settings.
 #pragma once
 
-#include <string>
+#include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recorder.h"
 #include "rig.h"
 
 namespace sheetmetal_test {
@@ -32,6 +38,66 @@ inline VARIANT Text(const char16_t* text) {
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocString(text);
   return v;
+}
+
+// One kind setting of an item of automation interface A: its property, its
+// host slots (read at slot, written at slot + 1 by the writer named), its
+// codes (client, host) and a client code and a host code outside them.
+template <class A>
+struct KindCase {
+  const char16_t* name;
+  HRESULT (STDMETHODCALLTYPE A::*get)(LONG*);
+  HRESULT (STDMETHODCALLTYPE A::*put)(LONG);  // null: read only
+  int slot;
+  const char* writer;
+  std::vector<std::pair<LONG, LONG>> codes;
+  LONG otherClient, otherHost;
+};
+
+// Each kind: every client code reaches the host as its own code and every
+// host code reads as the client's, early- and late-bound; a client code
+// outside the table is E_FAIL without a host call, a host code outside it
+// E_FAIL with the caller's long untouched. The host is a recorder of the
+// item's own interface (`own`, named `ownName` in its journal).
+template <class A, class Host>
+void ExpectKindsTranslated(A* early, IDispatch* dispatch, Host* host, const IID& own, const std::string& ownName,
+                           const std::vector<KindCase<A>>& cases) {
+  auto seen = [host] {
+    std::string text = host->CallsText();
+    host->ClearCalls();
+    return text;
+  };
+  for (const KindCase<A>& c : cases) {
+    SCOPED_TRACE(c.slot);
+    for (const auto& [client, hostCode] : c.codes) {
+      if (c.put) {
+        const std::string call = ownName + " slot " + std::to_string(c.slot + 1) + " " + c.writer + "(" +
+                                 std::to_string(hostCode) + ")\n";
+        EXPECT_EQ(S_OK, (early->*c.put)(client));
+        EXPECT_EQ(S_OK, rig::Invoke(dispatch, c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
+        EXPECT_EQ(call + call, seen());
+      }
+      host->Answer(own, c.slot) = rig::SlotAnswer().GiveLong(hostCode);
+      LONG read = -5;
+      EXPECT_EQ(S_OK, (early->*c.get)(&read));
+      EXPECT_EQ(client, read) << hostCode;
+      rig::LateCall late = rig::Invoke(dispatch, c.name, DISPATCH_PROPERTYGET);
+      EXPECT_EQ(S_OK, late.hr);
+      EXPECT_EQ(client, late.result.lVal) << hostCode;
+      seen();
+    }
+    if (c.put) {
+      EXPECT_EQ(E_FAIL, (early->*c.put)(c.otherClient));
+      EXPECT_EQ(E_FAIL, LateHr(rig::Invoke(dispatch, c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(c.otherClient)})));
+      EXPECT_EQ("", seen());
+    }
+    host->Answer(own, c.slot) = rig::SlotAnswer().GiveLong(c.otherHost);
+    LONG read = -5;
+    EXPECT_EQ(E_FAIL, (early->*c.get)(&read));
+    EXPECT_EQ(-5, read);
+    EXPECT_EQ(E_FAIL, LateHr(rig::Invoke(dispatch, c.name, DISPATCH_PROPERTYGET)));
+    seen();
+  }
 }
 
 }  // namespace sheetmetal_test

@@ -139,59 +139,17 @@ class BendKinds : public rig::FaceTest<BendHost, IBendAuto> {
 // outside the table is E_FAIL without a host call, a host code outside it
 // E_FAIL with the caller's long untouched. Kind 10 has no writer.
 TEST_F(BendKinds, TranslatedBothWays) {
-  const struct {
-    const char16_t* name;
-    HRESULT (STDMETHODCALLTYPE IBendAuto::*get)(LONG*);
-    HRESULT (STDMETHODCALLTYPE IBendAuto::*put)(LONG);
-    int slot;
-    const char* writer;
-    std::vector<std::pair<LONG, LONG>> codes;  // client, host
-    LONG otherClient, otherHost;
-  } cases[] = {
-      {u"BendKind8", &IBendAuto::get_BendKind8, &IBendAuto::put_BendKind8, 8, "SetBendKind8", {{7, 7}, {8, 8}}, 9, 9},
-      {u"BendKind10", &IBendAuto::get_BendKind10, nullptr, 10, nullptr, {{9, 57}, {10, 58}}, 0, 9},
-      {u"BendKind12", &IBendAuto::get_BendKind12, &IBendAuto::put_BendKind12, 12, "SetBendKind12",
-       {{11, 4}, {12, 5}, {13, 1}, {14, 2}, {15, 3}}, 16, 6},
-      {u"BendKind16", &IBendAuto::get_BendKind16, &IBendAuto::put_BendKind16, 16, "SetBendKind16",
-       {{16, 51}, {17, 52}}, 18, 50},
-      {u"BendKind18", &IBendAuto::get_BendKind18, &IBendAuto::put_BendKind18, 18, "SetBendKind18",
-       {{18, 73}, {19, 100}}, 17, 0},
-      {u"BendKind20", &IBendAuto::get_BendKind20, &IBendAuto::put_BendKind20, 20, "SetBendKind20",
-       {{3, 9}, {4, 10}}, 5, 11},
-      {u"BendKind22", &IBendAuto::get_BendKind22, &IBendAuto::put_BendKind22, 22, "SetBendKind22",
-       {{5, 2}, {6, 1}}, 7, 3},
-  };
-  for (const auto& c : cases) {
-    for (const auto& [client, host] : c.codes) {
-      if (c.put) {
-        const std::string call = std::string("IBendInternal slot ") + std::to_string(c.slot + 1) + " " + c.writer +
-                                 "(" + std::to_string(host) + ")\n";
-        EXPECT_EQ(S_OK, (early_.Get()->*c.put)(client));
-        EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
-        EXPECT_EQ(call + call, Seen());
-      }
-      bend->Answer(IID_IBendInternal, c.slot) = rig::SlotAnswer().GiveLong(host);
-      LONG read = -5;
-      EXPECT_EQ(S_OK, (early_.Get()->*c.get)(&read));
-      EXPECT_EQ(client, read) << host;
-      rig::LateCall late = rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET);
-      ASSERT_EQ(S_OK, late.hr);
-      EXPECT_EQ(client, late.result.lVal) << host;
-      Seen();
-    }
-    if (c.put) {
-      EXPECT_EQ(E_FAIL, (early_.Get()->*c.put)(c.otherClient));
-      EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT,
-                                               {rig::VarI4(c.otherClient)})));
-      EXPECT_EQ("", Seen());
-    }
-    bend->Answer(IID_IBendInternal, c.slot) = rig::SlotAnswer().GiveLong(c.otherHost);
-    LONG read = -5;
-    EXPECT_EQ(E_FAIL, (early_.Get()->*c.get)(&read));
-    EXPECT_EQ(-5, read);
-    EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET)));
-    Seen();
-  }
+  using A = IBendAuto;
+  sheetmetal_test::ExpectKindsTranslated<A>(
+      early_.Get(), dispatch_.Get(), bend, IID_IBendInternal, "IBendInternal",
+      {{u"BendKind8", &A::get_BendKind8, &A::put_BendKind8, 8, "SetBendKind8", {{7, 7}, {8, 8}}, 9, 9},
+       {u"BendKind10", &A::get_BendKind10, nullptr, 10, nullptr, {{9, 57}, {10, 58}}, 0, 9},
+       {u"BendKind12", &A::get_BendKind12, &A::put_BendKind12, 12, "SetBendKind12",
+        {{11, 4}, {12, 5}, {13, 1}, {14, 2}, {15, 3}}, 16, 6},
+       {u"BendKind16", &A::get_BendKind16, &A::put_BendKind16, 16, "SetBendKind16", {{16, 51}, {17, 52}}, 18, 50},
+       {u"BendKind18", &A::get_BendKind18, &A::put_BendKind18, 18, "SetBendKind18", {{18, 73}, {19, 100}}, 17, 0},
+       {u"BendKind20", &A::get_BendKind20, &A::put_BendKind20, 20, "SetBendKind20", {{3, 9}, {4, 10}}, 5, 11},
+       {u"BendKind22", &A::get_BendKind22, &A::put_BendKind22, 22, "SetBendKind22", {{5, 2}, {6, 1}}, 7, 3}});
   // Kind 10 is read only: the property has no writer late-bound either.
   EXPECT_NE(S_OK, rig::Invoke(dispatch_.Get(), u"BendKind10", DISPATCH_PROPERTYPUT, {rig::VarI4(9)}).hr);
   EXPECT_EQ("", Seen());

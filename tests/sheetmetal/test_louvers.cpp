@@ -110,66 +110,23 @@ class LouverKinds : public rig::FaceTest<LouverHost, ILouverAuto> {
     ServerTest::SetUp();
     louver = Open("host louver", DIID_Louver, IID_ILouverAuto);
   }
-  std::string Seen() {
-    std::string text = louver->CallsText();
-    louver->ClearCalls();
-    return text;
-  }
   LouverHost* louver = nullptr;
 };
 
-// Each kind: both client codes reach the host as its codes and both host
-// codes read as the client's, early- and late-bound; a client code outside
-// the table is E_FAIL without a host call, a host code outside it E_FAIL with
-// the caller's long untouched; nothing reports.
+// Each kind both ways (sheetmetal_test::ExpectKindsTranslated): B reads the
+// host's 98 as 4 and 99 as E_FAIL, and sends 97 for 3; nothing reports.
 TEST_F(LouverKinds, TranslatedBothWays) {
   using A = ILouverAuto;
-  const struct {
-    const char16_t* name;
-    HRESULT (STDMETHODCALLTYPE A::*get)(LONG*);
-    HRESULT (STDMETHODCALLTYPE A::*put)(LONG);
-    int slot;
-    const char* writer;
-    std::vector<std::pair<LONG, LONG>> codes;  // client, host
-    LONG otherClient, otherHost;
-  } cases[] = {
-      {u"LouverKind8", &A::get_LouverKind8, &A::put_LouverKind8, 8, "SetLouverKind8", {{1, 1}, {2, 2}}, 3, 0},
-      {u"LouverKind12", &A::get_LouverKind12, &A::put_LouverKind12, 12, "SetLouverKind12", {{3, 97}, {4, 98}}, 97,
-       99},
-      {u"LouverKind16", &A::get_LouverKind16, &A::put_LouverKind16, 16, "SetLouverKind16", {{7, 7}, {8, 8}}, 9, 6},
-      {u"LouverKind18", &A::get_LouverKind18, &A::put_LouverKind18, 18, "SetLouverKind18", {{9, 95}, {10, 96}}, 8,
-       97},
-      {u"LouverKind20", &A::get_LouverKind20, &A::put_LouverKind20, 20, "SetLouverKind20", {{5, 93}, {6, 94}}, 93,
-       95},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.writer);
-    for (const auto& [client, host] : c.codes) {
-      const std::string call = std::string("ILouverInternal slot ") + std::to_string(c.slot + 1) + " " + c.writer +
-                               "(" + std::to_string(host) + ")\n";
-      EXPECT_EQ(S_OK, (early_.Get()->*c.put)(client));
-      EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
-      EXPECT_EQ(call + call, Seen());
-      louver->Answer(IID_ILouverInternal, c.slot) = rig::SlotAnswer().GiveLong(host);
-      LONG read = -5;
-      EXPECT_EQ(S_OK, (early_.Get()->*c.get)(&read));
-      EXPECT_EQ(client, read) << host;
-      rig::LateCall late = rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET);
-      ASSERT_EQ(S_OK, late.hr);
-      EXPECT_EQ(client, late.result.lVal) << host;
-      Seen();
-    }
-    EXPECT_EQ(E_FAIL, (early_.Get()->*c.put)(c.otherClient));
-    EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYPUT,
-                                                          {rig::VarI4(c.otherClient)})));
-    EXPECT_EQ("", Seen());
-    louver->Answer(IID_ILouverInternal, c.slot) = rig::SlotAnswer().GiveLong(c.otherHost);
-    LONG read = -5;
-    EXPECT_EQ(E_FAIL, (early_.Get()->*c.get)(&read));
-    EXPECT_EQ(-5, read);
-    EXPECT_EQ(E_FAIL, sheetmetal_test::LateHr(rig::Invoke(dispatch_.Get(), c.name, DISPATCH_PROPERTYGET)));
-    Seen();
-  }
+  sheetmetal_test::ExpectKindsTranslated<A>(
+      early_.Get(), dispatch_.Get(), louver, IID_ILouverInternal, "ILouverInternal",
+      {{u"LouverKind8", &A::get_LouverKind8, &A::put_LouverKind8, 8, "SetLouverKind8", {{1, 1}, {2, 2}}, 3, 0},
+       {u"LouverKind12", &A::get_LouverKind12, &A::put_LouverKind12, 12, "SetLouverKind12", {{3, 97}, {4, 98}}, 97,
+        99},
+       {u"LouverKind16", &A::get_LouverKind16, &A::put_LouverKind16, 16, "SetLouverKind16", {{7, 7}, {8, 8}}, 9, 6},
+       {u"LouverKind18", &A::get_LouverKind18, &A::put_LouverKind18, 18, "SetLouverKind18", {{9, 95}, {10, 96}}, 8,
+        97},
+       {u"LouverKind20", &A::get_LouverKind20, &A::put_LouverKind20, 20, "SetLouverKind20", {{5, 93}, {6, 94}}, 93,
+        95}});
   EXPECT_TRUE(Reports().empty());
 }
 
