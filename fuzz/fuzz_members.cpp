@@ -14,11 +14,14 @@
 // and every host call; ZQ_FUZZ_KEEP_GOING reports a broken rule without
 // stopping (the sanitizers still stop at theirs). With
 // ZQ_FUZZ_WRITE_SEEDS=<folder> it writes one seed per served class there and
-// exits (the build does, so every served class has its seed).
+// exits (the build does, so every served class has its seed); with
+// ZQ_FUZZ_WRITE_MEMBER_SEEDS=<folder>, one per member of every served class
+// (scripts/fuzz.sh starts a run from them, so the run calls every member).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "members_harness.h"
 
@@ -41,9 +44,14 @@ void PrintCoverage() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("ZQ_FUZZ_WRITE_SEEDS")) {
+  using SeedsOf = zqfuzz::MembersHarness::SeedsOf;
+  const std::pair<const char*, SeedsOf> kSeedFolders[] = {{"ZQ_FUZZ_WRITE_SEEDS", SeedsOf::EveryClass},
+                                                          {"ZQ_FUZZ_WRITE_MEMBER_SEEDS", SeedsOf::EveryMember}};
+  for (const auto& [variable, which] : kSeedFolders) {
+    const char* folder = std::getenv(variable);
+    if (!folder) continue;
     const zqfuzz::MembersHarness& harness = zqfuzz::MembersHarness::Get();
-    if (!harness.Ready() || !harness.WriteSeeds(folder)) {
+    if (!harness.Ready() || !harness.WriteSeeds(folder, which)) {
       std::fprintf(stderr, "fuzz_members: no seeds written into %s\n", folder);
       std::exit(1);
     }

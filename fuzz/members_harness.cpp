@@ -22,6 +22,28 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid
 
 namespace zqfuzz {
 
+namespace {
+
+// Under libFuzzer, a member reached (and each enumerator operation) is one of
+// the fuzzer's features: an input that reaches a member no input reached
+// before is kept in the corpus even where the member runs no code of its own
+// another member has not run (a settings-table row, a numbered attribute), so
+// a replay of the corpus reaches what the run reached. libFuzzer clears the
+// section before every input and reads it after.
+constexpr std::size_t kMemberFeatures = 24576;  // two a member: on a face, on a stand-alone object
+constexpr std::size_t kEnumeratorFeatures = 8192;
+#if defined(ZQ_LIBFUZZER)
+__attribute__((used, section("__libfuzzer_extra_counters")))
+#endif
+std::uint8_t gReachCounters[kMemberFeatures + kEnumeratorFeatures];
+
+void CountFeature(std::size_t feature) {
+  std::uint8_t& counter = gReachCounters[feature];
+  if (counter != UINT8_MAX) ++counter;
+}
+
+}  // namespace
+
 // Reads the calls from the front of the input; the host's script is read from
 // the back.
 class Reader {
@@ -518,6 +540,9 @@ MembersHarness::MembersHarness() {
   }
   session.Setup(factory_.Get(), served);
   session.SetTracing(tracing);
+  std::size_t ordinal = 0;
+  for (Class& c : classes_)
+    for (Member& m : c.members) m.ordinal = ordinal++;
 
   // Each position of the object map picks the served class at or after it.
   rowOfPosition_.assign(std::size(kRows), -1);
@@ -675,6 +700,7 @@ void MembersHarness::Call(IDispatch* object, Class& c, Member& m, bool standAlon
   if (!IsDispatchError(hr)) {
     (standAlone ? m.reachedStandAlone : m.reached) = true;
     if (!standAlone) c.reached = true;
+    CountFeature((2 * m.ordinal + (standAlone ? 1 : 0)) % kMemberFeatures);
   }
   CheckAnswer(what, IsOutOfMemory(hr, excep) ? E_OUTOFMEMORY : hr, thrown);
 
@@ -745,6 +771,7 @@ void MembersHarness::DriveEnumerator(IEnumVARIANT* enumerator, Reader& in, int d
   static constexpr ULONG kNextCounts[] = {1, 2, 3, 0, 8};
   static constexpr ULONG kSkipCounts[] = {1, 2, 0, 0xFFFFFFFFu, 0x7FFFFFFFu, 5};
   Enumerator& record = enumerators_[origin];
+  const std::size_t enumeratorFeature = kMemberFeatures + 4 * (std::hash<std::string>{}(origin) % (kEnumeratorFeatures / 4));
   const std::string what = origin + " enumerator";
   // With nothing left to read: Next, Skip, Reset and Clone once each.
   const int operations = 4 + in.Byte() % 4;
@@ -790,6 +817,7 @@ void MembersHarness::DriveEnumerator(IEnumVARIANT* enumerator, Reader& in, int d
         break;
       }
     }
+    CountFeature(enumeratorFeature + operation);
     if (anyhost::Session::Get().Tracing())
       std::fprintf(stderr, "%*s%s operation %u: 0x%08X\n", 2 * depth, "", what.c_str(), operation,
                    static_cast<unsigned>(hr));
@@ -838,6 +866,18 @@ void MembersHarness::WriteUnreached(std::FILE* out) const {
   }
 }
 
+bool MembersHarness::WriteUnreachedMembers(std::FILE* out) const {
+  bool any = false;
+  for (const Class& c : classes_) {
+    for (const Member& m : c.members) {
+      if (m.reached) continue;
+      std::fprintf(out, "%s.%s\n", c.name.c_str(), m.name.c_str());
+      any = true;
+    }
+  }
+  return any;
+}
+
 bool MembersHarness::WriteUnrun(std::FILE* out) const {
   bool any = false;
   for (const Class& c : classes_) {
@@ -848,16 +888,9 @@ bool MembersHarness::WriteUnrun(std::FILE* out) const {
   return any;
 }
 
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::Seeds() const {
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::Seeds(SeedsOf which) const {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
-  for (const Class& c : classes_) {
-    std::size_t member = 0;
-    for (std::size_t k = 0; k < c.members.size(); ++k) {
-      if (c.members[k].name.rfind("Add", 0) == 0) {
-        member = k;
-        break;
-      }
-    }
+  const auto add = [&](const Class& c, std::size_t member) {
     std::vector<std::uint8_t> bytes;
     bytes.push_back(static_cast<std::uint8_t>(c.position & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(c.position >> 8));
@@ -868,21 +901,38 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::S
     // served classes; then a host that answers S_OK and hands out objects.
     bytes.insert(bytes.end(), 12 * c.members[member].params.size() + 8, 0x05);
     bytes.insert(bytes.end(), 256, 0x01);
-    char name[64];
-    std::snprintf(name, sizeof name, "%03d_%s", c.position, c.name.c_str());
+    char name[128];
+    if (which == SeedsOf::EveryMember)
+      std::snprintf(name, sizeof name, "%03d_%s_%03zu", c.position, c.name.c_str(), member);
+    else
+      std::snprintf(name, sizeof name, "%03d_%s", c.position, c.name.c_str());
     seeds.emplace_back(name, std::move(bytes));
+  };
+  for (const Class& c : classes_) {
+    if (which == SeedsOf::EveryMember) {
+      for (std::size_t k = 0; k < c.members.size(); ++k) add(c, k);
+      continue;
+    }
+    std::size_t member = 0;
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+      if (c.members[k].name.rfind("Add", 0) == 0) {
+        member = k;
+        break;
+      }
+    }
+    add(c, member);
   }
   return seeds;
 }
 
-bool MembersHarness::WriteSeeds(const std::string& folder) const {
+bool MembersHarness::WriteSeeds(const std::string& folder, SeedsOf which) const {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return false;
   // Seeds of classes no longer served go.
   for (const auto& entry : fs::directory_iterator(folder, error)) fs::remove(entry.path(), error);
-  for (const auto& [name, bytes] : Seeds()) {
+  for (const auto& [name, bytes] : Seeds(which)) {
     std::ofstream out(fs::path(folder) / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) return false;

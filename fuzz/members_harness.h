@@ -61,6 +61,7 @@ class MembersHarness {
     std::vector<Param> params;  // the retval parameter left out
     bool reached = false;
     bool reachedStandAlone = false;  // called on a stand-alone object of the library
+    std::size_t ordinal = 0;         // among every served member, in object-map order
   };
   struct Class {
     int position;
@@ -100,12 +101,17 @@ class MembersHarness {
   // The served classes no run has called first (a class without a seed when
   // the seed corpus was replayed), one name a line; false when there are none.
   bool WriteUnrun(std::FILE* out) const;
-  // One input per served class: its first Add, or its first member, with
-  // ordinary arguments over a host that answers S_OK with objects.
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Seeds() const;
-  // Writes Seeds() into the folder, one file each ("<position>_<class>"),
-  // in place of what it held.
-  bool WriteSeeds(const std::string& folder) const;
+  // The members of served classes no call has reached (answered other than
+  // a dispatch error), "Class.Member" a line; false when there are none.
+  bool WriteUnreachedMembers(std::FILE* out) const;
+  // One input per served class (its first Add, or its first member), or one
+  // per member of every served class, with ordinary arguments over a host
+  // that answers S_OK with objects.
+  enum class SeedsOf { EveryClass, EveryMember };
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Seeds(SeedsOf which) const;
+  // Writes Seeds() into the folder, one file each ("<position>_<class>",
+  // "<position>_<class>_<member>"), in place of what it held.
+  bool WriteSeeds(const std::string& folder, SeedsOf which) const;
 
  private:
   MembersHarness();

@@ -9,10 +9,11 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "$target"
 corpus="fuzz/corpus/${target#fuzz_}"
 mkdir -p "build/fuzz/corpus-$target"
-# The seeds the build writes (one per served class for the member fuzzer).
+# The member fuzzer starts from the seeds the build writes, one per member of
+# every served class, so a run calls every member from its first minute.
 seeds=()
 if [[ "$target" == fuzz_members ]]; then
   cmake --build --preset fuzz --target fuzz_members_seeds
-  seeds=("build/fuzz/fuzz/seeds/members")
+  seeds=("build/fuzz/fuzz/seeds/every-member")
 fi
 exec "build/fuzz/out/$target" "build/fuzz/corpus-$target" "$corpus" "${seeds[@]}" "$@"

@@ -293,7 +293,7 @@ class AutomationFace : public Itf {
     RETURN_IF_FAILED(adapt::CheckAll(args...));
     ComPtr<Internal> internal;
     RETURN_IF_FAILED(QueryInternal(&internal));
-    RETURN_IF_FAILED(adapt::ResolveAll(args...));
+    RETURN_IF_FAILED(adapt::ResolveAllOn(Self().OuterUnknown(), internal.Get(), args...));
     return adapt::FinishAll((internal.Get()->*method)(adapt::Pass(std::forward<A>(args))...), args...);
   }
 

@@ -1,5 +1,6 @@
 #include "ReferenceProxies.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -152,27 +153,31 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
       break;
     }
     if (referenced <= 0) continue;
-    IUnknown** objects = new (std::nothrow) IUnknown*[static_cast<std::size_t>(referenced)]();
-    if (!objects) {
+    std::unique_ptr<IUnknown*[]> block(new (std::nothrow) IUnknown*[static_cast<std::size_t>(referenced)]());
+    if (!block) {
       hr = ReportFailure(E_POINTER, kGetProxiesFromSafeArray.At(3932));
       break;
     }
+    // What the host put in the block and the list did not take is released
+    // on every path, a host that throws included.
+    IUnknown** objects = block.get();
+    const struct ReleaseRest {
+      IUnknown** objects;
+      LONG count;
+      ~ReleaseRest() { ReleaseAll(objects, count); }
+    } rest{objects, referenced};
     LONG filled = referenced;
     hr = proxy->GetReferencedObjects(&filled, objects);
     if (FAILED(hr)) {
-      ReleaseAll(objects, referenced);
-      delete[] objects;
       ReportFailure(hr, kGetProxiesFromSafeArray.At(3936));
       break;
     }
     if (filled < 0 || filled > referenced) filled = referenced;
-    // The list takes the references of what it holds; the rest are released.
+    // The list takes the references of what it holds.
     for (LONG i = 0; i < filled && SUCCEEDED(hr); ++i) {
       hr = AppendOwned(proxies, objects[i]);
       objects[i] = nullptr;
     }
-    ReleaseAll(objects, referenced);
-    delete[] objects;
     if (FAILED(hr)) break;
   }
   return hr;
@@ -335,22 +340,24 @@ HRESULT GetProxyUnksFromSafeArray(LONG count, SAFEARRAY* objects, IUnknown*** pp
   *ppProxies = nullptr;
   RETURN_IF_FAILED(CheckClientArray(count, objects, ClientElements::Objects));
   const auto n = static_cast<std::size_t>(count);
-  IUnknown** proxies = new (std::nothrow) IUnknown*[n]();
-  if (!proxies) return E_OUTOFMEMORY;
-  HRESULT hr = S_OK;
-  {
-    OwnedInterfaces<IDispatch> dispatches(n);
-    hr = GetValuesFromSafeArray(objects, count, dispatches.data());
-    // The first failure ends the conversion.
-    for (LONG i = 0; i < count && SUCCEEDED(hr); ++i)
-      hr = host::GetInternalObjectFromDispatch(dispatches[static_cast<std::size_t>(i)], &proxies[i]);
-  }
-  if (FAILED(hr)) {
-    ReleaseAll(proxies, count);
-    delete[] proxies;
-    return hr;
-  }
-  *ppProxies = proxies;
+  std::unique_ptr<IUnknown*[]> block(new (std::nothrow) IUnknown*[n]());
+  if (!block) return E_OUTOFMEMORY;
+  // Until the caller has the block, what it holds goes with it on every path,
+  // a host that throws included.
+  struct ReleaseUnlessHandedOut {
+    std::unique_ptr<IUnknown*[]>& block;
+    LONG count;
+    ~ReleaseUnlessHandedOut() {
+      if (block) ReleaseAll(block.get(), count);
+    }
+  } guard{block, count};
+  OwnedInterfaces<IDispatch> dispatches(n);
+  HRESULT hr = GetValuesFromSafeArray(objects, count, dispatches.data());
+  // The first failure ends the conversion.
+  for (LONG i = 0; i < count && SUCCEEDED(hr); ++i)
+    hr = host::GetInternalObjectFromDispatch(dispatches[static_cast<std::size_t>(i)], &block[static_cast<std::size_t>(i)]);
+  if (FAILED(hr)) return hr;
+  *ppProxies = block.release();
   return hr;
 }
 

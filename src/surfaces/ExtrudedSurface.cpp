@@ -14,6 +14,6 @@ class CDExtrudedSurface
  public:
   using Internal = IExtrudedSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<IExtrudedSurfaceAuto>(".\\src\\Cdextsfs");
-  static constexpr FeatureOptions kFeature = kSurfaceFeature;
+  static constexpr FeatureOptions kFeature = kConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDExtrudedSurface)

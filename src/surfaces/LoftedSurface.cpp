@@ -20,7 +20,7 @@ class CDLoftedSurface
   static constexpr SourceFile kSource = SourceOf<ILoftedSurfaceAuto>(".\\src\\Cdlofsur");
   // The surface block with faces, faces by ray and the profile pair unreported.
   static constexpr FeatureOptions kFeature = [] {
-    FeatureOptions options = kSurfaceFeature;
+    FeatureOptions options = kConstructionFeature;
     options.reports.faces = options.reports.facesByRay = 0;
     options.reports.profile = options.reports.profileArgument = 0;
     return options;

@@ -9,6 +9,6 @@ class CDMidSurface : public AutomationObject<CDMidSurface, IMidSurfaceAuto, Surf
  public:
   using Internal = IMidSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<IMidSurfaceAuto>(".\\src\\CDMIDSURF");
-  static constexpr FeatureOptions kFeature = kSurfaceFeature;
+  static constexpr FeatureOptions kFeature = kConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDMidSurface)

@@ -14,7 +14,7 @@ class CDOffsetSurface
  public:
   using Internal = IOffsetSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<IOffsetSurfaceAuto>(".\\src\\Cdostsfs");
-  static constexpr FeatureOptions kFeature = kSurfaceFeature;
+  static constexpr FeatureOptions kFeature = kConstructionFeature;
   // The scalars written with the flag 1, their getters' null output
   // unreported.
   static constexpr NumberedAttribute kAttributes[] = {

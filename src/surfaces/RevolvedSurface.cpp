@@ -11,6 +11,6 @@ class CDRevolvedSurface : public AutomationObject<CDRevolvedSurface, IRevolvedSu
  public:
   using Internal = IRevolvedSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<IRevolvedSurfaceAuto>(".\\src\\Cdrevsfs");
-  static constexpr FeatureOptions kFeature = kSurfaceFeature;
+  static constexpr FeatureOptions kFeature = kConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedSurface)

@@ -6,7 +6,7 @@
 // (parent with fallback, edges through GetEdgesOfConstructionFeature, the
 // name through the feature's own text) with the construction members among
 // them. A surface class stacks SurfaceMembers (and SurfaceFlagMembers where
-// it has the flag), states kFeature = kSurfaceFeature and names its own
+// it has the flag), states kFeature = kConstructionFeature and names its own
 // internal interface (application 3, parent 4; ISurfaceInternal adds the
 // flag at 6 and 7):
 //
@@ -14,7 +14,7 @@
 //    public:
 //     using Internal = IMidSurfaceInternal;
 //     static constexpr SourceFile kSource = SourceOf<IMidSurfaceAuto>(".\\src\\CDMIDSURF");
-//     static constexpr FeatureOptions kFeature = kSurfaceFeature;
+//     static constexpr FeatureOptions kFeature = kConstructionFeature;
 //   };
 //
 // Its IDL declares the run as these runs of the member groups
@@ -40,13 +40,6 @@
 #include "framework/blocks/ExtentMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "internal/surfaces.h"
-
-// The constructed surfaces' common members: parent with fallback (nothing
-// reported), edge type 2 refused, the name from the feature's own text
-// renamed with the docked pane; every other member reports where the
-// canonical block does.
-inline constexpr FeatureOptions kSurfaceFeature{
-    .parent = ParentLookup::WithFallback, .edges = EdgesSource::Construction, .reports = {.parent = 0}};
 
 // The common feature members with the construction members: the surface
 // block.

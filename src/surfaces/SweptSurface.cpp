@@ -17,7 +17,7 @@ class CDSweptSurface
  public:
   using Internal = ISweptSurfaceInternal;
   static constexpr SourceFile kSource = SourceOf<ISweptSurfaceAuto>(".\\src\\Cdswpsur");
-  static constexpr FeatureOptions kFeature = kSurfaceFeature;
+  static constexpr FeatureOptions kFeature = kConstructionFeature;
   // The section lists are set with one further update of the feature.
   static constexpr LONG kSectionRecompute = 1;
   static constexpr auto kAttributes = SweptSettingAttributes(39);

@@ -17,10 +17,21 @@
 // (idl/members.idl) at its slots; a class that lacks a member does not
 // declare it. The construction form of get_Edges (edge type 2 refused) is the
 // feature block's (FeatureOptions::edges = EdgesSource::Construction).
+//
+// kConstructionFeature is the common feature members' form that the
+// constructed surfaces and the construction curves share: the parent falls
+// back on the part-modelling services' lookup (nothing reported), get_Edges
+// is the construction form, the name is the feature's own text (renamed with
+// the docked pane); every other member reports where the canonical block
+// does. A class whose form differs in one field derives its constant from it.
 #pragma once
 
 #include "framework/Aggregate.h"
+#include "framework/blocks/FeatureMembers.h"
 #include "internal/features.h"
+
+inline constexpr FeatureOptions kConstructionFeature{
+    .parent = ParentLookup::WithFallback, .edges = EdgesSource::Construction, .reports = {.parent = 0}};
 
 template <class Class, class Base>
 class ConstructionMembers : public Base {
