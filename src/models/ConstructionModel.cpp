@@ -10,9 +10,9 @@
 #include "framework/blocks/FeatureMembers.h"
 
 // The host model's slots whose object a getter hands out as its IDispatch
-// (written on success only, nothing reported).
+// (written on success only, nothing reported), beside those of the model block.
 #define ZQ_CONSTRUCTION_MODEL_OBJECT_SLOTS(X) \
-  X(12) X(30) X(42) X(50) X(77) X(85) X(88) X(92) X(93) X(94) X(95) X(98) X(99) X(100) X(101) X(102)
+  X(12) X(30) X(50) X(85) X(88) X(92) X(93) X(94) X(95) X(98) X(99)
 
 class CDConstructionModel
     : public AutomationObject<CDConstructionModel, IConstructionModelAuto, FeatureMembers, ModelMembers> {

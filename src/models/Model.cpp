@@ -23,13 +23,12 @@ bool AllGiven(std::initializer_list<const void*> outputs) {
 }  // namespace
 
 // The host model's slots whose object a getter hands out as its IDispatch
-// (written on success only, nothing reported).
+// (written on success only, nothing reported), beside those of the model block.
 #define ZQ_MODEL_OBJECT_SLOTS(X) \
-  X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) \
-  X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(33) X(34) X(42) X(52) X(53) \
-  X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(77) X(78) X(83) \
-  X(84) X(85) X(86) X(87) X(88) X(89) X(90) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) \
-  X(101) X(102)
+  X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) \
+  X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(33) X(34) X(52) X(53) X(54) X(55) X(56) X(57) X(58) X(59) \
+  X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(78) X(83) X(84) X(85) X(86) X(87) X(88) X(89) X(90) X(92) \
+  X(93) X(94) X(95) X(96) X(97) X(98) X(99)
 
 class CDModel : public AutomationObject<CDModel, IModelAuto, ModelMembers, DisplayTextMembers> {
  public:

@@ -9,11 +9,6 @@
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/LoftedObjects.h"
 
-// The lofted items report the application, the parent, GetStyle and the
-// suppress variable, nothing else.
-inline constexpr FeatureReports kLoftedFeatureReports{
-    .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0, .profile = 0, .profileArgument = 0};
-
 // An object argument handed to the host as its IDispatch (an adapter of the
 // one-line forms): a null object is E_INVALIDARG before any host call, a
 // failed query is returned unreported, an answer without an interface is

@@ -146,7 +146,8 @@ inline constexpr auto kDrawnCutoutKind16 = setting::Codes({{9, 111}, {10, 112}})
 inline constexpr auto kDrawnCutoutKind18 = setting::Codes({{7, 101}, {8, 102}});
 
 // A kind setting whose codes outside its table are E_FAIL both ways (the
-// host not called; the caller's long untouched).
+// host not called; the caller's long untouched): the bend's, the dimple's,
+// the louver's.
 template <std::size_t N, class G, class P>
 constexpr auto StrictKind(long id, G get, P put, const setting::CodeTable<N>& codes) {
   return setting::Coded(id, get, put, codes, setting::Refuse(E_FAIL), setting::Refuse(E_FAIL));
@@ -201,5 +202,6 @@ class OptionalKind : public adapt::Adapter {
   setting::Unknown unknown_;
   ReportSite site_;
 };
+
 
 }  // namespace sheetmetal

@@ -489,15 +489,16 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
 // method frame (the library's module state, restored on exit; the
 // floating-point precision) and turns an exception into its HRESULT. Each
 // flaw leaves one piece out.
-enum class Flaw { kNone, kNoModuleState, kNoPrecision, kStateNotRestored, kWrongCodes };
+enum class Flaw { kNone, kNoModuleState, kNoPrecision, kStateNotRestored, kWrongCodes, kNoFrame };
 class BoundedProbe final : public ProbeObject {
  public:
   BoundedProbe(ITypeInfo* info, Flaw flaw) : ProbeObject(info, "bounded probe"), flaw_(flaw) {}
   STDMETHODIMP Nothing() override try {
     std::optional<AFX_MAINTAIN_STATE2> state;
     if (flaw_ == Flaw::kStateNotRestored) AfxSetModuleState(AfxGetAppModuleState());
-    if (flaw_ != Flaw::kNoModuleState && flaw_ != Flaw::kStateNotRestored) state.emplace(AfxGetAppModuleState());
-    if (flaw_ != Flaw::kNoPrecision) Jsetdefaultprecision53();
+    if (flaw_ != Flaw::kNoModuleState && flaw_ != Flaw::kStateNotRestored && flaw_ != Flaw::kNoFrame)
+      state.emplace(AfxGetAppModuleState());
+    if (flaw_ != Flaw::kNoPrecision && flaw_ != Flaw::kNoFrame) Jsetdefaultprecision53();
     return ProbeObject::Nothing();
   } catch (const std::bad_alloc&) {
     return flaw_ == Flaw::kWrongCodes ? E_FAIL : E_OUTOFMEMORY;
@@ -509,17 +510,24 @@ class BoundedProbe final : public ProbeObject {
   Flaw flaw_;
 };
 
-// The frame and the boundary of one member: whole, it passes; each flaw fails
-// its row with what is missing.
-TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
-  ComPtr<ITypeInfo> info = ProbeTypeInfo();
-  ASSERT_TRUE(info);
-  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}}});
+// The probe's table of one row, Nothing (slot 21) in the frame given; the
+// other members are covered by the test of every kind of parameter.
+rig::SlotTable NothingTable(rig::Frame frame) {
+  rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}, frame}});
   table.typeLibrary = "ZQTEST.tlb";
   for (int slot = 3; slot <= 36; ++slot) {
     if (slot != 21)
       table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   }
+  return table;
+}
+
+// The frame and the boundary of one member: whole, it passes; each flaw fails
+// its row with what is missing.
+TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
+  ComPtr<ITypeInfo> info = ProbeTypeInfo();
+  ASSERT_TRUE(info);
+  const rig::SlotTable table = NothingTable(rig::Frame::Method);
   auto run = [&](Flaw flaw) {
     auto* probe = Make<BoundedProbe>(info.Get(), flaw);
     rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table);
@@ -539,6 +547,34 @@ TEST_F(SlotTableHarness, TheMethodFrameAndTheExceptionBoundary) {
       {Flaw::kWrongCodes,
        "  late-bound: the first host call threw an int: expected DISP_E_EXCEPTION with 0x8000FFFF, the member "
        "answered DISP_E_EXCEPTION with 0x80004005\n"},
+  };
+  for (const auto& [flaw, message] : cases) {
+    EXPECT_NONFATAL_FAILURE(run(flaw), message);
+  }
+}
+
+// A row of a member without the method frame: a member that keeps the
+// caller's module state and precision passes; one that opens the frame, or
+// leaves another module state behind, fails its row; the boundary is checked
+// as for every row.
+TEST_F(SlotTableHarness, AMemberWithoutTheFrame) {
+  ComPtr<ITypeInfo> info = ProbeTypeInfo();
+  ASSERT_TRUE(info);
+  const rig::SlotTable table = NothingTable(rig::Frame::None);
+  auto run = [&](Flaw flaw) {
+    auto* probe = Make<BoundedProbe>(info.Get(), flaw);
+    rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table);
+    EXPECT_FALSE(probe->Armed());
+  };
+  run(Flaw::kNoFrame);
+  const std::pair<Flaw, const char*> cases[] = {
+      {Flaw::kNone,
+       "  early-bound: IProbeInternal slot 21 Nothing() ran in another module state than the caller's (a method "
+       "frame where none belongs)\n"},
+      {Flaw::kNoModuleState,
+       "  late-bound: IProbeInternal slot 21 Nothing() ran after the floating-point precision was set (a method "
+       "frame where none belongs)\n"},
+      {Flaw::kStateNotRestored, "  early-bound: the caller's module state was not restored\n"},
   };
   for (const auto& [flaw, message] : cases) {
     EXPECT_NONFATAL_FAILURE(run(flaw), message);

@@ -1,7 +1,8 @@
-// Simplified models and the simplified model, end to end: the collection's
-// common members and Add, both slot tables against PART.tlb, and the model's
-// own members (the test of slot 76 with its success codes, the object of slot
-// 48, the style of its named owner set and read, the activation test).
+// Simplified and flat-pattern models with their collections, end to end: the
+// collections' common members and Add, the slot tables against PART.tlb, and
+// the members the two models share (the test of slot 76 with its success
+// codes, the object of slot 48, the style of its named owner set and read, the
+// activation test, the name and parent), one typed suite over both models.
 #include "model_records.h"  // first: before every recorder header
 
 #include <string>
@@ -30,8 +31,6 @@ using rig::kSlotTableArgument;
 using rig::Recorder;
 using rig::Slot;
 
-constexpr const char* kSimplifiedModelPath = ".\\src\\CDSModel";
-constexpr const char* kSimplifiedModelImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
 
 struct SimplifiedModelsRow {
   using Internal = ISimplifiedModelsInternal;
@@ -41,102 +40,165 @@ struct SimplifiedModelsRow {
                                            {.application = 82, .itemClearsOutput = true}};
 };
 
+struct FlatPatternModelsRow {
+  using Internal = IFlatPatternModelsInternal;
+  using Automation = IFlatPatternModelsAuto;
+  static constexpr rig::CollectionRow kRow{DIID_FlatPatternModels, IID_IFlatPatternModelsAuto, ".\\src\\FlatModels",
+                                           "CDFlatPatternModels::IFlatPatternModelsAutoImp",
+                                           {.application = rig::kReportsWithoutLine, .itemClearsOutput = true}};
+};
+
 }  // namespace
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(SimplifiedModels, CommonCollectionMembers, SimplifiedModelsRow);
+INSTANTIATE_TYPED_TEST_SUITE_P(FlatPatternModels, CommonCollectionMembers, FlatPatternModelsRow);
 }  // namespace rig
 
 namespace {
 
 
-using CollectionRecorder = rig::FakeHostObject<Recorder<ISimplifiedModelsInternal>>;
-using SimplifiedModelRecorder =
-    rig::FakeHostObject<Recorder<IModelInternal>, Recorder<IModelActivation>, Recorder<IStyledElement>>;
+// The two kinds of model and their collections, for the typed suites below.
+struct SimplifiedKind {
+  using Collection = ISimplifiedModelsAuto;
+  using CollectionInternal = ISimplifiedModelsInternal;
+  using Model = ISimplifiedModelAuto;
+  static constexpr const IID& kCollectionDispatch = DIID_SimplifiedModels;
+  static constexpr const IID& kCollectionVtable = IID_ISimplifiedModelsAuto;
+  static constexpr const IID& kModelDispatch = DIID_SimplifiedModel;
+  static constexpr const IID& kModelVtable = IID_ISimplifiedModelAuto;
+  static constexpr const char* kPath = ".\\src\\CDSModel";
+  static constexpr const char* kImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
+  static constexpr int kStyleLine = 796;
+  static constexpr int kActiveLine = 31;
+};
+struct FlatPatternKind {
+  using Collection = IFlatPatternModelsAuto;
+  using CollectionInternal = IFlatPatternModelsInternal;
+  using Model = IFlatPatternModelAuto;
+  static constexpr const IID& kCollectionDispatch = DIID_FlatPatternModels;
+  static constexpr const IID& kCollectionVtable = IID_IFlatPatternModelsAuto;
+  static constexpr const IID& kModelDispatch = DIID_FlatPatternModel;
+  static constexpr const IID& kModelVtable = IID_IFlatPatternModelAuto;
+  static constexpr const char* kPath = ".\\src\\FlatModel";
+  static constexpr const char* kImp = "CDFlatPatternModel::IFlatPatternModelAutoImp";
+  static constexpr int kStyleLine = rig::kReportsWithoutLine;
+  static constexpr int kActiveLine = rig::kReportsWithoutLine;
+};
+using ModelKinds = testing::Types<SimplifiedKind, FlatPatternKind>;
 
-class SimplifiedTables : public rig::ServerTest {};
+using SharedModelRecorder = rig::FakeHostObject<Recorder<IModelInternal>, Recorder<IModelActivation>,
+                                          Recorder<IStyledElement>, Recorder<IFlatPatternModelInternal>>;
+
+class SimplifiedTables : public rig::ServerTest {
+ protected:
+  template <class I>
+  void ExpectCollectionTable(const IID& dispatchIID, const IID& vtableIID) {
+    auto* host = Make<rig::FakeHostObject<Recorder<I>>>("host model collection", dispatchIID, factory_.Get());
+    std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
+    rows[2] = {"get_Count", {Slot<I>(5, {"out"})}};
+    rows.push_back({"Add", {Slot<I>(8, {kSlotTableArgument, "out"})}});
+    rig::ExpectSlotTable(host, {dispatchIID, vtableIID, rows});
+  }
+
+  // Each automation member of a model reaches exactly its host slots; the
+  // attribute sets are the model's own (no named owner asked), the style and
+  // texts its named owner's.
+  void ExpectModelTable(const IID& dispatchIID, const IID& vtableIID, std::vector<rig::SlotRow> own,
+                        const char* styleSetterTest) {
+    auto* host = Make<SharedModelRecorder>("host model", dispatchIID, factory_.Get());
+    using M = IModelInternal;
+    std::vector<rig::SlotRow> rows = {
+        {"get_Application", {Slot<M>(3, {"out"})}},
+        {"get_Parent", {Slot<M>(49, {"out"})}},
+        {"get_Name", {Slot<M>(91, {"out"})}},
+        {"put_Name", {Slot<M>(40, {kClientArgs})}},
+        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
+        {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
+        {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
+        {"get_AttributeSets", {}},
+        {"IsAttributeSetPresent", {}},
+        {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},
+        {"ModelSlot76", {Slot<M>(76)}},
+        {"ModelSlot75", {Slot<M>(75)}},
+        {"GetStyle", {Slot<M>(80, {"out"}), Slot<IStyledElement>(4, {"out"})}},
+        {"get_NameText", {Slot<M>(80, {"out"})}},
+        {"get_LabelText", {Slot<M>(80, {"out"})}},
+        {"get_IsModelActive", {Slot<M>(80, {"out"}), Slot<IModelActivation>(8, {"2", "out"})}},
+    };
+    const int objectSlots[] = {5, 6, 7, 8, 77, 101, 102, 100, 42, 49, 50};
+    std::vector<std::string> names;
+    names.reserve(std::size(objectSlots));
+    for (int slot : objectSlots) names.push_back("get_ModelObject" + std::to_string(slot));
+    for (std::size_t i = 0; i < std::size(objectSlots); ++i)
+      rows.push_back({names[i].c_str(), {Slot<M>(objectSlots[i], {"out"})}});
+    for (rig::SlotRow& row : own) rows.push_back(std::move(row));
+    rig::ExpectSlotTable(host, {dispatchIID, vtableIID, rows, {{"ProcessWithTarget", styleSetterTest}}});
+  }
+};
 
 TEST_F(SimplifiedTables, SimplifiedModels) {
-  auto* host = Make<CollectionRecorder>("host simplified models", DIID_SimplifiedModels, factory_.Get());
-  using I = ISimplifiedModelsInternal;
-  std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
-  rows[2] = {"get_Count", {Slot<I>(5, {"out"})}};
-  rows.push_back({"Add", {Slot<I>(8, {kSlotTableArgument, "out"})}});
-  rig::ExpectSlotTable(host, {DIID_SimplifiedModels, IID_ISimplifiedModelsAuto, rows});
+  ExpectCollectionTable<ISimplifiedModelsInternal>(DIID_SimplifiedModels, IID_ISimplifiedModelsAuto);
 }
 
-// Each automation member reaches exactly its host slots; the attribute sets
-// are the model's own (no named owner asked), the style and texts its named
-// owner's.
+TEST_F(SimplifiedTables, FlatPatternModels) {
+  ExpectCollectionTable<IFlatPatternModelsInternal>(DIID_FlatPatternModels, IID_IFlatPatternModelsAuto);
+}
+
 TEST_F(SimplifiedTables, SimplifiedModel) {
-  auto* host = Make<SimplifiedModelRecorder>("host simplified model", DIID_SimplifiedModel, factory_.Get());
-  using M = IModelInternal;
-  std::vector<rig::SlotRow> rows = {
-      {"get_Application", {Slot<M>(3, {"out"})}},
-      {"get_Parent", {Slot<M>(49, {"out"})}},
-      {"get_Name", {Slot<M>(91, {"out"})}},
-      {"put_Name", {Slot<M>(40, {kClientArgs})}},
-      {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
-      {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
-      {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
-      {"get_AttributeSets", {}},
-      {"IsAttributeSetPresent", {}},
-      {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},
-      {"ModelSlot76", {Slot<M>(76)}},
-      {"ModelSlot75", {Slot<M>(75)}},
-      {"GetStyle", {Slot<M>(80, {"out"}), Slot<IStyledElement>(4, {"out"})}},
-      {"get_NameText", {Slot<M>(80, {"out"})}},
-      {"get_LabelText", {Slot<M>(80, {"out"})}},
-      {"get_IsModelActive", {Slot<M>(80, {"out"}), Slot<IModelActivation>(8, {"2", "out"})}},
-  };
-  const int objectSlots[] = {5, 6, 7, 8, 77, 101, 102, 100, 42, 49, 50};
-  std::vector<std::string> names;
-  names.reserve(std::size(objectSlots));
-  for (int slot : objectSlots) names.push_back("get_ModelObject" + std::to_string(slot));
-  for (std::size_t i = 0; i < std::size(objectSlots); ++i)
-    rows.push_back({names[i].c_str(), {Slot<M>(objectSlots[i], {"out"})}});
-  rig::ExpectSlotTable(host, {DIID_SimplifiedModel, IID_ISimplifiedModelAuto, rows,
-                              {{"ProcessWithTarget", "SimplifiedModel.StyleSetterActsOnTheNamedOwner"}}});
+  ExpectModelTable(DIID_SimplifiedModel, IID_ISimplifiedModelAuto, {},
+                   "SharedModelMembers.StyleSetterActsOnTheNamedOwner");
 }
 
-// ---------------------------------------------------------------- the collection
+// The flat-pattern model adds the object of its own interface's slot 5.
+TEST_F(SimplifiedTables, FlatPatternModel) {
+  ExpectModelTable(DIID_FlatPatternModel, IID_IFlatPatternModelAuto,
+                   {{"get_FlatPatternModelObject5", {Slot<IFlatPatternModelInternal>(5, {"out"})}}},
+                   "SharedModelMembers.StyleSetterActsOnTheNamedOwner");
+}
 
-class SimplifiedModels : public rig::FaceTest<CollectionRecorder, ISimplifiedModelsAuto> {
+// ---------------------------------------------------------------- the collections
+
+template <class Kind>
+class ModelCollectionAdd
+    : public rig::FaceTest<rig::FakeHostObject<Recorder<typename Kind::CollectionInternal>>, typename Kind::Collection> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
-    host = Open("host simplified models", DIID_SimplifiedModels, IID_ISimplifiedModelsAuto);
+    host = this->Open("host model collection", Kind::kCollectionDispatch, Kind::kCollectionVtable);
   }
-  CollectionRecorder* host = nullptr;
+  rig::FakeHostObject<Recorder<typename Kind::CollectionInternal>>* host = nullptr;
 };
+TYPED_TEST_SUITE(ModelCollectionAdd, ModelKinds);
 
 // The count is cleared before the host counts (a host that writes nothing
 // leaves 0).
-TEST_F(SimplifiedModels, CountIsClearedFirst) {
+TYPED_TEST(ModelCollectionAdd, CountIsClearedFirst) {
   LONG count = 42;
-  EXPECT_EQ(S_OK, early_->get_Count(&count));
+  EXPECT_EQ(S_OK, this->early_->get_Count(&count));
   EXPECT_EQ(0, count);
-  EXPECT_EQ(E_INVALIDARG, early_->get_Count(nullptr));
-  EXPECT_EQ(1u, host->Calls().size());
+  EXPECT_EQ(E_INVALIDARG, this->early_->get_Count(nullptr));
+  EXPECT_EQ(1u, this->host->Calls().size());
 }
 
 // Add hands the object's identity to slot 8 and the collection's object out;
 // an object that gives no identity is S_OK with a null output and no host
 // call; a host success without an object is E_POINTER; nothing is reported.
-TEST_F(SimplifiedModels, Add) {
-  auto* source = Make<rig::FakeDispatch>("source model");
-  auto* simplified = Make<rig::FakeDispatch>("simplified model");
-  auto* noIdentity = Make<rig::RefusingObject>("no identity", S_OK);
-  rig::SlotAnswer& answer = host->Answer(IID_ISimplifiedModelsInternal, 8);
+TYPED_TEST(ModelCollectionAdd, Add) {
+  auto* host = this->host;
+  auto* source = this->template Make<rig::FakeDispatch>("source model");
+  auto* simplified = this->template Make<rig::FakeDispatch>("new model");
+  auto* noIdentity = this->template Make<rig::RefusingObject>("no identity", S_OK);
+  rig::SlotAnswer& answer = host->Answer(InterfaceIdOf<typename TypeParam::CollectionInternal>::value, 8);
   answer.GiveObject(simplified);
   IDispatch* out = nullptr;
-  EXPECT_EQ(S_OK, early_->Add(source, &out));
+  EXPECT_EQ(S_OK, this->early_->Add(source, &out));
   EXPECT_EQ(static_cast<IDispatch*>(simplified), out);
   out->Release();
   VARIANT object;
   object.vt = VT_DISPATCH;
   object.pdispVal = source;
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {object});
+  rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD, {object});
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(static_cast<IDispatch*>(simplified), late.result.pdispVal);
   late.result.Clear();
@@ -146,41 +208,43 @@ TEST_F(SimplifiedModels, Add) {
 
   rig::FakeDispatch sentinel;
   out = &sentinel;
-  EXPECT_EQ(S_OK, early_->Add(reinterpret_cast<IDispatch*>(noIdentity->AsUnknown()), &out));
+  EXPECT_EQ(S_OK, this->early_->Add(reinterpret_cast<IDispatch*>(noIdentity->AsUnknown()), &out));
   EXPECT_EQ(nullptr, out);
   EXPECT_TRUE(host->Calls().empty());
-  EXPECT_EQ(E_INVALIDARG, early_->Add(nullptr, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->Add(source, nullptr));
+  EXPECT_EQ(E_INVALIDARG, this->early_->Add(nullptr, &out));
+  EXPECT_EQ(E_INVALIDARG, this->early_->Add(source, nullptr));
   EXPECT_TRUE(host->Calls().empty());
 
   answer = rig::SlotAnswer{};
   out = &sentinel;
-  EXPECT_EQ(E_POINTER, early_->Add(source, &out));
+  EXPECT_EQ(E_POINTER, this->early_->Add(source, &out));
   EXPECT_EQ(nullptr, out);
   answer.Returns(E_ACCESSDENIED);
-  EXPECT_EQ(E_ACCESSDENIED, early_->Add(source, &out));
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_ACCESSDENIED, this->early_->Add(source, &out));
+  EXPECT_TRUE(this->Reports().empty());
 }
 
-// ---------------------------------------------------------------- the model
+// ---------------------------------------------------------------- the models
 
-class SimplifiedModel : public rig::FaceTest<SimplifiedModelRecorder, ISimplifiedModelAuto> {
+template <class Kind>
+class SharedModelMembers : public rig::FaceTest<SharedModelRecorder, typename Kind::Model> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
-    host = Open("host simplified model", DIID_SimplifiedModel, IID_ISimplifiedModelAuto);
+    host = this->Open("host model", Kind::kModelDispatch, Kind::kModelVtable);
   }
   rig::SlotAnswer& Reanswer(const IID& iid, int slot) {
     rig::SlotAnswer& answer = host->Answer(iid, slot);
     answer = rig::SlotAnswer{};
     return answer;
   }
-  SimplifiedModelRecorder* host = nullptr;
+  SharedModelRecorder* host = nullptr;
 };
+TYPED_TEST_SUITE(SharedModelMembers, ModelKinds);
 
 // Slot 24 is true only for the host's S_OK; the host's other answers come
 // back as they are, with false.
-TEST_F(SimplifiedModel, BooleanQueryPassesSuccessCodesThrough) {
+TYPED_TEST(SharedModelMembers, BooleanQueryPassesSuccessCodesThrough) {
   struct Case {
     HRESULT host;
     VARIANT_BOOL value;
@@ -188,11 +252,11 @@ TEST_F(SimplifiedModel, BooleanQueryPassesSuccessCodesThrough) {
   const Case cases[] = {{S_OK, VARIANT_TRUE}, {S_FALSE, VARIANT_FALSE}, {E_UNEXPECTED, VARIANT_FALSE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
-    Reanswer(IID_IModelInternal, 76).Returns(c.host);
+    this->Reanswer(IID_IModelInternal, 76).Returns(c.host);
     VARIANT_BOOL value = 7;
-    EXPECT_EQ(c.host, early_->ModelSlot76(&value));
+    EXPECT_EQ(c.host, this->early_->ModelSlot76(&value));
     EXPECT_EQ(c.value, value);
-    rig::LateCall late = rig::Invoke(dispatch_.Get(), u"ModelSlot76", DISPATCH_METHOD);
+    rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"ModelSlot76", DISPATCH_METHOD);
     if (SUCCEEDED(c.host)) {
       EXPECT_EQ(VT_BOOL, late.result.vt);
       EXPECT_EQ(c.value, late.result.boolVal);
@@ -200,14 +264,15 @@ TEST_F(SimplifiedModel, BooleanQueryPassesSuccessCodesThrough) {
       EXPECT_EQ(c.host, late.scode);
     }
   }
-  EXPECT_EQ(E_INVALIDARG, early_->ModelSlot76(nullptr));
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, this->early_->ModelSlot76(nullptr));
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // Slot 17 hands slot 48 the object a VARIANT holds; an object VARIANT holding
 // null, a left-out argument and a number all pass null.
-TEST_F(SimplifiedModel, ObjectOrNothingForSlot48) {
-  auto* object = Make<rig::FakeDispatch>("object");
+TYPED_TEST(SharedModelMembers, ObjectOrNothingForSlot48) {
+  auto* host = this->host;
+  auto* object = this->template Make<rig::FakeDispatch>("object");
   IDispatch* held = object;
   VARIANT byValue;
   byValue.vt = VT_DISPATCH;
@@ -232,14 +297,14 @@ TEST_F(SimplifiedModel, ObjectOrNothingForSlot48) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host->ClearCalls();
-    EXPECT_EQ(S_OK, early_->ModelSlot48(c.argument));
+    EXPECT_EQ(S_OK, this->early_->ModelSlot48(c.argument));
     ASSERT_EQ(1u, host->Calls().size());
     EXPECT_EQ(48, host->Calls()[0].slot);
     EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
     // Late-bound, a by-reference object and a left-out (not optional) argument are the dispatcher's.
     if (c.argument.vt == (VT_DISPATCH | VT_BYREF) || c.argument.vt == VT_ERROR) continue;
     host->ClearCalls();
-    EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, {c.argument}).hr);
+    EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, {c.argument}).hr);
     ASSERT_EQ(1u, host->Calls().size());
     EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
   }
@@ -247,12 +312,13 @@ TEST_F(SimplifiedModel, ObjectOrNothingForSlot48) {
 
 // The style setter gives the named owner the host object the document's map
 // finds for the style; Nothing goes as null without asking the map.
-TEST_F(SimplifiedModel, StyleSetterActsOnTheNamedOwner) {
+TYPED_TEST(SharedModelMembers, StyleSetterActsOnTheNamedOwner) {
   using testing::_;
-  auto* owner = Make<rig::FakeUnknown>("named owner");
-  auto* map = Make<rig::HostFake<rig::Mock<IAutomationObjectMap>>>("automation-object map");
-  auto* style = Make<rig::FakeDispatch>("style");
-  auto* hostStyle = Make<rig::FakeUnknown>("host style");
+  auto* host = this->host;
+  auto* owner = this->template Make<rig::FakeUnknown>("named owner");
+  auto* map = this->template Make<rig::HostFake<rig::Mock<IAutomationObjectMap>>>("automation-object map");
+  auto* style = this->template Make<rig::FakeDispatch>("style");
+  auto* hostStyle = this->template Make<rig::FakeUnknown>("host style");
   host->Answer(IID_IModelInternal, 80).GiveObject(owner);
   int mapLookups = 0;
   host::ScopedOrdinal<host::Module::DocumentEngine, 1518> service([&](IUnknown* object, REFIID riid, void** out) {
@@ -272,83 +338,90 @@ TEST_F(SimplifiedModel, StyleSetterActsOnTheNamedOwner) {
     applied.emplace_back(object, value);
     return S_OK;
   });
-  EXPECT_EQ(S_OK, early_->ProcessWithTarget(nullptr));
+  EXPECT_EQ(S_OK, this->early_->ProcessWithTarget(nullptr));
   EXPECT_EQ(0, mapLookups);
-  EXPECT_EQ(S_OK, early_->ProcessWithTarget(style));
+  EXPECT_EQ(S_OK, this->early_->ProcessWithTarget(style));
   VARIANT argument;
   argument.vt = VT_DISPATCH;
   argument.pdispVal = style;
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"ProcessWithTarget", DISPATCH_METHOD, {argument}).hr);
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"ProcessWithTarget", DISPATCH_METHOD, {argument}).hr);
   EXPECT_EQ(2, mapLookups);
   using Pair = std::pair<IUnknown*, IUnknown*>;
   EXPECT_EQ((std::vector<Pair>{{owner, nullptr}, {owner, hostStyle}, {owner, hostStyle}}), applied);
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // GetStyle reads the named owner's style; an owner without a style is S_OK
 // with a null output (not the caller's old value); a null output is reported.
-TEST_F(SimplifiedModel, StyleOfTheNamedOwner) {
-  auto* owner = Make<rig::FakeHostObject<Recorder<IStyledElement>>>("named owner", IID_NULL, nullptr);
-  auto* style = Make<rig::FakeDispatch>("style");
+TYPED_TEST(SharedModelMembers, StyleOfTheNamedOwner) {
+  auto* host = this->host;
+  auto* owner = this->template Make<rig::FakeHostObject<Recorder<IStyledElement>>>("named owner", IID_NULL, nullptr);
+  auto* style = this->template Make<rig::FakeDispatch>("style");
   host->Answer(IID_IModelInternal, 80).GiveObject(owner->AsUnknown());
   owner->Answer(IID_IStyledElement, 4).GiveObject(style);
   IDispatch* out = nullptr;
-  EXPECT_EQ(S_OK, early_->GetStyle(&out));
+  EXPECT_EQ(S_OK, this->early_->GetStyle(&out));
   EXPECT_EQ(static_cast<IDispatch*>(style), out);
   out->Release();
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"GetStyle", DISPATCH_METHOD);
+  rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"GetStyle", DISPATCH_METHOD);
   EXPECT_EQ(static_cast<IDispatch*>(style), late.result.pdispVal);
   late.result.Clear();
   EXPECT_TRUE(host->Calls().size() == 2u);  // slot 80 only: the model's own style is not asked
   owner->Answer(IID_IStyledElement, 4) = rig::SlotAnswer{};
   rig::FakeDispatch sentinel;
   out = &sentinel;
-  EXPECT_EQ(S_OK, early_->GetStyle(&out));
+  EXPECT_EQ(S_OK, this->early_->GetStyle(&out));
   EXPECT_EQ(nullptr, out);
-  EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_INVALIDARG, early_->GetStyle(nullptr));
-  rig::ExpectMemberReport(E_INVALIDARG, 796, kSimplifiedModelPath, kSimplifiedModelImp, "GetStyle");
+  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_INVALIDARG, this->early_->GetStyle(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, TypeParam::kStyleLine, TypeParam::kPath, TypeParam::kImp, "GetStyle");
 }
 
-// get_IsModelActive: a flag of 0 is true; slot 8's failure is returned and
-// reported at line 31.
-TEST_F(SimplifiedModel, IsModelActive) {
+// get_IsModelActive: a flag of 0 is true, any other false; slot 8's failure
+// is returned and reported.
+TYPED_TEST(SharedModelMembers, IsModelActive) {
   VARIANT_BOOL active = VARIANT_FALSE;
-  host->Answer(IID_IModelActivation, 8).GiveLong(0);
-  EXPECT_EQ(S_OK, early_->get_IsModelActive(&active));
+  this->host->Answer(IID_IModelActivation, 8).GiveLong(0);
+  EXPECT_EQ(S_OK, this->early_->get_IsModelActive(&active));
   EXPECT_EQ(VARIANT_TRUE, active);
-  Reanswer(IID_IModelActivation, 8).GiveLong(1);
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"IsModelActive", DISPATCH_PROPERTYGET);
+  this->Reanswer(IID_IModelActivation, 8).GiveLong(7);
+  rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"IsModelActive", DISPATCH_PROPERTYGET);
   EXPECT_EQ(VT_BOOL, late.result.vt);
   EXPECT_EQ(VARIANT_FALSE, late.result.boolVal);
-  EXPECT_TRUE(Reports().empty());
-  Reanswer(IID_IModelActivation, 8).Returns(E_ABORT);
-  EXPECT_EQ(E_ABORT, early_->get_IsModelActive(&active));
-  rig::ExpectMemberReport(E_ABORT, 31, kSimplifiedModelPath, kSimplifiedModelImp, "get_IsModelActive");
+  EXPECT_TRUE(this->Reports().empty());
+  this->Reanswer(IID_IModelActivation, 8).Returns(E_ABORT);
+  EXPECT_EQ(E_ABORT, this->early_->get_IsModelActive(&active));
+  rig::ExpectMemberReport(E_ABORT, TypeParam::kActiveLine, TypeParam::kPath, TypeParam::kImp, "get_IsModelActive");
 }
 
-// The name is the host's text less its last character; renaming reaches slot
-// 40 only; the parent is the part document, or Nothing with success.
-TEST_F(SimplifiedModel, NameAndParent) {
+// The name is the host's text less its last character (an empty text: an
+// empty name); renaming reaches slot 40 only; the parent is the part
+// document, or Nothing with success.
+TYPED_TEST(SharedModelMembers, NameAndParent) {
+  auto* host = this->host;
   host->Answer(IID_IModelInternal, 91).GiveText(u"Simple 1 ");
   BSTR name = nullptr;
-  EXPECT_EQ(S_OK, early_->get_Name(&name));
+  EXPECT_EQ(S_OK, this->early_->get_Name(&name));
   EXPECT_EQ(std::u16string(u"Simple 1"), std::u16string(name, SysStringLen(name)));
   SysFreeString(name);
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Name", DISPATCH_PROPERTYGET);
+  rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"Name", DISPATCH_PROPERTYGET);
   EXPECT_EQ(std::u16string(u"Simple 1"), std::u16string(late.result.bstrVal, SysStringLen(late.result.bstrVal)));
   late.result.Clear();
+  this->Reanswer(IID_IModelInternal, 91).GiveText(u"");
+  EXPECT_EQ(S_OK, this->early_->get_Name(&name));
+  EXPECT_EQ(0u, SysStringLen(name));
+  SysFreeString(name);
 
   rig::FakeDispatch sentinel;
   IDispatch* parent = &sentinel;
-  EXPECT_EQ(S_OK, early_->get_Parent(&parent));
+  EXPECT_EQ(S_OK, this->early_->get_Parent(&parent));
   EXPECT_EQ(nullptr, parent);
-  auto* document = Make<rig::FakeDispatch>("part document");
+  auto* document = this->template Make<rig::FakeDispatch>("part document");
   host->Answer(IID_IModelInternal, 49).GiveObject(document);
-  EXPECT_EQ(S_OK, early_->get_Parent(&parent));
+  EXPECT_EQ(S_OK, this->early_->get_Parent(&parent));
   EXPECT_EQ(static_cast<IDispatch*>(document), parent);
   parent->Release();
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 }  // namespace

@@ -54,8 +54,15 @@ struct JogProfiles {
   static constexpr const IID& kDispatch = DIID_Jog;
   static constexpr const IID& kVtable = IID_IJogAuto;
 };
-using SheetMetalProfileFeatures = testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles, TabProfiles,
-                                                 BeadProfiles, DimpleProfiles, DrawnCutoutProfiles, JogProfiles>;
+struct LouverProfiles {
+  using Own = ILouverInternal;
+  using Automation = ILouverAuto;
+  static constexpr const IID& kDispatch = DIID_Louver;
+  static constexpr const IID& kVtable = IID_ILouverAuto;
+};
+using SheetMetalProfileFeatures =
+    testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles, TabProfiles, BeadProfiles, DimpleProfiles,
+                   DrawnCutoutProfiles, JogProfiles, LouverProfiles>;
 
 template <class T>
 class SheetMetalProfiles : public rig::ProfilesSetterTest<T> {};

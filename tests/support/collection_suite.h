@@ -41,6 +41,7 @@ struct CollectionLines {
   bool itemClearsOutput = false;
   bool precount = false;  // count and Item ask a preliminary count first and stop at 0
   bool parentTest = false;  // the parent must pass its parent test (its IParentLookup)
+  bool frameless = false;   // every member runs without the method frame
 };
 
 struct CollectionRow {
@@ -338,10 +339,13 @@ TYPED_TEST_P(CommonCollectionMembers, FrameAndExceptionBoundary) {
   AFX_MODULE_STATE other = {"host", FALSE};
   AFX_MODULE_STATE* before = AfxSetModuleState(&other);
   const long calls = host::PrecisionCallCount();
+  // A collection without the frame leaves the caller's module state and the precision alone.
+  constexpr bool frameless = TestFixture::kRow.lines.frameless;
+  const AFX_MODULE_STATE* expectedState = frameless ? &other : AfxGetAppModuleState();
   this->PreliminaryCount(2);
   EXPECT_CALL(this->Host_(), GetCount(_))
-      .WillOnce(::testing::Invoke([](LONG* n) {
-        EXPECT_EQ(AfxGetAppModuleState(), AfxGetModuleState());
+      .WillOnce(::testing::Invoke([expectedState](LONG* n) {
+        EXPECT_EQ(expectedState, AfxGetModuleState());
         *n = 2;
         return S_OK;
       }))
@@ -351,7 +355,11 @@ TYPED_TEST_P(CommonCollectionMembers, FrameAndExceptionBoundary) {
   LONG count = 0;
   EXPECT_EQ(S_OK, this->early_->get_Count(&count));
   EXPECT_EQ(&other, AfxGetModuleState());
-  EXPECT_GT(host::PrecisionCallCount(), calls);
+  if (frameless) {
+    EXPECT_EQ(host::PrecisionCallCount(), calls);
+  } else {
+    EXPECT_GT(host::PrecisionCallCount(), calls);
+  }
   EXPECT_EQ(E_OUTOFMEMORY, this->early_->get_Count(&count));
   EXPECT_EQ(&other, AfxGetModuleState());
   EXPECT_EQ(E_UNEXPECTED, this->early_->get_Count(&count));
@@ -360,7 +368,11 @@ TYPED_TEST_P(CommonCollectionMembers, FrameAndExceptionBoundary) {
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   EXPECT_EQ(E_OUTOFMEMORY, late.scode);
   EXPECT_EQ(&other, AfxGetModuleState());
-  EXPECT_EQ(static_cast<const void*>(AfxGetAppModuleState()), host::PrecisionLastModuleState());
+  if (frameless) {
+    EXPECT_EQ(host::PrecisionCallCount(), calls);
+  } else {
+    EXPECT_EQ(static_cast<const void*>(AfxGetAppModuleState()), host::PrecisionLastModuleState());
+  }
   AfxSetModuleState(before);
 }
 

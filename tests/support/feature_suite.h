@@ -49,6 +49,7 @@ struct FeatureVariants {
   bool renameThroughOwn = false;   // the name setter: the own interface's SetName, then the docked pane
   bool valueOnSuccess = false;     // the one-output getter writes its output on success only
   bool constructionEdges = false;  // get_Edges: edge type 2 is refused
+  bool frameless = false;          // the members up to the two-value call run without the method frame
 };
 
 // Where each member that can report does (0: it does not).
@@ -872,14 +873,18 @@ TYPED_TEST_P(CommonFeatureMembers, RefusedFeatureInterface) {
 TYPED_TEST_P(CommonFeatureMembers, FrameAndExceptionBoundary) {
   using testing::_;
   auto& feature = this->FeatureMock();
-  // The host's side of one member the class has: it checks the module state,
-  // then throws std::bad_alloc, then anything else.
+  AFX_MODULE_STATE other = {"host", FALSE};
+  // The host's side of one member the class has: it checks the module state
+  // (the caller's for a member without the frame), then throws
+  // std::bad_alloc, then anything else.
+  constexpr bool frameless = TestFixture::kRow.variants.frameless;
+  const AFX_MODULE_STATE* expectedState = frameless ? &other : AfxGetAppModuleState();
   int hostCalls = 0;
-  auto hostSide = [&hostCalls]() -> HRESULT {
+  auto hostSide = [&hostCalls, expectedState]() -> HRESULT {
     ++hostCalls;
     if (hostCalls == 2) throw std::bad_alloc();
     if (hostCalls == 3) throw 42;
-    EXPECT_EQ(AfxGetAppModuleState(), AfxGetModuleState());
+    EXPECT_EQ(expectedState, AfxGetModuleState());
     return S_OK;
   };
   std::function<HRESULT()> call;
@@ -903,12 +908,15 @@ TYPED_TEST_P(CommonFeatureMembers, FrameAndExceptionBoundary) {
       return hr;
     };
   }
-  AFX_MODULE_STATE other = {"host", FALSE};
   AFX_MODULE_STATE* before = AfxSetModuleState(&other);
   const long calls = host::PrecisionCallCount();
   EXPECT_EQ(S_OK, call());
   EXPECT_EQ(&other, AfxGetModuleState());
-  EXPECT_GT(host::PrecisionCallCount(), calls);
+  if (frameless) {
+    EXPECT_EQ(host::PrecisionCallCount(), calls);
+  } else {
+    EXPECT_GT(host::PrecisionCallCount(), calls);
+  }
   EXPECT_EQ(E_OUTOFMEMORY, call());
   EXPECT_EQ(&other, AfxGetModuleState());
   EXPECT_EQ(E_UNEXPECTED, call());

@@ -402,6 +402,25 @@ std::string CheckFrame(const char* binding, long precisionBefore, const std::vec
   return problems;
 }
 
+// A member declared without the method frame ([noframe]): every host call
+// ran in the caller's module state, the precision was not set during the
+// call, and the caller's module state is still in effect.
+std::string CheckNoFrame(const char* binding, long precisionBefore, const std::vector<RecordedCall>& calls) {
+  std::string problems;
+  for (const RecordedCall& c : calls) {
+    if (c.moduleState != &g_callerState) {
+      problems += std::string("  ") + binding + ": " + c.Text() +
+                  " ran in another module state than the caller's (a method frame where none belongs)\n";
+    } else if (c.precisionCalls != precisionBefore) {
+      problems += std::string("  ") + binding + ": " + c.Text() +
+                  " ran after the floating-point precision was set (a method frame where none belongs)\n";
+    }
+  }
+  if (AfxGetModuleState() != &g_callerState)
+    problems += std::string("  ") + binding + ": the caller's module state was not restored\n";
+  return problems;
+}
+
 // One early-bound call through the member's vtable slot: the member's HRESULT.
 HRESULT CallEarly(const Member& member, IUnknown* early, Arguments& args, std::string* problems) {
   Variant result;
@@ -443,7 +462,9 @@ std::string RunRow(const Member& member, const SlotRow& row, IUnknown* early, ID
         CallEarly(member, early, args, &problems);
       }
       problems += CheckCalls(binding, row.calls, args.Client(), journal.Calls());
-      if (checkFrame) problems += CheckFrame(binding, precision, journal.Calls());
+      if (checkFrame)
+        problems += row.frame == Frame::None ? CheckNoFrame(binding, precision, journal.Calls())
+                                             : CheckFrame(binding, precision, journal.Calls());
     }
     problems += CheckCounts(binding, before);
   }

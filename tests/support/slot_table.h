@@ -30,7 +30,9 @@
 // - checks the method frame: each call is made from a module state of the
 //   harness's own, every host call the recorders see runs in the library's
 //   application module state after the floating-point precision was set
-//   during the call, and the caller's module state is back afterwards;
+//   during the call, and the caller's module state is back afterwards; a row
+//   of Frame::None (a member declared [noframe]) expects its host calls in
+//   the caller's module state with the precision left alone;
 // - checks the exception boundary of each member whose row expects a host
 //   call: the member is called again with its first host call throwing
 //   std::bad_alloc (it must answer E_OUTOFMEMORY), then an int (E_UNEXPECTED),
@@ -88,9 +90,14 @@ ExpectedCall Slot(int slot, std::initializer_list<const char*> args) {
   return Slot(Recorder<I>::kRecorderSite, slot, args);
 }
 
+// Whether a member runs in the method frame (the default), or, declared
+// [noframe] in the IDL, in the caller's module state and precision.
+enum class Frame { Method, None };
+
 struct SlotRow {
   const char* member;  // the C++ name: "Item", "get_Count", "put_Name", "get__NewEnum"
   std::vector<ExpectedCall> calls;
+  Frame frame = Frame::Method;
 };
 
 // A member the table leaves out, with the test that covers it: "Suite.Test"

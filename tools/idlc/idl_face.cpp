@@ -29,6 +29,8 @@
 //
 // The aggregate's creator instantiates the face over the class, so a class
 // and its member blocks write their members without a frame or a catch. A
+// member declared [noframe] keeps the boundary but not the frame: it runs in
+// the caller's module state and precision (no ZQ_METHOD_FRAME line). A
 // member that a block serves from a table by its dispatch id
 // (face_detail::ServedById: the numbered attributes) is handed to the block's
 // ServeMember<id>(name, args...) instead of being implemented by name.
@@ -95,7 +97,7 @@ std::string EmitFaceHeader(const Program& program, int fileIndex) {
       }
       const std::string id = std::to_string(m.id);
       h += "  STDMETHODIMP " + name + "(" + params + ") noexcept override try {\n";
-      h += "    ZQ_METHOD_FRAME();\n";
+      if (!m.noFrame) h += "    ZQ_METHOD_FRAME();\n";
       h += "    if constexpr (face_detail::ServedById<Impl, " + id + ">())\n";
       h += "      return Impl::template ServeMember<" + id + ">(\"" + name + "\"" + (args.empty() ? "" : ", ") + args +
            ");\n";

@@ -47,6 +47,12 @@ bool DeclareGroup(Program* program, int file, MemberGroup group, Diagnostics* di
                       " takes its id from the run that uses it: remove id(n)");
       ok = false;
     }
+    if (m.noFrame) {
+      diag->Error(*program, m.loc,
+                  "member '" + m.name + "' of member group " + group.name +
+                      ": whether it runs without the method frame is the run's to say ([id(n), noframe])");
+      ok = false;
+    }
     if (closed.count(m.name)) {
       diag->Error(*program, m.loc,
                   "the accessors of '" + m.name + "' in member group " + group.name + " must be declared together");
@@ -118,6 +124,7 @@ bool ExpandRun(const Program& program, const GroupRun& run, std::vector<Member>*
     m.loc = run.loc;
     m.hasId = true;
     m.id = id;
+    m.noFrame = run.noFrame;
     members->push_back(std::move(m));
   }
   return true;

@@ -27,7 +27,7 @@
 
 namespace zq::idl {
 
-// A run as written: [id(n)] members G;  [id(n)] members G(Name);
+// A run as written ([id(n), noframe] also): [id(n)] members G;  [id(n)] members G(Name);
 // [id(n)] members G(First .. Last);
 struct GroupRun {
   Location loc;
@@ -35,6 +35,7 @@ struct GroupRun {
   std::string first, last;  // both empty: the whole group
   bool hasId = false;
   std::int32_t id = 0;
+  bool noFrame = false;  // [noframe]: every member of the run without the method frame
 };
 
 // Records a group declared in `file` (checked: members without ids, the

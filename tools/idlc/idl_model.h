@@ -55,6 +55,9 @@ struct Member {
   std::int32_t id = 0;
   INVOKEKIND invkind = INVOKE_FUNC;
   bool hidden = false, restricted = false;
+  // Served without the method frame: its face keeps the exception boundary
+  // but leaves the module state and the floating-point precision alone.
+  bool noFrame = false;
   bool hasHelp = false;
   std::string help;
   std::uint32_t helpContext = 0;

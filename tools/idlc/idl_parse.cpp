@@ -773,7 +773,12 @@ class Parser {
     GroupRun run;
     run.loc = Location{file_, lex_->Next().line};
     for (const Attribute& a : attrs) {
-      if (a.name != "id") Fail(a.line, "a run of a member group takes only id(n), not '" + a.name + "'");
+      if (a.name == "noframe") {
+        NoArg(a);
+        run.noFrame = true;
+        continue;
+      }
+      if (a.name != "id") Fail(a.line, "a run of a member group takes only id(n) and noframe, not '" + a.name + "'");
       run.id = static_cast<std::int32_t>(static_cast<std::uint32_t>(IntegerArg(a, INT32_MIN, 0xFFFFFFFFll)));
       run.hasId = true;
     }
@@ -809,6 +814,9 @@ class Parser {
       } else if (a.name == "restricted") {
         NoArg(a);
         m.restricted = true;
+      } else if (a.name == "noframe") {
+        NoArg(a);
+        m.noFrame = true;
       } else if (a.name == "helpstring") {
         m.help = StringArg(a);
         m.hasHelp = true;

@@ -320,6 +320,10 @@ ZQ_HOST_SERVICE(CreatePairSourceReference, PartModelling, 37173, HRESULT,
 // edge's curve (three doubles out, the point's three doubles).
 ZQ_HOST_SERVICE(PointToVector, PartModelling, 7266, HRESULT, (double* vector, const double* point), (vector, point),
                 E_NOTIMPL)
+// 37241 (the stand-in's number): the part's reference length, the scale a
+// new louver's default values take (null, the length's output, null).
+ZQ_HOST_SERVICE(GetReferenceLength, PartModelling, 37241, HRESULT,
+                (IUnknown * reserved1, double* length, IUnknown* reserved2), (reserved1, length, reserved2), E_NOTIMPL)
 
 // The weldment's models and occurrences (the stand-in's numbers). 37231: the
 // weldment model a new host model stands for (new object, output). Also

@@ -58,6 +58,10 @@ struct FeatureReports {
 // application, GetStyle and the suppress variable report.
 inline constexpr FeatureReports kQuietLookups{
     .parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0, .profile = 0, .profileArgument = 0};
+// The lofted items (protrusions, cutouts, flanges): the application, the
+// parent, GetStyle and the suppress variable report, nothing else.
+inline constexpr FeatureReports kLoftedFeatureReports{
+    .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0, .profile = 0, .profileArgument = 0};
 
 // The name getter: the feature's name text less its last character
 // (IFeatureInternal slot 26, GetFeatureName), or the whole name text from the

@@ -409,6 +409,70 @@ TEST(Idlc, FaceHeaders) {
       << clash.diagnostics;
 }
 
+// [noframe] on a member, or on a run of a group (each member of the run),
+// leaves the method frame out of the member's face and keeps its boundary;
+// the other members keep the frame. A group's own member cannot say it, and
+// neither can a member of an internal interface.
+TEST(Idlc, MembersWithoutTheFrame) {
+  const Files files = {
+      {"/t/main.idl",
+       "members G {\n"
+       "  [propget] HRESULT Name([out, retval] BSTR* Name);\n"
+       "  [propput] HRESULT Name([in] BSTR Name);\n"
+       "  HRESULT Run();\n"
+       "};\n"
+       "[uuid(0a0a0a0a-0000-0000-0000-0000000000ff), version(1.0)] library Geo {\n"
+       "  [uuid(0A0A0A0A-0000-0000-0000-000000000010)]\n"
+       "  interface IMapAuto : IUnknown {\n"
+       "    [id(3), noframe] members G(Name);\n"
+       "    [id(5)] members G(Run);\n"
+       "    [id(6), noframe] HRESULT Clear();\n"
+       "  };\n"
+       "  [uuid(0A0A0A0A-0000-0000-0000-000000000011)] dispinterface Map { interface IMapAuto; };\n"
+       "};\n"},
+  };
+  const Result r = CompileFiles(files);
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  const std::string& face = TextOf(r.out.faces, "main_face");
+  auto body = [&](const std::string& name) {
+    const std::size_t at = face.find("STDMETHODIMP " + name + "(");
+    if (at == std::string::npos) return std::string();
+    return face.substr(at, face.find("  }\n", face.find("catch", at)) - at);
+  };
+  for (const char* name : {"get_Name", "put_Name", "Clear"}) {
+    SCOPED_TRACE(name);
+    const std::string member = body(name);
+    ASSERT_FALSE(member.empty()) << face;
+    EXPECT_EQ(member.find("ZQ_METHOD_FRAME"), std::string::npos) << member;
+    EXPECT_NE(member.find("noexcept override try {"), std::string::npos) << member;
+    EXPECT_NE(member.find("return HResultOfCaughtException();"), std::string::npos) << member;
+  }
+  EXPECT_NE(body("Run").find("    ZQ_METHOD_FRAME();\n"), std::string::npos) << face;
+
+  struct Refused {
+    const char* name;
+    Files files;
+    const char* expected;
+  };
+  const Refused refused[] = {
+      {"in a group",
+       {{"/t/main.idl", "members G {\n  [noframe] HRESULT Run();\n};\n" + Lib("")}},
+       "main.idl:2: error: member 'Run' of member group G: whether it runs without the method frame is the run's to "
+       "say"},
+      {"in an internal interface",
+       {{"/t/main.idl", "[uuid(0A0A0A0A-0000-0000-0000-000000000002), internal]\ninterface I : IUnknown {\n"
+                        "[slot(3), noframe] HRESULT F();\n};\n"}},
+       "main.idl:3: error:"},
+      {"with an argument", {{"/t/main.idl", Itf("[id(1), noframe(1)] HRESULT F();")}}, "main.idl:5: error:"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    const Result bad = CompileFiles(c.files);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.diagnostics.find(c.expected), std::string::npos) << bad.diagnostics;
+  }
+}
+
 TEST(Idlc, OutputIsDeterministic) {
   const Files files = {{"/t/main.idl", Itf("[id(1)] HRESULT F([in] BSTR a, [in, defaultvalue(\"\\u\")] BSTR b);")}};
   Files ok = {{"/t/main.idl", Itf("[id(1)] HRESULT F([in] BSTR a, [in, defaultvalue(\"q\\\"\\\\\")] BSTR b);")}};

@@ -139,7 +139,7 @@ TEST(IdlcGroups, RejectsWithLocation) {
        "main.idl:5: error: run Common(Last .. First): 'First' comes before 'Last' in the group"},
       {"run without id", "members Common;", "main.idl:5: error: a run of member group Common needs id(n)"},
       {"run with another attribute", "[id(3), hidden] members Common;",
-       "main.idl:5: error: a run of a member group takes only id(n), not 'hidden'"},
+       "main.idl:5: error: a run of a member group takes only id(n) and noframe, not 'hidden'"},
       {"ids of the run overlap a member", "[id(4)] HRESULT Own();\n[id(3)] members Common(Application .. First);",
        "main.idl:6: error: duplicate id 4: also used by 'Own'"},
       {"a member twice", "[id(3)] members Extra;\n[id(5)] members Extra(Get);", "main.idl:6: error: duplicate member name 'Get'"},
