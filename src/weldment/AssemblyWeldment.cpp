@@ -73,13 +73,13 @@ class CDAssemblyWeldment
   // answers the count's conversion).
   STDMETHODIMP AddOccurrencesByObject(IDispatch* document, LONG type, VARIANT count, VARIANT objects) override {
     if (!document) return E_INVALIDARG;
+    weldment::OccurrenceObjects request;
+    RETURN_IF_FAILED(request.Read(type, count, objects));
     return RunOnOuter(Self(), true, [&](IUnknown* outer) -> HRESULT {
       ComPtr<IDocumentInternal> host;
       RETURN_IF_FAILED(QueryNonNull(document, &host));
       ComPtr<IWeldmentOccurrenceManager> manager;
       RETURN_IF_FAILED(OccurrenceManagerOf(outer, &manager));
-      weldment::OccurrenceObjects request;
-      RETURN_IF_FAILED(request.Read(type, count, objects));
       if (type == 1) return AnnouncedChange(outer, manager->AddFromObjects(outer, host.Get(), 0, 0, nullptr));
       if (request.Count() <= 0) return request.Converted();
       return manager->AddFromObjects(outer, host.Get(), request.HostType(), request.Count(), request.Objects());
@@ -92,15 +92,16 @@ class CDAssemblyWeldment
   STDMETHODIMP AddOccurrencesByFileAndKeys(BSTR fileName, LONG type, VARIANT count, VARIANT keyLengths, VARIANT keys,
                                            VARIANT* reportedCount, VARIANT* reportedKeys) override {
     if (!fileName) return E_INVALIDARG;
+    weldment::OccurrenceKeys request;
+    RETURN_IF_FAILED(request.ReadType(type, reportedCount, reportedKeys));
+    if (request.HostType() != 0) RETURN_IF_FAILED(request.ReadCounts(count, keyLengths, keys));
     return RunOnOuter(Self(), true, [&](IUnknown* outer) -> HRESULT {
-      weldment::OccurrenceKeys request;
       RETURN_IF_FAILED(request.ProcessFile(fileName));
       ComPtr<IWeldmentOccurrenceManager> manager;
       RETURN_IF_FAILED(OccurrenceManagerOf(outer, &manager));
-      RETURN_IF_FAILED(request.ReadType(type, reportedCount, reportedKeys));
       if (request.HostType() == 0)
         return AnnouncedChange(outer, manager->AddFromFile(outer, request.File(), 0, 0, nullptr, nullptr, nullptr));
-      RETURN_IF_FAILED(request.Decode(count, keyLengths, keys));
+      RETURN_IF_FAILED(request.Decode(keys));
       RETURN_IF_FAILED(manager->AddFromFile(outer, request.File(), request.HostType(), request.Count(),
                                             request.Roadmaps(), request.ReportedCountOut(),
                                             request.ReportedIndicesOut()));

@@ -97,7 +97,7 @@ HRESULT OccurrenceKeys::ReadType(LONG type, const VARIANT* reportedCount, const 
   return S_OK;
 }
 
-HRESULT OccurrenceKeys::Decode(VARIANT count, VARIANT lengths, VARIANT keys) {
+HRESULT OccurrenceKeys::ReadCounts(VARIANT count, VARIANT lengths, VARIANT keys) {
   if (BaseType(count) == VT_ERROR || !IsGivenArray(lengths) || !IsGivenArray(keys)) return E_INVALIDARG;
   RETURN_IF_FAILED(host::GetLongFromVariant(count, &count_));
   if (count_ <= 0) return E_INVALIDARG;
@@ -110,10 +110,12 @@ HRESULT OccurrenceKeys::Decode(VARIANT count, VARIANT lengths, VARIANT keys) {
     if (length < 0) return E_INVALIDARG;
   roadmaps_.Resize(n);
   if (keysAsked_) indices_.assign(n, 0);
+  return CheckClientArray(count_, ArrayOf(keys), ClientElements::Variants);
+}
 
+HRESULT OccurrenceKeys::Decode(VARIANT keys) {
   // DecodeReferenceKeyList: each key, a VARIANT holding a byte array.
   SAFEARRAY* keyArray = ArrayOf(keys);
-  RETURN_IF_FAILED(CheckClientArray(count_, keyArray, ClientElements::Variants));
   LONG lower = 0;
   RETURN_IF_FAILED(LowerBound(keyArray, &lower));
   std::vector<BYTE> buffer;

@@ -72,9 +72,11 @@ class OccurrenceKeys {
   // VT_ARRAY | VT_VARIANT (also by reference, and only with the count); left
   // out (VT_EMPTY, VT_ERROR or a null pointer) they are not asked for.
   HRESULT ReadType(LONG type, const VARIANT* reportedCount, const VARIANT* reportedKeys);
-  // The count (above 0), the key lengths and the keys, each key turned into
+  // The count (above 0), the key lengths and the keys checked against each
+  // other before any host call (ReadCounts), then each key turned into
   // roadmap data and loaded into its roadmap.
-  HRESULT Decode(VARIANT count, VARIANT lengths, VARIANT keys);
+  HRESULT ReadCounts(VARIANT count, VARIANT lengths, VARIANT keys);
+  HRESULT Decode(VARIANT keys);
   // Writes what the host reported into the outputs asked for: the count, and
   // the caller's keys at the reported indices (each cut to its declared
   // length) into the reported-keys array. A reported count or index outside

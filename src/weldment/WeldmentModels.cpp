@@ -38,12 +38,12 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
   STDMETHODIMP AddModelByObjects(IDispatch* document, LONG type, VARIANT count, VARIANT objects,
                                  IDispatch** ppModel) override {
     if (!document || !ppModel) return E_INVALIDARG;
+    weldment::OccurrenceObjects request;
+    RETURN_IF_FAILED(request.Read(type, count, objects));
     ComPtr<C> models;
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IDocumentInternal> host;
     RETURN_IF_FAILED(QueryNonNull(document, &host));
-    weldment::OccurrenceObjects request;
-    RETURN_IF_FAILED(request.Read(type, count, objects));
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(models->AddFromObjects(host.Get(), request.HostType(), request.Count(), request.Objects(),
                                             created.put()));
@@ -56,15 +56,16 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
                                      VARIANT* reportedCount, VARIANT* reportedKeys, IDispatch** ppModel) override {
     if (!fileName || !ppModel) return E_INVALIDARG;
     weldment::OccurrenceKeys request;
-    RETURN_IF_FAILED(request.ProcessFile(fileName));
     RETURN_IF_FAILED(request.ReadType(type, reportedCount, reportedKeys));
+    if (request.HostType() != 0) RETURN_IF_FAILED(request.ReadCounts(count, keyLengths, keys));
+    RETURN_IF_FAILED(request.ProcessFile(fileName));
     ComPtr<C> models;
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IUnknown> created;
     if (request.HostType() == 0) {
       RETURN_IF_FAILED(models->AddFromFile(request.File(), 0, 0, nullptr, created.put(), nullptr, nullptr));
     } else {
-      RETURN_IF_FAILED(request.Decode(count, keyLengths, keys));
+      RETURN_IF_FAILED(request.Decode(keys));
       RETURN_IF_FAILED(models->AddFromFile(request.File(), request.HostType(), request.Count(), request.Roadmaps(),
                                            created.put(), request.ReportedCountOut(), request.ReportedIndicesOut()));
       RETURN_IF_FAILED(request.ReturnReportedKeys(keys, reportedCount, reportedKeys));

@@ -49,13 +49,18 @@ bool IsCount(const MembersHarness::Member& m, std::size_t at) {
 }
 
 // Arguments a member reads its count under, other than 1: the property table
-// arrays' count counts in mode 3 only.
+// arrays' count counts in mode 3 only, the weldment occurrence adders' in
+// type codes 2 and 3 (type code 1 takes no count).
 struct Setting {
   const char* member;
   const char* param;
   LONG value;
 };
-constexpr Setting kSettings[] = {{"ApplyPropertyTableArrays", "Mode", 3}};
+constexpr Setting kSettings[] = {{"ApplyPropertyTableArrays", "Mode", 3},
+                                 {"AddModelByObjects", "Type", 2},
+                                 {"AddModelByFileAndKeys", "Type", 2},
+                                 {"AddOccurrencesByObject", "Type", 2},
+                                 {"AddOccurrencesByFileAndKeys", "Type", 2}};
 
 LONG ValueOf(const MembersHarness::Member& m, const MembersHarness::Param& p) {
   for (const Setting& s : kSettings)
