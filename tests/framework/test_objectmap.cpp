@@ -236,6 +236,8 @@ const Built kBuilt[] = {
     {223, &DIID_CrossCurve, &IID_ICrossCurveAuto, "CDCrossCurve"},
     {224, &DIID_Calvane, &IID_ICalvaneAuto, "CDCalvane"},
     {225, &DIID_Calvanes, &IID_ICalvanesAuto, "CDCalvanes"},
+    {226, &DIID_ContourCurves, &IID_IContourCurvesAuto, "CDContourCurves"},
+    {227, &DIID_ContourCurve, &IID_IContourCurveAuto, "CDContourCurve"},
     {228, &DIID_PartingSplits, &IID_IPartingSplitsAuto, "CDPartingSplits"},
     {229, &DIID_PartingSplit, &IID_IPartingSplitAuto, "CDPartingSplit"},
     {230, &DIID_PartingSurface, &IID_IPartingSurfaceAuto, "CDPartingSurface"},
