@@ -7,6 +7,7 @@
 #include "curves/ContourPoints.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
+#include "host/aututil.h"
 #include "idl/curves.h"
 #include "idl/curves_face.h"
 #include "internal/curves.h"

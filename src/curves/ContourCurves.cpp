@@ -13,6 +13,7 @@
 #include "framework/CollectionMembers.h"
 #include "framework/ReferenceProxies.h"
 #include "host/taglist.h"
+#include "host/aututil.h"
 #include "idl/curves.h"
 #include "idl/curves_face.h"
 #include "internal/curves.h"

@@ -457,9 +457,9 @@ TEST_F(ContourCurvesAdd, PointFailures) {
   }
   {
     SCOPED_TRACE("the binding fails");
-    EXPECT_CALL(*world->source, MakeProxy(_, _, _, _, _, _, _, _, _, _, _)).WillOnce(Return(E_ABORT));
-    const auto answers = addWith(face);
-    EXPECT_EQ(E_FAIL, answers[0]);
+    EXPECT_CALL(*world->source, MakeProxy(_, _, _, _, _, _, _, _, _, _, _)).Times(2).WillRepeatedly(Return(E_ABORT));
+    expectBoth(E_FAIL, addWith(face));
+    testing::Mock::VerifyAndClearExpectations(world->source);
   }
   {
     SCOPED_TRACE("a kernel that fails");
@@ -510,6 +510,7 @@ TEST_F(ContourCurvesAdd, FacesReferenceAndTheHostsAdd) {
   host::ClearErrorJournal();
   EXPECT_CALL(*world->source, MakeProxyFromEntities(_, _, _, _, _, _)).WillOnce(Return(E_ABORT));
   EXPECT_EQ(E_ABORT, add());
+  testing::Mock::VerifyAndClearExpectations(world->source);
   rig::ExpectMemberReport(E_ABORT, rig::kReportsWithoutLine, ".\\src\\CdContourCvs",
                           "CDContourCurves::IContourCurvesAutoImp", "Add");
   host::ClearErrorJournal();
