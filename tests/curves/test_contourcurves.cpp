@@ -459,7 +459,7 @@ TEST_F(ContourCurvesAdd, PointFailures) {
     SCOPED_TRACE("the binding fails");
     EXPECT_CALL(*world->source, MakeProxy(_, _, _, _, _, _, _, _, _, _, _)).Times(2).WillRepeatedly(Return(E_ABORT));
     expectBoth(E_FAIL, addWith(face));
-    testing::Mock::VerifyAndClearExpectations(world->source);
+    testing::Mock::VerifyAndClearExpectations(static_cast<Mock<IReferenceBinding>*>(world->source));
   }
   {
     SCOPED_TRACE("a kernel that fails");
@@ -510,7 +510,7 @@ TEST_F(ContourCurvesAdd, FacesReferenceAndTheHostsAdd) {
   host::ClearErrorJournal();
   EXPECT_CALL(*world->source, MakeProxyFromEntities(_, _, _, _, _, _)).WillOnce(Return(E_ABORT));
   EXPECT_EQ(E_ABORT, add());
-  testing::Mock::VerifyAndClearExpectations(world->source);
+  testing::Mock::VerifyAndClearExpectations(static_cast<Mock<IReferenceBinding>*>(world->source));
   rig::ExpectMemberReport(E_ABORT, rig::kReportsWithoutLine, ".\\src\\CdContourCvs",
                           "CDContourCurves::IContourCurvesAutoImp", "Add");
   host::ClearErrorJournal();
