@@ -109,7 +109,7 @@ struct MadePoint {
 // interval's width.
 class ContourWorld {
  public:
-  ContourWorld() {
+  ContourWorld() : liveMonikers_(host::LiveMonikerCount()) {
     source = Own(new SourceObject("source object"));
     ON_CALL(*source, GetTagList(_, _)).WillByDefault([this](LONG kind, TAG_LIST* tags) {
       ownerKinds.push_back(kind);
@@ -164,8 +164,10 @@ class ContourWorld {
     tags_[object] = tag;
     return object;
   }
-  // Each fake the world made is back to its one reference, then goes.
+  // Each fake the world made is back to its one reference, then goes; every
+  // moniker, resolved value and record made since the world began is freed.
   ~ContourWorld() {
+    EXPECT_EQ(liveMonikers_, host::LiveMonikerCount()) << "a moniker, resolved value or record left alive";
     for (rig::FakeObject* object : owned_) {
       EXPECT_EQ(1, object->RefCount()) << "reference count of fake '" << object->Name() << "'";
       object->AsUnknown()->Release();
@@ -198,6 +200,7 @@ class ContourWorld {
     return object;
   }
   std::vector<rig::FakeObject*> owned_;
+  long liveMonikers_;
   KernelTag nextTag_ = 301;
   std::map<KernelTag, int> classes_;
   std::map<IDispatch*, EntityProxy*> hosts_;
@@ -265,7 +268,6 @@ class ContourCurvesAdd : public rig::FaceTest<ContourCurvesHost, IContourCurvesA
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    liveMonikers = host::LiveMonikerCount();
     curves = Open("host contour curves", DIID_ContourCurves, IID_IContourCurvesAuto);
     created = Make<rig::FakeDispatch>("new curve");
     world = std::make_unique<ContourWorld>();
@@ -284,7 +286,6 @@ class ContourCurvesAdd : public rig::FaceTest<ContourCurvesHost, IContourCurvesA
   }
   void TearDown() override {
     world.reset();
-    EXPECT_EQ(liveMonikers, host::LiveMonikerCount()) << "a moniker, resolved value or record left alive";
     FaceTest::TearDown();
   }
   // Add early- and late-bound: both answers (the curve released).
@@ -309,7 +310,6 @@ class ContourCurvesAdd : public rig::FaceTest<ContourCurvesHost, IContourCurvesA
     return {early, LateHr(late)};
   }
 
-  long liveMonikers = 0;
   ContourCurvesHost* curves = nullptr;
   rig::FakeDispatch* created = nullptr;
   std::unique_ptr<ContourWorld> world;
@@ -442,6 +442,7 @@ TEST_F(ContourCurvesAdd, PointFailures) {
   {
     SCOPED_TRACE("a body");
     expectBoth(E_INVALIDARG, addWith(body));
+    EXPECT_EQ(2u, world->made.size()) << "only the face's points reach the binding";
   }
   IDispatch* lost = world->Entity("lost edge", VX_CLASS_EDGE);
   {
@@ -530,16 +531,13 @@ class ContourCurveItem : public rig::FaceTest<ContourCurveHost, IContourCurveAut
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    liveMonikers = host::LiveMonikerCount();
     curve = Open("host contour curve", DIID_ContourCurve, IID_IContourCurveAuto);
     world = std::make_unique<ContourWorld>();
   }
   void TearDown() override {
     world.reset();
-    EXPECT_EQ(liveMonikers, host::LiveMonikerCount());
     FaceTest::TearDown();
   }
-  long liveMonikers = 0;
   ContourCurveHost* curve = nullptr;
   std::unique_ptr<ContourWorld> world;
 };
