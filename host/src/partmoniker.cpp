@@ -107,7 +107,8 @@ HRESULT CreateFunction(const OLECHAR* function, LONG, const GUID* classId, PartM
   if (!function || !classId || !moniker || (size > 0 && !data)) return E_POINTER;
   if (!IsLive(entity) || size < 0 || size % static_cast<LONG>(sizeof(double)) != 0) return E_INVALIDARG;
   const auto* values = static_cast<const double*>(data);
-  ResolvedFunction made{function, *classId, std::vector<double>(values, values + static_cast<std::size_t>(size) / sizeof(double))};
+  const std::size_t count = static_cast<std::size_t>(size) / sizeof(double);
+  ResolvedFunction made{function, *classId, std::vector<double>(values, values + count)};
   *moniker = NewHandle<PartMonikerHandle>(entity->entities, std::move(made));
   return S_OK;
 }

@@ -434,7 +434,9 @@ TEST_F(ContourCurvesAdd, Refusals) {
 TEST_F(ContourCurvesAdd, PointFailures) {
   IDispatch* face = world->Entity("face", VX_CLASS_FACE);
   IDispatch* body = world->Entity("body", VX_CLASS_BODY);
-  auto addWith = [&](IDispatch* entity) { return AddBoth(1, {face}, 2, {0, 0, 0, 1, 0, 0}, {face, entity}, VARIANT_TRUE); };
+  auto addWith = [&](IDispatch* entity) {
+    return AddBoth(1, {face}, 2, {0, 0, 0, 1, 0, 0}, {face, entity}, VARIANT_TRUE);
+  };
   auto expectBoth = [](HRESULT expected, const std::array<HRESULT, 2>& answers) {
     EXPECT_EQ(expected, answers[0]);
     EXPECT_EQ(expected, answers[1]);
