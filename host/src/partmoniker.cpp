@@ -76,8 +76,23 @@ HRESULT FreeHandle(Handle** handle) {
 HRESULT Free(PartMoniker* moniker) { return FreeHandle(moniker); }
 HRESULT FreeResolved(ResolvedMoniker* second) { return FreeHandle(second); }
 
+HRESULT BodyIdentifier(KernelTag body, LONG, LONG* identifier) {
+  if (!identifier) return E_POINTER;
+  if (body <= 0) return E_INVALIDARG;
+  *identifier = StandInBodyIdentifier(body);
+  return S_OK;
+}
+HRESULT BodyMoniker(LONG identifier, PartMoniker* moniker) {
+  if (!moniker) return E_POINTER;
+  if (identifier <= StandInBodyIdentifier(0)) return E_INVALIDARG;
+  *moniker = NewHandle<PartMonikerHandle>({static_cast<KernelTag>(identifier - StandInBodyIdentifier(0))});
+  return S_OK;
+}
+
 }  // namespace
 
+ZQ_STANDIN(PartMoniker, 40121, BodyIdentifier);
+ZQ_STANDIN(PartMoniker, 40272, BodyMoniker);
 ZQ_STANDIN(PartMoniker, 40086, CreateEntity);
 ZQ_STANDIN(PartMoniker, 40070, CreateList);
 ZQ_STANDIN(PartMoniker, 40071, AppendList);
