@@ -24,11 +24,13 @@
 #include "host/ordinal_override.h"
 #include "host/partfile.h"
 #include "host/partmoniker.h"
+#include "host/taglist.h"
 #include "host_journal.h"
 #include "hostfake.h"
 #include "sketchfakes.h"
 #include "idl/curves.h"
 #include "internal/sectionrecords.h"
+#include "ole/propvarutil.h"
 
 namespace {
 
@@ -167,20 +169,23 @@ struct Added {
   LONG bits = 0;
 };
 
-using ConstructionsHost = rig::FakeHostObject<NiceMock<Mock<ICopyConstructionsInternal>>>;
+using CopyListHost = rig::FakeHostObject<NiceMock<Mock<ICopyConstructionsInternal>>>;
 
 class CopyConstructionsAdd : public BodyObjects {
  protected:
   void SetUp() override {
     BodyObjects::SetUp();
-    host_ = Make<ConstructionsHost>("host copied constructions", DIID_CopyConstructions, factory_.Get());
+    host_ = Make<CopyListHost>("host copied constructions", DIID_CopyConstructions, factory_.Get());
     ASSERT_EQ(S_OK, host_->QueryInterface(IID_IDispatch, dispatch_.put_void()));
     early_ = rig::EarlyBound<ICopyConstructionsAuto>(host_->Face(), IID_ICopyConstructionsAuto);
     created_ = Make<rig::FakeDispatch>("new construction");
     ON_CALL(*host_, Add(_, _, _, _, _, _, _, _, _, _, _, _, _))
         .WillByDefault([this](BSTR source, LONG r1, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5,
                               VARIANT v6, LONG r2, LONG r3, TAG_LIST* ids, LONG* bits, IUnknown** out) {
-          Added a{source ? std::u16string(source) : u"", {v1.vt, v2.vt, v3.vt, v4.vt, v5.vt, v6.vt}, {r1, r2, r3}};
+          Added a;
+          a.source = source ? std::u16string(source) : u"";
+          a.options = {v1.vt, v2.vt, v3.vt, v4.vt, v5.vt, v6.vt};
+          a.zeros = {r1, r2, r3};
           a.hasIds = ids != nullptr;
           for (int i = 0; ids && i < ids->Count(); ++i) a.ids.push_back(ids->At(i));
           a.hasBits = bits != nullptr;
@@ -212,11 +217,13 @@ class CopyConstructionsAdd : public BodyObjects {
     ComPtr<IDispatch> out;
     const HRESULT hr = early_->Add(path.Get(), args[1], args[2], args[3], args[4], args[5], args[6], args[7],
                                    args[8], args[9], args[10], args[11], args[12], args[13], out.put());
-    if (hr == S_OK) EXPECT_EQ(static_cast<IDispatch*>(created_), out.Get());
+    if (hr == S_OK) {
+      EXPECT_EQ(static_cast<IDispatch*>(created_), out.Get());
+    }
     return hr;
   }
 
-  ConstructionsHost* host_ = nullptr;
+  CopyListHost* host_ = nullptr;
   rig::FakeDispatch* created_ = nullptr;
   ComPtr<IDispatch> dispatch_;
   ComPtr<ICopyConstructionsAuto> early_;
@@ -258,8 +265,9 @@ TEST_F(CopyConstructionsAdd, TheSelectionReachesTheHostAsBitsAndIdentifiers) {
       added.clear();
       colourFlag = c.colour;
       std::vector<VARIANT> optional = c.optional;
-      for (VARIANT& v : optional)
+      for (VARIANT& v : optional) {
         if (v.vt == VT_EMPTY) v = rig::VarMissing();
+      }
       ASSERT_EQ(S_OK, Add(late, u"C:\\parts\\source.par", optional));
       ASSERT_EQ(1u, added.size());
       EXPECT_EQ(u"C:\\parts\\source.par", added[0].source);
@@ -384,10 +392,10 @@ TEST_F(CopyConstructionsBSpline, CountsAndArraysAreChecked) {
 
 // ---------------------------------------------------------------- the item
 
-using ConstructionHost = rig::FakeHostObject<NiceMock<Mock<ICopyConstructionInternal>>>;
+using CopyItemHost = rig::FakeHostObject<NiceMock<Mock<ICopyConstructionInternal>>>;
 using ReferenceFake = rig::HostFake<Mock<IPartReferenceInternal>>;
-using ApplicationFake = rig::HostFake<Mock<IApplicationInternal>>;
-using DocumentsFake = rig::HostFake<Mock<IDocumentsInternal>>;
+using CopyApplication = rig::HostFake<Mock<IApplicationInternal>>;
+using CopyDocuments = rig::HostFake<Mock<IDocumentsInternal>>;
 
 // A copied construction whose part reference keeps include bits and listed
 // body identifiers, its source document closed; every change to the
@@ -396,7 +404,7 @@ class CopyConstructionSelection : public BodyObjects {
  protected:
   void SetUp() override {
     BodyObjects::SetUp();
-    host_ = Make<ConstructionHost>("host copied construction", DIID_CopyConstruction, factory_.Get());
+    host_ = Make<CopyItemHost>("host copied construction", DIID_CopyConstruction, factory_.Get());
     ASSERT_EQ(S_OK, host_->QueryInterface(IID_IDispatch, dispatch_.put_void()));
     early_ = rig::EarlyBound<ICopyConstructionAuto>(host_->Face(), IID_ICopyConstructionAuto);
     reference = Make<ReferenceFake>("part reference");
@@ -436,8 +444,8 @@ class CopyConstructionSelection : public BodyObjects {
       *out = SysAllocString(u"C:\\parts\\source.par");
       return S_OK;
     });
-    application_ = Make<ApplicationFake>("application");
-    documents_ = Make<DocumentsFake>("open documents");
+    application_ = Make<CopyApplication>("application");
+    documents_ = Make<CopyDocuments>("open documents");
     ON_CALL(*application_, GetDocuments(_)).WillByDefault(rig::GiveObject(documents_));
     ON_CALL(*documents_, GetItem(_, _)).WillByDefault(Return(DISP_E_BADINDEX));
   }
@@ -449,7 +457,7 @@ class CopyConstructionSelection : public BodyObjects {
   // The changes logged, and nothing asked of the reference's bits or list.
   std::vector<std::string> Changes() const { return log; }
 
-  ConstructionHost* host_ = nullptr;
+  CopyItemHost* host_ = nullptr;
   ReferenceFake* reference = nullptr;
   std::vector<IUnknown*> related;  // what relation 113 lists
   LONG bits = 0;
@@ -463,8 +471,8 @@ class CopyConstructionSelection : public BodyObjects {
   ComPtr<ICopyConstructionAuto> early_;
 
  private:
-  ApplicationFake* application_ = nullptr;
-  DocumentsFake* documents_ = nullptr;
+  CopyApplication* application_ = nullptr;
+  CopyDocuments* documents_ = nullptr;
   host::ScopedOrdinal<Module::DocumentEngine, 47> application47_{[this](REFIID riid, IUnknown** out) {
     return application_->QueryInterface(riid, reinterpret_cast<void**>(out));
   }};
