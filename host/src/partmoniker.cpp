@@ -113,8 +113,23 @@ HRESULT CreateFunction(const OLECHAR* function, LONG, const GUID* classId, PartM
   return S_OK;
 }
 
+HRESULT BodyIdentifier(KernelTag body, LONG, LONG* identifier) {
+  if (!identifier) return E_POINTER;
+  if (body <= 0) return E_INVALIDARG;
+  *identifier = StandInBodyIdentifier(body);
+  return S_OK;
+}
+HRESULT BodyMoniker(LONG identifier, PartMoniker* moniker) {
+  if (!moniker) return E_POINTER;
+  if (identifier <= StandInBodyIdentifier(0)) return E_INVALIDARG;
+  *moniker = NewHandle<PartMonikerHandle>({static_cast<KernelTag>(identifier - StandInBodyIdentifier(0))});
+  return S_OK;
+}
+
 }  // namespace
 
+ZQ_STANDIN(PartMoniker, 40121, BodyIdentifier);
+ZQ_STANDIN(PartMoniker, 40272, BodyMoniker);
 ZQ_STANDIN(PartMoniker, 40086, CreateEntity);
 ZQ_STANDIN(PartMoniker, 40070, CreateList);
 ZQ_STANDIN(PartMoniker, 40071, AppendList);

@@ -34,6 +34,8 @@ const Built kBuilt[] = {
     {13, &DIID_ContourFlange, &IID_IContourFlangeAuto, "CDContourFlange"},
     {14, &DIID_Constructions, &IID_IConstructionsAuto, "CDConstructions"},
     {15, &DIID_ConstructionModel, &IID_IConstructionModelAuto, "CDConstructionModel"},
+    {16, &DIID_CopyConstruction, &IID_ICopyConstructionAuto, "CDCopyConstruction"},
+    {17, &DIID_CopyConstructions, &IID_ICopyConstructionsAuto, "CDCopyConstructions"},
     {18, &DIID_ExtrudedSurfaces, &IID_IExtrudedSurfacesAuto, "CDExtrudedSurfaces"},
     {19, &DIID_ExtrudedSurface, &IID_IExtrudedSurfaceAuto, "CDExtrudedSurface"},
     {20, &DIID_RevolvedSurfaces, &IID_IRevolvedSurfacesAuto, "CDRevolvedSurfaces"},

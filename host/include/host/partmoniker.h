@@ -43,6 +43,15 @@ ZQ_HOST_SERVICE(ResolveMoniker, PartMoniker, 40091, HRESULT,
 ZQ_HOST_SERVICE(FreeMoniker, PartMoniker, 40089, HRESULT, (PartMoniker * moniker), (moniker), E_NOTIMPL)
 // 11040: frees the second resolved value and nulls it.
 ZQ_HOST_SERVICE(FreeResolvedMoniker, PartMoniker, 11040, HRESULT, (ResolvedMoniker * second), (second), E_NOTIMPL)
+// 40121: the persistent identifier of a kernel body (body, 0, identifier
+// output); 40272: the moniker of the body of a persistent identifier
+// (identifier, moniker output), freed with 40089. The stand-in's identifier
+// of a body is StandInBodyIdentifier(tag) (a tag of 0 or less is refused).
+ZQ_HOST_SERVICE(GetBodyIdentifier, PartMoniker, 40121, HRESULT, (KernelTag body, LONG reserved, LONG* identifier),
+                (body, reserved, identifier), E_NOTIMPL)
+ZQ_HOST_SERVICE(CreateBodyMoniker, PartMoniker, 40272, HRESULT, (LONG identifier, PartMoniker* moniker),
+                (identifier, moniker), E_NOTIMPL)
+constexpr LONG StandInBodyIdentifier(KernelTag body) { return body + 700000; }
 
 // The parameter records and the function monikers over them (the references
 // a bind function resolves, the contour points'). 40166: a new record (output,
