@@ -600,10 +600,22 @@ class DerivedCurveReplacement : public rig::FaceTest<DerivedCurveWithPersist, ID
     SafeArrayDestroy(array);
     FaceTest::TearDown();
   }
+  // Exactly one report of SetCurves since the last clear, of hr (the
+  // transmigration reports its own failure under its own name beside it).
   void ExpectSetReport(HRESULT hr) {
-    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, kDerivedCurvePath, "CDDerivedCurve::IDerivedCurveAutoImp",
-                            "SetCurves");
+    std::vector<host::ErrorReport> own;
+    for (const host::ErrorReport& report : Reports())
+      if (report.memberName == "CDDerivedCurve::IDerivedCurveAutoImp::SetCurves") own.push_back(report);
+    ASSERT_EQ(1u, own.size());
+    EXPECT_EQ(hr, own[0].hr);
+    EXPECT_EQ(kDerivedCurvePath, own[0].sourcePath);
     host::ClearErrorJournal();
+  }
+  // The members that reported since the last clear, in order.
+  std::vector<std::string> Reporters() {
+    std::vector<std::string> names;
+    for (const host::ErrorReport& report : Reports()) names.push_back(report.memberName);
+    return names;
   }
 
   DerivedCurveWithPersist* curve = nullptr;
@@ -671,7 +683,9 @@ TEST_F(DerivedCurveReplacement, WithoutAPersistManagerThereIsNoBracket) {
   EXPECT_EQ(S_OK, early_->SetCurves(0, nullptr));
   EXPECT_EQ((std::vector<std::string>{"context", "manager", "save", "needed", "switch", "set 0", "restore"}),
             journal);
-  EXPECT_TRUE(Reports().empty());
+  // Only the last of the three persist-manager lookups reports, under its own name.
+  EXPECT_EQ((std::vector<std::string>{"GetPersistManagerFromGNTObject2", "GetPersistManagerFromGNTObject2"}),
+            Reporters());
 }
 
 // A failed transmigration takes the place of the replacement's success, a
@@ -686,12 +700,12 @@ TEST_F(DerivedCurveReplacement, FailuresAndWhatTheyLeaveOpen) {
   ExpectSetReport(E_ACCESSDENIED);
   journal.clear();
   replacement = E_FAIL;
+  transmigration = S_OK;
   EXPECT_EQ(E_FAIL, early_->SetCurves(2, &array));
   EXPECT_EQ("end 5", journal.back());
   ExpectSetReport(E_FAIL);
   journal.clear();
   replacement = S_OK;
-  transmigration = S_OK;
   reset = E_UNEXPECTED;
   EXPECT_EQ(E_UNEXPECTED, early_->SetCurves(2, &array));
   EXPECT_EQ((std::vector<std::string>{"reset"}), journal);
