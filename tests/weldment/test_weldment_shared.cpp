@@ -1,6 +1,10 @@
-// The machining form of the weldment feature run, white-box (no class of this
-// change carries it): the style of the occurrence an object stands for and
-// the association that always asks the map.
+// The machining form's two routines of its own, white-box, called straight on
+// a host feature without a face: the style of the occurrence an object stands
+// for and the association that always asks the map. The classes that carry
+// the form (weld chamfers, rounds, holes, extruded and revolved cutouts) reach
+// them through their faces in WeldmentMachiningRun (machining_suite.h); the
+// assembly weldment carries the form with an association and a style of its
+// own (AssemblyWeldmentOccurrence, test_weldmodels.cpp).
 #include "weldment/WeldmentShared.h"
 
 #include "weldment_suite.h"
