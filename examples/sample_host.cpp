@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -37,6 +38,7 @@
 #include "internal/proxies.h"
 #include "internal/sheetmetal.h"
 #include "internal/sketches.h"
+#include "internal/weldment.h"
 #include "ole/comptr.h"
 #include "ole/propvarutil.h"
 #include "ziqlon/server.h"
@@ -1297,6 +1299,208 @@ class ModelList final : public FeatureList<IModelsInternal> {
   ComPtr<SampleModel> model_;
 };
 
+// ------------------------------------------------------------------ weld beads
+// The one occurrence item of an extruded weld bead: its extent faces.
+class BeadOccurrenceItem final : public HostObject<IExtentFeatureInternal> {
+ public:
+  explicit BeadOccurrenceItem(std::u16string bead) : bead_(std::move(bead)) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IExtentFeatureInternal)) return E_NOINTERFACE;
+    *ppv = static_cast<IExtentFeatureInternal*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetSideFaces(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = static_cast<IDispatch*>(new NamedObject(u"side faces of " + bead_));
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(GetTopCap, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetBottomCap, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueSix, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueSeven, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueEight, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueNine, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetTopCaps, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetBottomCaps, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromFace, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromFace, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToFace, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToFace, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFirstExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(SetFirstExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(GetSecondExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(SetSecondExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyFirstExtentValues, (LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplySecondExtentValues, (LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(SetFirstExtentValues, (LONG, LONG, DOUBLE, IUnknown*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(SetSecondExtentValues, (LONG, LONG, DOUBLE, IUnknown*, LONG))
+  ZQ_SAMPLE_RESERVED(14) ZQ_SAMPLE_RESERVED(15) ZQ_SAMPLE_RESERVED(16) ZQ_SAMPLE_RESERVED(23)
+  ZQ_SAMPLE_RESERVED(24)
+
+ private:
+  std::u16string bead_;
+};
+
+// A weld bead by extruded protrusion: a feature of the weldment that stands
+// for one occurrence item; its name is the part-modelling services' to give.
+class SampleWeldBead final : public HostObject<IWeldBeadByExtrudedProtrusionInternal> {
+ public:
+  SampleWeldBead(IDispatchObjectFactory* factory, IDispatch* application, std::u16string name)
+      : face_(factory, MakeGuid("{3DCE5681-5F42-11D4-BB36-00C04F79BEA5}")), application_(application),
+        name_(std::move(name)) {
+    item_.Attach(new BeadOccurrenceItem(name_));
+  }
+  const std::u16string& Name() const { return name_; }
+  IUnknown* Item() const { return static_cast<IExtentFeatureInternal*>(item_.Get()); }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IWeldBeadByExtrudedProtrusionInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  ZQ_SAMPLE_NOT_MODELLED(GetParent, (IUnknown**))
+  ZQ_SAMPLE_RESERVED(5)
+  ZQ_SAMPLE_NO_VALUE(6) ZQ_SAMPLE_NO_VALUE(8) ZQ_SAMPLE_NO_VALUE(9) ZQ_SAMPLE_NO_VALUE(10) ZQ_SAMPLE_NO_VALUE(11)
+  ZQ_SAMPLE_NOT_MODELLED(PassValue7, (DOUBLE))
+  ZQ_SAMPLE_NOT_MODELLED(GetProfiles, (LONG*, SAFEARRAY**))
+  ZQ_SAMPLE_NOT_MODELLED(SetProfiles, (LONG, SAFEARRAY*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromHostPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromHostPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToHostPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToHostPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromOtherPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromOtherPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToOtherPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToOtherPlane, (IUnknown*))
+
+  void Close() { face_.Close(); }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_;
+  std::u16string name_;
+  ComPtr<BeadOccurrenceItem> item_;
+};
+
+// A weldment's extruded weld beads: Add builds a finite bead (extent kind 13)
+// from the profiles it is given and lists it.
+class WeldBeadList final : public FeatureList<IWeldBeadByExtrudedProtrusionsInternal> {
+ public:
+  WeldBeadList(IDispatchObjectFactory* factory, IDispatch* application)
+      : FeatureList(factory, MakeGuid("{0D29CEC4-835F-11D4-BB50-00C04F79BEA5}"), application, nullptr, {}) {}
+  ~WeldBeadList() override {
+    for (SampleWeldBead* bead : made_) bead->Release();
+  }
+
+  STDMETHODIMP Add(LONG first, IUnknown** profiles, LONG kind, LONG value, DOUBLE extent, IUnknown*, LONG, IUnknown*,
+                   IUnknown*, IUnknown** ppBead) override {
+    if (first < 1 || !profiles || !ppBead) return E_INVALIDARG;
+    if (kind != 13) return E_NOTIMPL;  // this host builds finite beads only
+    const std::string number = std::to_string(made_.size() + 1);
+    const std::u16string name = u"Weld Bead " + std::u16string(number.begin(), number.end());
+    std::printf("  [host] %s: first value %d, first profile %s, extent kind %d (finite), value %d, extent %g\n",
+                Narrow(name).c_str(), static_cast<int>(first), ProfileName(profiles[0]).c_str(), static_cast<int>(kind),
+                static_cast<int>(value), extent);
+    auto* bead = new SampleWeldBead(factory_, application_.Get(), name);
+    made_.push_back(bead);
+    items_.push_back({static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead), name});
+    bead->AddRef();  // the list's entry
+    bead->AddRef();  // the caller's
+    *ppBead = static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead);
+    return S_OK;
+  }
+
+  // What the part-modelling services give as the occurrence items of a
+  // feature: a bead's one item, in a task-memory array.
+  HRESULT OccurrenceItemsOf(IUnknown* feature, LONG* count, IUnknown*** items) {
+    if (!count || !items) return E_INVALIDARG;
+    *count = 0;
+    *items = nullptr;
+    const SampleWeldBead* bead = Find(feature);
+    if (!bead) return E_FAIL;
+    auto** list = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*)));
+    if (!list) return E_OUTOFMEMORY;
+    (list[0] = bead->Item())->AddRef();
+    *count = 1;
+    *items = list;
+    return S_OK;
+  }
+  // What they give as the name text (form 0) of a bead.
+  HRESULT NameOf(IUnknown* object, GUserText* text, LONG form) {
+    const SampleWeldBead* bead = Find(object);
+    if (!bead || !text || form != 0) return E_NOTIMPL;
+    *text = bead->Name().c_str();
+    return S_OK;
+  }
+
+  void CloseAll() {
+    for (SampleWeldBead* bead : made_) bead->Close();
+    Close();
+  }
+
+ private:
+  SampleWeldBead* Find(IUnknown* object) const {
+    ComPtr<IUnknown> identity;
+    if (!object || FAILED(object->QueryInterface(IID_IUnknown, identity.put_void()))) return nullptr;
+    for (SampleWeldBead* bead : made_)
+      if (static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead) == identity.Get()) return bead;
+    return nullptr;
+  }
+
+  std::vector<SampleWeldBead*> made_;  // one reference each
+};
+
+// A weldment model: its object getter 7 hands out the weldment's extruded weld
+// beads in this host.
+class SampleWeldmentModel final : public HostObject<IWeldmentModelInternal> {
+ public:
+  SampleWeldmentModel(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* document)
+      : face_(factory, MakeGuid("{40AA08B7-1A34-11D4-A41E-0004AC96A939}")), application_(application),
+        document_(document) {
+    beads_.Attach(new WeldBeadList(factory, application));
+  }
+  WeldBeadList* Beads() { return beads_.Get(); }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IWeldmentModelInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override { return document_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetObject7(IUnknown** out) override {
+    return HandOut(static_cast<IWeldBeadByExtrudedProtrusionsInternal*>(beads_.Get()), out);
+  }
+  ZQ_SAMPLE_NO_OBJECT(8) ZQ_SAMPLE_NO_OBJECT(10) ZQ_SAMPLE_NO_OBJECT(11) ZQ_SAMPLE_NO_OBJECT(12)
+  ZQ_SAMPLE_NO_OBJECT(13) ZQ_SAMPLE_NO_OBJECT(14) ZQ_SAMPLE_NO_OBJECT(15) ZQ_SAMPLE_NO_OBJECT(16)
+  ZQ_SAMPLE_NO_OBJECT(17) ZQ_SAMPLE_NO_OBJECT(18) ZQ_SAMPLE_NO_OBJECT(19) ZQ_SAMPLE_NO_OBJECT(20)
+  ZQ_SAMPLE_NO_OBJECT(21) ZQ_SAMPLE_NO_OBJECT(22) ZQ_SAMPLE_NO_OBJECT(26) ZQ_SAMPLE_NO_OBJECT(27)
+  ZQ_SAMPLE_NO_OBJECT(30)
+  ZQ_SAMPLE_NOT_MODELLED(SetCode, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(ComputePhysicalProperties,
+                         (IUnknown*, DOUBLE*, DOUBLE*, DOUBLE*, PhysicalPropertiesRecord*, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetPhysicalProperties, (IUnknown*, BYTE*, PhysicalPropertiesRecord*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(PassValue29, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(PassObjectAndValue31, (IUnknown*, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(GetStitchWelds, (IUnknown**))
+  ZQ_SAMPLE_RESERVED(5) ZQ_SAMPLE_RESERVED(6) ZQ_SAMPLE_RESERVED(9) ZQ_SAMPLE_RESERVED(28)
+
+  void CloseAll() {
+    beads_->CloseAll();
+    face_.Close();
+  }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_, document_;
+  ComPtr<WeldBeadList> beads_;
+};
+
 // ------------------------------------------------------------------ the macro
 // The name of an HRESULT a macro meets, with what it means here.
 std::string Explain(HRESULT hr) {
@@ -1846,6 +2050,40 @@ int main() {
     sheet->Close();
     sheet->Release();
     sheetModels->Release();
+
+    // A weldment model, which the host hands out as it does the helix list:
+    // its object getter 7 (slot 9 of its face) hands out the weldment's
+    // extruded weld beads in this host. A finite bead from the first two
+    // profiles; its side faces are those of its one occurrence item, which
+    // the part-modelling services list for it (they also give its name).
+    std::printf("\n");
+    {
+      auto* weldmentModel = new SampleWeldmentModel(factory.Get(), application.Get(), document.Get());
+      WeldBeadList* beadList = weldmentModel->Beads();
+      host::ScopedOrdinal<host::Module::PartModelling, 37028> occurrenceItems(
+          [beadList](IUnknown* feature, LONG* count, IUnknown*** items) {
+            return beadList->OccurrenceItemsOf(feature, count, items);
+          });
+      host::ScopedOrdinal<host::Module::PartModelling, 13014> nameText(
+          [beadList](IUnknown* object, GUserText* text, LONG form) { return beadList->NameOf(object, text, form); });
+      ComPtr<IDispatch> weldmentFace;
+      weldmentModel->QueryInterface(IID_IDispatch, weldmentFace.put_void());
+      Variant beads = Call(weldmentFace.Get(), "weldmentModel", u"ModelObject7", get);
+      Variant bead;
+      if (beads.vt == VT_DISPATCH && beads.pdispVal && drawn.size() >= 2) {
+        SafeArrayPtr pair = ObjectArray({drawn[0].pdispVal, drawn[1].pdispVal});
+        SAFEARRAY* pairArray = pair.Get();
+        bead = Call(beads.pdispVal, "WeldBeadByExtrudedProtrusions", u"AddFinite", method,
+                    {Arg(2), ArrayArg(&pairArray), Arg(0), Arg(0.005)});
+        Call(beads.pdispVal, "WeldBeadByExtrudedProtrusions", u"Count", get);
+      }
+      if (bead.vt == VT_DISPATCH && bead.pdispVal) Call(bead.pdispVal, "bead", u"SideFaces", get);
+      bead.Clear();
+      beads.Clear();
+      weldmentFace = nullptr;
+      weldmentModel->CloseAll();
+      weldmentModel->Release();
+    }
 
     // The host closes the document: its objects drop their faces.
     for (Variant* v : {&sets, &set, &profilesFace, &modelsFace, &model, &protrusions, &extrusion, &cutouts, &cutout, &patterns, &pattern})
