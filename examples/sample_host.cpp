@@ -1,8 +1,8 @@
 // The sample host session: a small stand-in for the CAD host. It loads
 // libZiqlon.so as the host does, keeps an in-memory model of one part
 // document (the document, its application, its feature list, the docked
-// pane's feature lists, a model's helix protrusions, and the profile sets and
-// models collection that the road below fills), asks the library's factory
+// pane's feature lists, a model's helix protrusions, the profile sets and
+// models collection that the road below fills, and a weldment model), asks the library's factory
 // for the automation faces of its objects, and drives them late-bound by
 // member name, as a macro would, printing each call and its result (and every
 // error report the library makes): it opens with the part document and
@@ -13,7 +13,11 @@
 // the document's models collection extruding two of the profiles into a new
 // model, the new feature reached through that model's extruded protrusions
 // (its name, edges and first extent), and a cutout added through the model's
-// extruded cutouts. Lines marked [host] are the host's own side of a call.
+// extruded cutouts; a pattern of the feature and a sheet-metal model's
+// flange follow. Last, the host hands out a weldment model, whose extruded
+// weld beads add a bead from two of the profiles and reach its side faces
+// through its one occurrence item. Lines marked [host] are the host's own
+// side of a call.
 #include <dlfcn.h>
 #include <unistd.h>
 
