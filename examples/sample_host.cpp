@@ -4,9 +4,9 @@
 // pane's feature lists, a model's helix protrusions, the profile sets and
 // models collection that the road below fills, and a weldment model), asks
 // the library's factory for the automation faces of its objects, and drives
-// them late-bound by
-// member name, as a macro would, printing each call and its result (and every
-// error report the library makes): it opens with the part document and
+// them late-bound by member name, as a macro would, printing each call and
+// its result (and every error report the library makes): it opens with the
+// part document and
 // reaches its feature lists through it, adds a helix and reads and changes
 // the new feature's name and edges. Then it walks the road of one request:
 // the document's profile sets, a new profile set and four profiles drawn
