@@ -6,9 +6,9 @@
 // the library's factory for the automation faces of its objects, and drives
 // them late-bound by member name, as a macro would, printing each call and
 // its result (and every error report the library makes): it opens with the
-// part document and
-// reaches its feature lists through it, adds a helix and reads and changes
-// the new feature's name and edges. Then it walks the road of one request:
+// part document and reaches its feature lists through it, adds a helix and
+// reads and changes the new feature's name and edges. Then it walks the road
+// of one request:
 // the document's profile sets, a new profile set and four profiles drawn
 // with 2-D lines and finished (each inside its own "Transparent" operation),
 // the document's models collection extruding two of the profiles into a new
