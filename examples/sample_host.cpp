@@ -240,6 +240,34 @@ class PartFeatureList final : public FeatureList<IFeaturesInternal> {
 
 using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
 
+// A host list of the features it makes (Made, listed as its Own interface):
+// it keeps one reference of each and has them drop their faces before it
+// drops its own.
+template <class Internal, class Made, class Own>
+class MadeList : public FeatureList<Internal> {
+ public:
+  using FeatureList<Internal>::FeatureList;
+  ~MadeList() override {
+    for (Made* made : made_) made->Release();
+  }
+  // A new feature listed (under its name, or none), with a reference for the
+  // caller.
+  Own* List(Made* made, std::u16string name = {}) {
+    made_.push_back(made);
+    this->items_.push_back({static_cast<Own*>(made), std::move(name)});
+    made->AddRef();  // the list's entry
+    made->AddRef();  // the caller's
+    return static_cast<Own*>(made);
+  }
+  void CloseAll() {
+    for (Made* made : made_) made->Close();
+    this->Close();
+  }
+
+ protected:
+  std::vector<Made*> made_;  // one reference each
+};
+
 // What a host object does not model answers E_NOTIMPL: a member, a reserved
 // slot, an object getter, a value passed through.
 #define ZQ_SAMPLE_NOT_MODELLED(name, params) \
@@ -471,37 +499,21 @@ class HelixFeature final : public SampleFeature<IHelixProtrusionInternal> {
 
 // The model's helix protrusions: Add makes a new helix from the first profile
 // it is given and lists it.
-class HelixList final : public FeatureList<IHelixProtrusionsInternal> {
+class HelixList final : public MadeList<IHelixProtrusionsInternal, HelixFeature, IHelixProtrusionInternal> {
  public:
-  using FeatureList::FeatureList;
-  ~HelixList() override {
-    for (HelixFeature* helix : helixes_) helix->Release();
-  }
+  using MadeList::MadeList;
   STDMETHODIMP Add(IUnknown*, LONG, LONG count, SAFEARRAY* profiles, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, VARIANT,
                    VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown** ppFeature) override {
     if (count < 1 || !profiles || !ppFeature) return E_INVALIDARG;
-    const std::string number = std::to_string(helixes_.size() + 1);
-    auto* helix = new HelixFeature(factory_, application_.Get(), parent_.Get(),
-                                   u"Helix " + std::u16string(number.begin(), number.end()));
-    helixes_.push_back(helix);
-    items_.push_back({static_cast<IHelixProtrusionInternal*>(helix), u""});
-    helix->AddRef();  // the list's entry
-    helix->AddRef();  // the caller's
-    *ppFeature = static_cast<IHelixProtrusionInternal*>(helix);
+    const std::string number = std::to_string(made_.size() + 1);
+    *ppFeature = List(new HelixFeature(factory_, application_.Get(), parent_.Get(),
+                                       u"Helix " + std::u16string(number.begin(), number.end())));
     return S_OK;
   }
   STDMETHODIMP AddWithTwoObjects(IUnknown*, LONG, LONG, SAFEARRAY*, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, IUnknown*,
                                  IUnknown*, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**) override {
     return E_NOTIMPL;
   }
-  // The host drops every face it made before its objects go.
-  void CloseAll() {
-    for (HelixFeature* helix : helixes_) helix->Close();
-    Close();
-  }
-
- private:
-  std::vector<HelixFeature*> helixes_;  // one reference each
 };
 
 // ------------------------------------------------------------------ the road
@@ -811,27 +823,20 @@ class ExtrudedFeature final : public SampleFeature<Own, IExtentSideInternal> {
 // model's first protrusion; AddFinite (profiles, profile side, extent side,
 // distance) adds one here.
 template <class Internal, class Own>
-class ExtrudedList final : public FeatureList<Internal> {
+class ExtrudedList final : public MadeList<Internal, ExtrudedFeature<Own>, Own> {
  public:
   ExtrudedList(IDispatchObjectFactory* factory, const IID& dispatchIID, const IID& featureIID, IDispatch* application,
                IDispatch* parent, std::u16string kind)
-      : FeatureList<Internal>(factory, dispatchIID, application, parent, {}), featureIID_(featureIID),
-        kind_(std::move(kind)) {}
-  ~ExtrudedList() override {
-    for (auto* feature : made_) feature->Release();
-  }
+      : MadeList<Internal, ExtrudedFeature<Own>, Own>(factory, dispatchIID, application, parent, {}),
+        featureIID_(featureIID), kind_(std::move(kind)) {}
 
   // A new feature of the list, with a reference for the caller.
   IUnknown* Make(const ExtentRecord& first, const ExtentRecord& second) {
-    const std::string number = std::to_string(made_.size() + 1);
+    const std::string number = std::to_string(this->made_.size() + 1);
     const std::u16string name = kind_ + u" " + std::u16string(number.begin(), number.end());
-    auto* feature = new ExtrudedFeature<Own>(this->factory_, featureIID_, this->application_.Get(),
-                                             this->parent_.Get(), name, first, second);
-    made_.push_back(feature);
-    this->items_.push_back({static_cast<Own*>(feature), name});
-    feature->AddRef();  // the list's entry
-    feature->AddRef();  // the caller's
-    return static_cast<Own*>(feature);
+    return this->List(new ExtrudedFeature<Own>(this->factory_, featureIID_, this->application_.Get(),
+                                               this->parent_.Get(), name, first, second),
+                      name);
   }
 
   STDMETHODIMP AddFinite(LONG count, IUnknown** profiles, LONG, LONG extentSide, DOUBLE distance,
@@ -854,15 +859,9 @@ class ExtrudedList final : public FeatureList<Internal> {
                                IUnknown*, LONG, ExtentReferenceRecord*, ExtentReferenceRecord*, ExtentRecord*,
                                ExtentRecord*, IUnknown**))
 
-  void CloseAll() {
-    for (auto* feature : made_) feature->Close();
-    this->Close();
-  }
-
  private:
   IID featureIID_;
   std::u16string kind_;
-  std::vector<ExtrudedFeature<Own>*> made_;  // one reference each
 };
 
 using ProtrusionList = ExtrudedList<IExtrudedProtrusionsInternal, IExtrudedProtrusionInternal>;
@@ -951,13 +950,10 @@ class SamplePattern final : public SampleFeature<IPatternInternal, IPatternFeatu
 
 // A model's patterns: Add repeats features by the rectangular pattern of a
 // profile.
-class PatternList final : public FeatureList<IPatternsInternal> {
+class PatternList final : public MadeList<IPatternsInternal, SamplePattern, IPatternInternal> {
  public:
   PatternList(IDispatchObjectFactory* factory, IDispatch* application)
-      : FeatureList(factory, MakeGuid("{7F943B19-4EB5-11D2-A479-080036ECF202}"), application, nullptr, {}) {}
-  ~PatternList() override {
-    for (SamplePattern* pattern : made_) pattern->Release();
-  }
+      : MadeList(factory, MakeGuid("{7F943B19-4EB5-11D2-A479-080036ECF202}"), application, nullptr, {}) {}
 
   // What part-modelling services give as the definition of a pattern.
   HRESULT DefinitionOf(IUnknown* feature, IUnknown** definition) {
@@ -1000,14 +996,9 @@ class PatternList final : public FeatureList<IPatternsInternal> {
     const std::string number = std::to_string(made_.size() + 1);
     std::printf("  [host] patterning %s by %s: %d rows of %d, type %d\n", names.c_str(), Narrow(layout->Name()).c_str(),
                 static_cast<int>(layout->Rows()), static_cast<int>(layout->PerRow()), static_cast<int>(patternType));
-    auto* pattern = new SamplePattern(factory_, application_.Get(), parent_.Get(),
-                                      u"Pattern " + std::u16string(number.begin(), number.end()), profile, featureCount,
-                                      occurrences);
-    made_.push_back(pattern);
-    items_.push_back({static_cast<IPatternInternal*>(pattern), u""});
-    pattern->AddRef();  // the list's entry
-    pattern->AddRef();  // the caller's
-    *ppPattern = static_cast<IPatternInternal*>(pattern);
+    *ppPattern = List(new SamplePattern(factory_, application_.Get(), parent_.Get(),
+                                        u"Pattern " + std::u16string(number.begin(), number.end()), profile,
+                                        featureCount, occurrences));
     return S_OK;
   }
   ZQ_SAMPLE_NOT_MODELLED(AddFromDefinition, (LONG, IUnknown**, IUnknown*, LONG, LONG, LONG, IUnknown**))
@@ -1015,14 +1006,6 @@ class PatternList final : public FeatureList<IPatternsInternal> {
                          (IUnknown**, JUnknownList*, JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE,
                           JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE, LONG, JLongList*,
                           JInsertedOccurrenceList*, LONG, LONG, IUnknown*))
-
-  void CloseAll() {
-    for (SamplePattern* pattern : made_) pattern->Close();
-    Close();
-  }
-
- private:
-  std::vector<SamplePattern*> made_;  // one reference each
 };
 
 // ------------------------------------------------------------------ flanges
@@ -1069,13 +1052,10 @@ std::string HostView(const VARIANT& v) {
 
 // A sheet-metal model's flanges: Add builds a flange on an edge the host
 // knows and lists it.
-class FlangeList final : public FeatureList<IFlangesInternal> {
+class FlangeList final : public MadeList<IFlangesInternal, SampleFlange, IFlangeInternal> {
  public:
   FlangeList(IDispatchObjectFactory* factory, IDispatch* application)
-      : FeatureList(factory, MakeGuid("{13A68F01-6E49-11D0-B8C7-0800366A5402}"), application, nullptr, {}) {}
-  ~FlangeList() override {
-    for (SampleFlange* flange : made_) flange->Release();
-  }
+      : MadeList(factory, MakeGuid("{13A68F01-6E49-11D0-B8C7-0800366A5402}"), application, nullptr, {}) {}
   STDMETHODIMP Add(IUnknown* object, LONG, DOUBLE value3, VARIANT option4, VARIANT empty5, VARIANT empty6, VARIANT,
                    VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, LONG option16, VARIANT,
                    VARIANT, LONG constant19, IUnknown** ppFlange) override {
@@ -1086,23 +1066,13 @@ class FlangeList final : public FeatureList<IFlangesInternal> {
                 static_cast<int>(constant19));
     const std::string number = std::to_string(made_.size() + 1);
     const std::u16string name = u"Flange " + std::u16string(number.begin(), number.end());
-    auto* flange = new SampleFlange(factory_, application_.Get(), nullptr, name);
-    made_.push_back(flange);
-    items_.push_back({static_cast<IFlangeInternal*>(flange), name});
-    flange->AddRef();  // the list's entry
-    flange->AddRef();  // the caller's
-    *ppFlange = static_cast<IFlangeInternal*>(flange);
+    *ppFlange = List(new SampleFlange(factory_, application_.Get(), nullptr, name), name);
     return S_OK;
   }
   // The edge the host knows by name (uncounted: the session keeps it).
   void KnowEdge(IUnknown* edge) { edge_ = edge; }
-  void CloseAll() {
-    for (SampleFlange* flange : made_) flange->Close();
-    Close();
-  }
 
  private:
-  std::vector<SampleFlange*> made_;  // one reference each
   IUnknown* edge_ = nullptr;
 };
 
@@ -1396,13 +1366,11 @@ class SampleWeldBead final : public HostObject<IWeldBeadByExtrudedProtrusionInte
 
 // A weldment's extruded weld beads: Add builds a finite bead (extent kind 13)
 // from the profiles it is given and lists it.
-class WeldBeadList final : public FeatureList<IWeldBeadByExtrudedProtrusionsInternal> {
+class WeldBeadList final
+    : public MadeList<IWeldBeadByExtrudedProtrusionsInternal, SampleWeldBead, IWeldBeadByExtrudedProtrusionInternal> {
  public:
   WeldBeadList(IDispatchObjectFactory* factory, IDispatch* application)
-      : FeatureList(factory, MakeGuid("{0D29CEC4-835F-11D4-BB50-00C04F79BEA5}"), application, nullptr, {}) {}
-  ~WeldBeadList() override {
-    for (SampleWeldBead* bead : made_) bead->Release();
-  }
+      : MadeList(factory, MakeGuid("{0D29CEC4-835F-11D4-BB50-00C04F79BEA5}"), application, nullptr, {}) {}
 
   STDMETHODIMP Add(LONG first, IUnknown** profiles, LONG kind, LONG value, DOUBLE extent, IUnknown*, LONG, IUnknown*,
                    IUnknown*, IUnknown** ppBead) override {
@@ -1413,12 +1381,7 @@ class WeldBeadList final : public FeatureList<IWeldBeadByExtrudedProtrusionsInte
     std::printf("  [host] %s: first value %d, first profile %s, extent kind %d (finite), value %d, extent %g\n",
                 Narrow(name).c_str(), static_cast<int>(first), ProfileName(profiles[0]).c_str(), static_cast<int>(kind),
                 static_cast<int>(value), extent);
-    auto* bead = new SampleWeldBead(factory_, application_.Get(), name);
-    made_.push_back(bead);
-    items_.push_back({static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead), name});
-    bead->AddRef();  // the list's entry
-    bead->AddRef();  // the caller's
-    *ppBead = static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead);
+    *ppBead = List(new SampleWeldBead(factory_, application_.Get(), name), name);
     return S_OK;
   }
 
@@ -1445,10 +1408,6 @@ class WeldBeadList final : public FeatureList<IWeldBeadByExtrudedProtrusionsInte
     return S_OK;
   }
 
-  void CloseAll() {
-    for (SampleWeldBead* bead : made_) bead->Close();
-    Close();
-  }
 
  private:
   SampleWeldBead* Find(IUnknown* object) const {
@@ -1458,8 +1417,6 @@ class WeldBeadList final : public FeatureList<IWeldBeadByExtrudedProtrusionsInte
       if (static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead) == identity.Get()) return bead;
     return nullptr;
   }
-
-  std::vector<SampleWeldBead*> made_;  // one reference each
 };
 
 // A weldment model: its object getter 7 hands out the weldment's extruded weld
