@@ -1,19 +1,24 @@
 // The sample host session: a small stand-in for the CAD host. It loads
 // libZiqlon.so as the host does, keeps an in-memory model of one part
 // document (the document, its application, its feature list, the docked
-// pane's feature lists, a model's helix protrusions, and the profile sets and
-// models collection that the road below fills), asks the library's factory
-// for the automation faces of its objects, and drives them late-bound by
-// member name, as a macro would, printing each call and its result (and every
-// error report the library makes): it opens with the part document and
-// reaches its feature lists through it, adds a helix and reads and changes
-// the new feature's name and edges. Then it walks the road of one request:
-// the document's profile sets, a new profile set and three profiles drawn
+// pane's feature lists, a model's helix protrusions, the profile sets and
+// models collection that the road below fills, and a weldment model), asks
+// the library's factory for the automation faces of its objects, and drives
+// them late-bound by member name, as a macro would, printing each call and
+// its result (and every error report the library makes): it opens with the
+// part document and reaches its feature lists through it, adds a helix and
+// reads and changes the new feature's name and edges. Then it walks the road
+// of one request:
+// the document's profile sets, a new profile set and four profiles drawn
 // with 2-D lines and finished (each inside its own "Transparent" operation),
 // the document's models collection extruding two of the profiles into a new
 // model, the new feature reached through that model's extruded protrusions
 // (its name, edges and first extent), and a cutout added through the model's
-// extruded cutouts. Lines marked [host] are the host's own side of a call.
+// extruded cutouts; a pattern of the feature and a sheet-metal model's
+// flange follow. Last, the host hands out a weldment model, whose extruded
+// weld beads add a bead from two of the profiles and reach its side faces
+// through its one occurrence item. Lines marked [host] are the host's own
+// side of a call.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -37,6 +43,7 @@
 #include "internal/proxies.h"
 #include "internal/sheetmetal.h"
 #include "internal/sketches.h"
+#include "internal/weldment.h"
 #include "ole/comptr.h"
 #include "ole/propvarutil.h"
 #include "ziqlon/server.h"
@@ -232,6 +239,34 @@ class PartFeatureList final : public FeatureList<IFeaturesInternal> {
 };
 
 using PaneFeatureList = FeatureList<IVorbarFeaturesInternal>;
+
+// A host list of the features it makes (Made, listed as its Own interface):
+// it keeps one reference of each and has them drop their faces before it
+// drops its own.
+template <class Internal, class Made, class Own>
+class MadeList : public FeatureList<Internal> {
+ public:
+  using FeatureList<Internal>::FeatureList;
+  ~MadeList() override {
+    for (Made* made : made_) made->Release();
+  }
+  // A new feature listed (under its name, or none), with a reference for the
+  // caller.
+  Own* List(Made* made, std::u16string name = {}) {
+    made_.push_back(made);
+    this->items_.push_back({static_cast<Own*>(made), std::move(name)});
+    made->AddRef();  // the list's entry
+    made->AddRef();  // the caller's
+    return static_cast<Own*>(made);
+  }
+  void CloseAll() {
+    for (Made* made : made_) made->Close();
+    this->Close();
+  }
+
+ protected:
+  std::vector<Made*> made_;  // one reference each
+};
 
 // What a host object does not model answers E_NOTIMPL: a member, a reserved
 // slot, an object getter, a value passed through.
@@ -464,37 +499,21 @@ class HelixFeature final : public SampleFeature<IHelixProtrusionInternal> {
 
 // The model's helix protrusions: Add makes a new helix from the first profile
 // it is given and lists it.
-class HelixList final : public FeatureList<IHelixProtrusionsInternal> {
+class HelixList final : public MadeList<IHelixProtrusionsInternal, HelixFeature, IHelixProtrusionInternal> {
  public:
-  using FeatureList::FeatureList;
-  ~HelixList() override {
-    for (HelixFeature* helix : helixes_) helix->Release();
-  }
+  using MadeList::MadeList;
   STDMETHODIMP Add(IUnknown*, LONG, LONG count, SAFEARRAY* profiles, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, VARIANT,
                    VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown** ppFeature) override {
     if (count < 1 || !profiles || !ppFeature) return E_INVALIDARG;
-    const std::string number = std::to_string(helixes_.size() + 1);
-    auto* helix = new HelixFeature(factory_, application_.Get(), parent_.Get(),
-                                   u"Helix " + std::u16string(number.begin(), number.end()));
-    helixes_.push_back(helix);
-    items_.push_back({static_cast<IHelixProtrusionInternal*>(helix), u""});
-    helix->AddRef();  // the list's entry
-    helix->AddRef();  // the caller's
-    *ppFeature = static_cast<IHelixProtrusionInternal*>(helix);
+    const std::string number = std::to_string(made_.size() + 1);
+    *ppFeature = List(new HelixFeature(factory_, application_.Get(), parent_.Get(),
+                                       u"Helix " + std::u16string(number.begin(), number.end())));
     return S_OK;
   }
   STDMETHODIMP AddWithTwoObjects(IUnknown*, LONG, LONG, SAFEARRAY*, LONG, DOUBLE, DOUBLE, DOUBLE, LONG, IUnknown*,
                                  IUnknown*, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, IUnknown**) override {
     return E_NOTIMPL;
   }
-  // The host drops every face it made before its objects go.
-  void CloseAll() {
-    for (HelixFeature* helix : helixes_) helix->Close();
-    Close();
-  }
-
- private:
-  std::vector<HelixFeature*> helixes_;  // one reference each
 };
 
 // ------------------------------------------------------------------ the road
@@ -804,27 +823,20 @@ class ExtrudedFeature final : public SampleFeature<Own, IExtentSideInternal> {
 // model's first protrusion; AddFinite (profiles, profile side, extent side,
 // distance) adds one here.
 template <class Internal, class Own>
-class ExtrudedList final : public FeatureList<Internal> {
+class ExtrudedList final : public MadeList<Internal, ExtrudedFeature<Own>, Own> {
  public:
   ExtrudedList(IDispatchObjectFactory* factory, const IID& dispatchIID, const IID& featureIID, IDispatch* application,
                IDispatch* parent, std::u16string kind)
-      : FeatureList<Internal>(factory, dispatchIID, application, parent, {}), featureIID_(featureIID),
-        kind_(std::move(kind)) {}
-  ~ExtrudedList() override {
-    for (auto* feature : made_) feature->Release();
-  }
+      : MadeList<Internal, ExtrudedFeature<Own>, Own>(factory, dispatchIID, application, parent, {}),
+        featureIID_(featureIID), kind_(std::move(kind)) {}
 
   // A new feature of the list, with a reference for the caller.
   IUnknown* Make(const ExtentRecord& first, const ExtentRecord& second) {
-    const std::string number = std::to_string(made_.size() + 1);
+    const std::string number = std::to_string(this->made_.size() + 1);
     const std::u16string name = kind_ + u" " + std::u16string(number.begin(), number.end());
-    auto* feature = new ExtrudedFeature<Own>(this->factory_, featureIID_, this->application_.Get(),
-                                             this->parent_.Get(), name, first, second);
-    made_.push_back(feature);
-    this->items_.push_back({static_cast<Own*>(feature), name});
-    feature->AddRef();  // the list's entry
-    feature->AddRef();  // the caller's
-    return static_cast<Own*>(feature);
+    return this->List(new ExtrudedFeature<Own>(this->factory_, featureIID_, this->application_.Get(),
+                                               this->parent_.Get(), name, first, second),
+                      name);
   }
 
   STDMETHODIMP AddFinite(LONG count, IUnknown** profiles, LONG, LONG extentSide, DOUBLE distance,
@@ -847,15 +859,9 @@ class ExtrudedList final : public FeatureList<Internal> {
                                IUnknown*, LONG, ExtentReferenceRecord*, ExtentReferenceRecord*, ExtentRecord*,
                                ExtentRecord*, IUnknown**))
 
-  void CloseAll() {
-    for (auto* feature : made_) feature->Close();
-    this->Close();
-  }
-
  private:
   IID featureIID_;
   std::u16string kind_;
-  std::vector<ExtrudedFeature<Own>*> made_;  // one reference each
 };
 
 using ProtrusionList = ExtrudedList<IExtrudedProtrusionsInternal, IExtrudedProtrusionInternal>;
@@ -944,13 +950,10 @@ class SamplePattern final : public SampleFeature<IPatternInternal, IPatternFeatu
 
 // A model's patterns: Add repeats features by the rectangular pattern of a
 // profile.
-class PatternList final : public FeatureList<IPatternsInternal> {
+class PatternList final : public MadeList<IPatternsInternal, SamplePattern, IPatternInternal> {
  public:
   PatternList(IDispatchObjectFactory* factory, IDispatch* application)
-      : FeatureList(factory, MakeGuid("{7F943B19-4EB5-11D2-A479-080036ECF202}"), application, nullptr, {}) {}
-  ~PatternList() override {
-    for (SamplePattern* pattern : made_) pattern->Release();
-  }
+      : MadeList(factory, MakeGuid("{7F943B19-4EB5-11D2-A479-080036ECF202}"), application, nullptr, {}) {}
 
   // What part-modelling services give as the definition of a pattern.
   HRESULT DefinitionOf(IUnknown* feature, IUnknown** definition) {
@@ -993,14 +996,9 @@ class PatternList final : public FeatureList<IPatternsInternal> {
     const std::string number = std::to_string(made_.size() + 1);
     std::printf("  [host] patterning %s by %s: %d rows of %d, type %d\n", names.c_str(), Narrow(layout->Name()).c_str(),
                 static_cast<int>(layout->Rows()), static_cast<int>(layout->PerRow()), static_cast<int>(patternType));
-    auto* pattern = new SamplePattern(factory_, application_.Get(), parent_.Get(),
-                                      u"Pattern " + std::u16string(number.begin(), number.end()), profile, featureCount,
-                                      occurrences);
-    made_.push_back(pattern);
-    items_.push_back({static_cast<IPatternInternal*>(pattern), u""});
-    pattern->AddRef();  // the list's entry
-    pattern->AddRef();  // the caller's
-    *ppPattern = static_cast<IPatternInternal*>(pattern);
+    *ppPattern = List(new SamplePattern(factory_, application_.Get(), parent_.Get(),
+                                        u"Pattern " + std::u16string(number.begin(), number.end()), profile,
+                                        featureCount, occurrences));
     return S_OK;
   }
   ZQ_SAMPLE_NOT_MODELLED(AddFromDefinition, (LONG, IUnknown**, IUnknown*, LONG, LONG, LONG, IUnknown**))
@@ -1008,14 +1006,6 @@ class PatternList final : public FeatureList<IPatternsInternal> {
                          (IUnknown**, JUnknownList*, JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE,
                           JUnknownList*, IUnknown*, LONG, DOUBLE, LONG, LONG, DOUBLE, LONG, JLongList*,
                           JInsertedOccurrenceList*, LONG, LONG, IUnknown*))
-
-  void CloseAll() {
-    for (SamplePattern* pattern : made_) pattern->Close();
-    Close();
-  }
-
- private:
-  std::vector<SamplePattern*> made_;  // one reference each
 };
 
 // ------------------------------------------------------------------ flanges
@@ -1062,13 +1052,10 @@ std::string HostView(const VARIANT& v) {
 
 // A sheet-metal model's flanges: Add builds a flange on an edge the host
 // knows and lists it.
-class FlangeList final : public FeatureList<IFlangesInternal> {
+class FlangeList final : public MadeList<IFlangesInternal, SampleFlange, IFlangeInternal> {
  public:
   FlangeList(IDispatchObjectFactory* factory, IDispatch* application)
-      : FeatureList(factory, MakeGuid("{13A68F01-6E49-11D0-B8C7-0800366A5402}"), application, nullptr, {}) {}
-  ~FlangeList() override {
-    for (SampleFlange* flange : made_) flange->Release();
-  }
+      : MadeList(factory, MakeGuid("{13A68F01-6E49-11D0-B8C7-0800366A5402}"), application, nullptr, {}) {}
   STDMETHODIMP Add(IUnknown* object, LONG, DOUBLE value3, VARIANT option4, VARIANT empty5, VARIANT empty6, VARIANT,
                    VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, LONG option16, VARIANT,
                    VARIANT, LONG constant19, IUnknown** ppFlange) override {
@@ -1079,23 +1066,13 @@ class FlangeList final : public FeatureList<IFlangesInternal> {
                 static_cast<int>(constant19));
     const std::string number = std::to_string(made_.size() + 1);
     const std::u16string name = u"Flange " + std::u16string(number.begin(), number.end());
-    auto* flange = new SampleFlange(factory_, application_.Get(), nullptr, name);
-    made_.push_back(flange);
-    items_.push_back({static_cast<IFlangeInternal*>(flange), name});
-    flange->AddRef();  // the list's entry
-    flange->AddRef();  // the caller's
-    *ppFlange = static_cast<IFlangeInternal*>(flange);
+    *ppFlange = List(new SampleFlange(factory_, application_.Get(), nullptr, name), name);
     return S_OK;
   }
   // The edge the host knows by name (uncounted: the session keeps it).
   void KnowEdge(IUnknown* edge) { edge_ = edge; }
-  void CloseAll() {
-    for (SampleFlange* flange : made_) flange->Close();
-    Close();
-  }
 
  private:
-  std::vector<SampleFlange*> made_;  // one reference each
   IUnknown* edge_ = nullptr;
 };
 
@@ -1295,6 +1272,195 @@ class ModelList final : public FeatureList<IModelsInternal> {
 
  private:
   ComPtr<SampleModel> model_;
+};
+
+// ------------------------------------------------------------------ weld beads
+// The one occurrence item of an extruded weld bead: its extent faces.
+class BeadOccurrenceItem final : public HostObject<IExtentFeatureInternal> {
+ public:
+  explicit BeadOccurrenceItem(std::u16string bead) : bead_(std::move(bead)) {}
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IExtentFeatureInternal)) return E_NOINTERFACE;
+    *ppv = static_cast<IExtentFeatureInternal*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetSideFaces(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = static_cast<IDispatch*>(new NamedObject(u"side faces of " + bead_));
+    return S_OK;
+  }
+  ZQ_SAMPLE_NOT_MODELLED(GetTopCap, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetBottomCap, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueSix, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueSeven, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueEight, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyExtentValueNine, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetTopCaps, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetBottomCaps, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromFace, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromFace, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToFace, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToFace, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFirstExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(SetFirstExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(GetSecondExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(SetSecondExtentReference, (ExtentReferenceRecord*))
+  ZQ_SAMPLE_NOT_MODELLED(ApplyFirstExtentValues, (LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(ApplySecondExtentValues, (LONG_PTR, LONG_PTR, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(SetFirstExtentValues, (LONG, LONG, DOUBLE, IUnknown*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(SetSecondExtentValues, (LONG, LONG, DOUBLE, IUnknown*, LONG))
+  ZQ_SAMPLE_RESERVED(14) ZQ_SAMPLE_RESERVED(15) ZQ_SAMPLE_RESERVED(16) ZQ_SAMPLE_RESERVED(23)
+  ZQ_SAMPLE_RESERVED(24)
+
+ private:
+  std::u16string bead_;
+};
+
+// A weld bead by extruded protrusion: a feature of the weldment that stands
+// for one occurrence item; its name is the part-modelling services' to give.
+class SampleWeldBead final : public HostObject<IWeldBeadByExtrudedProtrusionInternal> {
+ public:
+  SampleWeldBead(IDispatchObjectFactory* factory, IDispatch* application, std::u16string name)
+      : face_(factory, MakeGuid("{3DCE5681-5F42-11D4-BB36-00C04F79BEA5}")), application_(application),
+        name_(std::move(name)) {
+    item_.Attach(new BeadOccurrenceItem(name_));
+  }
+  const std::u16string& Name() const { return name_; }
+  IUnknown* Item() const { return static_cast<IExtentFeatureInternal*>(item_.Get()); }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IWeldBeadByExtrudedProtrusionInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  ZQ_SAMPLE_NOT_MODELLED(GetParent, (IUnknown**))
+  ZQ_SAMPLE_RESERVED(5)
+  ZQ_SAMPLE_NO_VALUE(6) ZQ_SAMPLE_NO_VALUE(8) ZQ_SAMPLE_NO_VALUE(9) ZQ_SAMPLE_NO_VALUE(10) ZQ_SAMPLE_NO_VALUE(11)
+  ZQ_SAMPLE_NOT_MODELLED(PassValue7, (DOUBLE))
+  ZQ_SAMPLE_NOT_MODELLED(GetProfiles, (LONG*, SAFEARRAY**))
+  ZQ_SAMPLE_NOT_MODELLED(SetProfiles, (LONG, SAFEARRAY*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromHostPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromHostPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToHostPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToHostPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetFromOtherPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetFromOtherPlane, (IUnknown*))
+  ZQ_SAMPLE_NOT_MODELLED(GetToOtherPlane, (IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(SetToOtherPlane, (IUnknown*))
+
+  void Close() { face_.Close(); }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_;
+  std::u16string name_;
+  ComPtr<BeadOccurrenceItem> item_;
+};
+
+// A weldment's extruded weld beads: Add builds a finite bead (extent kind 13)
+// from the profiles it is given and lists it.
+class WeldBeadList final
+    : public MadeList<IWeldBeadByExtrudedProtrusionsInternal, SampleWeldBead, IWeldBeadByExtrudedProtrusionInternal> {
+ public:
+  WeldBeadList(IDispatchObjectFactory* factory, IDispatch* application)
+      : MadeList(factory, MakeGuid("{0D29CEC4-835F-11D4-BB50-00C04F79BEA5}"), application, nullptr, {}) {}
+
+  STDMETHODIMP Add(LONG first, IUnknown** profiles, LONG kind, LONG value, DOUBLE extent, IUnknown*, LONG, IUnknown*,
+                   IUnknown*, IUnknown** ppBead) override {
+    if (first < 1 || !profiles || !ppBead) return E_INVALIDARG;
+    if (kind != 13) return E_NOTIMPL;  // this host builds finite beads only
+    const std::string number = std::to_string(made_.size() + 1);
+    const std::u16string name = u"Weld Bead " + std::u16string(number.begin(), number.end());
+    std::printf("  [host] %s: first value %d, first profile %s, extent kind %d (finite), value %d, extent %g\n",
+                Narrow(name).c_str(), static_cast<int>(first), ProfileName(profiles[0]).c_str(), static_cast<int>(kind),
+                static_cast<int>(value), extent);
+    *ppBead = List(new SampleWeldBead(factory_, application_.Get(), name), name);
+    return S_OK;
+  }
+
+  // What the part-modelling services give as the occurrence items of a
+  // feature: a bead's one item, in a task-memory array.
+  HRESULT OccurrenceItemsOf(IUnknown* feature, LONG* count, IUnknown*** items) {
+    if (!count || !items) return E_INVALIDARG;
+    *count = 0;
+    *items = nullptr;
+    const SampleWeldBead* bead = Find(feature);
+    if (!bead) return E_FAIL;
+    auto** list = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*)));
+    if (!list) return E_OUTOFMEMORY;
+    (list[0] = bead->Item())->AddRef();
+    *count = 1;
+    *items = list;
+    return S_OK;
+  }
+  // What they give as the name text (form 0) of a bead.
+  HRESULT NameOf(IUnknown* object, GUserText* text, LONG form) {
+    const SampleWeldBead* bead = Find(object);
+    if (!bead || !text || form != 0) return E_NOTIMPL;
+    *text = bead->Name().c_str();
+    return S_OK;
+  }
+
+
+ private:
+  SampleWeldBead* Find(IUnknown* object) const {
+    ComPtr<IUnknown> identity;
+    if (!object || FAILED(object->QueryInterface(IID_IUnknown, identity.put_void()))) return nullptr;
+    for (SampleWeldBead* bead : made_)
+      if (static_cast<IWeldBeadByExtrudedProtrusionInternal*>(bead) == identity.Get()) return bead;
+    return nullptr;
+  }
+};
+
+// A weldment model: its object getter 7 hands out the weldment's extruded weld
+// beads in this host.
+class SampleWeldmentModel final : public HostObject<IWeldmentModelInternal> {
+ public:
+  SampleWeldmentModel(IDispatchObjectFactory* factory, IDispatch* application, IDispatch* document)
+      : face_(factory, MakeGuid("{40AA08B7-1A34-11D4-A41E-0004AC96A939}")), application_(application),
+        document_(document) {
+    beads_.Attach(new WeldBeadList(factory, application));
+  }
+  WeldBeadList* Beads() { return beads_.Get(); }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    return QueryHostObject<IWeldmentModelInternal>(this, face_, riid, ppv);
+  }
+  STDMETHODIMP GetApplication(IUnknown** out) override { return application_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetParent(IUnknown** out) override { return document_.CopyTo(reinterpret_cast<IDispatch**>(out)); }
+  STDMETHODIMP GetObject7(IUnknown** out) override {
+    return HandOut(static_cast<IWeldBeadByExtrudedProtrusionsInternal*>(beads_.Get()), out);
+  }
+  ZQ_SAMPLE_NO_OBJECT(8) ZQ_SAMPLE_NO_OBJECT(10) ZQ_SAMPLE_NO_OBJECT(11) ZQ_SAMPLE_NO_OBJECT(12)
+  ZQ_SAMPLE_NO_OBJECT(13) ZQ_SAMPLE_NO_OBJECT(14) ZQ_SAMPLE_NO_OBJECT(15) ZQ_SAMPLE_NO_OBJECT(16)
+  ZQ_SAMPLE_NO_OBJECT(17) ZQ_SAMPLE_NO_OBJECT(18) ZQ_SAMPLE_NO_OBJECT(19) ZQ_SAMPLE_NO_OBJECT(20)
+  ZQ_SAMPLE_NO_OBJECT(21) ZQ_SAMPLE_NO_OBJECT(22) ZQ_SAMPLE_NO_OBJECT(26) ZQ_SAMPLE_NO_OBJECT(27)
+  ZQ_SAMPLE_NO_OBJECT(30)
+  ZQ_SAMPLE_NOT_MODELLED(SetCode, (LONG))
+  ZQ_SAMPLE_NOT_MODELLED(ComputePhysicalProperties,
+                         (IUnknown*, DOUBLE*, DOUBLE*, DOUBLE*, PhysicalPropertiesRecord*, LONG, IUnknown**))
+  ZQ_SAMPLE_NOT_MODELLED(GetPhysicalProperties, (IUnknown*, BYTE*, PhysicalPropertiesRecord*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(PassValue29, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(PassObjectAndValue31, (IUnknown*, LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(GetStitchWelds, (IUnknown**))
+  ZQ_SAMPLE_RESERVED(5) ZQ_SAMPLE_RESERVED(6) ZQ_SAMPLE_RESERVED(9) ZQ_SAMPLE_RESERVED(28)
+
+  void CloseAll() {
+    beads_->CloseAll();
+    face_.Close();
+  }
+
+ private:
+  AutomationFace face_;
+  ComPtr<IDispatch> application_, document_;
+  ComPtr<WeldBeadList> beads_;
 };
 
 // ------------------------------------------------------------------ the macro
@@ -1846,6 +2012,40 @@ int main() {
     sheet->Close();
     sheet->Release();
     sheetModels->Release();
+
+    // A weldment model, which the host hands out as it does the helix list:
+    // its object getter 7 (slot 9 of its face) hands out the weldment's
+    // extruded weld beads in this host. A finite bead from the first two
+    // profiles; its side faces are those of its one occurrence item, which
+    // the part-modelling services list for it (they also give its name).
+    std::printf("\n");
+    {
+      auto* weldmentModel = new SampleWeldmentModel(factory.Get(), application.Get(), document.Get());
+      WeldBeadList* beadList = weldmentModel->Beads();
+      host::ScopedOrdinal<host::Module::PartModelling, 37028> occurrenceItems(
+          [beadList](IUnknown* feature, LONG* count, IUnknown*** items) {
+            return beadList->OccurrenceItemsOf(feature, count, items);
+          });
+      host::ScopedOrdinal<host::Module::PartModelling, 13014> nameText(
+          [beadList](IUnknown* object, GUserText* text, LONG form) { return beadList->NameOf(object, text, form); });
+      ComPtr<IDispatch> weldmentFace;
+      weldmentModel->QueryInterface(IID_IDispatch, weldmentFace.put_void());
+      Variant beads = Call(weldmentFace.Get(), "weldmentModel", u"ModelObject7", get);
+      Variant bead;
+      if (beads.vt == VT_DISPATCH && beads.pdispVal && drawn.size() >= 2) {
+        SafeArrayPtr pair = ObjectArray({drawn[0].pdispVal, drawn[1].pdispVal});
+        SAFEARRAY* pairArray = pair.Get();
+        bead = Call(beads.pdispVal, "WeldBeadByExtrudedProtrusions", u"AddFinite", method,
+                    {Arg(2), ArrayArg(&pairArray), Arg(0), Arg(0.005)});
+        Call(beads.pdispVal, "WeldBeadByExtrudedProtrusions", u"Count", get);
+      }
+      if (bead.vt == VT_DISPATCH && bead.pdispVal) Call(bead.pdispVal, "bead", u"SideFaces", get);
+      bead.Clear();
+      beads.Clear();
+      weldmentFace = nullptr;
+      weldmentModel->CloseAll();
+      weldmentModel->Release();
+    }
 
     // The host closes the document: its objects drop their faces.
     for (Variant* v : {&sets, &set, &profilesFace, &modelsFace, &model, &protrusions, &extrusion, &cutouts, &cutout, &patterns, &pattern})

@@ -1,8 +1,15 @@
-// The machining form of the weldment feature run, white-box (no class of this
-// change carries it): the style of the occurrence an object stands for and
-// the association that always asks the map.
+// The machining form's two routines of its own, white-box, called straight on
+// a host feature without a face: the style of the occurrence an object stands
+// for and the association that always asks the map. The classes that carry
+// the form (weld chamfers, rounds, holes, extruded and revolved cutouts) reach
+// them through their faces in WeldmentMachiningRun (machining_suite.h); the
+// assembly weldment carries the form with an association and a style of its
+// own (AssemblyWeldmentOccurrence, test_weldmodels.cpp).
 #include "weldment/WeldmentShared.h"
 
+#include "fakes/weldment.h"
+#include "ole/objidl.h"
+#include "weldment/OccurrenceKeys.h"
 #include "weldment_suite.h"
 
 namespace {
@@ -96,4 +103,101 @@ TEST_F(WeldmentMachiningForm, AssociationAlwaysAsksTheMap) {
   EXPECT_EQ(std::vector<IUnknown*>{hostObject->AsUnknown()}, targets);
 }
 
+// A memory stream whose Stat claims `extra` bytes more than Read then gives
+// (as a stream cut short under its reader would).
+class OverstatedStream final : public IStream {
+ public:
+  OverstatedStream(IStream* real, ULONG extra) : real_(real), extra_(extra) { ++live; }
+  ~OverstatedStream() { --live; }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_ISequentialStream) && !IsEqualIID(riid, IID_IStream))
+      return *ppv = nullptr, E_NOINTERFACE;
+    *ppv = static_cast<IStream*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override { return real_->Read(pv, cb, pcbRead); }
+  STDMETHODIMP Write(const void* pv, ULONG cb, ULONG* pcbWritten) override { return real_->Write(pv, cb, pcbWritten); }
+  STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+    return real_->Seek(move, origin, position);
+  }
+  STDMETHODIMP SetSize(ULARGE_INTEGER size) override { return real_->SetSize(size); }
+  STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  STDMETHODIMP Commit(DWORD flags) override { return real_->Commit(flags); }
+  STDMETHODIMP Revert() override { return real_->Revert(); }
+  STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  STDMETHODIMP Stat(STATSTG* stat, DWORD flags) override {
+    RETURN_IF_FAILED(real_->Stat(stat, flags));
+    stat->cbSize.QuadPart += extra_;
+    return S_OK;
+  }
+  STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+
+  static inline int live = 0;
+  // Set by a test: the next memory stream the library makes claims that many
+  // bytes more than it holds.
+  static inline ULONG next = 0;
+
+ private:
+  ComPtr<IStream> real_;
+  ULONG extra_;
+  ULONG refs_ = 1;
+};
+
+// The reference key of an occurrence, white-box: the roadmap the weldment
+// gives is written to a memory stream and read back whole. A stream that
+// gives fewer bytes than it claims makes no key: E_FAIL with both outputs
+// untouched; the stream and the roadmap go all the same.
+class OccurrenceKeyStream : public rig::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    assembly = Make<rig::HostFake<Mock<IAssemblyWeldmentInternal>>>("assembly weldment");
+    occurrence = Make<rig::FakeDispatch>("occurrence");
+    ON_CALL(*assembly, GetOccurrenceRoadmap(static_cast<IDispatch*>(occurrence), _))
+        .WillByDefault([](IDispatch*, Roadmap* roadmap) {
+          roadmap->words[0] = 41;
+          return S_OK;
+        });
+  }
+  rig::HostFake<Mock<IAssemblyWeldmentInternal>>* assembly = nullptr;
+  rig::FakeDispatch* occurrence = nullptr;
+};
+
+TEST_F(OccurrenceKeyStream, ShortReadMakesNoKey) {
+  LONG length = -5;
+  SafeArrayPtr key;
+  ASSERT_EQ(S_OK, weldment::OccurrenceToReferenceKey(assembly->Identity(), occurrence, &length, key.put()));
+  EXPECT_LT(0, length);  // the stream as it is: a key
+  OverstatedStream::next = 4;
+  length = -5;
+  SAFEARRAY* none = nullptr;
+  EXPECT_EQ(E_FAIL, weldment::OccurrenceToReferenceKey(assembly->Identity(), occurrence, &length, &none));
+  EXPECT_EQ(0u, OverstatedStream::next);  // the library's stream was the overstated one
+  EXPECT_EQ(-5, length);
+  EXPECT_EQ(nullptr, none);
+  EXPECT_EQ(0, OverstatedStream::live);
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+}
+
 }  // namespace
+
+// The test program is linked with --wrap=CreateStreamOnHGlobal: the
+// library's memory streams are the platform's, overstated when a test asks.
+extern "C" HRESULT __real_CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);
+extern "C" HRESULT __wrap_CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
+  const HRESULT hr = __real_CreateStreamOnHGlobal(hGlobal, fDeleteOnRelease, ppstm);
+  if (FAILED(hr) || OverstatedStream::next == 0) return hr;
+  ComPtr<IStream> real;
+  real.Attach(*ppstm);
+  *ppstm = new OverstatedStream(real.Get(), OverstatedStream::next);
+  OverstatedStream::next = 0;
+  return hr;
+}

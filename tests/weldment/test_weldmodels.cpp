@@ -654,6 +654,53 @@ TEST_F(WeldmentModelsAdd, ByFileAndKeys) {
   EXPECT_EQ(2, resolver.calls);
 }
 
+// What the host reports back is checked before anything is written: a
+// reported count below 0 or beyond the keys handed in, or a reported index
+// outside them (also after a good one), is E_FAIL with both outputs as the
+// client gave them and no model handed out.
+TEST_F(WeldmentModelsAdd, ReportedOutsideTheKeysFails) {
+  ProcessedFile file;
+  Resolver resolver(resolved);
+  std::vector<BYTE> first = KeyOf(1, 2), second = KeyOf(3, 4);
+  ClientKeys keys({first, second}, {static_cast<LONG>(first.size()), static_cast<LONG>(second.size())});
+  struct Case {
+    LONG reported;
+    std::vector<LONG> indices;
+  };
+  const Case cases[] = {{3, {0, 1}}, {-1, {0, 0}}, {1, {2, 0}}, {1, {-1, 0}}, {2, {1, 2}}};
+  BStr name(u"part.asm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "reported " << c.reported << ", indices " << c.indices[0] << " "
+                                    << c.indices[1]);
+    EXPECT_CALL(*models, AddFromFile(_, 1, 2, _, _, _, _))
+        .WillOnce([&](BSTR, LONG, LONG, Roadmap*, IUnknown** out, LONG* reported, LONG* indices) {
+          *reported = c.reported;
+          indices[0] = c.indices[0];
+          indices[1] = c.indices[1];
+          created->AddRef();
+          *out = created;
+          return S_OK;
+        });
+    Variant count, reportedKeys;
+    count.vt = VT_I4;
+    count.lVal = 77;
+    reportedKeys.vt = VT_ARRAY | VT_VARIANT;
+    reportedKeys.parray = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+    IDispatch* out = nullptr;
+    EXPECT_EQ(E_FAIL, early_->AddModelByFileAndKeys(name.Get(), 2, rig::VarI4(2), keys.Lengths(), keys.Keys(),
+                                                    &count, &reportedKeys, &out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(77, count.lVal);
+    for (LONG i = 0; i < 3; ++i) {
+      Variant written;
+      ASSERT_EQ(S_OK, SafeArrayGetElement(reportedKeys.parray, &i, &written));
+      EXPECT_EQ(VT_EMPTY, written.vt);
+    }
+  }
+  EXPECT_EQ(0, resolver.calls);
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+}
+
 // ---------------------------------------------------------------- the assembly weldment
 
 using WeldmentHost = rig::FakeHostObject<testing::StrictMock<Mock<IAssemblyWeldmentInternal>>>;
@@ -1053,3 +1100,4 @@ TEST_F(WeldBeadModelMembers, BodyExportAndAssociation) {
 }
 
 }  // namespace
+
