@@ -12,8 +12,6 @@
 
 class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto, CollectionMembers> {
  public:
-  using Internal = IPatternPartsInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternPartsAuto>(".\\src\\patternparts");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

@@ -13,8 +13,6 @@
 
 class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, CollectionMembers> {
  public:
-  using Internal = IPatternsInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternsAuto>(".\\src\\Cdpatrns");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 

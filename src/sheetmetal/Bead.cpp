@@ -10,8 +10,6 @@
 
 class CDBead : public AutomationObject<CDBead, IBeadAuto, FeatureMembers, ProfileMembers> {
  public:
-  using Internal = IBeadInternal;
-  static constexpr SourceFile kSource = SourceOf<IBeadAuto>(".\\src\\CDBEAD");
   static constexpr FeatureOptions kFeature{
       .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
 };

@@ -18,8 +18,6 @@ class CDDrawnCutout
   using S = IExtentSideInternal;
 
  public:
-  using Internal = IDrawnCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<IDrawnCutoutAuto>(".\\src\\Cddracut");
   static constexpr FeatureOptions kFeature{
       .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
 

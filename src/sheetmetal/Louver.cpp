@@ -16,8 +16,6 @@ class CDLouver : public AutomationObject<CDLouver, ILouverAuto, FeatureMembers, 
   using L = ILouverInternal;
 
  public:
-  using Internal = ILouverInternal;
-  static constexpr SourceFile kSource = SourceOf<ILouverAuto>(".\\src\\Cdlouver");
   static constexpr FeatureOptions kFeature{
       .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
 

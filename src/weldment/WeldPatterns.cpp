@@ -41,8 +41,6 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
   using Patterns = IWeldPatternsInternal;
 
  public:
-  using Internal = Patterns;
-  static constexpr SourceFile kSource = SourceOf<IWeldPatternsAuto>(".\\src\\weldpatterns");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppFeatures, IDispatch* pattern, LONG kind,
