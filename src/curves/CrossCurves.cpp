@@ -12,16 +12,12 @@
 class CDCrossCurve
     : public AutomationObject<CDCrossCurve, ICrossCurveAuto, FeatureMembers, ConstructionMembers> {
  public:
-  using Internal = ICrossCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<ICrossCurveAuto>(".\\src\\Cdcrosscrv");
   static constexpr const FeatureOptions& kFeature = curves::kQuietConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDCrossCurve)
 
 class CDCrossCurves : public AutomationObject<CDCrossCurves, ICrossCurvesAuto, CollectionMembers> {
  public:
-  using Internal = ICrossCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<ICrossCurvesAuto>(".\\src\\Cdcrosscrvs");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // Each count must be one its array holds (a null holder or array, or a

@@ -14,8 +14,6 @@ class CDCurveByTable
   using T = ICurveByTableInternal;
 
  public:
-  using Internal = ICurveByTableInternal;
-  static constexpr SourceFile kSource = SourceOf<ICurveByTableAuto>(".\\src\\CdCrvTb");
   static constexpr FeatureOptions kFeature = [] {
     FeatureOptions options = kConstructionFeature;
     options.rename = Renaming::FeatureOnly;

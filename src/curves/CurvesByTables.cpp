@@ -195,7 +195,6 @@ class CurveTableInput : public adapt::Adapter {
 
 class CDCurvesByTables : public AutomationObject<CDCurvesByTables, ICurvesByTablesAuto, CollectionMembers> {
  public:
-  using Internal = ICurvesByTablesInternal;
   static constexpr SourceFile kSource = SourceOf<ICurvesByTablesAuto>(kCurveTablesFile.path);
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 

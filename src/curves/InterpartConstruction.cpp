@@ -14,8 +14,6 @@ class CDInterpartConstruction : public AutomationObject<CDInterpartConstruction,
   using S = IInterpartStatusInternal;
 
  public:
-  using Internal = IInterpartConstructionInternal;
-  static constexpr SourceFile kSource = SourceOf<IInterpartConstructionAuto>(".\\src\\Cdipc");
   static constexpr const FeatureOptions& kFeature = kConstructionFeature;
 
   STDMETHODIMP get_Source(IDispatch** ppSource) override {

@@ -13,8 +13,6 @@ class CDInterpartConstructions
   using I = IInterpartConstructionsInternal;
 
  public:
-  using Internal = IInterpartConstructionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IInterpartConstructionsAuto>(".\\src\\Cdipcs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null object is E_INVALIDARG before any host call.

@@ -12,8 +12,6 @@
 class CDIntersectionCurve : public AutomationObject<CDIntersectionCurve, IIntersectionCurveAuto, FeatureMembers,
                                                     ConstructionMembers> {
  public:
-  using Internal = IIntersectionCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<IIntersectionCurveAuto>(".\\src\\Cdintcrv");
   static constexpr const FeatureOptions& kFeature = curves::kQuietConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDIntersectionCurve)
@@ -21,8 +19,6 @@ ZQ_OBJECT_MAP_ENTRY(CDIntersectionCurve)
 class CDIntersectionCurves
     : public AutomationObject<CDIntersectionCurves, IIntersectionCurvesAuto, CollectionMembers> {
  public:
-  using Internal = IIntersectionCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<IIntersectionCurvesAuto>(".\\src\\Cdintcvs");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // A null object is E_INVALIDARG before any host call; nothing reports.

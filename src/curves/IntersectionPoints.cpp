@@ -13,8 +13,6 @@
 class CDIntersectionPoint : public AutomationObject<CDIntersectionPoint, IIntersectionPointAuto, FeatureMembers,
                                                     ConstructionMembers> {
  public:
-  using Internal = IIntersectionPointInternal;
-  static constexpr SourceFile kSource = SourceOf<IIntersectionPointAuto>(".\\src\\Cdintpt");
   static constexpr const FeatureOptions& kFeature = curves::kQuietConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDIntersectionPoint)
@@ -22,8 +20,6 @@ ZQ_OBJECT_MAP_ENTRY(CDIntersectionPoint)
 class CDIntersectionPoints
     : public AutomationObject<CDIntersectionPoints, IIntersectionPointsAuto, CollectionMembers> {
  public:
-  using Internal = IIntersectionPointsInternal;
-  static constexpr SourceFile kSource = SourceOf<IIntersectionPointsAuto>(".\\src\\Cdintpts");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null object is E_INVALIDARG before any host call; only the new point's

@@ -45,8 +45,6 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
   using K = IKeyPointCurveInternal;
 
  public:
-  using Internal = IKeyPointCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<IKeyPointCurveAuto>(".\\src\\CdkyPtCv");
   static constexpr const FeatureOptions& kFeature = kConstructionFeature;
   static constexpr auto kSettings = SettingsTable(
       setting::Coded(24, &K::GetStartCondition, &K::SetStartCondition, kEndConditions, setting::Refuse(E_FAIL),

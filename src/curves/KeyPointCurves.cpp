@@ -180,8 +180,6 @@ class ExtendedKeyPointCurveInput : public KeyPointCurveInput {
 
 class CDKeyPointCurves : public AutomationObject<CDKeyPointCurves, IKeyPointCurvesAuto, CollectionMembers> {
  public:
-  using Internal = IKeyPointCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<IKeyPointCurvesAuto>(".\\src\\CdKyPCvs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppKinds, LONG startCondition, VARIANT endCondition,

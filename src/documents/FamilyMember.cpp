@@ -9,8 +9,6 @@
 
 class CDFamilyMember : public AutomationObject<CDFamilyMember, IFamilyMemberAuto, FeatureMembers> {
  public:
-  using Internal = IFamilyMemberInternal;
-  static constexpr SourceFile kSource = SourceOf<IFamilyMemberAuto>(".\\src\\Cdfammem");
   static constexpr FeatureOptions kFeature{.reports = {.application = 96, .parent = 131}};
   static constexpr LONG kTypeCode = 0x26268947;
 

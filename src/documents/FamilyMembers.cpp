@@ -10,8 +10,6 @@
 
 class CDFamilyMembers : public AutomationObject<CDFamilyMembers, IFamilyMembersAuto, CollectionMembers> {
  public:
-  using Internal = IFamilyMembersInternal;
-  static constexpr SourceFile kSource = SourceOf<IFamilyMembersAuto>(".\\src\\Cdfmmems");
   static constexpr CollectionOptions kCollection{.applicationLine = 88, .parentLine = 123, .itemLine = 214};
 
   STDMETHODIMP PassValue5(LONG_PTR value) override { return Forward(&Internal::PassValue5, value); }

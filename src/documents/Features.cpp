@@ -13,7 +13,6 @@ constexpr char kFeaturesPath[] = ".\\src\\Cdfeatrs";
 // list answers a count of 0 and Item answers S_OK with no item.
 class CDFeatures : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
  public:
-  using Internal = IFeaturesInternal;
   static constexpr SourceFile kSource = SourceOf<IFeaturesAuto>(kFeaturesPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 86,
                                                  .parentLine = 119,
@@ -27,7 +26,6 @@ ZQ_OBJECT_MAP_ENTRY(CDFeatures)
 
 class CDVorbarFeatures : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
  public:
-  using Internal = IVorbarFeaturesInternal;
   static constexpr SourceFile kSource = SourceOf<IVorbarFeaturesAuto>(kFeaturesPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 321,
                                                  .parentLine = 354,

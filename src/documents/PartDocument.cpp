@@ -7,7 +7,6 @@
 
 class CDPartDocument : public AutomationObject<CDPartDocument, IPartDocumentAuto, DocumentMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IPartDocumentAuto>(".\\src\\Cdprtdoc");
   static constexpr DocumentOptions kDocument{};
   // 1 and 2: document values; 3: the material type; 4 and 5: the curvature
   // combs' maximum density and magnitude, preferences of the user's.

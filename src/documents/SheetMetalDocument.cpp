@@ -12,7 +12,6 @@ class CDSheetMetalDocument
   using Store = ParameterStore;
 
  public:
-  static constexpr SourceFile kSource = SourceOf<ISheetMetalDocumentAuto>(".\\src\\CDSMDOC");
   // Save goes straight to its permission check; get_ProfileSets reports a
   // failed IDispatch query.
   static constexpr DocumentOptions kDocument{.preparesSave = false, .profileSetsLine = kUnstatedLine};

@@ -10,7 +10,6 @@ class CDWeldmentDocument
   using P = IPartDocumentInternal;
 
  public:
-  static constexpr SourceFile kSource = SourceOf<IWeldmentDocumentAuto>(".\\src\\Cdwelddoc");
   static constexpr DocumentOptions kDocument{};
   // 1 and 2: document values; 3: the document's parameter variable for the
   // argument 0; 4 and 5: the material type and the bead material name.

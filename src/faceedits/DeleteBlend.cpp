@@ -7,8 +7,6 @@
 
 class CDDeleteBlend : public AutomationObject<CDDeleteBlend, IDeleteBlendAuto, FeatureMembers> {
  public:
-  using Internal = IDeleteBlendInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteBlendAuto>(".\\src\\Cddlblnd");
   static constexpr FeatureOptions kFeature = kDeleteItemFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteBlend)

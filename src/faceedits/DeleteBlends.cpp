@@ -9,8 +9,6 @@
 
 class CDDeleteBlends : public AutomationObject<CDDeleteBlends, IDeleteBlendsAuto, CollectionMembers> {
  public:
-  using Internal = IDeleteBlendsInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteBlendsAuto>(".\\src\\Cddlblds");
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(IDispatch* blends, IDispatch** ppDeleteBlend) override {

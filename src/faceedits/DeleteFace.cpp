@@ -22,8 +22,6 @@ constexpr LONG kDeleteFaceHostOther = 44;
 
 class CDDeleteFace : public AutomationObject<CDDeleteFace, IDeleteFaceAuto, FeatureMembers, SettingsMembers> {
  public:
-  using Internal = IDeleteFaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteFaceAuto>(".\\src\\Cddelfac");
   static constexpr FeatureOptions kFeature = kDeleteItemFeature;
   // The type: 1 (faces) or 2 here, 169 or 44 in the host; any other host
   // code reads as 2, any other value is written as 44.

@@ -17,8 +17,6 @@ constexpr LONG kDeleteFacesOfObject = 44;
 
 class CDDeleteFaces : public AutomationObject<CDDeleteFaces, IDeleteFacesAuto, CollectionMembers> {
  public:
-  using Internal = IDeleteFacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteFacesAuto>(".\\src\\Cddelfcs");
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(IDispatch* faces, IDispatch** ppDeleteFace) override {

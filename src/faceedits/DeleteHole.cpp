@@ -7,8 +7,6 @@
 
 class CDDeleteHole : public AutomationObject<CDDeleteHole, IDeleteHoleAuto, FeatureMembers> {
  public:
-  using Internal = IDeleteHoleInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteHoleAuto>(".\\src\\Cddelhol");
   static constexpr FeatureOptions kFeature = kDeleteItemFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteHole)

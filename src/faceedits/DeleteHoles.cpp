@@ -11,8 +11,6 @@
 
 class CDDeleteHoles : public AutomationObject<CDDeleteHoles, IDeleteHolesAuto, CollectionMembers> {
  public:
-  using Internal = IDeleteHolesInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteHolesAuto>(".\\src\\Cddelhls");
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(LONG value, DOUBLE size, IDispatch** ppDeleteHole) override {

@@ -7,8 +7,6 @@
 
 class CDDeleteRegion : public AutomationObject<CDDeleteRegion, IDeleteRegionAuto, FeatureMembers> {
  public:
-  using Internal = IDeleteRegionInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteRegionAuto>(".\\src\\Cddelrgn");
   static constexpr FeatureOptions kFeature = kDeleteItemFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDDeleteRegion)

@@ -10,8 +10,6 @@
 
 class CDDeleteRegions : public AutomationObject<CDDeleteRegions, IDeleteRegionsAuto, CollectionMembers> {
  public:
-  using Internal = IDeleteRegionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IDeleteRegionsAuto>(".\\src\\Cddelrgs");
   static constexpr CollectionOptions kCollection = kDeleteCollection;
 
   STDMETHODIMP Add(IDispatch* first, IDispatch* second, IDispatch** ppDeleteRegion) override {

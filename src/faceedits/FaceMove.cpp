@@ -14,8 +14,6 @@
 
 class CDFaceMove : public AutomationObject<CDFaceMove, IFaceMoveAuto, FeatureMembers, NumberedAttributeMembers> {
  public:
-  using Internal = IFaceMoveInternal;
-  static constexpr SourceFile kSource = SourceOf<IFaceMoveAuto>(".\\src\\facemove");
   static constexpr FeatureOptions kFeature = kFaceEditItem;
   static constexpr NumberedAttribute kAttributes[] = {
       {22, 462, AttributeShape::Double},  // Distance

@@ -64,8 +64,6 @@ class MoveDirection : public adapt::Adapter {
 
 class CDFaceMoves : public AutomationObject<CDFaceMoves, IFaceMovesAuto, CollectionMembers> {
  public:
-  using Internal = IFaceMovesInternal;
-  static constexpr SourceFile kSource = SourceOf<IFaceMovesAuto>(".\\src\\facemoves");
   static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(IDispatch* facesToMove, LONG moveType, LONG blendType, IDispatch* point1, IDispatch* point2,

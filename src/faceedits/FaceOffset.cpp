@@ -13,8 +13,6 @@
 class CDFaceOffset
     : public AutomationObject<CDFaceOffset, IFaceOffsetAuto, FeatureMembers, NumberedAttributeMembers> {
  public:
-  using Internal = IFaceOffsetInternal;
-  static constexpr SourceFile kSource = SourceOf<IFaceOffsetAuto>(".\\src\\faceoffset");
   static constexpr FeatureOptions kFeature = kFaceEditItem;
   static constexpr NumberedAttribute kAttributes[] = {
       {22, 467, AttributeShape::Object},  // FacesToOffset

@@ -14,8 +14,6 @@
 
 class CDFaceOffsets : public AutomationObject<CDFaceOffsets, IFaceOffsetsAuto, CollectionMembers> {
  public:
-  using Internal = IFaceOffsetsInternal;
-  static constexpr SourceFile kSource = SourceOf<IFaceOffsetsAuto>(".\\src\\faceoffsets");
   static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(IDispatch* facesToOffset, LONG blendType, LONG alongOrReverse, DOUBLE distance,

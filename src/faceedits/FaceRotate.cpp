@@ -13,8 +13,6 @@
 class CDFaceRotate
     : public AutomationObject<CDFaceRotate, IFaceRotateAuto, FeatureMembers, NumberedAttributeMembers> {
  public:
-  using Internal = IFaceRotateInternal;
-  static constexpr SourceFile kSource = SourceOf<IFaceRotateAuto>(".\\src\\facerotate");
   static constexpr FeatureOptions kFeature = kFaceEditItem;
   static constexpr NumberedAttribute kAttributes[] = {
       {22, 449, AttributeShape::Double},      // Angle (no unit conversion)

@@ -24,8 +24,6 @@ constexpr LONG kFaceRotatesAddReserved = 0;
 
 class CDFaceRotates : public AutomationObject<CDFaceRotates, IFaceRotatesAuto, CollectionMembers> {
  public:
-  using Internal = IFaceRotatesInternal;
-  static constexpr SourceFile kSource = SourceOf<IFaceRotatesAuto>(".\\src\\facerotates");
   static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(IDispatch* facesToRotate, LONG rotateType, LONG blendType, IDispatch* point1, IDispatch* point2,

@@ -9,8 +9,6 @@
 
 class CDReplaceFace : public AutomationObject<CDReplaceFace, IReplaceFaceAuto, FeatureMembers> {
  public:
-  using Internal = IReplaceFaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IReplaceFaceAuto>(".\\src\\Cdrpface");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 
   // The surface queried for IDispatch straight into the output; that query's

@@ -11,8 +11,6 @@
 
 class CDReplaceFaces : public AutomationObject<CDReplaceFaces, IReplaceFacesAuto, CollectionMembers> {
  public:
-  using Internal = IReplaceFacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IReplaceFacesAuto>(".\\src\\Cdrpfacs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A faces object that answers no reference proxy is that query's failure;

@@ -13,8 +13,6 @@
 class CDResizeBend : public AutomationObject<CDResizeBend, IResizeBendAuto, FeatureMembers, ConstructionMembers,
                                               ResizeFaceMembers> {
  public:
-  using Internal = IResizeBendInternal;
-  static constexpr SourceFile kSource = SourceOf<IResizeBendAuto>(".\\src\\ResizeBendAPI");
   static constexpr FeatureOptions kFeature = kResizeItem;
 };
 ZQ_OBJECT_MAP_ENTRY(CDResizeBend)

@@ -12,8 +12,6 @@
 class CDResizeBends
     : public AutomationObject<CDResizeBends, IResizeBendsAuto, CollectionMembers, ResizeFaceCollectionMembers> {
  public:
-  using Internal = IResizeBendsInternal;
-  static constexpr SourceFile kSource = SourceOf<IResizeBendsAuto>(".\\src\\ResizeBendsAPI");
   static constexpr CollectionOptions kCollection = kFaceEditCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDResizeBends)

@@ -24,8 +24,6 @@ class CDResizeHole : public AutomationObject<CDResizeHole, IResizeHoleAuto, Feat
   using H = IResizeHoleInternal;
 
  public:
-  using Internal = IResizeHoleInternal;
-  static constexpr SourceFile kSource = SourceOf<IResizeHoleAuto>(".\\src\\ResizeHoleAPI");
   static constexpr FeatureOptions kFeature = kResizeItem;
 
   STDMETHODIMP get_Diameter(DOUBLE* pDiameter) override {

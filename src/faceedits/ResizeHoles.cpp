@@ -27,8 +27,6 @@ LONG ResizeHolesThreadFlag(IDispatch* holeData) {
 
 class CDResizeHoles : public AutomationObject<CDResizeHoles, IResizeHolesAuto, CollectionMembers> {
  public:
-  using Internal = IResizeHolesInternal;
-  static constexpr SourceFile kSource = SourceOf<IResizeHolesAuto>(".\\src\\ResizeHolesAPI");
   static constexpr CollectionOptions kCollection = kFaceEditCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppFaces, DOUBLE diameter, LONG extendType, IDispatch* threadHoleData,

@@ -13,8 +13,6 @@
 class CDResizeRound : public AutomationObject<CDResizeRound, IResizeRoundAuto, FeatureMembers, ConstructionMembers,
                                               ResizeFaceMembers> {
  public:
-  using Internal = IResizeRoundInternal;
-  static constexpr SourceFile kSource = SourceOf<IResizeRoundAuto>(".\\src\\ResizeRoundAPI");
   static constexpr FeatureOptions kFeature = kResizeItem;
 };
 ZQ_OBJECT_MAP_ENTRY(CDResizeRound)

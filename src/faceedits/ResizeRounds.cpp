@@ -12,8 +12,6 @@
 class CDResizeRounds
     : public AutomationObject<CDResizeRounds, IResizeRoundsAuto, CollectionMembers, ResizeFaceCollectionMembers> {
  public:
-  using Internal = IResizeRoundsInternal;
-  static constexpr SourceFile kSource = SourceOf<IResizeRoundsAuto>(".\\src\\ResizeRoundsAPI");
   static constexpr CollectionOptions kCollection = kFaceEditCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDResizeRounds)

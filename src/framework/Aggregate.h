@@ -7,15 +7,14 @@
 // IUnknown with its reference count, the outer-forwarding IUnknown, the
 // standard dispatch object, then the automation interface.
 //
-// A class states its identifiers, its report data and its own members; the
-// member blocks it uses stack between its interface and the aggregate:
+// A class states its options and its own members; its identifiers, its
+// internal interface (Internal) and its report data (kSource) come from its
+// row of the object map (idl/objectmap.txt, through AutomationIdentity and
+// StatedInObjectMap, Identity.h), unless it states them itself. The member
+// blocks it uses stack between its interface and the aggregate:
 //
 //   class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
 //    public:
-//     using Internal = IRibsInternal;
-//     static constexpr const IID& kDispIID = DIID_Ribs;
-//     static constexpr const IID& kVtblIID = IID_IRibsAuto;
-//     static constexpr SourceFile kSource{".\\src\\Cdribs", "CDRibs::IRibsAutoImp"};
 //     static constexpr CollectionOptions kCollection{.applicationLine = 86};
 //     // a member that is one internal call with its arguments unchanged:
 //     STDMETHODIMP put_Mode(LONG mode) override { return Forward(&IRibsInternal::SetMode, mode); }
@@ -409,7 +408,9 @@ struct Stack<Class, Itf, First, Rest...> {
 // identifiers, initialisation with the standard dispatch object, the creator
 // and the destructor.
 template <class Class, class Itf, template <class, class> class... Blocks>
-class AutomationObject : public AggregatableBase, public aggregate_detail::Stack<Class, Itf, Blocks...>::type {
+class AutomationObject : public AggregatableBase,
+                         public aggregate_detail::Stack<Class, Itf, Blocks...>::type,
+                         public StatedInObjectMap<Itf> {
  public:
   using Interface = Itf;
 

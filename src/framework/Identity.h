@@ -9,6 +9,8 @@
 //     static constexpr const IID& kVtblIID = IID_IThinAuto;
 //     static constexpr const char* kClassName = "CDThin";
 //     static constexpr const char* kImplementation = "CDThin::IThinAutoImp";
+//     using Internal = IThinInternal;                         // where the row states it
+//     static constexpr const char* kSourcePath = ".\\src\\CDTHIN";  // where the row states it
 //   };
 //
 // The primary template has no members: an interface without a row (a test's
@@ -71,3 +73,27 @@ template <class Itf>
 constexpr SourceFile SourceOf(const char* path) {
   return SourceFile{path, AutomationIdentity<Itf>::kImplementation};
 }
+
+// What a class need not state because its row of the object map states it:
+// `using Internal` (the internal interface its blocks and forms query) and
+// kSource (its report data). The aggregate derives from StatedInObjectMap;
+// what a class states itself hides it.
+namespace identity_detail {
+template <class Itf>
+struct InternalStated {};
+template <class Itf>
+  requires requires { typename AutomationIdentity<Itf>::Internal; }
+struct InternalStated<Itf> {
+  using Internal = typename AutomationIdentity<Itf>::Internal;
+};
+template <class Itf>
+struct SourceStated {};
+template <class Itf>
+  requires requires { AutomationIdentity<Itf>::kSourcePath; }
+struct SourceStated<Itf> {
+  static constexpr SourceFile kSource = SourceOf<Itf>(AutomationIdentity<Itf>::kSourcePath);
+};
+}  // namespace identity_detail
+
+template <class Itf>
+struct StatedInObjectMap : identity_detail::InternalStated<Itf>, identity_detail::SourceStated<Itf> {};

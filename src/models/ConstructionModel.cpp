@@ -17,8 +17,6 @@
 class CDConstructionModel
     : public AutomationObject<CDConstructionModel, IConstructionModelAuto, FeatureMembers, ModelMembers> {
  public:
-  using Internal = IModelInternal;
-  static constexpr SourceFile kSource = SourceOf<IConstructionModelAuto>(".\\src\\Cdcstmdl");
   // The application (on success) and the parent (directly) report a failed
   // IDispatch query; get_AttributeSets and IsAttributeSetPresent act on the
   // outer object itself.

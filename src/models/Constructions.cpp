@@ -36,8 +36,6 @@
 
 class CDConstructions : public AutomationObject<CDConstructions, IConstructionsAuto, CollectionMembers> {
  public:
-  using Internal = IConstructionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IConstructionsAuto>(".\\src\\Cdcnstns");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 29, .itemLine = 31, .itemClearsOutput = true, .parent = ParentLookup::WithFallback};
 

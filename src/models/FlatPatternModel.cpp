@@ -12,8 +12,6 @@
 class CDFlatPatternModel
     : public AutomationObject<CDFlatPatternModel, IFlatPatternModelAuto, ModelMembers, FeatureMembers> {
  public:
-  using Internal = IModelInternal;
-  static constexpr SourceFile kSource = SourceOf<IFlatPatternModelAuto>(".\\src\\FlatModel");
   static constexpr FeatureOptions kFeature{.reports = {.application = kUnstatedLine}};
   static constexpr ModelOptions kModel{
       .saveBodyLine = kUnstatedLine, .activeLine = kUnstatedLine, .styleLine = kUnstatedLine};

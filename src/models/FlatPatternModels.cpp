@@ -11,8 +11,6 @@
 class CDFlatPatternModels : public AutomationObject<CDFlatPatternModels, IFlatPatternModelsAuto, CollectionMembers,
                                                     ModelFromObjectAdd> {
  public:
-  using Internal = IFlatPatternModelsInternal;
-  static constexpr SourceFile kSource = SourceOf<IFlatPatternModelsAuto>(".\\src\\FlatModels");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemClearsOutput = true, .countClearsOutput = true};
 };

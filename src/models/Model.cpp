@@ -32,8 +32,6 @@ bool AllGiven(std::initializer_list<const void*> outputs) {
 
 class CDModel : public AutomationObject<CDModel, IModelAuto, ModelMembers, DisplayTextMembers> {
  public:
-  using Internal = IModelInternal;
-  static constexpr SourceFile kSource = SourceOf<IModelAuto>(".\\src\\Cdmodel");
   static constexpr ModelOptions kModel{.saveBodyLine = 2493, .activeLine = 30};
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {

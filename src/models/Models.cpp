@@ -72,8 +72,6 @@ constexpr NewObjectHandOut kModelOfNewObject = ModelOfNewObject;
 
 class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMembers> {
  public:
-  using Internal = IModelsInternal;
-  static constexpr SourceFile kSource = SourceOf<IModelsAuto>(".\\src\\Cdmodels");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 89, .itemClearsOutput = true, .countClearsOutput = true};
 

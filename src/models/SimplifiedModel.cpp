@@ -11,8 +11,6 @@
 class CDSimplifiedModel
     : public AutomationObject<CDSimplifiedModel, ISimplifiedModelAuto, ModelMembers, FeatureMembers> {
  public:
-  using Internal = IModelInternal;
-  static constexpr SourceFile kSource = SourceOf<ISimplifiedModelAuto>(".\\src\\CDSModel");
   // get_Application reports a failed IDispatch query; get_AttributeSets,
   // IsAttributeSetPresent and the display texts come from the feature block,
   // the rest from the model block.

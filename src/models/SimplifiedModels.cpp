@@ -11,8 +11,6 @@
 class CDSimplifiedModels : public AutomationObject<CDSimplifiedModels, ISimplifiedModelsAuto, CollectionMembers,
                                                    ModelFromObjectAdd> {
  public:
-  using Internal = ISimplifiedModelsInternal;
-  static constexpr SourceFile kSource = SourceOf<ISimplifiedModelsAuto>(".\\src\\Cdsmdls");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 82, .itemClearsOutput = true, .countClearsOutput = true};
 };

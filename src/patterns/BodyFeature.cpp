@@ -10,7 +10,6 @@
 class CDBodyFeature : public AutomationObject<CDBodyFeature, IBodyFeatureAuto, FeatureMembers> {
  public:
   using Internal = IBodyFeatureInternal;  // asked for under the class's own vtable identifier
-  static constexpr SourceFile kSource = SourceOf<IBodyFeatureAuto>(".\\src\\Cdbodyfr");
 
   STDMETHODIMP BodyFeatureEntryFive() override { return Forward(&IBodyFeatureInternal::BodyFeatureEntryFive); }
 };

@@ -14,8 +14,6 @@
 
 class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatureAuto, FeatureMembers> {
  public:
-  using Internal = IBooleanFeatureInternal;
-  static constexpr SourceFile kSource = SourceOf<IBooleanFeatureAuto>(".\\src\\CDBool");
   static constexpr FeatureOptions kFeature{.reports = {.edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
 
   // The outputs asked for (given, and not VT_ERROR) are filled; after any

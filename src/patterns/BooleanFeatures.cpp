@@ -10,8 +10,6 @@
 
 class CDBooleanFeatures : public AutomationObject<CDBooleanFeatures, IBooleanFeaturesAuto, CollectionMembers> {
  public:
-  using Internal = IBooleanFeaturesInternal;
-  static constexpr SourceFile kSource = SourceOf<IBooleanFeaturesAuto>(".\\src\\CDBool");
   static constexpr CollectionOptions kCollection{};
 
   // The objects: an array of count objects, or one object with a count of 1.

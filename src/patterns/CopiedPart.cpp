@@ -15,7 +15,6 @@ class CDCopiedPart : public AutomationObject<CDCopiedPart, ICopiedPartAuto, Feat
 
  public:
   using Internal = ICopiedPartInternal;  // asked for under the class's own vtable identifier
-  static constexpr SourceFile kSource = SourceOf<ICopiedPartAuto>(".\\src\\Cdcoppar");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 
   STDMETHODIMP CopiedPartEntryFive(LONG_PTR value) override { return Forward(&C::CopiedPartEntryFive, value); }

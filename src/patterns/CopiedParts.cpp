@@ -8,8 +8,6 @@
 
 class CDCopiedParts : public AutomationObject<CDCopiedParts, ICopiedPartsAuto, CollectionMembers> {
  public:
-  using Internal = ICopiedPartsInternal;
-  static constexpr SourceFile kSource = SourceOf<ICopiedPartsAuto>(".\\src\\Cdcoppar");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 };

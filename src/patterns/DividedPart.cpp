@@ -88,8 +88,6 @@ class CDDividedPart : public AutomationObject<CDDividedPart, IDividedPartAuto, O
   using D = IDividedPartInternal;
 
  public:
-  using Internal = IDividedPartInternal;
-  static constexpr SourceFile kSource = SourceOf<IDividedPartAuto>(".\\src\\cddivprt");
   static constexpr OwnerOptions kOwner{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .source = OwnerSource::DocumentEngine};
   // The object-type code of a divided part.

@@ -17,8 +17,6 @@ class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto
   using M = IDividedPartsInternal;
 
  public:
-  using Internal = IDividedPartsInternal;
-  static constexpr SourceFile kSource = SourceOf<IDividedPartsAuto>(".\\src\\cddivprts");
   // The application of the document engine; the parent is the document that
   // owns the collection.
   static constexpr OwnerOptions kOwner{

@@ -9,8 +9,6 @@
 
 class CDMirrorCopies : public AutomationObject<CDMirrorCopies, IMirrorCopiesAuto, CollectionMembers> {
  public:
-  using Internal = IMirrorCopiesInternal;
-  static constexpr SourceFile kSource = SourceOf<IMirrorCopiesAuto>(".\\src\\Mirrcps");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine, .parentLine = kUnstatedLine};
 
   // The object must answer IUnknown, though the host gets the object itself.

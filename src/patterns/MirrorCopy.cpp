@@ -13,8 +13,6 @@
 class CDMirrorCopy
     : public AutomationObject<CDMirrorCopy, IMirrorCopyAuto, FeatureMembers, MirrorPatternBlockMembers> {
  public:
-  using Internal = IMirrorCopyInternal;
-  static constexpr SourceFile kSource = SourceOf<IMirrorCopyAuto>(".\\src\\Mirrcopy");
   static constexpr FeatureOptions kFeature{.reports = {.edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
   static constexpr PatternPlaneOptions kPatternPlane{};
 

@@ -12,8 +12,6 @@ class CDMirrorCopyGeometries
     : public AutomationObject<CDMirrorCopyGeometries, IMirrorCopyGeometriesAuto, CollectionMembers,
                               CopyGeometriesAdd> {
  public:
-  using Internal = IMirrorCopyGeometriesInternal;
-  static constexpr SourceFile kSource = SourceOf<IMirrorCopyGeometriesAuto>(".\\src\\MirrorCopyGeometry");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 };

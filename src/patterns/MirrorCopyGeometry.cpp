@@ -13,8 +13,6 @@
 class CDMirrorCopyGeometry : public AutomationObject<CDMirrorCopyGeometry, IMirrorCopyGeometryAuto, FeatureMembers, CopiedEntityMembers,
                                                      ConstructionMembers> {
  public:
-  using Internal = IMirrorCopyGeometryInternal;
-  static constexpr SourceFile kSource = SourceOf<IMirrorCopyGeometryAuto>(".\\src\\MirrorCopyGeometry");
   static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
                                            .name = NameSource::PartServices,
                                            .rename = Renaming::PartServices,

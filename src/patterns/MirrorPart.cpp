@@ -8,8 +8,6 @@
 
 class CDMirrorPart : public AutomationObject<CDMirrorPart, IMirrorPartAuto, FeatureMembers> {
  public:
-  using Internal = IMirrorPartInternal;
-  static constexpr SourceFile kSource = SourceOf<IMirrorPartAuto>(".\\src\\Cdmirpt");
   static constexpr FeatureOptions kFeature{.reports = {.edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
 
   // A null output reports; a mirror part the host gives no plane for is

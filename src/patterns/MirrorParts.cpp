@@ -9,8 +9,6 @@
 
 class CDMirrorParts : public AutomationObject<CDMirrorParts, IMirrorPartsAuto, CollectionMembers> {
  public:
-  using Internal = IMirrorPartsInternal;
-  static constexpr SourceFile kSource = SourceOf<IMirrorPartsAuto>(".\\src\\Cdmirpts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine, .parentLine = kUnstatedLine};
 
   STDMETHODIMP Add(IDispatch* object, IDispatch** ppMirrorPart) override {

@@ -14,8 +14,6 @@
 class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMembers, PatternParameterMembers,
                                           PatternBlockMembers, OccurrenceFacesOrEdgesMembers> {
  public:
-  using Internal = IPatternInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternAuto>(".\\src\\Cdpattrn");
   static constexpr FeatureOptions kFeature{.reports = {.reorder = 0}};
 
   STDMETHODIMP get_Profile(IDispatch** ppProfile) override {

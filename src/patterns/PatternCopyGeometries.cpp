@@ -18,8 +18,6 @@ class CDPatternCopyGeometries
     : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers,
                               CopyGeometriesAdd> {
  public:
-  using Internal = IPatternCopyGeometriesInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternCopyGeometriesAuto>(".\\src\\patterncopygeometry");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

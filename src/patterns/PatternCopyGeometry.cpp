@@ -18,8 +18,6 @@ class CDPatternCopyGeometry
                               CopiedEntityMembers, PatternParameterMembers, PatternBlockMembers,
                               OccurrenceFacesOrEdgesMembers> {
  public:
-  using Internal = IPatternCopyGeometryInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternCopyGeometryAuto>(".\\src\\patterncopygeometry");
   static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
                                            .name = NameSource::PartServices,
                                            .rename = Renaming::PartServices,

@@ -13,8 +13,6 @@
 class CDPatternPart : public AutomationObject<CDPatternPart, IPatternPartAuto, FeatureMembers,
                                               PatternParameterMembers, PatternBlockMembers> {
  public:
-  using Internal = IPatternPartInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternPartAuto>(".\\src\\patternpart");
   static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
                                            .name = NameSource::PartServices,
                                            .rename = Renaming::PartServices,

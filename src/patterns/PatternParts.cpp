@@ -12,8 +12,6 @@
 
 class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto, CollectionMembers> {
  public:
-  using Internal = IPatternPartsInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternPartsAuto>(".\\src\\patternparts");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 
@@ -57,8 +55,7 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
     RETURN_IF_FAILED(QueryNonNull(patternsObject.Get(), &builder));
     RETURN_IF_FAILED(definition.Convert(site));
     ComPtr<IUnknown> made;
-    RETURN_IF_FAILED(definition.Create(builder.Get(), features.get(), made.put()));
-    if (!made) return E_POINTER;
+    RETURN_IF_FAILED(definition.Make(builder.Get(), features.get(), &made));
     ComPtr<IUnknown> created;
     RETURN_IF_FAILED(collection->Add(made.Get(), created.put()));
     return ReturnNewObject(created.Get(), ppPart, site);

@@ -13,8 +13,6 @@
 
 class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, CollectionMembers> {
  public:
-  using Internal = IPatternsInternal;
-  static constexpr SourceFile kSource = SourceOf<IPatternsAuto>(".\\src\\Cdpatrns");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 
@@ -55,22 +53,18 @@ class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, Collection
     *ppPattern = nullptr;
     LONG internalType = 0;
     RETURN_IF_FAILED(patterns::InternalPatternType(patternType, &internalType));
-    patterns::CurveFeatures features(featureCount, ppFeatures);
-    RETURN_IF_FAILED(features.Check());
-    patterns::CurveDefinition definition(
-        {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
-        {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
-        {transform1, transform2, transformObject});
-    RETURN_IF_FAILED(definition.Check(ReportSite{}));
+    patterns::CurveAdd add(featureCount, ppFeatures,
+                           {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
+                           {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
+                           {transform1, transform2, transformObject});
+    RETURN_IF_FAILED(add.Check());
     ComPtr<IPatternsInternal> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));
-    RETURN_IF_FAILED(features.Read());
-    RETURN_IF_FAILED(definition.Convert(site));
+    RETURN_IF_FAILED(add.Read(site));
     ComPtr<IUnknown> made;
-    RETURN_IF_FAILED(definition.Create(collection.Get(), features.List().get(), made.put()));
-    if (!made) return E_POINTER;
+    RETURN_IF_FAILED(add.Make(collection.Get(), &made));
     ComPtr<IUnknown> created;
-    OwnedList& list = features.List();
+    OwnedList& list = add.Features();
     RETURN_IF_FAILED(collection->AddFromDefinition(static_cast<LONG>(list.size()), list.data(), made.Get(),
                                                    internalType, 0, 0, created.put()));
     return ReturnNewObject(created.Get(), ppPattern, site);

@@ -11,8 +11,6 @@
 class CDUserDefinedPattern : public AutomationObject<CDUserDefinedPattern, IUserDefinedPatternAuto, FeatureMembers,
                                                      MirrorPatternBlockMembers> {
  public:
-  using Internal = IUserDefinedPatternInternal;
-  static constexpr SourceFile kSource = SourceOf<IUserDefinedPatternAuto>(".\\src\\Cdudfptn");
   static constexpr PatternPlaneOptions kPatternPlane{.line = kUnstatedLine, .clearFirst = true};
 
   // The occurrence's failed IUnknown query reports; the index is the host's.

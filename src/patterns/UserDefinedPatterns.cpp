@@ -10,8 +10,6 @@
 class CDUserDefinedPatterns
     : public AutomationObject<CDUserDefinedPatterns, IUserDefinedPatternsAuto, CollectionMembers> {
  public:
-  using Internal = IUserDefinedPatternsInternal;
-  static constexpr SourceFile kSource = SourceOf<IUserDefinedPatternsAuto>(".\\src\\Cdudptns");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 

@@ -39,8 +39,6 @@ AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {
 class CDAttachedProperties
     : public AutomationObject<CDAttachedProperties, IAttachedPropertiesAuto, StandAloneListFace> {
  public:
-  using Internal = IAttachedPropertiesImp;
-  static constexpr SourceFile kSource = SourceOf<IAttachedPropertiesAuto>(".\\src\\AthProps");
   static constexpr int kApplicationLine = 76;
   static constexpr int kItemLine = 164;
 };
@@ -49,8 +47,6 @@ ZQ_OBJECT_MAP_ENTRY(CDAttachedProperties)
 // One property of a host attached property table.
 class CDAttachedProperty : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
  public:
-  using Internal = IPropertyInternal;
-  static constexpr SourceFile kSource = SourceOf<IAttachedPropertyAuto>(".\\src\\AtthProp");
   static constexpr int kApplicationLine = 73;
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedProperty)

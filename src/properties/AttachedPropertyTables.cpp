@@ -185,8 +185,6 @@ class CDAttachedPropertyTable
     : public AutomationObject<CDAttachedPropertyTable, IAttachedPropertyTableAuto, NamedObjectMembers,
                               NameTextMembers> {
  public:
-  using Internal = IAttachedPropertyTableInternal;
-  static constexpr SourceFile kSource = SourceOf<IAttachedPropertyTableAuto>(".\\src\\AtPrpTbl");
   static constexpr OwnerOptions kOwner{.applicationLine = 84};
   static constexpr LONG kNameForm = 2;
 
@@ -262,8 +260,6 @@ HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnk
 class CDAttachedPropertyTables
     : public AutomationObject<CDAttachedPropertyTables, IAttachedPropertyTablesAuto, OwnerMembers> {
  public:
-  using Internal = IAttachedPropertyTablesInternal;
-  static constexpr SourceFile kSource = SourceOf<IAttachedPropertyTablesAuto>(".\\src\\AtPrpTbs");
   static constexpr OwnerOptions kOwner{.applicationLine = 82};
 
   // The number of listed tables.

@@ -88,8 +88,6 @@ AggregatableBase* NewPropertyDefinitions(IUnknown* tableDefinition) noexcept {
 class CDPropertyDefinitions
     : public AutomationObject<CDPropertyDefinitions, IPropertyDefinitionsAuto, StandAloneListFace> {
  public:
-  using Internal = IPropertyDefinitionsImp;
-  static constexpr SourceFile kSource = SourceOf<IPropertyDefinitionsAuto>(".\\src\\PropDefs");
   static constexpr int kApplicationLine = 74;
   static constexpr int kItemLine = 160;
 
@@ -104,8 +102,6 @@ ZQ_OBJECT_MAP_ENTRY(CDPropertyDefinitions)
 class CDPropertyDefinition
     : public AutomationObject<CDPropertyDefinition, IPropertyDefinitionAuto, PropertyMembers> {
  public:
-  using Internal = IPropertyInternal;
-  static constexpr SourceFile kSource = SourceOf<IPropertyDefinitionAuto>(".\\src\\PropDefn");
   static constexpr int kApplicationLine = 71;
 
   STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }

@@ -31,8 +31,6 @@ class CDPropertyTableDefinition
     : public AutomationObject<CDPropertyTableDefinition, IPropertyTableDefinitionAuto, NamedObjectMembers,
                               NameTextMembers> {
  public:
-  using Internal = IPropertyTableDefinitionInternal;
-  static constexpr SourceFile kSource = SourceOf<IPropertyTableDefinitionAuto>(".\\src\\PrpTbDef");
   static constexpr OwnerOptions kOwner{.applicationLine = 79};
   static constexpr LONG kNameForm = 1;
 
@@ -54,8 +52,6 @@ ZQ_OBJECT_MAP_ENTRY(CDPropertyTableDefinition)
 class CDPropertyTableDefinitions
     : public AutomationObject<CDPropertyTableDefinitions, IPropertyTableDefinitionsAuto, CollectionMembers> {
  public:
-  using Internal = IPropertyTableDefinitionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IPropertyTableDefinitionsAuto>(".\\src\\PrpTbDfs");
   static constexpr CollectionOptions kCollection{.applicationLine = 77};
 
   // A definition by name; the whole name reaches the host.

@@ -465,8 +465,6 @@ class ReportingFace : public Base {
 
 class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingFace> {
  public:
-  using Internal = ITerminalImp;
-  static constexpr SourceFile kSource = SourceOf<ITerminalAuto>(".\\src\\cdterminal");
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
     return DispatchOf(&ITerminalImp::GetApplication, ppApplication, ZQ_SITE(61));
@@ -511,8 +509,6 @@ ZQ_OBJECT_MAP_ENTRY(CDTerminal)
 
 class CDTerminals : public AutomationObject<CDTerminals, ITerminalsAuto, ReportingFace> {
  public:
-  using Internal = ITerminalsImp;
-  static constexpr SourceFile kSource = SourceOf<ITerminalsAuto>(".\\src\\cdterminals");
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
     return DispatchOf(&ITerminalsImp::GetApplication, ppApplication, ZQ_SITE(58));

@@ -11,8 +11,6 @@
 class CDExtrudedCutout : public AutomationObject<CDExtrudedCutout, IExtrudedCutoutAuto, FeatureMembers,
                                                        ProfileMembers, ExtentMembers> {
  public:
-  using Internal = IExtrudedCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtrudedCutoutAuto>(".\\src\\Cdextcut");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
   static constexpr ExtentOptions kExtent{
       .faces = 0, .boundSetter = 0, .replacement = BoundReplacement::Bracketed};

@@ -9,8 +9,6 @@
 class CDExtrudedCutouts : public AutomationObject<CDExtrudedCutouts, IExtrudedCutoutsAuto, CollectionMembers,
                                                         ExtrudedAdders> {
  public:
-  using Internal = IExtrudedCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtrudedCutoutsAuto>(".\\src\\Cdexcuts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
   static constexpr ExtrudedAddOptions kAdds{.reports = false, .planeOnFace = false};
 };

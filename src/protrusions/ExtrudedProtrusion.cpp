@@ -8,9 +8,5 @@
 #include "framework/blocks/ProfileMembers.h"
 
 class CDExtrudedProtrusion : public AutomationObject<CDExtrudedProtrusion, IExtrudedProtrusionAuto,
-                                                           FeatureMembers, ProfileMembers, ExtentMembers> {
- public:
-  using Internal = IExtrudedProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtrudedProtrusionAuto>(".\\src\\Cdextptn");
-};
+                                                           FeatureMembers, ProfileMembers, ExtentMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDExtrudedProtrusion)

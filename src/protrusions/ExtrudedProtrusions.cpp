@@ -9,8 +9,6 @@
 class CDExtrudedProtrusions : public AutomationObject<CDExtrudedProtrusions, IExtrudedProtrusionsAuto,
                                                             CollectionMembers, ExtrudedAdders> {
  public:
-  using Internal = IExtrudedProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtrudedProtrusionsAuto>(".\\src\\Cdetptns");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
   static constexpr ExtrudedAddOptions kAdds{.reports = true, .planeOnFace = true};
 };

@@ -7,8 +7,6 @@
 
 class CDHelixCutout : public AutomationObject<CDHelixCutout, IHelixCutoutAuto, FeatureMembers, ProfileMembers> {
  public:
-  using Internal = IHelixCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<IHelixCutoutAuto>(".\\src\\Cdhelcut");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixCutout)

@@ -8,8 +8,6 @@
 class CDHelixCutouts
     : public AutomationObject<CDHelixCutouts, IHelixCutoutsAuto, CollectionMembers, HelixAdders> {
  public:
-  using Internal = IHelixCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<IHelixCutoutsAuto>(".\\src\\Cdhlcuts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixCutouts)

@@ -8,8 +8,6 @@
 class CDHelixProtrusion
     : public AutomationObject<CDHelixProtrusion, IHelixProtrusionAuto, FeatureMembers, ProfileMembers> {
  public:
-  using Internal = IHelixProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<IHelixProtrusionAuto>(".\\src\\Cdhelprt");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixProtrusion)

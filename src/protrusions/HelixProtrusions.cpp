@@ -8,8 +8,6 @@
 class CDHelixProtrusions
     : public AutomationObject<CDHelixProtrusions, IHelixProtrusionsAuto, CollectionMembers, HelixAdders> {
  public:
-  using Internal = IHelixProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IHelixProtrusionsAuto>(".\\src\\Cdhlprts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHelixProtrusions)

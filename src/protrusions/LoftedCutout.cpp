@@ -11,8 +11,6 @@
 class CDLoftedCutout
     : public AutomationObject<CDLoftedCutout, ILoftedCutoutAuto, FeatureMembers, ProfileMembers, SectionMembers> {
  public:
-  using Internal = ILoftedCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedCutoutAuto>(".\\src\\Cdloftco");
   static constexpr FeatureOptions kFeature{.reports = kLoftedFeatureReports};
 
   // IProfileFeatureInternal slot 4 with the profile's IDispatch (a null

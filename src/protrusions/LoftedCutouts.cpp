@@ -8,8 +8,6 @@
 class CDLoftedCutouts
     : public AutomationObject<CDLoftedCutouts, ILoftedCutoutsAuto, CollectionMembers, LoftedAdders> {
  public:
-  using Internal = ILoftedCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedCutoutsAuto>(".\\src\\cdlftcts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine, .parentLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDLoftedCutouts)

@@ -11,8 +11,6 @@
 class CDLoftedProtrusion : public AutomationObject<CDLoftedProtrusion, ILoftedProtrusionAuto, FeatureMembers,
                                                    ProfileMembers, SectionMembers> {
  public:
-  using Internal = ILoftedProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedProtrusionAuto>(".\\src\\Cdloftpr");
   static constexpr FeatureOptions kFeature{.reports = kLoftedFeatureReports};
 };
 ZQ_OBJECT_MAP_ENTRY(CDLoftedProtrusion)

@@ -8,8 +8,6 @@
 class CDLoftedProtrusions
     : public AutomationObject<CDLoftedProtrusions, ILoftedProtrusionsAuto, CollectionMembers, LoftedAdders> {
  public:
-  using Internal = ILoftedProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedProtrusionsAuto>(".\\src\\Cdlftprs");
   static constexpr CollectionOptions kCollection{};
 };
 ZQ_OBJECT_MAP_ENTRY(CDLoftedProtrusions)

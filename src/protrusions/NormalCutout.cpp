@@ -14,8 +14,6 @@ class CDNormalCutout
   using E = IExtentFeatureInternal;
 
  public:
-  using Internal = INormalCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<INormalCutoutAuto>(".\\src\\Cdnmcut");
   static constexpr FeatureOptions kFeature{.rename = Renaming::FeatureOnly, .reports = kQuietLookups};
   static constexpr ExtentOptions kExtent{.faces = 0};
 

@@ -32,8 +32,6 @@ class CDNormalCutouts : public AutomationObject<CDNormalCutouts, INormalCutoutsA
   using I = INormalCutoutsInternal;
 
  public:
-  using Internal = INormalCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<INormalCutoutsAuto>(".\\src\\Cdnmcuts");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // The host's profile array, the constant 1, the caller's values in order;

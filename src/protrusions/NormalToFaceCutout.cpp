@@ -7,8 +7,6 @@
 class CDNormalToFaceCutout
     : public AutomationObject<CDNormalToFaceCutout, INormalToFaceCutoutAuto, FeatureMembers, NormalToFaceMembers> {
  public:
-  using Internal = INormalToFaceCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<INormalToFaceCutoutAuto>(".\\src\\Cdntf");
   static constexpr FeatureOptions kFeature = kNormalToFaceFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDNormalToFaceCutout)

@@ -8,8 +8,6 @@
 class CDNormalToFaceCutouts
     : public AutomationObject<CDNormalToFaceCutouts, INormalToFaceCutoutsAuto, CollectionMembers, NormalToFaceAdder> {
  public:
-  using Internal = INormalToFaceCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<INormalToFaceCutoutsAuto>(".\\src\\Cdntfs");
   static constexpr CollectionOptions kCollection{.parentLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDNormalToFaceCutouts)

@@ -8,8 +8,6 @@
 class CDNormalToFaceProtrusion : public AutomationObject<CDNormalToFaceProtrusion, INormalToFaceProtrusionAuto,
                                                          FeatureMembers, NormalToFaceMembers> {
  public:
-  using Internal = INormalToFaceProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<INormalToFaceProtrusionAuto>(".\\src\\Cdntf");
   static constexpr FeatureOptions kFeature = kNormalToFaceFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDNormalToFaceProtrusion)

@@ -8,8 +8,6 @@
 class CDNormalToFaceProtrusions : public AutomationObject<CDNormalToFaceProtrusions, INormalToFaceProtrusionsAuto,
                                                           CollectionMembers, NormalToFaceAdder> {
  public:
-  using Internal = INormalToFaceProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<INormalToFaceProtrusionsAuto>(".\\src\\Cdntfs");
   static constexpr CollectionOptions kCollection{.parentLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDNormalToFaceProtrusions)

@@ -7,9 +7,5 @@
 #include "protrusions/RevolvedMembers.h"
 
 class CDRevolvedCutout : public AutomationObject<CDRevolvedCutout, IRevolvedCutoutAuto, FeatureMembers, ProfileMembers,
-                                                 ExtentMembers, RevolvedMembers> {
- public:
-  using Internal = IRevolvedCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<IRevolvedCutoutAuto>(".\\src\\Cdrevcut");
-};
+                                                 ExtentMembers, RevolvedMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedCutout)

@@ -8,8 +8,6 @@
 class CDRevolvedCutouts
     : public AutomationObject<CDRevolvedCutouts, IRevolvedCutoutsAuto, CollectionMembers, RevolvedAdders> {
  public:
-  using Internal = IRevolvedCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<IRevolvedCutoutsAuto>(".\\src\\Cdrvcuts");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedCutouts)

@@ -8,9 +8,5 @@
 #include "protrusions/RevolvedMembers.h"
 
 class CDRevolvedProtrusion : public AutomationObject<CDRevolvedProtrusion, IRevolvedProtrusionAuto, FeatureMembers,
-                                                     ProfileMembers, ExtentMembers, RevolvedMembers> {
- public:
-  using Internal = IRevolvedProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<IRevolvedProtrusionAuto>(".\\src\\Cdrevptn");
-};
+                                                     ProfileMembers, ExtentMembers, RevolvedMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedProtrusion)

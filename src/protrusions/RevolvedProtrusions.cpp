@@ -8,8 +8,6 @@
 class CDRevolvedProtrusions
     : public AutomationObject<CDRevolvedProtrusions, IRevolvedProtrusionsAuto, CollectionMembers, RevolvedAdders> {
  public:
-  using Internal = IRevolvedProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IRevolvedProtrusionsAuto>(".\\src\\Cdrvptns");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedProtrusions)

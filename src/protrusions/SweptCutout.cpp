@@ -12,8 +12,6 @@
 class CDSweptCutout : public AutomationObject<CDSweptCutout, ISweptCutoutAuto, FeatureMembers, ProfileMembers,
                                               SectionMembers, NumberedAttributeMembers> {
  public:
-  using Internal = ISweptCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<ISweptCutoutAuto>(".\\src\\Cdswpcut");
   static constexpr const auto& kAttributes = kSweptAttributes;
 };
 ZQ_OBJECT_MAP_ENTRY(CDSweptCutout)

@@ -7,8 +7,6 @@
 
 class CDSweptCutouts : public AutomationObject<CDSweptCutouts, ISweptCutoutsAuto, CollectionMembers, SweptAdders> {
  public:
-  using Internal = ISweptCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<ISweptCutoutsAuto>(".\\src\\Cdswcuts");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDSweptCutouts)

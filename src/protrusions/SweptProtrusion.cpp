@@ -12,8 +12,6 @@
 class CDSweptProtrusion : public AutomationObject<CDSweptProtrusion, ISweptProtrusionAuto, FeatureMembers,
                                                   ProfileMembers, SectionMembers, NumberedAttributeMembers> {
  public:
-  using Internal = ISweptProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<ISweptProtrusionAuto>(".\\src\\Cdswpptn");
   static constexpr const auto& kAttributes = kSweptAttributes;
 };
 ZQ_OBJECT_MAP_ENTRY(CDSweptProtrusion)

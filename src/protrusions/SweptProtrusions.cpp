@@ -8,8 +8,6 @@
 class CDSweptProtrusions
     : public AutomationObject<CDSweptProtrusions, ISweptProtrusionsAuto, CollectionMembers, SweptAdders> {
  public:
-  using Internal = ISweptProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<ISweptProtrusionsAuto>(".\\src\\Cdswptns");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDSweptProtrusions)

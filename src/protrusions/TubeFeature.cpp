@@ -8,8 +8,6 @@
 
 class CDTubeFeature : public AutomationObject<CDTubeFeature, ITubeFeatureAuto, FeatureMembers> {
  public:
-  using Internal = ITubeFeatureInternal;
-  static constexpr SourceFile kSource = SourceOf<ITubeFeatureAuto>(".\\src\\Cdtube");
   static constexpr FeatureOptions kFeature{.valueOnSuccess = true};
 };
 ZQ_OBJECT_MAP_ENTRY(CDTubeFeature)

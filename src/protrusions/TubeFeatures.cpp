@@ -7,8 +7,6 @@
 
 class CDTubeFeatures : public AutomationObject<CDTubeFeatures, ITubeFeaturesAuto, CollectionMembers> {
  public:
-  using Internal = ITubeFeaturesInternal;
-  static constexpr SourceFile kSource = SourceOf<ITubeFeaturesAuto>(".\\src\\Cdtubes");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDTubeFeatures)

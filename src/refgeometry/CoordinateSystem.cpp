@@ -73,8 +73,6 @@ HRESULT AutomationTypeOf(double type, LONG* automationType) {
 class CDCoordinateSystem
     : public AutomationObject<CDCoordinateSystem, ICoordinateSystemAuto, FeatureMembers> {
  public:
-  using Internal = ICoordinateSystemInternal;
-  static constexpr SourceFile kSource = SourceOf<ICoordinateSystemAuto>(".\\src\\cdcdsys");
   static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(163, 199, 33, 33)};
   // The object type code.
   static constexpr LONG kTypeCode = 0x46E3DFE5;

@@ -61,8 +61,6 @@ HRESULT ModeOf(const VARIANT& given, LONG* mode) {
 class CDCoordinateSystems
     : public AutomationObject<CDCoordinateSystems, ICoordinateSystemsAuto, CollectionMembers> {
  public:
-  using Internal = ICoordinateSystemsInternal;
-  static constexpr SourceFile kSource = SourceOf<ICoordinateSystemsAuto>(".\\src\\Cdcdsyss");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 130, .parentLine = 165, .itemLine = 249, .itemClearsOutput = true};
 

@@ -6,8 +6,6 @@
 
 class CDRefAxes : public AutomationObject<CDRefAxes, IRefAxesAuto, CollectionMembers> {
  public:
-  using Internal = IRefAxesInternal;
-  static constexpr SourceFile kSource = SourceOf<IRefAxesAuto>(".\\src\\Cdrefaxe");
   // Item nulls its output first, so that a host answer without an axis
   // (E_POINTER) never leaves it unwritten.
   static constexpr CollectionOptions kCollection{.applicationLine = 88, .itemClearsOutput = true};

@@ -9,8 +9,6 @@
 
 class CDRefAxis : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMembers> {
  public:
-  using Internal = IRefAxisInternal;
-  static constexpr SourceFile kSource = SourceOf<IRefAxisAuto>(".\\src\\Cdrefaxi");
   // Only the application's failed IDispatch query reports.
   static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(94, 0)};
 

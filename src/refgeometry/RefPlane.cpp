@@ -15,8 +15,6 @@
 
 class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMembers, TypeCodeMember> {
  public:
-  using Internal = IRefPlaneItemInternal;
-  static constexpr SourceFile kSource = SourceOf<IRefPlaneAuto>(".\\src\\CdRfPl");
   // The application and the parent report nothing.
   static constexpr FeatureOptions kFeature{.reports = ReferenceGeometryReports(0, 0)};
   // The object type code: the first 32 bits of the dispatch identifier.

@@ -120,8 +120,6 @@ HRESULT HandOutNewPlane(IUnknown* plane, IDispatch** ppPlane, const ReportSite& 
 
 class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, CollectionMembers> {
  public:
-  using Internal = IRefPlanesInternal;
-  static constexpr SourceFile kSource = SourceOf<IRefPlanesAuto>(".\\src\\CdRfPls");
   // Nothing reports; Item nulls its output first.
   static constexpr CollectionOptions kCollection{.itemClearsOutput = true};
 

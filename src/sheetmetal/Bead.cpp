@@ -7,12 +7,10 @@
 #include "idl/sheetmetal.h"
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
+#include "sheetmetal/SheetMetalShared.h"
 
 class CDBead : public AutomationObject<CDBead, IBeadAuto, FeatureMembers, ProfileMembers> {
  public:
-  using Internal = IBeadInternal;
-  static constexpr SourceFile kSource = SourceOf<IBeadAuto>(".\\src\\CDBEAD");
-  static constexpr FeatureOptions kFeature{
-      .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+  static constexpr const FeatureOptions& kFeature = sheetmetal::kProfiledSheetMetalFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDBead)

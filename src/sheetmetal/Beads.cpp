@@ -9,8 +9,6 @@
 
 class CDBeads : public AutomationObject<CDBeads, IBeadsAuto, CollectionMembers> {
  public:
-  using Internal = IBeadsInternal;
-  static constexpr SourceFile kSource = SourceOf<IBeadsAuto>(".\\src\\CDBEADS");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // The count and its array checked before any host call (a count of 0 lends

@@ -16,10 +16,7 @@ class CDBend : public AutomationObject<CDBend, IBendAuto, FeatureMembers, Profil
   using B = IBendInternal;
 
  public:
-  using Internal = IBendInternal;
-  static constexpr SourceFile kSource = SourceOf<IBendAuto>(".\\src\\Cdinbend");
-  static constexpr FeatureOptions kFeature{
-      .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+  static constexpr const FeatureOptions& kFeature = sheetmetal::kProfiledSheetMetalFeature;
 
   static constexpr auto kSettings = SettingsTable(
       setting::Double(23, &B::GetBendValue32, &B::SetBendValue32),

@@ -74,8 +74,6 @@ class BendParameters : public adapt::Adapter {
 
 class CDBends : public AutomationObject<CDBends, IBendsAuto, CollectionMembers> {
  public:
-  using Internal = IBendsInternal;
-  static constexpr SourceFile kSource = SourceOf<IBendsAuto>(".\\src\\Cdibends");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null result is E_INVALIDARG, a null object E_FAIL and a kind outside its

@@ -11,8 +11,6 @@
 
 class CDBreakCorners : public AutomationObject<CDBreakCorners, IBreakCornersAuto, CollectionMembers> {
  public:
-  using Internal = IBreakCornersInternal;
-  static constexpr SourceFile kSource = SourceOf<IBreakCornersAuto>(".\\src\\Cdbkcnrs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(LONG_PTR value1, LONG_PTR value2, VARIANT option, DOUBLE value, IDispatch** ppCorner) override {
@@ -21,9 +19,5 @@ class CDBreakCorners : public AutomationObject<CDBreakCorners, IBreakCornersAuto
 };
 ZQ_OBJECT_MAP_ENTRY(CDBreakCorners)
 
-class CDBreakCorner : public AutomationObject<CDBreakCorner, IBreakCornerAuto, FeatureMembers> {
- public:
-  using Internal = IBreakCornerInternal;
-  static constexpr SourceFile kSource = SourceOf<IBreakCornerAuto>(".\\src\\Cdbrkcnr");
-};
+class CDBreakCorner : public AutomationObject<CDBreakCorner, IBreakCornerAuto, FeatureMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDBreakCorner)

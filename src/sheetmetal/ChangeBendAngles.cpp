@@ -13,8 +13,6 @@
 
 class CDChangeBendAngles : public AutomationObject<CDChangeBendAngles, IChangeBendAnglesAuto, CollectionMembers> {
  public:
-  using Internal = IChangeBendAnglesInternal;
-  static constexpr SourceFile kSource = SourceOf<IChangeBendAnglesAuto>(".\\src\\CDChangeBA");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The output is nulled and a null object is E_INVALIDARG before any host call.
@@ -30,8 +28,6 @@ class CDChangeBendAngle
   using B = IChangeBendAngleInternal;
 
  public:
-  using Internal = IChangeBendAngleInternal;
-  static constexpr SourceFile kSource = SourceOf<IChangeBendAngleAuto>(".\\src\\CDChangeBA");
   static constexpr FeatureOptions kFeature = sheetmetal::kNewerSheetMetalFeature;
   static constexpr auto kSettings = SettingsTable(setting::Double(28, &B::GetAngle, &B::SetAngle));
 

@@ -24,8 +24,6 @@ constexpr LONG kFirstCloseCornerCode8 = 105;
 
 class CDCloseCorners : public AutomationObject<CDCloseCorners, ICloseCornersAuto, CollectionMembers> {
  public:
-  using Internal = ICloseCornersInternal;
-  static constexpr SourceFile kSource = SourceOf<ICloseCornersAuto>(".\\src\\CDCLCNRS");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // A null object, or a code outside its table, is E_INVALIDARG before any
@@ -45,8 +43,6 @@ class CDCloseCorner : public AutomationObject<CDCloseCorner, ICloseCornerAuto, F
   using C = ICloseCornerInternal;
 
  public:
-  using Internal = ICloseCornerInternal;
-  static constexpr SourceFile kSource = SourceOf<ICloseCornerAuto>(".\\src\\CDCLCRNR");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
   static constexpr auto kSettings = SettingsTable(
       setting::Double(21, &C::GetCloseCornerValue6, &C::SetCloseCornerValue6),

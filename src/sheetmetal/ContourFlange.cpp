@@ -6,9 +6,5 @@
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
 
-class CDContourFlange : public AutomationObject<CDContourFlange, IContourFlangeAuto, FeatureMembers, ProfileMembers> {
- public:
-  using Internal = IContourFlangeInternal;
-  static constexpr SourceFile kSource = SourceOf<IContourFlangeAuto>(".\\src\\Cdcflang");
-};
+class CDContourFlange : public AutomationObject<CDContourFlange, IContourFlangeAuto, FeatureMembers, ProfileMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDContourFlange)

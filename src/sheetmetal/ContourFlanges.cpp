@@ -174,8 +174,6 @@ class ContourFlangeParameters : public adapt::Adapter {
 
 class CDContourFlanges : public AutomationObject<CDContourFlanges, IContourFlangesAuto, CollectionMembers> {
  public:
-  using Internal = IContourFlangesInternal;
-  static constexpr SourceFile kSource = SourceOf<IContourFlangesAuto>(".\\src\\Cdcflngs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null result is E_INVALIDARG and a null object E_FAIL before any host

@@ -48,8 +48,6 @@ class ConvertedObjectList : public adapt::Adapter {
 
 class CDConvToSMs : public AutomationObject<CDConvToSMs, IConvToSMsAuto, CollectionMembers> {
  public:
-  using Internal = IConvToSMsInternal;
-  static constexpr SourceFile kSource = SourceOf<IConvToSMsAuto>(".\\src\\CDConvToSM");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The output is nulled, and a null object is E_INVALIDARG, before any host
@@ -69,8 +67,6 @@ class CDConvToSM : public AutomationObject<CDConvToSM, IConvToSMAuto, FeatureMem
   using C = IConvToSMInternal;
 
  public:
-  using Internal = IConvToSMInternal;
-  static constexpr SourceFile kSource = SourceOf<IConvToSMAuto>(".\\src\\CDConvToSM");
   static constexpr FeatureOptions kFeature = sheetmetal::kNewerSheetMetalFeature;
 
   // Nothing held is Nothing; the set form is asked with 0.

@@ -11,8 +11,6 @@
 
 class CDDelSMFaces : public AutomationObject<CDDelSMFaces, IDelSMFacesAuto, CollectionMembers> {
  public:
-  using Internal = IDelSMFacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IDelSMFacesAuto>(".\\src\\CDDelSMFace");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   STDMETHODIMP Add(LONG_PTR value, IDispatch** ppFeature) override {
@@ -23,8 +21,6 @@ ZQ_OBJECT_MAP_ENTRY(CDDelSMFaces)
 
 class CDDelSMFace : public AutomationObject<CDDelSMFace, IDelSMFaceAuto, FeatureMembers> {
  public:
-  using Internal = IDelSMFaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IDelSMFaceAuto>(".\\src\\CDDelSMFace");
   static constexpr FeatureOptions kFeature = sheetmetal::kNewerSheetMetalFeature;
 
   STDMETHODIMP DelSMFaceEntrySeven(LONG_PTR value) override {

@@ -20,8 +20,6 @@ class CDDimple
   using S = IExtentSideInternal;
 
  public:
-  using Internal = IDimpleInternal;
-  static constexpr SourceFile kSource = SourceOf<IDimpleAuto>(".\\src\\Cddimple");
   static constexpr FeatureOptions kFeature{
       .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0, .profileArgument = 0}};
 

@@ -32,8 +32,6 @@ class CDDimples : public AutomationObject<CDDimples, IDimplesAuto, CollectionMem
   using OptionalKind = sheetmetal::OptionalKind<N>;
 
  public:
-  using Internal = IDimplesInternal;
-  static constexpr SourceFile kSource = SourceOf<IDimplesAuto>(".\\src\\Cddimpls");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   STDMETHODIMP Add(IDispatch* profile, DOUBLE value, LONG kind1, LONG kind2, VARIANT option1, VARIANT option2,

@@ -18,10 +18,7 @@ class CDDrawnCutout
   using S = IExtentSideInternal;
 
  public:
-  using Internal = IDrawnCutoutInternal;
-  static constexpr SourceFile kSource = SourceOf<IDrawnCutoutAuto>(".\\src\\Cddracut");
-  static constexpr FeatureOptions kFeature{
-      .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+  static constexpr const FeatureOptions& kFeature = sheetmetal::kProfiledSheetMetalFeature;
 
   static constexpr auto kSettings = SettingsTable(
       setting::Double(21, &S::GetSideValue, &S::SetSideValue),

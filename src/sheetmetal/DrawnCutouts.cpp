@@ -82,8 +82,6 @@ class DrawnCutoutOptions : public adapt::Adapter {
 
 class CDDrawnCutouts : public AutomationObject<CDDrawnCutouts, IDrawnCutoutsAuto, CollectionMembers> {
  public:
-  using Internal = IDrawnCutoutsInternal;
-  static constexpr SourceFile kSource = SourceOf<IDrawnCutoutsAuto>(".\\src\\Cddrcuts");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(IDispatch* profile, DOUBLE value, LONG kindA, LONG kindB, LONG kindC, VARIANT option1,

@@ -13,8 +13,6 @@ class CDFlange
   using F = IFlangeInternal;
 
  public:
-  using Internal = IFlangeInternal;
-  static constexpr SourceFile kSource = SourceOf<IFlangeAuto>(".\\src\\Cdflange");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 
   // The two objects, then the parameters: the member at dispatch id p reads

@@ -90,8 +90,6 @@ VARIANT FlangeOption14(const VARIANT& option) {
 
 class CDFlanges : public AutomationObject<CDFlanges, IFlangesAuto, CollectionMembers> {
  public:
-  using Internal = IFlangesInternal;
-  static constexpr SourceFile kSource = SourceOf<IFlangesAuto>(".\\src\\Cdflangs");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // A null result is E_INVALIDARG and a null object E_FAIL, before any host

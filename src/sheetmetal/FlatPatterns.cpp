@@ -75,7 +75,6 @@ HRESULT RelatedAutomationObject(IFlatPatternInternal* flatPattern, IDispatch** p
 
 class CDFlatPatterns : public AutomationObject<CDFlatPatterns, IFlatPatternsAuto, CollectionMembers> {
  public:
-  using Internal = IFlatPatternsInternal;
   static constexpr SourceFile kSource = SourceOf<IFlatPatternsAuto>(kFlatPatternPath);
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
@@ -93,7 +92,6 @@ class CDFlatPattern : public AutomationObject<CDFlatPattern, IFlatPatternAuto, F
   using P = IFlatPatternInternal;
 
  public:
-  using Internal = IFlatPatternInternal;
   static constexpr SourceFile kSource = SourceOf<IFlatPatternAuto>(kFlatPatternPath);
   static constexpr FeatureOptions kFeature = sheetmetal::kNewerSheetMetalFeature;
 

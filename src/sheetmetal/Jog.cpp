@@ -29,8 +29,6 @@ class CDJog : public AutomationObject<CDJog, IJogAuto, FeatureMembers, ProfileMe
   using J = IJogInternal;
 
  public:
-  using Internal = IJogInternal;
-  static constexpr SourceFile kSource = SourceOf<IJogAuto>(".\\src\\Cdjogtab");
   static constexpr FeatureOptions kFeature{.reports = {.edges = 0,
                                                        .faces = 0,
                                                        .facesByRay = 0,

@@ -92,8 +92,6 @@ class JogLongByReference : public adapt::CheckedPointer<LONG> {
 
 class CDJogs : public AutomationObject<CDJogs, IJogsAuto, CollectionMembers> {
  public:
-  using Internal = IJogsInternal;
-  static constexpr SourceFile kSource = SourceOf<IJogsAuto>(".\\src\\Cdjogs");
   static constexpr CollectionOptions kCollection{};
 
   STDMETHODIMP Add(IDispatch* object, DOUBLE value, LONG kind1, LONG kind2, LONG kind3, VARIANT option1,

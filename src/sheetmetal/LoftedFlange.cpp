@@ -13,8 +13,6 @@
 class CDLoftedFlange : public AutomationObject<CDLoftedFlange, ILoftedFlangeAuto, FeatureMembers, ProfileMembers,
                                                SectionMembers> {
  public:
-  using Internal = ILoftedFlangeInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedFlangeAuto>(".\\src\\Cdlftfl");
   static constexpr FeatureOptions kFeature{.reports = kLoftedFeatureReports};
 };
 ZQ_OBJECT_MAP_ENTRY(CDLoftedFlange)

@@ -12,8 +12,6 @@
 
 class CDLoftedFlanges : public AutomationObject<CDLoftedFlanges, ILoftedFlangesAuto, CollectionMembers> {
  public:
-  using Internal = ILoftedFlangesInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedFlangesAuto>(".\\src\\LoftedFlanges");
   static constexpr CollectionOptions kCollection{};
 
   // A host success without a flange is E_FAIL. A null output, a null section

@@ -16,10 +16,7 @@ class CDLouver : public AutomationObject<CDLouver, ILouverAuto, FeatureMembers, 
   using L = ILouverInternal;
 
  public:
-  using Internal = ILouverInternal;
-  static constexpr SourceFile kSource = SourceOf<ILouverAuto>(".\\src\\Cdlouver");
-  static constexpr FeatureOptions kFeature{
-      .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+  static constexpr const FeatureOptions& kFeature = sheetmetal::kProfiledSheetMetalFeature;
 
   static constexpr auto kSettings =
       SettingsTable(sheetmetal::StrictKind(25, &L::GetLouverKind8, &L::SetLouverKind8, louver::kKindA),

@@ -34,8 +34,6 @@ HRESULT LouverAddKind(const VARIANT& given, const setting::CodeTable<N>& codes, 
 
 class CDLouvers : public AutomationObject<CDLouvers, ILouversAuto, CollectionMembers> {
  public:
-  using Internal = ILouversInternal;
-  static constexpr SourceFile kSource = SourceOf<ILouversAuto>(".\\src\\Cdlouves");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // Kinds A and C outside their tables are E_FAIL before any host call.

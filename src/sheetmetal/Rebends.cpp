@@ -10,16 +10,12 @@
 
 class CDRebend : public AutomationObject<CDRebend, IRebendAuto, FeatureMembers> {
  public:
-  using Internal = IRebendInternal;
-  static constexpr SourceFile kSource = SourceOf<IRebendAuto>(".\\src\\Cdrebend");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDRebend)
 
 class CDRebends : public AutomationObject<CDRebends, IRebendsAuto, CollectionMembers> {
  public:
-  using Internal = IRebendsInternal;
-  static constexpr SourceFile kSource = SourceOf<IRebendsAuto>(".\\src\\Cdrebens");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   STDMETHODIMP Add(IDispatch* object, IDispatch** ppRebend) override {

@@ -46,7 +46,6 @@ class RipEdgeObjects : public adapt::ClientObjectList {
 
 class CDRipEdges : public AutomationObject<CDRipEdges, IRipEdgesAuto, CollectionMembers> {
  public:
-  using Internal = IRipEdgesInternal;
   static constexpr SourceFile kSource = SourceOf<IRipEdgesAuto>(kRipEdgePath);
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
@@ -61,7 +60,6 @@ ZQ_OBJECT_MAP_ENTRY(CDRipEdges)
 
 class CDRipEdge : public AutomationObject<CDRipEdge, IRipEdgeAuto, FeatureMembers> {
  public:
-  using Internal = IRipEdgeInternal;
   static constexpr SourceFile kSource = SourceOf<IRipEdgeAuto>(kRipEdgePath);
   static constexpr FeatureOptions kFeature = sheetmetal::kNewerSheetMetalFeature;
 

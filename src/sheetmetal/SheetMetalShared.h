@@ -36,6 +36,12 @@ inline constexpr auto kBendKind22 = setting::Codes({{5, 2}, {6, 1}});
 // An option of the bend collection's Add that belongs to no setting.
 inline constexpr auto kBendAddOption12 = setting::Codes({{1, 54}, {2, 55}});
 
+// The profile-based features (bends, beads, louvers, drawn cutouts): the
+// parent, the edges, the faces, the faces by ray and the reorder report
+// nothing.
+inline constexpr FeatureOptions kProfiledSheetMetalFeature{
+    .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
+
 // ---------------------------------------------------------------------------
 // What the corner, bend-angle, deleted-face and conversion classes share.
 

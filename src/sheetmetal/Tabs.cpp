@@ -9,17 +9,11 @@
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
 
-class CDTab : public AutomationObject<CDTab, ITabAuto, FeatureMembers, ProfileMembers> {
- public:
-  using Internal = ITabInternal;
-  static constexpr SourceFile kSource = SourceOf<ITabAuto>(".\\src\\Cdtab");
-};
+class CDTab : public AutomationObject<CDTab, ITabAuto, FeatureMembers, ProfileMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDTab)
 
 class CDTabs : public AutomationObject<CDTabs, ITabsAuto, CollectionMembers> {
  public:
-  using Internal = ITabsInternal;
-  static constexpr SourceFile kSource = SourceOf<ITabsAuto>(".\\src\\Cdtabs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP AddTab(IDispatch* object, LONG_PTR value, IDispatch** ppTab) override {

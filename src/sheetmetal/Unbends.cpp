@@ -9,17 +9,11 @@
 #include "idl/sheetmetal_face.h"
 #include "internal/sheetmetal.h"
 
-class CDUnbend : public AutomationObject<CDUnbend, IUnbendAuto, FeatureMembers> {
- public:
-  using Internal = IUnbendInternal;
-  static constexpr SourceFile kSource = SourceOf<IUnbendAuto>(".\\src\\Cdunbend");
-};
+class CDUnbend : public AutomationObject<CDUnbend, IUnbendAuto, FeatureMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDUnbend)
 
 class CDUnbends : public AutomationObject<CDUnbends, IUnbendsAuto, CollectionMembers> {
  public:
-  using Internal = IUnbendsInternal;
-  static constexpr SourceFile kSource = SourceOf<IUnbendsAuto>(".\\src\\Cdunbnds");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(IDispatch* first, IDispatch* second, IDispatch** ppUnbend) override {

@@ -9,8 +9,6 @@
 class CDComponentSketch
     : public AutomationObject<CDComponentSketch, IComponentSketchAuto, SketchMembers, TypeCodeMember> {
  public:
-  using Internal = IProfileSetInternal;
-  static constexpr SourceFile kSource = SourceOf<IComponentSketchAuto>(".\\src\\CDCompSketch");
   static constexpr int kApplicationLine = 93;
   static constexpr int kColoursLine = 324;
   // The object type code: the first 32 bits of the dispatch identifier.

@@ -8,8 +8,6 @@
 class CDComponentSketches : public AutomationObject<CDComponentSketches, IComponentSketchesAuto,
                                                     SketchCollectionMembers, SketchListMembers> {
  public:
-  using Internal = IComponentSketchesInternal;
-  static constexpr SourceFile kSource = SourceOf<IComponentSketchesAuto>(".\\src\\CDCompSketches");
   static constexpr int kApplicationLine = 84;
   static constexpr LONG kNewSketchBits = 0x8001;
 };

@@ -6,8 +6,6 @@
 
 class CDHoles2d : public AutomationObject<CDHoles2d, IHoles2dAuto, CollectionMembers, Hole2dCollectionMembers> {
  public:
-  using Internal = IHoles2dInternal;
-  static constexpr SourceFile kSource = SourceOf<IHoles2dAuto>(".\\src\\Cdhols2d");
   static constexpr CollectionOptions kCollection{.applicationLine = 89};
 };
 ZQ_OBJECT_MAP_ENTRY(CDHoles2d)

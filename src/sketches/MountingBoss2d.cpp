@@ -4,9 +4,5 @@
 #include "idl/sketches_face.h"
 #include "framework/blocks/Hole2dItem.h"
 
-class CDMountingBoss2d : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {
- public:
-  using Internal = IMountingBoss2dInternal;
-  static constexpr SourceFile kSource = SourceOf<IMountingBoss2dAuto>(".\\src\\Cdsbos2d");
-};
+class CDMountingBoss2d : public AutomationObject<CDMountingBoss2d, IMountingBoss2dAuto, Hole2dItemMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDMountingBoss2d)

@@ -9,8 +9,6 @@ class CDMountingBoss2dCollection
     : public AutomationObject<CDMountingBoss2dCollection, IMountingBoss2dCollectionAuto, CollectionMembers,
                               Hole2dCollectionMembers> {
  public:
-  using Internal = IMountingBoss2dCollectionInternal;
-  static constexpr SourceFile kSource = SourceOf<IMountingBoss2dCollectionAuto>(".\\src\\Cdsbos2ds");
   static constexpr CollectionOptions kCollection{.applicationLine = 81};
 };
 ZQ_OBJECT_MAP_ENTRY(CDMountingBoss2dCollection)

@@ -117,7 +117,6 @@ struct HostTaskArray {
 
 class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
  public:
-  using Internal = IProfileInternal;
   static constexpr SourceFile kSource = SourceOf<IProfileAuto>(kProfilePath);
   // The object getters that report nothing: the object on success or
   // directly; an internal call that gives none is success with the output

@@ -7,8 +7,6 @@
 
 class CDProfileSet : public AutomationObject<CDProfileSet, IProfileSetAuto> {
  public:
-  using Internal = IProfileSetInternal;
-  static constexpr SourceFile kSource = SourceOf<IProfileSetAuto>(".\\src\\Cdproset");
 
   STDMETHODIMP get_Application(IDispatch** out) override {
     return GetDispatch(&Internal::GetApplication, out, ZQ_DIRECT(97).OrNothing());

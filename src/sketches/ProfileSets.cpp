@@ -10,8 +10,6 @@
 
 class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, SketchCollectionMembers> {
  public:
-  using Internal = IProfileSetsInternal;
-  static constexpr SourceFile kSource = SourceOf<IProfileSetsAuto>(".\\src\\Cdprsets");
   static constexpr int kApplicationLine = 87;
 
   // The host's item; none is E_FAIL, a null output E_POINTER.

@@ -84,7 +84,6 @@ bool DoesProfileOrSetBelongToMirrorSketch(IUnknown* object) {
 
 class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchCollectionMembers> {
  public:
-  using Internal = IProfilesInternal;
   static constexpr SourceFile kSource = SourceOf<IProfilesAuto>(kProfilesPath);
   static constexpr int kApplicationLine = 91;
 

@@ -9,8 +9,6 @@
 
 class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers, TypeCodeMember> {
  public:
-  using Internal = IProfileSetInternal;
-  static constexpr SourceFile kSource = SourceOf<ISketchAuto>(".\\src\\Cdsketch");
   static constexpr int kApplicationLine = 106;
   static constexpr int kColoursLine = 557;
   // The object type code: the first 32 bits of the dispatch identifier.

@@ -66,7 +66,6 @@ HRESULT TearOffElementsIntoProfile(IUnknown* profilesCollection, IUnknown* objec
 class CDSketchs
     : public AutomationObject<CDSketchs, ISketchsAuto, SketchCollectionMembers, SketchListMembers> {
  public:
-  using Internal = ISketchsInternal;
   static constexpr SourceFile kSource = SourceOf<ISketchsAuto>(kSketchsPath);
   static constexpr int kApplicationLine = 87;
   static constexpr LONG kNewSketchBits = kMadeByCollection;

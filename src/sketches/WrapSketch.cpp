@@ -28,8 +28,6 @@ struct ListLines {
 
 class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, FeatureMembers, ConstructionMembers> {
  public:
-  using Internal = IWrapSketchInternal;
-  static constexpr SourceFile kSource = SourceOf<IWrapSketchAuto>(".\\src\\WrapSketchAPI");
   static constexpr FeatureOptions kFeature{
       .parent = ParentLookup::WithFallback,
       .name = NameSource::PartServices,

@@ -13,8 +13,6 @@
 
 class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, CollectionMembers> {
  public:
-  using Internal = IWrapSketchsInternal;
-  static constexpr SourceFile kSource = SourceOf<IWrapSketchsAuto>(".\\src\\WrapSketchsAPI");
   static constexpr CollectionOptions kCollection{
       .applicationLine = 26, .itemLine = 28, .parent = ParentLookup::WithFallback};
 

@@ -49,8 +49,6 @@ std::unique_ptr<double[]> BSplineSurfacesBuffer(LONG count) {
 
 class CDBSplineSurfaces : public AutomationObject<CDBSplineSurfaces, IBSplineSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IBSplineSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IBSplineSurfacesAuto>(".\\src\\CDBSURFS");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The dimensions and every array are checked before any host call: the

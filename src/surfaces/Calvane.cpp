@@ -10,8 +10,6 @@
 
 class CDCalvane : public AutomationObject<CDCalvane, ICalvaneAuto, FeatureMembers, ConstructionMembers> {
  public:
-  using Internal = ICalvaneInternal;
-  static constexpr SourceFile kSource = SourceOf<ICalvaneAuto>(".\\src\\calvane");
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDCalvane)

@@ -9,8 +9,6 @@
 
 class CDCalvanes : public AutomationObject<CDCalvanes, ICalvanesAuto, CollectionMembers> {
  public:
-  using Internal = ICalvanesInternal;
-  static constexpr SourceFile kSource = SourceOf<ICalvanesAuto>(".\\src\\calvanes");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDCalvanes)

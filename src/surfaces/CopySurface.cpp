@@ -30,8 +30,6 @@ class CDCopySurface
   using S = ICopySurfaceInternal;
 
  public:
-  using Internal = ICopySurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<ICopySurfaceAuto>(".\\src\\CopySurface");
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
 
   // The stored references, each as the IDispatch of what it references, in a

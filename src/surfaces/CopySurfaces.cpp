@@ -52,8 +52,6 @@ auto CopyOption(const VARIANT& option, const Codes& codes) {
 
 class CDCopySurfaces : public AutomationObject<CDCopySurfaces, ICopySurfacesAuto, CollectionMembers> {
  public:
-  using Internal = ICopySurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<ICopySurfacesAuto>(".\\src\\CopySurfaces");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

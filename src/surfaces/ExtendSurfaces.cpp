@@ -56,8 +56,6 @@ class CDExtendSurface
   using E = IExtendSurfaceInternal;
 
  public:
-  using Internal = IExtendSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtendSurfaceAuto>(".\\src\\extendsurface");
   // The newer feature members; only the application reports (the options of
   // the newer layout: this item has no Reorder or suppress variable).
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
@@ -77,8 +75,6 @@ class CDExtendSurfaces : public AutomationObject<CDExtendSurfaces, IExtendSurfac
   using E = IExtendSurfacesInternal;
 
  public:
-  using Internal = IExtendSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtendSurfacesAuto>(".\\src\\extendsurfaces");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

@@ -12,8 +12,6 @@ class CDExtrudedSurface
     : public AutomationObject<CDExtrudedSurface, IExtrudedSurfaceAuto, SurfaceMembers, ProfileMembers,
                               SurfaceFlagMembers, ExtentMembers, SurfaceExtentMembers> {
  public:
-  using Internal = IExtrudedSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtrudedSurfaceAuto>(".\\src\\Cdextsfs");
   static constexpr FeatureOptions kFeature = kConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDExtrudedSurface)

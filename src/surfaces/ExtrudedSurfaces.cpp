@@ -12,8 +12,6 @@
 class CDExtrudedSurfaces
     : public AutomationObject<CDExtrudedSurfaces, IExtrudedSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IExtrudedSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IExtrudedSurfacesAuto>(".\\src\\Cdexsfss");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 

@@ -16,8 +16,6 @@ class CDLoftedSurface
     : public AutomationObject<CDLoftedSurface, ILoftedSurfaceAuto, SurfaceMembers, ProfileMembers, SectionMembers,
                               SurfaceFlagMembers> {
  public:
-  using Internal = ILoftedSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedSurfaceAuto>(".\\src\\Cdlofsur");
   // The surface block with faces, faces by ray and the profile pair unreported.
   static constexpr FeatureOptions kFeature = [] {
     FeatureOptions options = kConstructionFeature;

@@ -23,8 +23,6 @@ SAFEARRAY* LoftedSurfacesArrayOf(const VARIANT& given) {
 
 class CDLoftedSurfaces : public AutomationObject<CDLoftedSurfaces, ILoftedSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = ILoftedSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<ILoftedSurfacesAuto>(".\\src\\Cdlfsurs");
   static constexpr CollectionOptions kCollection{};
 
   // The sections as the host takes them (an array's objects in a new

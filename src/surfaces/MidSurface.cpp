@@ -7,8 +7,6 @@
 
 class CDMidSurface : public AutomationObject<CDMidSurface, IMidSurfaceAuto, SurfaceMembers> {
  public:
-  using Internal = IMidSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IMidSurfaceAuto>(".\\src\\CDMIDSURF");
   static constexpr FeatureOptions kFeature = kConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDMidSurface)

@@ -9,8 +9,6 @@
 
 class CDMidSurfaces : public AutomationObject<CDMidSurfaces, IMidSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IMidSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IMidSurfacesAuto>(".\\src\\CDMIDSURS");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The new surface's failed IDispatch query is reported; the host's failure

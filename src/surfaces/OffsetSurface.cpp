@@ -12,8 +12,6 @@
 class CDOffsetSurface
     : public AutomationObject<CDOffsetSurface, IOffsetSurfaceAuto, SurfaceMembers, NumberedAttributeMembers> {
  public:
-  using Internal = IOffsetSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IOffsetSurfaceAuto>(".\\src\\Cdostsfs");
   static constexpr FeatureOptions kFeature = kConstructionFeature;
   // The scalars written with the flag 1, their getters' null output
   // unreported.

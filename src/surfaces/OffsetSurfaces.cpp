@@ -18,8 +18,6 @@ constexpr LONG kOffsetSurfacesOmitted = 109;
 
 class CDOffsetSurfaces : public AutomationObject<CDOffsetSurfaces, IOffsetSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IOffsetSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IOffsetSurfacesAuto>(".\\src\\Cdossfss");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null output or faces object is E_INVALIDARG before any host call. A

@@ -36,8 +36,6 @@ class PartingFaceList : public ClientHostObjectList {
 class CDPartingSplit
     : public AutomationObject<CDPartingSplit, IPartingSplitAuto, FeatureMembers, ConstructionMembers> {
  public:
-  using Internal = IPartingSplitInternal;
-  static constexpr SourceFile kSource = SourceOf<IPartingSplitAuto>(".\\src\\PartingSplit");
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
 
   // The split's faces as automation objects; the count written with the
@@ -110,8 +108,6 @@ ZQ_OBJECT_MAP_ENTRY(CDPartingSplit)
 
 class CDPartingSplits : public AutomationObject<CDPartingSplits, IPartingSplitsAuto, CollectionMembers> {
  public:
-  using Internal = IPartingSplitsInternal;
-  static constexpr SourceFile kSource = SourceOf<IPartingSplitsAuto>(".\\src\\PartingSplit");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

@@ -81,8 +81,6 @@ class CDPartingSurface
   using P = IPartingSurfaceInternal;
 
  public:
-  using Internal = IPartingSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IPartingSurfaceAuto>(".\\src\\PartingSurface");
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
 
   // The distance and the side type pass unchanged; a failure to reach the
@@ -151,8 +149,6 @@ ZQ_OBJECT_MAP_ENTRY(CDPartingSurface)
 
 class CDPartingSurfaces : public AutomationObject<CDPartingSurfaces, IPartingSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IPartingSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IPartingSurfacesAuto>(".\\src\\PartingSurfaces");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

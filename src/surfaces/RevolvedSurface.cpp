@@ -9,8 +9,6 @@
 class CDRevolvedSurface : public AutomationObject<CDRevolvedSurface, IRevolvedSurfaceAuto, SurfaceMembers,
                                                   ProfileMembers, SurfaceFlagMembers, SurfaceExtentMembers> {
  public:
-  using Internal = IRevolvedSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IRevolvedSurfaceAuto>(".\\src\\Cdrevsfs");
   static constexpr FeatureOptions kFeature = kConstructionFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDRevolvedSurface)

@@ -37,8 +37,6 @@ class AxisAfterKeyPoint : public adapt::Adapter {
 class CDRevolvedSurfaces
     : public AutomationObject<CDRevolvedSurfaces, IRevolvedSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IRevolvedSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IRevolvedSurfacesAuto>(".\\src\\Cdrvsfss");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null output, array pointer or axis, or a count the array does not

@@ -216,8 +216,6 @@ HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, I
 class CDStitchSurface
     : public AutomationObject<CDStitchSurface, IStitchSurfaceAuto, FeatureMembers, ConstructionMembers> {
  public:
-  using Internal = IStitchSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<IStitchSurfaceAuto>(".\\src\\StitchSurface");
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
 
   // The automation objects of the surfaces the inputs reference: every
@@ -323,8 +321,6 @@ ZQ_OBJECT_MAP_ENTRY(CDStitchSurface)
 
 class CDStitchSurfaces : public AutomationObject<CDStitchSurfaces, IStitchSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = IStitchSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<IStitchSurfacesAuto>(".\\src\\StitchSurfaces");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

@@ -35,8 +35,6 @@ class CDSurfaceByBoundary
   using S = ISurfaceByBoundaryInternal;
 
  public:
-  using Internal = ISurfaceByBoundaryInternal;
-  static constexpr SourceFile kSource = SourceOf<ISurfaceByBoundaryAuto>(".\\src\\SurfaceByBoundary");
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
   static constexpr auto kSettings = SettingsTable(setting::Coded(28, &S::GetBoundarySetting, &S::SetBoundarySetting,
                                                                  kBoundarySettings, kBoundarySettingElse,
@@ -46,8 +44,6 @@ ZQ_OBJECT_MAP_ENTRY(CDSurfaceByBoundary)
 
 class CDSurfaceByBoundaries : public AutomationObject<CDSurfaceByBoundaries, ISurfaceByBoundariesAuto, CollectionMembers> {
  public:
-  using Internal = ISurfaceByBoundariesInternal;
-  static constexpr SourceFile kSource = SourceOf<ISurfaceByBoundariesAuto>(".\\src\\SurfaceByBoundarys");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

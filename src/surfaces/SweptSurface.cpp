@@ -15,8 +15,6 @@ class CDSweptSurface
     : public AutomationObject<CDSweptSurface, ISweptSurfaceAuto, SurfaceMembers, ProfileMembers, SectionMembers,
                               SurfaceFlagMembers, NumberedAttributeMembers> {
  public:
-  using Internal = ISweptSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<ISweptSurfaceAuto>(".\\src\\Cdswpsur");
   static constexpr FeatureOptions kFeature = kConstructionFeature;
   // The section lists are set with one further update of the feature.
   static constexpr LONG kSectionRecompute = 1;

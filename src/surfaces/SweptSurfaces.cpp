@@ -17,8 +17,6 @@ constexpr LONG kSweptSurfacesValue6 = 197;
 
 class CDSweptSurfaces : public AutomationObject<CDSweptSurfaces, ISweptSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = ISweptSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<ISweptSurfacesAuto>(".\\src\\Cdswsurs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The paths and sections, each count checked against its array, unpacked

@@ -74,8 +74,6 @@ HRESULT RedefineTrimTools(ITrimSurfaceInternal* surface, IUnknown* outer, LONG c
 
 class CDTrimSurface : public AutomationObject<CDTrimSurface, ITrimSurfaceAuto, FeatureMembers> {
  public:
-  using Internal = ITrimSurfaceInternal;
-  static constexpr SourceFile kSource = SourceOf<ITrimSurfaceAuto>(".\\src\\trimsurface");
   // The newer feature members; only the application, Reorder and the
   // suppress variable report (the options of the newer layout).
   static constexpr const FeatureOptions& kFeature = kCalvaneLayoutFeature;
@@ -104,8 +102,6 @@ ZQ_OBJECT_MAP_ENTRY(CDTrimSurface)
 
 class CDTrimSurfaces : public AutomationObject<CDTrimSurfaces, ITrimSurfacesAuto, CollectionMembers> {
  public:
-  using Internal = ITrimSurfacesInternal;
-  static constexpr SourceFile kSource = SourceOf<ITrimSurfacesAuto>(".\\src\\trimsurfaces");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
 

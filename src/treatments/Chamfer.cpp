@@ -11,8 +11,6 @@
 
 class CDChamfer : public AutomationObject<CDChamfer, IChamferAuto, FeatureMembers> {
  public:
-  using Internal = IChamferInternal;
-  static constexpr SourceFile kSource = SourceOf<IChamferAuto>(".\\src\\Cdchmfer");
 
   STDMETHODIMP ChamferEntrySix(LONG_PTR value) { return Forward(&IChamferInternal::ApplyChamferValueSix, value); }
   STDMETHODIMP ChamferEntryNine(double value) { return Forward(&IChamferInternal::ApplyChamferValueNine, value); }

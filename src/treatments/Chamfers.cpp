@@ -20,8 +20,6 @@ HRESULT CheckChamferSets(LONG count, const VARIANT& sets) {
 
 class CDChamfers : public AutomationObject<CDChamfers, IChamfersAuto, CollectionMembers> {
  public:
-  using Internal = IChamfersInternal;
-  static constexpr SourceFile kSource = SourceOf<IChamfersAuto>(".\\src\\Cdchmfrs");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 

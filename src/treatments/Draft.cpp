@@ -8,8 +8,6 @@
 
 class CDDraft : public AutomationObject<CDDraft, IDraftAuto, FeatureMembers> {
  public:
-  using Internal = IDraftInternal;
-  static constexpr SourceFile kSource = SourceOf<IDraftAuto>(".\\src\\Cddraft");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 
   // The object straight into the output, unreported.

@@ -31,8 +31,6 @@ class DraftReference : public adapt::ObjectAdapter<IDispatch> {
 
 class CDDrafts : public AutomationObject<CDDrafts, IDraftsAuto, CollectionMembers> {
  public:
-  using Internal = IDraftsInternal;
-  static constexpr SourceFile kSource = SourceOf<IDraftsAuto>(".\\src\\Cddrafts");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The host's add: the reference, 0, the first long, the two VARIANTs, an

@@ -18,8 +18,6 @@ class CDHole
   using S = IExtentSideInternal;
 
  public:
-  using Internal = IHoleFeatureInternal;
-  static constexpr SourceFile kSource = SourceOf<IHoleAuto>(".\\src\\cdhole");
 
   STDMETHODIMP get_TopCap(IDispatch** ppFace) override {
     return GetDispatch(&E::GetTopCap, ppFace, ZQ_DIRECT(kUnstatedLine));

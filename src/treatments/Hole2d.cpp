@@ -6,9 +6,5 @@
 #include "idl/treatments_face.h"
 #include "internal/treatments.h"
 
-class CDHole2d : public AutomationObject<CDHole2d, IHole2dAuto, Hole2dItemMembers> {
- public:
-  using Internal = IHole2dInternal;
-  static constexpr SourceFile kSource = SourceOf<IHole2dAuto>(".\\src\\Cdhole2d");
-};
+class CDHole2d : public AutomationObject<CDHole2d, IHole2dAuto, Hole2dItemMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDHole2d)

@@ -56,8 +56,6 @@ struct OwnedHoleDataSets {
 class CDHoleData : public AutomationObject<CDHoleData, IHoleDataAuto, OwnerMembers, AttributeSetMembers,
                                            DisplayTextMembers> {
  public:
-  using Internal = IHoleDataInternal;
-  static constexpr SourceFile kSource = SourceOf<IHoleDataAuto>(".\\src\\cdhdata");
   static constexpr OwnerOptions kOwner{.applicationLine = kUnstatedLine};
 
 #define ZQ_HOLE_DATA_FORWARD(slot, Type) \

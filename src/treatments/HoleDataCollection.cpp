@@ -29,8 +29,6 @@ using HoleDataValues = std::array<VARIANT, 18>;
 
 class CDHoleDataCollection : public AutomationObject<CDHoleDataCollection, IHoleDataCollectionAuto, CollectionMembers> {
  public:
-  using Internal = IHoleDataCollectionInternal;
-  static constexpr SourceFile kSource = SourceOf<IHoleDataCollectionAuto>(".\\src\\cdhdatac");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine,
                                                  .parentLine = kUnstatedLine,
                                                  .itemLine = kUnstatedLine,

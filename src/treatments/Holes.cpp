@@ -30,8 +30,6 @@ class CDHoles : public AutomationObject<CDHoles, IHolesAuto, CollectionMembers> 
   using I = IHoleFeaturesInternal;
 
  public:
-  using Internal = IHoleFeaturesInternal;
-  static constexpr SourceFile kSource = SourceOf<IHolesAuto>(".\\src\\cdholes");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP AddFinite(IDispatch* object1, LONG_PTR value, DOUBLE depth, IDispatch* object2,

@@ -8,8 +8,6 @@
 
 class CDLip : public AutomationObject<CDLip, ILipAuto, FeatureMembers> {
  public:
-  using Internal = ILipInternal;
-  static constexpr SourceFile kSource = SourceOf<ILipAuto>(".\\src\\CDLIP");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
 
   // Each object straight into the output, unreported.

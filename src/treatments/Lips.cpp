@@ -15,8 +15,6 @@ constexpr TwoWayChoice kLipKind{1, 84, 2, 85};
 
 class CDLips : public AutomationObject<CDLips, ILipsAuto, CollectionMembers> {
  public:
-  using Internal = ILipsInternal;
-  static constexpr SourceFile kSource = SourceOf<ILipsAuto>(".\\src\\CDLips");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // The objects to lip (at least one) and the first and second object as

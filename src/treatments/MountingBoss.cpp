@@ -22,8 +22,6 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
   using B = IMountingBossInternal;
 
  public:
-  using Internal = IMountingBossInternal;
-  static constexpr SourceFile kSource = SourceOf<IMountingBossAuto>(".\\src\\MountingBoss");
   static constexpr FeatureOptions kFeature{
       .name = NameSource::PartServices, .rename = Renaming::PartServices, .reports = kQuietLookups};
   // The boss's own interface refused is E_FAIL; a long or truth value reads

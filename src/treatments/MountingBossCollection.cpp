@@ -119,8 +119,6 @@ HRESULT FillBossDefinition(IMountingBossDefinition* definition, double value, co
 class CDMountingBossCollection
     : public AutomationObject<CDMountingBossCollection, IMountingBossCollectionAuto, CollectionMembers> {
  public:
-  using Internal = IMountingBossCollectionInternal;
-  static constexpr SourceFile kSource = SourceOf<IMountingBossCollectionAuto>(".\\src\\MountingBossCollection");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   STDMETHODIMP Add(LONG count, VARIANT profiles, LONG kind, DOUBLE value, VARIANT v1, VARIANT v2, VARIANT v3,

@@ -10,8 +10,6 @@ class CDRib : public AutomationObject<CDRib, IRibAuto, FeatureMembers, ProfileMe
   using R = IRibInternal;
 
  public:
-  using Internal = IRibInternal;
-  static constexpr SourceFile kSource = SourceOf<IRibAuto>(".\\src\\Cdrib");
 
   STDMETHODIMP RibEntrySix(LONG_PTR value) override { return Forward(&R::ApplyRibValueSix, value); }
   STDMETHODIMP RibEntrySeven(LONG_PTR value) override { return Forward(&R::ApplyRibValueSeven, value); }

@@ -7,8 +7,6 @@
 
 class CDRibs : public AutomationObject<CDRibs, IRibsAuto, CollectionMembers> {
  public:
-  using Internal = IRibsInternal;
-  static constexpr SourceFile kSource = SourceOf<IRibsAuto>(".\\src\\Cdribs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The profile's identity and the six values unchanged (the VARIANT too,

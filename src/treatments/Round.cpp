@@ -9,8 +9,6 @@
 class CDRound : public AutomationObject<CDRound, IRoundAuto, FeatureMembers> {
  public:
   // Its own interface has an identifier of its own (not the vtable one).
-  using Internal = IRoundInternal;
-  static constexpr SourceFile kSource = SourceOf<IRoundAuto>(".\\src\\Cdround");
 
   STDMETHODIMP RoundEntryFive(LONG_PTR value) { return Forward(&IRoundInternal::ApplyRoundValueFive, value); }
   STDMETHODIMP RoundEntrySix(LONG_PTR value1, LONG_PTR value2) {

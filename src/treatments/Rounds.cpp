@@ -223,8 +223,6 @@ class RoundReferencedObjects {
 
 class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMembers> {
  public:
-  using Internal = IRoundsInternal;
-  static constexpr SourceFile kSource = SourceOf<IRoundsAuto>(".\\src\\Cdrounds");
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
 

@@ -8,8 +8,6 @@
 
 class CDThicken : public AutomationObject<CDThicken, IThickenAuto, FeatureMembers> {
  public:
-  using Internal = IThickenInternal;
-  static constexpr SourceFile kSource = SourceOf<IThickenAuto>(".\\src\\CDTHICKN");
   static constexpr FeatureOptions kFeature{.valueOnSuccess = true, .reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDThicken)

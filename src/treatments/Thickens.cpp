@@ -8,8 +8,6 @@
 
 class CDThickens : public AutomationObject<CDThickens, IThickensAuto, CollectionMembers> {
  public:
-  using Internal = IThickensInternal;
-  static constexpr SourceFile kSource = SourceOf<IThickensAuto>(".\\src\\CDTHIKNS");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // The selector is 1, 2 or 3. Every failure up to the host's Add is

@@ -8,8 +8,6 @@
 
 class CDThin : public AutomationObject<CDThin, IThinAuto, FeatureMembers> {
  public:
-  using Internal = IThinInternal;
-  static constexpr SourceFile kSource = SourceOf<IThinAuto>(".\\src\\CDTHIN");
   static constexpr FeatureOptions kFeature{.valueOnSuccess = true, .reports = kQuietLookups};
 };
 ZQ_OBJECT_MAP_ENTRY(CDThin)

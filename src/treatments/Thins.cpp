@@ -6,8 +6,6 @@
 
 class CDThins : public AutomationObject<CDThins, IThinsAuto, CollectionMembers> {
  public:
-  using Internal = IThinsInternal;
-  static constexpr SourceFile kSource = SourceOf<IThinsAuto>(".\\src\\CDTHINS");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 };
 ZQ_OBJECT_MAP_ENTRY(CDThins)

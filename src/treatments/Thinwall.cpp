@@ -10,8 +10,6 @@ class CDThinwall : public AutomationObject<CDThinwall, IThinwallAuto, FeatureMem
   using T = IThinwallInternal;
 
  public:
-  using Internal = IThinwallInternal;
-  static constexpr SourceFile kSource = SourceOf<IThinwallAuto>(".\\src\\Cdthwall");
 
   STDMETHODIMP get_ThinwallValue(DOUBLE* pValue) override { return Forward(&T::GetValue, Output(pValue)); }
   STDMETHODIMP put_ThinwallValue(DOUBLE value) override { return Forward(&T::SetValue, value); }

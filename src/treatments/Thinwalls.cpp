@@ -7,8 +7,6 @@
 
 class CDThinwalls : public AutomationObject<CDThinwalls, IThinwallsAuto, CollectionMembers> {
  public:
-  using Internal = IThinwallsInternal;
-  static constexpr SourceFile kSource = SourceOf<IThinwallsAuto>(".\\src\\Cdthwals");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // The six values unchanged (missing VARIANTs too); only the new thin

@@ -6,9 +6,5 @@
 #include "internal/treatments.h"
 #include "treatments/HoleDataMembers.h"
 
-class CDThread : public AutomationObject<CDThread, IThreadAuto, FeatureMembers, HoleDataMembers> {
- public:
-  using Internal = IThreadInternal;
-  static constexpr SourceFile kSource = SourceOf<IThreadAuto>(".\\src\\Cdthread");
-};
+class CDThread : public AutomationObject<CDThread, IThreadAuto, FeatureMembers, HoleDataMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDThread)

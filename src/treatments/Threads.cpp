@@ -31,8 +31,6 @@ SAFEARRAY* ThreadArrayOf(const VARIANT& value) {
 
 class CDThreads : public AutomationObject<CDThreads, IThreadsAuto, CollectionMembers> {
  public:
-  using Internal = IThreadsInternal;
-  static constexpr SourceFile kSource = SourceOf<IThreadsAuto>(".\\src\\Cdthreds");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // Refused (E_INVALIDARG, unreported) before anything is converted: a null

@@ -27,8 +27,6 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, Settin
   using V = IVentInternal;
 
  public:
-  using Internal = IVentInternal;
-  static constexpr SourceFile kSource = SourceOf<IVentAuto>(".\\src\\CooVent");
   static constexpr FeatureOptions kFeature{.reports = kQuietLookups};
   // The vent's own interface refused is E_FAIL; a long or truth value reads
   // as 44 before the host writes it, and reaches the caller on success only.

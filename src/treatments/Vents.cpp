@@ -209,8 +209,6 @@ HRESULT VentValues::Resolve() {
 
 class CDVents : public AutomationObject<CDVents, IVentsAuto, CollectionMembers> {
  public:
-  using Internal = IVentsInternal;
-  static constexpr SourceFile kSource = SourceOf<IVentsAuto>(".\\src\\CooVents");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   STDMETHODIMP AddExtentThirteen(LONG count, SAFEARRAY** ppProfiles, LONG extentValue, DOUBLE distance, VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18,

@@ -14,8 +14,6 @@ class CDWebNetwork : public AutomationObject<CDWebNetwork, IWebNetworkAuto, Feat
   using E = IExtentFeatureInternal;
 
  public:
-  using Internal = IWebNetworkInternal;
-  static constexpr SourceFile kSource = SourceOf<IWebNetworkAuto>(".\\src\\WebNtwrk");
 
   STDMETHODIMP get_FirstValue(DOUBLE* pValue) override { return Forward(&W::GetFirstValue, Output(pValue)); }
   STDMETHODIMP put_FirstValue(DOUBLE value) override { return Forward(&W::SetFirstValue, value); }

@@ -12,8 +12,6 @@
 
 class CDWebNetworks : public AutomationObject<CDWebNetworks, IWebNetworksAuto, CollectionMembers> {
  public:
-  using Internal = IWebNetworksInternal;
-  static constexpr SourceFile kSource = SourceOf<IWebNetworksAuto>(".\\src\\WbNtwrks");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppProfiles, DOUBLE value, LONG mode, VARIANT extentType,

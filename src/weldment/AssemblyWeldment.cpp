@@ -42,8 +42,6 @@ class CDAssemblyWeldment
   using W = IAssemblyWeldmentInternal;
 
  public:
-  using Internal = IAssemblyWeldmentInternal;
-  static constexpr SourceFile kSource = SourceOf<IAssemblyWeldmentAuto>(".\\src\\AsmWeldment");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   // The host's 0, 1, 2 are 1, 2, 3; any other code is E_FAIL, the output

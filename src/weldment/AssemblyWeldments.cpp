@@ -7,8 +7,6 @@
 
 class CDAssemblyWeldments : public AutomationObject<CDAssemblyWeldments, IAssemblyWeldmentsAuto, CollectionMembers> {
  public:
-  using Internal = IAssemblyWeldmentsInternal;
-  static constexpr SourceFile kSource = SourceOf<IAssemblyWeldmentsAuto>(".\\src\\AsmWeldments");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDAssemblyWeldments)

@@ -12,8 +12,6 @@ class CDFilletWeld
   using W = IFilletWeldInternal;
 
  public:
-  using Internal = IFilletWeldInternal;
-  static constexpr SourceFile kSource = SourceOf<IFilletWeldAuto>(".\\src\\weldbeadfillet");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   // Slot 6's object straight into the output.

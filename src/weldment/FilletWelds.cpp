@@ -9,8 +9,6 @@
 
 class CDFilletWelds : public AutomationObject<CDFilletWelds, IFilletWeldsAuto, CollectionMembers> {
  public:
-  using Internal = IFilletWeldsInternal;
-  static constexpr SourceFile kSource = SourceOf<IFilletWeldsAuto>(".\\src\\weldbeadfillets");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   // Each set at least one object; the setting one of the table's.

@@ -12,8 +12,6 @@ class CDGrooveWeld : public AutomationObject<CDGrooveWeld, IGrooveWeldAuto, Weld
   using G = IGrooveWeldInternal;
 
  public:
-  using Internal = IGrooveWeldInternal;
-  static constexpr SourceFile kSource = SourceOf<IGrooveWeldAuto>(".\\src\\weldbeadgroove");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   // Slot 6's object straight into the output.

@@ -27,8 +27,6 @@ class OptionalHostObjectOrSelf : public adapt::Adapter {
 
 class CDGrooveWelds : public AutomationObject<CDGrooveWelds, IGrooveWeldsAuto, CollectionMembers> {
  public:
-  using Internal = IGrooveWeldsInternal;
-  static constexpr SourceFile kSource = SourceOf<IGrooveWeldsAuto>(".\\src\\weldbeadgrooves");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   // A, B and M are needed; the C objects may be Nothing.

@@ -7,8 +7,6 @@
 
 class CDLabelWeld : public AutomationObject<CDLabelWeld, ILabelWeldAuto, WeldmentFeatureMembers> {
  public:
-  using Internal = ILabelWeldInternal;
-  static constexpr SourceFile kSource = SourceOf<ILabelWeldAuto>(".\\src\\labelweld");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDLabelWeld)

@@ -16,8 +16,6 @@ class CDLabelWeldData : public AutomationObject<CDLabelWeldData, ILabelWeldDataA
   using D = ILabelWeldDataInternal;
 
  public:
-  using Internal = ILabelWeldDataInternal;
-  static constexpr SourceFile kSource = SourceOf<ILabelWeldDataAuto>(".\\src\\labeldata");
   static constexpr OwnerOptions kOwner{.applicationLine = kUnstatedLine, .applicationDirect = true};
 
   // The object's parent test comes first (its failures and a set flag
@@ -73,8 +71,6 @@ ZQ_OBJECT_MAP_ENTRY(CDLabelWeldData)
 class CDLabelWeldDataCollection
     : public AutomationObject<CDLabelWeldDataCollection, ILabelWeldDataCollectionAuto, CollectionMembers> {
  public:
-  using Internal = ILabelWeldDataCollectionInternal;
-  static constexpr SourceFile kSource = SourceOf<ILabelWeldDataCollectionAuto>(".\\src\\labeldatacoll");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine,
                                                  .parentLine = kUnstatedLine,
                                                  .itemLine = kUnstatedLine,

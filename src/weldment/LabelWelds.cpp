@@ -50,8 +50,6 @@ class LabelDataWithValue : public ObjectInVector {
 
 class CDLabelWelds : public AutomationObject<CDLabelWelds, ILabelWeldsAuto, CollectionMembers> {
  public:
-  using Internal = ILabelWeldsInternal;
-  static constexpr SourceFile kSource = SourceOf<ILabelWeldsAuto>(".\\src\\labelwelds");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine,
                                                  .itemClearsOutput = true,
                                                  .countClearsOutput = true,

@@ -10,8 +10,6 @@ class CDStitchWeld : public AutomationObject<CDStitchWeld, IStitchWeldAuto, Weld
   using S = IStitchWeldInternal;
 
  public:
-  using Internal = IStitchWeldInternal;
-  static constexpr SourceFile kSource = SourceOf<IStitchWeldAuto>(".\\src\\weldbeadskip");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   STDMETHODIMP get_StitchWeldAnnotationFormat(LONG* pFormat) override {

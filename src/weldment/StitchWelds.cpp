@@ -144,8 +144,6 @@ class StitchText : public adapt::Adapter {
 
 class CDStitchWelds : public AutomationObject<CDStitchWelds, IStitchWeldsAuto, CollectionMembers> {
  public:
-  using Internal = IStitchWeldsInternal;
-  static constexpr SourceFile kSource = SourceOf<IStitchWeldsAuto>(".\\src\\WeldBeadSkips");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects1, SAFEARRAY** ppObjects2, SAFEARRAY** ppObjects3,

@@ -56,8 +56,6 @@ class CDWeldBeadByExtrudedProtrusion
     : public AutomationObject<CDWeldBeadByExtrudedProtrusion, IWeldBeadByExtrudedProtrusionAuto,
                               WeldmentFeatureMembers, WeldBeadMembers> {
  public:
-  using Internal = Bead;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadByExtrudedProtrusionAuto>(".\\src\\weldbeadext");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Bead::GetProfiles;
   static constexpr auto kWriteProfiles = &Bead::SetProfiles;

@@ -25,8 +25,6 @@ class CDWeldBeadByExtrudedProtrusions
   using Beads = IWeldBeadByExtrudedProtrusionsInternal;
 
  public:
-  using Internal = Beads;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadByExtrudedProtrusionsAuto>(".\\src\\weldbeadexts");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, LONG value, DOUBLE extent, IDispatch** ppBead) override {

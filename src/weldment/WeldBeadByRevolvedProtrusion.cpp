@@ -13,8 +13,6 @@ class CDWeldBeadByRevolvedProtrusion
   using Bead = IWeldBeadByRevolvedProtrusionInternal;
 
  public:
-  using Internal = Bead;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadByRevolvedProtrusionAuto>(".\\src\\weldbeadrev");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Bead::GetProfiles;
   static constexpr auto kWriteProfiles = &Bead::SetProfiles;

@@ -24,8 +24,6 @@ class CDWeldBeadByRevolvedProtrusions
   using Beads = IWeldBeadByRevolvedProtrusionsInternal;
 
  public:
-  using Internal = Beads;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadByRevolvedProtrusionsAuto>(".\\src\\weldbeadrevs");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   // Every failure reported.

@@ -8,8 +8,6 @@
 class CDWeldBeadBySweptProtrusion
     : public AutomationObject<CDWeldBeadBySweptProtrusion, IWeldBeadBySweptProtrusionAuto, WeldmentFeatureMembers> {
  public:
-  using Internal = IWeldBeadBySweptProtrusionInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadBySweptProtrusionAuto>(".\\src\\weldbeadswp");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadBySweptProtrusion)

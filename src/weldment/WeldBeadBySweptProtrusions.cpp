@@ -11,8 +11,6 @@
 class CDWeldBeadBySweptProtrusions
     : public AutomationObject<CDWeldBeadBySweptProtrusions, IWeldBeadBySweptProtrusionsAuto, CollectionMembers> {
  public:
-  using Internal = IWeldBeadBySweptProtrusionsInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadBySweptProtrusionsAuto>(".\\src\\weldbeadswps");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   // Slot 9; the VARIANTs pass as the client gave them (no defaults).

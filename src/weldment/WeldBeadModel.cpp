@@ -8,8 +8,6 @@
 class CDWeldBeadModel
     : public AutomationObject<CDWeldBeadModel, IWeldBeadModelAuto, WeldmentFeatureMembers, WeldModelMembers> {
  public:
-  using Internal = IWeldBeadModelInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadModelAuto>(".\\src\\weldbeadmodel");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadModel)

@@ -7,8 +7,6 @@
 
 class CDWeldBeadModels : public AutomationObject<CDWeldBeadModels, IWeldBeadModelsAuto, CollectionMembers> {
  public:
-  using Internal = IWeldBeadModelsInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldBeadModelsAuto>(".\\src\\weldbeadmodels");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadModels)

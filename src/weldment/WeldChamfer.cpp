@@ -28,8 +28,6 @@ class CDWeldChamfer : public AutomationObject<CDWeldChamfer, IWeldChamferAuto, W
   using C = IWeldChamferInternal;
 
  public:
-  using Internal = C;
-  static constexpr SourceFile kSource = SourceOf<IWeldChamferAuto>(".\\src\\weldchamfer");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   STDMETHODIMP ChamferEntrySix(LONG_PTR* pValue) override { return Forward(&C::GetValue6, Output(pValue)); }

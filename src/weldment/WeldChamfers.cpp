@@ -64,8 +64,6 @@ class CDWeldChamfers : public AutomationObject<CDWeldChamfers, IWeldChamfersAuto
   using Chamfers = IWeldChamfersInternal;
 
  public:
-  using Internal = Chamfers;
-  static constexpr SourceFile kSource = SourceOf<IWeldChamfersAuto>(".\\src\\weldchamfers");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP AddEqualSetback(LONG count, VARIANT objects, DOUBLE setback, IDispatch** ppChamfer) override {

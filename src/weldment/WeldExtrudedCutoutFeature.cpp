@@ -40,8 +40,6 @@ class CDWeldExtrudedCutoutFeature
     : public AutomationObject<CDWeldExtrudedCutoutFeature, IWeldExtrudedCutoutFeatureAuto, WeldmentMachiningMembers,
                               WeldCutoutMembers, SettingsMembers> {
  public:
-  using Internal = Cutout;
-  static constexpr SourceFile kSource = SourceOf<IWeldExtrudedCutoutFeatureAuto>(".\\src\\weldextcut");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Cutout::GetProfiles;
   static constexpr auto kWriteProfiles = &Cutout::SetProfiles;

@@ -71,8 +71,6 @@ class CDWeldExtrudedCutoutFeatures
   using Values = ExtrudedCutoutCreation::Values;
 
  public:
-  using Internal = Cutouts;
-  static constexpr SourceFile kSource = SourceOf<IWeldExtrudedCutoutFeaturesAuto>(".\\src\\weldextcuts");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, LONG profileSide, LONG extentSide,

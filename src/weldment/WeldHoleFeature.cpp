@@ -11,8 +11,6 @@ class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFe
   using Hole = IWeldHoleFeatureInternal;
 
  public:
-  using Internal = Hole;
-  static constexpr SourceFile kSource = SourceOf<IWeldHoleFeatureAuto>(".\\src\\weldhole");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Hole::GetProfiles;
   static constexpr auto kWriteProfiles = &Hole::SetProfiles;

@@ -71,8 +71,6 @@ class CDWeldHoleFeatures : public AutomationObject<CDWeldHoleFeatures, IWeldHole
   using Values = HoleCreation::Values;
 
  public:
-  using Internal = IWeldHoleFeaturesInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldHoleFeaturesAuto>(".\\src\\weldholes");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets, LONG side,

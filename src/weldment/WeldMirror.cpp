@@ -29,8 +29,6 @@ HRESULT HandOutMirrored(IWeldMirrorInternal* mirror, SAFEARRAY** ppFeatures, Rep
 
 class CDWeldMirror : public AutomationObject<CDWeldMirror, IWeldMirrorAuto, WeldmentFeatureMembers> {
  public:
-  using Internal = IWeldMirrorInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldMirrorAuto>(".\\src\\weldmirror");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   STDMETHODIMP get_PatternPlane(IDispatch** ppPlane) override {

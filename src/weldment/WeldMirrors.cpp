@@ -11,8 +11,6 @@
 
 class CDWeldMirrors : public AutomationObject<CDWeldMirrors, IWeldMirrorsAuto, CollectionMembers> {
  public:
-  using Internal = IWeldMirrorsInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldMirrorsAuto>(".\\src\\weldmirrors");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP Add(IDispatch* plane, LONG count, SAFEARRAY** ppFeatures, LONG kind, IDispatch** ppMirror) override {

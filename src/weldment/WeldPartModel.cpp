@@ -10,8 +10,6 @@
 class CDWeldPartModel
     : public AutomationObject<CDWeldPartModel, IWeldPartModelAuto, WeldmentFeatureMembers, WeldModelMembers> {
  public:
-  using Internal = IWeldPartModelInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldPartModelAuto>(".\\src\\weldpartmodel");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   // Any non-zero host value is visible; a null output is reported.

@@ -7,8 +7,6 @@
 
 class CDWeldPartModels : public AutomationObject<CDWeldPartModels, IWeldPartModelsAuto, CollectionMembers> {
  public:
-  using Internal = IWeldPartModelsInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldPartModelsAuto>(".\\src\\weldpartmodels");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldPartModels)

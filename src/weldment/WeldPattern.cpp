@@ -50,8 +50,6 @@ HRESULT HandOutPatterned(IWeldPatternInternal* pattern, SAFEARRAY** ppFeatures, 
 class CDWeldPattern
     : public AutomationObject<CDWeldPattern, IWeldPatternAuto, WeldmentFeatureMembers, PatternParameterMembers> {
  public:
-  using Internal = IWeldPatternInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldPatternAuto>(".\\src\\weldpattern");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   // The pattern parameters: numbered attribute 377.

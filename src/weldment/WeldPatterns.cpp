@@ -41,8 +41,6 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
   using Patterns = IWeldPatternsInternal;
 
  public:
-  using Internal = Patterns;
-  static constexpr SourceFile kSource = SourceOf<IWeldPatternsAuto>(".\\src\\weldpatterns");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppFeatures, IDispatch* pattern, LONG kind,
@@ -65,26 +63,22 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     if (!ppPattern) return E_INVALIDARG;
     *ppPattern = nullptr;
-    patterns::CurveFeatures features(featureCount, ppFeatures);
-    RETURN_IF_FAILED(features.Check());
-    patterns::CurveDefinition definition(
-        {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
-        {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
-        {transform1, transform2, transformObject});
-    RETURN_IF_FAILED(definition.Check(ReportSite{}));
+    patterns::CurveAdd add(featureCount, ppFeatures,
+                           {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
+                           {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
+                           {transform1, transform2, transformObject});
+    RETURN_IF_FAILED(add.Check());
     ComPtr<Patterns> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));
     LONG hostKind = 0;
     RETURN_IF_FAILED(patterns::InternalPatternType(kind, &hostKind));
-    RETURN_IF_FAILED(features.Read());
-    RETURN_IF_FAILED(definition.Convert(site));
+    RETURN_IF_FAILED(add.Read(site));
     ComPtr<IPatternsInternal> builder;
-    RETURN_IF_FAILED(FindPatternBuilder(features.List(), &builder, site));
+    RETURN_IF_FAILED(FindPatternBuilder(add.Features(), &builder, site));
     ComPtr<IUnknown> made;
-    RETURN_IF_FAILED(definition.Create(builder.Get(), features.List().get(), made.put()));
-    if (!made) return E_POINTER;
+    RETURN_IF_FAILED(add.Make(builder.Get(), &made));
     ComPtr<IUnknown> created;
-    OwnedList& list = features.List();
+    OwnedList& list = add.Features();
     RETURN_IF_FAILED(collection->Add(static_cast<LONG>(list.size()), list.data(), made.Get(), hostKind, created.put()));
     return ReturnNewObject(created.Get(), ppPattern, site);
   }

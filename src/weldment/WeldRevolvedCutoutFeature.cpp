@@ -13,8 +13,6 @@ class CDWeldRevolvedCutoutFeature
   using Cutout = IWeldRevolvedCutoutFeatureInternal;
 
  public:
-  using Internal = Cutout;
-  static constexpr SourceFile kSource = SourceOf<IWeldRevolvedCutoutFeatureAuto>(".\\src\\weldrevcut");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Cutout::GetProfiles;
   static constexpr auto kWriteProfiles = &Cutout::SetProfiles;

@@ -96,8 +96,6 @@ class CDWeldRevolvedCutoutFeatures
   using Cutouts = IWeldRevolvedCutoutFeaturesInternal;
 
  public:
-  using Internal = Cutouts;
-  static constexpr SourceFile kSource = SourceOf<IWeldRevolvedCutoutFeaturesAuto>(".\\src\\weldrevcuts");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, IDispatch* axis, LONG profileSide,

@@ -11,8 +11,6 @@ class CDWeldRound : public AutomationObject<CDWeldRound, IWeldRoundAuto, Weldmen
   using R = IWeldRoundInternal;
 
  public:
-  using Internal = R;
-  static constexpr SourceFile kSource = SourceOf<IWeldRoundAuto>(".\\src\\weldround");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   STDMETHODIMP RoundEntryEight(LONG_PTR value) override { return Forward(&R::PassValue8, value); }

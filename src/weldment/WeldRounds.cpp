@@ -168,8 +168,6 @@ class CDWeldRounds : public AutomationObject<CDWeldRounds, IWeldRoundsAuto, Coll
   }
 
  public:
-  using Internal = Rounds;
-  static constexpr SourceFile kSource = SourceOf<IWeldRoundsAuto>(".\\src\\weldrounds");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppValues, VARIANT option1, VARIANT option2,

@@ -38,8 +38,6 @@ class CDWeldmentModel
   using M = IWeldmentModelInternal;
 
  public:
-  using Internal = IWeldmentModelInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldmentModelAuto>(".\\src\\weldmodel");
   static constexpr FeatureOptions kFeature = kWeldmentFeature;
 
   // The objects of the weldment, each straight into the output.

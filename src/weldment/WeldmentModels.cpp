@@ -29,8 +29,6 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
   using C = IWeldmentModelsInternal;
 
  public:
-  using Internal = IWeldmentModelsInternal;
-  static constexpr SourceFile kSource = SourceOf<IWeldmentModelsAuto>(".\\src\\weldmodels");
   static constexpr CollectionOptions kCollection = kWeldmentCollection;
 
   // Type code 1 adds from the document alone; 2 and 3 from count objects (a

@@ -88,9 +88,9 @@ bool ParseObjectMap(const std::string& path, std::string_view text, std::vector<
       diag->Error(path, line, message);
       ok = false;
     };
-    if (fields.size() != 5) {
+    if (fields.size() != 5 && fields.size() != 7) {
       fail("expected 5 fields (position, class, dispatch interface, dispatch IID, vtable IID), found " +
-           std::to_string(fields.size()));
+           std::to_string(fields.size()) + " (or 7: the internal interface and the source path after them)");
       continue;
     }
     ObjectMapRow row;
@@ -120,6 +120,21 @@ bool ParseObjectMap(const std::string& path, std::string_view text, std::vector<
     if (!ParseGuidText(fields[4], &row.vtableIID)) {
       fail("malformed vtable IID '" + fields[4] + "' (expected 8-4-4-4-12 hex digits)");
       continue;
+    }
+    if (fields.size() == 7) {
+      if (fields[5] != "-") row.internal = fields[5];
+      if (fields[6] != "-") row.sourcePath = fields[6];
+      if (!row.internal.empty() && (!IsIdentifier(row.internal) || IsReservedCppName(row.internal))) {
+        fail("internal interface name '" + row.internal + "' is not a C++ identifier");
+        continue;
+      }
+      for (char c : row.sourcePath) {
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20) {
+          fail("source path '" + row.sourcePath + "' holds a quote or a control character");
+          break;
+        }
+      }
+      if (!ok) continue;
     }
     rows->push_back(std::move(row));
   }
@@ -259,6 +274,11 @@ std::string EmitIdentity(const Program& program, const std::string& tableName,
   h += "#pragma once\n\n";
   h += "#include \"framework/Identity.h\"\n";
   h += "#include \"idl/" + program.files[0].stem + ".h\"\n";
+  std::string ahead;  // the internal interfaces the rows name, declared ahead
+  for (const ObjectMapRow& row : rows)
+    if (!row.internal.empty() && ahead.find("struct " + row.internal + ";") == std::string::npos)
+      ahead += "struct " + row.internal + ";\n";
+  if (!ahead.empty()) h += "\n" + ahead;
   for (const TypeDecl& itf : program.types) {
     if (itf.kind != TypeDecl::kInterface || itf.dispinterfaceIndex < 0) continue;
     const TypeDecl& d = program.types[itf.dispinterfaceIndex];
@@ -268,6 +288,12 @@ std::string EmitIdentity(const Program& program, const std::string& tableName,
     h += "  static constexpr const IID& kVtblIID = IID_" + itf.name + ";\n";
     h += "  static constexpr const char* kClassName = \"" + row.className + "\";\n";
     h += "  static constexpr const char* kImplementation = \"" + row.className + "::" + itf.name + "Imp\";\n";
+    if (!row.internal.empty()) h += "  using Internal = " + row.internal + ";\n";
+    if (!row.sourcePath.empty()) {
+      std::string literal;
+      for (char c : row.sourcePath) literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
+      h += "  static constexpr const char* kSourcePath = \"" + literal + "\";\n";
+    }
     h += "};\n";
   }
   return h;

@@ -4,13 +4,21 @@
 //   # position  class        dispatch interface  dispatch IID                          vtable IID
 //   121         CDThin       Thin                746ECB02-DC51-11D2-BDA5-08003641AB02  746ECB00-DC51-11D2-BDA5-08003641AB02
 //
-// ('#' starts a comment). Compiled with the library it is checked against the
+// ('#' starts a comment). The row of a class that is built may go on with two
+// fields more: the internal interface its blocks and forms query (`-` for
+// none) and the source path its reports name (`-` for none), written as the
+// report prints it (.\src\CDTHIN):
+//
+//   121         CDThin       Thin  746ECB02-...  746ECB00-...  IThinInternal  .\src\CDTHIN
+// Compiled with the library it is checked against the
 // IDL and becomes two headers beside the library's:
 //   <main>_objectmap.h  ZQ_OBJECT_MAP_ROWS(ROW): ROW(position, Class, Dispinterface, "{dispatch IID}", "{vtable IID}")
 //                       for every row, in walking order;
 //   <main>_identity.h   AutomationIdentity<I> (framework/Identity.h) for every interface a
 //                       dispinterface exposes: its identifiers, its class and the class's
-//                       implementation name "<Class>::<I>Imp".
+//                       implementation name "<Class>::<I>Imp", and where the row
+//                       states them, `using Internal` (the interface declared ahead)
+//                       and kSourcePath, which the class then need not state.
 #pragma once
 
 #include <string>
@@ -27,6 +35,8 @@ struct ObjectMapRow {
   std::string dispinterface;
   GUID dispatchIID{};
   GUID vtableIID{};
+  std::string internal;    // the internal interface, or empty
+  std::string sourcePath;  // the reports' source path, or empty
 };
 
 // Reads the table text (rows in the order written); reports malformed rows.

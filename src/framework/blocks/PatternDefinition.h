@@ -65,6 +65,11 @@ class CurveDefinition {
   HRESULT Check(const ReportSite& site) const;
   HRESULT Convert(const ReportSite& site);
   HRESULT Create(IPatternsInternal* builder, JUnknownList* features, IUnknown** ppDefinition);
+  // Create() into *made; a success without a definition is E_POINTER.
+  HRESULT Make(IPatternsInternal* builder, JUnknownList* features, ComPtr<IUnknown>* made) {
+    RETURN_IF_FAILED(Create(builder, features, made->put()));
+    return *made ? S_OK : E_POINTER;
+  }
 
  private:
   CurveArguments curve1_;
@@ -75,6 +80,33 @@ class CurveDefinition {
   ComPtr<IUnknown> reference1_;
   ComPtr<IUnknown> reference2_;
   ComPtr<IUnknown> transformObject_;
+};
+
+// The features and the definition of an AddByCurve that repeats the client's
+// features, taken in three steps between the member's own: Check() (the
+// client's arrays, before any host call), Read(site) (the features read, the
+// definition's conversions reported at the site) and Make(builder, &made).
+class CurveAdd {
+ public:
+  CurveAdd(LONG featureCount, SAFEARRAY** ppFeatures, const CurveArguments& curve1, const CurveArguments& curve2,
+           const TransformArguments& transform)
+      : features_(featureCount, ppFeatures), definition_(curve1, curve2, transform) {}
+  HRESULT Check() const {
+    RETURN_IF_FAILED(features_.Check());
+    return definition_.Check(ReportSite{});
+  }
+  HRESULT Read(const ReportSite& site) {
+    RETURN_IF_FAILED(features_.Read());
+    return definition_.Convert(site);
+  }
+  HRESULT Make(IPatternsInternal* builder, ComPtr<IUnknown>* made) {
+    return definition_.Make(builder, features_.List().get(), made);
+  }
+  OwnedList& Features() { return features_.List(); }
+
+ private:
+  CurveFeatures features_;
+  CurveDefinition definition_;
 };
 
 }  // namespace patterns

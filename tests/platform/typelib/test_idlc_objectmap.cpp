@@ -97,12 +97,58 @@ TEST(IdlcObjectMap, RowsAndIdentities) {
             std::string::npos)
       << identity;
   EXPECT_NE(identity.find("AutomationIdentity<IBoltsAuto>"), std::string::npos);
+  EXPECT_EQ(identity.find("Internal"), std::string::npos);  // no row states one
+  EXPECT_EQ(identity.find("kSourcePath"), std::string::npos);
   EXPECT_EQ(identity.find("IHelper"), std::string::npos);  // no class implements it
   // Without a table, nothing of it.
   const Result plain = CompileFiles({{"/t/main.idl", kLibrary}}, "");
   ASSERT_TRUE(plain.ok) << plain.diagnostics;
   EXPECT_TRUE(plain.out.objectMap.empty());
   EXPECT_EQ(plain.out.typeLib, r.out.typeLib);
+}
+
+TEST(IdlcObjectMap, TheClassDataARowStates) {
+  // The plate states both, the bolts only the source path (with its
+  // backslashes escaped in the header); the nut, not built, writes nothing.
+  std::vector<std::string> lines = TableLines();
+  lines[1] = "1  CDBolts  Bolts  0A0A0A0A-0000-0000-0000-000000000021  0A0A0A0A-0000-0000-0000-000000000020  -  .\\src\\Cdbolts";
+  lines[2] += "  IPlateInternal  .\\src\\CDPLATE";
+  lines[3] += "  INutInternal  .\\src\\Cdnut";
+  const Result r = CompileFiles({{"/t/main.idl", kLibrary}, {"/t/objectmap.txt", Join(lines)}});
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  const std::string& identity = TextOf(r, "main_identity");
+  EXPECT_NE(identity.find("\nstruct IPlateInternal;\nstruct INutInternal;\n"), std::string::npos) << identity;
+  EXPECT_NE(identity.find("  static constexpr const char* kImplementation = \"CDPlate::IPlateAutoImp\";\n"
+                          "  using Internal = IPlateInternal;\n"
+                          "  static constexpr const char* kSourcePath = \".\\\\src\\\\CDPLATE\";\n"
+                          "};\n"),
+            std::string::npos)
+      << identity;
+  EXPECT_NE(identity.find("  static constexpr const char* kImplementation = \"CDBolts::IBoltsAutoImp\";\n"
+                          "  static constexpr const char* kSourcePath = \".\\\\src\\\\Cdbolts\";\n"
+                          "};\n"),
+            std::string::npos)
+      << identity;
+  EXPECT_EQ(identity.find("Cdnut"), std::string::npos);
+  // Malformed class data.
+  struct Case {
+    std::string extra;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"  IPlateInternal", "objectmap.txt:3: error: expected 5 fields (position, class, dispatch interface, dispatch "
+                           "IID, vtable IID), found 6 (or 7"},
+      {"  IPlate-Internal  .\\src\\P", "objectmap.txt:3: error: internal interface name 'IPlate-Internal' is not a C++ identifier"},
+      {"  -  .\\src\\\"P", "objectmap.txt:3: error: source path '.\\src\\\"P' holds a quote"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    std::vector<std::string> bad = TableLines();
+    bad[2] += c.extra;
+    const Result failed = CompileFiles({{"/t/main.idl", kLibrary}, {"/t/objectmap.txt", Join(bad)}});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.diagnostics.find(c.expected), std::string::npos) << failed.diagnostics;
+  }
 }
 
 TEST(IdlcObjectMap, RejectsWithLocation) {
