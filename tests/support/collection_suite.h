@@ -52,6 +52,14 @@ struct CollectionRow {
   CollectionLines lines;
 };
 
+// The collections whose failed IDispatch queries report, no line stated:
+// the application's and an item's; the application's, the parent's and an
+// item's.
+inline constexpr CollectionLines kApplicationItemLines{.application = kReportsWithoutLine,
+                                                      .item = kReportsWithoutLine};
+inline constexpr CollectionLines kApplicationParentItemLines{
+    .application = kReportsWithoutLine, .parent = kReportsWithoutLine, .item = kReportsWithoutLine};
+
 template <class Row>
 class CommonCollectionMembers : public FaceTest<FakeHostObject<Mock<typename Row::Internal>>, typename Row::Automation> {
  protected:

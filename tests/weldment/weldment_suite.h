@@ -39,12 +39,7 @@
 
 namespace rig {
 
-struct WeldmentRow {
-  const IID& dispatchIID;
-  const IID& vtableIID;
-  const char* path;
-  const char* implementation;
-};
+using WeldmentRow = ClassRow;
 
 // The host feature: its own interface and IFeatureInternal (strict: a call a
 // test does not expect fails it) and the text source's model interface.
