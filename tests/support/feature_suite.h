@@ -2,12 +2,9 @@
 // for every feature class: a class's test file states one row and
 // instantiates the suite with it.
 //
-//   struct ThinRow {
-//     using Internal = IThinInternal;  // the class's own interface (its mock plays the host's)
-//     using Automation = IThinAuto;
-//     static constexpr rig::FeatureRow kRow{DIID_Thin, IID_IThinAuto, ".\\src\\CDTHIN", "CDThin::IThinAutoImp",
-//                                           {.valueOnSuccess = true}, rig::kQuietFeatureLines};
-//   };
+//   // Internal (IThinInternal, the class's own interface) is what its mock plays.
+//   ZQ_SUITE_ROW(ThinRow, rig::FeatureRow, Thin, ".\\src\\CDTHIN", {.valueOnSuccess = true},
+//                rig::kQuietFeatureLines);
 //   namespace rig {
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Thin, CommonFeatureMembers, ThinRow);
 //   }
