@@ -175,7 +175,9 @@ void ExpectKinds(Automation* early, IDispatch* dispatch, Host* host, const IID& 
       EXPECT_EQ(client, read) << hostCode;
       rig::LateCall late = rig::Invoke(dispatch, c.property, DISPATCH_PROPERTYGET);
       EXPECT_EQ(hr, LateHr(late)) << hostCode;
-      if (SUCCEEDED(hr)) EXPECT_EQ(client, late.result.lVal) << hostCode;
+      if (SUCCEEDED(hr)) {
+        EXPECT_EQ(client, late.result.lVal) << hostCode;
+      }
       seen();
     };
     for (const auto& [client, hostCode] : c.codes) {
