@@ -125,8 +125,7 @@ class Conversions {
 // ways, further client values and the host code they are written as, and a
 // client value and a host code outside the table with what each answers
 // (S_OK: a client value written as the pair in `written`; a host code read
-// as the first pair's client value), and further host codes outside the
-// table answered as `otherHost` is.
+// as the first pair's client value).
 template <class Automation>
 struct KindCase {
   const char16_t* property;
@@ -139,7 +138,6 @@ struct KindCase {
   HRESULT clientRefused;
   LONG otherHost;
   HRESULT hostRefused;
-  std::vector<LONG> otherHosts{};
 };
 
 // Each kind, early- and late-bound: every client code reaches the host's
@@ -148,15 +146,19 @@ struct KindCase {
 // the table answers its refusal with the caller's long untouched; the host's
 // own failure is returned with the long untouched. `host` is a recorder host
 // object over the item's own interface, named `internal` in its journal.
+// otherHosts[i], where given, are further host codes outside case i's table,
+// answered as its otherHost is.
 template <class Automation, class Host>
 void ExpectKinds(Automation* early, IDispatch* dispatch, Host* host, const IID& iid, const std::string& internal,
-                 const std::vector<KindCase<Automation>>& cases) {
+                 const std::vector<KindCase<Automation>>& cases,
+                 const std::vector<std::vector<LONG>>& otherHosts = {}) {
   const auto seen = [host] {
     std::string text = host->CallsText();
     host->ClearCalls();
     return text;
   };
-  for (const KindCase<Automation>& c : cases) {
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const KindCase<Automation>& c = cases[index];
     const std::string name(c.property, c.property + std::char_traits<char16_t>::length(c.property));
     SCOPED_TRACE(name);
     const auto expectWrite = [&](LONG client, LONG hostCode) {
@@ -193,7 +195,9 @@ void ExpectKinds(Automation* early, IDispatch* dispatch, Host* host, const IID& 
     }
     const LONG unknownRead = SUCCEEDED(c.hostRefused) ? c.codes[0].first : -5;
     expectRead(c.otherHost, c.hostRefused, unknownRead);
-    for (LONG hostCode : c.otherHosts) expectRead(hostCode, c.hostRefused, unknownRead);
+    if (index < otherHosts.size()) {
+      for (LONG hostCode : otherHosts[index]) expectRead(hostCode, c.hostRefused, unknownRead);
+    }
     LONG read = -5;
     host->Answer(iid, c.slot) = rig::SlotAnswer().Returns(E_ABORT).GiveLong(c.codes[0].second);
     EXPECT_EQ(E_ABORT, (early->*c.get)(&read));

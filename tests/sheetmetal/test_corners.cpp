@@ -261,9 +261,10 @@ TEST_F(CloseCornerCodes, TranslatedBothWays) {
   sheetmetal_test::ExpectKinds<A>(
       early_.Get(), dispatch_.Get(), host_, IID_ICloseCornerInternal, "ICloseCornerInternal",
       {{u"CloseCornerCode8", &A::get_CloseCornerCode8, &A::put_CloseCornerCode8, 8, {{3, 105}, {4, 106}, {5, 107}},
-        {{0, 105}, {7, 105}}, 0, S_OK, 103, S_OK, {0}},
+        {{0, 105}, {7, 105}}, 0, S_OK, 103, S_OK},
        {u"CloseCornerCode10", &A::get_CloseCornerCode10, &A::put_CloseCornerCode10, 10, {{1, 103}, {2, 104}},
-        {{7, 103}, {3, 103}}, 0, S_OK, 105, S_OK, {-1}}});
+        {{7, 103}, {3, 103}}, 0, S_OK, 105, S_OK}},
+      {{0}, {-1}});
   EXPECT_TRUE(Reports().empty());
 }
 
