@@ -41,12 +41,30 @@ HRESULT Query(IUnknown* persistManager, LONG* open, LONG* cookie, LONG* value1, 
   return S_OK;
 }
 
+long& DocumentChanges() {
+  static long open = 0;
+  return open;
+}
+HRESULT OpenChange() {
+  ++DocumentChanges();
+  return S_OK;
+}
+// Closing a bracket that is not open is refused.
+HRESULT CloseChange() {
+  if (DocumentChanges() == 0) return E_UNEXPECTED;
+  --DocumentChanges();
+  return S_OK;
+}
+
 }  // namespace
 
+ZQ_STANDIN(DocumentEngine, 219, OpenChange);
+ZQ_STANDIN(DocumentEngine, 218, CloseChange);
 ZQ_STANDIN(DocumentEngine, 236, Open);
 ZQ_STANDIN(DocumentEngine, 245, Close);
 ZQ_STANDIN(DocumentEngine, 297, Query);
 
+long OpenDocumentChanges() { return DocumentChanges(); }
 std::vector<NamedOperationRecord> OpenNamedOperations() { return Operations().Records(); }
 
 }  // namespace host

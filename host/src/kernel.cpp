@@ -35,6 +35,18 @@ int VX_BODY_ask_faces(KernelTag body, int* count, KernelTag* faces) {
   return host::CallOrdinal<host::Module::Kernel, host::kVX_BODY_ask_faces>(body, count, faces);
 }
 
+int VX_GEOM_range_vector(KernelTag geometry, const KernelVector* position, const KernelRangeOptions* options,
+                         KernelRangeResult* result) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_GEOM_range_vector>(geometry, position, options, result);
+}
+int VX_EDGE_ask_geometry(KernelTag edge, int wantInterval, KernelTag* curve, KernelInterval* interval, int* sense) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_EDGE_ask_geometry>(edge, wantInterval, curve, interval,
+                                                                              sense);
+}
+int VX_CURVE_find_length(KernelTag curve, KernelInterval interval, double* length) {
+  return host::CallOrdinal<host::Module::Kernel, host::kVX_CURVE_find_length>(curve, interval, length);
+}
+
 TAG_LIST::TAG_LIST() = default;
 TAG_LIST::TAG_LIST(const TAG_LIST& other) = default;
 TAG_LIST& TAG_LIST::operator=(const TAG_LIST& other) = default;

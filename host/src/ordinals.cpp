@@ -38,6 +38,7 @@ const char* ModuleName(Module module) {
     case Module::Preferences: return "preference helpers";
     case Module::FileManagement: return "file management";
     case Module::StyleImport: return "style import";
+    case Module::PartFileInspection: return "part-file inspection";
   }
   return "unknown module";
 }

@@ -12,6 +12,10 @@ typedef struct PartMonikerHandle* PartMoniker;
 // The second of the two values a moniker resolves to: an opaque handle, freed
 // with the module's FreeResolvedMoniker.
 typedef struct ResolvedMonikerHandle* ResolvedMoniker;
+// A parameter record of the part-moniker module (the values a function
+// moniker carries to its bind function): an opaque handle, destroyed with the
+// module's DestroyParameterRecord.
+typedef struct PartParameterHandle* PartParameters;
 
 // A placement transform: fifteen doubles.
 struct TransformRecord {

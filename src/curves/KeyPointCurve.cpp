@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curves/EndConditions.h"
+#include "curves/KeyPoints.h"
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/SettingsTable.h"
@@ -24,28 +25,6 @@ namespace {
 // flag of one whose flag it leaves unset.
 constexpr LONG kUnsetKeyPointKind = 16384;
 constexpr LONG kUnsetPointFlag = 1;
-
-// The key-point reference of an object's key point of a kind: a null object
-// is E_INVALIDARG before any host call; the host object behind the object,
-// then its reference (the first failure ends it). Passed on as the reference.
-class KeyPointOf : public adapt::Adapter {
- public:
-  KeyPointOf(IDispatch* object, LONG kind) : object_(object), kind_(kind) {}
-  HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
-  HRESULT Resolve() {
-    ComPtr<IUnknown> host;
-    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(object_, host.put()));
-    if (!host) return E_POINTER;
-    IUnknown* objects[] = {host.Get()};
-    return BuildKeyPointReferences(1, objects, &kind_, reference_.get());
-  }
-  IUnknown* Pass() { return reference_.size() ? reference_[0] : nullptr; }
-
- private:
-  IDispatch* object_;
-  LONG kind_;
-  OwnedList reference_;
-};
 
 // The automation object of the reference proxy at one end (null when the
 // proxy references nothing with one): the output nulled first; a proxy the
@@ -79,7 +58,7 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
 
   // Stops at the first failure: the host object, the reference, the host's replacement.
   STDMETHODIMP ReplacePointByKeyPoint(IDispatch* object, LONG kind, LONG index) override {
-    return Forward(&K::ReplacePointByKeyPoint, index, KeyPointOf(object, kind));
+    return Forward(&K::ReplacePointByKeyPoint, index, curves::KeyPointOf(object, kind));
   }
   STDMETHODIMP ReplacePointByCoordinates(DOUBLE x, DOUBLE y, DOUBLE z, LONG index) override {
     return Forward(&K::ReplacePointByCoordinates, index, x, y, z);

@@ -1,11 +1,17 @@
 #include "curves/ObjectPairs.h"
 
+#include "host/fwautomation.h"
 #include "ole/oleauto.h"
 
 namespace curves {
 
 HRESULT LentHostObjectArray::Resolve() {
-  RETURN_IF_FAILED(HostObjectOrSelf::Resolve());
+  if (without_ == WithoutHostObject::OwnIUnknown) {
+    RETURN_IF_FAILED(HostObjectOrSelf::Resolve());
+  } else {
+    const HRESULT converted = host::GetInternalObjectFromDispatch(object_, value_.put());
+    RETURN_IF_FAILED(Delivered(converted, value_.Get()));
+  }
   array_.Attach(SafeArrayCreateVector(VT_DISPATCH, 0, 1));
   if (!array_.Get()) return E_OUTOFMEMORY;
   LONG first = 0;

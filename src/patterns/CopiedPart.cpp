@@ -2,6 +2,7 @@
 // file. Entries handed to the host's copied-part interface, the common
 // feature members, and whether the material of the file is linked, read and
 // set on the part's parent through the document engine.
+#include "framework/blocks/CopiedPartMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
@@ -9,7 +10,7 @@
 #include "idl/patterns_face.h"
 #include "internal/patterns.h"
 
-class CDCopiedPart : public AutomationObject<CDCopiedPart, ICopiedPartAuto, FeatureMembers> {
+class CDCopiedPart : public AutomationObject<CDCopiedPart, ICopiedPartAuto, FeatureMembers, CopiedPartMembers> {
   using C = ICopiedPartInternal;
 
  public:
@@ -35,20 +36,6 @@ class CDCopiedPart : public AutomationObject<CDCopiedPart, ICopiedPartAuto, Feat
   }
   STDMETHODIMP CopiedPartEntryThirteen(LONG_PTR value) override { return Forward(&C::CopiedPartEntryThirteen, value); }
   STDMETHODIMP CopiedPartEntryFourteen(LONG_PTR value) override { return Forward(&C::CopiedPartEntryFourteen, value); }
-  STDMETHODIMP CopiedPartEntryEighteen() override { return Forward(&C::CopiedPartEntryEighteen); }
-  STDMETHODIMP CopiedPartEntryNineteen() override { return Forward(&C::CopiedPartEntryNineteen); }
-
-  // The host's answer is slot 20's result: S_OK is true, any other success
-  // false; a failure is returned (the output false).
-  STDMETHODIMP get_CopiedPartEntryTwenty(VARIANT_BOOL* pValue) override {
-    if (!pValue) return E_INVALIDARG;
-    ComPtr<C> part;
-    RETURN_IF_FAILED(QueryInternal(&part));
-    const HRESULT answer = part->TestCopiedPartEntryTwenty();
-    *pValue = answer == S_OK ? VARIANT_TRUE : VARIANT_FALSE;
-    return FAILED(answer) ? answer : S_OK;
-  }
-
   // Whether the material of the part's file is linked: any nonzero answer is
   // true. The output is written on every path (false after any failure).
   STDMETHODIMP get_LinkMaterial(VARIANT_BOOL* pLink) override {

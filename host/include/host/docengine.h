@@ -31,6 +31,14 @@ ZQ_HOST_SERVICE(DeleteHostObject, DocumentEngine, 215, HRESULT, (IUnknown * obje
 ZQ_HOST_SERVICE(BeginInterfaceChange, DocumentEngine, 216, HRESULT, (IUnknown * object, const IID* riid),
                 (object, riid), E_NOTIMPL)
 ZQ_HOST_SERVICE(EndInterfaceChange, DocumentEngine, 217, HRESULT, (), (), E_NOTIMPL)
+// 219 and 218: open and close the bracket of a change to a document's data
+// made outside a persist manager (no arguments); 319: whether an object's
+// change has settled (object; non-zero: yes, EndInterfaceChange not needed).
+// The stand-in counts the open brackets.
+ZQ_HOST_SERVICE(OpenDocumentChange, DocumentEngine, 219, HRESULT, (), (), E_NOTIMPL)
+ZQ_HOST_SERVICE(CloseDocumentChange, DocumentEngine, 218, HRESULT, (), (), E_NOTIMPL)
+ZQ_HOST_SERVICE(IsChangeSettled, DocumentEngine, 319, LONG, (IUnknown * object), (object), 0)
+HOST_API long OpenDocumentChanges();
 // 236: opens a named operation on a persist manager (persist manager, label,
 // 1, address of the cookie); a cookie of 0 means none was opened. Also
 // called opening a named operation (closed by 245, queried by 297).

@@ -97,3 +97,59 @@ enum KernelBodyExport : int { kVX_BODY_ask_faces = NamedExport(10) };
 ZQ_HOST_ORDINAL(Kernel, kVX_BODY_ask_faces, int, (KernelTag body, int* count, KernelTag* faces),
                 VX_ERROR_NOT_AN_ENTITY);
 }  // namespace host
+
+// The kernel's geometry, as far as the contour points ask: ranging a point
+// onto a surface, an edge's curve with its interval and sense, and the length
+// of a curve over an interval. Imported by name with their entries in the
+// ordinal table (unsteered they know no entity). Each answers 0 on success.
+
+// How VX_GEOM_range_vector ranges: a version (1), three flags, two values and
+// the token of the kind of bound (the contour points: 18260).
+struct KernelRangeOptions {
+  int version;
+  unsigned char haveTolerance;
+  unsigned char haveDistanceBound;
+  unsigned char opposite;
+  double tolerance;
+  double distanceBound;
+  int boundToken;
+};
+// The nearest point of a range: its distance, position and the parameters
+// there (a surface: u and v).
+struct KernelRangeResult {
+  double distance;
+  KernelVector position;
+  double parameters[2];
+};
+// An interval of a curve's parameter.
+struct KernelInterval {
+  double low;
+  double high;
+};
+
+// The nearest point of a geometry (a surface) to a position.
+HOST_API int VX_GEOM_range_vector(KernelTag geometry, const KernelVector* position, const KernelRangeOptions* options,
+                                  KernelRangeResult* result);
+// The curve of an edge, its interval on the curve (when wantInterval is not 0)
+// and whether the edge runs with the curve (1) or against it (0).
+HOST_API int VX_EDGE_ask_geometry(KernelTag edge, int wantInterval, KernelTag* curve, KernelInterval* interval,
+                                  int* sense);
+// The length of a curve over an interval.
+HOST_API int VX_CURVE_find_length(KernelTag curve, KernelInterval interval, double* length);
+
+namespace host {
+enum KernelGeometryExport : int {
+  kVX_GEOM_range_vector = NamedExport(11),
+  kVX_EDGE_ask_geometry,
+  kVX_CURVE_find_length,
+};
+ZQ_HOST_ORDINAL(Kernel, kVX_GEOM_range_vector, int,
+                (KernelTag geometry, const KernelVector* position, const KernelRangeOptions* options,
+                 KernelRangeResult* result),
+                VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_EDGE_ask_geometry, int,
+                (KernelTag edge, int wantInterval, KernelTag* curve, KernelInterval* interval, int* sense),
+                VX_ERROR_NOT_AN_ENTITY);
+ZQ_HOST_ORDINAL(Kernel, kVX_CURVE_find_length, int, (KernelTag curve, KernelInterval interval, double* length),
+                VX_ERROR_NOT_AN_ENTITY);
+}  // namespace host

@@ -42,6 +42,9 @@ enum class Module : int {
   // file names for saving) and the style import.
   FileManagement,
   StyleImport,
+  // The part-file inspection module (by ordinal): what a part file on disk
+  // offers.
+  PartFileInspection,
 };
 HOST_API const char* ModuleName(Module module);
 

@@ -1,9 +1,11 @@
 // The host's part-moniker module: monikers of kernel entities, list monikers,
-// and their resolution into the two values a reference binding makes a proxy
-// from. The stand-in makes real handles and counts the live ones, so tests
-// see that every moniker and resolved value is freed.
+// their resolution into the two values a reference binding makes a proxy
+// from, and the parameter records of function monikers. The stand-in makes
+// real handles and counts the live ones, so tests see that every moniker,
+// resolved value and record is freed.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/kernel.h"
@@ -41,11 +43,49 @@ ZQ_HOST_SERVICE(ResolveMoniker, PartMoniker, 40091, HRESULT,
 ZQ_HOST_SERVICE(FreeMoniker, PartMoniker, 40089, HRESULT, (PartMoniker * moniker), (moniker), E_NOTIMPL)
 // 11040: frees the second resolved value and nulls it.
 ZQ_HOST_SERVICE(FreeResolvedMoniker, PartMoniker, 11040, HRESULT, (ResolvedMoniker * second), (second), E_NOTIMPL)
+// 40121: the persistent identifier of a kernel body (body, 0, identifier
+// output); 40272: the moniker of the body of a persistent identifier
+// (identifier, moniker output), freed with 40089. The stand-in's identifier
+// of a body is StandInBodyIdentifier(tag) (a tag of 0 or less is refused).
+ZQ_HOST_SERVICE(GetBodyIdentifier, PartMoniker, 40121, HRESULT, (KernelTag body, LONG reserved, LONG* identifier),
+                (body, reserved, identifier), E_NOTIMPL)
+ZQ_HOST_SERVICE(CreateBodyMoniker, PartMoniker, 40272, HRESULT, (LONG identifier, PartMoniker* moniker),
+                (identifier, moniker), E_NOTIMPL)
+constexpr LONG StandInBodyIdentifier(KernelTag body) { return body + 700000; }
+
+// The parameter records and the function monikers over them (the references
+// a bind function resolves, the contour points'). 40166: a new record (output,
+// 0, 0); 40180: appends a double; 40175: its flat form (the record, 1, the
+// size in bytes, the data: both the record's own, gone with it); 40167:
+// destroys the record and nulls the handle (a null handle is nothing).
+ZQ_HOST_SERVICE(CreateParameterRecord, PartMoniker, 40166, HRESULT,
+                (PartParameters * record, LONG reserved1, LONG reserved2), (record, reserved1, reserved2), E_NOTIMPL)
+ZQ_HOST_SERVICE(AppendParameter, PartMoniker, 40180, HRESULT, (PartParameters record, double value), (record, value),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(FlattenParameterRecord, PartMoniker, 40175, HRESULT,
+                (PartParameters record, LONG flag, LONG* size, const void** data), (record, flag, size, data),
+                E_NOTIMPL)
+ZQ_HOST_SERVICE(DestroyParameterRecord, PartMoniker, 40167, HRESULT, (PartParameters * record), (record), E_NOTIMPL)
+// 40185: a function moniker (the bind function's name, 0, its class
+// identifier, the moniker of the entity, the record's flat form, output): it
+// copies what it needs, the entity's moniker stays the caller's.
+ZQ_HOST_SERVICE(CreateFunctionMoniker, PartMoniker, 40185, HRESULT,
+                (const OLECHAR* function, LONG reserved, const GUID* classId, PartMoniker entity, LONG size,
+                 const void* data, PartMoniker* moniker),
+                (function, reserved, classId, entity, size, data, moniker), E_NOTIMPL)
+
+// What a resolved function moniker carries (empty for another moniker).
+struct ResolvedFunction {
+  std::u16string function;
+  GUID classId{};
+  std::vector<double> parameters;
+};
 
 // The stand-in's view: how many monikers and resolved values are alive, and
 // the entities a moniker or a resolved value stands for.
 HOST_API long LiveMonikerCount();
 HOST_API std::vector<KernelTag> MonikerEntities(PartMoniker moniker);
 HOST_API std::vector<KernelTag> ResolvedEntities(ResolvedMoniker second);
+HOST_API ResolvedFunction ResolvedFunctionOf(ResolvedMoniker second);
 
 }  // namespace host
