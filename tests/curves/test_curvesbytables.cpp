@@ -29,25 +29,10 @@
 
 namespace {
 
-struct CurveByTableRow {
-  using Internal = ICurveByTableInternal;
-  using Automation = ICurveByTableAuto;
-  static constexpr rig::FeatureRow kRow{DIID_CurveByTable,
-                                        IID_ICurveByTableAuto,
-                                        ".\\src\\CdCrvTb",
-                                        "CDCurveByTable::ICurveByTableAutoImp",
-                                        {.parentFallback = true, .renameWithoutPane = true, .constructionEdges = true},
-                                        curves_test::kCurveLines};
-};
-struct CurvesByTablesRow {
-  using Internal = ICurvesByTablesInternal;
-  using Automation = ICurvesByTablesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_CurvesByTables,
-                                           IID_ICurvesByTablesAuto,
-                                           ".\\src\\CdCrvTbs",
-                                           "CDCurvesByTables::ICurvesByTablesAutoImp",
-                                           curves_test::kCurveCollectionLines};
-};
+ZQ_SUITE_ROW(CurveByTableRow, rig::FeatureRow, CurveByTable, ".\\src\\CdCrvTb",
+             {.parentFallback = true, .renameWithoutPane = true, .constructionEdges = true}, curves_test::kCurveLines);
+ZQ_SUITE_ROW(CurvesByTablesRow, rig::CollectionRow, CurvesByTables, ".\\src\\CdCrvTbs",
+             curves_test::kCurveCollectionLines);
 
 }  // namespace
 

@@ -27,32 +27,18 @@ using testing::_;
 using testing::NiceMock;
 using testing::Return;
 
-struct InterpartConstructionRow {
-  using Internal = IInterpartConstructionInternal;
-  using Automation = IInterpartConstructionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_InterpartConstruction,
-                                        IID_IInterpartConstructionAuto,
-                                        ".\\src\\Cdipc",
-                                        "CDInterpartConstruction::IInterpartConstructionAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct InterpartConstructionsRow {
-  using Internal = IInterpartConstructionsInternal;
-  using Automation = IInterpartConstructionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_InterpartConstructions,
-                                           IID_IInterpartConstructionsAuto,
-                                           ".\\src\\Cdipcs",
-                                           "CDInterpartConstructions::IInterpartConstructionsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(InterpartConstructionRow, rig::FeatureRow, InterpartConstruction, ".\\src\\Cdipc",
+             {.parentFallback = true, .constructionEdges = true},
+             {.application = rig::kReportsWithoutLine,
+              .faces = rig::kReportsWithoutLine,
+              .facesByRay = rig::kReportsWithoutLine,
+              .reorder = rig::kReportsWithoutLine,
+              .style = rig::kReportsWithoutLine,
+              .suppressVariable = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(InterpartConstructionsRow, rig::CollectionRow, InterpartConstructions, ".\\src\\Cdipcs",
+             {.application = rig::kReportsWithoutLine,
+              .parent = rig::kReportsWithoutLine,
+              .item = rig::kReportsWithoutLine});
 
 }  // namespace
 

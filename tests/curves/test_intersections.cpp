@@ -28,49 +28,19 @@ constexpr rig::FeatureLines kQuietLines{.application = rig::kReportsWithoutLine,
                                         .suppressVariable = rig::kReportsWithoutLine};
 constexpr rig::FeatureVariants kConstructionVariants{.parentFallback = true, .constructionEdges = true};
 
-struct IntersectionCurveRow {
-  using Internal = IIntersectionCurveInternal;
-  using Automation = IIntersectionCurveAuto;
-  static constexpr rig::FeatureRow kRow{DIID_IntersectionCurve, IID_IIntersectionCurveAuto, ".\\src\\Cdintcrv",
-                                        "CDIntersectionCurve::IIntersectionCurveAutoImp", kConstructionVariants,
-                                        kQuietLines};
-};
-struct IntersectionCurvesRow {
-  using Internal = IIntersectionCurvesInternal;
-  using Automation = IIntersectionCurvesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_IntersectionCurves, IID_IIntersectionCurvesAuto, ".\\src\\Cdintcvs",
-                                           "CDIntersectionCurves::IIntersectionCurvesAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
-struct IntersectionPointRow {
-  using Internal = IIntersectionPointInternal;
-  using Automation = IIntersectionPointAuto;
-  static constexpr rig::FeatureRow kRow{DIID_IntersectionPoint, IID_IIntersectionPointAuto, ".\\src\\Cdintpt",
-                                        "CDIntersectionPoint::IIntersectionPointAutoImp", kConstructionVariants,
-                                        kQuietLines};
-};
-struct IntersectionPointsRow {
-  using Internal = IIntersectionPointsInternal;
-  using Automation = IIntersectionPointsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_IntersectionPoints, IID_IIntersectionPointsAuto, ".\\src\\Cdintpts",
-                                           "CDIntersectionPoints::IIntersectionPointsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
-struct CrossCurveRow {
-  using Internal = ICrossCurveInternal;
-  using Automation = ICrossCurveAuto;
-  static constexpr rig::FeatureRow kRow{DIID_CrossCurve, IID_ICrossCurveAuto, ".\\src\\Cdcrosscrv",
-                                        "CDCrossCurve::ICrossCurveAutoImp", kConstructionVariants, kQuietLines};
-};
-struct CrossCurvesRow {
-  using Internal = ICrossCurvesInternal;
-  using Automation = ICrossCurvesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_CrossCurves, IID_ICrossCurvesAuto, ".\\src\\Cdcrosscrvs",
-                                           "CDCrossCurves::ICrossCurvesAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(IntersectionCurveRow, rig::FeatureRow, IntersectionCurve, ".\\src\\Cdintcrv", kConstructionVariants,
+             kQuietLines);
+ZQ_SUITE_ROW(IntersectionCurvesRow, rig::CollectionRow, IntersectionCurves, ".\\src\\Cdintcvs",
+             {.application = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(IntersectionPointRow, rig::FeatureRow, IntersectionPoint, ".\\src\\Cdintpt", kConstructionVariants,
+             kQuietLines);
+ZQ_SUITE_ROW(IntersectionPointsRow, rig::CollectionRow, IntersectionPoints, ".\\src\\Cdintpts",
+             {.application = rig::kReportsWithoutLine,
+              .parent = rig::kReportsWithoutLine,
+              .item = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(CrossCurveRow, rig::FeatureRow, CrossCurve, ".\\src\\Cdcrosscrv", kConstructionVariants, kQuietLines);
+ZQ_SUITE_ROW(CrossCurvesRow, rig::CollectionRow, CrossCurves, ".\\src\\Cdcrosscrvs",
+             {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

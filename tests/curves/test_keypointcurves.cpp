@@ -23,25 +23,10 @@
 
 namespace {
 
-struct KeyPointCurveRow {
-  using Internal = IKeyPointCurveInternal;
-  using Automation = IKeyPointCurveAuto;
-  static constexpr rig::FeatureRow kRow{DIID_KeyPointCurve,
-                                        IID_IKeyPointCurveAuto,
-                                        ".\\src\\CdkyPtCv",
-                                        "CDKeyPointCurve::IKeyPointCurveAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        curves_test::kCurveLines};
-};
-struct KeyPointCurvesRow {
-  using Internal = IKeyPointCurvesInternal;
-  using Automation = IKeyPointCurvesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_KeyPointCurves,
-                                           IID_IKeyPointCurvesAuto,
-                                           ".\\src\\CdKyPCvs",
-                                           "CDKeyPointCurves::IKeyPointCurvesAutoImp",
-                                           curves_test::kCurveCollectionLines};
-};
+ZQ_SUITE_ROW(KeyPointCurveRow, rig::FeatureRow, KeyPointCurve, ".\\src\\CdkyPtCv",
+             {.parentFallback = true, .constructionEdges = true}, curves_test::kCurveLines);
+ZQ_SUITE_ROW(KeyPointCurvesRow, rig::CollectionRow, KeyPointCurves, ".\\src\\CdKyPCvs",
+             curves_test::kCurveCollectionLines);
 
 }  // namespace
 

@@ -7,31 +7,17 @@
 namespace {
 
 // Counting and items go through the host list's preliminary count.
-struct FeaturesRow {
-  using Internal = IFeaturesInternal;
-  using Automation = IFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Features, IID_IFeaturesAuto, ".\\src\\Cdfeatrs",
-                                           "CDFeatures::IFeaturesAutoImp",
-                                           {.application = 86,
-                                            .parent = 119,
-                                            .count = 168,
-                                            .itemCount = 238,
-                                            .item = 247,
-                                            .itemClearsOutput = true,
-                                            .precount = true}};
-};
+ZQ_SUITE_ROW(FeaturesRow, rig::CollectionRow, Features, ".\\src\\Cdfeatrs",
+             {.application = 86,
+              .parent = 119,
+              .count = 168,
+              .itemCount = 238,
+              .item = 247,
+              .itemClearsOutput = true,
+              .precount = true});
 
-struct VorbarFeaturesRow {
-  using Internal = IVorbarFeaturesInternal;
-  using Automation = IVorbarFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_VorbarFeatures, IID_IVorbarFeaturesAuto, ".\\src\\Cdfeatrs",
-                                           "CDVorbarFeatures::IVorbarFeaturesAutoImp",
-                                           {.application = 321,
-                                            .parent = 354,
-                                            .count = 382,
-                                            .item = 443,
-                                            .itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(VorbarFeaturesRow, rig::CollectionRow, VorbarFeatures, ".\\src\\Cdfeatrs",
+             {.application = 321, .parent = 354, .count = 382, .item = 443, .itemClearsOutput = true});
 
 }  // namespace
 

@@ -29,12 +29,8 @@ using FacedHost = rig::FakeHostObject<testing::NiceMock<Mock<I>>...>;
 // attribute sets, the related-object list, the display texts); the
 // application's and the parent's failed IDispatch queries reported at lines
 // 96 and 131.
-struct FamilyMemberRow {
-  using Internal = IFamilyMemberInternal;
-  using Automation = IFamilyMemberAuto;
-  static constexpr rig::FeatureRow kRow{DIID_FamilyMember, IID_IFamilyMemberAuto, ".\\src\\Cdfammem",
-                                        "CDFamilyMember::IFamilyMemberAutoImp", {}, {.application = 96, .parent = 131}};
-};
+ZQ_SUITE_ROW(FamilyMemberRow, rig::FeatureRow, FamilyMember, ".\\src\\Cdfammem", {},
+             {.application = 96, .parent = 131});
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fakes/persist.h"
+#include "attribute_store.h"
 #include "fakes/proxies.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -56,8 +57,11 @@ using AttributeHost = rig::FakeHostObject<testing::NiceMock<rig::Mock<Internal>>
                                           testing::NiceMock<rig::Mock<IPersistManager>>>;
 
 template <class Internal, class Automation>
-class AttributeTest : public rig::FaceTest<AttributeHost<Internal, Automation>, Automation> {
+class AttributeTest : public rig::FaceTest<AttributeHost<Internal, Automation>, Automation>,
+                      protected rig::AttributeStore {
  protected:
+  AttributeTest() : AttributeStore([this] { return feature->Identity(); }, &journal) {}
+
   void OpenFeature(const char* name, const IID& dispatchIID, const IID& vtableIID) {
     feature = this->Open(name, dispatchIID, vtableIID);
     context = this->template Make<rig::FakeUnknown>("context");
@@ -125,29 +129,7 @@ class AttributeTest : public rig::FaceTest<AttributeHost<Internal, Automation>, 
   std::vector<std::string> journal;
   std::map<IUnknown*, StoredReference*> references;
   std::map<IUnknown*, StoredReference*> axes;  // by the reference they are derived from
-  std::map<LONG, double> numbers;
-  std::map<LONG, ComPtr<IUnknown>> stored;
 
-  host::ScopedOrdinal<host::Module::PartModelling, 37203> read_{
-      [this](IUnknown* object, LONG id, IUnknown** reference, void* number) {
-        EXPECT_EQ(feature->Identity(), object);
-        if (number) {
-          *static_cast<double*>(number) = numbers.count(id) ? numbers[id] : 0.0;
-        } else {
-          *reference = stored.count(id) ? stored[id].Get() : nullptr;
-          if (*reference) (*reference)->AddRef();
-        }
-        return S_OK;
-      }};
-  host::ScopedOrdinal<host::Module::PartModelling, 37204> write_{
-      [this](IUnknown* object, LONG id, IUnknown* reference, const void* number, LONG flag) {
-        EXPECT_EQ(feature->Identity(), object);
-        EXPECT_EQ(0, flag);
-        journal.push_back("write " + std::to_string(id));
-        if (number) numbers[id] = *static_cast<const double*>(number);
-        else stored[id] = reference;
-        return S_OK;
-      }};
   host::ScopedOrdinal<host::Module::PartModelling, 12077> context_{[this](IUnknown*, IUnknown** out, LONG flag) {
     EXPECT_EQ(1, flag);
     (*out = context->AsUnknown())->AddRef();

@@ -28,27 +28,10 @@ using testing::_;
 using testing::NiceMock;
 using testing::Return;
 
-template <class I, class A>
-struct DeleteItemRow {
-  using Internal = I;
-  using Automation = A;
-};
-struct DeleteFaceRow : DeleteItemRow<IDeleteFaceInternal, IDeleteFaceAuto> {
-  static constexpr rig::FeatureRow kRow{DIID_DeleteFace, IID_IDeleteFaceAuto, ".\\src\\Cddelfac",
-                                        "CDDeleteFace::IDeleteFaceAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct DeleteHoleRow : DeleteItemRow<IDeleteHoleInternal, IDeleteHoleAuto> {
-  static constexpr rig::FeatureRow kRow{DIID_DeleteHole, IID_IDeleteHoleAuto, ".\\src\\Cddelhol",
-                                        "CDDeleteHole::IDeleteHoleAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct DeleteRegionRow : DeleteItemRow<IDeleteRegionInternal, IDeleteRegionAuto> {
-  static constexpr rig::FeatureRow kRow{DIID_DeleteRegion, IID_IDeleteRegionAuto, ".\\src\\Cddelrgn",
-                                        "CDDeleteRegion::IDeleteRegionAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct DeleteBlendRow : DeleteItemRow<IDeleteBlendInternal, IDeleteBlendAuto> {
-  static constexpr rig::FeatureRow kRow{DIID_DeleteBlend, IID_IDeleteBlendAuto, ".\\src\\Cddlblnd",
-                                        "CDDeleteBlend::IDeleteBlendAutoImp", {}, rig::kQuietFeatureLines};
-};
+ZQ_SUITE_ROW(DeleteFaceRow, rig::FeatureRow, DeleteFace, ".\\src\\Cddelfac", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(DeleteHoleRow, rig::FeatureRow, DeleteHole, ".\\src\\Cddelhol", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(DeleteRegionRow, rig::FeatureRow, DeleteRegion, ".\\src\\Cddelrgn", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(DeleteBlendRow, rig::FeatureRow, DeleteBlend, ".\\src\\Cddlblnd", {}, rig::kQuietFeatureLines);
 
 }  // namespace
 

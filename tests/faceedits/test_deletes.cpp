@@ -37,31 +37,11 @@ using testing::NiceMock;
 using testing::Return;
 
 // Only the application reports a failed IDispatch query, no line stated.
-template <class I, class A>
-struct DeleteCollectionRow {
-  using Internal = I;
-  using Automation = A;
-};
-struct DeleteFacesRow : DeleteCollectionRow<IDeleteFacesInternal, IDeleteFacesAuto> {
-  static constexpr rig::CollectionRow kRow{DIID_DeleteFaces, IID_IDeleteFacesAuto, ".\\src\\Cddelfcs",
-                                           "CDDeleteFaces::IDeleteFacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
-struct DeleteHolesRow : DeleteCollectionRow<IDeleteHolesInternal, IDeleteHolesAuto> {
-  static constexpr rig::CollectionRow kRow{DIID_DeleteHoles, IID_IDeleteHolesAuto, ".\\src\\Cddelhls",
-                                           "CDDeleteHoles::IDeleteHolesAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
-struct DeleteRegionsRow : DeleteCollectionRow<IDeleteRegionsInternal, IDeleteRegionsAuto> {
-  static constexpr rig::CollectionRow kRow{DIID_DeleteRegions, IID_IDeleteRegionsAuto, ".\\src\\Cddelrgs",
-                                           "CDDeleteRegions::IDeleteRegionsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
-struct DeleteBlendsRow : DeleteCollectionRow<IDeleteBlendsInternal, IDeleteBlendsAuto> {
-  static constexpr rig::CollectionRow kRow{DIID_DeleteBlends, IID_IDeleteBlendsAuto, ".\\src\\Cddlblds",
-                                           "CDDeleteBlends::IDeleteBlendsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+constexpr rig::CollectionLines kDeleteLines{.application = rig::kReportsWithoutLine};
+ZQ_SUITE_ROW(DeleteFacesRow, rig::CollectionRow, DeleteFaces, ".\\src\\Cddelfcs", kDeleteLines);
+ZQ_SUITE_ROW(DeleteHolesRow, rig::CollectionRow, DeleteHoles, ".\\src\\Cddelhls", kDeleteLines);
+ZQ_SUITE_ROW(DeleteRegionsRow, rig::CollectionRow, DeleteRegions, ".\\src\\Cddelrgs", kDeleteLines);
+ZQ_SUITE_ROW(DeleteBlendsRow, rig::CollectionRow, DeleteBlends, ".\\src\\Cddlblds", kDeleteLines);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "attribute_store.h"
 #include "host_journal.h"
 #include "common_slots.h"
 #include "feature_suite.h"
@@ -39,16 +40,8 @@ constexpr const char* kFaceMoveImp = "CDFaceMove::IFaceMoveAutoImp";
 
 // Only the application reports; the parent falls back to the part-modelling
 // services' lookup; the name is read and written through them.
-struct FaceMoveRow {
-  using Internal = IFaceMoveInternal;
-  using Automation = IFaceMoveAuto;
-  static constexpr rig::FeatureRow kRow{DIID_FaceMove,
-                                        IID_IFaceMoveAuto,
-                                        ".\\src\\facemove",
-                                        "CDFaceMove::IFaceMoveAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FaceMoveRow, rig::FeatureRow, FaceMove, ".\\src\\facemove", rig::kPartServicesVariants,
+             {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -117,8 +110,10 @@ using FaceMoveStateManager = rig::HostFake<Mock<IEditStateManager>>;
 // (12077), the reference made (37201), the reset, the bracket (12053 with
 // cookie 77, 12054 with the cookie it gets back), the edit-state manager
 // (12024) and its calls, the attribute write and the transmigration.
-class FaceMoveAttributes : public rig::FaceTest<FaceMoveHost, IFaceMoveAuto> {
+class FaceMoveAttributes : public rig::FaceTest<FaceMoveHost, IFaceMoveAuto>, protected rig::AttributeStore {
  protected:
+  FaceMoveAttributes() : AttributeStore([this] { return move->Identity(); }, &journal) {}
+
   void SetUp() override {
     ServerTest::SetUp();
     host::ClearOrdinalJournal();
@@ -179,39 +174,6 @@ class FaceMoveAttributes : public rig::FaceTest<FaceMoveHost, IFaceMoveAuto> {
   LONG maySwitch = 1;
   std::vector<std::string> journal;
   std::map<IUnknown*, FaceMoveReference*> references;
-  // The host's attribute store: numbers and references by identifier.
-  std::map<LONG, double> numbers;
-  std::map<LONG, ComPtr<IUnknown>> stored;
-  HRESULT readAnswer = S_OK;
-  HRESULT writeAnswer = S_OK;
-
-  host::ScopedOrdinal<host::Module::PartModelling, 37203> read_{
-      [this](IUnknown* object, LONG id, IUnknown** reference, void* number) {
-        EXPECT_EQ(move->Identity(), object);
-        EXPECT_TRUE((reference == nullptr) != (number == nullptr)) << "one form at a time";
-        if (FAILED(readAnswer)) return readAnswer;
-        if (number) {
-          *static_cast<double*>(number) = numbers.count(id) ? numbers[id] : 0.0;
-        } else {
-          *reference = stored.count(id) ? stored[id].Get() : nullptr;
-          if (*reference) (*reference)->AddRef();
-        }
-        return S_OK;
-      }};
-  host::ScopedOrdinal<host::Module::PartModelling, 37204> write_{
-      [this](IUnknown* object, LONG id, IUnknown* reference, const void* number, LONG flag) {
-        EXPECT_EQ(move->Identity(), object);
-        EXPECT_EQ(0, flag);
-        EXPECT_TRUE((reference == nullptr) != (number == nullptr)) << "one form at a time";
-        journal.push_back("write " + std::to_string(id));
-        if (FAILED(writeAnswer)) return writeAnswer;
-        if (number) {
-          numbers[id] = *static_cast<const double*>(number);
-        } else {
-          stored[id] = reference;
-        }
-        return S_OK;
-      }};
   host::ScopedOrdinal<host::Module::PartModelling, 12077> context_{[this](IUnknown* object, IUnknown** out, LONG flag) {
     EXPECT_EQ(move->Identity(), object);
     EXPECT_EQ(1, flag);

@@ -27,14 +27,7 @@ constexpr const char* kFaceMovesPath = ".\\src\\facemoves";
 constexpr const char* kFaceMovesImp = "CDFaceMoves::IFaceMovesAutoImp";
 
 // The application and Item report a failed IDispatch query, no line stated.
-struct FaceMovesRow {
-  using Internal = IFaceMovesInternal;
-  using Automation = IFaceMovesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_FaceMoves, IID_IFaceMovesAuto, ".\\src\\facemoves",
-                                           "CDFaceMoves::IFaceMovesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FaceMovesRow, rig::CollectionRow, FaceMoves, ".\\src\\facemoves", rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -34,26 +34,11 @@ constexpr const char* kFaceOffsetsImp = "CDFaceOffsets::IFaceOffsetsAutoImp";
 
 // Only the application reports; the parent falls back to the part-modelling
 // services' lookup; the name is read and written through them.
-struct FaceOffsetRow {
-  using Internal = IFaceOffsetInternal;
-  using Automation = IFaceOffsetAuto;
-  static constexpr rig::FeatureRow kRow{DIID_FaceOffset,
-                                        IID_IFaceOffsetAuto,
-                                        ".\\src\\faceoffset",
-                                        "CDFaceOffset::IFaceOffsetAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FaceOffsetRow, rig::FeatureRow, FaceOffset, ".\\src\\faceoffset", rig::kPartServicesVariants,
+             {.application = rig::kReportsWithoutLine});
 
 // The application and Item report a failed IDispatch query, no line stated.
-struct FaceOffsetsRow {
-  using Internal = IFaceOffsetsInternal;
-  using Automation = IFaceOffsetsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_FaceOffsets, IID_IFaceOffsetsAuto, ".\\src\\faceoffsets",
-                                           "CDFaceOffsets::IFaceOffsetsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FaceOffsetsRow, rig::CollectionRow, FaceOffsets, ".\\src\\faceoffsets", rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -33,25 +33,10 @@ using testing::Return;
 constexpr const char* kFaceRotatesPath = ".\\src\\facerotates";
 constexpr const char* kFaceRotatesImp = "CDFaceRotates::IFaceRotatesAutoImp";
 
-struct FaceRotateRow {
-  using Internal = IFaceRotateInternal;
-  using Automation = IFaceRotateAuto;
-  static constexpr rig::FeatureRow kRow{DIID_FaceRotate,
-                                        IID_IFaceRotateAuto,
-                                        ".\\src\\facerotate",
-                                        "CDFaceRotate::IFaceRotateAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FaceRotateRow, rig::FeatureRow, FaceRotate, ".\\src\\facerotate", rig::kPartServicesVariants,
+             {.application = rig::kReportsWithoutLine});
 
-struct FaceRotatesRow {
-  using Internal = IFaceRotatesInternal;
-  using Automation = IFaceRotatesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_FaceRotates, IID_IFaceRotatesAuto, ".\\src\\facerotates",
-                                           "CDFaceRotates::IFaceRotatesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FaceRotatesRow, rig::CollectionRow, FaceRotates, ".\\src\\facerotates", rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -28,22 +28,9 @@ constexpr const char* kReplaceFaceImp = "CDReplaceFace::IReplaceFaceAutoImp";
 
 // The usual block where only the application, GetStyle and the suppress
 // variable report.
-struct ReplaceFaceRow {
-  using Internal = IReplaceFaceInternal;
-  using Automation = IReplaceFaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ReplaceFace, IID_IReplaceFaceAuto, ".\\src\\Cdrpface",
-                                        "CDReplaceFace::IReplaceFaceAutoImp", {}, rig::kQuietFeatureLines};
-};
+ZQ_SUITE_ROW(ReplaceFaceRow, rig::FeatureRow, ReplaceFace, ".\\src\\Cdrpface", {}, rig::kQuietFeatureLines);
 // The application, the parent and Item report a failed IDispatch query.
-struct ReplaceFacesRow {
-  using Internal = IReplaceFacesInternal;
-  using Automation = IReplaceFacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ReplaceFaces, IID_IReplaceFacesAuto, ".\\src\\Cdrpfacs",
-                                           "CDReplaceFaces::IReplaceFacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ReplaceFacesRow, rig::CollectionRow, ReplaceFaces, ".\\src\\Cdrpfacs", rig::kApplicationParentItemLines);
 
 }  // namespace
 

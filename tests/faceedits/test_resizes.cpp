@@ -50,49 +50,15 @@ using testing::_;
 using testing::Return;
 
 // Only the application, Reorder and the suppress variable report.
-constexpr rig::FeatureLines kResizeLines{.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine};
-constexpr rig::FeatureVariants kResizeVariants{.parentFallback = true, .partServicesName = true};
-constexpr rig::CollectionLines kResizesLines{.application = rig::kReportsWithoutLine,
-                                             .item = rig::kReportsWithoutLine};
-
-struct ResizeHoleRow {
-  using Internal = IResizeHoleInternal;
-  using Automation = IResizeHoleAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ResizeHole, IID_IResizeHoleAuto, ".\\src\\ResizeHoleAPI",
-                                        "CDResizeHole::IResizeHoleAutoImp", kResizeVariants, kResizeLines};
-};
-struct ResizeRoundRow {
-  using Internal = IResizeRoundInternal;
-  using Automation = IResizeRoundAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ResizeRound, IID_IResizeRoundAuto, ".\\src\\ResizeRoundAPI",
-                                        "CDResizeRound::IResizeRoundAutoImp", kResizeVariants, kResizeLines};
-};
-struct ResizeBendRow {
-  using Internal = IResizeBendInternal;
-  using Automation = IResizeBendAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ResizeBend, IID_IResizeBendAuto, ".\\src\\ResizeBendAPI",
-                                        "CDResizeBend::IResizeBendAutoImp", kResizeVariants, kResizeLines};
-};
-struct ResizeHolesRow {
-  using Internal = IResizeHolesInternal;
-  using Automation = IResizeHolesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ResizeHoles, IID_IResizeHolesAuto, ".\\src\\ResizeHolesAPI",
-                                           "CDResizeHoles::IResizeHolesAutoImp", kResizesLines};
-};
-struct ResizeRoundsRow {
-  using Internal = IResizeRoundsInternal;
-  using Automation = IResizeRoundsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ResizeRounds, IID_IResizeRoundsAuto, ".\\src\\ResizeRoundsAPI",
-                                           "CDResizeRounds::IResizeRoundsAutoImp", kResizesLines};
-};
-struct ResizeBendsRow {
-  using Internal = IResizeBendsInternal;
-  using Automation = IResizeBendsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ResizeBends, IID_IResizeBendsAuto, ".\\src\\ResizeBendsAPI",
-                                           "CDResizeBends::IResizeBendsAutoImp", kResizesLines};
-};
+ZQ_SUITE_ROW(ResizeHoleRow, rig::FeatureRow, ResizeHole, ".\\src\\ResizeHoleAPI", rig::kPartServicesVariants,
+             rig::kReorderLines);
+ZQ_SUITE_ROW(ResizeRoundRow, rig::FeatureRow, ResizeRound, ".\\src\\ResizeRoundAPI", rig::kPartServicesVariants,
+             rig::kReorderLines);
+ZQ_SUITE_ROW(ResizeBendRow, rig::FeatureRow, ResizeBend, ".\\src\\ResizeBendAPI", rig::kPartServicesVariants,
+             rig::kReorderLines);
+ZQ_SUITE_ROW(ResizeHolesRow, rig::CollectionRow, ResizeHoles, ".\\src\\ResizeHolesAPI", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(ResizeRoundsRow, rig::CollectionRow, ResizeRounds, ".\\src\\ResizeRoundsAPI", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(ResizeBendsRow, rig::CollectionRow, ResizeBends, ".\\src\\ResizeBendsAPI", rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -33,13 +33,8 @@ constexpr const char* kConstructionsImp = "CDConstructions::IConstructionsAutoIm
 constexpr const char* kConstructionModelPath = ".\\src\\Cdcstmdl";
 constexpr const char* kConstructionModelImp = "CDConstructionModel::IConstructionModelAutoImp";
 
-struct ConstructionsRow {
-  using Internal = IConstructionsInternal;
-  using Automation = IConstructionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Constructions, IID_IConstructionsAuto, ".\\src\\Cdcnstns",
-                                           "CDConstructions::IConstructionsAutoImp",
-                                           {.application = 29, .item = 31, .itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(ConstructionsRow, rig::CollectionRow, Constructions, ".\\src\\Cdcnstns",
+             {.application = 29, .item = 31, .itemClearsOutput = true});
 
 }  // namespace
 

@@ -71,12 +71,7 @@ constexpr const char* kModelsImp = "CDModels::IModelsAutoImp";
 constexpr const char* kModelPath = ".\\src\\Cdmodel";
 constexpr const char* kModelImp = "CDModel::IModelAutoImp";
 
-struct ModelsRow {
-  using Internal = IModelsInternal;
-  using Automation = IModelsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Models, IID_IModelsAuto, ".\\src\\Cdmodels",
-                                           "CDModels::IModelsAutoImp", {.application = 89, .itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(ModelsRow, rig::CollectionRow, Models, ".\\src\\Cdmodels", {.application = 89, .itemClearsOutput = true});
 
 }  // namespace
 

@@ -31,22 +31,11 @@ using rig::kSlotTableArgument;
 using rig::Recorder;
 using rig::Slot;
 
+ZQ_SUITE_ROW(SimplifiedModelsRow, rig::CollectionRow, SimplifiedModels, ".\\src\\Cdsmdls",
+             {.application = 82, .itemClearsOutput = true});
 
-struct SimplifiedModelsRow {
-  using Internal = ISimplifiedModelsInternal;
-  using Automation = ISimplifiedModelsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SimplifiedModels, IID_ISimplifiedModelsAuto, ".\\src\\Cdsmdls",
-                                           "CDSimplifiedModels::ISimplifiedModelsAutoImp",
-                                           {.application = 82, .itemClearsOutput = true}};
-};
-
-struct FlatPatternModelsRow {
-  using Internal = IFlatPatternModelsInternal;
-  using Automation = IFlatPatternModelsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_FlatPatternModels, IID_IFlatPatternModelsAuto, ".\\src\\FlatModels",
-                                           "CDFlatPatternModels::IFlatPatternModelsAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(FlatPatternModelsRow, rig::CollectionRow, FlatPatternModels, ".\\src\\FlatModels",
+             {.application = rig::kReportsWithoutLine, .itemClearsOutput = true});
 
 }  // namespace
 

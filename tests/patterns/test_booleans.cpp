@@ -24,40 +24,15 @@ using rig::Slot;
 using testing::_;
 using testing::Return;
 
-struct BooleanFeatureRow {
-  using Internal = IBooleanFeatureInternal;
-  using Automation = IBooleanFeatureAuto;
-  static constexpr rig::FeatureRow kRow{DIID_BooleanFeature,
-                                        IID_IBooleanFeatureAuto,
-                                        ".\\src\\CDBool",
-                                        "CDBooleanFeature::IBooleanFeatureAutoImp",
-                                        {},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .parent = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct BodyFeatureRow {
-  using Internal = IBodyFeatureInternal;
-  using Automation = IBodyFeatureAuto;
-  static constexpr rig::FeatureRow kRow{DIID_BodyFeature,
-                                        IID_IBodyFeatureAuto,
-                                        ".\\src\\Cdbodyfr",
-                                        "CDBodyFeature::IBodyFeatureAutoImp",
-                                        {},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .parent = rig::kReportsWithoutLine,
-                                         .edges = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine}};
-};
-struct BooleanFeaturesRow {
-  using Internal = IBooleanFeaturesInternal;
-  using Automation = IBooleanFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_BooleanFeatures, IID_IBooleanFeaturesAuto, ".\\src\\CDBool",
-                                           "CDBooleanFeatures::IBooleanFeaturesAutoImp", {}};
-};
+ZQ_SUITE_ROW(BooleanFeatureRow, rig::FeatureRow, BooleanFeature, ".\\src\\CDBool", {}, rig::kQuietParentLines);
+ZQ_SUITE_ROW(BodyFeatureRow, rig::FeatureRow, BodyFeature, ".\\src\\Cdbodyfr", {},
+             {.application = rig::kReportsWithoutLine,
+              .parent = rig::kReportsWithoutLine,
+              .edges = rig::kReportsWithoutLine,
+              .faces = rig::kReportsWithoutLine,
+              .facesByRay = rig::kReportsWithoutLine,
+              .style = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(BooleanFeaturesRow, rig::CollectionRow, BooleanFeatures, ".\\src\\CDBool", {});
 
 }  // namespace
 

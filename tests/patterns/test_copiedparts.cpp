@@ -21,19 +21,8 @@ namespace {
 using rig::Slot;
 using testing::Return;
 
-struct CopiedPartRow {
-  using Internal = ICopiedPartInternal;
-  using Automation = ICopiedPartAuto;
-  static constexpr rig::FeatureRow kRow{DIID_CopiedPart, IID_ICopiedPartAuto, ".\\src\\Cdcoppar",
-                                        "CDCopiedPart::ICopiedPartAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct CopiedPartsRow {
-  using Internal = ICopiedPartsInternal;
-  using Automation = ICopiedPartsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_CopiedParts, IID_ICopiedPartsAuto, ".\\src\\Cdcoppar", "CDCopiedParts::ICopiedPartsAutoImp",
-      {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(CopiedPartRow, rig::FeatureRow, CopiedPart, ".\\src\\Cdcoppar", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(CopiedPartsRow, rig::CollectionRow, CopiedParts, ".\\src\\Cdcoppar", rig::kApplicationItemLines);
 
 }  // namespace
 

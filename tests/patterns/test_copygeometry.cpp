@@ -164,7 +164,7 @@ TEST_F(CopyGeometriesAdd, RefusesMissingArguments) {
 // ---------------------------------------------------------------- the copies' items
 
 template <class C>
-using CopyItemHost = rig::FakeHostObject<testing::NiceMock<Mock<typename C::Own>>,
+using CopyItemHost = rig::FakeHostObject<testing::NiceMock<Mock<typename C::Internal>>,
                                          testing::NiceMock<Mock<IFeatureInternal>>,
                                          testing::NiceMock<Mock<IPersistManager>>>;
 using EntitiesReference = rig::FakeHostObject<testing::NiceMock<Mock<IReferenceProxy>>>;
@@ -174,7 +174,7 @@ class CopyItem : public rig::FaceTest<CopyItemHost<C>, typename C::Automation> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
-    copy = this->Open("host copy", C::kDispatch, C::kVtable);
+    copy = this->Open("host copy", C::kRow.dispatchIID, C::kRow.vtableIID);
     ASSERT_TRUE(this->early_);
   }
   // A reference announcing two objects, as one element of a new array (the
@@ -243,7 +243,7 @@ TYPED_TEST(CopyItem, SetEntitiesPassesEveryObjectOfAReferenceInsideTheBracket) {
   EXPECT_EQ((std::vector<std::string>{"begin", "set", "end 5"}), this->journal);
   EXPECT_TRUE(this->Reports().empty());
   EXPECT_EQ(E_INVALIDARG, this->early_->SetEntities(0, &entities));
-  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, TypeParam::kPath, TypeParam::kImplementation,
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, TypeParam::kRow.path, TypeParam::kRow.implementation,
                           "SetEntities");
   SafeArrayDestroy(entities);
   EXPECT_EQ(1, first->RefCount());

@@ -21,23 +21,9 @@ using rig::Slot;
 using testing::_;
 using testing::Return;
 
-constexpr rig::FeatureLines kMirrorCopyLines{.application = rig::kReportsWithoutLine,
-                                             .parent = rig::kReportsWithoutLine,
-                                             .style = rig::kReportsWithoutLine,
-                                             .suppressVariable = rig::kReportsWithoutLine};
-struct MirrorCopyRow {
-  using Internal = IMirrorCopyInternal;
-  using Automation = IMirrorCopyAuto;
-  static constexpr rig::FeatureRow kRow{DIID_MirrorCopy, IID_IMirrorCopyAuto, ".\\src\\Mirrcopy",
-                                        "CDMirrorCopy::IMirrorCopyAutoImp", {}, kMirrorCopyLines};
-};
-struct MirrorCopiesRow {
-  using Internal = IMirrorCopiesInternal;
-  using Automation = IMirrorCopiesAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_MirrorCopies, IID_IMirrorCopiesAuto, ".\\src\\Mirrcps", "CDMirrorCopies::IMirrorCopiesAutoImp",
-      {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(MirrorCopyRow, rig::FeatureRow, MirrorCopy, ".\\src\\Mirrcopy", {}, rig::kQuietParentLines);
+ZQ_SUITE_ROW(MirrorCopiesRow, rig::CollectionRow, MirrorCopies, ".\\src\\Mirrcps",
+             {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine});
 
 }  // namespace
 

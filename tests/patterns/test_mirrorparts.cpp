@@ -21,23 +21,9 @@ using rig::Slot;
 using testing::_;
 using testing::Return;
 
-constexpr rig::FeatureLines kMirrorPartLines{.application = rig::kReportsWithoutLine,
-                                             .parent = rig::kReportsWithoutLine,
-                                             .style = rig::kReportsWithoutLine,
-                                             .suppressVariable = rig::kReportsWithoutLine};
-struct MirrorPartRow {
-  using Internal = IMirrorPartInternal;
-  using Automation = IMirrorPartAuto;
-  static constexpr rig::FeatureRow kRow{DIID_MirrorPart, IID_IMirrorPartAuto, ".\\src\\Cdmirpt",
-                                        "CDMirrorPart::IMirrorPartAutoImp", {}, kMirrorPartLines};
-};
-struct MirrorPartsRow {
-  using Internal = IMirrorPartsInternal;
-  using Automation = IMirrorPartsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_MirrorParts, IID_IMirrorPartsAuto, ".\\src\\Cdmirpts", "CDMirrorParts::IMirrorPartsAutoImp",
-      {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(MirrorPartRow, rig::FeatureRow, MirrorPart, ".\\src\\Cdmirpt", {}, rig::kQuietParentLines);
+ZQ_SUITE_ROW(MirrorPartsRow, rig::CollectionRow, MirrorParts, ".\\src\\Cdmirpts",
+             {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine});
 
 }  // namespace
 

@@ -35,7 +35,7 @@ using ParameterClasses = testing::Types<PatternClass, PatternPartClass, PatternC
 
 template <class C>
 using ParametersHost =
-    rig::FakeHostObject<testing::NiceMock<Mock<typename C::Own>>, testing::NiceMock<Mock<IFeatureInternal>>,
+    rig::FakeHostObject<testing::NiceMock<Mock<typename C::Internal>>, testing::NiceMock<Mock<IFeatureInternal>>,
                         testing::NiceMock<Mock<IPatternFeatureInternal>>, testing::NiceMock<Mock<IPersistManager>>>;
 using BothDefinition =
     rig::HostFake<Mock<IPatternParameters>, Mock<IOccurrenceSuppression>, Mock<IReferenceOccurrence>>;
@@ -110,7 +110,7 @@ class PatternParameters : public rig::FaceTest<ParametersHost<C>, typename C::Au
   }
   void SetUp() override {
     rig::ServerTest::SetUp();
-    pattern = this->Open("host pattern", C::kDispatch, C::kVtable);
+    pattern = this->Open("host pattern", C::kRow.dispatchIID, C::kRow.vtableIID);
     ASSERT_TRUE(this->early_);
   }
   void TearDown() override {
@@ -119,12 +119,12 @@ class PatternParameters : public rig::FaceTest<ParametersHost<C>, typename C::Au
     rig::FaceTest<ParametersHost<C>, typename C::Automation>::TearDown();
   }
   void ExpectReport(HRESULT hr, const char* member) {
-    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, C::kPath, C::kImplementation, member);
+    rig::ExpectMemberReport(hr, rig::kReportsWithoutLine, C::kRow.path, C::kRow.implementation, member);
     host::ClearErrorJournal();
   }
   // A selected object whose reference proxy stands for the entity.
   IDispatch* Selection(const char* name, rig::FakeObject* entity) {
-    auto* selection = this->template Make<ParameterSelection>(name, C::kDispatch, this->factory_.Get());
+    auto* selection = this->template Make<ParameterSelection>(name, C::kRow.dispatchIID, this->factory_.Get());
     Mock<IReferenceProxy>& proxy = *selection;
     ON_CALL(proxy, GetReferencedCount(_)).WillByDefault([](LONG* count) {
       *count = 1;
@@ -354,8 +354,8 @@ TYPED_TEST(PatternParameters, TransformType) {
   EXPECT_EQ((std::vector<IUnknown*>{entity->Identity(), plain->AsUnknown(), nullptr}), written);
 
   // A proxy whose conversion succeeds without an object, answering IDispatch itself.
-  auto* silent = this->template Make<ParameterProxy>("proxy without an object", TypeParam::kDispatch,
-                                                     this->factory_.Get());
+  auto* silent =
+      this->template Make<ParameterProxy>("proxy without an object", TypeParam::kRow.dispatchIID, this->factory_.Get());
   ON_CALL(*silent, GetEntities(_, 0, 0)).WillByDefault(Return(S_OK));
   ON_CALL(*silent, GetAutomationObject(_, _)).WillByDefault([](REFIID, void** out) {
     *out = nullptr;
@@ -455,7 +455,7 @@ TYPED_TEST(PatternParameters, ReferenceOccurrenceOverTheDefinitionsInterfaces) {
                                                this->Reports()[0].memberName.rfind(':') + 1));
       EXPECT_EQ("get_ReferenceOccurrence", this->Reports()[1].memberName.substr(
                                                this->Reports()[1].memberName.rfind(':') + 1));
-      EXPECT_EQ(TypeParam::kPath, this->Reports()[1].sourcePath);
+      EXPECT_EQ(TypeParam::kRow.path, this->Reports()[1].sourcePath);
     }
     host::ClearErrorJournal();
     this->given = nullptr;

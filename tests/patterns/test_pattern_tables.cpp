@@ -15,92 +15,29 @@ namespace {
 
 using rig::Slot;
 
-struct PatternRow {
-  using Internal = IPatternInternal;
-  using Automation = IPatternAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Pattern,
-                                        IID_IPatternAuto,
-                                        ".\\src\\Cdpattrn",
-                                        "CDPattern::IPatternAutoImp",
-                                        {},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .parent = rig::kReportsWithoutLine,
-                                         .edges = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(PatternRow, rig::FeatureRow, Pattern, ".\\src\\Cdpattrn", {},
+             {.application = rig::kReportsWithoutLine,
+              .parent = rig::kReportsWithoutLine,
+              .edges = rig::kReportsWithoutLine,
+              .faces = rig::kReportsWithoutLine,
+              .facesByRay = rig::kReportsWithoutLine,
+              .style = rig::kReportsWithoutLine,
+              .suppressVariable = rig::kReportsWithoutLine});
 // The newer items: parent with fallback and the name through the
 // part-modelling services; edges, faces and faces by ray unreported.
-constexpr rig::FeatureLines kPatternNewerLines{.application = rig::kReportsWithoutLine,
-                                               .reorder = rig::kReportsWithoutLine,
-                                               .style = rig::kReportsWithoutLine,
-                                               .suppressVariable = rig::kReportsWithoutLine};
-struct PatternPartRow {
-  using Internal = IPatternPartInternal;
-  using Automation = IPatternPartAuto;
-  static constexpr rig::FeatureRow kRow{DIID_PatternPart,
-                                        IID_IPatternPartAuto,
-                                        ".\\src\\patternpart",
-                                        "CDPatternPart::IPatternPartAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kPatternNewerLines};
-};
-struct PatternCopyGeometryRow {
-  using Internal = IPatternCopyGeometryInternal;
-  using Automation = IPatternCopyGeometryAuto;
-  static constexpr rig::FeatureRow kRow{DIID_PatternCopyGeometry,
-                                        IID_IPatternCopyGeometryAuto,
-                                        ".\\src\\patterncopygeometry",
-                                        "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kPatternNewerLines};
-};
-struct MirrorCopyGeometryRow {
-  using Internal = IMirrorCopyGeometryInternal;
-  using Automation = IMirrorCopyGeometryAuto;
-  static constexpr rig::FeatureRow kRow{DIID_MirrorCopyGeometry,
-                                        IID_IMirrorCopyGeometryAuto,
-                                        ".\\src\\MirrorCopyGeometry",
-                                        "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kPatternNewerLines};
-};
+ZQ_SUITE_ROW(PatternPartRow, rig::FeatureRow, PatternPart, ".\\src\\patternpart", rig::kPartServicesVariants,
+             rig::kQuietReorderLines);
+ZQ_SUITE_ROW(PatternCopyGeometryRow, rig::FeatureRow, PatternCopyGeometry, ".\\src\\patterncopygeometry",
+             rig::kPartServicesVariants, rig::kQuietReorderLines);
+ZQ_SUITE_ROW(MirrorCopyGeometryRow, rig::FeatureRow, MirrorCopyGeometry, ".\\src\\MirrorCopyGeometry",
+             rig::kPartServicesVariants, rig::kQuietReorderLines);
 
-struct PatternsRow {
-  using Internal = IPatternsInternal;
-  using Automation = IPatternsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Patterns, IID_IPatternsAuto, ".\\src\\Cdpatrns",
-                                           "CDPatterns::IPatternsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
-constexpr rig::CollectionLines kPatternNewerCollectionLines{.application = rig::kReportsWithoutLine,
-                                                            .item = rig::kReportsWithoutLine};
-struct PatternPartsRow {
-  using Internal = IPatternPartsInternal;
-  using Automation = IPatternPartsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_PatternParts, IID_IPatternPartsAuto, ".\\src\\patternparts",
-                                           "CDPatternParts::IPatternPartsAutoImp", kPatternNewerCollectionLines};
-};
-struct PatternCopyGeometriesRow {
-  using Internal = IPatternCopyGeometriesInternal;
-  using Automation = IPatternCopyGeometriesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_PatternCopyGeometries, IID_IPatternCopyGeometriesAuto,
-                                           ".\\src\\patterncopygeometry",
-                                           "CDPatternCopyGeometries::IPatternCopyGeometriesAutoImp",
-                                           kPatternNewerCollectionLines};
-};
-struct MirrorCopyGeometriesRow {
-  using Internal = IMirrorCopyGeometriesInternal;
-  using Automation = IMirrorCopyGeometriesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_MirrorCopyGeometries, IID_IMirrorCopyGeometriesAuto,
-                                           ".\\src\\MirrorCopyGeometry",
-                                           "CDMirrorCopyGeometries::IMirrorCopyGeometriesAutoImp",
-                                           kPatternNewerCollectionLines};
-};
+ZQ_SUITE_ROW(PatternsRow, rig::CollectionRow, Patterns, ".\\src\\Cdpatrns", rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(PatternPartsRow, rig::CollectionRow, PatternParts, ".\\src\\patternparts", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(PatternCopyGeometriesRow, rig::CollectionRow, PatternCopyGeometries, ".\\src\\patterncopygeometry",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(MirrorCopyGeometriesRow, rig::CollectionRow, MirrorCopyGeometries, ".\\src\\MirrorCopyGeometry",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -21,24 +21,9 @@ using rig::Slot;
 using testing::_;
 using testing::Return;
 
-struct UserPatternRow {
-  using Internal = IUserDefinedPatternInternal;
-  using Automation = IUserDefinedPatternAuto;
-  static constexpr rig::FeatureRow kRow{DIID_UserDefinedPattern, IID_IUserDefinedPatternAuto, ".\\src\\Cdudfptn",
-                                        "CDUserDefinedPattern::IUserDefinedPatternAutoImp", {},
-                                        rig::kEveryFeatureLine};
-};
-struct UserPatternsRow {
-  using Internal = IUserDefinedPatternsInternal;
-  using Automation = IUserDefinedPatternsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_UserDefinedPatterns,
-                                           IID_IUserDefinedPatternsAuto,
-                                           ".\\src\\Cdudptns",
-                                           "CDUserDefinedPatterns::IUserDefinedPatternsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(UserPatternRow, rig::FeatureRow, UserDefinedPattern, ".\\src\\Cdudfptn", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(UserPatternsRow, rig::CollectionRow, UserDefinedPatterns, ".\\src\\Cdudptns",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 

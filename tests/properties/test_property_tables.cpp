@@ -507,14 +507,8 @@ TEST_F(TableTest, NameAndSingleMembers) {
 
 // ---- Property-table definitions ---------------------------------------------------
 
-struct TableDefinitionsRow {
-  using Internal = IPropertyTableDefinitionsInternal;
-  using Automation = IPropertyTableDefinitionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_PropertyTableDefinitions, IID_IPropertyTableDefinitionsAuto,
-                                           ".\\src\\PrpTbDfs",
-                                           "CDPropertyTableDefinitions::IPropertyTableDefinitionsAutoImp",
-                                           {.application = 77}};
-};
+ZQ_SUITE_ROW(TableDefinitionsRow, rig::CollectionRow, PropertyTableDefinitions, ".\\src\\PrpTbDfs",
+             {.application = 77});
 
 class TableDefinitionsTest : public rig::ServerTest {
  protected:

@@ -24,47 +24,14 @@
 
 namespace {
 
-struct ExtrudedProtrusionRow {
-  using Internal = IExtrudedProtrusionInternal;
-  using Automation = IExtrudedProtrusionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ExtrudedProtrusion,
-                                        IID_IExtrudedProtrusionAuto,
-                                        ".\\src\\Cdextptn",
-                                        "CDExtrudedProtrusion::IExtrudedProtrusionAutoImp",
-                                        {},
-                                        rig::kEveryFeatureLine};
-};
+ZQ_SUITE_ROW(ExtrudedProtrusionRow, rig::FeatureRow, ExtrudedProtrusion, ".\\src\\Cdextptn", {},
+             rig::kEveryFeatureLine);
 // The cutout's lookups return their failures unreported.
-struct ExtrudedCutoutRow {
-  using Internal = IExtrudedCutoutInternal;
-  using Automation = IExtrudedCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ExtrudedCutout,
-                                        IID_IExtrudedCutoutAuto,
-                                        ".\\src\\Cdextcut",
-                                        "CDExtrudedCutout::IExtrudedCutoutAutoImp",
-                                        {},
-                                        rig::kQuietFeatureLines};
-};
-struct ExtrudedProtrusionsRow {
-  using Internal = IExtrudedProtrusionsInternal;
-  using Automation = IExtrudedProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ExtrudedProtrusions,
-                                           IID_IExtrudedProtrusionsAuto,
-                                           ".\\src\\Cdetptns",
-                                           "CDExtrudedProtrusions::IExtrudedProtrusionsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
-struct ExtrudedCutoutsRow {
-  using Internal = IExtrudedCutoutsInternal;
-  using Automation = IExtrudedCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ExtrudedCutouts,
-                                           IID_IExtrudedCutoutsAuto,
-                                           ".\\src\\Cdexcuts",
-                                           "CDExtrudedCutouts::IExtrudedCutoutsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ExtrudedCutoutRow, rig::FeatureRow, ExtrudedCutout, ".\\src\\Cdextcut", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(ExtrudedProtrusionsRow, rig::CollectionRow, ExtrudedProtrusions, ".\\src\\Cdetptns",
+             rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(ExtrudedCutoutsRow, rig::CollectionRow, ExtrudedCutouts, ".\\src\\Cdexcuts",
+             {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -101,22 +68,14 @@ class ExtrudedSlotTables : public rig::ServerTest {
     feature->Answer(IID_IExtentFeatureInternal, 12).Returns(E_FAIL);
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     for (rig::SlotRow& row : rig::ProfileRows()) rows.push_back(row);
+    for (rig::SlotRow& row : rig::ExtentRows()) rows.push_back(row);
     const std::vector<rig::SlotRow> own = {
         {"ProfileEntryFive", {Slot<P>(5, {kClientArgs})}},
         {"ProfileEntrySix", {Slot<P>(6, {kClientArgs})}},
         {"get_ExtentSideValue", {Slot<S>(5, {kClientArgs})}},
         {"put_ExtentSideValue", {Slot<S>(6, {kClientArgs})}},
-        {"get_TopCap", {Slot<F>(3, {"out"})}},
-        {"get_BottomCap", {Slot<F>(4, {"out"})}},
-        {"get_SideFaces", {Slot<F>(5, {"out"})}},
-        {"ExtentEntrySix", {Slot<F>(6, {kClientArgs})}},
-        {"ExtentEntrySeven", {Slot<F>(7, {kClientArgs})}},
-        {"ExtentEntryEight", {Slot<F>(8, {kClientArgs})}},
-        {"ExtentEntryNine", {Slot<F>(9, {kClientArgs})}},
         {"get_FromPlane", {Slot<F>(10, {"out"}), Slot<F>(19, {"out"})}},
         {"get_ToPlane", {Slot<F>(12, {"out"}), Slot<F>(21, {"out"})}},
-        {"get_TopCaps", {Slot<F>(17, {"out"})}},
-        {"get_BottomCaps", {Slot<F>(18, {"out"})}},
         {"GetSide1ExtentFace", {Slot<F>(25)}},
         {"SetSide1ExtentFace", {Slot<F>(26)}},
         {"GetSide2ExtentFace", {Slot<F>(27)}},
@@ -187,14 +146,7 @@ TEST_F(ExtrudedSlotTables, ExtrudedCutouts) {
 // ---------------------------------------------------------------- the twins
 
 struct Protrusion {
-  using Own = IExtrudedProtrusionInternal;
-  using Automation = IExtrudedProtrusionAuto;
-  using Collection = IExtrudedProtrusionsInternal;
-  using Collections = IExtrudedProtrusionsAuto;
-  static constexpr const IID& kDispatch = DIID_ExtrudedProtrusion;
-  static constexpr const IID& kVtable = IID_IExtrudedProtrusionAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_ExtrudedProtrusions;
-  static constexpr const IID& kCollectionVtable = IID_IExtrudedProtrusionsAuto;
+  ZQ_TWIN_TYPES(ExtrudedProtrusion, ExtrudedProtrusions);
   static constexpr const char* kCollectionPath = ".\\src\\Cdetptns";
   static constexpr const char* kCollectionImplementation = "CDExtrudedProtrusions::IExtrudedProtrusionsAutoImp";
   static constexpr const char* kPath = ".\\src\\Cdextptn";
@@ -202,14 +154,7 @@ struct Protrusion {
   static constexpr int kLookupLine = rig::kReportsWithoutLine;  // the caps' and the workers' lookups report
 };
 struct Cutout {
-  using Own = IExtrudedCutoutInternal;
-  using Automation = IExtrudedCutoutAuto;
-  using Collection = IExtrudedCutoutsInternal;
-  using Collections = IExtrudedCutoutsAuto;
-  static constexpr const IID& kDispatch = DIID_ExtrudedCutout;
-  static constexpr const IID& kVtable = IID_IExtrudedCutoutAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_ExtrudedCutouts;
-  static constexpr const IID& kCollectionVtable = IID_IExtrudedCutoutsAuto;
+  ZQ_TWIN_TYPES(ExtrudedCutout, ExtrudedCutouts);
   static constexpr const char* kCollectionPath = ".\\src\\Cdexcuts";
   static constexpr const char* kCollectionImplementation = "CDExtrudedCutouts::IExtrudedCutoutsAutoImp";
   static constexpr const char* kPath = ".\\src\\Cdextcut";

@@ -82,41 +82,12 @@ namespace {
 
 // The helix items carry the whole common block with the profile members
 // between; only the application, GetStyle and the suppress variable report.
-struct HelixProtrusionRow {
-  using Internal = IHelixProtrusionInternal;
-  using Automation = IHelixProtrusionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_HelixProtrusion,
-                                        IID_IHelixProtrusionAuto,
-                                        ".\\src\\Cdhelprt",
-                                        "CDHelixProtrusion::IHelixProtrusionAutoImp",
-                                        {},
-                                        rig::kQuietFeatureLines};
-};
-struct HelixCutoutRow {
-  using Internal = IHelixCutoutInternal;
-  using Automation = IHelixCutoutAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_HelixCutout,       IID_IHelixCutoutAuto, ".\\src\\Cdhelcut", "CDHelixCutout::IHelixCutoutAutoImp", {},
-      rig::kQuietFeatureLines};
-};
-struct HelixProtrusionsRow {
-  using Internal = IHelixProtrusionsInternal;
-  using Automation = IHelixProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_HelixProtrusions,
-                                           IID_IHelixProtrusionsAuto,
-                                           ".\\src\\Cdhlprts",
-                                           "CDHelixProtrusions::IHelixProtrusionsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
-struct HelixCutoutsRow {
-  using Internal = IHelixCutoutsInternal;
-  using Automation = IHelixCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_HelixCutouts,
-                                           IID_IHelixCutoutsAuto,
-                                           ".\\src\\Cdhlcuts",
-                                           "CDHelixCutouts::IHelixCutoutsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(HelixProtrusionRow, rig::FeatureRow, HelixProtrusion, ".\\src\\Cdhelprt", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(HelixCutoutRow, rig::FeatureRow, HelixCutout, ".\\src\\Cdhelcut", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(HelixProtrusionsRow, rig::CollectionRow, HelixProtrusions, ".\\src\\Cdhlprts",
+             {.application = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(HelixCutoutsRow, rig::CollectionRow, HelixCutouts, ".\\src\\Cdhlcuts",
+             {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -174,24 +145,10 @@ TEST_F(HelixSlotTables, HelixCutouts) {
 
 // The twins, one type each.
 struct HelixProtrusion {
-  using Own = IHelixProtrusionInternal;
-  using Automation = IHelixProtrusionAuto;
-  using Collection = IHelixProtrusionsInternal;
-  using Collections = IHelixProtrusionsAuto;
-  static constexpr const IID& kDispatch = DIID_HelixProtrusion;
-  static constexpr const IID& kVtable = IID_IHelixProtrusionAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_HelixProtrusions;
-  static constexpr const IID& kCollectionVtable = IID_IHelixProtrusionsAuto;
+  ZQ_TWIN_TYPES(HelixProtrusion, HelixProtrusions);
 };
 struct HelixCutout {
-  using Own = IHelixCutoutInternal;
-  using Automation = IHelixCutoutAuto;
-  using Collection = IHelixCutoutsInternal;
-  using Collections = IHelixCutoutsAuto;
-  static constexpr const IID& kDispatch = DIID_HelixCutout;
-  static constexpr const IID& kVtable = IID_IHelixCutoutAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_HelixCutouts;
-  static constexpr const IID& kCollectionVtable = IID_IHelixCutoutsAuto;
+  ZQ_TWIN_TYPES(HelixCutout, HelixCutouts);
 };
 
 SAFEARRAY* HelixObjectArray(const std::vector<rig::FakeObject*>& objects, VARTYPE vt = VT_DISPATCH) {

@@ -27,46 +27,11 @@ namespace {
 // The lofted items report the application, the parent, GetStyle and the
 // suppress variable; the protrusions' collection reports nothing, the
 // cutouts' the application and the parent.
-constexpr rig::FeatureLines kLoftedFeatureLines{.application = rig::kReportsWithoutLine,
-                                                .parent = rig::kReportsWithoutLine,
-                                                .style = rig::kReportsWithoutLine,
-                                                .suppressVariable = rig::kReportsWithoutLine};
-struct LoftedProtrusionRow {
-  using Internal = ILoftedProtrusionInternal;
-  using Automation = ILoftedProtrusionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_LoftedProtrusion,
-                                        IID_ILoftedProtrusionAuto,
-                                        ".\\src\\Cdloftpr",
-                                        "CDLoftedProtrusion::ILoftedProtrusionAutoImp",
-                                        {},
-                                        kLoftedFeatureLines};
-};
-struct LoftedCutoutRow {
-  using Internal = ILoftedCutoutInternal;
-  using Automation = ILoftedCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_LoftedCutout,
-                                        IID_ILoftedCutoutAuto,
-                                        ".\\src\\Cdloftco",
-                                        "CDLoftedCutout::ILoftedCutoutAutoImp",
-                                        {},
-                                        kLoftedFeatureLines};
-};
-struct LoftedProtrusionsRow {
-  using Internal = ILoftedProtrusionsInternal;
-  using Automation = ILoftedProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_LoftedProtrusions, IID_ILoftedProtrusionsAuto, ".\\src\\Cdlftprs",
-                                           "CDLoftedProtrusions::ILoftedProtrusionsAutoImp", {}};
-};
-struct LoftedCutoutsRow {
-  using Internal = ILoftedCutoutsInternal;
-  using Automation = ILoftedCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_LoftedCutouts,
-      IID_ILoftedCutoutsAuto,
-      ".\\src\\cdlftcts",
-      "CDLoftedCutouts::ILoftedCutoutsAutoImp",
-      {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(LoftedProtrusionRow, rig::FeatureRow, LoftedProtrusion, ".\\src\\Cdloftpr", {}, rig::kQuietParentLines);
+ZQ_SUITE_ROW(LoftedCutoutRow, rig::FeatureRow, LoftedCutout, ".\\src\\Cdloftco", {}, rig::kQuietParentLines);
+ZQ_SUITE_ROW(LoftedProtrusionsRow, rig::CollectionRow, LoftedProtrusions, ".\\src\\Cdlftprs", {});
+ZQ_SUITE_ROW(LoftedCutoutsRow, rig::CollectionRow, LoftedCutouts, ".\\src\\cdlftcts",
+             {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -126,27 +91,13 @@ TEST_F(LoftedSlotTables, LoftedCutouts) {
 // ---------------------------------------------------------------- the twins
 
 struct LoftedProtrusionTwin {
-  using Own = ILoftedProtrusionInternal;
-  using Automation = ILoftedProtrusionAuto;
-  using Collection = ILoftedProtrusionsInternal;
-  using Collections = ILoftedProtrusionsAuto;
-  static constexpr const IID& kDispatch = DIID_LoftedProtrusion;
-  static constexpr const IID& kVtable = IID_ILoftedProtrusionAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_LoftedProtrusions;
-  static constexpr const IID& kCollectionVtable = IID_ILoftedProtrusionsAuto;
+  ZQ_TWIN_TYPES(LoftedProtrusion, LoftedProtrusions);
   static constexpr const char* kCollectionPath = ".\\src\\Cdlftprs";
   static constexpr const char* kCollectionImp = "CDLoftedProtrusions::ILoftedProtrusionsAutoImp";
   static constexpr bool kProfileAsDispatch = false;
 };
 struct LoftedCutoutTwin {
-  using Own = ILoftedCutoutInternal;
-  using Automation = ILoftedCutoutAuto;
-  using Collection = ILoftedCutoutsInternal;
-  using Collections = ILoftedCutoutsAuto;
-  static constexpr const IID& kDispatch = DIID_LoftedCutout;
-  static constexpr const IID& kVtable = IID_ILoftedCutoutAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_LoftedCutouts;
-  static constexpr const IID& kCollectionVtable = IID_ILoftedCutoutsAuto;
+  ZQ_TWIN_TYPES(LoftedCutout, LoftedCutouts);
   static constexpr const char* kCollectionPath = ".\\src\\cdlftcts";
   static constexpr const char* kCollectionImp = "CDLoftedCutouts::ILoftedCutoutsAutoImp";
   static constexpr bool kProfileAsDispatch = true;

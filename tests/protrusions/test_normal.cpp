@@ -20,68 +20,22 @@ namespace {
 
 // The normal cutout renames the feature alone; only the application,
 // GetStyle and the suppress variable report.
-struct NormalCutoutRow {
-  using Internal = INormalCutoutInternal;
-  using Automation = INormalCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_NormalCutout,           IID_INormalCutoutAuto,
-                                        ".\\src\\Cdnmcut",           "CDNormalCutout::INormalCutoutAutoImp",
-                                        {.renameWithoutPane = true}, rig::kQuietFeatureLines};
-};
-struct NormalCutoutsRow {
-  using Internal = INormalCutoutsInternal;
-  using Automation = INormalCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_NormalCutouts,
-                                           IID_INormalCutoutsAuto,
-                                           ".\\src\\Cdnmcuts",
-                                           "CDNormalCutouts::INormalCutoutsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(NormalCutoutRow, rig::FeatureRow, NormalCutout, ".\\src\\Cdnmcut", {.renameWithoutPane = true},
+             rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(NormalCutoutsRow, rig::CollectionRow, NormalCutouts, ".\\src\\Cdnmcuts",
+             {.application = rig::kReportsWithoutLine});
 // The normal-to-face items: the parent with its fallback, the name through
 // the part-modelling services; the application, Reorder, GetStyle and the
 // suppress variable report.
-inline constexpr rig::FeatureLines kNtfLines{.application = rig::kReportsWithoutLine,
-                                             .reorder = rig::kReportsWithoutLine,
-                                             .style = rig::kReportsWithoutLine,
-                                             .suppressVariable = rig::kReportsWithoutLine};
-struct NtfProtrusionRow {
-  using Internal = INormalToFaceProtrusionInternal;
-  using Automation = INormalToFaceProtrusionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_NormalToFaceProtrusion,
-                                        IID_INormalToFaceProtrusionAuto,
-                                        ".\\src\\Cdntf",
-                                        "CDNormalToFaceProtrusion::INormalToFaceProtrusionAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kNtfLines};
-};
-struct NtfCutoutRow {
-  using Internal = INormalToFaceCutoutInternal;
-  using Automation = INormalToFaceCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_NormalToFaceCutout,
-                                        IID_INormalToFaceCutoutAuto,
-                                        ".\\src\\Cdntf",
-                                        "CDNormalToFaceCutout::INormalToFaceCutoutAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kNtfLines};
-};
+ZQ_SUITE_ROW(NtfProtrusionRow, rig::FeatureRow, NormalToFaceProtrusion, ".\\src\\Cdntf", rig::kPartServicesVariants,
+             rig::kQuietReorderLines);
+ZQ_SUITE_ROW(NtfCutoutRow, rig::FeatureRow, NormalToFaceCutout, ".\\src\\Cdntf", rig::kPartServicesVariants,
+             rig::kQuietReorderLines);
 // The normal-to-face collections report only the parent.
-struct NtfProtrusionsRow {
-  using Internal = INormalToFaceProtrusionsInternal;
-  using Automation = INormalToFaceProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_NormalToFaceProtrusions,
-                                           IID_INormalToFaceProtrusionsAuto,
-                                           ".\\src\\Cdntfs",
-                                           "CDNormalToFaceProtrusions::INormalToFaceProtrusionsAutoImp",
-                                           {.parent = rig::kReportsWithoutLine}};
-};
-struct NtfCutoutsRow {
-  using Internal = INormalToFaceCutoutsInternal;
-  using Automation = INormalToFaceCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_NormalToFaceCutouts,
-                                           IID_INormalToFaceCutoutsAuto,
-                                           ".\\src\\Cdntfs",
-                                           "CDNormalToFaceCutouts::INormalToFaceCutoutsAutoImp",
-                                           {.parent = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(NtfProtrusionsRow, rig::CollectionRow, NormalToFaceProtrusions, ".\\src\\Cdntfs",
+             {.parent = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(NtfCutoutsRow, rig::CollectionRow, NormalToFaceCutouts, ".\\src\\Cdntfs",
+             {.parent = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -151,6 +105,7 @@ TEST_F(NormalSlotTables, NormalCutout) {
   auto* feature = Make<rig::FeatureRecorder<N, P, S, F>>("host normal cutout", DIID_NormalCutout, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<N>();
   for (rig::SlotRow& row : rig::ProfileRows()) rows.push_back(row);
+  for (rig::SlotRow& row : rig::ExtentRows()) rows.push_back(row);
   const std::vector<rig::SlotRow> own = {
       {"ProfileEntryFive", {Slot<P>(5, {kClientArgs})}},
       {"ProfileEntrySix", {Slot<P>(6, {kClientArgs})}},
@@ -158,19 +113,10 @@ TEST_F(NormalSlotTables, NormalCutout) {
       {"NormalCutoutEntrySeven", {Slot<N>(7, {kClientArgs})}},
       {"get_ExtentSideValue", {Slot<S>(5, {kClientArgs})}},
       {"put_ExtentSideValue", {Slot<S>(6, {kClientArgs})}},
-      {"get_TopCap", {Slot<F>(3, {"out"})}},
-      {"get_BottomCap", {Slot<F>(4, {"out"})}},
-      {"get_SideFaces", {Slot<F>(5, {"out"})}},
-      {"ExtentEntrySix", {Slot<F>(6, {kClientArgs})}},
-      {"ExtentEntrySeven", {Slot<F>(7, {kClientArgs})}},
-      {"ExtentEntryEight", {Slot<F>(8, {kClientArgs})}},
-      {"ExtentEntryNine", {Slot<F>(9, {kClientArgs})}},
       {"get_FromReference", {Slot<F>(10, {"out"})}},
       {"put_FromReference", {Slot<F>(11, {kClientArgs})}},
       {"get_ToReference", {Slot<F>(12, {"out"})}},
       {"put_ToReference", {Slot<F>(13, {kClientArgs})}},
-      {"get_TopCaps", {Slot<F>(17, {"out"})}},
-      {"get_BottomCaps", {Slot<F>(18, {"out"})}},
   };
   for (const rig::SlotRow& row : own) rows.push_back(row);
   std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("NormalCutout");
@@ -396,24 +342,10 @@ TEST_F(NormalCutAdds, RefusalsAndFailures) {
 // ---------------------------------------------------------------- the normal-to-face features
 
 struct NtfProtrusionTwin {
-  using Own = INormalToFaceProtrusionInternal;
-  using Automation = INormalToFaceProtrusionAuto;
-  using Collection = INormalToFaceProtrusionsInternal;
-  using Collections = INormalToFaceProtrusionsAuto;
-  static constexpr const IID& kDispatch = DIID_NormalToFaceProtrusion;
-  static constexpr const IID& kVtable = IID_INormalToFaceProtrusionAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_NormalToFaceProtrusions;
-  static constexpr const IID& kCollectionVtable = IID_INormalToFaceProtrusionsAuto;
+  ZQ_TWIN_TYPES(NormalToFaceProtrusion, NormalToFaceProtrusions);
 };
 struct NtfCutoutTwin {
-  using Own = INormalToFaceCutoutInternal;
-  using Automation = INormalToFaceCutoutAuto;
-  using Collection = INormalToFaceCutoutsInternal;
-  using Collections = INormalToFaceCutoutsAuto;
-  static constexpr const IID& kDispatch = DIID_NormalToFaceCutout;
-  static constexpr const IID& kVtable = IID_INormalToFaceCutoutAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_NormalToFaceCutouts;
-  static constexpr const IID& kCollectionVtable = IID_INormalToFaceCutoutsAuto;
+  ZQ_TWIN_TYPES(NormalToFaceCutout, NormalToFaceCutouts);
 };
 using NtfTwins = testing::Types<NtfProtrusionTwin, NtfCutoutTwin>;
 

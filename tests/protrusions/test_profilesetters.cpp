@@ -7,34 +7,19 @@
 namespace {
 
 struct SetterExtrudedProtrusion {
-  using Own = IExtrudedProtrusionInternal;
-  using Automation = IExtrudedProtrusionAuto;
-  static constexpr const IID& kDispatch = DIID_ExtrudedProtrusion;
-  static constexpr const IID& kVtable = IID_IExtrudedProtrusionAuto;
+  ZQ_CLASS_TYPES(ExtrudedProtrusion);
 };
 struct SetterExtrudedCutout {
-  using Own = IExtrudedCutoutInternal;
-  using Automation = IExtrudedCutoutAuto;
-  static constexpr const IID& kDispatch = DIID_ExtrudedCutout;
-  static constexpr const IID& kVtable = IID_IExtrudedCutoutAuto;
+  ZQ_CLASS_TYPES(ExtrudedCutout);
 };
 struct SetterRevolvedProtrusion {
-  using Own = IRevolvedProtrusionInternal;
-  using Automation = IRevolvedProtrusionAuto;
-  static constexpr const IID& kDispatch = DIID_RevolvedProtrusion;
-  static constexpr const IID& kVtable = IID_IRevolvedProtrusionAuto;
+  ZQ_CLASS_TYPES(RevolvedProtrusion);
 };
 struct SetterRevolvedCutout {
-  using Own = IRevolvedCutoutInternal;
-  using Automation = IRevolvedCutoutAuto;
-  static constexpr const IID& kDispatch = DIID_RevolvedCutout;
-  static constexpr const IID& kVtable = IID_IRevolvedCutoutAuto;
+  ZQ_CLASS_TYPES(RevolvedCutout);
 };
 struct SetterNormalCutout {
-  using Own = INormalCutoutInternal;
-  using Automation = INormalCutoutAuto;
-  static constexpr const IID& kDispatch = DIID_NormalCutout;
-  static constexpr const IID& kVtable = IID_INormalCutoutAuto;
+  ZQ_CLASS_TYPES(NormalCutout);
 };
 using SetterFeatures = testing::Types<SetterExtrudedProtrusion, SetterExtrudedCutout, SetterRevolvedProtrusion,
                                       SetterRevolvedCutout, SetterNormalCutout>;

@@ -16,46 +16,13 @@
 namespace {
 
 // Every lookup of the revolved items and collections reports (no line stated).
-struct RevolvedProtrusionRow {
-  using Internal = IRevolvedProtrusionInternal;
-  using Automation = IRevolvedProtrusionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_RevolvedProtrusion,
-                                        IID_IRevolvedProtrusionAuto,
-                                        ".\\src\\Cdrevptn",
-                                        "CDRevolvedProtrusion::IRevolvedProtrusionAutoImp",
-                                        {},
-                                        rig::kEveryFeatureLine};
-};
-struct RevolvedCutoutRow {
-  using Internal = IRevolvedCutoutInternal;
-  using Automation = IRevolvedCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_RevolvedCutout,
-                                        IID_IRevolvedCutoutAuto,
-                                        ".\\src\\Cdrevcut",
-                                        "CDRevolvedCutout::IRevolvedCutoutAutoImp",
-                                        {},
-                                        rig::kEveryFeatureLine};
-};
-struct RevolvedProtrusionsRow {
-  using Internal = IRevolvedProtrusionsInternal;
-  using Automation = IRevolvedProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_RevolvedProtrusions,
-      IID_IRevolvedProtrusionsAuto,
-      ".\\src\\Cdrvptns",
-      "CDRevolvedProtrusions::IRevolvedProtrusionsAutoImp",
-      {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
-struct RevolvedCutoutsRow {
-  using Internal = IRevolvedCutoutsInternal;
-  using Automation = IRevolvedCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_RevolvedCutouts,
-      IID_IRevolvedCutoutsAuto,
-      ".\\src\\Cdrvcuts",
-      "CDRevolvedCutouts::IRevolvedCutoutsAutoImp",
-      {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(RevolvedProtrusionRow, rig::FeatureRow, RevolvedProtrusion, ".\\src\\Cdrevptn", {},
+             rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(RevolvedCutoutRow, rig::FeatureRow, RevolvedCutout, ".\\src\\Cdrevcut", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(RevolvedProtrusionsRow, rig::CollectionRow, RevolvedProtrusions, ".\\src\\Cdrvptns",
+             rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(RevolvedCutoutsRow, rig::CollectionRow, RevolvedCutouts, ".\\src\\Cdrvcuts",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 
@@ -91,6 +58,7 @@ class RevolvedSlotTables : public rig::ServerTest {
     auto* feature = Make<rig::FeatureRecorder<Own, P, F, R>>("host revolution", dispatchIID, factory_.Get());
     std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<Own>();
     for (rig::SlotRow& row : rig::ProfileRows()) rows.push_back(row);
+    for (rig::SlotRow& row : rig::ExtentRows()) rows.push_back(row);
     const std::vector<rig::SlotRow> own = {
         {"ProfileEntryFive", {Slot<P>(5, {kClientArgs})}},
         {"ProfileEntrySix", {Slot<P>(6, {kClientArgs})}},
@@ -98,15 +66,6 @@ class RevolvedSlotTables : public rig::ServerTest {
         {"put_Axis", {Slot<R>(4, {kClientArgs})}},
         {"get_RevolutionValue", {Slot<R>(5, {kClientArgs})}},
         {"put_RevolutionValue", {Slot<R>(6, {kClientArgs})}},
-        {"get_TopCap", {Slot<F>(3, {"out"})}},
-        {"get_BottomCap", {Slot<F>(4, {"out"})}},
-        {"get_SideFaces", {Slot<F>(5, {"out"})}},
-        {"ExtentEntrySix", {Slot<F>(6, {kClientArgs})}},
-        {"ExtentEntrySeven", {Slot<F>(7, {kClientArgs})}},
-        {"ExtentEntryEight", {Slot<F>(8, {kClientArgs})}},
-        {"ExtentEntryNine", {Slot<F>(9, {kClientArgs})}},
-        {"get_TopCaps", {Slot<F>(17, {"out"})}},
-        {"get_BottomCaps", {Slot<F>(18, {"out"})}},
         {"ExtentEntryTwentyNine", {Slot<F>(29, {kClientArgs})}},
         {"ExtentEntryThirty", {Slot<F>(30, {kClientArgs})}},
         {"SetSide1ExtentValues", {Slot<F>(31, {ClientArg(1), ClientArg(2), ClientArg(3), "ptr", ClientArg(5)})}},
@@ -151,28 +110,14 @@ TEST_F(RevolvedSlotTables, RevolvedCutouts) {
 // ---------------------------------------------------------------- the twins
 
 struct RevolvedProtrusionTwin {
-  using Own = IRevolvedProtrusionInternal;
-  using Automation = IRevolvedProtrusionAuto;
-  using Collection = IRevolvedProtrusionsInternal;
-  using Collections = IRevolvedProtrusionsAuto;
-  static constexpr const IID& kDispatch = DIID_RevolvedProtrusion;
-  static constexpr const IID& kVtable = IID_IRevolvedProtrusionAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_RevolvedProtrusions;
-  static constexpr const IID& kCollectionVtable = IID_IRevolvedProtrusionsAuto;
+  ZQ_TWIN_TYPES(RevolvedProtrusion, RevolvedProtrusions);
   static constexpr const char* kPath = ".\\src\\Cdrevptn";
   static constexpr const char* kImplementation = "CDRevolvedProtrusion::IRevolvedProtrusionAutoImp";
   static constexpr const char* kCollectionPath = ".\\src\\Cdrvptns";
   static constexpr const char* kCollectionImplementation = "CDRevolvedProtrusions::IRevolvedProtrusionsAutoImp";
 };
 struct RevolvedCutoutTwin {
-  using Own = IRevolvedCutoutInternal;
-  using Automation = IRevolvedCutoutAuto;
-  using Collection = IRevolvedCutoutsInternal;
-  using Collections = IRevolvedCutoutsAuto;
-  static constexpr const IID& kDispatch = DIID_RevolvedCutout;
-  static constexpr const IID& kVtable = IID_IRevolvedCutoutAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_RevolvedCutouts;
-  static constexpr const IID& kCollectionVtable = IID_IRevolvedCutoutsAuto;
+  ZQ_TWIN_TYPES(RevolvedCutout, RevolvedCutouts);
   static constexpr const char* kPath = ".\\src\\Cdrevcut";
   static constexpr const char* kImplementation = "CDRevolvedCutout::IRevolvedCutoutAutoImp";
   static constexpr const char* kCollectionPath = ".\\src\\Cdrvcuts";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "attribute_store.h"
 #include "host_journal.h"
 #include "collection_suite.h"
 #include "common_slots.h"
@@ -30,41 +31,11 @@ namespace {
 
 // Every lookup of the swept items reports; so do the collections'
 // application, parent and Item.
-struct SweptProtrusionRow {
-  using Internal = ISweptProtrusionInternal;
-  using Automation = ISweptProtrusionAuto;
-  static constexpr rig::FeatureRow kRow{DIID_SweptProtrusion,
-                                        IID_ISweptProtrusionAuto,
-                                        ".\\src\\Cdswpptn",
-                                        "CDSweptProtrusion::ISweptProtrusionAutoImp",
-                                        {},
-                                        rig::kEveryFeatureLine};
-};
-struct SweptCutoutRow {
-  using Internal = ISweptCutoutInternal;
-  using Automation = ISweptCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_SweptCutout,
-                                        IID_ISweptCutoutAuto,
-                                        ".\\src\\Cdswpcut",
-                                        "CDSweptCutout::ISweptCutoutAutoImp",
-                                        {},
-                                        rig::kEveryFeatureLine};
-};
-constexpr rig::CollectionLines kSweptCollectionLines{.application = rig::kReportsWithoutLine,
-                                                     .parent = rig::kReportsWithoutLine,
-                                                     .item = rig::kReportsWithoutLine};
-struct SweptProtrusionsRow {
-  using Internal = ISweptProtrusionsInternal;
-  using Automation = ISweptProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SweptProtrusions, IID_ISweptProtrusionsAuto, ".\\src\\Cdswptns",
-                                           "CDSweptProtrusions::ISweptProtrusionsAutoImp", kSweptCollectionLines};
-};
-struct SweptCutoutsRow {
-  using Internal = ISweptCutoutsInternal;
-  using Automation = ISweptCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SweptCutouts, IID_ISweptCutoutsAuto, ".\\src\\Cdswcuts",
-                                           "CDSweptCutouts::ISweptCutoutsAutoImp", kSweptCollectionLines};
-};
+ZQ_SUITE_ROW(SweptProtrusionRow, rig::FeatureRow, SweptProtrusion, ".\\src\\Cdswpptn", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(SweptCutoutRow, rig::FeatureRow, SweptCutout, ".\\src\\Cdswpcut", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(SweptProtrusionsRow, rig::CollectionRow, SweptProtrusions, ".\\src\\Cdswptns",
+             rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(SweptCutoutsRow, rig::CollectionRow, SweptCutouts, ".\\src\\Cdswcuts", rig::kApplicationParentItemLines);
 
 }  // namespace
 
@@ -129,28 +100,14 @@ TEST_F(SweptSlotTables, SweptCutouts) {
 // ---------------------------------------------------------------- the twins
 
 struct SweptProtrusionTwin {
-  using Own = ISweptProtrusionInternal;
-  using Automation = ISweptProtrusionAuto;
-  using Collection = ISweptProtrusionsInternal;
-  using Collections = ISweptProtrusionsAuto;
-  static constexpr const IID& kDispatch = DIID_SweptProtrusion;
-  static constexpr const IID& kVtable = IID_ISweptProtrusionAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_SweptProtrusions;
-  static constexpr const IID& kCollectionVtable = IID_ISweptProtrusionsAuto;
+  ZQ_TWIN_TYPES(SweptProtrusion, SweptProtrusions);
   static constexpr const char* kPath = ".\\src\\Cdswpptn";
   static constexpr const char* kImp = "CDSweptProtrusion::ISweptProtrusionAutoImp";
   static constexpr const char* kCollectionPath = ".\\src\\Cdswptns";
   static constexpr const char* kCollectionImp = "CDSweptProtrusions::ISweptProtrusionsAutoImp";
 };
 struct SweptCutoutTwin {
-  using Own = ISweptCutoutInternal;
-  using Automation = ISweptCutoutAuto;
-  using Collection = ISweptCutoutsInternal;
-  using Collections = ISweptCutoutsAuto;
-  static constexpr const IID& kDispatch = DIID_SweptCutout;
-  static constexpr const IID& kVtable = IID_ISweptCutoutAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_SweptCutouts;
-  static constexpr const IID& kCollectionVtable = IID_ISweptCutoutsAuto;
+  ZQ_TWIN_TYPES(SweptCutout, SweptCutouts);
   static constexpr const char* kPath = ".\\src\\Cdswpcut";
   static constexpr const char* kImp = "CDSweptCutout::ISweptCutoutAutoImp";
   static constexpr const char* kCollectionPath = ".\\src\\Cdswcuts";
@@ -317,8 +274,10 @@ using SweptStateManager = rig::HostFake<Mock<IEditStateManager>>;
 // A swept item whose host keeps its numbered attributes in the test's store
 // and writes every call of the lock axis's put to the journal.
 template <class T>
-class SweptSettings : public rig::FaceTest<SweptHost<T>, typename T::Automation> {
+class SweptSettings : public rig::FaceTest<SweptHost<T>, typename T::Automation>, protected rig::AttributeStore {
  protected:
+  SweptSettings() : AttributeStore([this] { return sweep->Identity(); }, &journal) {}
+
   void SetUp() override {
     rig::ServerTest::SetUp();
     host::ClearOrdinalJournal();
@@ -366,36 +325,6 @@ class SweptSettings : public rig::FaceTest<SweptHost<T>, typename T::Automation>
   rig::FakeDispatch *line = nullptr, *axisObject = nullptr;
   SweptReference *list = nullptr, *proxy = nullptr;
   std::vector<std::string> journal;
-  std::map<LONG, double> numbers;
-  std::map<LONG, ComPtr<IUnknown>> stored;
-  HRESULT readAnswer = S_OK;
-  HRESULT writeAnswer = S_OK;
-
-  host::ScopedOrdinal<host::Module::PartModelling, 37203> read_{
-      [this](IUnknown* object, LONG id, IUnknown** reference, void* number) {
-        EXPECT_EQ(sweep->Identity(), object);
-        if (FAILED(readAnswer)) return readAnswer;
-        if (number) {
-          *static_cast<double*>(number) = numbers.count(id) ? numbers[id] : 0.0;
-        } else {
-          *reference = stored.count(id) ? stored[id].Get() : nullptr;
-          if (*reference) (*reference)->AddRef();
-        }
-        return S_OK;
-      }};
-  host::ScopedOrdinal<host::Module::PartModelling, 37204> write_{
-      [this](IUnknown* object, LONG id, IUnknown* reference, const void* number, LONG flag) {
-        EXPECT_EQ(sweep->Identity(), object);
-        EXPECT_EQ(0, flag);
-        journal.push_back("write " + std::to_string(id));
-        if (FAILED(writeAnswer)) return writeAnswer;
-        if (number) {
-          numbers[id] = *static_cast<const double*>(number);
-        } else {
-          stored[id] = reference;
-        }
-        return S_OK;
-      }};
   host::ScopedOrdinal<host::Module::PartModelling, 12077> context_{[this](IUnknown* object, IUnknown** out, LONG flag) {
     EXPECT_EQ(sweep->Identity(), object);
     EXPECT_EQ(1, flag);

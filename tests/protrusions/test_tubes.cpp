@@ -15,23 +15,9 @@ namespace {
 
 // The application, the parent, the edges, faces and faces by ray and GetStyle
 // report; the one-output getter writes its output on success only.
-struct TubeFeatureRow {
-  using Internal = ITubeFeatureInternal;
-  using Automation = ITubeFeatureAuto;
-  static constexpr rig::FeatureRow kRow{DIID_TubeFeature,         IID_ITubeFeatureAuto,
-                                        ".\\src\\Cdtube",         "CDTubeFeature::ITubeFeatureAutoImp",
-                                        {.valueOnSuccess = true}, rig::kEveryFeatureLine};
-};
-struct TubeFeaturesRow {
-  using Internal = ITubeFeaturesInternal;
-  using Automation = ITubeFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_TubeFeatures,
-      IID_ITubeFeaturesAuto,
-      ".\\src\\Cdtubes",
-      "CDTubeFeatures::ITubeFeaturesAutoImp",
-      {.application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(TubeFeatureRow, rig::FeatureRow, TubeFeature, ".\\src\\Cdtube", {.valueOnSuccess = true},
+             rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(TubeFeaturesRow, rig::CollectionRow, TubeFeatures, ".\\src\\Cdtubes", rig::kApplicationParentItemLines);
 
 }  // namespace
 

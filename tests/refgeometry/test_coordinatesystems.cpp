@@ -38,29 +38,15 @@ using testing::NiceMock;
 using testing::Return;
 using testing::SetArgPointee;
 
-struct CoordinateSystemsRow {
-  using Internal = ICoordinateSystemsInternal;
-  using Automation = ICoordinateSystemsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_CoordinateSystems, IID_ICoordinateSystemsAuto, ".\\src\\Cdcdsyss",
-      "CDCoordinateSystems::ICoordinateSystemsAutoImp",
-      {.application = 130, .parent = 165, .item = 249, .itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(CoordinateSystemsRow, rig::CollectionRow, CoordinateSystems, ".\\src\\Cdcdsyss",
+             {.application = 130, .parent = 165, .item = 249, .itemClearsOutput = true});
 
 // The common feature members a coordinate system carries; it renames through
 // its own interface, then the docked pane; the application's and the parent's
 // failed IDispatch queries are reported at lines 163 and 199, Reorder's target
 // and the suppress variable at line 33.
-struct CoordinateSystemRow {
-  using Internal = ICoordinateSystemInternal;
-  using Automation = ICoordinateSystemAuto;
-  static constexpr rig::FeatureRow kRow{DIID_CoordinateSystem,
-                                        IID_ICoordinateSystemAuto,
-                                        ".\\src\\cdcdsys",
-                                        "CDCoordinateSystem::ICoordinateSystemAutoImp",
-                                        {.renameThroughOwn = true},
-                                        {.application = 163, .parent = 199, .reorder = 33, .suppressVariable = 33}};
-};
+ZQ_SUITE_ROW(CoordinateSystemRow, rig::FeatureRow, CoordinateSystem, ".\\src\\cdcdsys", {.renameThroughOwn = true},
+             {.application = 163, .parent = 199, .reorder = 33, .suppressVariable = 33});
 
 }  // namespace
 

@@ -16,12 +16,8 @@ using rig::Slot;
 using testing::_;
 using testing::Return;
 
-struct RefAxesRow {
-  using Internal = IRefAxesInternal;
-  using Automation = IRefAxesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_RefAxes, IID_IRefAxesAuto, ".\\src\\Cdrefaxe",
-                                           "CDRefAxes::IRefAxesAutoImp", {.application = 88, .itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(RefAxesRow, rig::CollectionRow, RefAxes, ".\\src\\Cdrefaxe",
+             {.application = 88, .itemClearsOutput = true});
 
 }  // namespace
 

@@ -34,12 +34,7 @@ using testing::NiceMock;
 using testing::Return;
 using testing::SetArgPointee;
 
-struct RefPlanesRow {
-  using Internal = IRefPlanesInternal;
-  using Automation = IRefPlanesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_RefPlanes, IID_IRefPlanesAuto, ".\\src\\CdRfPls",
-                                           "CDRefPlanes::IRefPlanesAutoImp", {.itemClearsOutput = true}};
-};
+ZQ_SUITE_ROW(RefPlanesRow, rig::CollectionRow, RefPlanes, ".\\src\\CdRfPls", {.itemClearsOutput = true});
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // What the sheet-metal tests share: a late-bound call's HRESULT as the member
-// answered it, a VARIANT as the host saw it, a coded setting's values written
-// and read through a recorder, the automation utilities' conversion as the
-// adders ask it, the framework-automation module's host objects, and the rows
-// of the newer items (rip edges, flat patterns).
+// answered it, a VARIANT as the host saw it, coded settings written and read
+// both ways through a recorder (ExpectKinds), the automation utilities'
+// conversion as the adders ask it, the framework-automation module's host
+// objects, and the rows of the newer items (rip edges, flat patterns).
 #pragma once
 
 #include <string>
@@ -44,47 +44,6 @@ inline VARIANT Text(const char16_t* text) {
   return v;
 }
 
-// A coded setting of an item whose host object is a recorder: its name, its
-// early-bound getter and setter, and the recorder's slot that reads it (the
-// next one writes it) with the writer's name as the recorder prints it.
-template <class Auto>
-struct CodedSetting {
-  const char16_t* name;
-  HRESULT (STDMETHODCALLTYPE Auto::*get)(LONG*);
-  HRESULT (STDMETHODCALLTYPE Auto::*put)(LONG);
-  const char* interfaceName;
-  int slot;
-  const char* writer;
-};
-
-// The client's value written early- and late-bound reaches the writer as the
-// host's code, twice.
-template <class Auto, class Host>
-void ExpectCodeWritten(Auto* early, IDispatch* dispatch, Host* host, const CodedSetting<Auto>& s, LONG client,
-                       LONG hostCode) {
-  const std::string call = std::string(s.interfaceName) + " slot " + std::to_string(s.slot + 1) + " " + s.writer +
-                           "(" + std::to_string(hostCode) + ")\n";
-  EXPECT_EQ(S_OK, (early->*s.put)(client));
-  EXPECT_EQ(S_OK, rig::Invoke(dispatch, s.name, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr);
-  EXPECT_EQ(call + call, host->CallsText()) << client;
-  host->ClearCalls();
-}
-
-// The host's code answered by the reader reads as the client's value,
-// early- and late-bound.
-template <class Auto, class Host>
-void ExpectCodeRead(Auto* early, IDispatch* dispatch, Host* host, const IID& iid, const CodedSetting<Auto>& s,
-                    LONG hostCode, LONG client) {
-  host->Answer(iid, s.slot) = rig::SlotAnswer().GiveLong(hostCode);
-  LONG read = -5;
-  EXPECT_EQ(S_OK, (early->*s.get)(&read));
-  EXPECT_EQ(client, read) << hostCode;
-  rig::LateCall late = rig::Invoke(dispatch, s.name, DISPATCH_PROPERTYGET);
-  EXPECT_EQ(S_OK, late.hr);
-  EXPECT_EQ(client, late.result.lVal) << hostCode;
-  host->ClearCalls();
-}
-
 // The automation utilities' VARIANT-to-long conversion (104) as the adders
 // ask it, each VARIANT asked recorded in order (for a ScopedOrdinal).
 inline auto RecordedConversion(std::vector<std::string>* asked) {
@@ -112,9 +71,9 @@ inline auto KnownHostObjects(std::vector<std::pair<rig::FakeObject*, rig::FakeOb
   };
 }
 
-// The newer sheet-metal items: parent with fallback, the name pair through
-// the part-modelling services; only the application and GetStyle report.
-inline constexpr rig::FeatureVariants kNewerItemVariants{.parentFallback = true, .partServicesName = true};
+// The newer sheet-metal items (parent with fallback, the name pair through
+// the part-modelling services: rig::kPartServicesVariants): only the
+// application and GetStyle report.
 inline constexpr rig::FeatureLines kNewerItemLines{.application = rig::kReportsWithoutLine,
                                                    .style = rig::kReportsWithoutLine};
 
@@ -130,6 +89,11 @@ std::vector<rig::SlotRow> NewerItemRows() {
     rows.push_back(row);
   }
   return rows;
+}
+// Their member that no slot-table harness call reaches: the association
+// through the typed suite (the instantiation's name).
+inline std::vector<rig::Elsewhere> NewerItemElsewhere(const std::string& instantiation) {
+  return {{"ProcessWithTarget", instantiation + "/CommonFeatureMembers.Association"}};
 }
 
 // The automation utilities' conversions of a VARIANT to a long (104) and to
@@ -160,7 +124,8 @@ class Conversions {
 // slot that reads it (the next one writes it), the pairs translated both
 // ways, further client values and the host code they are written as, and a
 // client value and a host code outside the table with what each answers
-// (S_OK: a client value written as the pair in `written`).
+// (S_OK: a client value written as the pair in `written`; a host code read
+// as the first pair's client value).
 template <class Automation>
 struct KindCase {
   const char16_t* property;
@@ -181,34 +146,45 @@ struct KindCase {
 // the table answers its refusal with the caller's long untouched; the host's
 // own failure is returned with the long untouched. `host` is a recorder host
 // object over the item's own interface, named `internal` in its journal.
+// otherHosts[i], where given, are further host codes outside case i's table,
+// answered as its otherHost is.
 template <class Automation, class Host>
 void ExpectKinds(Automation* early, IDispatch* dispatch, Host* host, const IID& iid, const std::string& internal,
-                 const std::vector<KindCase<Automation>>& cases) {
+                 const std::vector<KindCase<Automation>>& cases,
+                 const std::vector<std::vector<LONG>>& otherHosts = {}) {
   const auto seen = [host] {
     std::string text = host->CallsText();
     host->ClearCalls();
     return text;
   };
-  for (const KindCase<Automation>& c : cases) {
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const KindCase<Automation>& c = cases[index];
     const std::string name(c.property, c.property + std::char_traits<char16_t>::length(c.property));
     SCOPED_TRACE(name);
     const auto expectWrite = [&](LONG client, LONG hostCode) {
-      const std::string call = internal + " slot " + std::to_string(c.slot + 1) + " Set" + name + "(" +
-                               std::to_string(hostCode) + ")\n";
+      const std::string call =
+          internal + " slot " + std::to_string(c.slot + 1) + " Set" + name + "(" + std::to_string(hostCode) + ")\n";
       EXPECT_EQ(S_OK, (early->*c.put)(client)) << client;
       EXPECT_EQ(S_OK, rig::Invoke(dispatch, c.property, DISPATCH_PROPERTYPUT, {rig::VarI4(client)}).hr) << client;
       EXPECT_EQ(call + call, seen()) << client;
     };
-    for (const auto& [client, hostCode] : c.codes) {
-      if (c.put) expectWrite(client, hostCode);
+    // The host's code read early- and late-bound: the client value, or the
+    // refusal with the caller's long untouched (-5).
+    const auto expectRead = [&](LONG hostCode, HRESULT hr, LONG client) {
       host->Answer(iid, c.slot) = rig::SlotAnswer().GiveLong(hostCode);
       LONG read = -5;
-      EXPECT_EQ(S_OK, (early->*c.get)(&read));
+      EXPECT_EQ(hr, (early->*c.get)(&read)) << hostCode;
       EXPECT_EQ(client, read) << hostCode;
       rig::LateCall late = rig::Invoke(dispatch, c.property, DISPATCH_PROPERTYGET);
-      EXPECT_EQ(S_OK, late.hr);
-      EXPECT_EQ(client, late.result.lVal) << hostCode;
+      EXPECT_EQ(hr, LateHr(late)) << hostCode;
+      if (SUCCEEDED(hr)) {
+        EXPECT_EQ(client, late.result.lVal) << hostCode;
+      }
       seen();
+    };
+    for (const auto& [client, hostCode] : c.codes) {
+      if (c.put) expectWrite(client, hostCode);
+      expectRead(hostCode, S_OK, client);
     }
     for (const auto& [client, hostCode] : c.written) expectWrite(client, hostCode);
     if (c.put && FAILED(c.clientRefused)) {
@@ -217,11 +193,12 @@ void ExpectKinds(Automation* early, IDispatch* dispatch, Host* host, const IID& 
                 LateHr(rig::Invoke(dispatch, c.property, DISPATCH_PROPERTYPUT, {rig::VarI4(c.otherClient)})));
       EXPECT_EQ("", seen());
     }
-    host->Answer(iid, c.slot) = rig::SlotAnswer().GiveLong(c.otherHost);
+    const LONG unknownRead = SUCCEEDED(c.hostRefused) ? c.codes[0].first : -5;
+    expectRead(c.otherHost, c.hostRefused, unknownRead);
+    if (index < otherHosts.size()) {
+      for (LONG hostCode : otherHosts[index]) expectRead(hostCode, c.hostRefused, unknownRead);
+    }
     LONG read = -5;
-    EXPECT_EQ(c.hostRefused, (early->*c.get)(&read));
-    EXPECT_EQ(-5, read);
-    EXPECT_EQ(c.hostRefused, LateHr(rig::Invoke(dispatch, c.property, DISPATCH_PROPERTYGET)));
     host->Answer(iid, c.slot) = rig::SlotAnswer().Returns(E_ABORT).GiveLong(c.codes[0].second);
     EXPECT_EQ(E_ABORT, (early->*c.get)(&read));
     EXPECT_EQ(-5, read);

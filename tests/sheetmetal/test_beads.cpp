@@ -17,18 +17,8 @@ namespace {
 
 // The application, the profile pair, GetStyle and the suppress variable
 // report; the parent, edges, faces and Reorder do not.
-struct BeadRow {
-  using Internal = IBeadInternal;
-  using Automation = IBeadAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Bead, IID_IBeadAuto, ".\\src\\CDBEAD", "CDBead::IBeadAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct BeadsRow {
-  using Internal = IBeadsInternal;
-  using Automation = IBeadsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Beads, IID_IBeadsAuto, ".\\src\\CDBEADS", "CDBeads::IBeadsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(BeadRow, rig::FeatureRow, Bead, ".\\src\\CDBEAD", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(BeadsRow, rig::CollectionRow, Beads, ".\\src\\CDBEADS", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

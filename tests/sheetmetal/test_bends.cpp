@@ -22,29 +22,8 @@ namespace {
 
 // The application, the profile pair, GetStyle and the suppress variable
 // report; the parent, edges, faces and Reorder do not.
-struct BendRow {
-  using Internal = IBendInternal;
-  using Automation = IBendAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Bend,
-                                        IID_IBendAuto,
-                                        ".\\src\\Cdinbend",
-                                        "CDBend::IBendAutoImp",
-                                        {},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct BendsRow {
-  using Internal = IBendsInternal;
-  using Automation = IBendsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Bends,
-                                           IID_IBendsAuto,
-                                           ".\\src\\Cdibends",
-                                           "CDBends::IBendsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(BendRow, rig::FeatureRow, Bend, ".\\src\\Cdinbend", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(BendsRow, rig::CollectionRow, Bends, ".\\src\\Cdibends", rig::kApplicationParentItemLines);
 
 }  // namespace
 

@@ -25,23 +25,9 @@
 namespace {
 
 // Every lookup of the item reports; the collection's application, parent and Item.
-struct ContourFlangeRow {
-  using Internal = IContourFlangeInternal;
-  using Automation = IContourFlangeAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ContourFlange, IID_IContourFlangeAuto, ".\\src\\Cdcflang",
-                                        "CDContourFlange::IContourFlangeAutoImp", {}, rig::kEveryFeatureLine};
-};
-struct ContourFlangesRow {
-  using Internal = IContourFlangesInternal;
-  using Automation = IContourFlangesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ContourFlanges,
-                                           IID_IContourFlangesAuto,
-                                           ".\\src\\Cdcflngs",
-                                           "CDContourFlanges::IContourFlangesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ContourFlangeRow, rig::FeatureRow, ContourFlange, ".\\src\\Cdcflang", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(ContourFlangesRow, rig::CollectionRow, ContourFlanges, ".\\src\\Cdcflngs",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 

@@ -22,38 +22,13 @@ namespace {
 
 // Every lookup of the break corner reports; its collection's application,
 // parent and Item (and Add's new object).
-struct BreakCornerRow {
-  using Internal = IBreakCornerInternal;
-  using Automation = IBreakCornerAuto;
-  static constexpr rig::FeatureRow kRow{DIID_BreakCorner, IID_IBreakCornerAuto, ".\\src\\Cdbrkcnr",
-                                        "CDBreakCorner::IBreakCornerAutoImp", {}, rig::kEveryFeatureLine};
-};
-struct BreakCornersRow {
-  using Internal = IBreakCornersInternal;
-  using Automation = IBreakCornersAuto;
-  static constexpr rig::CollectionRow kRow{DIID_BreakCorners,
-                                           IID_IBreakCornersAuto,
-                                           ".\\src\\Cdbkcnrs",
-                                           "CDBreakCorners::IBreakCornersAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(BreakCornerRow, rig::FeatureRow, BreakCorner, ".\\src\\Cdbrkcnr", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(BreakCornersRow, rig::CollectionRow, BreakCorners, ".\\src\\Cdbkcnrs", rig::kApplicationParentItemLines);
 // Only the close corner's application, GetStyle and suppress variable
 // report; only its collection's application.
-struct CloseCornerRow {
-  using Internal = ICloseCornerInternal;
-  using Automation = ICloseCornerAuto;
-  static constexpr rig::FeatureRow kRow{DIID_CloseCorner, IID_ICloseCornerAuto, ".\\src\\CDCLCRNR",
-                                        "CDCloseCorner::ICloseCornerAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct CloseCornersRow {
-  using Internal = ICloseCornersInternal;
-  using Automation = ICloseCornersAuto;
-  static constexpr rig::CollectionRow kRow{DIID_CloseCorners, IID_ICloseCornersAuto, ".\\src\\CDCLCNRS",
-                                           "CDCloseCorners::ICloseCornersAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(CloseCornerRow, rig::FeatureRow, CloseCorner, ".\\src\\CDCLCRNR", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(CloseCornersRow, rig::CollectionRow, CloseCorners, ".\\src\\CDCLCNRS",
+             {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -119,16 +94,12 @@ TEST_F(CornerSlotTables, CloseCorners) {
 
 // ---------------------------------------------------------------- break corners
 
-using BreakCornersHost = rig::FakeHostObject<testing::StrictMock<Mock<IBreakCornersInternal>>>;
-
-class BreakCornersAdd : public rig::FaceTest<BreakCornersHost, IBreakCornersAuto> {
+class BreakCornersAdd : public rig::RowTest<BreakCornersRow> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    corners = Open("host break corners", DIID_BreakCorners, IID_IBreakCornersAuto);
+    RowTest::SetUp();
     created = Make<rig::FakeDispatch>("new break corner");
   }
-  BreakCornersHost* corners = nullptr;
   rig::FakeDispatch* created = nullptr;
 };
 
@@ -137,7 +108,7 @@ class BreakCornersAdd : public rig::FaceTest<BreakCornersHost, IBreakCornersAuto
 TEST_F(BreakCornersAdd, PassesItsArgumentsAsGiven) {
   const LONG_PTR wide = static_cast<LONG_PTR>(0x1234567800000009LL);
   std::vector<std::string> seen;
-  EXPECT_CALL(*corners, Add(wide, -3, _, 2.5, _))
+  EXPECT_CALL(*host_, Add(wide, -3, _, 2.5, _))
       .Times(3)
       .WillRepeatedly([&](LONG_PTR, LONG_PTR, VARIANT option, DOUBLE, IUnknown** out) {
         seen.push_back(sheetmetal_test::Seen(option) + (option.vt == VT_ERROR && option.scode == DISP_E_PARAMNOTFOUND
@@ -166,7 +137,7 @@ TEST_F(BreakCornersAdd, PassesItsArgumentsAsGiven) {
 // corner is E_POINTER; a new corner without IDispatch is reported under Add.
 TEST_F(BreakCornersAdd, HostAnswers) {
   auto* faceless = Make<rig::FakeUnknown>("faceless corner");
-  EXPECT_CALL(*corners, Add(_, _, _, _, _))
+  EXPECT_CALL(*host_, Add(_, _, _, _, _))
       .WillOnce(Return(E_ABORT))
       .WillOnce(Return(S_OK))
       .WillOnce(rig::GiveObjectAt<4>(faceless));
@@ -183,17 +154,14 @@ TEST_F(BreakCornersAdd, HostAnswers) {
 
 // ---------------------------------------------------------------- close corners
 
-using CloseCornersHost = rig::FakeHostObject<testing::StrictMock<Mock<ICloseCornersInternal>>>;
-
-class CloseCornersAdd : public rig::FaceTest<CloseCornersHost, ICloseCornersAuto> {
+class CloseCornersAdd : public rig::RowTest<CloseCornersRow> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    corners = Open("host close corners", DIID_CloseCorners, IID_ICloseCornersAuto);
+    RowTest::SetUp();
     created = Make<rig::FakeDispatch>("new close corner");
     object = Make<rig::FakeDispatch>("edge");
     hostEdge = Make<rig::FakeUnknown>("host edge");
-    EXPECT_CALL(*corners, Add(_, _, _, 0.5, 1.5, 2.5, _))
+    EXPECT_CALL(*host_, Add(_, _, _, 0.5, 1.5, 2.5, _))
         .Times(testing::AnyNumber())
         .WillRepeatedly([this](IUnknown* edge, LONG code10, LONG code8, DOUBLE, DOUBLE, DOUBLE, IUnknown** out) {
           EXPECT_EQ(hostEdge->AsUnknown(), edge);
@@ -216,7 +184,6 @@ class CloseCornersAdd : public rig::FaceTest<CloseCornersHost, ICloseCornersAuto
     return sheetmetal_test::LateHr(late);
   }
 
-  CloseCornersHost* corners = nullptr;
   rig::FakeDispatch* created = nullptr;
   rig::FakeDispatch* object = nullptr;
   rig::FakeUnknown* hostEdge = nullptr;
@@ -283,41 +250,21 @@ TEST_F(CloseCornersAdd, Refusals) {
 
 using CloseCornerHost = rig::FakeHostObject<rig::Recorder<ICloseCornerInternal>>;
 
-class CloseCornerCodes : public rig::FaceTest<CloseCornerHost, ICloseCornerAuto> {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    corner = Open("host close corner", DIID_CloseCorner, IID_ICloseCornerAuto);
-  }
-  CloseCornerHost* corner = nullptr;
-};
+using CloseCornerCodes = rig::RowTest<CloseCornerRow, CloseCornerHost>;
 
-// Each code, early- and late-bound: every listed value is written as its
-// host code and an unknown one as the first; every listed host code reads
-// as its value and an unknown one as the first value.
+// Each code, early- and late-bound (sheetmetal_test::ExpectKinds): every
+// listed value is written as its host code and an unknown one as the first;
+// every listed host code reads as its value and an unknown one as the first
+// value.
 TEST_F(CloseCornerCodes, TranslatedBothWays) {
-  using Setting = sheetmetal_test::CodedSetting<ICloseCornerAuto>;
-  const struct {
-    Setting setting;
-    std::vector<std::pair<LONG, LONG>> writes;  // client, host
-    std::vector<std::pair<LONG, LONG>> reads;   // host, client
-  } cases[] = {
-      {{u"CloseCornerCode8", &ICloseCornerAuto::get_CloseCornerCode8, &ICloseCornerAuto::put_CloseCornerCode8,
-        "ICloseCornerInternal", 8, "SetCloseCornerCode8"},
-       {{3, 105}, {4, 106}, {5, 107}, {0, 105}, {7, 105}},
-       {{105, 3}, {106, 4}, {107, 5}, {103, 3}, {0, 3}}},
-      {{u"CloseCornerCode10", &ICloseCornerAuto::get_CloseCornerCode10, &ICloseCornerAuto::put_CloseCornerCode10,
-        "ICloseCornerInternal", 10, "SetCloseCornerCode10"},
-       {{1, 103}, {2, 104}, {7, 103}, {3, 103}},
-       {{103, 1}, {104, 2}, {105, 1}, {-1, 1}}},
-  };
-  for (const auto& c : cases) {
-    for (const auto& [client, host] : c.writes)
-      sheetmetal_test::ExpectCodeWritten(early_.Get(), dispatch_.Get(), corner, c.setting, client, host);
-    for (const auto& [host, client] : c.reads)
-      sheetmetal_test::ExpectCodeRead(early_.Get(), dispatch_.Get(), corner, IID_ICloseCornerInternal, c.setting,
-                                      host, client);
-  }
+  using A = ICloseCornerAuto;
+  sheetmetal_test::ExpectKinds<A>(
+      early_.Get(), dispatch_.Get(), host_, IID_ICloseCornerInternal, "ICloseCornerInternal",
+      {{u"CloseCornerCode8", &A::get_CloseCornerCode8, &A::put_CloseCornerCode8, 8, {{3, 105}, {4, 106}, {5, 107}},
+        {{0, 105}, {7, 105}}, 0, S_OK, 103, S_OK},
+       {u"CloseCornerCode10", &A::get_CloseCornerCode10, &A::put_CloseCornerCode10, 10, {{1, 103}, {2, 104}},
+        {{7, 103}, {3, 103}}, 0, S_OK, 105, S_OK}},
+      {{0}, {-1}});
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -17,18 +17,8 @@ namespace {
 
 // The application, get_Profile, GetStyle and the suppress variable report;
 // the parent, edges, faces, Reorder and put_Profile do not.
-struct DimpleRow {
-  using Internal = IDimpleInternal;
-  using Automation = IDimpleAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Dimple, IID_IDimpleAuto, ".\\src\\Cddimple", "CDDimple::IDimpleAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct DimplesRow {
-  using Internal = IDimplesInternal;
-  using Automation = IDimplesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Dimples, IID_IDimplesAuto, ".\\src\\Cddimpls",
-                                           "CDDimples::IDimplesAutoImp", {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(DimpleRow, rig::FeatureRow, Dimple, ".\\src\\Cddimple", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(DimplesRow, rig::CollectionRow, Dimples, ".\\src\\Cddimpls", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

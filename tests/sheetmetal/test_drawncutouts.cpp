@@ -20,24 +20,9 @@ namespace {
 
 // The application, the profile pair, GetStyle and the suppress variable
 // report; the parent, edges, faces and Reorder do not.
-struct DrawnCutoutRow {
-  using Internal = IDrawnCutoutInternal;
-  using Automation = IDrawnCutoutAuto;
-  static constexpr rig::FeatureRow kRow{DIID_DrawnCutout,        IID_IDrawnCutoutAuto, ".\\src\\Cddracut",
-                                        "CDDrawnCutout::IDrawnCutoutAutoImp", {},       rig::kQuietFeatureLines};
-};
+ZQ_SUITE_ROW(DrawnCutoutRow, rig::FeatureRow, DrawnCutout, ".\\src\\Cddracut", {}, rig::kQuietFeatureLines);
 // The application, the parent and Item report.
-struct DrawnCutoutsRow {
-  using Internal = IDrawnCutoutsInternal;
-  using Automation = IDrawnCutoutsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_DrawnCutouts,
-                                           IID_IDrawnCutoutsAuto,
-                                           ".\\src\\Cddrcuts",
-                                           "CDDrawnCutouts::IDrawnCutoutsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(DrawnCutoutsRow, rig::CollectionRow, DrawnCutouts, ".\\src\\Cddrcuts", rig::kApplicationParentItemLines);
 
 }  // namespace
 

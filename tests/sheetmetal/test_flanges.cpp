@@ -20,18 +20,8 @@
 namespace {
 
 // Only the application, GetStyle and the suppress variable report.
-struct FlangeRow {
-  using Internal = IFlangeInternal;
-  using Automation = IFlangeAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Flange, IID_IFlangeAuto, ".\\src\\Cdflange", "CDFlange::IFlangeAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct FlangesRow {
-  using Internal = IFlangesInternal;
-  using Automation = IFlangesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Flanges, IID_IFlangesAuto, ".\\src\\Cdflangs",
-                                           "CDFlanges::IFlangesAutoImp", {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FlangeRow, rig::FeatureRow, Flange, ".\\src\\Cdflange", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(FlangesRow, rig::CollectionRow, Flanges, ".\\src\\Cdflangs", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

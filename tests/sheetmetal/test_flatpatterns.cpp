@@ -23,26 +23,11 @@ namespace {
 
 constexpr const char* kFlatPatternSource = ".\\src\\FlatPattern";
 
-// The rip edge's common members: parent with fallback, the name pair through
+// The newer sheet-metal items: parent with fallback, the name pair through
 // the part-modelling services; only the application and GetStyle report.
-struct FlatPatternRow {
-  using Internal = IFlatPatternInternal;
-  using Automation = IFlatPatternAuto;
-  static constexpr rig::FeatureRow kRow{DIID_FlatPattern,
-                                        IID_IFlatPatternAuto,
-                                        kFlatPatternSource,
-                                        "CDFlatPattern::IFlatPatternAutoImp",
-                                        sheetmetal_test::kNewerItemVariants,
-                                        sheetmetal_test::kNewerItemLines};
-};
-struct FlatPatternsRow {
-  using Internal = IFlatPatternsInternal;
-  using Automation = IFlatPatternsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_FlatPatterns, IID_IFlatPatternsAuto, kFlatPatternSource,
-                                           "CDFlatPatterns::IFlatPatternsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(FlatPatternRow, rig::FeatureRow, FlatPattern, kFlatPatternSource, rig::kPartServicesVariants,
+             sheetmetal_test::kNewerItemLines);
+ZQ_SUITE_ROW(FlatPatternsRow, rig::CollectionRow, FlatPatterns, kFlatPatternSource, rig::kApplicationItemLines);
 
 }  // namespace
 
@@ -69,9 +54,9 @@ TEST_F(FlatPatternSlotTables, FlatPattern) {
   rows.push_back({"FlatPatternValue8", {rig::Slot<P>(8, {rig::kClientArgs})}});
   rows.push_back({"FlatPatternValue9", {rig::Slot<P>(9, {rig::kClientArgs})}});
   rows.push_back({"get_RelatedObject", {rig::Slot<P>(6, {"out"})}});
-  rig::ExpectSlotTable(flatPattern, {DIID_FlatPattern, IID_IFlatPatternAuto, rows,
-                                     {{"ProcessWithTarget", "FlatPattern/CommonFeatureMembers.Association"},
-                                      {"put_RelatedObject", "FlatPatternRelated.SetterTakesTheHostObject"}}});
+  std::vector<rig::Elsewhere> elsewhere = sheetmetal_test::NewerItemElsewhere("FlatPattern");
+  elsewhere.push_back({"put_RelatedObject", "FlatPatternRelated.SetterTakesTheHostObject"});
+  rig::ExpectSlotTable(flatPattern, {DIID_FlatPattern, IID_IFlatPatternAuto, rows, elsewhere});
 }
 
 TEST_F(FlatPatternSlotTables, FlatPatterns) {

@@ -17,19 +17,7 @@ namespace {
 
 // The application, the parent, GetStyle and the suppress variable report;
 // edges, faces and Reorder do not.
-struct JogRow {
-  using Internal = IJogInternal;
-  using Automation = IJogAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Jog,
-                                        IID_IJogAuto,
-                                        ".\\src\\Cdjogtab",
-                                        "CDJog::IJogAutoImp",
-                                        {},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .parent = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(JogRow, rig::FeatureRow, Jog, ".\\src\\Cdjogtab", {}, rig::kQuietParentLines);
 
 }  // namespace
 

@@ -22,11 +22,7 @@
 
 namespace {
 
-struct JogsRow {
-  using Internal = IJogsInternal;
-  using Automation = IJogsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Jogs, IID_IJogsAuto, ".\\src\\Cdjogs", "CDJogs::IJogsAutoImp", {}};
-};
+ZQ_SUITE_ROW(JogsRow, rig::CollectionRow, Jogs, ".\\src\\Cdjogs", {});
 
 }  // namespace
 

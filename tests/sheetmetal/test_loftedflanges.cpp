@@ -23,26 +23,9 @@ namespace {
 // The application, the parent, GetStyle and the suppress variable report;
 // the collection reports nothing. The collection's members and the item's up
 // to the two-value call run without the method frame.
-struct LoftedFlangeRow {
-  using Internal = ILoftedFlangeInternal;
-  using Automation = ILoftedFlangeAuto;
-  static constexpr rig::FeatureRow kRow{DIID_LoftedFlange,
-                                        IID_ILoftedFlangeAuto,
-                                        ".\\src\\Cdlftfl",
-                                        "CDLoftedFlange::ILoftedFlangeAutoImp",
-                                        {.frameless = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .parent = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct LoftedFlangesRow {
-  using Internal = ILoftedFlangesInternal;
-  using Automation = ILoftedFlangesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_LoftedFlanges, IID_ILoftedFlangesAuto, ".\\src\\LoftedFlanges",
-                                           "CDLoftedFlanges::ILoftedFlangesAutoImp",
-                                           {.frameless = true}};
-};
+ZQ_SUITE_ROW(LoftedFlangeRow, rig::FeatureRow, LoftedFlange, ".\\src\\Cdlftfl", {.frameless = true},
+             rig::kQuietParentLines);
+ZQ_SUITE_ROW(LoftedFlangesRow, rig::CollectionRow, LoftedFlanges, ".\\src\\LoftedFlanges", {.frameless = true});
 
 }  // namespace
 

@@ -22,29 +22,8 @@ namespace {
 
 // The application, the profile pair, GetStyle and the suppress variable
 // report; the parent, edges, faces and Reorder do not.
-struct LouverRow {
-  using Internal = ILouverInternal;
-  using Automation = ILouverAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Louver,
-                                        IID_ILouverAuto,
-                                        ".\\src\\Cdlouver",
-                                        "CDLouver::ILouverAutoImp",
-                                        {},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct LouversRow {
-  using Internal = ILouversInternal;
-  using Automation = ILouversAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Louvers,
-                                           IID_ILouversAuto,
-                                           ".\\src\\Cdlouves",
-                                           "CDLouvers::ILouversAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(LouverRow, rig::FeatureRow, Louver, ".\\src\\Cdlouver", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(LouversRow, rig::CollectionRow, Louvers, ".\\src\\Cdlouves", rig::kApplicationParentItemLines);
 
 }  // namespace
 

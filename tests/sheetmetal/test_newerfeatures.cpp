@@ -26,47 +26,16 @@ namespace {
 // The newer items: the parent falls back on the part-modelling services,
 // the name goes through them; only the application and GetStyle report. Their
 // collections: the application and Item.
-constexpr rig::FeatureVariants kNewerVariants{.parentFallback = true, .partServicesName = true};
 constexpr rig::FeatureLines kNewerLines{.application = rig::kReportsWithoutLine, .style = rig::kReportsWithoutLine};
-constexpr rig::CollectionLines kNewerCollectionLines{.application = rig::kReportsWithoutLine,
-                                                     .item = rig::kReportsWithoutLine};
 
-struct ChangeBendAngleRow {
-  using Internal = IChangeBendAngleInternal;
-  using Automation = IChangeBendAngleAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ChangeBendAngle, IID_IChangeBendAngleAuto, ".\\src\\CDChangeBA",
-                                        "CDChangeBendAngle::IChangeBendAngleAutoImp", kNewerVariants, kNewerLines};
-};
-struct ChangeBendAnglesRow {
-  using Internal = IChangeBendAnglesInternal;
-  using Automation = IChangeBendAnglesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ChangeBendAngles, IID_IChangeBendAnglesAuto, ".\\src\\CDChangeBA",
-                                           "CDChangeBendAngles::IChangeBendAnglesAutoImp", kNewerCollectionLines};
-};
-struct DelSMFaceRow {
-  using Internal = IDelSMFaceInternal;
-  using Automation = IDelSMFaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_DelSMFace, IID_IDelSMFaceAuto, ".\\src\\CDDelSMFace",
-                                        "CDDelSMFace::IDelSMFaceAutoImp", kNewerVariants, kNewerLines};
-};
-struct DelSMFacesRow {
-  using Internal = IDelSMFacesInternal;
-  using Automation = IDelSMFacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_DelSMFaces, IID_IDelSMFacesAuto, ".\\src\\CDDelSMFace",
-                                           "CDDelSMFaces::IDelSMFacesAutoImp", kNewerCollectionLines};
-};
-struct ConvToSMRow {
-  using Internal = IConvToSMInternal;
-  using Automation = IConvToSMAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ConvToSM, IID_IConvToSMAuto, ".\\src\\CDConvToSM",
-                                        "CDConvToSM::IConvToSMAutoImp", kNewerVariants, kNewerLines};
-};
-struct ConvToSMsRow {
-  using Internal = IConvToSMsInternal;
-  using Automation = IConvToSMsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ConvToSMs, IID_IConvToSMsAuto, ".\\src\\CDConvToSM",
-                                           "CDConvToSMs::IConvToSMsAutoImp", kNewerCollectionLines};
-};
+ZQ_SUITE_ROW(ChangeBendAngleRow, rig::FeatureRow, ChangeBendAngle, ".\\src\\CDChangeBA", rig::kPartServicesVariants,
+             kNewerLines);
+ZQ_SUITE_ROW(ChangeBendAnglesRow, rig::CollectionRow, ChangeBendAngles, ".\\src\\CDChangeBA",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(DelSMFaceRow, rig::FeatureRow, DelSMFace, ".\\src\\CDDelSMFace", rig::kPartServicesVariants, kNewerLines);
+ZQ_SUITE_ROW(DelSMFacesRow, rig::CollectionRow, DelSMFaces, ".\\src\\CDDelSMFace", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(ConvToSMRow, rig::FeatureRow, ConvToSM, ".\\src\\CDConvToSM", rig::kPartServicesVariants, kNewerLines);
+ZQ_SUITE_ROW(ConvToSMsRow, rig::CollectionRow, ConvToSMs, ".\\src\\CDConvToSM", rig::kApplicationItemLines);
 
 }  // namespace
 
@@ -86,24 +55,6 @@ using rig::Mock;
 using testing::_;
 using testing::Return;
 
-// The common rows the newer items have: no Reorder, no second call without
-// arguments, no related-object list; the name through the part-modelling
-// services (no internal slot).
-template <class Own>
-std::vector<rig::SlotRow> NewerFeatureRows() {
-  std::vector<rig::SlotRow> rows;
-  for (rig::SlotRow& row : rig::CommonFeatureRows<Own>()) {
-    const std::string member = row.member;
-    if (member == "Reorder" || member == "FeatureEntryTwentyFour" || member == "GetFeatureEntryTwentyFive") continue;
-    if (member == "get_Name" || member == "put_Name") row.calls.clear();
-    rows.push_back(row);
-  }
-  return rows;
-}
-std::vector<rig::Elsewhere> NewerElsewhere(const std::string& instantiation) {
-  return {{"ProcessWithTarget", instantiation + "/CommonFeatureMembers.Association"}};
-}
-
 class NewerSlotTables : public rig::ServerTest {};
 
 // The objects read back: the recorder holds none (Nothing, no further call);
@@ -111,14 +62,14 @@ class NewerSlotTables : public rig::ServerTest {};
 TEST_F(NewerSlotTables, ChangeBendAngle) {
   using B = IChangeBendAngleInternal;
   auto* change = Make<rig::FeatureRecorder<B>>("host bend-angle change", DIID_ChangeBendAngle, factory_.Get());
-  std::vector<rig::SlotRow> rows = NewerFeatureRows<B>();
+  std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<B>();
   rows.push_back({"get_FirstObject", {rig::Slot<B>(6, {"out"})}});
   rows.push_back({"put_FirstObject", {rig::Slot<B>(7, {rig::kClientArgs})}});
   rows.push_back({"get_SecondObject", {rig::Slot<B>(8, {"out"})}});
   rows.push_back({"put_SecondObject", {rig::Slot<B>(9, {rig::kClientArgs})}});
   rows.push_back({"get_Angle", {rig::Slot<B>(10, {"out"})}});
   rows.push_back({"put_Angle", {rig::Slot<B>(11, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(change, {DIID_ChangeBendAngle, IID_IChangeBendAngleAuto, rows, NewerElsewhere("ChangeBendAngle")});
+  rig::ExpectSlotTable(change, {DIID_ChangeBendAngle, IID_IChangeBendAngleAuto, rows, sheetmetal_test::NewerItemElsewhere("ChangeBendAngle")});
 }
 
 TEST_F(NewerSlotTables, ChangeBendAngles) {
@@ -134,10 +85,10 @@ TEST_F(NewerSlotTables, ChangeBendAngles) {
 TEST_F(NewerSlotTables, DelSMFace) {
   using D = IDelSMFaceInternal;
   auto* face = Make<rig::FeatureRecorder<D>>("host deleted face", DIID_DelSMFace, factory_.Get());
-  std::vector<rig::SlotRow> rows = NewerFeatureRows<D>();
+  std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<D>();
   rows.push_back({"DelSMFaceEntrySeven", {rig::Slot<D>(7, {rig::kClientArgs})}});
   rows.push_back({"DelSMFaceEntrySix", {rig::Slot<D>(6, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(face, {DIID_DelSMFace, IID_IDelSMFaceAuto, rows, NewerElsewhere("DelSMFace")});
+  rig::ExpectSlotTable(face, {DIID_DelSMFace, IID_IDelSMFaceAuto, rows, sheetmetal_test::NewerItemElsewhere("DelSMFace")});
 }
 
 TEST_F(NewerSlotTables, DelSMFaces) {
@@ -152,11 +103,11 @@ TEST_F(NewerSlotTables, DelSMFaces) {
 TEST_F(NewerSlotTables, ConvToSM) {
   using C = IConvToSMInternal;
   auto* conversion = Make<rig::FeatureRecorder<C>>("host conversion", DIID_ConvToSM, factory_.Get());
-  std::vector<rig::SlotRow> rows = NewerFeatureRows<C>();
+  std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<C>();
   rows.push_back({"get_ConvertedObject", {rig::Slot<C>(6, {"out"})}});
   rows.push_back({"put_ConvertedObject", {rig::Slot<C>(7, {rig::kClientArgs})}});
   rows.push_back({"ConvToSMEntryEight", {rig::Slot<C>(8, {"out", "out"})}});
-  rig::ExpectSlotTable(conversion, {DIID_ConvToSM, IID_IConvToSMAuto, rows, NewerElsewhere("ConvToSM")});
+  rig::ExpectSlotTable(conversion, {DIID_ConvToSM, IID_IConvToSMAuto, rows, sheetmetal_test::NewerItemElsewhere("ConvToSM")});
 }
 
 // The harness's count is more than its array holds: Add is ConvToSMsAdd's.

@@ -7,58 +7,31 @@
 namespace {
 
 struct FlangeProfiles {
-  using Own = IFlangeInternal;
-  using Automation = IFlangeAuto;
-  static constexpr const IID& kDispatch = DIID_Flange;
-  static constexpr const IID& kVtable = IID_IFlangeAuto;
+  ZQ_CLASS_TYPES(Flange);
 };
 struct BendProfiles {
-  using Own = IBendInternal;
-  using Automation = IBendAuto;
-  static constexpr const IID& kDispatch = DIID_Bend;
-  static constexpr const IID& kVtable = IID_IBendAuto;
+  ZQ_CLASS_TYPES(Bend);
 };
 struct ContourFlangeProfiles {
-  using Own = IContourFlangeInternal;
-  using Automation = IContourFlangeAuto;
-  static constexpr const IID& kDispatch = DIID_ContourFlange;
-  static constexpr const IID& kVtable = IID_IContourFlangeAuto;
+  ZQ_CLASS_TYPES(ContourFlange);
 };
 struct TabProfiles {
-  using Own = ITabInternal;
-  using Automation = ITabAuto;
-  static constexpr const IID& kDispatch = DIID_Tab;
-  static constexpr const IID& kVtable = IID_ITabAuto;
+  ZQ_CLASS_TYPES(Tab);
 };
 struct BeadProfiles {
-  using Own = IBeadInternal;
-  using Automation = IBeadAuto;
-  static constexpr const IID& kDispatch = DIID_Bead;
-  static constexpr const IID& kVtable = IID_IBeadAuto;
+  ZQ_CLASS_TYPES(Bead);
 };
 struct DimpleProfiles {
-  using Own = IDimpleInternal;
-  using Automation = IDimpleAuto;
-  static constexpr const IID& kDispatch = DIID_Dimple;
-  static constexpr const IID& kVtable = IID_IDimpleAuto;
+  ZQ_CLASS_TYPES(Dimple);
 };
 struct DrawnCutoutProfiles {
-  using Own = IDrawnCutoutInternal;
-  using Automation = IDrawnCutoutAuto;
-  static constexpr const IID& kDispatch = DIID_DrawnCutout;
-  static constexpr const IID& kVtable = IID_IDrawnCutoutAuto;
+  ZQ_CLASS_TYPES(DrawnCutout);
 };
 struct JogProfiles {
-  using Own = IJogInternal;
-  using Automation = IJogAuto;
-  static constexpr const IID& kDispatch = DIID_Jog;
-  static constexpr const IID& kVtable = IID_IJogAuto;
+  ZQ_CLASS_TYPES(Jog);
 };
 struct LouverProfiles {
-  using Own = ILouverInternal;
-  using Automation = ILouverAuto;
-  static constexpr const IID& kDispatch = DIID_Louver;
-  static constexpr const IID& kVtable = IID_ILouverAuto;
+  ZQ_CLASS_TYPES(Louver);
 };
 using SheetMetalProfileFeatures =
     testing::Types<FlangeProfiles, BendProfiles, ContourFlangeProfiles, TabProfiles, BeadProfiles, DimpleProfiles,

@@ -24,24 +24,9 @@ constexpr const char* kRipEdgeSource = ".\\src\\CDRipEdge";
 
 // The newer sheet-metal items: parent with fallback, the name pair through
 // the part-modelling services; only the application and GetStyle report.
-struct RipEdgeRow {
-  using Internal = IRipEdgeInternal;
-  using Automation = IRipEdgeAuto;
-  static constexpr rig::FeatureRow kRow{DIID_RipEdge,
-                                        IID_IRipEdgeAuto,
-                                        kRipEdgeSource,
-                                        "CDRipEdge::IRipEdgeAutoImp",
-                                        sheetmetal_test::kNewerItemVariants,
-                                        sheetmetal_test::kNewerItemLines};
-};
-struct RipEdgesRow {
-  using Internal = IRipEdgesInternal;
-  using Automation = IRipEdgesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_RipEdges, IID_IRipEdgesAuto, kRipEdgeSource,
-                                           "CDRipEdges::IRipEdgesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(RipEdgeRow, rig::FeatureRow, RipEdge, kRipEdgeSource, rig::kPartServicesVariants,
+             sheetmetal_test::kNewerItemLines);
+ZQ_SUITE_ROW(RipEdgesRow, rig::CollectionRow, RipEdges, kRipEdgeSource, rig::kApplicationItemLines);
 
 }  // namespace
 
@@ -66,8 +51,7 @@ TEST_F(RipEdgeSlotTables, RipEdge) {
   auto* ripEdge = Make<rig::FeatureRecorder<R>>("host rip edge", DIID_RipEdge, factory_.Get());
   std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<R>();
   rows.push_back({"GetRipEdgeValues6", {rig::Slot<R>(6, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(ripEdge, {DIID_RipEdge, IID_IRipEdgeAuto, rows,
-                                 {{"ProcessWithTarget", "RipEdge/CommonFeatureMembers.Association"}}});
+  rig::ExpectSlotTable(ripEdge, {DIID_RipEdge, IID_IRipEdgeAuto, rows, sheetmetal_test::NewerItemElsewhere("RipEdge")});
 }
 
 TEST_F(RipEdgeSlotTables, RipEdges) {

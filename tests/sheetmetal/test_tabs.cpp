@@ -21,46 +21,12 @@ namespace {
 
 // Every member of the tab and the unbend that can report does; the rebend
 // reports only the application, GetStyle and the suppress variable.
-struct TabRow {
-  using Internal = ITabInternal;
-  using Automation = ITabAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Tab, IID_ITabAuto, ".\\src\\Cdtab", "CDTab::ITabAutoImp", {},
-                                        rig::kEveryFeatureLine};
-};
-struct UnbendRow {
-  using Internal = IUnbendInternal;
-  using Automation = IUnbendAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Unbend, IID_IUnbendAuto, ".\\src\\Cdunbend",
-                                        "CDUnbend::IUnbendAutoImp", {}, rig::kEveryFeatureLine};
-};
-struct RebendRow {
-  using Internal = IRebendInternal;
-  using Automation = IRebendAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Rebend, IID_IRebendAuto, ".\\src\\Cdrebend",
-                                        "CDRebend::IRebendAutoImp", {}, rig::kQuietFeatureLines};
-};
-constexpr rig::CollectionLines kTabCollectionLines{.application = rig::kReportsWithoutLine,
-                                                   .parent = rig::kReportsWithoutLine,
-                                                   .item = rig::kReportsWithoutLine};
-struct TabsRow {
-  using Internal = ITabsInternal;
-  using Automation = ITabsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Tabs, IID_ITabsAuto, ".\\src\\Cdtabs", "CDTabs::ITabsAutoImp",
-                                           kTabCollectionLines};
-};
-struct UnbendsRow {
-  using Internal = IUnbendsInternal;
-  using Automation = IUnbendsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Unbends, IID_IUnbendsAuto, ".\\src\\Cdunbnds",
-                                           "CDUnbends::IUnbendsAutoImp", kTabCollectionLines};
-};
-struct RebendsRow {
-  using Internal = IRebendsInternal;
-  using Automation = IRebendsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Rebends, IID_IRebendsAuto, ".\\src\\Cdrebens",
-                                           "CDRebends::IRebendsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(TabRow, rig::FeatureRow, Tab, ".\\src\\Cdtab", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(UnbendRow, rig::FeatureRow, Unbend, ".\\src\\Cdunbend", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(RebendRow, rig::FeatureRow, Rebend, ".\\src\\Cdrebend", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(TabsRow, rig::CollectionRow, Tabs, ".\\src\\Cdtabs", rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(UnbendsRow, rig::CollectionRow, Unbends, ".\\src\\Cdunbnds", rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(RebendsRow, rig::CollectionRow, Rebends, ".\\src\\Cdrebens", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 
@@ -147,13 +113,10 @@ TEST_F(TabSlotTables, Rebends) {
 constexpr const char* kTabsPath = ".\\src\\Cdtabs";
 constexpr const char* kTabsImplementation = "CDTabs::ITabsAutoImp";
 
-using TabsHost = rig::FakeHostObject<testing::StrictMock<Mock<ITabsInternal>>>;
-
-class TabsAdd : public rig::FaceTest<TabsHost, ITabsAuto> {
+class TabsAdd : public rig::RowTest<TabsRow> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    tabs = Open("host tabs", DIID_Tabs, IID_ITabsAuto);
+    RowTest::SetUp();
     object = Make<rig::FakeDispatch>("face");
     created = Make<rig::FakeDispatch>("new tab");
   }
@@ -161,7 +124,6 @@ class TabsAdd : public rig::FaceTest<TabsHost, ITabsAuto> {
     return rig::Invoke(dispatch_.Get(), u"AddTab", DISPATCH_METHOD, {rig::VarObject(on), rig::VarI8(value)});
   }
 
-  TabsHost* tabs = nullptr;
   rig::FakeDispatch* object = nullptr;
   rig::FakeDispatch* created = nullptr;
 };
@@ -169,7 +131,7 @@ class TabsAdd : public rig::FaceTest<TabsHost, ITabsAuto> {
 // AddTab(object, 7): the host's slot 8 gets the object's IUnknown and 7; the
 // caller holds the one reference the output gives, early- and late-bound.
 TEST_F(TabsAdd, ObjectAndValueReachTheHost) {
-  EXPECT_CALL(*tabs, Add(object->AsUnknown(), 7, _)).Times(2).WillRepeatedly(rig::GiveObject(created));
+  EXPECT_CALL(*host_, Add(object->AsUnknown(), 7, _)).Times(2).WillRepeatedly(rig::GiveObject(created));
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, early_->AddTab(object, 7, &out));
   EXPECT_EQ(static_cast<IDispatch*>(created), out);
@@ -187,7 +149,7 @@ TEST_F(TabsAdd, ObjectAndValueReachTheHost) {
 // object or output never reaches the host.
 TEST_F(TabsAdd, FailuresAndReports) {
   auto* faceless = Make<rig::FakeUnknown>("new tab without a face");
-  EXPECT_CALL(*tabs, Add(object->AsUnknown(), 7, _)).WillOnce(Return(E_ABORT)).WillOnce(rig::GiveObject(faceless));
+  EXPECT_CALL(*host_, Add(object->AsUnknown(), 7, _)).WillOnce(Return(E_ABORT)).WillOnce(rig::GiveObject(faceless));
   IDispatch* out = reinterpret_cast<IDispatch*>(0x10);
   EXPECT_EQ(E_ABORT, early_->AddTab(object, 7, &out));
   EXPECT_TRUE(Reports().empty());
@@ -202,13 +164,10 @@ TEST_F(TabsAdd, FailuresAndReports) {
 
 // ---------------------------------------------------------------- the unbends' Add
 
-using UnbendsHost = rig::FakeHostObject<testing::StrictMock<Mock<IUnbendsInternal>>>;
-
-class UnbendsAdd : public rig::FaceTest<UnbendsHost, IUnbendsAuto> {
+class UnbendsAdd : public rig::RowTest<UnbendsRow> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    unbends = Open("host unbends", DIID_Unbends, IID_IUnbendsAuto);
+    RowTest::SetUp();
     first = Make<rig::FakeDispatch>("first");
     second = Make<rig::FakeDispatch>("second");
     hostFirst = Make<rig::FakeUnknown>("host first");
@@ -216,7 +175,6 @@ class UnbendsAdd : public rig::FaceTest<UnbendsHost, IUnbendsAuto> {
   }
   auto Behind() { return sheetmetal_test::KnownHostObjects({{first, hostFirst}}); }
 
-  UnbendsHost* unbends = nullptr;
   rig::FakeDispatch* first = nullptr;
   rig::FakeDispatch* second = nullptr;
   rig::FakeUnknown* hostFirst = nullptr;
@@ -227,7 +185,7 @@ class UnbendsAdd : public rig::FaceTest<UnbendsHost, IUnbendsAuto> {
 // module does not know, as its own IUnknown; early- and late-bound.
 TEST_F(UnbendsAdd, HostObjectsOrTheObjectsThemselves) {
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind());
-  EXPECT_CALL(*unbends, Add(hostFirst->AsUnknown(), second->AsUnknown(), _))
+  EXPECT_CALL(*host_, Add(hostFirst->AsUnknown(), second->AsUnknown(), _))
       .Times(2)
       .WillRepeatedly(rig::GiveObject(created));
   IDispatch* out = nullptr;
@@ -248,7 +206,7 @@ TEST_F(UnbendsAdd, HostObjectsOrTheObjectsThemselves) {
 TEST_F(UnbendsAdd, FailuresAndReports) {
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(Behind());
   auto* faceless = Make<rig::FakeUnknown>("new unbend without a face");
-  EXPECT_CALL(*unbends, Add(_, _, _))
+  EXPECT_CALL(*host_, Add(_, _, _))
       .WillOnce(Return(E_ABORT))
       .WillOnce(Return(S_OK))
       .WillOnce(rig::GiveObject(faceless));
@@ -279,16 +237,7 @@ TEST_F(UnbendsAdd, AnObjectWithoutIdentityIsRefused) {
 
 // ---------------------------------------------------------------- the rebends' Add
 
-using RebendsHost = rig::FakeHostObject<testing::StrictMock<Mock<IRebendsInternal>>>;
-
-class RebendsAdd : public rig::FaceTest<RebendsHost, IRebendsAuto> {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    rebends = Open("host rebends", DIID_Rebends, IID_IRebendsAuto);
-  }
-  RebendsHost* rebends = nullptr;
-};
+using RebendsAdd = rig::RowTest<RebendsRow>;
 
 // The object's identity reaches the host; its failure, a new rebend without
 // a face and a null object are returned, nothing reported.
@@ -296,7 +245,7 @@ TEST_F(RebendsAdd, IdentityToTheHostNothingReported) {
   auto* object = Make<rig::FakeDispatch>("bend");
   auto* created = Make<rig::FakeDispatch>("new rebend");
   auto* faceless = Make<rig::FakeUnknown>("new rebend without a face");
-  EXPECT_CALL(*rebends, Add(object->AsUnknown(), _))
+  EXPECT_CALL(*host_, Add(object->AsUnknown(), _))
       .WillOnce(rig::GiveObject(created))
       .WillOnce(Return(E_ABORT))
       .WillOnce(rig::GiveObject(faceless));

@@ -55,30 +55,10 @@ VARIANT ByRef(VARTYPE type, void* storage) {
 // ---------------------------------------------------------------------------
 // The application getters of the four classes.
 
-struct ProfileApplication {
-  using Internal = IProfileInternal;
-  using Automation = IProfileAuto;
-  static constexpr rig::ApplicationRow kRow{DIID_Profile, IID_IProfileAuto, kProfilePath, "CDProfile::IProfileAutoImp",
-                                            111};
-};
-struct ProfilesApplication {
-  using Internal = IProfilesInternal;
-  using Automation = IProfilesAuto;
-  static constexpr rig::ApplicationRow kRow{DIID_Profiles, IID_IProfilesAuto, ".\\src\\Cdprofls",
-                                            "CDProfiles::IProfilesAutoImp", 91};
-};
-struct ProfileSetApplication {
-  using Internal = IProfileSetInternal;
-  using Automation = IProfileSetAuto;
-  static constexpr rig::ApplicationRow kRow{DIID_ProfileSet, IID_IProfileSetAuto, ".\\src\\Cdproset",
-                                            "CDProfileSet::IProfileSetAutoImp", 97};
-};
-struct ProfileSetsApplication {
-  using Internal = IProfileSetsInternal;
-  using Automation = IProfileSetsAuto;
-  static constexpr rig::ApplicationRow kRow{DIID_ProfileSets, IID_IProfileSetsAuto, ".\\src\\Cdprsets",
-                                            "CDProfileSets::IProfileSetsAutoImp", 87};
-};
+ZQ_SUITE_ROW(ProfileApplication, rig::ApplicationRow, Profile, kProfilePath, 111);
+ZQ_SUITE_ROW(ProfilesApplication, rig::ApplicationRow, Profiles, ".\\src\\Cdprofls", 91);
+ZQ_SUITE_ROW(ProfileSetApplication, rig::ApplicationRow, ProfileSet, ".\\src\\Cdproset", 97);
+ZQ_SUITE_ROW(ProfileSetsApplication, rig::ApplicationRow, ProfileSets, ".\\src\\Cdprsets", 87);
 
 }  // namespace
 

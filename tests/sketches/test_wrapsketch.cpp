@@ -46,16 +46,8 @@ std::vector<rig::SlotRow> Without(std::vector<rig::SlotRow> rows, std::initializ
 // through the part-modelling services; the application's failed IDispatch
 // query reported at line 33, Reorder's target and the suppress variable at
 // line 51, nothing else.
-struct WrapSketchRow {
-  using Internal = IWrapSketchInternal;
-  using Automation = IWrapSketchAuto;
-  static constexpr rig::FeatureRow kRow{DIID_WrapSketch,
-                                        IID_IWrapSketchAuto,
-                                        ".\\src\\WrapSketchAPI",
-                                        "CDWrapSketch::IWrapSketchAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = 33, .reorder = 51, .suppressVariable = 51}};
-};
+ZQ_SUITE_ROW(WrapSketchRow, rig::FeatureRow, WrapSketch, ".\\src\\WrapSketchAPI", rig::kPartServicesVariants,
+             {.application = 33, .reorder = 51, .suppressVariable = 51});
 
 }  // namespace
 

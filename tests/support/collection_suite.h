@@ -2,12 +2,8 @@
 // parent, count, enumerator, Item), tested once for every collection class:
 // a collection's test file states one row and instantiates the suite with it.
 //
-//   struct RibsRow {
-//     using Internal = IRibsInternal;     // its generated rig::Mock<Internal> plays the host list
-//     using Automation = IRibsAuto;
-//     static constexpr rig::CollectionRow kRow{DIID_Ribs, IID_IRibsAuto, ".\\src\\Cdribs",
-//                                              "CDRibs::IRibsAutoImp", {.application = 86, ...}};
-//   };
+//   // its generated rig::Mock<IRibsInternal> plays the host list
+//   ZQ_SUITE_ROW(RibsRow, rig::CollectionRow, Ribs, ".\\src\\Cdribs", {.application = 86, ...});
 //   namespace rig {
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Ribs, CommonCollectionMembers, RibsRow);
 //   }
@@ -51,6 +47,14 @@ struct CollectionRow {
   const char* implementation;
   CollectionLines lines;
 };
+
+// The collections whose failed IDispatch queries report, no line stated:
+// the application's and an item's; the application's, the parent's and an
+// item's.
+inline constexpr CollectionLines kApplicationItemLines{.application = kReportsWithoutLine,
+                                                      .item = kReportsWithoutLine};
+inline constexpr CollectionLines kApplicationParentItemLines{
+    .application = kReportsWithoutLine, .parent = kReportsWithoutLine, .item = kReportsWithoutLine};
 
 template <class Row>
 class CommonCollectionMembers : public FaceTest<FakeHostObject<Mock<typename Row::Internal>>, typename Row::Automation> {

@@ -78,6 +78,22 @@ inline std::vector<SlotRow> ProfileRows() {
           {"GetProfiles", {Slot<P>(7, {"out", "out"})}}};
 }
 
+// The extent members the extruded, revolved and normal features share on
+// IExtentFeatureInternal (a FeatureRecorder with it as Extra): the caps, the
+// side faces, entries six to nine and the cap lists.
+inline std::vector<SlotRow> ExtentRows() {
+  using F = IExtentFeatureInternal;
+  return {{"get_TopCap", {Slot<F>(3, {"out"})}},
+          {"get_BottomCap", {Slot<F>(4, {"out"})}},
+          {"get_SideFaces", {Slot<F>(5, {"out"})}},
+          {"ExtentEntrySix", {Slot<F>(6, {kClientArgs})}},
+          {"ExtentEntrySeven", {Slot<F>(7, {kClientArgs})}},
+          {"ExtentEntryEight", {Slot<F>(8, {kClientArgs})}},
+          {"ExtentEntryNine", {Slot<F>(9, {kClientArgs})}},
+          {"get_TopCaps", {Slot<F>(17, {"out"})}},
+          {"get_BottomCaps", {Slot<F>(18, {"out"})}}};
+}
+
 // The construction feature members on IConstructionFeatureInternal (a
 // FeatureRecorder with it as Extra); a class that lacks some erases their rows.
 inline std::vector<SlotRow> ConstructionRows() {

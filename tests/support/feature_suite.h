@@ -2,12 +2,9 @@
 // for every feature class: a class's test file states one row and
 // instantiates the suite with it.
 //
-//   struct ThinRow {
-//     using Internal = IThinInternal;  // the class's own interface (its mock plays the host's)
-//     using Automation = IThinAuto;
-//     static constexpr rig::FeatureRow kRow{DIID_Thin, IID_IThinAuto, ".\\src\\CDTHIN", "CDThin::IThinAutoImp",
-//                                           {.valueOnSuccess = true}, rig::kQuietFeatureLines};
-//   };
+//   // Internal (IThinInternal, the class's own interface) is what its mock plays.
+//   ZQ_SUITE_ROW(ThinRow, rig::FeatureRow, Thin, ".\\src\\CDTHIN", {.valueOnSuccess = true},
+//                rig::kQuietFeatureLines);
 //   namespace rig {
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Thin, CommonFeatureMembers, ThinRow);
 //   }
@@ -70,6 +67,31 @@ inline constexpr FeatureLines kEveryFeatureLine{kReportsWithoutLine, kReportsWit
 // Only the application, GetStyle and the suppress variable report.
 inline constexpr FeatureLines kQuietFeatureLines{
     .application = kReportsWithoutLine, .style = kReportsWithoutLine, .suppressVariable = kReportsWithoutLine};
+// Those and the parent.
+inline constexpr FeatureLines kQuietParentLines{.application = kReportsWithoutLine,
+                                                .parent = kReportsWithoutLine,
+                                                .style = kReportsWithoutLine,
+                                                .suppressVariable = kReportsWithoutLine};
+// Those and Reorder.
+inline constexpr FeatureLines kQuietReorderLines{.application = kReportsWithoutLine,
+                                                 .reorder = kReportsWithoutLine,
+                                                 .style = kReportsWithoutLine,
+                                                 .suppressVariable = kReportsWithoutLine};
+// Only the application, Reorder and the suppress variable report.
+inline constexpr FeatureLines kReorderLines{
+    .application = kReportsWithoutLine, .reorder = kReportsWithoutLine, .suppressVariable = kReportsWithoutLine};
+// Every member but the parent and the edges reports.
+inline constexpr FeatureLines kFacesReportLines{.application = kReportsWithoutLine,
+                                                .faces = kReportsWithoutLine,
+                                                .facesByRay = kReportsWithoutLine,
+                                                .reorder = kReportsWithoutLine,
+                                                .style = kReportsWithoutLine,
+                                                .suppressVariable = kReportsWithoutLine};
+// The parent lookup falls back to the part-modelling services, which also
+// serve the name pair.
+inline constexpr FeatureVariants kPartServicesVariants{.parentFallback = true, .partServicesName = true};
+// The parent lookup falls back; edge type 2 is refused.
+inline constexpr FeatureVariants kConstructionVariants{.parentFallback = true, .constructionEdges = true};
 
 struct FeatureRow {
   const IID& dispatchIID;

@@ -91,4 +91,18 @@ ACTION_P(GiveObjects, objects) {
   return S_OK;
 }
 
+// A fixture over the class of a row (ZQ_SUITE_ROW, suite_row.h): `host_` is
+// the host object opened as that class, early- and late-bound; the host is a
+// strict mock of the class's own interface unless Host says otherwise.
+template <class Row, class Host = FakeHostObject<testing::StrictMock<Mock<typename Row::Internal>>>>
+class RowTest : public FaceTest<Host, typename Row::Automation> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    host_ = this->Open("host object", Row::kRow.dispatchIID, Row::kRow.vtableIID);
+    ASSERT_TRUE(this->early_);
+  }
+  Host* host_ = nullptr;
+};
+
 }  // namespace rig

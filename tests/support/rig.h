@@ -13,6 +13,7 @@
 
 #include "host/utility.h"
 #include "ole/comptr.h"
+#include "suite_row.h"
 #include "ziqlon/server.h"
 
 namespace rig {

@@ -18,15 +18,8 @@ namespace {
 using rig::Mock;
 using testing::_;
 
-struct BSplineSurfacesRow {
-  using Internal = IBSplineSurfacesInternal;
-  using Automation = IBSplineSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_BSplineSurfaces, IID_IBSplineSurfacesAuto, ".\\src\\CDBSURFS",
-                                           "CDBSplineSurfaces::IBSplineSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(BSplineSurfacesRow, rig::CollectionRow, BSplineSurfaces, ".\\src\\CDBSURFS",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 

@@ -17,30 +17,11 @@ namespace {
 
 using rig::Slot;
 
-// The newer construction-feature layout's report lines (shared with the copy
-// surface's row).
-constexpr rig::FeatureLines kCalvaneLayoutLines{.application = rig::kReportsWithoutLine,
-                                                .reorder = rig::kReportsWithoutLine,
-                                                .style = rig::kReportsWithoutLine,
-                                                .suppressVariable = rig::kReportsWithoutLine};
-
-struct CalvaneRow {
-  using Internal = ICalvaneInternal;
-  using Automation = ICalvaneAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Calvane,
-                                        IID_ICalvaneAuto,
-                                        ".\\src\\calvane",
-                                        "CDCalvane::ICalvaneAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kCalvaneLayoutLines};
-};
-struct CalvanesRow {
-  using Internal = ICalvanesInternal;
-  using Automation = ICalvanesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Calvanes, IID_ICalvanesAuto, ".\\src\\calvanes",
-                                           "CDCalvanes::ICalvanesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+// The newer construction-feature layout: the application, Reorder, GetStyle
+// and the suppress variable report (as the copy surface's).
+ZQ_SUITE_ROW(CalvaneRow, rig::FeatureRow, Calvane, ".\\src\\calvane", rig::kPartServicesVariants,
+             rig::kQuietReorderLines);
+ZQ_SUITE_ROW(CalvanesRow, rig::CollectionRow, Calvanes, ".\\src\\calvanes", rig::kApplicationItemLines);
 
 }  // namespace
 

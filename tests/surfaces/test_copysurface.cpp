@@ -34,29 +34,10 @@ using testing::_;
 using testing::NiceMock;
 using testing::Return;
 
-struct CopySurfaceRow {
-  using Internal = ICopySurfaceInternal;
-  using Automation = ICopySurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_CopySurface,
-                                        IID_ICopySurfaceAuto,
-                                        ".\\src\\CopySurface",
-                                        "CDCopySurface::ICopySurfaceAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(CopySurfaceRow, rig::FeatureRow, CopySurface, ".\\src\\CopySurface", rig::kPartServicesVariants,
+             rig::kQuietReorderLines);
 
-struct CopySurfacesRow {
-  using Internal = ICopySurfacesInternal;
-  using Automation = ICopySurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_CopySurfaces,
-                                           IID_ICopySurfacesAuto,
-                                           ".\\src\\CopySurfaces",
-                                           "CDCopySurfaces::ICopySurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(CopySurfacesRow, rig::CollectionRow, CopySurfaces, ".\\src\\CopySurfaces", rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -27,23 +27,10 @@ using testing::_;
 using testing::NiceMock;
 using testing::Return;
 
-struct ExtendSurfaceRow {
-  using Internal = IExtendSurfaceInternal;
-  using Automation = IExtendSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ExtendSurface,
-                                        IID_IExtendSurfaceAuto,
-                                        ".\\src\\extendsurface",
-                                        "CDExtendSurface::IExtendSurfaceAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine}};
-};
-struct ExtendSurfacesRow {
-  using Internal = IExtendSurfacesInternal;
-  using Automation = IExtendSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ExtendSurfaces, IID_IExtendSurfacesAuto, ".\\src\\extendsurfaces",
-                                           "CDExtendSurfaces::IExtendSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ExtendSurfaceRow, rig::FeatureRow, ExtendSurface, ".\\src\\extendsurface", rig::kPartServicesVariants,
+             {.application = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(ExtendSurfacesRow, rig::CollectionRow, ExtendSurfaces, ".\\src\\extendsurfaces",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -21,33 +21,10 @@ namespace {
 // The surface items: parent with fallback (unreported), construction edges
 // (edge type 2 refused, reported by the shared edge lookup), the name from the
 // feature's own text; the other lookups report with no line stated.
-constexpr rig::FeatureLines kExtrudedSurfaceLines{.application = rig::kReportsWithoutLine,
-                                                  .faces = rig::kReportsWithoutLine,
-                                                  .facesByRay = rig::kReportsWithoutLine,
-                                                  .reorder = rig::kReportsWithoutLine,
-                                                  .style = rig::kReportsWithoutLine,
-                                                  .suppressVariable = rig::kReportsWithoutLine};
-struct ExtrudedSurfaceRow {
-  using Internal = IExtrudedSurfaceInternal;
-  using Automation = IExtrudedSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_ExtrudedSurface,
-                                        IID_IExtrudedSurfaceAuto,
-                                        ".\\src\\Cdextsfs",
-                                        "CDExtrudedSurface::IExtrudedSurfaceAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        kExtrudedSurfaceLines};
-};
-struct ExtrudedSurfacesRow {
-  using Internal = IExtrudedSurfacesInternal;
-  using Automation = IExtrudedSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_ExtrudedSurfaces,
-                                           IID_IExtrudedSurfacesAuto,
-                                           ".\\src\\Cdexsfss",
-                                           "CDExtrudedSurfaces::IExtrudedSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ExtrudedSurfaceRow, rig::FeatureRow, ExtrudedSurface, ".\\src\\Cdextsfs", rig::kConstructionVariants,
+             rig::kFacesReportLines);
+ZQ_SUITE_ROW(ExtrudedSurfacesRow, rig::CollectionRow, ExtrudedSurfaces, ".\\src\\Cdexsfss",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 

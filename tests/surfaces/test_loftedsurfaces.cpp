@@ -31,25 +31,9 @@ using testing::NiceMock;
 using testing::Return;
 
 // The surface block, with faces, faces by ray and the profile pair quiet.
-struct LoftedSurfaceRow {
-  using Internal = ILoftedSurfaceInternal;
-  using Automation = ILoftedSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_LoftedSurface,
-                                        IID_ILoftedSurfaceAuto,
-                                        ".\\src\\Cdlofsur",
-                                        "CDLoftedSurface::ILoftedSurfaceAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct LoftedSurfacesRow {
-  using Internal = ILoftedSurfacesInternal;
-  using Automation = ILoftedSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_LoftedSurfaces, IID_ILoftedSurfacesAuto, ".\\src\\Cdlfsurs",
-                                           "CDLoftedSurfaces::ILoftedSurfacesAutoImp", {}};
-};
+ZQ_SUITE_ROW(LoftedSurfaceRow, rig::FeatureRow, LoftedSurface, ".\\src\\Cdlofsur", rig::kConstructionVariants,
+             rig::kQuietReorderLines);
+ZQ_SUITE_ROW(LoftedSurfacesRow, rig::CollectionRow, LoftedSurfaces, ".\\src\\Cdlfsurs", {});
 
 }  // namespace
 

@@ -15,32 +15,9 @@
 
 namespace {
 
-struct MidSurfaceRow {
-  using Internal = IMidSurfaceInternal;
-  using Automation = IMidSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_MidSurface,
-                                        IID_IMidSurfaceAuto,
-                                        ".\\src\\CDMIDSURF",
-                                        "CDMidSurface::IMidSurfaceAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct MidSurfacesRow {
-  using Internal = IMidSurfacesInternal;
-  using Automation = IMidSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_MidSurfaces,
-                                           IID_IMidSurfacesAuto,
-                                           ".\\src\\CDMIDSURS",
-                                           "CDMidSurfaces::IMidSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(MidSurfaceRow, rig::FeatureRow, MidSurface, ".\\src\\CDMIDSURF", rig::kConstructionVariants,
+             rig::kFacesReportLines);
+ZQ_SUITE_ROW(MidSurfacesRow, rig::CollectionRow, MidSurfaces, ".\\src\\CDMIDSURS", rig::kApplicationParentItemLines);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "attribute_store.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/features.h"
@@ -27,32 +28,10 @@ namespace {
 constexpr const char* kOffsetSurfacePath = ".\\src\\Cdostsfs";
 constexpr const char* kOffsetSurfaceImp = "CDOffsetSurface::IOffsetSurfaceAutoImp";
 
-struct OffsetSurfaceRow {
-  using Internal = IOffsetSurfaceInternal;
-  using Automation = IOffsetSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_OffsetSurface,
-                                        IID_IOffsetSurfaceAuto,
-                                        ".\\src\\Cdostsfs",
-                                        "CDOffsetSurface::IOffsetSurfaceAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct OffsetSurfacesRow {
-  using Internal = IOffsetSurfacesInternal;
-  using Automation = IOffsetSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_OffsetSurfaces,
-                                           IID_IOffsetSurfacesAuto,
-                                           ".\\src\\Cdossfss",
-                                           "CDOffsetSurfaces::IOffsetSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(OffsetSurfaceRow, rig::FeatureRow, OffsetSurface, ".\\src\\Cdostsfs", rig::kConstructionVariants,
+             rig::kFacesReportLines);
+ZQ_SUITE_ROW(OffsetSurfacesRow, rig::CollectionRow, OffsetSurfaces, ".\\src\\Cdossfss",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 
@@ -124,8 +103,11 @@ using OffsetSurfaceHost =
 
 // An offset surface whose host keeps its attributes in the test's store and
 // journals the bracket, the reset, the write and the transmigration.
-class OffsetSurfaceAttributes : public rig::FaceTest<OffsetSurfaceHost, IOffsetSurfaceAuto> {
+class OffsetSurfaceAttributes : public rig::FaceTest<OffsetSurfaceHost, IOffsetSurfaceAuto>,
+                                protected rig::AttributeStore {
  protected:
+  OffsetSurfaceAttributes() : AttributeStore([this] { return surface->Identity(); }, &journal, true) {}
+
   void SetUp() override {
     ServerTest::SetUp();
     surface = Open("host offset surface", DIID_OffsetSurface, IID_IOffsetSurfaceAuto);
@@ -146,37 +128,8 @@ class OffsetSurfaceAttributes : public rig::FaceTest<OffsetSurfaceHost, IOffsetS
   rig::FakeDispatch* faces = nullptr;
   OffsetFacesReference* reference = nullptr;
   std::vector<std::string> journal;
-  std::map<LONG, double> numbers;
-  std::map<LONG, LONG> flags;
-  std::map<LONG, ComPtr<IUnknown>> stored;
-  HRESULT readAnswer = S_OK;
-  HRESULT writeAnswer = S_OK;
   HRESULT lookupAnswer = S_OK;
 
-  host::ScopedOrdinal<host::Module::PartModelling, 37203> read_{
-      [this](IUnknown* object, LONG id, IUnknown** held, void* number) {
-        EXPECT_EQ(surface->Identity(), object);
-        if (FAILED(readAnswer)) return readAnswer;
-        if (number) {
-          *static_cast<double*>(number) = numbers.count(id) ? numbers[id] : 0.0;
-        } else {
-          *held = stored.count(id) ? stored[id].Get() : nullptr;
-          if (*held) (*held)->AddRef();
-        }
-        return S_OK;
-      }};
-  host::ScopedOrdinal<host::Module::PartModelling, 37204> write_{
-      [this](IUnknown* object, LONG id, IUnknown* held, const void* number, LONG flag) {
-        EXPECT_EQ(surface->Identity(), object);
-        journal.push_back("write " + std::to_string(id) + " flag " + std::to_string(flag));
-        if (FAILED(writeAnswer)) return writeAnswer;
-        if (number) {
-          numbers[id] = *static_cast<const double*>(number);
-        } else {
-          stored[id] = held;
-        }
-        return S_OK;
-      }};
   host::ScopedOrdinal<host::Module::FrameworkAutomation, 6> internal_{[this](IDispatch* object, IUnknown** out) {
     EXPECT_EQ(static_cast<IDispatch*>(faces), object);
     journal.push_back("internal object");

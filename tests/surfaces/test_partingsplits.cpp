@@ -26,28 +26,9 @@ namespace {
 
 constexpr const char* kPartingSplitPath = ".\\src\\PartingSplit";
 
-struct PartingSplitRow {
-  using Internal = IPartingSplitInternal;
-  using Automation = IPartingSplitAuto;
-  static constexpr rig::FeatureRow kRow{DIID_PartingSplit,
-                                        IID_IPartingSplitAuto,
-                                        ".\\src\\PartingSplit",
-                                        "CDPartingSplit::IPartingSplitAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct PartingSplitsRow {
-  using Internal = IPartingSplitsInternal;
-  using Automation = IPartingSplitsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_PartingSplits,
-                                           IID_IPartingSplitsAuto,
-                                           ".\\src\\PartingSplit",
-                                           "CDPartingSplits::IPartingSplitsAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(PartingSplitRow, rig::FeatureRow, PartingSplit, ".\\src\\PartingSplit", rig::kPartServicesVariants,
+             rig::kQuietReorderLines);
+ZQ_SUITE_ROW(PartingSplitsRow, rig::CollectionRow, PartingSplits, ".\\src\\PartingSplit", rig::kApplicationItemLines);
 
 }  // namespace
 

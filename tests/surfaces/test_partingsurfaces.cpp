@@ -19,27 +19,10 @@
 
 namespace {
 
-struct PartingSurfaceRow {
-  using Internal = IPartingSurfaceInternal;
-  using Automation = IPartingSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_PartingSurface,
-                                        IID_IPartingSurfaceAuto,
-                                        ".\\src\\PartingSurface",
-                                        "CDPartingSurface::IPartingSurfaceAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct PartingSurfacesRow {
-  using Internal = IPartingSurfacesInternal;
-  using Automation = IPartingSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_PartingSurfaces,
-                                           IID_IPartingSurfacesAuto,
-                                           ".\\src\\PartingSurfaces",
-                                           "CDPartingSurfaces::IPartingSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(PartingSurfaceRow, rig::FeatureRow, PartingSurface, ".\\src\\PartingSurface", rig::kPartServicesVariants,
+             rig::kReorderLines);
+ZQ_SUITE_ROW(PartingSurfacesRow, rig::CollectionRow, PartingSurfaces, ".\\src\\PartingSurfaces",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

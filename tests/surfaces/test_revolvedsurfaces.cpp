@@ -15,32 +15,10 @@
 
 namespace {
 
-struct RevolvedSurfaceRow {
-  using Internal = IRevolvedSurfaceInternal;
-  using Automation = IRevolvedSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_RevolvedSurface,
-                                        IID_IRevolvedSurfaceAuto,
-                                        ".\\src\\Cdrevsfs",
-                                        "CDRevolvedSurface::IRevolvedSurfaceAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct RevolvedSurfacesRow {
-  using Internal = IRevolvedSurfacesInternal;
-  using Automation = IRevolvedSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_RevolvedSurfaces,
-                                           IID_IRevolvedSurfacesAuto,
-                                           ".\\src\\Cdrvsfss",
-                                           "CDRevolvedSurfaces::IRevolvedSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(RevolvedSurfaceRow, rig::FeatureRow, RevolvedSurface, ".\\src\\Cdrevsfs", rig::kConstructionVariants,
+             rig::kFacesReportLines);
+ZQ_SUITE_ROW(RevolvedSurfacesRow, rig::CollectionRow, RevolvedSurfaces, ".\\src\\Cdrvsfss",
+             rig::kApplicationParentItemLines);
 
 }  // namespace
 

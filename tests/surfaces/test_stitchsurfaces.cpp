@@ -33,27 +33,10 @@
 
 namespace {
 
-struct StitchSurfaceRow {
-  using Internal = IStitchSurfaceInternal;
-  using Automation = IStitchSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_StitchSurface,
-                                        IID_IStitchSurfaceAuto,
-                                        ".\\src\\StitchSurface",
-                                        "CDStitchSurface::IStitchSurfaceAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct StitchSurfacesRow {
-  using Internal = IStitchSurfacesInternal;
-  using Automation = IStitchSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_StitchSurfaces,
-                                           IID_IStitchSurfacesAuto,
-                                           ".\\src\\StitchSurfaces",
-                                           "CDStitchSurfaces::IStitchSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(StitchSurfaceRow, rig::FeatureRow, StitchSurface, ".\\src\\StitchSurface", rig::kPartServicesVariants,
+             rig::kReorderLines);
+ZQ_SUITE_ROW(StitchSurfacesRow, rig::CollectionRow, StitchSurfaces, ".\\src\\StitchSurfaces",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

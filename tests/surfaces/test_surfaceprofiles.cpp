@@ -7,16 +7,10 @@
 namespace {
 
 struct ExtrudedSurfaceProfiles {
-  using Own = IExtrudedSurfaceInternal;
-  using Automation = IExtrudedSurfaceAuto;
-  static constexpr const IID& kDispatch = DIID_ExtrudedSurface;
-  static constexpr const IID& kVtable = IID_IExtrudedSurfaceAuto;
+  ZQ_CLASS_TYPES(ExtrudedSurface);
 };
 struct RevolvedSurfaceProfiles {
-  using Own = IRevolvedSurfaceInternal;
-  using Automation = IRevolvedSurfaceAuto;
-  static constexpr const IID& kDispatch = DIID_RevolvedSurface;
-  static constexpr const IID& kVtable = IID_IRevolvedSurfaceAuto;
+  ZQ_CLASS_TYPES(RevolvedSurface);
 };
 using ProfileSurfaces = testing::Types<ExtrudedSurfaceProfiles, RevolvedSurfaceProfiles>;
 

@@ -24,26 +24,10 @@ using testing::_;
 using testing::NiceMock;
 using testing::Return;
 
-struct SurfaceByBoundaryRow {
-  using Internal = ISurfaceByBoundaryInternal;
-  using Automation = ISurfaceByBoundaryAuto;
-  static constexpr rig::FeatureRow kRow{DIID_SurfaceByBoundary,
-                                        IID_ISurfaceByBoundaryAuto,
-                                        ".\\src\\SurfaceByBoundary",
-                                        "CDSurfaceByBoundary::ISurfaceByBoundaryAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct SurfaceByBoundariesRow {
-  using Internal = ISurfaceByBoundariesInternal;
-  using Automation = ISurfaceByBoundariesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SurfaceByBoundaries, IID_ISurfaceByBoundariesAuto,
-                                           ".\\src\\SurfaceByBoundarys",
-                                           "CDSurfaceByBoundaries::ISurfaceByBoundariesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(SurfaceByBoundaryRow, rig::FeatureRow, SurfaceByBoundary, ".\\src\\SurfaceByBoundary",
+             rig::kPartServicesVariants, rig::kReorderLines);
+ZQ_SUITE_ROW(SurfaceByBoundariesRow, rig::CollectionRow, SurfaceByBoundaries, ".\\src\\SurfaceByBoundarys",
+             rig::kApplicationItemLines);
 
 }  // namespace
 
@@ -87,22 +71,19 @@ TEST_F(SurfaceByBoundaryTables, SurfaceByBoundaries) {
 
 using SurfaceByBoundaryHost = rig::FakeHostObject<NiceMock<Mock<ISurfaceByBoundaryInternal>>>;
 
-class SurfaceByBoundaryItem : public rig::FaceTest<SurfaceByBoundaryHost, ISurfaceByBoundaryAuto> {
+class SurfaceByBoundaryItem : public rig::RowTest<SurfaceByBoundaryRow, SurfaceByBoundaryHost> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    surface = Open("host surface by boundary", DIID_SurfaceByBoundary, IID_ISurfaceByBoundaryAuto);
-    ASSERT_TRUE(early_);
-    ON_CALL(*surface, GetBoundarySetting(_)).WillByDefault([this](LONG* value) {
+    RowTest::SetUp();
+    ON_CALL(*host_, GetBoundarySetting(_)).WillByDefault([this](LONG* value) {
       *value = stored;
       return S_OK;
     });
-    ON_CALL(*surface, SetBoundarySetting(_)).WillByDefault([this](LONG value) {
+    ON_CALL(*host_, SetBoundarySetting(_)).WillByDefault([this](LONG value) {
       stored = value;
       return S_OK;
     });
   }
-  SurfaceByBoundaryHost* surface = nullptr;
   LONG stored = 0;
 };
 
@@ -134,12 +115,12 @@ TEST_F(SurfaceByBoundaryItem, TheSettingFoldsEveryOtherValueToTwo) {
 // A failed read writes nothing and is returned unreported; a null output asks
 // the host nothing.
 TEST_F(SurfaceByBoundaryItem, AFailedReadWritesNothing) {
-  EXPECT_CALL(*surface, GetBoundarySetting(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_CALL(*host_, GetBoundarySetting(_)).WillOnce(Return(E_ACCESSDENIED));
   LONG read = 5;
   EXPECT_EQ(E_ACCESSDENIED, early_->get_BoundarySetting(&read));
   EXPECT_EQ(5, read);
   EXPECT_EQ(E_INVALIDARG, early_->get_BoundarySetting(nullptr));
-  EXPECT_CALL(*surface, SetBoundarySetting(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_CALL(*host_, SetBoundarySetting(_)).WillOnce(Return(E_ACCESSDENIED));
   EXPECT_EQ(E_ACCESSDENIED, early_->put_BoundarySetting(1));
   EXPECT_TRUE(Reports().empty());
 }
@@ -148,19 +129,17 @@ TEST_F(SurfaceByBoundaryItem, AFailedReadWritesNothing) {
 
 using SurfaceByBoundariesHost = rig::FakeHostObject<NiceMock<Mock<ISurfaceByBoundariesInternal>>>;
 
-class SurfaceByBoundariesAdd : public rig::FaceTest<SurfaceByBoundariesHost, ISurfaceByBoundariesAuto> {
+class SurfaceByBoundariesAdd : public rig::RowTest<SurfaceByBoundariesRow, SurfaceByBoundariesHost> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    surfaces = Open("host surfaces by boundary", DIID_SurfaceByBoundaries, IID_ISurfaceByBoundariesAuto);
-    ASSERT_TRUE(early_);
+    RowTest::SetUp();
     a = Make<rig::FakeDispatch>("a");
     b = Make<rig::FakeDispatch>("b");
     c = Make<rig::FakeDispatch>("c");
     created = Make<rig::FakeDispatch>("new surface");
     first = surface_args::DispatchArray({a, b});
     second = surface_args::DispatchArray({c});
-    ON_CALL(*surfaces, Add(_, _, _, _, _, _))
+    ON_CALL(*host_, Add(_, _, _, _, _, _))
         .WillByDefault([this](LONG firstCount, IUnknown** firstObjects, LONG secondCount, IUnknown** secondObjects,
                               LONG setting, IUnknown** out) {
           seen.push_back({firstCount, firstObjects ? std::vector<IUnknown*>(firstObjects, firstObjects + firstCount)
@@ -187,7 +166,6 @@ class SurfaceByBoundariesAdd : public rig::FaceTest<SurfaceByBoundariesHost, ISu
     bool secondNull;
     LONG setting;
   };
-  SurfaceByBoundariesHost* surfaces = nullptr;
   rig::FakeDispatch *a = nullptr, *b = nullptr, *c = nullptr, *created = nullptr;
   SAFEARRAY *first = nullptr, *second = nullptr;
   std::vector<Seen> seen;
@@ -278,7 +256,7 @@ TEST_F(SurfaceByBoundariesAdd, FailuresOfTheSettingTheHostAndTheNewSurface) {
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(nullptr, made.Get());
   auto* plain = Make<rig::FakeUnknown>("surface without a face");
-  EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _))
+  EXPECT_CALL(*host_, Add(_, _, _, _, _, _))
       .WillOnce(Return(E_ACCESSDENIED))
       .WillOnce([plain](LONG, IUnknown**, LONG, IUnknown**, LONG, IUnknown** out) {
         (*out = plain->AsUnknown())->AddRef();

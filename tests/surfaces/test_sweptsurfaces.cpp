@@ -32,30 +32,9 @@ using testing::NiceMock;
 
 // The surface block: the parent with fallback (unreported), the construction
 // edges; every other lookup reports.
-struct SweptSurfaceRow {
-  using Internal = ISweptSurfaceInternal;
-  using Automation = ISweptSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_SweptSurface,
-                                        IID_ISweptSurfaceAuto,
-                                        ".\\src\\Cdswpsur",
-                                        "CDSweptSurface::ISweptSurfaceAutoImp",
-                                        {.parentFallback = true, .constructionEdges = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .faces = rig::kReportsWithoutLine,
-                                         .facesByRay = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .style = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct SweptSurfacesRow {
-  using Internal = ISweptSurfacesInternal;
-  using Automation = ISweptSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SweptSurfaces, IID_ISweptSurfacesAuto, ".\\src\\Cdswsurs",
-                                           "CDSweptSurfaces::ISweptSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(SweptSurfaceRow, rig::FeatureRow, SweptSurface, ".\\src\\Cdswpsur", rig::kConstructionVariants,
+             rig::kFacesReportLines);
+ZQ_SUITE_ROW(SweptSurfacesRow, rig::CollectionRow, SweptSurfaces, ".\\src\\Cdswsurs", rig::kApplicationParentItemLines);
 
 }  // namespace
 

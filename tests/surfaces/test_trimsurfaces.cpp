@@ -31,25 +31,9 @@ using testing::_;
 using testing::NiceMock;
 using testing::Return;
 
-struct TrimSurfaceRow {
-  using Internal = ITrimSurfaceInternal;
-  using Automation = ITrimSurfaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_TrimSurface,
-                                        IID_ITrimSurfaceAuto,
-                                        ".\\src\\trimsurface",
-                                        "CDTrimSurface::ITrimSurfaceAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        {.application = rig::kReportsWithoutLine,
-                                         .reorder = rig::kReportsWithoutLine,
-                                         .suppressVariable = rig::kReportsWithoutLine}};
-};
-struct TrimSurfacesRow {
-  using Internal = ITrimSurfacesInternal;
-  using Automation = ITrimSurfacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_TrimSurfaces, IID_ITrimSurfacesAuto, ".\\src\\trimsurfaces",
-                                           "CDTrimSurfaces::ITrimSurfacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(TrimSurfaceRow, rig::FeatureRow, TrimSurface, ".\\src\\trimsurface", rig::kPartServicesVariants,
+             rig::kReorderLines);
+ZQ_SUITE_ROW(TrimSurfacesRow, rig::CollectionRow, TrimSurfaces, ".\\src\\trimsurfaces", rig::kApplicationItemLines);
 
 }  // namespace
 
@@ -93,22 +77,19 @@ using TrimEditedFrom = rig::HostFake<Mock<IFeatureInternal>>;
 using TrimManager = rig::HostFake<Mock<IEditStateManager>>;
 using TrimReference = rig::HostFake<Mock<IMultiProxy>, Mock<IAutomationObjectSource>>;
 
-class TrimSurfaceItem : public rig::FaceTest<TrimSurfaceHost, ITrimSurfaceAuto> {
+class TrimSurfaceItem : public rig::RowTest<TrimSurfaceRow, TrimSurfaceHost> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    surface = Open("host trimmed surface", DIID_TrimSurface, IID_ITrimSurfaceAuto);
-    ASSERT_TRUE(early_);
-    ON_CALL(*surface, GetAreaRemovalSide(_)).WillByDefault([this](LONG* side) {
+    RowTest::SetUp();
+    ON_CALL(*host_, GetAreaRemovalSide(_)).WillByDefault([this](LONG* side) {
       *side = stored;
       return S_OK;
     });
-    ON_CALL(*surface, SetAreaRemovalSide(_)).WillByDefault([this](LONG side) {
+    ON_CALL(*host_, SetAreaRemovalSide(_)).WillByDefault([this](LONG side) {
       stored = side;
       return S_OK;
     });
   }
-  TrimSurfaceHost* surface = nullptr;
   LONG stored = 1;
 };
 
@@ -127,7 +108,7 @@ TEST_F(TrimSurfaceItem, TogglingTwiceRestoresTheSide) {
 // A side neither 1 nor 2 (44, 0): E_FAIL, reported, nothing written; a failed
 // read or write is reported too.
 TEST_F(TrimSurfaceItem, AnUnknownSideIsRefused) {
-  EXPECT_CALL(*surface, SetAreaRemovalSide(_)).Times(0);
+  EXPECT_CALL(*host_, SetAreaRemovalSide(_)).Times(0);
   for (LONG side : {44, 0}) {
     stored = side;
     EXPECT_EQ(E_FAIL, early_->ToggleAreaRemovalSide());
@@ -135,7 +116,7 @@ TEST_F(TrimSurfaceItem, AnUnknownSideIsRefused) {
                             "CDTrimSurface::ITrimSurfaceAutoImp", "ToggleAreaRemovalSide");
     host::ClearErrorJournal();
   }
-  EXPECT_CALL(*surface, GetAreaRemovalSide(_)).WillOnce(Return(E_ACCESSDENIED));
+  EXPECT_CALL(*host_, GetAreaRemovalSide(_)).WillOnce(Return(E_ACCESSDENIED));
   EXPECT_EQ(E_ACCESSDENIED, early_->ToggleAreaRemovalSide());
   rig::ExpectMemberReport(E_ACCESSDENIED, rig::kReportsWithoutLine, ".\\src\\trimsurface",
                           "CDTrimSurface::ITrimSurfaceAutoImp", "ToggleAreaRemovalSide");
@@ -145,7 +126,7 @@ TEST_F(TrimSurfaceItem, AnUnknownSideIsRefused) {
 // A host object whose query succeeds without its interface: E_POINTER, the
 // count output 0, no host call.
 TEST_F(TrimSurfaceItem, NoInterfaceIsEPointer) {
-  surface->Refuse(IID_ITrimSurfaceInternal, S_OK);
+  host_->Refuse(IID_ITrimSurfaceInternal, S_OK);
   EXPECT_EQ(E_POINTER, early_->ToggleAreaRemovalSide());
   LONG count = 5;
   SAFEARRAY* tools = nullptr;
@@ -164,7 +145,7 @@ TEST_F(TrimSurfaceItem, ToolsGoOutAsWhatTheyReference) {
   ON_CALL(*reference, GetAutomationObject(_, _)).WillByDefault([face](REFIID riid, void** out) {
     return face->AsUnknown()->QueryInterface(riid, out);
   });
-  EXPECT_CALL(*surface, GetTrimTools(_)).Times(2).WillRepeatedly([&](JUnknownList* list) {
+  EXPECT_CALL(*host_, GetTrimTools(_)).Times(2).WillRepeatedly([&](JUnknownList* list) {
     for (rig::FakeObject* element : std::vector<rig::FakeObject*>{reference, tool}) {
       element->AsUnknown()->AddRef();
       list->Add(element->AsUnknown());
@@ -200,7 +181,7 @@ TEST_F(TrimSurfaceItem, ToolsGoOutAsWhatTheyReference) {
 TEST_F(TrimSurfaceItem, AToolThatCannotGoOutLeavesTheCountZero) {
   auto* tool = Make<rig::FakeDispatch>("tool surface");
   auto* bare = Make<rig::FakeUnknown>("bare tool");
-  EXPECT_CALL(*surface, GetTrimTools(_))
+  EXPECT_CALL(*host_, GetTrimTools(_))
       .WillOnce([&](JUnknownList* list) {
         for (rig::FakeObject* element : std::vector<rig::FakeObject*>{tool, bare}) {
           element->AsUnknown()->AddRef();
@@ -234,7 +215,7 @@ class TrimSurfaceTools : public TrimSurfaceItem {
     b = Make<rig::FakeDispatch>("tool b");
     tools = surface_args::DispatchArray({a, b});
     ON_CALL(*manager, GetObjectEditState(_, _, _)).WillByDefault([this](IUnknown* object, IUnknown** out, LONG flag) {
-      journal.push_back(std::string("edit state") + (object == surface->Identity() && flag == 0 ? "" : " ?"));
+      journal.push_back(std::string("edit state") + (object == host_->Identity() && flag == 0 ? "" : " ?"));
       (*out = editedFrom->AsUnknown())->AddRef();
       return S_OK;
     });
@@ -242,17 +223,17 @@ class TrimSurfaceTools : public TrimSurfaceItem {
       journal.push_back("update edited from");
       return S_OK;
     });
-    ON_CALL(*surface, RedefineTrimTools(_, _, _, _, _, _))
+    ON_CALL(*host_, RedefineTrimTools(_, _, _, _, _, _))
         .WillByDefault([this](IUnknown* outer, LONG v1, LONG n, IUnknown** given, LONG v2, LONG v3) {
           std::string line = "redefine " + std::to_string(v1) + " " + std::to_string(n) + " " + std::to_string(v2) +
                              " " + std::to_string(v3);
-          if (outer != surface->Identity()) line += " ?";
+          if (outer != host_->Identity()) line += " ?";
           for (LONG i = 0; given && i < n; ++i) redefinedWith.push_back(given[i]);
           if (!given) line += " none";
           journal.push_back(line);
           return redefinition;
         });
-    ON_CALL(*surface, RunSecondAction()).WillByDefault([this] {
+    ON_CALL(*host_, RunSecondAction()).WillByDefault([this] {
       journal.push_back("update trimmed");
       return S_OK;
     });
@@ -272,7 +253,7 @@ class TrimSurfaceTools : public TrimSurfaceItem {
   HRESULT redefinition = S_OK;
 
   host::ScopedOrdinal<host::Module::PartModelling, 12077> context_{[this](IUnknown* object, IUnknown** out, LONG flag) {
-    journal.push_back(std::string("context") + (object == surface->Identity() && flag == 1 ? "" : " ?"));
+    journal.push_back(std::string("context") + (object == host_->Identity() && flag == 1 ? "" : " ?"));
     (*out = context->AsUnknown())->AddRef();
     return S_OK;
   }};
@@ -302,7 +283,7 @@ TEST_F(TrimSurfaceTools, ReplacesTheToolsBetweenTheTwoUpdates) {
 // update's would be).
 TEST_F(TrimSurfaceTools, AFailedRedefinitionStillUpdatesTheTrimmedSurface) {
   redefinition = E_ACCESSDENIED;
-  EXPECT_CALL(*surface, RunSecondAction()).WillOnce([this] {
+  EXPECT_CALL(*host_, RunSecondAction()).WillOnce([this] {
     journal.push_back("update trimmed");
     return E_ABORT;
   });
@@ -338,7 +319,7 @@ TEST_F(TrimSurfaceTools, CountsAndArrays) {
 // replaced.
 TEST_F(TrimSurfaceTools, ASetUpStepWithoutItsObjectReplacesNothing) {
   EXPECT_CALL(*manager, GetObjectEditState(_, _, _)).WillOnce(Return(S_OK));
-  EXPECT_CALL(*surface, RedefineTrimTools(_, _, _, _, _, _)).Times(0);
+  EXPECT_CALL(*host_, RedefineTrimTools(_, _, _, _, _, _)).Times(0);
   EXPECT_EQ(E_POINTER, early_->SetTrimTools(2, &tools));
   rig::ExpectMemberReport(E_POINTER, rig::kReportsWithoutLine, ".\\src\\trimsurface",
                           "CDTrimSurface::ITrimSurfaceAutoImp", "SetTrimTools");
@@ -349,16 +330,14 @@ TEST_F(TrimSurfaceTools, ASetUpStepWithoutItsObjectReplacesNothing) {
 
 using TrimSurfacesHost = rig::FakeHostObject<NiceMock<Mock<ITrimSurfacesInternal>>>;
 
-class TrimSurfacesAdd : public rig::FaceTest<TrimSurfacesHost, ITrimSurfacesAuto> {
+class TrimSurfacesAdd : public rig::RowTest<TrimSurfacesRow, TrimSurfacesHost> {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    surfaces = Open("host trimmed surfaces", DIID_TrimSurfaces, IID_ITrimSurfacesAuto);
-    ASSERT_TRUE(early_);
+    RowTest::SetUp();
     tool = Make<rig::FakeDispatch>("tool");
     created = Make<rig::FakeDispatch>("new trimmed surface");
     tools = surface_args::DispatchArray({tool});
-    ON_CALL(*surfaces, Add(_, _, _, _, _, _))
+    ON_CALL(*host_, Add(_, _, _, _, _, _))
         .WillByDefault([this](LONG v1, LONG n, IUnknown** given, LONG v2, LONG side, IUnknown** out) {
           calls.push_back({v1, n, given ? given[0] : nullptr, v2, side});
           (*out = created->AsUnknown())->AddRef();
@@ -374,7 +353,6 @@ class TrimSurfacesAdd : public rig::FaceTest<TrimSurfacesHost, ITrimSurfacesAuto
     IUnknown* first;
     LONG v2, side;
   };
-  TrimSurfacesHost* surfaces = nullptr;
   rig::FakeDispatch *tool = nullptr, *created = nullptr;
   SAFEARRAY* tools = nullptr;
   std::vector<Call> calls;

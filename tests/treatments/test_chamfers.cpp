@@ -19,23 +19,8 @@
 
 namespace {
 
-struct ChamferRow {
-  using Internal = IChamferInternal;
-  using Automation = IChamferAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Chamfer, IID_IChamferAuto, ".\\src\\Cdchmfer", "CDChamfer::IChamferAutoImp", {}, rig::kEveryFeatureLine};
-};
-struct ChamfersRow {
-  using Internal = IChamfersInternal;
-  using Automation = IChamfersAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Chamfers,
-                                           IID_IChamfersAuto,
-                                           ".\\src\\Cdchmfrs",
-                                           "CDChamfers::IChamfersAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ChamferRow, rig::FeatureRow, Chamfer, ".\\src\\Cdchmfer", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(ChamfersRow, rig::CollectionRow, Chamfers, ".\\src\\Cdchmfrs", rig::kApplicationParentItemLines);
 
 }  // namespace
 

@@ -16,23 +16,8 @@ namespace {
 
 // The newer form: only the application, GetStyle and the suppress variable
 // report; the parent goes straight into the output.
-struct DraftRow {
-  using Internal = IDraftInternal;
-  using Automation = IDraftAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Draft, IID_IDraftAuto, ".\\src\\Cddraft", "CDDraft::IDraftAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct DraftsRow {
-  using Internal = IDraftsInternal;
-  using Automation = IDraftsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Drafts,
-                                           IID_IDraftsAuto,
-                                           ".\\src\\Cddrafts",
-                                           "CDDrafts::IDraftsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(DraftRow, rig::FeatureRow, Draft, ".\\src\\Cddraft", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(DraftsRow, rig::CollectionRow, Drafts, ".\\src\\Cddrafts", rig::kApplicationParentItemLines);
 
 }  // namespace
 

@@ -23,18 +23,11 @@ namespace {
 
 // The parent after its parent test; the application, the parent and the item
 // report a failed IDispatch query.
-struct HoleDataCollectionRow {
-  using Internal = IHoleDataCollectionInternal;
-  using Automation = IHoleDataCollectionAuto;
-  static constexpr rig::CollectionRow kRow{DIID_HoleDataCollection,
-                                           IID_IHoleDataCollectionAuto,
-                                           ".\\src\\cdhdatac",
-                                           "CDHoleDataCollection::IHoleDataCollectionAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine,
-                                            .parentTest = true}};
-};
+ZQ_SUITE_ROW(HoleDataCollectionRow, rig::CollectionRow, HoleDataCollection, ".\\src\\cdhdatac",
+             {.application = rig::kReportsWithoutLine,
+              .parent = rig::kReportsWithoutLine,
+              .item = rig::kReportsWithoutLine,
+              .parentTest = true});
 
 }  // namespace
 

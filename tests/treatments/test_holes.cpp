@@ -28,12 +28,7 @@ struct HoleRow {
   static constexpr rig::FeatureRow kRow{
       DIID_Hole, IID_IHoleAuto, ".\\src\\cdhole", "CDHole::IHoleAutoImp", {}, rig::kEveryFeatureLine};
 };
-struct HoleThreadRow {
-  using Internal = IThreadInternal;
-  using Automation = IThreadAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Thread, IID_IThreadAuto, ".\\src\\Cdthread", "CDThread::IThreadAutoImp", {}, rig::kEveryFeatureLine};
-};
+ZQ_SUITE_ROW(HoleThreadRow, rig::FeatureRow, Thread, ".\\src\\Cdthread", {}, rig::kEveryFeatureLine);
 struct HolesRow {
   using Internal = IHoleFeaturesInternal;
   using Automation = IHolesAuto;
@@ -45,17 +40,7 @@ struct HolesRow {
                                             .parent = rig::kReportsWithoutLine,
                                             .item = rig::kReportsWithoutLine}};
 };
-struct HoleThreadsRow {
-  using Internal = IThreadsInternal;
-  using Automation = IThreadsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Threads,
-                                           IID_IThreadsAuto,
-                                           ".\\src\\Cdthreds",
-                                           "CDThreads::IThreadsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(HoleThreadsRow, rig::CollectionRow, Threads, ".\\src\\Cdthreds", rig::kApplicationParentItemLines);
 
 }  // namespace
 

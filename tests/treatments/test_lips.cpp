@@ -14,18 +14,8 @@ namespace {
 
 // The newer generation: only the application, GetStyle and the suppress
 // variable report; the parent goes straight into the output.
-struct LipRow {
-  using Internal = ILipInternal;
-  using Automation = ILipAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Lip, IID_ILipAuto, ".\\src\\CDLIP", "CDLip::ILipAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct LipsRow {
-  using Internal = ILipsInternal;
-  using Automation = ILipsAuto;
-  static constexpr rig::CollectionRow kRow{
-      DIID_Lips, IID_ILipsAuto, ".\\src\\CDLips", "CDLips::ILipsAutoImp", {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(LipRow, rig::FeatureRow, Lip, ".\\src\\CDLIP", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(LipsRow, rig::CollectionRow, Lips, ".\\src\\CDLips", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

@@ -27,24 +27,10 @@ namespace {
 
 // The newer order: the name through the part-modelling services; only the
 // application and GetStyle report.
-struct BossRow {
-  using Internal = IMountingBossInternal;
-  using Automation = IMountingBossAuto;
-  static constexpr rig::FeatureRow kRow{DIID_MountingBoss,
-                                        IID_IMountingBossAuto,
-                                        ".\\src\\MountingBoss",
-                                        "CDMountingBoss::IMountingBossAutoImp",
-                                        {.partServicesName = true},
-                                        rig::kQuietFeatureLines};
-};
-struct BossCollectionRow {
-  using Internal = IMountingBossCollectionInternal;
-  using Automation = IMountingBossCollectionAuto;
-  static constexpr rig::CollectionRow kRow{DIID_MountingBossCollection, IID_IMountingBossCollectionAuto,
-                                           ".\\src\\MountingBossCollection",
-                                           "CDMountingBossCollection::IMountingBossCollectionAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(BossRow, rig::FeatureRow, MountingBoss, ".\\src\\MountingBoss", {.partServicesName = true},
+             rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(BossCollectionRow, rig::CollectionRow, MountingBossCollection, ".\\src\\MountingBossCollection",
+             {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

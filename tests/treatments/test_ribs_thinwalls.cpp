@@ -14,34 +14,11 @@
 namespace {
 
 // Both items: every lookup reports.
-struct RibRow {
-  using Internal = IRibInternal;
-  using Automation = IRibAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Rib, IID_IRibAuto, ".\\src\\Cdrib", "CDRib::IRibAutoImp", {}, rig::kEveryFeatureLine};
-};
-struct ThinwallRow {
-  using Internal = IThinwallInternal;
-  using Automation = IThinwallAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Thinwall, IID_IThinwallAuto, ".\\src\\Cdthwall", "CDThinwall::IThinwallAutoImp", {},
-      rig::kEveryFeatureLine};
-};
+ZQ_SUITE_ROW(RibRow, rig::FeatureRow, Rib, ".\\src\\Cdrib", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(ThinwallRow, rig::FeatureRow, Thinwall, ".\\src\\Cdthwall", {}, rig::kEveryFeatureLine);
 // Both collections: the application, the parent and Item report.
-inline constexpr rig::CollectionLines kRibThinwallCollectionLines{
-    .application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
-struct RibsRow {
-  using Internal = IRibsInternal;
-  using Automation = IRibsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Ribs, IID_IRibsAuto, ".\\src\\Cdribs", "CDRibs::IRibsAutoImp",
-                                           kRibThinwallCollectionLines};
-};
-struct ThinwallsRow {
-  using Internal = IThinwallsInternal;
-  using Automation = IThinwallsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Thinwalls, IID_IThinwallsAuto, ".\\src\\Cdthwals",
-                                           "CDThinwalls::IThinwallsAutoImp", kRibThinwallCollectionLines};
-};
+ZQ_SUITE_ROW(RibsRow, rig::CollectionRow, Ribs, ".\\src\\Cdribs", rig::kApplicationParentItemLines);
+ZQ_SUITE_ROW(ThinwallsRow, rig::CollectionRow, Thinwalls, ".\\src\\Cdthwals", rig::kApplicationParentItemLines);
 
 }  // namespace
 
@@ -122,16 +99,10 @@ SAFEARRAY* RibObjectArray(const std::vector<rig::FakeObject*>& objects) {
 }
 
 struct RibFeature {
-  using Own = IRibInternal;
-  using Automation = IRibAuto;
-  static constexpr const IID& kDispatch = DIID_Rib;
-  static constexpr const IID& kVtable = IID_IRibAuto;
+  ZQ_CLASS_TYPES(Rib);
 };
 struct RibWebNetwork {
-  using Own = IWebNetworkInternal;
-  using Automation = IWebNetworkAuto;
-  static constexpr const IID& kDispatch = DIID_WebNetwork;
-  static constexpr const IID& kVtable = IID_IWebNetworkAuto;
+  ZQ_CLASS_TYPES(WebNetwork);
 };
 
 template <class T>

@@ -18,23 +18,8 @@
 
 namespace {
 
-struct RoundRow {
-  using Internal = IRoundInternal;
-  using Automation = IRoundAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Round, IID_IRoundAuto, ".\\src\\Cdround", "CDRound::IRoundAutoImp", {}, rig::kEveryFeatureLine};
-};
-struct RoundsRow {
-  using Internal = IRoundsInternal;
-  using Automation = IRoundsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Rounds,
-                                           IID_IRoundsAuto,
-                                           ".\\src\\Cdrounds",
-                                           "CDRounds::IRoundsAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(RoundRow, rig::FeatureRow, Round, ".\\src\\Cdround", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(RoundsRow, rig::CollectionRow, Rounds, ".\\src\\Cdrounds", rig::kApplicationParentItemLines);
 
 }  // namespace
 

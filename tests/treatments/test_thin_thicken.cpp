@@ -15,45 +15,12 @@ namespace {
 
 // Slots 5-27 are the common block in one run; only the application, GetStyle
 // and the suppress variable report; the one-output getter goes through a local.
-struct ThinRow {
-  using Internal = IThinInternal;
-  using Automation = IThinAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Thin,
-                                        IID_IThinAuto,
-                                        ".\\src\\CDTHIN",
-                                        "CDThin::IThinAutoImp",
-                                        {.valueOnSuccess = true},
-                                        rig::kQuietFeatureLines};
-};
-struct ThickenRow {
-  using Internal = IThickenInternal;
-  using Automation = IThickenAuto;
-  static constexpr rig::FeatureRow kRow{DIID_Thicken,
-                                        IID_IThickenAuto,
-                                        ".\\src\\CDTHICKN",
-                                        "CDThicken::IThickenAutoImp",
-                                        {.valueOnSuccess = true},
-                                        rig::kQuietFeatureLines};
-};
+ZQ_SUITE_ROW(ThinRow, rig::FeatureRow, Thin, ".\\src\\CDTHIN", {.valueOnSuccess = true}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(ThickenRow, rig::FeatureRow, Thicken, ".\\src\\CDTHICKN", {.valueOnSuccess = true},
+             rig::kQuietFeatureLines);
 
-struct ThinsRow {
-  using Internal = IThinsInternal;
-  using Automation = IThinsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Thins,
-                                           IID_IThinsAuto,
-                                           ".\\src\\CDTHINS",
-                                           "CDThins::IThinsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
-struct ThickensRow {
-  using Internal = IThickensInternal;
-  using Automation = IThickensAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Thickens,
-                                           IID_IThickensAuto,
-                                           ".\\src\\CDTHIKNS",
-                                           "CDThickens::IThickensAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(ThinsRow, rig::CollectionRow, Thins, ".\\src\\CDTHINS", {.application = rig::kReportsWithoutLine});
+ZQ_SUITE_ROW(ThickensRow, rig::CollectionRow, Thickens, ".\\src\\CDTHIKNS", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

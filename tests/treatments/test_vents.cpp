@@ -22,18 +22,8 @@
 namespace {
 
 // Only the application, GetStyle and the suppress variable report.
-struct VentRow {
-  using Internal = IVentInternal;
-  using Automation = IVentAuto;
-  static constexpr rig::FeatureRow kRow{
-      DIID_Vent, IID_IVentAuto, ".\\src\\CooVent", "CDVent::IVentAutoImp", {}, rig::kQuietFeatureLines};
-};
-struct VentsRow {
-  using Internal = IVentsInternal;
-  using Automation = IVentsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_Vents, IID_IVentsAuto, ".\\src\\CooVents", "CDVents::IVentsAutoImp",
-                                           {.application = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(VentRow, rig::FeatureRow, Vent, ".\\src\\CooVent", {}, rig::kQuietFeatureLines);
+ZQ_SUITE_ROW(VentsRow, rig::CollectionRow, Vents, ".\\src\\CooVents", {.application = rig::kReportsWithoutLine});
 
 }  // namespace
 

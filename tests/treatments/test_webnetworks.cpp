@@ -14,27 +14,8 @@
 namespace {
 
 // Every lookup reports.
-struct WebNetworkRow {
-  using Internal = IWebNetworkInternal;
-  using Automation = IWebNetworkAuto;
-  static constexpr rig::FeatureRow kRow{DIID_WebNetwork,
-                                        IID_IWebNetworkAuto,
-                                        ".\\src\\WebNtwrk",
-                                        "CDWebNetwork::IWebNetworkAutoImp",
-                                        {},
-                                        rig::kEveryFeatureLine};
-};
-struct WebNetworksRow {
-  using Internal = IWebNetworksInternal;
-  using Automation = IWebNetworksAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WebNetworks,
-                                           IID_IWebNetworksAuto,
-                                           ".\\src\\WbNtwrks",
-                                           "CDWebNetworks::IWebNetworksAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
-};
+ZQ_SUITE_ROW(WebNetworkRow, rig::FeatureRow, WebNetwork, ".\\src\\WebNtwrk", {}, rig::kEveryFeatureLine);
+ZQ_SUITE_ROW(WebNetworksRow, rig::CollectionRow, WebNetworks, ".\\src\\WbNtwrks", rig::kApplicationParentItemLines);
 
 }  // namespace
 

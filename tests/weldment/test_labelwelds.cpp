@@ -12,31 +12,14 @@
 
 namespace {
 
-struct LabelWeldRow {
-  using Internal = ILabelWeldInternal;
-  using Automation = ILabelWeldAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_LabelWeld, IID_ILabelWeldAuto, ".\\src\\labelweld",
-                                         "CDLabelWeld::ILabelWeldAutoImp"};
-};
-struct LabelWeldsRow {
-  using Internal = ILabelWeldsInternal;
-  using Automation = ILabelWeldsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_LabelWelds, IID_ILabelWeldsAuto, ".\\src\\labelwelds",
-                                           "CDLabelWelds::ILabelWeldsAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .itemClearsOutput = true}};
-};
-struct LabelWeldDataCollectionRow {
-  using Internal = ILabelWeldDataCollectionInternal;
-  using Automation = ILabelWeldDataCollectionAuto;
-  static constexpr rig::CollectionRow kRow{DIID_LabelWeldDataCollection,
-                                           IID_ILabelWeldDataCollectionAuto,
-                                           ".\\src\\labeldatacoll",
-                                           "CDLabelWeldDataCollection::ILabelWeldDataCollectionAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .parent = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine,
-                                            .parentTest = true}};
-};
+ZQ_SUITE_ROW(LabelWeldRow, rig::WeldmentRow, LabelWeld, ".\\src\\labelweld");
+ZQ_SUITE_ROW(LabelWeldsRow, rig::CollectionRow, LabelWelds, ".\\src\\labelwelds",
+             {.application = rig::kReportsWithoutLine, .itemClearsOutput = true});
+ZQ_SUITE_ROW(LabelWeldDataCollectionRow, rig::CollectionRow, LabelWeldDataCollection, ".\\src\\labeldatacoll",
+             {.application = rig::kReportsWithoutLine,
+              .parent = rig::kReportsWithoutLine,
+              .item = rig::kReportsWithoutLine,
+              .parentTest = true});
 
 }  // namespace
 

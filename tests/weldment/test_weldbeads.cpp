@@ -13,55 +13,15 @@
 
 namespace {
 
-struct ExtrudedBeadRow {
-  using Internal = IWeldBeadByExtrudedProtrusionInternal;
-  using Automation = IWeldBeadByExtrudedProtrusionAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldBeadByExtrudedProtrusion, IID_IWeldBeadByExtrudedProtrusionAuto,
-                                         ".\\src\\weldbeadext",
-                                         "CDWeldBeadByExtrudedProtrusion::IWeldBeadByExtrudedProtrusionAutoImp"};
-};
-struct RevolvedBeadRow {
-  using Internal = IWeldBeadByRevolvedProtrusionInternal;
-  using Automation = IWeldBeadByRevolvedProtrusionAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldBeadByRevolvedProtrusion, IID_IWeldBeadByRevolvedProtrusionAuto,
-                                         ".\\src\\weldbeadrev",
-                                         "CDWeldBeadByRevolvedProtrusion::IWeldBeadByRevolvedProtrusionAutoImp"};
-};
-struct SweptBeadRow {
-  using Internal = IWeldBeadBySweptProtrusionInternal;
-  using Automation = IWeldBeadBySweptProtrusionAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldBeadBySweptProtrusion, IID_IWeldBeadBySweptProtrusionAuto,
-                                         ".\\src\\weldbeadswp",
-                                         "CDWeldBeadBySweptProtrusion::IWeldBeadBySweptProtrusionAutoImp"};
-};
-// The weldment collections: the application's and an item's failed IDispatch
-// query report.
-constexpr rig::CollectionLines kWeldmentCollectionLines{.application = rig::kReportsWithoutLine,
-                                                        .item = rig::kReportsWithoutLine};
-struct ExtrudedBeadsRow {
-  using Internal = IWeldBeadByExtrudedProtrusionsInternal;
-  using Automation = IWeldBeadByExtrudedProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldBeadByExtrudedProtrusions, IID_IWeldBeadByExtrudedProtrusionsAuto,
-                                           ".\\src\\weldbeadexts",
-                                           "CDWeldBeadByExtrudedProtrusions::IWeldBeadByExtrudedProtrusionsAutoImp",
-                                           kWeldmentCollectionLines};
-};
-struct RevolvedBeadsRow {
-  using Internal = IWeldBeadByRevolvedProtrusionsInternal;
-  using Automation = IWeldBeadByRevolvedProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldBeadByRevolvedProtrusions, IID_IWeldBeadByRevolvedProtrusionsAuto,
-                                           ".\\src\\weldbeadrevs",
-                                           "CDWeldBeadByRevolvedProtrusions::IWeldBeadByRevolvedProtrusionsAutoImp",
-                                           kWeldmentCollectionLines};
-};
-struct SweptBeadsRow {
-  using Internal = IWeldBeadBySweptProtrusionsInternal;
-  using Automation = IWeldBeadBySweptProtrusionsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldBeadBySweptProtrusions, IID_IWeldBeadBySweptProtrusionsAuto,
-                                           ".\\src\\weldbeadswps",
-                                           "CDWeldBeadBySweptProtrusions::IWeldBeadBySweptProtrusionsAutoImp",
-                                           kWeldmentCollectionLines};
-};
+ZQ_SUITE_ROW(ExtrudedBeadRow, rig::WeldmentRow, WeldBeadByExtrudedProtrusion, ".\\src\\weldbeadext");
+ZQ_SUITE_ROW(RevolvedBeadRow, rig::WeldmentRow, WeldBeadByRevolvedProtrusion, ".\\src\\weldbeadrev");
+ZQ_SUITE_ROW(SweptBeadRow, rig::WeldmentRow, WeldBeadBySweptProtrusion, ".\\src\\weldbeadswp");
+ZQ_SUITE_ROW(ExtrudedBeadsRow, rig::CollectionRow, WeldBeadByExtrudedProtrusions, ".\\src\\weldbeadexts",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(RevolvedBeadsRow, rig::CollectionRow, WeldBeadByRevolvedProtrusions, ".\\src\\weldbeadrevs",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(SweptBeadsRow, rig::CollectionRow, WeldBeadBySweptProtrusions, ".\\src\\weldbeadswps",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

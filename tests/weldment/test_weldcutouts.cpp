@@ -18,52 +18,14 @@
 
 namespace {
 
-struct ExtrudedCutoutRow {
-  using Internal = IWeldExtrudedCutoutFeatureInternal;
-  using Automation = IWeldExtrudedCutoutFeatureAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldExtrudedCutoutFeature, IID_IWeldExtrudedCutoutFeatureAuto,
-                                         ".\\src\\weldextcut",
-                                         "CDWeldExtrudedCutoutFeature::IWeldExtrudedCutoutFeatureAutoImp"};
-};
-struct HoleRow {
-  using Internal = IWeldHoleFeatureInternal;
-  using Automation = IWeldHoleFeatureAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldHoleFeature, IID_IWeldHoleFeatureAuto, ".\\src\\weldhole",
-                                         "CDWeldHoleFeature::IWeldHoleFeatureAutoImp"};
-};
-struct RevolvedCutoutRow {
-  using Internal = IWeldRevolvedCutoutFeatureInternal;
-  using Automation = IWeldRevolvedCutoutFeatureAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldRevolvedCutoutFeature, IID_IWeldRevolvedCutoutFeatureAuto,
-                                         ".\\src\\weldrevcut",
-                                         "CDWeldRevolvedCutoutFeature::IWeldRevolvedCutoutFeatureAutoImp"};
-};
-// The weldment collections: the application's and an item's failed IDispatch
-// query report.
-constexpr rig::CollectionLines kCutoutCollectionLines{.application = rig::kReportsWithoutLine,
-                                                      .item = rig::kReportsWithoutLine};
-struct ExtrudedCutoutsRow {
-  using Internal = IWeldExtrudedCutoutFeaturesInternal;
-  using Automation = IWeldExtrudedCutoutFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldExtrudedCutoutFeatures, IID_IWeldExtrudedCutoutFeaturesAuto,
-                                           ".\\src\\weldextcuts",
-                                           "CDWeldExtrudedCutoutFeatures::IWeldExtrudedCutoutFeaturesAutoImp",
-                                           kCutoutCollectionLines};
-};
-struct HolesRow {
-  using Internal = IWeldHoleFeaturesInternal;
-  using Automation = IWeldHoleFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldHoleFeatures, IID_IWeldHoleFeaturesAuto, ".\\src\\weldholes",
-                                           "CDWeldHoleFeatures::IWeldHoleFeaturesAutoImp", kCutoutCollectionLines};
-};
-struct RevolvedCutoutsRow {
-  using Internal = IWeldRevolvedCutoutFeaturesInternal;
-  using Automation = IWeldRevolvedCutoutFeaturesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldRevolvedCutoutFeatures, IID_IWeldRevolvedCutoutFeaturesAuto,
-                                           ".\\src\\weldrevcuts",
-                                           "CDWeldRevolvedCutoutFeatures::IWeldRevolvedCutoutFeaturesAutoImp",
-                                           kCutoutCollectionLines};
-};
+ZQ_SUITE_ROW(ExtrudedCutoutRow, rig::WeldmentRow, WeldExtrudedCutoutFeature, ".\\src\\weldextcut");
+ZQ_SUITE_ROW(HoleRow, rig::WeldmentRow, WeldHoleFeature, ".\\src\\weldhole");
+ZQ_SUITE_ROW(RevolvedCutoutRow, rig::WeldmentRow, WeldRevolvedCutoutFeature, ".\\src\\weldrevcut");
+ZQ_SUITE_ROW(ExtrudedCutoutsRow, rig::CollectionRow, WeldExtrudedCutoutFeatures, ".\\src\\weldextcuts",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(HolesRow, rig::CollectionRow, WeldHoleFeatures, ".\\src\\weldholes", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(RevolvedCutoutsRow, rig::CollectionRow, WeldRevolvedCutoutFeatures, ".\\src\\weldrevcuts",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

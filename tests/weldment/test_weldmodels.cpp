@@ -17,43 +17,17 @@
 
 namespace {
 
-struct WeldmentModelRow {
-  using Internal = IWeldmentModelInternal;
-  using Automation = IWeldmentModelAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldmentModel, IID_IWeldmentModelAuto, ".\\src\\weldmodel",
-                                         "CDWeldmentModel::IWeldmentModelAutoImp"};
-};
-struct AssemblyWeldmentRow {
-  using Internal = IAssemblyWeldmentInternal;
-  using Automation = IAssemblyWeldmentAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_AssemblyWeldment, IID_IAssemblyWeldmentAuto, ".\\src\\AsmWeldment",
-                                         "CDAssemblyWeldment::IAssemblyWeldmentAutoImp"};
-};
-struct WeldPartModelRow {
-  using Internal = IWeldPartModelInternal;
-  using Automation = IWeldPartModelAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldPartModel, IID_IWeldPartModelAuto, ".\\src\\weldpartmodel",
-                                         "CDWeldPartModel::IWeldPartModelAutoImp"};
-};
-struct WeldBeadModelRow {
-  using Internal = IWeldBeadModelInternal;
-  using Automation = IWeldBeadModelAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldBeadModel, IID_IWeldBeadModelAuto, ".\\src\\weldbeadmodel",
-                                         "CDWeldBeadModel::IWeldBeadModelAutoImp"};
-};
-constexpr rig::CollectionLines kLines{.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
-#define ZQ_COLLECTION_ROW(Row, Name, path)                                                                   \
-  struct Row {                                                                                               \
-    using Internal = I##Name##Internal;                                                                      \
-    using Automation = I##Name##Auto;                                                                        \
-    static constexpr rig::CollectionRow kRow{DIID_##Name, IID_I##Name##Auto, path, "CD" #Name "::I" #Name "AutoImp", \
-                                             kLines};                                                        \
-  };
-ZQ_COLLECTION_ROW(WeldmentModelsRow, WeldmentModels, ".\\src\\weldmodels")
-ZQ_COLLECTION_ROW(AssemblyWeldmentsRow, AssemblyWeldments, ".\\src\\AsmWeldments")
-ZQ_COLLECTION_ROW(WeldPartModelsRow, WeldPartModels, ".\\src\\weldpartmodels")
-ZQ_COLLECTION_ROW(WeldBeadModelsRow, WeldBeadModels, ".\\src\\weldbeadmodels")
-#undef ZQ_COLLECTION_ROW
+ZQ_SUITE_ROW(WeldmentModelRow, rig::WeldmentRow, WeldmentModel, ".\\src\\weldmodel");
+ZQ_SUITE_ROW(AssemblyWeldmentRow, rig::WeldmentRow, AssemblyWeldment, ".\\src\\AsmWeldment");
+ZQ_SUITE_ROW(WeldPartModelRow, rig::WeldmentRow, WeldPartModel, ".\\src\\weldpartmodel");
+ZQ_SUITE_ROW(WeldBeadModelRow, rig::WeldmentRow, WeldBeadModel, ".\\src\\weldbeadmodel");
+ZQ_SUITE_ROW(WeldmentModelsRow, rig::CollectionRow, WeldmentModels, ".\\src\\weldmodels", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(AssemblyWeldmentsRow, rig::CollectionRow, AssemblyWeldments, ".\\src\\AsmWeldments",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(WeldPartModelsRow, rig::CollectionRow, WeldPartModels, ".\\src\\weldpartmodels",
+             rig::kApplicationItemLines);
+ZQ_SUITE_ROW(WeldBeadModelsRow, rig::CollectionRow, WeldBeadModels, ".\\src\\weldbeadmodels",
+             rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -287,25 +287,15 @@ TEST_F(WeldPatternParameters, GroupsAndLookups) {
 
 // ---------------------------------------------------------------- the Adds
 
-struct MirrorsRow {
-  using Internal = IWeldMirrorsInternal;
-  using Automation = IWeldMirrorsAuto;
-  static constexpr const IID& kDispatch = DIID_WeldMirrors;
-  static constexpr const IID& kVtable = IID_IWeldMirrorsAuto;
-  static constexpr const char* kPath = ".\\src\\weldmirrors";
-  static constexpr const char* kImplementation = "CDWeldMirrors::IWeldMirrorsAutoImp";
+ZQ_SUITE_ROW(MirrorsIds, rig::ClassRow, WeldMirrors, ".\\src\\weldmirrors");
+struct MirrorsRow : MirrorsIds {
   static HRESULT Add(IWeldMirrorsAuto* mirrors, LONG count, SAFEARRAY** features, IDispatch* object, LONG kind,
                      IDispatch** out) {
     return mirrors->Add(object, count, features, kind, out);
   }
 };
-struct PatternsRow {
-  using Internal = IWeldPatternsInternal;
-  using Automation = IWeldPatternsAuto;
-  static constexpr const IID& kDispatch = DIID_WeldPatterns;
-  static constexpr const IID& kVtable = IID_IWeldPatternsAuto;
-  static constexpr const char* kPath = ".\\src\\weldpatterns";
-  static constexpr const char* kImplementation = "CDWeldPatterns::IWeldPatternsAutoImp";
+ZQ_SUITE_ROW(PatternsIds, rig::ClassRow, WeldPatterns, ".\\src\\weldpatterns");
+struct PatternsRow : PatternsIds {
   static HRESULT Add(IWeldPatternsAuto* patterns, LONG count, SAFEARRAY** features, IDispatch* object, LONG kind,
                      IDispatch** out) {
     return patterns->Add(count, features, object, kind, out);
@@ -319,7 +309,7 @@ class WeldRepeatAdd
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
-    list = this->Open("host collection", Row::kDispatch, Row::kVtable);
+    list = this->Open("host collection", Row::kRow.dispatchIID, Row::kRow.vtableIID);
   }
   rig::FakeHostObject<testing::StrictMock<Mock<typename Row::Internal>>>* list = nullptr;
 };

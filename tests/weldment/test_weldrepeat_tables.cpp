@@ -12,55 +12,14 @@
 
 namespace {
 
-constexpr rig::CollectionLines kRepeatLines{.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
-struct WeldChamfersRow {
-  using Internal = IWeldChamfersInternal;
-  using Automation = IWeldChamfersAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldChamfers, IID_IWeldChamfersAuto, ".\\src\\weldchamfers",
-                                           "CDWeldChamfers::IWeldChamfersAutoImp", kRepeatLines};
-};
-struct WeldRoundsRow {
-  using Internal = IWeldRoundsInternal;
-  using Automation = IWeldRoundsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldRounds, IID_IWeldRoundsAuto, ".\\src\\weldrounds",
-                                           "CDWeldRounds::IWeldRoundsAutoImp", kRepeatLines};
-};
-struct WeldMirrorsRow {
-  using Internal = IWeldMirrorsInternal;
-  using Automation = IWeldMirrorsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldMirrors, IID_IWeldMirrorsAuto, ".\\src\\weldmirrors",
-                                           "CDWeldMirrors::IWeldMirrorsAutoImp", kRepeatLines};
-};
-struct WeldPatternsRow {
-  using Internal = IWeldPatternsInternal;
-  using Automation = IWeldPatternsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_WeldPatterns, IID_IWeldPatternsAuto, ".\\src\\weldpatterns",
-                                           "CDWeldPatterns::IWeldPatternsAutoImp", kRepeatLines};
-};
-struct WeldMirrorRow {
-  using Internal = IWeldMirrorInternal;
-  using Automation = IWeldMirrorAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldMirror, IID_IWeldMirrorAuto, ".\\src\\weldmirror",
-                                         "CDWeldMirror::IWeldMirrorAutoImp"};
-};
-struct WeldPatternRow {
-  using Internal = IWeldPatternInternal;
-  using Automation = IWeldPatternAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldPattern, IID_IWeldPatternAuto, ".\\src\\weldpattern",
-                                         "CDWeldPattern::IWeldPatternAutoImp"};
-};
-struct WeldChamferRow {
-  using Internal = IWeldChamferInternal;
-  using Automation = IWeldChamferAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldChamfer, IID_IWeldChamferAuto, ".\\src\\weldchamfer",
-                                         "CDWeldChamfer::IWeldChamferAutoImp"};
-};
-struct WeldRoundRow {
-  using Internal = IWeldRoundInternal;
-  using Automation = IWeldRoundAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_WeldRound, IID_IWeldRoundAuto, ".\\src\\weldround",
-                                         "CDWeldRound::IWeldRoundAutoImp"};
-};
+ZQ_SUITE_ROW(WeldChamfersRow, rig::CollectionRow, WeldChamfers, ".\\src\\weldchamfers", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(WeldRoundsRow, rig::CollectionRow, WeldRounds, ".\\src\\weldrounds", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(WeldMirrorsRow, rig::CollectionRow, WeldMirrors, ".\\src\\weldmirrors", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(WeldPatternsRow, rig::CollectionRow, WeldPatterns, ".\\src\\weldpatterns", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(WeldMirrorRow, rig::WeldmentRow, WeldMirror, ".\\src\\weldmirror");
+ZQ_SUITE_ROW(WeldPatternRow, rig::WeldmentRow, WeldPattern, ".\\src\\weldpattern");
+ZQ_SUITE_ROW(WeldChamferRow, rig::WeldmentRow, WeldChamfer, ".\\src\\weldchamfer");
+ZQ_SUITE_ROW(WeldRoundRow, rig::WeldmentRow, WeldRound, ".\\src\\weldround");
 
 }  // namespace
 

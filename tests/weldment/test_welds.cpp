@@ -12,44 +12,12 @@
 
 namespace {
 
-struct FilletWeldRow {
-  using Internal = IFilletWeldInternal;
-  using Automation = IFilletWeldAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_FilletWeld, IID_IFilletWeldAuto, ".\\src\\weldbeadfillet",
-                                         "CDFilletWeld::IFilletWeldAutoImp"};
-};
-struct GrooveWeldRow {
-  using Internal = IGrooveWeldInternal;
-  using Automation = IGrooveWeldAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_GrooveWeld, IID_IGrooveWeldAuto, ".\\src\\weldbeadgroove",
-                                         "CDGrooveWeld::IGrooveWeldAutoImp"};
-};
-struct StitchWeldRow {
-  using Internal = IStitchWeldInternal;
-  using Automation = IStitchWeldAuto;
-  static constexpr rig::WeldmentRow kRow{DIID_StitchWeld, IID_IStitchWeldAuto, ".\\src\\weldbeadskip",
-                                         "CDStitchWeld::IStitchWeldAutoImp"};
-};
-constexpr rig::CollectionLines kWeldCollectionLines{.application = rig::kReportsWithoutLine,
-                                                    .item = rig::kReportsWithoutLine};
-struct FilletWeldsRow {
-  using Internal = IFilletWeldsInternal;
-  using Automation = IFilletWeldsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_FilletWelds, IID_IFilletWeldsAuto, ".\\src\\weldbeadfillets",
-                                           "CDFilletWelds::IFilletWeldsAutoImp", kWeldCollectionLines};
-};
-struct GrooveWeldsRow {
-  using Internal = IGrooveWeldsInternal;
-  using Automation = IGrooveWeldsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_GrooveWelds, IID_IGrooveWeldsAuto, ".\\src\\weldbeadgrooves",
-                                           "CDGrooveWelds::IGrooveWeldsAutoImp", kWeldCollectionLines};
-};
-struct StitchWeldsRow {
-  using Internal = IStitchWeldsInternal;
-  using Automation = IStitchWeldsAuto;
-  static constexpr rig::CollectionRow kRow{DIID_StitchWelds, IID_IStitchWeldsAuto, ".\\src\\WeldBeadSkips",
-                                           "CDStitchWelds::IStitchWeldsAutoImp", kWeldCollectionLines};
-};
+ZQ_SUITE_ROW(FilletWeldRow, rig::WeldmentRow, FilletWeld, ".\\src\\weldbeadfillet");
+ZQ_SUITE_ROW(GrooveWeldRow, rig::WeldmentRow, GrooveWeld, ".\\src\\weldbeadgroove");
+ZQ_SUITE_ROW(StitchWeldRow, rig::WeldmentRow, StitchWeld, ".\\src\\weldbeadskip");
+ZQ_SUITE_ROW(FilletWeldsRow, rig::CollectionRow, FilletWelds, ".\\src\\weldbeadfillets", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(GrooveWeldsRow, rig::CollectionRow, GrooveWelds, ".\\src\\weldbeadgrooves", rig::kApplicationItemLines);
+ZQ_SUITE_ROW(StitchWeldsRow, rig::CollectionRow, StitchWelds, ".\\src\\WeldBeadSkips", rig::kApplicationItemLines);
 
 }  // namespace
 

@@ -2,12 +2,8 @@
 // every weldment feature class in the item form: a class's test file states
 // one row and instantiates the suite with it.
 //
-//   struct FilletWeldRow {
-//     using Internal = IFilletWeldInternal;  // the class's own interface (its mock plays the host's)
-//     using Automation = IFilletWeldAuto;
-//     static constexpr rig::WeldmentRow kRow{DIID_FilletWeld, IID_IFilletWeldAuto, ".\\src\\weldbeadfillet",
-//                                            "CDFilletWeld::IFilletWeldAutoImp"};
-//   };
+//   // IFilletWeldInternal, the class's own interface, is what its mock plays.
+//   ZQ_SUITE_ROW(FilletWeldRow, rig::WeldmentRow, FilletWeld, ".\\src\\weldbeadfillet");
 //   namespace rig {
 //   INSTANTIATE_TYPED_TEST_SUITE_P(FilletWeld, WeldmentFeatureRun, FilletWeldRow);
 //   }
@@ -39,12 +35,7 @@
 
 namespace rig {
 
-struct WeldmentRow {
-  const IID& dispatchIID;
-  const IID& vtableIID;
-  const char* path;
-  const char* implementation;
-};
+using WeldmentRow = ClassRow;
 
 // The host feature: its own interface and IFeatureInternal (strict: a call a
 // test does not expect fails it) and the text source's model interface.
