@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <cstdint>
 #include <cstring>
@@ -94,9 +95,14 @@ class TypePlan {
     if (buckets_.empty()) return nullptr;
     for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
       const Bucket& bucket = buckets_[b];
-      if (bucket.first < 0) return nullptr;
+      if (!bucket.used) return nullptr;
       if (bucket.memid != memid) continue;
-      for (size_t i = static_cast<size_t>(bucket.first); i < members.size() && members[i]->memid == memid; ++i)
+      for (const MemberPlan* m : bucket.kinds)  // in the members' order
+        if (m && (m->invkind & wFlags)) return m;
+      // More members of one id than a method and three property kinds (a
+      // description no compiler writes): the rest of them, in order.
+      for (size_t i = static_cast<size_t>(bucket.first) + std::size(bucket.kinds);
+           bucket.count > std::size(bucket.kinds) && i < members.size() && members[i]->memid == memid; ++i)
         if (members[i]->invkind & wFlags) return members[i].get();
       return nullptr;
     }
@@ -110,10 +116,20 @@ class TypePlan {
     shift_ = 32;
     for (size_t s = size; s > 1; s /= 2) --shift_;
     for (size_t i = 0; i < members.size(); ++i) {
-      if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
       size_t b = Slot(members[i]->memid);
-      while (buckets_[b].first >= 0) b = (b + 1) & (size - 1);
-      buckets_[b] = Bucket{members[i]->memid, static_cast<int>(i)};
+      while (buckets_[b].used && buckets_[b].memid != members[i]->memid) b = (b + 1) & (size - 1);
+      Bucket& bucket = buckets_[b];
+      if (!bucket.used) bucket.first = static_cast<UINT>(i);
+      bucket.used = true;
+      bucket.memid = members[i]->memid;
+      ++bucket.count;
+      // The first members of each id, in order (one id has at most a method,
+      // a getter, a setter and a reference setter).
+      for (const MemberPlan*& slot : bucket.kinds) {
+        if (slot) continue;
+        slot = members[i].get();
+        break;
+      }
     }
   }
 
@@ -201,7 +217,10 @@ class TypePlan {
 
   struct Bucket {
     MEMBERID memid = 0;
-    int first = -1;  // index of the first member with this id; -1 for an empty bucket
+    bool used = false;
+    UINT first = 0;  // index of the first member with this id
+    UINT count = 0;  // members with this id
+    const MemberPlan* kinds[4] = {};  // the first four of them, in order
   };
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
