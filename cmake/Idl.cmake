@@ -76,7 +76,11 @@ endfunction()
 # batched into unity files).
 function(zq_link_invoke_stubs target idl_target)
   get_target_property(stubs ${idl_target} ZQ_STUB_SOURCES)
-  set_source_files_properties(${stubs} TARGET_DIRECTORY ${target} PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON)
+  # Each is one forwarding call per member: no sanitizer checks (the member
+  # it calls keeps its own) and no debug information, which would cost more
+  # to compile than everything else in the file.
+  set_source_files_properties(${stubs} TARGET_DIRECTORY ${target} PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON
+                              COMPILE_OPTIONS "-fno-sanitize=all;-g0")
   target_sources(${target} PRIVATE ${stubs})
 endfunction()
 

@@ -125,10 +125,7 @@ std::string EmitStubSource(const Program& program, int fileIndex) {
   c += "// The typed calls of its automation interfaces for the standard dispatch\n";
   c += "// objects (ole/invokestub.h): per member, the call of its vtable slot from\n";
   c += "// the argument storage Invoke prepared, registered when the module loads.\n";
-  c += "#include \"idl/" + file.stem + ".h\"\n";
-  c += "#include \"ole/invokestub.h\"\n\n";
-  c += "namespace {\n";
-  c += "namespace " + file.stem + "_stubs {\n";
+  const std::size_t header = c.size();
   std::string registrations;
   for (int ti : file.types) {
     const TypeDecl& t = program.types[ti];
@@ -151,14 +148,20 @@ std::string EmitStubSource(const Program& program, int fileIndex) {
     registrations += "    ZqRegisterInvokeStubs(IID_" + t.name + ", k" + t.name + ", sizeof k" + t.name + " / sizeof k" +
                      t.name + "[0]);\n";
   }
-  if (!registrations.empty()) {
-    c += "const struct Registration {\n";
-    c += "  Registration() {\n" + registrations + "  }\n";
-    c += "} kRegistration;\n";
-  }
-  c += "}  // namespace " + file.stem + "_stubs\n";
-  c += "}  // namespace\n";
-  return c;
+  if (registrations.empty())
+    return c + "// None: the file declares no interface a dispinterface exposes.\nstatic_assert(true);\n";
+  std::string out = c.substr(0, header);
+  out += "#include \"idl/" + file.stem + ".h\"\n";
+  out += "#include \"ole/invokestub.h\"\n\n";
+  out += "namespace {\n";
+  out += "namespace " + file.stem + "_stubs {\n";
+  out += c.substr(header);
+  out += "const struct Registration {\n";
+  out += "  Registration() {\n" + registrations + "  }\n";
+  out += "} kRegistration;\n";
+  out += "}  // namespace " + file.stem + "_stubs\n";
+  out += "}  // namespace\n";
+  return out;
 }
 
 }  // namespace zq::idl
