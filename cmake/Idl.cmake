@@ -79,8 +79,9 @@ function(zq_link_invoke_stubs target idl_target)
   # Each is one forwarding call per member: no sanitizer checks (the member
   # it calls keeps its own) and no debug information, which would cost more
   # to compile than everything else in the file.
+  # (nor a test target's precompiled header, built with the checks).
   set_source_files_properties(${stubs} TARGET_DIRECTORY ${target} PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON
-                              COMPILE_OPTIONS "-fno-sanitize=all;-g0")
+                              SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-fno-sanitize=all;-g0")
   target_sources(${target} PRIVATE ${stubs})
 endfunction()
 
