@@ -161,6 +161,6 @@ ZQ_BENCH_RATIO_LESS("early-bound member less the host's precision call / host Qu
 ZQ_BENCH_RATIO("host CreateAutomationObject / CreateAggregatedObject", "BM_CreateAutomationObject",
                "BM_CreateAggregatedObject", 1.5);
 ZQ_BENCH_RATIO("CreateAggregatedObject + Release / new + delete of the object", "BM_CreateAggregatedObject",
-               "BM_NewDeleteSameObject", 0);
+               "BM_NewDeleteSameObject", 2.0);
 
 }  // namespace

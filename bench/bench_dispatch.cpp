@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "probe.h"
+#include "ole/invokestub.h"
 #include "ole/propvarutil.h"
 #include "ratio.h"
 
@@ -134,6 +135,21 @@ void BM_DispatchInvoke(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInvoke);
 
+// The same Invoke on the general road (each argument prepared on its own, the
+// call made as DispCallFunc makes it): Invoke before the typed calls.
+void BM_DispatchInvokeGeneralRoad(benchmark::State& state) {
+  if (!Ready(state)) return;
+  IDispatch* disp = Shared().disp.Get();
+  AddCall call;
+  ZqUseInvokeStubs(FALSE);
+  for (auto _ : state) {
+    disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+  }
+  ZqUseInvokeStubs(TRUE);
+}
+BENCHMARK(BM_DispatchInvokeGeneralRoad);
+
 void BM_DispatchNamesAndInvoke(benchmark::State& state) {
   if (!Ready(state)) return;
   IDispatch* disp = Shared().disp.Get();
@@ -180,8 +196,10 @@ void BM_DispatchInvokeArgs(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInvokeArgs)->DenseRange(0, 8);
 
-ZQ_BENCH_RATIO("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvoke", "BM_DispatchEarlyBound", 40.0);
-ZQ_BENCH_RATIO("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvoke", "BM_DispatchInvoke", 2.0);
+ZQ_BENCH_RATIO("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvoke", "BM_DispatchEarlyBound", 8.0);
+ZQ_BENCH_RATIO("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvoke", "BM_DispatchInvoke", 1.5);
+ZQ_BENCH_RATIO("Invoke on the general road (as before the typed calls) / early-bound call", "BM_DispatchInvokeGeneralRoad",
+               "BM_DispatchEarlyBound", 0);
 ZQ_BENCH_RATIO("early-bound call / plain virtual call", "BM_DispatchEarlyBound", "BM_DispatchDirectVirtualCall", 0);
 ZQ_BENCH_RATIO("Invoke of 8 scalars / Invoke of none", "BM_DispatchInvokeArgs/8", "BM_DispatchInvokeArgs/0", 0);
 

@@ -235,6 +235,6 @@ void BM_RoadAddExtrudedProtrusionLateBound(benchmark::State& state) {
 BENCHMARK(BM_RoadAddExtrudedProtrusionLateBound);
 
 ZQ_BENCH_RATIO("road: AddExtrudedProtrusion late-bound by name / early-bound", "BM_RoadAddExtrudedProtrusionLateBound",
-               "BM_RoadAddExtrudedProtrusionEarlyBound", 0);
+               "BM_RoadAddExtrudedProtrusionEarlyBound", 3.0);
 
 }  // namespace

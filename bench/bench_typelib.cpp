@@ -193,6 +193,6 @@ void BM_TlbFindFuncDesc(benchmark::State& state) {
 BENCHMARK(BM_TlbFindFuncDesc);
 
 ZQ_BENCH_RATIO("part-sized type library: load from file / read its bytes", "BM_TlbLoadFromPath",
-               "BM_TlbReadFileBytes", 50);
+               "BM_TlbReadFileBytes", 10);
 
 }  // namespace

@@ -26,11 +26,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      // With repetitions the mean stands for the benchmark; without, its one run.
+      // With repetitions the median stands for the benchmark; without, its one run.
       std::string name = run.run_name.function_name;
       if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
         times_[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
         times_[name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
@@ -60,6 +60,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 }  // namespace
 
+std::vector<void (*)()>& Reports() {
+  static std::vector<void (*)()> reports;
+  return reports;
+}
+
+int RegisterReport(void (*print)()) {
+  Reports().push_back(print);
+  return static_cast<int>(Reports().size());
+}
+
 int RegisterRatio(const char* label, const char* numerator, const char* denominator, double goal,
                   const char* subtrahend) {
   Ratios().push_back({label, numerator, denominator, goal, subtrahend ? subtrahend : ""});
@@ -73,6 +83,7 @@ int main(int argc, char** argv) {
   zqbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  for (void (*print)() : zqbench::Reports()) print();
   benchmark::Shutdown();
   return 0;
 }

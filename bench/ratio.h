@@ -8,6 +8,8 @@
 namespace zqbench {
 int RegisterRatio(const char* label, const char* numerator, const char* denominator, double goal,
                   const char* subtrahend = nullptr);
+// A report of its own, printed after the ratios.
+int RegisterReport(void (*print)());
 }  // namespace zqbench
 
 #define ZQ_BENCH_CONCAT2(a, b) a##b

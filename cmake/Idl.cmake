@@ -5,6 +5,8 @@
 #   ${CMAKE_BINARY_DIR}/generated/idl/<stem>.h   one header per IDL file
 #   ${CMAKE_BINARY_DIR}/generated/idl/<stem>_face.h  its automation faces (the
 #                                                 exception boundary over each class)
+#   ${CMAKE_BINARY_DIR}/generated/idl/<stem>_stubs.cpp  the typed calls of its members
+#                                                 for Invoke (zq_link_invoke_stubs)
 #   ${ZQ_OUT_DIR}/<Name.tlb>                      the type library
 # and, with OBJECT_MAP, checks the object-map table against the IDL and writes
 #   ${CMAKE_BINARY_DIR}/generated/idl/<main>_objectmap.h  its rows
@@ -29,17 +31,19 @@ function(zq_add_idl target)
   get_filename_component(main_abs ${ARG_MAIN} ABSOLUTE)
   get_filename_component(main_stem ${ARG_MAIN} NAME_WE)
   set(outputs ${gen_dir}/${main_stem}.h ${gen_dir}/${main_stem}_face.h)
+  set(stubs ${gen_dir}/${main_stem}_stubs.cpp)
   set(import_args)
   set(import_files)
   foreach(imp ${ARG_IMPORTS})
     get_filename_component(imp_abs ${imp} ABSOLUTE)
     get_filename_component(imp_stem ${imp} NAME_WE)
     list(APPEND outputs ${gen_dir}/${imp_stem}.h ${gen_dir}/${imp_stem}_face.h)
+    list(APPEND stubs ${gen_dir}/${imp_stem}_stubs.cpp)
     list(APPEND import_files ${imp_abs})
     list(APPEND import_args --import ${imp_abs})
   endforeach()
   set(tlb ${ZQ_OUT_DIR}/${ARG_TLB})
-  list(APPEND outputs ${tlb})
+  list(APPEND outputs ${stubs} ${tlb})
   set(object_map_args)
   set(object_map_file)
   if(ARG_OBJECT_MAP)
@@ -62,6 +66,23 @@ function(zq_add_idl target)
   target_include_directories(${target} INTERFACE ${gen_root})
   add_dependencies(${target} ${target}_idl)
   set_property(TARGET ${target} PROPERTY ZQ_TLB_FILE ${tlb})
+  set_property(TARGET ${target} PROPERTY ZQ_STUB_SOURCES ${stubs})
+endfunction()
+
+# zq_link_invoke_stubs(<target> <idl target>): compiles the typed calls of the
+# IDL target's automation interfaces (idl/<stem>_stubs.cpp, one source per IDL
+# file, registered with the standard dispatch objects when <target> loads)
+# into <target> (which links the IDL target), each file on its own (not
+# batched into unity files).
+function(zq_link_invoke_stubs target idl_target)
+  get_target_property(stubs ${idl_target} ZQ_STUB_SOURCES)
+  # Each is one forwarding call per member: no sanitizer checks (the member
+  # it calls keeps its own) and no debug information, which would cost more
+  # to compile than everything else in the file.
+  # (nor a test target's precompiled header, built with the checks).
+  set_source_files_properties(${stubs} TARGET_DIRECTORY ${target} PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON
+                              SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-fno-sanitize=all;-g0")
+  target_sources(${target} PRIVATE ${stubs})
 endfunction()
 
 # zq_add_internal_idl(<target> MAIN <main.idl> [IMPORTS <a.idl> ...]

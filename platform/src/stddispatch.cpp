@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <map>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "dispcall_internal.h"
 #include "vartype.h"
 #include "ole/comptr.h"
+#include "ole/invokestub.h"
 
 namespace zq::stddisp {
 namespace {
@@ -68,6 +71,12 @@ struct MemberPlan {
   std::vector<ParamPlan> params;
   std::vector<int> visible;    // indices of the caller-supplied parameters, in order
   dispcall::Signature signature;
+  ZQ_INVOKE_STUB stub = nullptr;  // the member's typed call, when its interface registered one
+  // Every parameter a value the caller's argument can be used for in place
+  // (by value, of a type other than VT_ERROR and VT_DECIMAL, or a VARIANT),
+  // at most a [retval] after them, an HRESULT returned: Invoke takes the
+  // direct road when each argument has exactly the declared type.
+  bool direct = false;
   HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
 };
 
@@ -86,9 +95,14 @@ class TypePlan {
     if (buckets_.empty()) return nullptr;
     for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
       const Bucket& bucket = buckets_[b];
-      if (bucket.first < 0) return nullptr;
+      if (!bucket.used) return nullptr;
       if (bucket.memid != memid) continue;
-      for (size_t i = static_cast<size_t>(bucket.first); i < members.size() && members[i]->memid == memid; ++i)
+      for (const MemberPlan* m : bucket.kinds)  // in the members' order
+        if (m && (m->invkind & wFlags)) return m;
+      // More members of one id than a method and three property kinds (a
+      // description no compiler writes): the rest of them, in order.
+      for (size_t i = static_cast<size_t>(bucket.first) + std::size(bucket.kinds);
+           bucket.count > std::size(bucket.kinds) && i < members.size() && members[i]->memid == memid; ++i)
         if (members[i]->invkind & wFlags) return members[i].get();
       return nullptr;
     }
@@ -102,10 +116,20 @@ class TypePlan {
     shift_ = 32;
     for (size_t s = size; s > 1; s /= 2) --shift_;
     for (size_t i = 0; i < members.size(); ++i) {
-      if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
       size_t b = Slot(members[i]->memid);
-      while (buckets_[b].first >= 0) b = (b + 1) & (size - 1);
-      buckets_[b] = Bucket{members[i]->memid, static_cast<int>(i)};
+      while (buckets_[b].used && buckets_[b].memid != members[i]->memid) b = (b + 1) & (size - 1);
+      Bucket& bucket = buckets_[b];
+      if (!bucket.used) bucket.first = static_cast<UINT>(i);
+      bucket.used = true;
+      bucket.memid = members[i]->memid;
+      ++bucket.count;
+      // The first members of each id, in order (one id has at most a method,
+      // a getter, a setter and a reference setter).
+      for (const MemberPlan*& slot : bucket.kinds) {
+        if (slot) continue;
+        slot = members[i].get();
+        break;
+      }
     }
   }
 
@@ -193,7 +217,10 @@ class TypePlan {
 
   struct Bucket {
     MEMBERID memid = 0;
-    int first = -1;  // index of the first member with this id; -1 for an empty bucket
+    bool used = false;
+    UINT first = 0;  // index of the first member with this id
+    UINT count = 0;  // members with this id
+    const MemberPlan* kinds[4] = {};  // the first four of them, in order
   };
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
@@ -431,7 +458,52 @@ HRESULT PlanReturn(ITypeInfo* ti, const TYPEDESC& td, MemberPlan* m) {
   return DISP_E_BADVARTYPE;
 }
 
-std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID lcid) {
+// ---------------------------------------------------------------- typed calls
+
+struct GuidLess {
+  bool operator()(const GUID& a, const GUID& b) const noexcept { return std::memcmp(&a, &b, sizeof a) < 0; }
+};
+
+class StubRegistry {
+ public:
+  void Register(REFIID iid, const ZQ_INVOKE_STUB_ENTRY* entries, UINT count) {
+    std::lock_guard<std::mutex> lock(mu_);
+    stubs_[iid] = {entries, count};
+  }
+  // The typed call of the member at oVft of the interface iid taking params
+  // parameters, or nullptr.
+  ZQ_INVOKE_STUB Find(REFIID iid, ULONG_PTR oVft, UINT params) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = stubs_.find(iid);
+    if (it == stubs_.end()) return nullptr;
+    for (UINT i = 0; i < it->second.count; ++i) {
+      const ZQ_INVOKE_STUB_ENTRY& e = it->second.entries[i];
+      if (e.oVft == oVft) return e.cParams == params ? e.call : nullptr;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Table {
+    const ZQ_INVOKE_STUB_ENTRY* entries = nullptr;
+    UINT count = 0;
+  };
+  std::mutex mu_;
+  std::map<GUID, Table, GuidLess> stubs_;
+};
+
+// Never destroyed, like the plans: registered from static constructors of
+// other modules, read while any dispatch object lives.
+StubRegistry& Stubs() {
+  static StubRegistry* registry = new StubRegistry;
+  return *registry;
+}
+
+std::atomic<bool> g_useStubs{true};
+
+constexpr size_t kDirectParams = 16;
+
+std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID lcid, REFIID declaredBy) {
   auto m = std::make_unique<MemberPlan>();
   m->memid = fd->memid;
   m->invkind = fd->invkind;
@@ -481,6 +553,15 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   if (ret & VT_ARRAY) ret = VT_PTR;
   hr = m->signature.Prepare(ret, true, static_cast<UINT>(m->params.size()), vts);
   if (FAILED(hr)) m->status = hr;
+  if (SUCCEEDED(hr) && m->returnsHresult)
+    m->stub = Stubs().Find(declaredBy, m->oVft, static_cast<UINT>(m->params.size()));
+  m->direct = SUCCEEDED(hr) && m->returnsHresult && !put && m->params.size() <= kDirectParams;
+  for (const ParamPlan& p : m->params) {
+    if (p.vt == VT_DECIMAL) m->direct = false;
+    if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
+    if (p.pass == Pass::kVariant || p.pass == Pass::kRetval) continue;
+    m->direct = false;
+  }
   return m;
 }
 
@@ -513,7 +594,7 @@ HRESULT CollectMembers(ITypeInfo* ti, LCID lcid, TypePlan* plan, int depth) {
     f.ti = ti;
     if (FAILED(ti->GetFuncDesc(i, &f.fd)) || !f.fd) continue;
     if (f.fd->funckind != FUNC_PUREVIRTUAL && f.fd->funckind != FUNC_VIRTUAL) continue;
-    plan->members.push_back(PlanMember(ti, f.fd, lcid));
+    plan->members.push_back(PlanMember(ti, f.fd, lcid, ta.attr->guid));
   }
   return S_OK;
 }
@@ -1082,7 +1163,12 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   if (!fn) return E_UNEXPECTED;
   dispcall::ReturnBuffer raw;
   std::memset(&raw, 0, sizeof raw);
-  m_.signature.Call(fn, values_, &raw);
+  if (m_.stub && g_useStubs.load(std::memory_order_relaxed)) {
+    const HRESULT member = m_.stub(values_);
+    std::memcpy(raw.bytes, &member, sizeof member);
+  } else {
+    m_.signature.Call(fn, values_, &raw);
+  }
 
   // A DECIMAL written through a pointer overwrote the vt of its scratch.
   for (UINT i = 0; i < slowCount_; ++i) {
@@ -1127,6 +1213,74 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   return back;
 }
 
+// The direct road of a member planned `direct` whose every parameter has its
+// argument: the arguments used in place, the [retval] in storage of its own,
+// the typed call. False, with nothing done, when an argument is not exactly
+// of the declared type (a by-reference one, a missing one, one to coerce):
+// the general road then takes the call. What it answers is what the general
+// road answers for the same call.
+bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, VARIANT* result, EXCEPINFO* excep,
+                  HRESULT* answer) noexcept {
+  void* values[kDirectParams + 1];
+  values[0] = &instance;
+  VARIANT retval;
+  std::memset(&retval, 0, sizeof retval);
+  void* retvalRef = nullptr;
+  const size_t n = m.params.size();
+  for (size_t k = 0; k < n; ++k) {
+    const ParamPlan& p = m.params[k];
+    if (p.pass == Pass::kRetval) {
+      if (p.vt != VT_VARIANT) retval.vt = p.vt;
+      retvalRef = StorageOf(p.vt, &retval);
+      values[k + 1] = &retvalRef;
+      continue;
+    }
+    VARIANTARG* a = &dp->rgvarg[dp->cArgs - 1 - static_cast<UINT>(p.position)];
+    if (p.pass == Pass::kVariant) {
+      if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
+      values[k + 1] = a;
+    } else {
+      if (a->vt != p.vt) return false;
+      values[k + 1] = StorageOf(p.vt, a);
+    }
+  }
+  void* fn = dispcall::VirtualFunction(instance, m.oVft);
+  if (!fn) {
+    *answer = E_UNEXPECTED;
+    return true;
+  }
+  HRESULT member;
+  if (m.stub) {
+    member = m.stub(values);
+  } else {
+    dispcall::ReturnBuffer raw;
+    std::memset(&raw, 0, sizeof raw);
+    m.signature.Call(fn, values, &raw);
+    std::memcpy(&member, raw.bytes, sizeof member);
+  }
+  if (FAILED(member)) {
+    if (m.retval >= 0) VariantClear(&retval);  // whatever the member left there
+    if (!excep) {
+      *answer = member;
+      return true;
+    }
+    std::memset(excep, 0, sizeof *excep);
+    excep->scode = member;
+    *answer = DISP_E_EXCEPTION;
+    return true;
+  }
+  if (m.retval >= 0) {
+    if (result)
+      MoveValue(m.params[static_cast<size_t>(m.retval)].vt, &retval, result);
+    else
+      VariantClear(&retval);
+  } else if (result) {
+    std::memset(result, 0, sizeof *result);  // VT_EMPTY
+  }
+  *answer = S_OK;
+  return true;
+}
+
 HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
                    VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
   if (!instance || !dp) return E_INVALIDARG;
@@ -1146,6 +1300,10 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
   const UINT given = dp->cArgs - dp->cNamedArgs;
   if (given > m->positional || given < m->required) return DISP_E_BADPARAMCOUNT;
 
+  if (m->direct && given == m->positional && g_useStubs.load(std::memory_order_relaxed)) {
+    HRESULT answer;
+    if (InvokeDirect(*m, instance, dp, result, excep, &answer)) return answer;
+  }
   Call call(*m, dp, lcid);
   return call.Run(instance, result, excep, argErr);
 }
@@ -1251,6 +1409,21 @@ STDAPI CreateStdDispatch(IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, I
   *ppunkStdDisp = object->PrivateUnknown();
   return S_OK;
 }
+
+STDAPI_(void) ZqRegisterInvokeStubs(REFIID iid, const ZQ_INVOKE_STUB_ENTRY* entries, UINT count) {
+  if (!entries && count) return;
+  try {
+    zq::stddisp::Stubs().Register(iid, entries, count);
+  } catch (...) {
+    // Without its stubs the interface is called as DispCallFunc calls it.
+  }
+}
+
+STDAPI_(ZQ_INVOKE_STUB) ZqInvokeStubOf(REFIID iid, ULONG_PTR oVft, UINT cParams) {
+  return zq::stddisp::Stubs().Find(iid, oVft, cParams);
+}
+
+STDAPI_(void) ZqUseInvokeStubs(BOOL use) { zq::stddisp::g_useStubs.store(use != 0, std::memory_order_relaxed); }
 
 STDAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, DISPID* rgdispid) {
   if (!ptinfo || (cNames > 0 && (!rgszNames || !rgdispid))) return E_INVALIDARG;

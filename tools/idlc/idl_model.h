@@ -166,6 +166,7 @@ struct Outputs {
   std::vector<Header> recorders;        // internal programs: one recorder header per source file
   std::vector<Header> anyHosts;         // internal programs: one header of universal-host facets per source file
   std::vector<Header> faces;            // automation programs: one face header per source file
+  std::vector<Header> stubs;            // automation programs: one source of typed calls per source file
   std::vector<unsigned char> typeLib;   // the type library file (automation programs)
   std::vector<std::string> sources;     // every file read, main first
   std::vector<Header> objectMap;        // with an object-map table: its rows and the interfaces' identities
@@ -209,6 +210,10 @@ std::vector<unsigned char> EmitTypeLib(const Program& program);
 std::string EmitFaceHeader(const Program& program, int file);
 // The suffix of a face header's stem; no automation file's own stem ends in it.
 inline constexpr char kFaceSuffix[] = "_face";
+// ... and the typed calls of its interfaces' members for Invoke
+// (idl/<stem>_stubs.cpp, ole/invokestub.h).
+std::string EmitStubSource(const Program& program, int file);
+inline constexpr char kStubsSuffix[] = "_stubs";
 
 // Everything: parse, check, emit. Returns false with diagnostics on errors.
 // With an object-map table (idl_objectmap.h) the table is read with `read`,

@@ -85,6 +85,7 @@ bool Compile(const std::string& mainPath, const ReadFileFn& read, Outputs* out, 
     } else {
       out->headers.push_back({stem, EmitHeader(program, f)});
       out->faces.push_back({stem + kFaceSuffix, EmitFaceHeader(program, f)});
+      out->stubs.push_back({stem + kStubsSuffix, EmitStubSource(program, f)});
     }
     out->sources.push_back(program.files[i].path);
   }
@@ -142,7 +143,8 @@ const char kUsage[] =
     "usage: idlc [--header-dir DIR] [--fakes-dir DIR] [--tlb FILE] [--object-map TABLE] [--strict-imports]\n"
     "            [--import FILE]... MAIN.idl\n"
     "  --header-dir DIR   write one C++ header per IDL file: DIR/<stem>.h (and, for automation\n"
-    "                     interfaces, the face header DIR/<stem>_face.h)\n"
+    "                     interfaces, the face header DIR/<stem>_face.h and the typed calls\n"
+    "                     DIR/<stem>_stubs.cpp)\n"
     "  --fakes-dir DIR    internal interfaces: write the mock classes, the recording fakes and the\n"
     "                     universal host's facets of each IDL file: DIR/<stem>.h, DIR/<stem>_rec.h\n"
     "                     and DIR/<stem>_any.h\n"
@@ -248,6 +250,12 @@ int Main(int argc, char** argv) {
     headers.insert(headers.end(), out.faces.begin(), out.faces.end());
     for (const Outputs::Header& h : headers) {
       if (!WriteIfChanged(headerDir + "/" + h.stem + ".h", h.text, &error)) {
+        std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    for (const Outputs::Header& h : out.stubs) {
+      if (!WriteIfChanged(headerDir + "/" + h.stem + ".cpp", h.text, &error)) {
         std::fprintf(stderr, "idlc: error: %s\n", error.c_str());
         return 1;
       }

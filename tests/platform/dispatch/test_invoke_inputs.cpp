@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "invoke_input.h"
+#include "ole/invokestub.h"
 
 namespace {
 
@@ -54,10 +55,8 @@ struct Case {
 
 const DISPID kPutId = 1;  // named identifier byte with the low bit set: DISPID_PROPERTYPUT
 
-TEST(InvokeInputs, KnownInputsKeepTheirAnswers) {
-  zqfuzz::Harness harness;
-  ASSERT_TRUE(harness.Ready());
-  const Case cases[] = {
+std::vector<Case> KnownCases() {
+  return {
       {"empty input", {}, DISP_E_MEMBERNOTFOUND},
       {"add", Cat({Call(19, kMethod, kAll, 2), I4(1), I4(2)}), S_OK},
       {"add by reference", Cat({Call(19, kMethod, kAll, 2), RefI4(1), RefI4(2)}), S_OK},
@@ -113,11 +112,26 @@ TEST(InvokeInputs, KnownInputsKeepTheirAnswers) {
                                  I4(7), I4(8), I4(9), Text(kBstr, "x")}),
        DISP_E_TYPEMISMATCH},
   };
-  for (const Case& c : cases) {
+}
+
+void ExpectKnownAnswers() {
+  zqfuzz::Harness harness;
+  ASSERT_TRUE(harness.Ready());
+  for (const Case& c : KnownCases()) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(harness.Run(c.input.data(), c.input.size()));
     EXPECT_EQ(c.expected, harness.LastResult()) << "argument error at " << harness.LastArgErr();
   }
+}
+
+TEST(InvokeInputs, KnownInputsKeepTheirAnswers) { ExpectKnownAnswers(); }
+
+// The same inputs with every member called as DispCallFunc calls it, in place
+// of the probe's typed calls: the same answers.
+TEST(InvokeInputs, KnownInputsKeepTheirAnswersWithoutTypedCalls) {
+  ZqUseInvokeStubs(FALSE);
+  ExpectKnownAnswers();
+  ZqUseInvokeStubs(TRUE);
 }
 
 }  // namespace

@@ -604,6 +604,39 @@ TEST_F(StdDispatchTest, OptionalAndDefaultParameters) {
   }
 }
 
+// A required array left out (VT_ERROR with DISP_E_PARAMNOTFOUND) is refused
+// with DISP_E_PARAMNOTOPTIONAL and its index in rgvarg, by value and by
+// reference, on every call alike: nothing of one call's refusal or success
+// stays behind for the next.
+TEST_F(StdDispatchTest, RequiredArraysLeftOutAreRefusedEveryTime) {
+  SafeArrayPtr numbers(SafeArrayCreateVector(VT_I4, 0, 1));
+  VARIANT numbersArg = View(VT_ARRAY | VT_I4);
+  numbersArg.parray = numbers.Get();
+  SAFEARRAY* names = nullptr;
+  const struct {
+    const char* name;
+    std::vector<VARIANT> args;
+    UINT argErr;
+  } cases[] = {{"by value", {Missing(), ViewRef(VT_ARRAY | VT_BSTR, &names)}, 1},
+               {"by reference", {numbersArg, Missing()}, 0},
+               {"both", {Missing(), Missing()}, 1}};
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+      Variant result;
+      UINT argErr = 99;
+      EXPECT_EQ(DISP_E_PARAMNOTOPTIONAL, InvokeChecked(Late(), Method(kArrays, c.args), &result, nullptr, &argErr));
+      EXPECT_EQ(c.argErr, argErr);
+      EXPECT_EQ(VT_EMPTY, result.vt);
+    }
+    // A good call between the rounds.
+    Variant result;
+    ASSERT_EQ(S_OK, InvokeChecked(Late(), Method(kArrays, {numbersArg, ViewRef(VT_ARRAY | VT_BSTR, &names)}), &result));
+    SafeArrayDestroy(names);
+    names = nullptr;
+  }
+}
+
 // ---------------------------------------------------------------- properties
 
 TEST_F(StdDispatchTest, PropertiesGetPutAndPutRef) {
