@@ -47,8 +47,6 @@ class CDContourCurve
   using C = IContourCurveInternal;
 
  public:
-  using Internal = IContourCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<IContourCurveAuto>(".\\src\\CdContourCv");
   static constexpr const FeatureOptions& kFeature = kConstructionFeature;
 
   STDMETHODIMP InsertPoint(IDispatch* entity, SAFEARRAY** ppPoint, LONG_PTR value) override {

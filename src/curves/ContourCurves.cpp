@@ -121,8 +121,6 @@ class ContourCurveInput : public adapt::Adapter {
 
 class CDContourCurves : public AutomationObject<CDContourCurves, IContourCurvesAuto, CollectionMembers> {
  public:
-  using Internal = IContourCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<IContourCurvesAuto>(".\\src\\CdContourCvs");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   STDMETHODIMP Add(LONG faceCount, SAFEARRAY** ppFaces, LONG pointCount, SAFEARRAY** ppPoints,

@@ -161,8 +161,6 @@ class CDCopyConstruction : public AutomationObject<CDCopyConstruction, ICopyCons
   using I = ICopyConstructionInternal;
 
  public:
-  using Internal = ICopyConstructionInternal;
-  static constexpr SourceFile kSource = SourceOf<ICopyConstructionAuto>(".\\src\\Cdcpycst");
   static constexpr const FeatureOptions& kFeature = kConstructionFeature;
 
   STDMETHODIMP get_SourceFile(BSTR* pPath) override { return Forward(&I::GetSourceFile, Output(pPath)); }

@@ -33,8 +33,6 @@ class CDCopyConstructions
   using I = ICopyConstructionsInternal;
 
  public:
-  using Internal = ICopyConstructionsInternal;
-  static constexpr SourceFile kSource = SourceOf<ICopyConstructionsAuto>(".\\src\\Cdcpcsts");
   static constexpr CollectionOptions kCollection = kUnstatedCollection;
 
   // A null or empty source file, a null output or a selection that cannot be

@@ -18,8 +18,6 @@ class CDDerivedCurve
   using D = IDerivedCurveInternal;
 
  public:
-  using Internal = IDerivedCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<IDerivedCurveAuto>(".\\src\\derivedcurve");
   // The newer members; the application, Reorder and the suppress variable report.
   static constexpr FeatureOptions kFeature = WithField(
       kNewerFeature, &FeatureOptions::reports, WithField(kQuietLookups, &FeatureReports::reorder, kUnstatedLine));
@@ -71,8 +69,6 @@ ZQ_OBJECT_MAP_ENTRY(CDDerivedCurve)
 
 class CDDerivedCurves : public AutomationObject<CDDerivedCurves, IDerivedCurvesAuto, CollectionMembers> {
  public:
-  using Internal = IDerivedCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<IDerivedCurvesAuto>(".\\src\\derivedcurves");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The count and array are checked before any host call (a count of 0 sends

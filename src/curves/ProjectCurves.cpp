@@ -76,8 +76,6 @@ HRESULT EditProjectedPoint(IProjectCurveInternal* curve, IUnknown* outer, IUnkno
 class CDProjectCurve
     : public AutomationObject<CDProjectCurve, IProjectCurveAuto, FeatureMembers, ConstructionMembers> {
  public:
-  using Internal = IProjectCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<IProjectCurveAuto>(".\\src\\Cdprjcrv");
   static constexpr const FeatureOptions& kFeature = curves::kQuietConstructionFeature;
 
   // The point (point mode 1 or more), the target and the host's edit each
@@ -94,8 +92,6 @@ ZQ_OBJECT_MAP_ENTRY(CDProjectCurve)
 
 class CDProjectCurves : public AutomationObject<CDProjectCurves, IProjectCurvesAuto, CollectionMembers> {
  public:
-  using Internal = IProjectCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<IProjectCurvesAuto>(".\\src\\Cdprjcvs");
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // A null source or target is E_INVALIDARG before any host call; the
