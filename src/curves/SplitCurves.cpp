@@ -27,13 +27,6 @@ class CDSplitCurves : public AutomationObject<CDSplitCurves, ISplitCurvesAuto, C
   static constexpr SourceFile kSource = SourceOf<ISplitCurvesAuto>(".\\src\\splitcurves");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
-  STDMETHODIMP Add(LONG curveCount, SAFEARRAY** ppCurves, LONG elementCount, SAFEARRAY** ppElements,
-                   IDispatch** ppSplitCurve) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    return AddNew(&ISplitCurvesInternal::Add, ppSplitCurve, NewObject{site},
-                  object_lists::HostObjects(curveCount, ppCurves),
-                  object_lists::FlaggedObjects(elementCount, ppElements, site));
-  }
   STDMETHODIMP AreCurvesValid(LONG count, SAFEARRAY** ppCurves, VARIANT_BOOL* pValid) override {
     return AskHost(&ISplitCurvesInternal::AreCurvesValid, pValid, ZQ_SITE(kUnstatedLine),
                    object_lists::HostObjects(count, ppCurves));

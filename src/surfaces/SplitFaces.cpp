@@ -43,13 +43,6 @@ class CDSplitFaces : public AutomationObject<CDSplitFaces, ISplitFacesAuto, Coll
   static constexpr SourceFile kSource = SourceOf<ISplitFacesAuto>(".\\src\\SplitFaces");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
-  STDMETHODIMP Add(LONG targetCount, SAFEARRAY** ppTargets, LONG toolCount, SAFEARRAY** ppTools,
-                   IDispatch** ppSplitFace) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    return AddNew(&ISplitFacesInternal::Add, ppSplitFace, NewObject{site},
-                  object_lists::HostObjects(targetCount, ppTargets),
-                  object_lists::FlaggedObjects(toolCount, ppTools, site));
-  }
   STDMETHODIMP AreValidTargets(LONG targetCount, SAFEARRAY** ppTargets, VARIANT_BOOL* pValid) override {
     return AskHost(&ISplitFacesInternal::AreValidTargets, pValid, ZQ_SITE(kUnstatedLine),
                    object_lists::HostObjects(targetCount, ppTargets));

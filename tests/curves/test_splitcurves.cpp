@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "collection_suite.h"
-#include "common_slots.h"
+#include "curves_test.h"
 #include "fakes/curves.h"
 #include "fakes/curves_rec.h"
 #include "feature_suite.h"
@@ -83,10 +82,12 @@ TEST_F(SplitCurveTables, SplitCurve) {
   using S = ISplitCurveInternal;
   auto* item = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host split curve", DIID_SplitCurve,
                                                                           factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<S>(false);
+  std::vector<rig::SlotRow> rows;
+  for (rig::SlotRow& row : rig::CalvaneLayoutRows<S>(false))
+    if (std::string(row.member) != "GetFeatureEntryTwentyFive") rows.push_back(row);
   for (rig::SlotRow& row : rig::ConstructionRows())
     if (std::string(row.member).rfind("ConstructionEntry", 0) == 0) rows.push_back(row);
-  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("SplitCurve");
+  std::vector<rig::Elsewhere> elsewhere = curves_test::CurveRowsElsewhere("SplitCurve");
   elsewhere.push_back({"Edit", "SplitCurve/ObjectListEdits.ReplacesBothListsInsideTheBracket"});
   rig::ExpectSlotTable(item, {DIID_SplitCurve, IID_ISplitCurveAuto, rows, elsewhere});
 }

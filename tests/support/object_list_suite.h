@@ -301,6 +301,7 @@ TYPED_TEST_P(ObjectListEdits, MigrationAndChangeFailures) {
   ASSERT_FALSE(this->Reports().empty());
   EXPECT_EQ(E_ABORT, this->Reports().back().hr);
   EXPECT_EQ(this->EditName(), this->Reports().back().memberName);
+  this->resetAnswer.clear();
   this->transmigrateAnswer.clear();
   this->journal.clear();
   host::ClearErrorJournal();

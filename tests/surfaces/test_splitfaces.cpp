@@ -82,8 +82,9 @@ TEST_F(SplitFaceTables, SplitFace) {
   using S = ISplitFaceInternal;
   auto* item = Make<rig::FeatureRecorder<S, IConstructionFeatureInternal>>("host split face", DIID_SplitFace,
                                                                           factory_.Get());
-  std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("SplitFace");
-  elsewhere.push_back({"Edit", "SplitFace/ObjectListEdits.ReplacesBothListsInsideTheBracket"});
+  const std::vector<rig::Elsewhere> elsewhere = {
+      {"get_SuppressVariable", "SplitFace/CommonFeatureMembers.SuppressVariable"},
+      {"Edit", "SplitFace/ObjectListEdits.ReplacesBothListsInsideTheBracket"}};
   rig::ExpectSlotTable(item, {DIID_SplitFace, IID_ISplitFaceAuto, rig::CalvaneLayoutRows<S>(false), elsewhere});
 }
 

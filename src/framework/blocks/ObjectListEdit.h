@@ -34,8 +34,7 @@
 //     static constexpr auto kListEdit = &ISplitCurveInternal::Edit;  // (outer, input, count, list, count, list)
 //   };
 //
-// The collections' Add passes the lists as adapters (each stands for its
-// count and array); their tests of lists are AskHost.
+// The collections' Add is the block's too; their tests of lists are AskHost.
 #pragma once
 
 #include <tuple>
@@ -122,6 +121,15 @@ inline constexpr LONG kCurrentInputKind = 1;
 template <class Class, class Base>
 class ObjectListMembers : public Base {
  public:
+  // The collections' Add: the host's add (Class::Internal slot 8) with both
+  // lists and the new object's output; the new object's failed IDispatch
+  // query, like a refused IUnknown of the second list, reported at Add.
+  STDMETHODIMP Add(LONG firstCount, SAFEARRAY** ppFirst, LONG secondCount, SAFEARRAY** ppSecond, IDispatch** ppNew) {
+    const ReportSite site = Class::Site("Add", kUnstatedLine);
+    return this->AddNew(&Class::Internal::Add, ppNew, NewObject{site}, object_lists::HostObjects(firstCount, ppFirst),
+                        object_lists::FlaggedObjects(secondCount, ppSecond, site));
+  }
+
   STDMETHODIMP Edit(LONG firstCount, SAFEARRAY** ppFirst, LONG secondCount, SAFEARRAY** ppSecond) {
     using Own = typename Class::Internal;
     const ReportSite site = Class::Site("Edit", kUnstatedLine);
