@@ -1,0 +1,46 @@
+#include "framework/blocks/ObjectListEdit.h"
+
+#include "framework/AutomationUtilities.h"
+#include "host/aututil.h"
+#include "host/fwautomation.h"
+#include "host/partmodelling.h"
+
+namespace object_lists {
+
+HRESULT CheckList(LONG count, SAFEARRAY** holder) {
+  if (count == 0) return S_OK;
+  return holder ? CheckClientArray(count, *holder, ClientElements::Objects) : E_INVALIDARG;
+}
+
+HRESULT HostObjects::Resolve() {
+  if (count_ == 0) return S_OK;
+  const auto n = static_cast<std::size_t>(count_);
+  OwnedInterfaces<IDispatch> objects(n);
+  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));
+  OwnedList list(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    // An object without a host object would reach the host as null.
+    if (!objects[i] || FAILED(host::GetInternalObjectFromDispatch(objects[i], &list[i])) || !list[i])
+      return E_INVALIDARG;
+  }
+  list_.Swap(list);
+  return S_OK;
+}
+
+void FlaggedObjects::MigrateFlagged(BYTE reset) {
+  for (LONG i = 0; i < list_.Count(); ++i) {
+    if (!list_.IsHostObject(i)) continue;
+    IUnknown* object = list_[i];
+    TXResetOrTransmigrateProxy(1, &object, reset);
+  }
+}
+
+InputRecords::~InputRecords() {
+  if (records_) host::FreeFeatureSections(&records_, &count_);
+}
+
+HRESULT InputRecords::Read(IUnknown* feature, LONG kind) {
+  return host::GetFeatureSections(feature, kind, &records_, nullptr, &count_, nullptr, nullptr);
+}
+
+}  // namespace object_lists
