@@ -14,8 +14,6 @@
 class CDSplitCurve : public AutomationObject<CDSplitCurve, ISplitCurveAuto, FeatureMembers, ConstructionMembers,
                                              ObjectListMembers> {
  public:
-  using Internal = ISplitCurveInternal;
-  static constexpr SourceFile kSource = SourceOf<ISplitCurveAuto>(".\\src\\splitcurve");
   static constexpr const FeatureOptions& kFeature = kSplitFeature;
   static constexpr auto kListEdit = &ISplitCurveInternal::Edit;
 };
@@ -23,8 +21,6 @@ ZQ_OBJECT_MAP_ENTRY(CDSplitCurve)
 
 class CDSplitCurves : public AutomationObject<CDSplitCurves, ISplitCurvesAuto, CollectionMembers, ObjectListMembers> {
  public:
-  using Internal = ISplitCurvesInternal;
-  static constexpr SourceFile kSource = SourceOf<ISplitCurvesAuto>(".\\src\\splitcurves");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   STDMETHODIMP AreCurvesValid(LONG count, SAFEARRAY** ppCurves, VARIANT_BOOL* pValid) override {

@@ -30,8 +30,6 @@ class QueriedTool : public adapt::Identity {
 class CDSplitFace : public AutomationObject<CDSplitFace, ISplitFaceAuto, FeatureMembers, ConstructionMembers,
                                             ObjectListMembers> {
  public:
-  using Internal = ISplitFaceInternal;
-  static constexpr SourceFile kSource = SourceOf<ISplitFaceAuto>(".\\src\\SplitFace");
   static constexpr const FeatureOptions& kFeature = kSplitFeature;
   static constexpr auto kListEdit = &ISplitFaceInternal::Edit;
 };
@@ -39,8 +37,6 @@ ZQ_OBJECT_MAP_ENTRY(CDSplitFace)
 
 class CDSplitFaces : public AutomationObject<CDSplitFaces, ISplitFacesAuto, CollectionMembers, ObjectListMembers> {
  public:
-  using Internal = ISplitFacesInternal;
-  static constexpr SourceFile kSource = SourceOf<ISplitFacesAuto>(".\\src\\SplitFaces");
   static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   STDMETHODIMP AreValidTargets(LONG targetCount, SAFEARRAY** ppTargets, VARIANT_BOOL* pValid) override {
