@@ -35,25 +35,40 @@ HRESULT AppendBodyIds(IUnknown* object, TAG_LIST* ids) {
 
 }  // namespace
 
-HRESULT GetBodyIdsFromVariant(LONG count, const VARIANT& objects, TAG_LIST* ids) {
+namespace {
+// The objects the client gave: the array's elements (count of them, checked)
+// or the one object a count of 1 names.
+HRESULT ClientBodies(LONG count, const VARIANT& objects, UnpackedArray* unpacked, IUnknown** single) {
   const ReportSite site = kBodyIds.At(kUnstatedLine);
-  if (!ids) return E_INVALIDARG;
   const VARTYPE base = objects.vt & VT_TYPEMASK;
   const bool byRef = (objects.vt & VT_BYREF) != 0;
   if (objects.vt & VT_ARRAY) {
     SAFEARRAY* array = byRef ? (objects.pparray ? *objects.pparray : nullptr) : objects.parray;
     RETURN_IF_FAILED_AT(site, CheckClientArray(count, array, ClientElements::Objects));
-    UnpackedArray unpacked(VT_DISPATCH, count, E_INVALIDARG);
-    RETURN_IF_FAILED_AT(site, unpacked.Unpack(array));
-    if (count > 0 && !unpacked.data()) return ReportFailure(E_INVALIDARG, site);
-    for (LONG i = 0; i < count; ++i) RETURN_IF_FAILED(AppendBodyIds(unpacked.Object(i), ids));
+    if (!unpacked) return S_OK;
+    RETURN_IF_FAILED_AT(site, unpacked->Unpack(array));
+    if (count > 0 && !unpacked->data()) return ReportFailure(E_INVALIDARG, site);
     return S_OK;
   }
   if (base != VT_UNKNOWN && base != VT_DISPATCH) return ReportFailure(E_INVALIDARG, site);
   if (byRef && !objects.ppunkVal) return ReportFailure(E_INVALIDARG, site);
   IUnknown* object = byRef ? *objects.ppunkVal : objects.punkVal;
   if (count != 1 || !object) return ReportFailure(E_INVALIDARG, site);
-  return AppendBodyIds(object, ids);
+  if (single) *single = object;
+  return S_OK;
+}
+}  // namespace
+
+HRESULT CheckBodyIds(LONG count, const VARIANT& objects) { return ClientBodies(count, objects, nullptr, nullptr); }
+
+HRESULT GetBodyIdsFromVariant(LONG count, const VARIANT& objects, TAG_LIST* ids) {
+  if (!ids) return E_INVALIDARG;
+  UnpackedArray unpacked(VT_DISPATCH, count, E_INVALIDARG);
+  IUnknown* single = nullptr;
+  RETURN_IF_FAILED(ClientBodies(count, objects, &unpacked, &single));
+  if (single) return AppendBodyIds(single, ids);
+  for (LONG i = 0; i < count; ++i) RETURN_IF_FAILED(AppendBodyIds(unpacked.Object(i), ids));
+  return S_OK;
 }
 
 HRESULT ToBool(const VARIANT& given, bool* value) {
@@ -89,6 +104,13 @@ HRESULT GetBodySelectionFromVariants(const VARIANT& designBody, const VARIANT& s
   }
   RETURN_IF_FAILED_AT(site, GetBodyIdsFromVariant(count.lVal, bodies, &selection->ids));
   return S_OK;
+}
+
+HRESULT CheckBodySelectionCount(const VARIANT& bodyCount, const VARIANT& bodies) {
+  if (IsVariantMissing(bodyCount)) return S_OK;
+  Variant count;
+  RETURN_IF_FAILED_AT(kSelection.At(kUnstatedLine), VariantChangeType(&count, &bodyCount, 0, VT_I4));
+  return count.lVal < 1 ? S_OK : CheckBodyIds(count.lVal, bodies);
 }
 
 }  // namespace curves

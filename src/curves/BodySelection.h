@@ -33,6 +33,14 @@ enum BodyBits : LONG {
 // callers use it on success only.
 HRESULT GetBodyIdsFromVariant(LONG count, const VARIANT& objects, TAG_LIST* ids);
 
+// The client's count against its objects, no host call: what
+// GetBodyIdsFromVariant refuses before it reads an object (the same answer,
+// reported at the same place). The body members check it before they look up
+// their part reference; CheckBodySelectionCount does the same for an optional
+// count (missing or below 1: nothing to check).
+HRESULT CheckBodyIds(LONG count, const VARIANT& objects);
+HRESULT CheckBodySelectionCount(const VARIANT& bodyCount, const VARIANT& bodies);
+
 // A body selection as the client gave it: the include bits asked for and
 // those asked against, the listed bodies' identifiers, and whether a body
 // count below 1 asked for no listed bodies.

@@ -218,6 +218,7 @@ class CDCopyConstruction : public AutomationObject<CDCopyConstruction, ICopyCons
   STDMETHODIMP SetBodySelection(VARIANT designBody, VARIANT solids, VARIANT surfaces, VARIANT curves,
                                 VARIANT bodyCount, VARIANT bodies) override {
     const ReportSite site = ZQ_SITE(kUnstatedLine);
+    RETURN_IF_FAILED(curves::CheckBodySelectionCount(bodyCount, bodies));
     PartReference reference;
     RETURN_IF_FAILED(OpenPartReference(&reference, site));
     curves::BodySelection selection;
@@ -276,6 +277,7 @@ class CDCopyConstruction : public AutomationObject<CDCopyConstruction, ICopyCons
   // document-engine bracket).
   STDMETHODIMP SetIncludeBodies(LONG count, VARIANT bodies) override {
     const ReportSite site = ZQ_SITE(kUnstatedLine);
+    if (count != 0) RETURN_IF_FAILED_AT(site, curves::CheckBodyIds(count, bodies));
     PartReference reference;
     RETURN_IF_FAILED(OpenPartReference(&reference, site));
     if (count == 0) return ReportIfFailed(reference->ClearBodies(), site);
