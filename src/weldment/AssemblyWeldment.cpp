@@ -42,8 +42,6 @@ class CDAssemblyWeldment
   using W = IAssemblyWeldmentInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // The host's 0, 1, 2 are 1, 2, 3; any other code is E_FAIL, the output
   // untouched.
   STDMETHODIMP get_WeldmentType(LONG* pType) override {

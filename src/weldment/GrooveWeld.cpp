@@ -12,8 +12,6 @@ class CDGrooveWeld : public AutomationObject<CDGrooveWeld, IGrooveWeldAuto, Weld
   using G = IGrooveWeldInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // Slot 6's object straight into the output.
   STDMETHODIMP get_GrooveObject(IDispatch** ppObject) override {
     return GetDispatch(&IGrooveWeldInternal::GetObject, ppObject, ZQ_DIRECT(0));

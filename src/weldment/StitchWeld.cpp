@@ -10,8 +10,6 @@ class CDStitchWeld : public AutomationObject<CDStitchWeld, IStitchWeldAuto, Weld
   using S = IStitchWeldInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   STDMETHODIMP get_StitchWeldAnnotationFormat(LONG* pFormat) override {
     return Read(&S::GetAnnotationFormat, pFormat, ZQ_SITE(kUnstatedLine));
   }

@@ -56,7 +56,6 @@ class CDWeldBeadByExtrudedProtrusion
     : public AutomationObject<CDWeldBeadByExtrudedProtrusion, IWeldBeadByExtrudedProtrusionAuto,
                               WeldmentFeatureMembers, WeldBeadMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Bead::GetProfiles;
   static constexpr auto kWriteProfiles = &Bead::SetProfiles;
 

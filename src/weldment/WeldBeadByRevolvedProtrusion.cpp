@@ -13,7 +13,6 @@ class CDWeldBeadByRevolvedProtrusion
   using Bead = IWeldBeadByRevolvedProtrusionInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Bead::GetProfiles;
   static constexpr auto kWriteProfiles = &Bead::SetProfiles;
 

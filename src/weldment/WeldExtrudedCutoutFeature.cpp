@@ -40,7 +40,6 @@ class CDWeldExtrudedCutoutFeature
     : public AutomationObject<CDWeldExtrudedCutoutFeature, IWeldExtrudedCutoutFeatureAuto, WeldmentMachiningMembers,
                               WeldCutoutMembers, SettingsMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Cutout::GetProfiles;
   static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue8, &Cutout::SetValue8),

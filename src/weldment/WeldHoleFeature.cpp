@@ -11,7 +11,6 @@ class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFe
   using Hole = IWeldHoleFeatureInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Hole::GetProfiles;
   static constexpr auto kWriteProfiles = &Hole::SetProfiles;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(23, &Hole::GetValue8, &Hole::SetValue8),

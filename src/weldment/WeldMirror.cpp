@@ -29,8 +29,6 @@ HRESULT HandOutMirrored(IWeldMirrorInternal* mirror, SAFEARRAY** ppFeatures, Rep
 
 class CDWeldMirror : public AutomationObject<CDWeldMirror, IWeldMirrorAuto, WeldmentFeatureMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   STDMETHODIMP get_PatternPlane(IDispatch** ppPlane) override {
     return HandTo(GetMirrorPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
   }

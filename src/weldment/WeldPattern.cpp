@@ -50,8 +50,6 @@ HRESULT HandOutPatterned(IWeldPatternInternal* pattern, SAFEARRAY** ppFeatures, 
 class CDWeldPattern
     : public AutomationObject<CDWeldPattern, IWeldPatternAuto, WeldmentFeatureMembers, PatternParameterMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // The pattern parameters: numbered attribute 377.
   static HRESULT FindPatternDefinition(IUnknown* outer, IUnknown** ppDefinition) {
     return host::GetNumberedAttribute(outer, kPatternParameters, ppDefinition, nullptr);

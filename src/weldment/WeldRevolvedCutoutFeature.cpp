@@ -13,7 +13,6 @@ class CDWeldRevolvedCutoutFeature
   using Cutout = IWeldRevolvedCutoutFeatureInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
   static constexpr auto kReadProfiles = &Cutout::GetProfiles;
   static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue10, &Cutout::SetValue10),

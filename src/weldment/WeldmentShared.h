@@ -9,10 +9,7 @@
 // the run ([id(3)] members WeldmentFeatureMembers(Application .. FeatureEntryEleven);):
 //
 //   class CDFilletWeld : public AutomationObject<CDFilletWeld, IFilletWeldAuto, WeldmentFeatureMembers> {
-//    public:
-//     using Internal = IFilletWeldInternal;  // application (3) and parent (4)
-//     static constexpr SourceFile kSource = SourceOf<IFilletWeldAuto>(".\\src\\weldbeadfillet");
-//     static constexpr FeatureOptions kFeature = kWeldmentFeature;
+//     // kFeature: the run's (kWeldmentFeature)
 //   };
 //
 // The machining features (several occurrence items) stack
@@ -117,6 +114,10 @@ class ObjectInVector : public adapt::Adapter {
 template <class Class, class Base>
 class WeldmentFeatureMembers : public FeatureMembers<Class, Base> {
  public:
+  // The common members in the weldment's options (a class's own kFeature
+  // would hide them).
+  static constexpr const FeatureOptions& kFeature = kWeldmentFeature;
+
   STDMETHODIMP ProcessFeatureWithTarget(IDispatch* target) {
     return RunOnOuter(this->Self(), true, weldment::ProcessWithTarget, target);
   }
@@ -144,6 +145,8 @@ class WeldmentFeatureMembers : public FeatureMembers<Class, Base> {
 template <class Class, class Base>
 class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
  public:
+  static constexpr const FeatureOptions& kFeature = kWeldmentFeature;
+
   STDMETHODIMP get_OccurrenceEdges(IDispatch* occurrence, LONG edgeType, IDispatch** ppEdges) {
     return RunOnOuter(this->Self(), occurrence && ppEdges, GetOccurrenceFeatureEdges, occurrence, edgeType, ppEdges);
   }
