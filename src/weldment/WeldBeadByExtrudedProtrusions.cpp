@@ -2,7 +2,6 @@
 // (finite, from a plane to a plane, finite up to a key point), each handing
 // the host's adder its profiles with 1 as the first value whatever the
 // client's count. Every failure after the argument checks is reported.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
@@ -21,12 +20,11 @@ constexpr IUnknown* kNoObject = nullptr;
 }  // namespace
 
 class CDWeldBeadByExtrudedProtrusions
-    : public AutomationObject<CDWeldBeadByExtrudedProtrusions, IWeldBeadByExtrudedProtrusionsAuto, CollectionMembers> {
+    : public AutomationObject<CDWeldBeadByExtrudedProtrusions, IWeldBeadByExtrudedProtrusionsAuto,
+                              WeldmentCollectionMembers> {
   using Beads = IWeldBeadByExtrudedProtrusionsInternal;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, LONG value, DOUBLE extent, IDispatch** ppBead) override {
     return AddNew(&Beads::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), kExtrudedBeadFirst,
                   UnpackedProfiles(count, ppProfiles), kBeadFinite, value, extent, kNoObject, 0, kNoObject, kNoObject);

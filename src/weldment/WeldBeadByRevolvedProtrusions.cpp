@@ -2,7 +2,6 @@
 // (finite, finite up to a key point), each handing the host's adder the
 // client's count and profiles, the axis and the client's VARIANTs; the key
 // point form's second VARIANT is the host's sign of a value not supplied.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
@@ -20,12 +19,11 @@ constexpr IUnknown* kNoKeyPoint = nullptr;
 }  // namespace
 
 class CDWeldBeadByRevolvedProtrusions
-    : public AutomationObject<CDWeldBeadByRevolvedProtrusions, IWeldBeadByRevolvedProtrusionsAuto, CollectionMembers> {
+    : public AutomationObject<CDWeldBeadByRevolvedProtrusions, IWeldBeadByRevolvedProtrusionsAuto,
+                              WeldmentCollectionMembers> {
   using Beads = IWeldBeadByRevolvedProtrusionsInternal;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // Every failure reported.
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, VARIANT first, VARIANT second,
                          IDispatch** ppBead) override {

@@ -2,7 +2,6 @@
 // (finite, from-to, through all, finite up to a key point; each for one
 // target or a list of targets), all laid out from one table of the host's
 // create call. Every failure after the argument checks is reported.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "weldment/WeldCutoutShared.h"
@@ -66,13 +65,12 @@ class ExtrudedCutoutCreation : public weldment::MachiningCreation {
 }  // namespace
 
 class CDWeldExtrudedCutoutFeatures
-    : public AutomationObject<CDWeldExtrudedCutoutFeatures, IWeldExtrudedCutoutFeaturesAuto, CollectionMembers> {
+    : public AutomationObject<CDWeldExtrudedCutoutFeatures, IWeldExtrudedCutoutFeaturesAuto,
+                              WeldmentCollectionMembers> {
   using Cutouts = IWeldExtrudedCutoutFeaturesInternal;
   using Values = ExtrudedCutoutCreation::Values;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, LONG profileSide, LONG extentSide,
                          DOUBLE depth, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),

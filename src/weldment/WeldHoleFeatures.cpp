@@ -5,7 +5,6 @@
 // collection's identifier with a create call of the hole's own order
 // (IWeldHoleCreateInternal). Every failure after the argument checks is
 // reported.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "weldment/WeldCutoutShared.h"
@@ -67,12 +66,11 @@ class HoleCreation : public weldment::MachiningCreation {
 
 }  // namespace
 
-class CDWeldHoleFeatures : public AutomationObject<CDWeldHoleFeatures, IWeldHoleFeaturesAuto, CollectionMembers> {
+class CDWeldHoleFeatures
+    : public AutomationObject<CDWeldHoleFeatures, IWeldHoleFeaturesAuto, WeldmentCollectionMembers> {
   using Values = HoleCreation::Values;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets, LONG side,
                          DOUBLE depth, IDispatch* holeData, IDispatch** ppHole) override {
     return Create(ppHole, ZQ_NEW(kUnstatedLine),

@@ -5,7 +5,6 @@
 // 17, side 3). Every failure after the argument checks is reported.
 #include <numbers>
 
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "weldment/WeldCutoutShared.h"
@@ -92,12 +91,11 @@ class RevolvedCutoutCreation : public weldment::MachiningCreation {
 }  // namespace
 
 class CDWeldRevolvedCutoutFeatures
-    : public AutomationObject<CDWeldRevolvedCutoutFeatures, IWeldRevolvedCutoutFeaturesAuto, CollectionMembers> {
+    : public AutomationObject<CDWeldRevolvedCutoutFeatures, IWeldRevolvedCutoutFeaturesAuto,
+                              WeldmentCollectionMembers> {
   using Cutouts = IWeldRevolvedCutoutFeaturesInternal;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, IDispatch* axis, LONG profileSide,
                          VARIANT side, VARIANT angle, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),

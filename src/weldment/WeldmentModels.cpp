@@ -2,7 +2,6 @@
 // occurrence objects of an assembly or from a file and the reference keys of
 // its occurrences; the new model is the one the part-modelling services
 // resolve it to. Nothing is reported.
-#include "framework/CollectionMembers.h"
 #include "host/partmodelling.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
@@ -25,12 +24,10 @@ HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel) {
 
 }  // namespace
 
-class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentModelsAuto, CollectionMembers> {
+class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentModelsAuto, WeldmentCollectionMembers> {
   using C = IWeldmentModelsInternal;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // Type code 1 adds from the document alone; 2 and 3 from count objects (a
   // count of 0 or less: none, the host told the count).
   STDMETHODIMP AddModelByObjects(IDispatch* document, LONG type, VARIANT count, VARIANT objects,

@@ -12,6 +12,9 @@
 //     // kFeature: the run's (kWeldmentFeature)
 //   };
 //
+// A weldment collection stacks WeldmentCollectionMembers (the common
+// collection members in kWeldmentCollection).
+//
 // The machining features (several occurrence items) stack
 // WeldmentMachiningMembers instead: the opening run, FeatureEntryTwenty, the
 // members that take the occurrence object (the framework's
@@ -23,6 +26,7 @@
 #pragma once
 
 #include "framework/Adapters.h"
+#include "framework/CollectionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SettingsTable.h"
@@ -138,6 +142,14 @@ class WeldmentFeatureMembers : public FeatureMembers<Class, Base> {
   STDMETHODIMP FeatureEntryEleven(LONG_PTR v1, LONG_PTR v2, LONG_PTR v3, LONG_PTR v4, LONG_PTR v5, LONG_PTR v6) {
     return RunOnOuter(this->Self(), true, weldment::ApplyItemSixValues, v1, v2, v3, v4, v5, v6);
   }
+};
+
+// The weldment collections' run: the common collection members in the
+// weldment's options (a class's own kCollection would hide them).
+template <class Class, class Base>
+class WeldmentCollectionMembers : public CollectionMembers<Class, Base> {
+ public:
+  static constexpr const CollectionOptions& kCollection = kWeldmentCollection;
 };
 
 // The machining form of the run: the common feature members in the
