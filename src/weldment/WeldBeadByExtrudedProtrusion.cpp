@@ -56,9 +56,6 @@ class CDWeldBeadByExtrudedProtrusion
     : public AutomationObject<CDWeldBeadByExtrudedProtrusion, IWeldBeadByExtrudedProtrusionAuto,
                               WeldmentFeatureMembers, WeldBeadMembers> {
  public:
-  static constexpr auto kReadProfiles = &Bead::GetProfiles;
-  static constexpr auto kWriteProfiles = &Bead::SetProfiles;
-
   STDMETHODIMP BeadEntryEight(LONG_PTR value) override { return Forward(&Bead::PassValue8, value); }
   STDMETHODIMP BeadEntryNine(LONG_PTR value) override { return Forward(&Bead::PassValue9, value); }
   STDMETHODIMP BeadEntrySix(LONG_PTR value) override { return Forward(&Bead::PassValue6, value); }

@@ -4,14 +4,12 @@
 // plane reading the extruded bead shares with the extruded cutout, and the
 // core of their adders' create calls.
 //
-// A feature class stacks WeldmentMachiningMembers and WeldCutoutMembers and
-// states its profile slots:
+// A feature class stacks WeldmentMachiningMembers and WeldCutoutMembers (its
+// own interface's GetProfiles and SetProfiles are the profile slots):
 //
 //   class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFeatureAuto,
 //                                                     WeldmentMachiningMembers, WeldCutoutMembers, SettingsMembers> {
 //     ...
-//     static constexpr auto kReadProfiles = &IWeldHoleFeatureInternal::GetProfiles;
-//     static constexpr auto kWriteProfiles = &IWeldHoleFeatureInternal::SetProfiles;
 //   };
 //
 // A collection's adder hands AddNew one MachiningCreation (of its own kind,
@@ -125,22 +123,17 @@ class MachiningCreation : public adapt::Adapter {
 }  // namespace weldment
 
 // The members the machining features made from profiles share: their
-// profiles at the class's slot pair (Class::kReadProfiles, handed out as the
-// client's count and array; Class::kWriteProfiles, handed the client's count
-// and the client's array as it is: a count below 1 or an array that does not
-// hold it is E_INVALIDARG before any host call) and the caps and side faces
-// of the occurrence an object stands for (the framework's routines,
-// unreported).
+// profiles at their own interface's GetProfiles (handed out as the client's
+// count and array) and SetProfiles (handed the client's count and the
+// client's array as it is: a count below 1 or an array that does not hold it
+// is E_INVALIDARG before any host call) and the caps and side faces of the
+// occurrence an object stands for (the framework's routines, unreported).
 template <class Class, class Base>
-class WeldCutoutMembers : public Base {
+class WeldCutoutMembers : public WeldProfileReading<Class, Base> {
  public:
-  STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    using I = typename Class::Internal;
-    return this->HandTo(profile_members::ReadProfileList<I, Class::kReadProfiles>, Output(pCount), Output(ppProfiles));
-  }
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
     if (count < 1) return E_INVALIDARG;
-    return this->Forward(Class::kWriteProfiles, count, ClientProfiles(count, ppProfiles));
+    return this->Forward(&Class::Internal::SetProfiles, count, ClientProfiles(count, ppProfiles));
   }
   STDMETHODIMP get_OccurrenceTopCaps(IDispatch* occurrence, IDispatch** ppFaces) {
     return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureTopCaps, occurrence, ppFaces);

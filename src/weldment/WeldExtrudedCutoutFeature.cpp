@@ -40,8 +40,6 @@ class CDWeldExtrudedCutoutFeature
     : public AutomationObject<CDWeldExtrudedCutoutFeature, IWeldExtrudedCutoutFeatureAuto, WeldmentMachiningMembers,
                               WeldCutoutMembers, SettingsMembers> {
  public:
-  static constexpr auto kReadProfiles = &Cutout::GetProfiles;
-  static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue8, &Cutout::SetValue8),
                                                   setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
                                                   setting::Pointer(32, &Cutout::GetValue12, &Cutout::SetValue12),

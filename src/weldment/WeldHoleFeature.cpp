@@ -11,8 +11,6 @@ class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFe
   using Hole = IWeldHoleFeatureInternal;
 
  public:
-  static constexpr auto kReadProfiles = &Hole::GetProfiles;
-  static constexpr auto kWriteProfiles = &Hole::SetProfiles;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(23, &Hole::GetValue8, &Hole::SetValue8),
                                                   setting::Double(27, &Hole::GetValue6, &Hole::SetValue6),
                                                   setting::Pointer(31, &Hole::GetValue10, &Hole::SetValue10));

@@ -13,8 +13,6 @@ class CDWeldRevolvedCutoutFeature
   using Cutout = IWeldRevolvedCutoutFeatureInternal;
 
  public:
-  static constexpr auto kReadProfiles = &Cutout::GetProfiles;
-  static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue10, &Cutout::SetValue10),
                                                   setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
                                                   setting::Pointer(34, &Cutout::GetValue14, &Cutout::SetValue14),

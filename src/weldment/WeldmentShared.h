@@ -186,22 +186,30 @@ class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
   }
 };
 
-// The members the extruded and revolved beads share: the profile list at the
-// class's slot pair (Class::kReadProfiles, Class::kWriteProfiles of its own
-// interface) and the side faces and caps of the bead's single occurrence item
-// (their failed IDispatch query reported).
+// The profile list of a weldment feature made from profiles, read at the
+// GetProfiles slot of its own interface (Class::Internal) and handed out as
+// the client's count and array (the beads and the machining features alike).
 template <class Class, class Base>
-class WeldBeadMembers : public Base {
+class WeldProfileReading : public Base {
  public:
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    using B = typename Class::Internal;
-    return this->HandTo(profile_members::ReadProfileList<B, Class::kReadProfiles>, Output(pCount), Output(ppProfiles));
+    using I = typename Class::Internal;
+    return this->HandTo(profile_members::ReadProfileList<I, &I::GetProfiles>, Output(pCount), Output(ppProfiles));
   }
+};
+
+// The members the extruded and revolved beads share: the profile list at
+// their own interface's GetProfiles and SetProfiles, and the side faces and
+// caps of the bead's single occurrence item (their failed IDispatch query
+// reported).
+template <class Class, class Base>
+class WeldBeadMembers : public WeldProfileReading<Class, Base> {
+ public:
   // A count of 0 or a null array pointer is E_INVALIDARG before anything else.
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
     using B = typename Class::Internal;
     if (count == 0 || !ppProfiles) return E_INVALIDARG;
-    return this->HandTo(profile_members::WriteProfileList<B, Class::kWriteProfiles>, count, ppProfiles);
+    return this->HandTo(profile_members::WriteProfileList<B, &B::SetProfiles>, count, ppProfiles);
   }
   STDMETHODIMP get_SideFaces(IDispatch** ppFaces) {
     return Faces(weldment::ExtentFaces::Side, ppFaces, ZQ_SITE(kUnstatedLine));
