@@ -1,8 +1,7 @@
 // What the weld extruded and revolved cutouts and the weld holes share (the
 // weldment's machining features made from profiles): the members over their
-// own profile slots and the faces of the occurrence an object stands for, the
-// plane reading the extruded bead shares with the extruded cutout, and the
-// core of their adders' create calls.
+// own profile slots and the faces of the occurrence an object stands for, and
+// the core of their adders' create calls.
 //
 // A feature class stacks WeldmentMachiningMembers and WeldCutoutMembers (its
 // own interface's GetProfiles and SetProfiles are the profile slots):
@@ -33,32 +32,6 @@
 ZQ_DECLARE_IID(IWeldHoleCreateInternal, IID_IWeldExtrudedCutoutFeaturesInternal);
 
 namespace weldment {
-
-// The slots of a plane a feature holds either as an object or as a host
-// element: each form read and written by a slot of the feature's interface I.
-template <class I>
-struct PlaneSlots {
-  HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**);
-  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**);
-  HRESULT (STDMETHODCALLTYPE I::*writeElement)(IUnknown*);
-  HRESULT (STDMETHODCALLTYPE I::*writeObject)(IUnknown*);
-};
-
-// The plane: the object when the object slot gives one, else the element's
-// own automation object (IAutomationObjectSource slot 3) into the output; no
-// element is E_POINTER. Every failure after the object slot is reported at
-// the site. A worker of the worker form (HandTo).
-template <class I>
-HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
-  ComPtr<IUnknown> plane;
-  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
-  plane = nullptr;
-  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
-  if (!plane) return ReportFailure(E_POINTER, site);
-  ComPtr<IAutomationObjectSource> source;
-  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
-  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
-}
 
 // The targets of a machining adder: a single form's one object (its
 // identity handed to the host as a list of one) or a Multi form's count and

@@ -31,6 +31,8 @@
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SettingsTable.h"
 #include "framework/FeatureUtilities.h"
+#include "framework/ObjectConversion.h"
+#include "internal/proxies.h"
 #include "internal/interface_vector.h"
 
 // The common feature members as every weldment feature carries them: the
@@ -95,6 +97,32 @@ HRESULT GetSingleOccurrenceItem(IUnknown* feature, IUnknown** ppItem);
 // the output: that query's failure is reported at the site, nothing else.
 enum class ExtentFaces { Side, Top, Bottom };
 HRESULT GetItemExtentFaces(IUnknown* outer, ExtentFaces which, IDispatch** ppFaces, const ReportSite& site);
+
+// The slots of a plane a feature holds either as an object or as a host
+// element: each form read and written by a slot of the feature's interface I.
+template <class I>
+struct PlaneSlots {
+  HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*writeElement)(IUnknown*);
+  HRESULT (STDMETHODCALLTYPE I::*writeObject)(IUnknown*);
+};
+
+// The plane: the object when the object slot gives one, else the element's
+// own automation object (IAutomationObjectSource slot 3) into the output; no
+// element is E_POINTER. Every failure after the object slot is reported at
+// the site. A worker of the worker form (HandTo).
+template <class I>
+HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
+  ComPtr<IUnknown> plane;
+  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
+  plane = nullptr;
+  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
+  if (!plane) return ReportFailure(E_POINTER, site);
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
+  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
+}
 
 }  // namespace weldment
 
@@ -222,6 +250,31 @@ class WeldBeadMembers : public WeldProfileReading<Class, Base> {
  private:
   HRESULT Faces(weldment::ExtentFaces which, IDispatch** ppFaces, const ReportSite& site) const {
     return RunOnOuter(this->Self(), ppFaces != nullptr, weldment::GetItemExtentFaces, which, ppFaces, site);
+  }
+};
+
+// The from and to planes of a feature that holds each either as an object or
+// as a host element (the extruded bead, the extruded cutout): read by
+// weldment::ReadPlane at the class's slots (Class::kFromPlane,
+// Class::kToPlane), written by the class's own worker (Class::kWritePlane, a
+// worker of the HandTo form over the slots, the client's plane and the
+// member's site). A null output or plane is E_INVALIDARG before any host call.
+template <class Class, class Base>
+class FromToPlaneMembers : public Base {
+ public:
+  STDMETHODIMP get_FromPlane(IDispatch** ppPlane) { return Read(Class::kFromPlane, ppPlane, ZQ_SITE(kUnstatedLine)); }
+  STDMETHODIMP put_FromPlane(IDispatch* plane) { return Write(Class::kFromPlane, plane, ZQ_SITE(kUnstatedLine)); }
+  STDMETHODIMP get_ToPlane(IDispatch** ppPlane) { return Read(Class::kToPlane, ppPlane, ZQ_SITE(kUnstatedLine)); }
+  STDMETHODIMP put_ToPlane(IDispatch* plane) { return Write(Class::kToPlane, plane, ZQ_SITE(kUnstatedLine)); }
+
+ private:
+  template <class I>
+  HRESULT Read(const weldment::PlaneSlots<I>& slots, IDispatch** ppPlane, const ReportSite& site) const {
+    return this->HandTo(weldment::ReadPlane<I>, slots, Output(ppPlane), site);
+  }
+  template <class I>
+  HRESULT Write(const weldment::PlaneSlots<I>& slots, IDispatch* plane, const ReportSite& site) const {
+    return this->HandTo(Class::kWritePlane, slots, Required(plane), site);
   }
 };
 
