@@ -9,33 +9,28 @@
 
 namespace {
 
-constexpr LONG kRevolvedBeadFinite = 13;
-constexpr LONG kRevolvedBeadFiniteByKeyPoint = 72;
 // The value between the two VARIANTs, and the adder's two last values.
 constexpr LONG kRevolvedBeadOne = 1;
 constexpr LONG kRevolvedBeadZero = 0;
-constexpr IUnknown* kNoKeyPoint = nullptr;
 
 }  // namespace
 
 class CDWeldBeadByRevolvedProtrusions
     : public AutomationObject<CDWeldBeadByRevolvedProtrusions, IWeldBeadByRevolvedProtrusionsAuto,
                               WeldmentCollectionMembers> {
-  using Beads = IWeldBeadByRevolvedProtrusionsInternal;
-
  public:
   // Every failure reported.
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, VARIANT first, VARIANT second,
                          IDispatch** ppBead) override {
-    return AddNew(&Beads::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), count,
-                  UnpackedProfiles(count, ppProfiles), Identity(axis), kRevolvedBeadFinite, first, kRevolvedBeadOne,
-                  second, kNoKeyPoint, kRevolvedBeadZero, kRevolvedBeadZero, kRevolvedBeadZero);
+    return AddNew(&Internal::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), count,
+                  UnpackedProfiles(count, ppProfiles), Identity(axis), weldment::kFiniteExtent, first, kRevolvedBeadOne,
+                  second, weldment::kNoObject, kRevolvedBeadZero, kRevolvedBeadZero, kRevolvedBeadZero);
   }
   // Every failure after the argument checks reported.
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, IDispatch* keyPoint,
                                    LONG keyPointValue, VARIANT first, IDispatch** ppBead) override {
-    return AddNew(&Beads::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), count,
-                  UnpackedProfiles(count, ppProfiles), Identity(axis), kRevolvedBeadFiniteByKeyPoint, first,
+    return AddNew(&Internal::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), count,
+                  UnpackedProfiles(count, ppProfiles), Identity(axis), weldment::kFiniteByKeyPointExtent, first,
                   kRevolvedBeadOne, NotSupplied(), Identity(keyPoint), keyPointValue, kRevolvedBeadZero,
                   kRevolvedBeadZero);
   }

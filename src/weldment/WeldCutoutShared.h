@@ -33,6 +33,22 @@ ZQ_DECLARE_IID(IWeldHoleCreateInternal, IID_IWeldExtrudedCutoutFeaturesInternal)
 
 namespace weldment {
 
+// The extent of an extruded cutout's or a hole's adder: the host's extent
+// type and what the create call passes beside the profiles and targets: the
+// side and the depth (by address; else null), the from and to surfaces, or a
+// key point with its type.
+struct MachiningExtent {
+  LONG type;
+  bool side;
+  bool depth;
+  bool surfaces;
+  bool keyPoint;
+};
+inline constexpr MachiningExtent kMachiningFinite{kFiniteExtent, true, true, false, false};
+inline constexpr MachiningExtent kMachiningFromTo{kFromToExtent, false, false, true, false};
+inline constexpr MachiningExtent kMachiningThroughAll{kThroughAllExtent, true, false, false, false};
+inline constexpr MachiningExtent kMachiningByKeyPoint{kFiniteByKeyPointExtent, true, false, false, true};
+
 // The targets of a machining adder: a single form's one object (its
 // identity handed to the host as a list of one) or a Multi form's count and
 // list.

@@ -58,6 +58,15 @@ inline constexpr auto kFilletSettings = setting::Codes({{0, 158}, {1, 159}, {2, 
 
 namespace weldment {
 
+// The host's extent types of the weldment's adders: finite, from one plane or
+// surface to another, through all, finite up to a key point.
+inline constexpr LONG kFiniteExtent = 13;
+inline constexpr LONG kFromToExtent = 15;
+inline constexpr LONG kThroughAllExtent = 16;
+inline constexpr LONG kFiniteByKeyPointExtent = 72;
+// An object the adders hand the host as none.
+inline constexpr IUnknown* kNoObject = nullptr;
+
 // The association of the item form: the target's host object (the document's
 // automation-object map; no map is asked for Nothing, which hands the host
 // null) with the feature to the part-modelling services' one-feature form.
