@@ -28,7 +28,7 @@
 //   the host's: written on success only).
 // - Object: the getter hands out the internal object as its IDispatch (queried
 //   straight into the output); the setter passes the host object behind the
-//   client's object.
+//   client's object (.ByIdentity(): the client's object's own IUnknown).
 // - Coded: a value the host keeps as codes of its own, translated both ways by
 //   a table (setting::Codes({{client, host}, ...}), which an Add can share).
 //   The getter reads into a local; a host code outside the table is
@@ -142,11 +142,13 @@ struct Row {
   Unknown unknownHost{}, unknownClient{};
   Fetch fetch = Fetch::Nothing;
   bool zeroesOutput = false;
+  bool byIdentity = false;
   int at = 0;
   int lookupLine = 0, readLine = 0, writeLine = 0;
 
   constexpr Row At(int position) const { return WithField(*this, &Row::at, position); }
   constexpr Row ZeroingOutput() const { return WithField(*this, &Row::zeroesOutput, true); }
+  constexpr Row ByIdentity() const { return WithField(*this, &Row::byIdentity, true); }
   constexpr Row Reporting(int lookups, int reads = 0, int writes = 0) const {
     return WithField(WithField(WithField(*this, &Row::lookupLine, lookups), &Row::readLine, reads), &Row::writeLine,
                      writes);
@@ -310,7 +312,7 @@ class SettingsMembers : public Base {
         RETURN_IF_FAILED((internal.Get()->*slot)(object.put()));
         return DispatchDirect(object.Get(), arg, ReportSite{});
       } else {
-        adapt::HostObject object(arg);
+        std::conditional_t<row.byIdentity, adapt::Identity, adapt::HostObject> object(arg);
         RETURN_IF_FAILED(object.Resolve());
         return ReportIfFailed((internal.Get()->*slot)(object.Pass()), writes);
       }
