@@ -53,7 +53,6 @@ class ExtrudedCutoutCreation : public weldment::MachiningCreation {
 class CDWeldExtrudedCutoutFeatures
     : public AutomationObject<CDWeldExtrudedCutoutFeatures, IWeldExtrudedCutoutFeaturesAuto,
                               WeldmentCollectionMembers> {
-  using Cutouts = IWeldExtrudedCutoutFeaturesInternal;
   using Values = ExtrudedCutoutCreation::Values;
 
  public:
@@ -111,7 +110,7 @@ class CDWeldExtrudedCutoutFeatures
 
  private:
   HRESULT Create(IDispatch** ppFeature, const NewObject& how, ExtrudedCutoutCreation&& creation) const {
-    return AddNew(&Cutouts::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
+    return AddNew(&Internal::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldExtrudedCutoutFeatures)

@@ -93,8 +93,6 @@ class RevolvedCutoutCreation : public weldment::MachiningCreation {
 class CDWeldRevolvedCutoutFeatures
     : public AutomationObject<CDWeldRevolvedCutoutFeatures, IWeldRevolvedCutoutFeaturesAuto,
                               WeldmentCollectionMembers> {
-  using Cutouts = IWeldRevolvedCutoutFeaturesInternal;
-
  public:
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, IDispatch* axis, LONG profileSide,
                          VARIANT side, VARIANT angle, IDispatch** ppFeature) override {
@@ -123,7 +121,7 @@ class CDWeldRevolvedCutoutFeatures
 
  private:
   HRESULT Create(IDispatch** ppFeature, const NewObject& how, RevolvedCutoutCreation&& creation) const {
-    return AddNew(&Cutouts::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
+    return AddNew(&Internal::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldRevolvedCutoutFeatures)

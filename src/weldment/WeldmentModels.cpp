@@ -25,8 +25,6 @@ HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel) {
 }  // namespace
 
 class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentModelsAuto, WeldmentCollectionMembers> {
-  using C = IWeldmentModelsInternal;
-
  public:
   // Type code 1 adds from the document alone; 2 and 3 from count objects (a
   // count of 0 or less: none, the host told the count).
@@ -35,7 +33,7 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
     if (!document || !ppModel) return E_INVALIDARG;
     weldment::OccurrenceObjects request;
     RETURN_IF_FAILED(request.Read(type, count, objects));
-    ComPtr<C> models;
+    ComPtr<Internal> models;
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IDocumentInternal> host;
     RETURN_IF_FAILED(QueryNonNull(document, &host));
@@ -54,7 +52,7 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
     RETURN_IF_FAILED(request.ReadType(type, reportedCount, reportedKeys));
     if (request.HostType() != 0) RETURN_IF_FAILED(request.ReadCounts(count, keyLengths, keys));
     RETURN_IF_FAILED(request.ProcessFile(fileName));
-    ComPtr<C> models;
+    ComPtr<Internal> models;
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IUnknown> created;
     if (request.HostType() == 0) {
