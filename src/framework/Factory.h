@@ -26,6 +26,12 @@ class CPartDispatchObjectFactory final : public IDispatchObjectFactory {
   HRESULT GetTypeInfoFromDispatchIID(const ObjectMapRow& row, ITypeInfo** ppTypeInfo);
 
   bool HasTypeLibrary() const { return m_pTypeLib != nullptr; }
+  // One more reference, as the factory's IDispatchObjectFactory (its IUnknown
+  // too), taken inside a frame already open: the class object's hand-out.
+  IDispatchObjectFactory* TakeReference() {
+    ++m_cRef;
+    return this;
+  }
 
  private:
   ~CPartDispatchObjectFactory();
