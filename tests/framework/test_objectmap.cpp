@@ -338,7 +338,9 @@ TEST(ObjectMap, AnIdentifierABitAwayFromARowsIsNotThatRow) {
       auto* bytes = reinterpret_cast<unsigned char*>(&near);
       bytes[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
       const ObjectMapRow* found = FindObjectMapRow(near);
-      if (found) EXPECT_TRUE(IsEqualGUID(near, found->dispatchIID)) << row.className << " bit " << bit;
+      if (found) {
+        EXPECT_TRUE(IsEqualGUID(near, found->dispatchIID)) << row.className << " bit " << bit;
+      }
     }
   }
 }
