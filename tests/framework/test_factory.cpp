@@ -101,6 +101,10 @@ TEST_F(FactoryTest, KeepsTheTypeInformationOfEveryClassItMadeUntilItIsDestroyed)
     ASSERT_EQ(S_OK, inner->QueryInterface(IID_IDispatch, dispatch.put_void()));
     ComPtr<ITypeInfo> info;
     ASSERT_EQ(S_OK, dispatch->GetTypeInfo(0, 0, info.put()));
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+    EXPECT_TRUE(IsEqualGUID(*iid, attr->guid));  // each class its own
+    info->ReleaseTypeAttr(attr);
     infos.push_back(info);
   }
   EXPECT_EQ(infos[0].Get(), infos[2].Get());  // one lookup per class
