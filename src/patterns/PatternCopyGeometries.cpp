@@ -71,9 +71,7 @@ class CDPatternCopyGeometries
     if (!modelObject) return E_FAIL;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryNonNull(modelObject.Get(), &model));
-    ComPtr<IUnknown> patternsObject;
-    RETURN_IF_FAILED(model->GetObject14(patternsObject.put()));
-    return QueryNonNull(patternsObject.Get(), builder);
+    return FetchAs(model.Get(), &IModelInternal::GetObject14, builder);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPatternCopyGeometries)

@@ -49,10 +49,8 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
     OwnedList features;
     RETURN_IF_FAILED(features.get()->Add(repeated.Get()));
     repeated.Detach();
-    ComPtr<IUnknown> patternsObject;
-    RETURN_IF_FAILED(model->GetObject14(patternsObject.put()));
     ComPtr<IPatternsInternal> builder;
-    RETURN_IF_FAILED(QueryNonNull(patternsObject.Get(), &builder));
+    RETURN_IF_FAILED(FetchAs(model.Get(), &IModelInternal::GetObject14, &builder));
     RETURN_IF_FAILED(definition.Convert(site));
     ComPtr<IUnknown> made;
     RETURN_IF_FAILED(definition.Make(builder.Get(), features.get(), &made));
