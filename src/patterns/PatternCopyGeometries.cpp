@@ -18,8 +18,7 @@ class CDPatternCopyGeometries
     : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers,
                               CopyGeometriesAdd> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   STDMETHODIMP AddByCurve(LONG entityCount, SAFEARRAY** ppEntities, LONG curve1Count, SAFEARRAY** ppCurve1Curves,
                           IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3, LONG c1v4, DOUBLE c1v5,

@@ -12,8 +12,7 @@
 
 class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The source's identity goes to the host; its failed query and the new
   // part's report.
