@@ -55,10 +55,8 @@ class CDPatternCopyGeometries
   // constructions (this collection's parent) belong to. A lookup that finds
   // no model is E_FAIL.
   HRESULT DefinitionBuilder(ComPtr<IPatternsInternal>* builder) {
-    ComPtr<IDispatch> parent;
-    RETURN_IF_FAILED(get_Parent(parent.put()));
     ComPtr<IConstructionsInternal> constructions;
-    RETURN_IF_FAILED(QueryNonNull(parent.Get(), &constructions));
+    RETURN_IF_FAILED(ParentAs(&constructions));
     ComPtr<IUnknown> owner;
     RETURN_IF_FAILED(constructions->GetParent(owner.put()));
     if (!owner) return E_POINTER;

@@ -38,10 +38,8 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
     RETURN_IF_FAILED(QueryInternal(&collection));
     // The model the collection belongs to gives the object to repeat and the
     // patterns that make the definition.
-    ComPtr<IDispatch> parent;
-    RETURN_IF_FAILED(get_Parent(parent.put()));
     ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryNonNull(parent.Get(), &model));
+    RETURN_IF_FAILED(ParentAs(&model));
     ComPtr<IUnknown> repeated;
     RETURN_IF_FAILED(model->GetPatternPartSource(repeated.put()));
     if (!repeated) return E_POINTER;
