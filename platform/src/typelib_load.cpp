@@ -260,6 +260,7 @@ class Loader : public FileView {
     byName_.Reset(n);
     byId_.Reset(n);
     kinds_.assign(n, 0);
+    funcHashes_.resize(n);
     slots_.assign(t.cbSizeVft / 8, false);
     for (std::uint32_t k = 0; k < n; ++k) {
       const FuncEntry f = FuncAt(t.firstFunc + k);
@@ -279,8 +280,9 @@ class Loader : public FileView {
       // One name per member id; a name is one method, or property accessors
       // of distinct kinds sharing one id.
       const Str name = S(f.name);
+      funcHashes_[k] = nh;
       const std::uint32_t same = byName_.Find(nh, [&](std::uint32_t j) {
-        return SameName(S(FuncAt(t.firstFunc + j).name), name.p, name.len);
+        return funcHashes_[j] == nh && SameName(S(FuncAt(t.firstFunc + j).name), name.p, name.len);
       });
       if (same != kNoIndex) {
         if (FuncAt(t.firstFunc + same).memid != f.memid) return false;
@@ -302,13 +304,17 @@ class Loader : public FileView {
 
   bool ParamsOk(const FuncEntry& f) {
     paramNames_.Reset(f.paramCount);
+    paramHashes_.resize(f.paramCount);
     for (std::uint32_t k = 0; k < f.paramCount; ++k) {
       const ParamEntry p = ParamAt(f.firstParam + k);
       std::uint32_t nh = 0;
       if (!CheckName(p.name, &nh) || p.typeDesc >= h_.typeDescs.count || (p.flags & ~kKnownParamFlags) != 0)
         return false;
       const Str name = S(p.name);
-      if (paramNames_.Find(nh, [&](std::uint32_t j) { return SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len); }) != kNoIndex)
+      paramHashes_[k] = nh;
+      if (paramNames_.Find(nh, [&](std::uint32_t j) {
+            return paramHashes_[j] == nh && SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len);
+          }) != kNoIndex)
         return false;
       paramNames_.Insert(nh, k);
 
@@ -337,8 +343,10 @@ class Loader : public FileView {
   std::uint32_t nextParam_ = 0;
   std::unique_ptr<std::uint32_t[]> checked_;
   IndexTable guids_;  // becomes the library's table of types by GUID
-  // Scratch tables reused across types.
+  // Scratch tables reused across types, and the name hashes of the entries
+  // they index (compared before the names).
   IndexTable byName_, byId_, paramNames_;
+  std::vector<std::uint32_t> funcHashes_, paramHashes_;
   std::vector<std::uint8_t> kinds_;
   std::vector<bool> slots_;
 };
