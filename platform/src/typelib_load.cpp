@@ -83,6 +83,7 @@ bool DefaultFits(std::uint16_t vt, std::uint64_t bits) {
 constexpr USHORT kKnownParamFlags = PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT;
 constexpr WORD kKnownTypeFlags = 0x1FFF;
 constexpr WORD kKnownFuncFlags = 0x1FFF;
+constexpr std::uint32_t kParamsComparedPairwise = 16;
 
 // The tables of a file whose header has been read.
 class FileView {
@@ -303,7 +304,11 @@ class Loader : public FileView {
   }
 
   bool ParamsOk(const FuncEntry& f) {
-    paramNames_.Reset(f.paramCount);
+    // Parameter names are unique within their member. Most members have a
+    // few parameters, whose names are compared with those before them; a
+    // long list goes through a table.
+    const bool tabled = f.paramCount > kParamsComparedPairwise;
+    if (tabled) paramNames_.Reset(f.paramCount);
     paramHashes_.resize(f.paramCount);
     for (std::uint32_t k = 0; k < f.paramCount; ++k) {
       const ParamEntry p = ParamAt(f.firstParam + k);
@@ -312,11 +317,16 @@ class Loader : public FileView {
         return false;
       const Str name = S(p.name);
       paramHashes_[k] = nh;
-      if (paramNames_.Find(nh, [&](std::uint32_t j) {
-            return paramHashes_[j] == nh && SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len);
-          }) != kNoIndex)
-        return false;
-      paramNames_.Insert(nh, k);
+      auto same = [&](std::uint32_t j) {
+        return paramHashes_[j] == nh && SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len);
+      };
+      if (tabled) {
+        if (paramNames_.Find(nh, same) != kNoIndex) return false;
+        paramNames_.Insert(nh, k);
+      } else {
+        for (std::uint32_t j = 0; j < k; ++j)
+          if (same(j)) return false;
+      }
 
       const TypeDescEntry td = TypeDescAt(p.typeDesc);
       if (td.vt == VT_HRESULT || td.vt == VT_VOID) return false;
