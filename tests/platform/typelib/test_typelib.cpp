@@ -55,6 +55,13 @@ std::string Describe(const TYPEDESC& td) {
   return "vt" + std::to_string(td.vt);
 }
 
+// The test library's file, for loads of a library of one's own (a load by
+// path while another holds the library hands that one back).
+std::vector<unsigned char> TestLibraryBytes() {
+  std::ifstream in(ZQ_TLBTEST_PATH, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class TypeLibTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -664,8 +671,7 @@ TEST(TypeLibLifetime, ConcurrentLookupsBalanceTheCounts) {
 // all, and the fast lookups find them.
 TEST(TypeLibMembers, EveryWayToATypeGivesItsMembers) {
   using namespace zq::typelib;
-  std::ifstream in(ZQ_TLBTEST_PATH, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes = TestLibraryBytes();
   ComPtr<ITypeLib> whole;
   ASSERT_EQ(LoadTypeLibFromPath(ZQ_TLBTEST_PATH, whole.put()), S_OK);
   ComPtr<ITypeInfo> expected;
@@ -747,8 +753,7 @@ TEST(TypeLibMembers, EveryWayToATypeGivesItsMembers) {
 // set of members per type.
 TEST(TypeLibMembers, ConcurrentFirstHandOutsBuildEachTypeOnce) {
   using namespace zq::typelib;
-  std::ifstream in(ZQ_TLBTEST_PATH, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes = TestLibraryBytes();
   ComPtr<ITypeLib> lib;
   ASSERT_EQ(ZqLoadTypeLibFromMemory(bytes.data(), bytes.size(), lib.put()), S_OK);
   const UINT types = lib->GetTypeInfoCount();
