@@ -14,6 +14,7 @@
 // rgIndices lists the indices in dimension order, rgIndices[0] for dimension 1.
 // Since the rightmost dimension varies slowest, redimensioning it keeps every
 // element that stays at its offset.
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -89,8 +90,9 @@ Kind KindOf(const SAFEARRAY* psa) {
 }
 
 // Releases what `count` elements at `data` own (BSTRs, references, VARIANT
-// contents) and zeroes them.
-void ReleaseElements(const SAFEARRAY* psa, void* data, std::uint64_t count) {
+// contents) and, unless the block is about to be freed, zeroes them.
+enum class Then { KeepZeroed, Free };
+void ReleaseElements(const SAFEARRAY* psa, void* data, std::uint64_t count, Then then = Then::KeepZeroed) {
   if (data == nullptr || count == 0) return;
   switch (KindOf(psa)) {
     case Kind::Bstr: {
@@ -112,7 +114,7 @@ void ReleaseElements(const SAFEARRAY* psa, void* data, std::uint64_t count) {
     case Kind::Plain:
       break;
   }
-  std::memset(data, 0, static_cast<std::size_t>(count * psa->cbElements));
+  if (then == Then::KeepZeroed) std::memset(data, 0, static_cast<std::size_t>(count * psa->cbElements));
 }
 
 // Deep-copies `count` elements from src to dst (which holds nothing that
@@ -218,12 +220,11 @@ void SetElementType(SAFEARRAY* psa, VARTYPE vt) {
   std::memcpy(HeaderOf(psa) + kHeader - sizeof(DWORD), &stored, sizeof(stored));
 }
 
-// A zero-filled data block of the given size (a real block even for 0 bytes).
-void* NewData(std::uint64_t bytes) {
-  void* data = CoTaskMemAlloc(static_cast<SIZE_T>(bytes));
-  if (data != nullptr) std::memset(data, 0, static_cast<std::size_t>(bytes));
-  return data;
-}
+// A zero-filled data block of the given size (a real block even for 0 bytes;
+// bytes is at most kMaxDataBytes). Task memory is the malloc family, so the
+// block is CoTaskMemFree's to free; calloc hands out a large block as fresh
+// pages the system has already zeroed, with no pass over it.
+void* NewData(std::uint64_t bytes) { return std::calloc(bytes == 0 ? 1 : static_cast<std::size_t>(bytes), 1); }
 
 SAFEARRAY* Create(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound) {
   if (cDims == 0 || cDims > std::numeric_limits<USHORT>::max() || rgsabound == nullptr) return nullptr;
@@ -286,8 +287,12 @@ extern "C" HRESULT SafeArrayDestroyData(SAFEARRAY* psa) {
   if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
   if (psa->pvData == nullptr) return S_OK;
   std::uint64_t bytes = 0;
-  if (DataBytes(psa, &bytes) && psa->cbElements != 0) ReleaseElements(psa, psa->pvData, bytes / psa->cbElements);
-  if (psa->fFeatures & kForeignData) return S_OK;  // the caller owns the memory; it stays, zeroed
+  // The caller owns foreign memory: it stays, zeroed. A block of the array's
+  // own is freed, so it is not zeroed first.
+  const bool foreign = (psa->fFeatures & kForeignData) != 0;
+  if (DataBytes(psa, &bytes) && psa->cbElements != 0)
+    ReleaseElements(psa, psa->pvData, bytes / psa->cbElements, foreign ? Then::KeepZeroed : Then::Free);
+  if (foreign) return S_OK;
   CoTaskMemFree(psa->pvData);
   psa->pvData = nullptr;
   return S_OK;

@@ -349,8 +349,10 @@ STDMETHODIMP TypeInfoImpl::GetDllEntry(MEMBERID, INVOKEKIND, BSTR* pBstrDllName,
 STDMETHODIMP TypeInfoImpl::GetRefTypeInfo(HREFTYPE hRefType, ITypeInfo** ppTInfo) {
   if (!ppTInfo) return E_INVALIDARG;
   *ppTInfo = nullptr;
-  if (hRefType >= lib_->types_.size()) return TYPE_E_ELEMENTNOTFOUND;
-  *ppTInfo = lib_->types_[hRefType].get();
+  if (hRefType >= lib_->typeCount_) return TYPE_E_ELEMENTNOTFOUND;
+  const HRESULT hr = lib_->Members(hRefType);
+  if (FAILED(hr)) return hr;
+  *ppTInfo = &lib_->types_[hRefType];
   (*ppTInfo)->AddRef();
   return S_OK;
 }
@@ -385,9 +387,23 @@ STDMETHODIMP_(void) TypeInfoImpl::ReleaseFuncDesc(FUNCDESC*) {}
 STDMETHODIMP_(void) TypeInfoImpl::ReleaseVarDesc(VARDESC*) {}
 
 // ============================================================ TypeLibImpl
-TypeLibImpl::~TypeLibImpl() {
-  for (std::size_t i = 0; i < defaultCount_; ++i)
-    if (defaults_[i].varDefaultValue.vt == VT_BSTR) SysFreeString(defaults_[i].varDefaultValue.bstrVal);
+TypeInfoImpl::~TypeInfoImpl() {
+  for (PARAMDESCEX& d : defaults_)
+    if (d.varDefaultValue.vt == VT_BSTR) SysFreeString(d.varDefaultValue.bstrVal);
+}
+
+HRESULT TypeLibImpl::Members(UINT index) noexcept {
+  TypeInfoImpl* type = &types_[index];
+  if (type->membersBuilt_.load(std::memory_order_acquire)) return S_OK;
+  try {
+    std::lock_guard<std::mutex> lock(membersMutex_);
+    BuildMembers(this, type);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+  return S_OK;
 }
 
 STDMETHODIMP TypeLibImpl::QueryInterface(REFIID riid, void** ppvObject) {
@@ -449,21 +465,23 @@ void ForgetLoaded(TypeLibImpl* lib) {
   if (it != Loaded().end() && it->second == lib) Loaded().erase(it);
 }
 
-STDMETHODIMP_(UINT) TypeLibImpl::GetTypeInfoCount() { return static_cast<UINT>(types_.size()); }
+STDMETHODIMP_(UINT) TypeLibImpl::GetTypeInfoCount() { return typeCount_; }
 
 STDMETHODIMP TypeLibImpl::GetTypeInfo(UINT index, ITypeInfo** ppTInfo) {
   if (!ppTInfo) return E_INVALIDARG;
   *ppTInfo = nullptr;
-  if (index >= types_.size()) return TYPE_E_ELEMENTNOTFOUND;
-  *ppTInfo = types_[index].get();
+  if (index >= typeCount_) return TYPE_E_ELEMENTNOTFOUND;
+  const HRESULT hr = Members(index);
+  if (FAILED(hr)) return hr;
+  *ppTInfo = &types_[index];
   (*ppTInfo)->AddRef();
   return S_OK;
 }
 
 STDMETHODIMP TypeLibImpl::GetTypeInfoType(UINT index, TYPEKIND* pTKind) {
   if (!pTKind) return E_INVALIDARG;
-  if (index >= types_.size()) return TYPE_E_ELEMENTNOTFOUND;
-  *pTKind = types_[index]->attr_.typekind;
+  if (index >= typeCount_) return TYPE_E_ELEMENTNOTFOUND;
+  *pTKind = types_[index].attr_.typekind;
   return S_OK;
 }
 
@@ -477,9 +495,11 @@ STDMETHODIMP TypeLibImpl::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** ppTinfo) {
     h ^= c;
     h *= 16777619u;
   }
-  const std::uint32_t i = byGuid_.Find(h, [&](std::uint32_t j) { return types_[j]->attr_.guid == guid; });
+  const std::uint32_t i = byGuid_.Find(h, [&](std::uint32_t j) { return types_[j].attr_.guid == guid; });
   if (i == kNoIndex) return TYPE_E_ELEMENTNOTFOUND;
-  *ppTinfo = types_[i].get();
+  const HRESULT hr = Members(i);
+  if (FAILED(hr)) return hr;
+  *ppTinfo = &types_[i];
   (*ppTinfo)->AddRef();
   return S_OK;
 }
@@ -500,8 +520,8 @@ STDMETHODIMP TypeLibImpl::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBs
   if (index == -1)
     return FillDocumentation(name_, doc_, helpContext_, helpFile_, pBstrName, pBstrDocString, pdwHelpContext,
                              pBstrHelpFile);
-  if (index < 0 || static_cast<std::size_t>(index) >= types_.size()) return TYPE_E_ELEMENTNOTFOUND;
-  const TypeInfoImpl& t = *types_[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<UINT>(index) >= typeCount_) return TYPE_E_ELEMENTNOTFOUND;
+  const TypeInfoImpl& t = types_[index];
   return FillDocumentation(t.name_, t.doc_, t.helpContext_, helpFile_, pBstrName, pBstrDocString, pdwHelpContext,
                            pBstrHelpFile);
 }
@@ -541,7 +561,7 @@ STDMETHODIMP TypeLibImpl::FindName(LPOLESTR szNameBuf, ULONG, ITypeInfo** ppTInf
   USHORT found = 0;
   for (; e != kNoIndex && found < max; e = names_[e].next) {
     const NameEntry& n = names_[e];
-    TypeInfoImpl* t = types_[n.type].get();
+    TypeInfoImpl* t = &types_[n.type];
     ppTInfo[found] = t;
     t->AddRef();
     rgMemId[found] = n.func == kNoIndex ? MEMBERID_NIL : t->funcs_[n.func].desc.memid;

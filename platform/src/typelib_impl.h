@@ -1,9 +1,12 @@
 // The loaded type library and its type information objects.
 //
 // A TypeLibImpl owns the file's bytes (strings are read in place), the
-// TYPEDESC / ELEMDESC / PARAMDESCEX storage the descriptions point into, and
-// one TypeInfoImpl per type. Everything is immutable after loading, so the
-// objects are safe to use from several threads; only reference counts change.
+// TYPEDESC storage the descriptions point into, and one TypeInfoImpl per type.
+// Loading validates the whole file and fills each type's attributes; a type's
+// members (FUNCDESCs, ELEMDESCs, default values and lookup tables) are built
+// from the validated bytes when the type is first handed out, under the
+// library's lock, and never change after that. So the objects are safe to use
+// from several threads; only reference counts change.
 //
 // Reference counting: the library counts its own references. A type info
 // counts separately; while it has any reference it holds one reference on the
@@ -120,9 +123,10 @@ class TypeLibImpl;
 
 class TypeInfoImpl final : public ITypeInfo {
  public:
-  TypeInfoImpl(TypeLibImpl* lib, UINT index) : lib_(lib), index_(index) {}
+  TypeInfoImpl() = default;
   TypeInfoImpl(const TypeInfoImpl&) = delete;
   TypeInfoImpl& operator=(const TypeInfoImpl&) = delete;
+  ~TypeInfoImpl();
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
@@ -158,17 +162,23 @@ class TypeInfoImpl final : public ITypeInfo {
   std::uint32_t FindFirstById(MEMBERID memid) const;
 
   // Filled by the loader.
-  TypeLibImpl* lib_;
-  UINT index_;
+  TypeLibImpl* lib_ = nullptr;
+  UINT index_ = 0;
   std::atomic<ULONG> refs_{0};
   TYPEATTR attr_{};
   Str name_, doc_;
   DWORD helpContext_ = 0;
+  TypeInfoImpl* exposed_ = nullptr;  // dispatch interface: the vtable interface
+  // Filled on first use (TypeLibImpl::Members); a dispatch interface's
+  // records point into its vtable interface's parameters.
+  std::atomic<bool> membersBuilt_{false};
   std::vector<FuncRecord> funcs_;
+  std::unique_ptr<ELEMDESC[]> params_;
+  std::unique_ptr<Str[]> paramNames_;
+  std::vector<PARAMDESCEX> defaults_;
   IndexTable byName_;   // first member of each name
   IndexTable byKey_;    // (memid, invkind)
   IndexTable byId_;     // first member of each memid
-  TypeInfoImpl* exposed_ = nullptr;  // dispatch interface: the vtable interface
 };
 
 class TypeLibImpl final : public ITypeLib {
@@ -176,7 +186,6 @@ class TypeLibImpl final : public ITypeLib {
   TypeLibImpl() = default;
   TypeLibImpl(const TypeLibImpl&) = delete;
   TypeLibImpl& operator=(const TypeLibImpl&) = delete;
-  ~TypeLibImpl();
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
@@ -215,12 +224,13 @@ class TypeLibImpl final : public ITypeLib {
   Str name_, doc_, helpFile_;
   DWORD helpContext_ = 0;
   std::unique_ptr<TYPEDESC[]> typeDescs_;
-  std::unique_ptr<ELEMDESC[]> params_;
-  std::unique_ptr<Str[]> paramNames_;
-  std::unique_ptr<PARAMDESCEX[]> defaults_;
-  std::size_t defaultCount_ = 0;
-  std::vector<std::unique_ptr<TypeInfoImpl>> types_;
+  std::unique_ptr<TypeInfoImpl[]> types_;
+  UINT typeCount_ = 0;
   IndexTable byGuid_;
+  // The type at an index with its members built: S_OK, or E_OUTOFMEMORY (a
+  // later call tries again). Every path that hands a type out goes through it.
+  HRESULT Members(UINT index) noexcept;
+  std::mutex membersMutex_;
   // Names of types and members for IsName / FindName, built on first use
   // (the late-binding path never needs them).
   void BuildNames();
@@ -233,6 +243,11 @@ class TypeLibImpl final : public ITypeLib {
 // is taken over. Returns S_OK, TYPE_E_INVDATAREAD, TYPE_E_UNSUPFORMAT or
 // E_OUTOFMEMORY.
 HRESULT BuildTypeLib(std::unique_ptr<unsigned char[]> bytes, std::size_t size, TypeLibImpl** out) noexcept;
+
+// Builds the members of a type of a validated library (its vtable interface's
+// first, for a dispatch interface); the caller holds the library's lock.
+// Throws std::bad_alloc, leaving the type as it was.
+void BuildMembers(TypeLibImpl* lib, TypeInfoImpl* type);
 
 // The libraries loaded from files: the one loaded from a resolved path (with
 // a new reference), remembering one, forgetting one as it is destroyed.

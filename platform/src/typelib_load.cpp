@@ -1,8 +1,9 @@
-// Reading a type library file: the whole file is validated first (every
+// Reading a type library file: the whole file is validated in one pass (every
 // count, offset, string, reference and identifier, see tlbformat.h), then the
-// library objects are built from it. Every allocation is bounded by the size
-// of the file, and a file that passes validation cannot make the build fail
-// except for lack of memory.
+// library and its type objects are made; each type's members are built from
+// the validated bytes when the type is first handed out (BuildMembers). Every
+// allocation is bounded by the size of the file, and a file that passes
+// validation cannot make a build fail except for lack of memory.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -82,10 +83,49 @@ bool DefaultFits(std::uint16_t vt, std::uint64_t bits) {
 constexpr USHORT kKnownParamFlags = PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT;
 constexpr WORD kKnownTypeFlags = 0x1FFF;
 constexpr WORD kKnownFuncFlags = 0x1FFF;
+constexpr std::uint32_t kParamsComparedPairwise = 16;
 
-class Loader {
+// The tables of a file whose header has been read.
+class FileView {
  public:
-  Loader(const unsigned char* data, std::size_t size) : d_(data), size_(size) {}
+  FileView(const unsigned char* data, std::size_t size) : d_(data), size_(size) {}
+
+  Str S(const StrRef& r) const {
+    if (r.offset == kNone) return Str{};
+    return Str{strings_ + r.offset, r.length};
+  }
+  TypeDescEntry TypeDescAt(std::uint32_t i) const {
+    return ReadAt<TypeDescEntry>(d_, h_.typeDescs.offset + std::size_t{i} * sizeof(TypeDescEntry));
+  }
+  TypeEntry TypeAt(std::uint32_t i) const {
+    return ReadAt<TypeEntry>(d_, h_.types.offset + std::size_t{i} * sizeof(TypeEntry));
+  }
+  FuncEntry FuncAt(std::uint32_t i) const {
+    return ReadAt<FuncEntry>(d_, h_.funcs.offset + std::size_t{i} * sizeof(FuncEntry));
+  }
+  ParamEntry ParamAt(std::uint32_t i) const {
+    return ReadAt<ParamEntry>(d_, h_.params.offset + std::size_t{i} * sizeof(ParamEntry));
+  }
+
+ // The header of a file already validated.
+  void Read() { UseHeader(ReadAt<FileHeader>(d_, 0)); }
+
+ protected:
+  // Only once the header has been checked.
+  void UseHeader(const FileHeader& h) {
+    h_ = h;
+    strings_ = reinterpret_cast<const char16_t*>(d_ + h_.strings.offset);
+  }
+
+  const unsigned char* d_;
+  std::size_t size_;
+  FileHeader h_{};
+  const char16_t* strings_ = nullptr;
+};
+
+class Loader : public FileView {
+ public:
+  using FileView::FileView;
 
   HRESULT Validate() {
     if (size_ < sizeof(tlb::kMagic) || std::memcmp(d_, tlb::kMagic, sizeof tlb::kMagic) != 0) return TYPE_E_INVDATAREAD;
@@ -93,16 +133,16 @@ class Loader {
     const auto major = ReadAt<std::uint16_t>(d_, 8);
     if (major != tlb::kFormatMajor) return TYPE_E_UNSUPFORMAT;
     if (size_ < sizeof(FileHeader)) return TYPE_E_INVDATAREAD;
-    h_ = ReadAt<FileHeader>(d_, 0);
+    UseHeader(ReadAt<FileHeader>(d_, 0));
     if (h_.headerSize != sizeof(FileHeader) || h_.fileSize != size_ || size_ > tlb::kMaxFileSize)
       return TYPE_E_INVDATAREAD;
     if (!SectionOk(h_.strings, sizeof(char16_t)) || (h_.strings.offset % 2) != 0 ||
         !SectionOk(h_.typeDescs, sizeof(TypeDescEntry)) || !SectionOk(h_.types, sizeof(TypeEntry)) ||
         !SectionOk(h_.funcs, sizeof(FuncEntry)) || !SectionOk(h_.params, sizeof(ParamEntry)))
       return TYPE_E_INVDATAREAD;
-    strings_ = reinterpret_cast<const char16_t*>(d_ + h_.strings.offset);
     if (!NameOk(h_.name) || !StrOk(h_.doc) || !StrOk(h_.helpFile)) return TYPE_E_INVDATAREAD;
     if (h_.types.count > tlb::kMaxTypes) return TYPE_E_INVDATAREAD;
+    checked_ = std::make_unique<std::uint32_t[]>(h_.strings.count);
     if (!TypeDescsOk() || !TypesOk()) return TYPE_E_INVDATAREAD;
     return S_OK;
   }
@@ -132,22 +172,23 @@ class Loader {
     }
     return true;
   }
-  Str S(const StrRef& r) const {
-    if (r.offset == kNone) return Str{};
-    return Str{strings_ + r.offset, r.length};
-  }
-
-  TypeDescEntry TypeDescAt(std::uint32_t i) const {
-    return ReadAt<TypeDescEntry>(d_, h_.typeDescs.offset + std::size_t{i} * sizeof(TypeDescEntry));
-  }
-  TypeEntry TypeAt(std::uint32_t i) const {
-    return ReadAt<TypeEntry>(d_, h_.types.offset + std::size_t{i} * sizeof(TypeEntry));
-  }
-  FuncEntry FuncAt(std::uint32_t i) const {
-    return ReadAt<FuncEntry>(d_, h_.funcs.offset + std::size_t{i} * sizeof(FuncEntry));
-  }
-  ParamEntry ParamAt(std::uint32_t i) const {
-    return ReadAt<ParamEntry>(d_, h_.params.offset + std::size_t{i} * sizeof(ParamEntry));
+  // A name checked as NameOk does, and its hash for the validation tables.
+  // Interned names recur in many entries, so each offset of the string table
+  // is checked and hashed once per load: checked_ keeps the length in the low
+  // byte (names are at most 255 units; 0: not yet seen) and the hash above it.
+  bool CheckName(const StrRef& r, std::uint32_t* hash) {
+    static_assert(tlb::kMaxNameLength <= 0xFF);
+    if (r.offset < h_.strings.count && r.length != 0) {
+      const std::uint32_t seen = checked_[r.offset];
+      if ((seen & 0xFF) == r.length) {
+        *hash = seen >> 8;
+        return true;
+      }
+    }
+    if (!NameOk(r)) return false;
+    *hash = HashName(strings_ + r.offset, r.length) >> 8;
+    checked_[r.offset] = (*hash << 8) | r.length;
+    return true;
   }
 
   // References point backwards only, so chains are finite; the kinds allowed
@@ -171,7 +212,8 @@ class Loader {
 
   bool TypesOk() {
     const std::uint32_t n = h_.types.count;
-    IndexTable guids, names;
+    IndexTable& guids = guids_;
+    IndexTable names;
     guids.Reset(n);
     names.Reset(n);
     std::vector<bool> exposed(n, false);
@@ -179,7 +221,9 @@ class Loader {
     std::uint32_t nextFunc = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
       const TypeEntry t = TypeAt(i);
-      if (!NameOk(t.name) || !StrOk(t.doc) || t.reserved != 0 || (t.typeFlags & ~kKnownTypeFlags) != 0) return false;
+      std::uint32_t nh = 0;
+      if (!CheckName(t.name, &nh) || !StrOk(t.doc) || t.reserved != 0 || (t.typeFlags & ~kKnownTypeFlags) != 0)
+        return false;
       // Identifiers: GUIDs unique (and not the library's), names unique.
       const GUID g = ToGuid(t.guid);
       if (g == GUID_NULL || g == libid) return false;
@@ -187,7 +231,6 @@ class Loader {
       if (guids.Find(gh, [&](std::uint32_t j) { return ToGuid(TypeAt(j).guid) == g; }) != kNoIndex) return false;
       guids.Insert(gh, i);
       const Str name = S(t.name);
-      const std::uint32_t nh = HashName(name.p, name.len);
       if (names.Find(nh, [&](std::uint32_t j) { return SameName(S(TypeAt(j).name), name.p, name.len); }) != kNoIndex)
         return false;
       names.Insert(nh, i);
@@ -218,10 +261,12 @@ class Loader {
     byName_.Reset(n);
     byId_.Reset(n);
     kinds_.assign(n, 0);
+    funcHashes_.resize(n);
     slots_.assign(t.cbSizeVft / 8, false);
     for (std::uint32_t k = 0; k < n; ++k) {
       const FuncEntry f = FuncAt(t.firstFunc + k);
-      if (!NameOk(f.name) || !StrOk(f.doc) || (f.funcFlags & ~kKnownFuncFlags) != 0) return false;
+      std::uint32_t nh = 0;
+      if (!CheckName(f.name, &nh) || !StrOk(f.doc) || (f.funcFlags & ~kKnownFuncFlags) != 0) return false;
       if (f.memid == MEMBERID_NIL) return false;
       if (f.invkind != INVOKE_FUNC && f.invkind != INVOKE_PROPERTYGET && f.invkind != INVOKE_PROPERTYPUT &&
           f.invkind != INVOKE_PROPERTYPUTREF)
@@ -236,9 +281,9 @@ class Loader {
       // One name per member id; a name is one method, or property accessors
       // of distinct kinds sharing one id.
       const Str name = S(f.name);
-      const std::uint32_t nh = HashName(name.p, name.len);
+      funcHashes_[k] = nh;
       const std::uint32_t same = byName_.Find(nh, [&](std::uint32_t j) {
-        return SameName(S(FuncAt(t.firstFunc + j).name), name.p, name.len);
+        return funcHashes_[j] == nh && SameName(S(FuncAt(t.firstFunc + j).name), name.p, name.len);
       });
       if (same != kNoIndex) {
         if (FuncAt(t.firstFunc + same).memid != f.memid) return false;
@@ -259,15 +304,29 @@ class Loader {
   }
 
   bool ParamsOk(const FuncEntry& f) {
-    paramNames_.Reset(f.paramCount);
+    // Parameter names are unique within their member. Most members have a
+    // few parameters, whose names are compared with those before them; a
+    // long list goes through a table.
+    const bool tabled = f.paramCount > kParamsComparedPairwise;
+    if (tabled) paramNames_.Reset(f.paramCount);
+    paramHashes_.resize(f.paramCount);
     for (std::uint32_t k = 0; k < f.paramCount; ++k) {
       const ParamEntry p = ParamAt(f.firstParam + k);
-      if (!NameOk(p.name) || p.typeDesc >= h_.typeDescs.count || (p.flags & ~kKnownParamFlags) != 0) return false;
-      const Str name = S(p.name);
-      const std::uint32_t nh = HashName(name.p, name.len);
-      if (paramNames_.Find(nh, [&](std::uint32_t j) { return SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len); }) != kNoIndex)
+      std::uint32_t nh = 0;
+      if (!CheckName(p.name, &nh) || p.typeDesc >= h_.typeDescs.count || (p.flags & ~kKnownParamFlags) != 0)
         return false;
-      paramNames_.Insert(nh, k);
+      const Str name = S(p.name);
+      paramHashes_[k] = nh;
+      auto same = [&](std::uint32_t j) {
+        return paramHashes_[j] == nh && SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len);
+      };
+      if (tabled) {
+        if (paramNames_.Find(nh, same) != kNoIndex) return false;
+        paramNames_.Insert(nh, k);
+      } else {
+        for (std::uint32_t j = 0; j < k; ++j)
+          if (same(j)) return false;
+      }
 
       const TypeDescEntry td = TypeDescAt(p.typeDesc);
       if (td.vt == VT_HRESULT || td.vt == VT_VOID) return false;
@@ -287,19 +346,17 @@ class Loader {
       } else if (p.defaultText.offset != kNone || !DefaultFits(p.defaultVt, p.defaultBits)) {
         return false;
       }
-      ++defaultCount_;
     }
     return true;
   }
 
-  const unsigned char* d_;
-  std::size_t size_;
-  FileHeader h_{};
-  const char16_t* strings_ = nullptr;
   std::uint32_t nextParam_ = 0;
-  std::size_t defaultCount_ = 0;
-  // Scratch tables reused across types.
+  std::unique_ptr<std::uint32_t[]> checked_;
+  IndexTable guids_;  // becomes the library's table of types by GUID
+  // Scratch tables reused across types, and the name hashes of the entries
+  // they index (compared before the names).
   IndexTable byName_, byId_, paramNames_;
+  std::vector<std::uint32_t> funcHashes_, paramHashes_;
   std::vector<std::uint8_t> kinds_;
   std::vector<bool> slots_;
 };
@@ -337,7 +394,7 @@ void FillDefault(const ParamEntry& p, const Str& text, PARAMDESCEX* out, bool* o
 }
 
 HRESULT Loader::Build(TypeLibImpl* lib) {
-  const std::uint32_t nTypes = h_.types.count, nDescs = h_.typeDescs.count, nParams = h_.params.count;
+  const std::uint32_t nTypes = h_.types.count, nDescs = h_.typeDescs.count;
 
   lib->attr_.guid = ToGuid(h_.libid);
   lib->attr_.lcid = h_.lcid;
@@ -358,130 +415,159 @@ HRESULT Loader::Build(TypeLibImpl* lib) {
     td.vt = e.vt;
   }
 
-  lib->params_.reset(new ELEMDESC[nParams ? nParams : 1]);
-  lib->paramNames_.reset(new Str[nParams ? nParams : 1]);
-  lib->defaults_.reset(new PARAMDESCEX[defaultCount_ ? defaultCount_ : 1]);
-  bool ok = true;
-  for (std::uint32_t i = 0; i < nParams; ++i) {
-    const ParamEntry p = ParamAt(i);
-    ELEMDESC& e = lib->params_[i];
+  // The types and their attributes; members come on first use.
+  lib->types_.reset(new TypeInfoImpl[nTypes ? nTypes : 1]);
+  lib->typeCount_ = nTypes;
+  for (std::uint32_t i = 0; i < nTypes; ++i) {
+    const TypeEntry t = TypeAt(i);
+    const bool dispatch = t.typekind == TKIND_DISPATCH;
+    TypeInfoImpl& ti = lib->types_[i];
+    ti.lib_ = lib;
+    ti.index_ = i;
+    ti.name_ = S(t.name);
+    ti.doc_ = S(t.doc);
+    ti.helpContext_ = t.helpContext;
+    if (dispatch) ti.exposed_ = &lib->types_[t.implType];
+
+    TYPEATTR& a = ti.attr_;
+    a.guid = ToGuid(t.guid);
+    a.lcid = h_.lcid;
+    a.dwReserved = 0;
+    a.memidConstructor = MEMBERID_NIL;
+    a.memidDestructor = MEMBERID_NIL;
+    a.lpstrSchema = nullptr;
+    a.cbSizeInstance = sizeof(void*);
+    a.typekind = static_cast<TYPEKIND>(t.typekind);
+    a.cFuncs = static_cast<WORD>(dispatch ? TypeAt(t.implType).funcCount : t.funcCount);
+    a.cVars = 0;
+    a.cImplTypes = dispatch ? 1 : 0;
+    a.cbSizeVft = t.cbSizeVft;
+    a.cbAlignment = sizeof(void*);
+    a.wTypeFlags = t.typeFlags;
+    a.wMajorVerNum = t.majorVersion;
+    a.wMinorVerNum = t.minorVersion;
+    a.tdescAlias.lptdesc = nullptr;
+    a.tdescAlias.vt = VT_EMPTY;
+    a.idldescType.dwReserved = 0;
+    a.idldescType.wIDLFlags = 0;
+  }
+
+  // Types by GUID: the table validation filled.
+  lib->byGuid_ = std::move(guids_);
+  return S_OK;
+}
+
+// The members of one vtable interface, from its run of the function table
+// and the parameters those own.
+void ReadMembers(const FileView& file, const TypeEntry& t, TypeLibImpl* lib, TypeInfoImpl* ti) {
+  for (PARAMDESCEX& d : ti->defaults_)  // a retry after running out of memory starts afresh
+    if (d.varDefaultValue.vt == VT_BSTR) SysFreeString(d.varDefaultValue.bstrVal);
+  ti->defaults_.clear();
+  std::uint32_t firstParam = 0, paramCount = 0, defaultCount = 0;
+  if (t.funcCount != 0) {
+    const FuncEntry last = file.FuncAt(t.firstFunc + t.funcCount - 1);
+    firstParam = file.FuncAt(t.firstFunc).firstParam;
+    paramCount = last.firstParam + last.paramCount - firstParam;
+  }
+  for (std::uint32_t i = 0; i < paramCount; ++i)
+    if (file.ParamAt(firstParam + i).flags & PARAMFLAG_FHASDEFAULT) ++defaultCount;
+
+  ti->params_.reset(new ELEMDESC[paramCount ? paramCount : 1]);
+  ti->paramNames_.reset(new Str[paramCount ? paramCount : 1]);
+  ti->defaults_.reserve(defaultCount);  // the descriptions point into it
+  for (std::uint32_t i = 0; i < paramCount; ++i) {
+    const ParamEntry p = file.ParamAt(firstParam + i);
+    ELEMDESC& e = ti->params_[i];
     e.tdesc = lib->typeDescs_[p.typeDesc];
     e.paramdesc.wParamFlags = p.flags;
     e.paramdesc.pparamdescex = nullptr;
-    lib->paramNames_[i] = S(p.name);
+    ti->paramNames_[i] = file.S(p.name);
     if (p.flags & PARAMFLAG_FHASDEFAULT) {
-      PARAMDESCEX* ex = &lib->defaults_[lib->defaultCount_];
-      FillDefault(p, S(p.defaultText), ex, &ok);
-      if (!ok) return E_OUTOFMEMORY;
-      ++lib->defaultCount_;
-      e.paramdesc.pparamdescex = ex;
+      bool ok = true;
+      PARAMDESCEX& ex = ti->defaults_.emplace_back();
+      FillDefault(p, file.S(p.defaultText), &ex, &ok);
+      if (!ok) throw std::bad_alloc();
+      e.paramdesc.pparamdescex = &ex;
     }
   }
 
-  lib->types_.reserve(nTypes);
-  for (std::uint32_t i = 0; i < nTypes; ++i) lib->types_.push_back(std::make_unique<TypeInfoImpl>(lib, i));
+  ti->funcs_.resize(t.funcCount);
+  for (std::uint32_t k = 0; k < t.funcCount; ++k) {
+    const FuncEntry f = file.FuncAt(t.firstFunc + k);
+    FuncRecord& r = ti->funcs_[k];
+    FUNCDESC& fd = r.desc;
+    fd.memid = f.memid;
+    fd.lprgscode = nullptr;
+    fd.lprgelemdescParam = f.paramCount ? &ti->params_[f.firstParam - firstParam] : nullptr;
+    fd.funckind = FUNC_PUREVIRTUAL;
+    fd.invkind = static_cast<INVOKEKIND>(f.invkind);
+    fd.callconv = CC_STDCALL;
+    fd.cParams = static_cast<SHORT>(f.paramCount);
+    fd.cParamsOpt = f.cParamsOpt;
+    fd.oVft = static_cast<SHORT>(f.oVft);
+    fd.cScodes = 0;
+    fd.elemdescFunc.tdesc = lib->typeDescs_[f.returnType];
+    fd.elemdescFunc.paramdesc.pparamdescex = nullptr;
+    fd.elemdescFunc.paramdesc.wParamFlags = PARAMFLAG_NONE;
+    fd.wFuncFlags = f.funcFlags;
+    r.name = file.S(f.name);
+    r.doc = file.S(f.doc);
+    r.helpContext = f.helpContext;
+    r.paramNames = f.paramCount ? &ti->paramNames_[f.firstParam - firstParam] : nullptr;
+    r.nameHash = HashName(r.name.p, r.name.len);
+  }
+}
 
-  // The vtable interfaces first: dispatch interfaces copy their members.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::uint32_t i = 0; i < nTypes; ++i) {
-      const TypeEntry t = TypeAt(i);
-      const bool dispatch = t.typekind == TKIND_DISPATCH;
-      if (dispatch != (pass == 1)) continue;
-      TypeInfoImpl& ti = *lib->types_[i];
-      ti.name_ = S(t.name);
-      ti.doc_ = S(t.doc);
-      ti.helpContext_ = t.helpContext;
-      if (dispatch) {
-        ti.exposed_ = lib->types_[t.implType].get();
-        ti.funcs_ = ti.exposed_->funcs_;
-        for (FuncRecord& r : ti.funcs_) r.desc.funckind = FUNC_DISPATCH;
-      } else {
-        ti.funcs_.resize(t.funcCount);
-        for (std::uint32_t k = 0; k < t.funcCount; ++k) {
-          const FuncEntry f = FuncAt(t.firstFunc + k);
-          FuncRecord& r = ti.funcs_[k];
-          FUNCDESC& fd = r.desc;
-          fd.memid = f.memid;
-          fd.lprgscode = nullptr;
-          fd.lprgelemdescParam = f.paramCount ? &lib->params_[f.firstParam] : nullptr;
-          fd.funckind = FUNC_PUREVIRTUAL;
-          fd.invkind = static_cast<INVOKEKIND>(f.invkind);
-          fd.callconv = CC_STDCALL;
-          fd.cParams = static_cast<SHORT>(f.paramCount);
-          fd.cParamsOpt = f.cParamsOpt;
-          fd.oVft = static_cast<SHORT>(f.oVft);
-          fd.cScodes = 0;
-          fd.elemdescFunc.tdesc = lib->typeDescs_[f.returnType];
-          fd.elemdescFunc.paramdesc.pparamdescex = nullptr;
-          fd.elemdescFunc.paramdesc.wParamFlags = PARAMFLAG_NONE;
-          fd.wFuncFlags = f.funcFlags;
-          r.name = S(f.name);
-          r.doc = S(f.doc);
-          r.helpContext = f.helpContext;
-          r.paramNames = f.paramCount ? &lib->paramNames_[f.firstParam] : nullptr;
-          r.nameHash = HashName(r.name.p, r.name.len);
-        }
-      }
-      // Lookup tables; a member's name chain runs in declaration order.
-      const std::uint32_t n = static_cast<std::uint32_t>(ti.funcs_.size());
-      ti.byName_.Reset(n);
-      ti.byKey_.Reset(n);
-      ti.byId_.Reset(n);
-      std::vector<std::uint32_t> tail(n, kNoIndex);
-      for (std::uint32_t k = 0; k < n; ++k) {
-        FuncRecord& r = ti.funcs_[k];
-        r.nextSameName = kNoIndex;
-        ti.byKey_.Insert(HashMemberKey(r.desc.memid, r.desc.invkind), k);
-        const std::uint32_t head = ti.FindByName(r.name.p, r.name.len, r.nameHash);
-        if (head == kNoIndex) {
-          ti.byName_.Insert(r.nameHash, k);
-          ti.byId_.Insert(HashMemberKey(r.desc.memid, 0), k);
-          tail[k] = k;
-        } else {
-          ti.funcs_[tail[head]].nextSameName = k;
-          tail[head] = k;
-        }
-      }
-
-      TYPEATTR& a = ti.attr_;
-      a.guid = ToGuid(t.guid);
-      a.lcid = h_.lcid;
-      a.dwReserved = 0;
-      a.memidConstructor = MEMBERID_NIL;
-      a.memidDestructor = MEMBERID_NIL;
-      a.lpstrSchema = nullptr;
-      a.cbSizeInstance = sizeof(void*);
-      a.typekind = static_cast<TYPEKIND>(t.typekind);
-      a.cFuncs = static_cast<WORD>(n);
-      a.cVars = 0;
-      a.cImplTypes = dispatch ? 1 : 0;
-      a.cbSizeVft = t.cbSizeVft;
-      a.cbAlignment = sizeof(void*);
-      a.wTypeFlags = t.typeFlags;
-      a.wMajorVerNum = t.majorVersion;
-      a.wMinorVerNum = t.minorVersion;
-      a.tdescAlias.lptdesc = nullptr;
-      a.tdescAlias.vt = VT_EMPTY;
-      a.idldescType.dwReserved = 0;
-      a.idldescType.wIDLFlags = 0;
+// Lookup tables; a member's name chain runs in declaration order.
+void IndexMembers(TypeInfoImpl* ti) {
+  const std::uint32_t n = static_cast<std::uint32_t>(ti->funcs_.size());
+  ti->byName_.Reset(n);
+  ti->byKey_.Reset(n);
+  ti->byId_.Reset(n);
+  std::vector<std::uint32_t> tail(n, kNoIndex);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    FuncRecord& r = ti->funcs_[k];
+    r.nextSameName = kNoIndex;
+    ti->byKey_.Insert(HashMemberKey(r.desc.memid, r.desc.invkind), k);
+    const std::uint32_t head = ti->FindByName(r.name.p, r.name.len, r.nameHash);
+    if (head == kNoIndex) {
+      ti->byName_.Insert(r.nameHash, k);
+      ti->byId_.Insert(HashMemberKey(r.desc.memid, 0), k);
+      tail[k] = k;
+    } else {
+      ti->funcs_[tail[head]].nextSameName = k;
+      tail[head] = k;
     }
   }
-
-  // Types by GUID; the table of names (IsName, FindName) is built on first use.
-  lib->byGuid_.Reset(nTypes);
-  for (std::uint32_t i = 0; i < nTypes; ++i) lib->byGuid_.Insert(HashGuid(lib->types_[i]->attr_.guid), i);
-  return S_OK;
 }
 
 }  // namespace
 
+void BuildMembers(TypeLibImpl* lib, TypeInfoImpl* ti) {
+  if (ti->membersBuilt_.load(std::memory_order_relaxed)) return;
+  FileView file(lib->file_.get(), lib->fileSize_);
+  file.Read();
+  if (ti->exposed_) {
+    // A dispatch interface presents its vtable interface's members.
+    BuildMembers(lib, ti->exposed_);
+    ti->funcs_ = ti->exposed_->funcs_;
+    for (FuncRecord& r : ti->funcs_) r.desc.funckind = FUNC_DISPATCH;
+  } else {
+    ReadMembers(file, file.TypeAt(ti->index_), lib, ti);
+  }
+  IndexMembers(ti);
+  ti->membersBuilt_.store(true, std::memory_order_release);
+}
+
 void TypeLibImpl::BuildNames() {
   names_.clear();  // a retry after running out of memory starts afresh
   std::size_t count = 0;
-  for (const auto& t : types_) {
+  for (UINT i = 0; i < typeCount_; ++i) {
+    if (FAILED(Members(i))) throw std::bad_alloc();
+    const TypeInfoImpl& t = types_[i];
     ++count;
-    for (std::uint32_t k = 0; k < t->funcs_.size(); ++k)
-      if (t->FindByName(t->funcs_[k].name.p, t->funcs_[k].name.len, t->funcs_[k].nameHash) == k) ++count;
+    for (std::uint32_t k = 0; k < t.funcs_.size(); ++k)
+      if (t.FindByName(t.funcs_[k].name.p, t.funcs_[k].name.len, t.funcs_[k].nameHash) == k) ++count;
   }
   names_.reserve(count);
   byNameHead_.Reset(count);
@@ -501,8 +587,8 @@ void TypeLibImpl::BuildNames() {
       tails[head] = index;
     }
   };
-  for (std::uint32_t i = 0; i < types_.size(); ++i) {
-    const TypeInfoImpl& ti = *types_[i];
+  for (std::uint32_t i = 0; i < typeCount_; ++i) {
+    const TypeInfoImpl& ti = types_[i];
     addName(ti.name_, HashName(ti.name_.p, ti.name_.len), i, kNoIndex);
     for (std::uint32_t k = 0; k < ti.funcs_.size(); ++k) {
       const FuncRecord& r = ti.funcs_[k];

@@ -447,6 +447,32 @@ TEST(SafeArray, LockingRules) {
   EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
 }
 
+// Memory the caller owns (FADF_STATIC, FADF_AUTO, FADF_EMBEDDED) is not
+// freed by DestroyData: what its elements own is released and the elements
+// are left zeroed in place.
+TEST(SafeArray, DestroyDataLeavesForeignMemoryZeroedInPlace) {
+  for (const USHORT foreign : {USHORT{FADF_STATIC}, USHORT{FADF_AUTO}, USHORT{FADF_EMBEDDED}}) {
+    for (const VARTYPE vt : {VARTYPE{VT_I4}, VARTYPE{VT_R8}, VARTYPE{VT_BSTR}}) {
+      SCOPED_TRACE(testing::Message() << "features " << foreign << " vt " << vt);
+      SAFEARRAY* psa = nullptr;
+      ASSERT_EQ(SafeArrayAllocDescriptorEx(vt, 1, &psa), S_OK);
+      psa->fFeatures |= foreign;
+      psa->rgsabound[0] = {3, 0};
+      alignas(8) BYTE storage[3 * 8];
+      std::memset(storage, 0x5A, sizeof storage);
+      if (vt == VT_BSTR)  // the leak checker reports any string left behind
+        for (int i = 0; i < 3; ++i) reinterpret_cast<BSTR*>(storage)[i] = SysAllocString(u"element");
+      psa->pvData = storage;
+      ASSERT_EQ(SafeArrayDestroyData(psa), S_OK);
+      EXPECT_EQ(psa->pvData, storage);
+      const std::vector<BYTE> zeros(3 * psa->cbElements, 0);
+      EXPECT_EQ(std::memcmp(storage, zeros.data(), zeros.size()), 0);
+      psa->pvData = nullptr;
+      ASSERT_EQ(SafeArrayDestroyDescriptor(psa), S_OK);
+    }
+  }
+}
+
 TEST(SafeArray, DescriptorAndDataCanBeBuiltStepByStep) {
   SAFEARRAY* psa = nullptr;
   ASSERT_EQ(SafeArrayAllocDescriptor(2, &psa), S_OK);

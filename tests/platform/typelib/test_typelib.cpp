@@ -12,12 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "idl/tlbtest.h"
+#include "ole/comptr.h"
 #include "tlbformat.h"
 #include "typeinfo_internal.h"
 
@@ -51,6 +53,13 @@ std::string Describe(const TYPEDESC& td) {
   for (const auto& [vt, name] : kNames)
     if (vt == td.vt) return name;
   return "vt" + std::to_string(td.vt);
+}
+
+// The test library's file, for loads of a library of one's own (a load by
+// path while another holds the library hands that one back).
+std::vector<unsigned char> TestLibraryBytes() {
+  std::ifstream in(ZQ_TLBTEST_PATH, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class TypeLibTest : public ::testing::Test {
@@ -653,6 +662,125 @@ TEST(TypeLibLifetime, ConcurrentLookupsBalanceTheCounts) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(RefsOf(lib.Get()), 1u);
+}
+
+// A type's members are built when the type is first handed out. Each way of
+// reaching a type, taken first on a library just loaded, gives the type
+// whole: the same members, in the same order, as a library that built them
+// all, and the fast lookups find them.
+TEST(TypeLibMembers, EveryWayToATypeGivesItsMembers) {
+  using namespace zq::typelib;
+  const std::vector<unsigned char> bytes = TestLibraryBytes();
+  ComPtr<ITypeLib> whole;
+  ASSERT_EQ(LoadTypeLibFromPath(ZQ_TLBTEST_PATH, whole.put()), S_OK);
+  ComPtr<ITypeInfo> expected;
+  ASSERT_EQ(whole->GetTypeInfoOfGuid(IID_IKitchenSinkAuto, expected.put()), S_OK);
+  UINT index = 0;
+  {
+    ComPtr<ITypeLib> container;
+    ASSERT_EQ(expected->GetContainingTypeLib(container.put(), &index), S_OK);
+  }
+
+  struct Way {
+    const char* name;
+    std::function<HRESULT(ITypeLib*, ITypeInfo**)> reach;
+  };
+  const Way ways[] = {
+      {"GetTypeInfo", [&](ITypeLib* lib, ITypeInfo** out) { return lib->GetTypeInfo(index, out); }},
+      {"GetTypeInfoOfGuid", [](ITypeLib* lib, ITypeInfo** out) { return lib->GetTypeInfoOfGuid(IID_IKitchenSinkAuto, out); }},
+      {"GetRefTypeInfo of another type",
+       [&](ITypeLib* lib, ITypeInfo** out) {
+         ComPtr<ITypeInfo> shape;
+         const HRESULT hr = lib->GetTypeInfoOfGuid(IID_IShapeAuto, shape.put());
+         return FAILED(hr) ? hr : shape->GetRefTypeInfo(index, out);
+       }},
+      {"FindName",
+       [](ITypeLib* lib, ITypeInfo** out) {
+         OLECHAR name[] = u"IKitchenSinkAuto";
+         MEMBERID id = 0;
+         USHORT found = 1;
+         const HRESULT hr = lib->FindName(name, 0, out, &id, &found);
+         return FAILED(hr) ? hr : (found == 1 ? S_OK : E_FAIL);
+       }},
+      {"the dispatch interface's exposed interface",
+       [](ITypeLib* lib, ITypeInfo** out) {
+         ComPtr<ITypeInfo> disp;
+         const HRESULT hr = lib->GetTypeInfoOfGuid(DIID_KitchenSink, disp.put());
+         if (FAILED(hr)) return hr;
+         *out = AsITypeInfo(ExposedInterface(AsTypeInfoImpl(disp.Get())));
+         (*out)->AddRef();
+         return S_OK;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ComPtr<ITypeLib> lib;
+    ASSERT_EQ(ZqLoadTypeLibFromMemory(bytes.data(), bytes.size(), lib.put()), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(way.reach(lib.Get(), info.put()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    ASSERT_EQ(attr->cFuncs, 13);
+    const TypeInfoImpl* impl = AsTypeInfoImpl(info.Get());
+    for (UINT f = 0; f < attr->cFuncs; ++f) {
+      FUNCDESC* want = nullptr;
+      FUNCDESC* got = nullptr;
+      ASSERT_EQ(expected->GetFuncDesc(f, &want), S_OK);
+      ASSERT_EQ(info->GetFuncDesc(f, &got), S_OK);
+      EXPECT_EQ(FuncDescAt(impl, f), got);
+      EXPECT_EQ(got->memid, want->memid);
+      EXPECT_EQ(got->invkind, want->invkind);
+      EXPECT_EQ(got->oVft, want->oVft);
+      ASSERT_EQ(got->cParams, want->cParams);
+      for (SHORT p = 0; p < got->cParams; ++p) {
+        EXPECT_EQ(Describe(got->lprgelemdescParam[p].tdesc), Describe(want->lprgelemdescParam[p].tdesc));
+        EXPECT_EQ(got->lprgelemdescParam[p].paramdesc.wParamFlags, want->lprgelemdescParam[p].paramdesc.wParamFlags);
+      }
+      EXPECT_EQ(FindFuncIndex(impl, got->memid, got->invkind), static_cast<int>(f));
+      BSTR names[2] = {};
+      UINT count = 0;
+      ASSERT_EQ(info->GetNames(got->memid, names, 1, &count), S_OK);
+      EXPECT_EQ(FindMemberId(impl, names[0]), got->memid);
+      SysFreeString(names[0]);
+    }
+    info.Reset();
+    EXPECT_EQ(RefsOf(lib.Get()), 1u);
+  }
+}
+
+// Threads that reach the types of a library just loaded all at once see one
+// set of members per type.
+TEST(TypeLibMembers, ConcurrentFirstHandOutsBuildEachTypeOnce) {
+  using namespace zq::typelib;
+  const std::vector<unsigned char> bytes = TestLibraryBytes();
+  ComPtr<ITypeLib> lib;
+  ASSERT_EQ(ZqLoadTypeLibFromMemory(bytes.data(), bytes.size(), lib.put()), S_OK);
+  const UINT types = lib->GetTypeInfoCount();
+  constexpr int kThreads = 4;
+  std::vector<std::vector<const FUNCDESC*>> seen(kThreads, std::vector<const FUNCDESC*>(types, nullptr));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (UINT k = 0; k < types; ++k) {
+        const UINT i = t % 2 ? types - 1 - k : k;  // from both ends
+        ITypeInfo* info = nullptr;
+        if (lib->GetTypeInfo(i, &info) != S_OK) continue;
+        seen[t][i] = FuncDescAt(AsTypeInfoImpl(info), 0);
+        info->Release();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (UINT i = 0; i < types; ++i) {
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(lib->GetTypeInfo(i, info.put()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    const FUNCDESC* kept = FuncDescAt(AsTypeInfoImpl(info.Get()), 0);
+    EXPECT_EQ(kept != nullptr, attr->cFuncs > 0) << "type " << i;
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t][i], kept) << "type " << i << ", thread " << t;
+  }
   EXPECT_EQ(RefsOf(lib.Get()), 1u);
 }
 

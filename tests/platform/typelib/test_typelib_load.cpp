@@ -373,6 +373,31 @@ TEST(LoadTypeLibFile, FunctionAndParameterCorruption) {
   });
 }
 
+// Names are checked once per offset of the string table; an entry that names
+// a checked offset with another length is checked for its own (the unit after
+// a shorter or longer run is not the terminating zero). The last member and
+// parameter of the file are validated at load like the first.
+TEST(LoadTypeLibFile, NamesSharingAnOffsetAndTheLastEntries) {
+  const Bytes& m = Mini();
+  const FileHeader h = HeaderOf(m);
+  auto func = [&](std::size_t f, std::size_t field) { return FuncAt(m, f) + field; };
+  auto param = [&](std::size_t p, std::size_t field) { return ParamAt(m, p) + field; };
+  auto nameWithLength = [](const Bytes& b, std::size_t from, int extra) {
+    StrRef r = Get<StrRef>(b, from);
+    r.length = static_cast<std::uint32_t>(static_cast<int>(r.length) + extra);
+    return r;
+  };
+  RunTable({
+      {"member name one unit longer than a checked name", [&](Bytes* b) { Put<StrRef>(b, func(4, offsetof(FuncEntry, name)), nameWithLength(*b, func(3, offsetof(FuncEntry, name)), 1)); }, TYPE_E_INVDATAREAD},
+      {"parameter name one unit longer than a checked name", [&](Bytes* b) { Put<StrRef>(b, param(5, offsetof(ParamEntry, name)), nameWithLength(*b, param(0, offsetof(ParamEntry, name)), 1)); }, TYPE_E_INVDATAREAD},
+      {"type name one unit shorter than a checked name", [&](Bytes* b) { Put<StrRef>(b, TypeAt(*b, 3) + offsetof(TypeEntry, name), nameWithLength(*b, TypeAt(*b, 2) + offsetof(TypeEntry, name), -1)); }, TYPE_E_INVDATAREAD},
+      {"a checked name reused whole in another interface", [&](Bytes* b) { Put<StrRef>(b, func(4, offsetof(FuncEntry, name)), Get<StrRef>(*b, func(0, offsetof(FuncEntry, name)))); }, S_OK},
+      {"last member's doc string runs off", [&](Bytes* b) { Put<StrRef>(b, func(4, offsetof(FuncEntry, doc)), StrRef{h.strings.count - 1, 2}); }, TYPE_E_INVDATAREAD},
+      {"last parameter's type out of range", [&](Bytes* b) { Put<std::uint32_t>(b, param(5, offsetof(ParamEntry, typeDesc)), h.typeDescs.count); }, TYPE_E_INVDATAREAD},
+      {"last member's name not an identifier", [&](Bytes* b) { Put<char16_t>(b, StringAt(*b, Get<StrRef>(*b, func(4, offsetof(FuncEntry, name))).offset), u'9'); }, TYPE_E_INVDATAREAD},
+  });
+}
+
 TEST(LoadTypeLibFile, TypeDescriptorCorruption) {
   const Bytes& m = Mini();
   const FileHeader h = HeaderOf(m);
