@@ -92,23 +92,20 @@ class TypePlan {
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
   const MemberPlan* Find(MEMBERID memid, WORD wFlags) const noexcept {
-    if (buckets_.empty()) return nullptr;
-    for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
-      const Bucket& bucket = buckets_[b];
-      if (!bucket.used) return nullptr;
-      if (bucket.memid != memid) continue;
-      for (const MemberPlan* m : bucket.kinds)  // in the members' order
-        if (m && (m->invkind & wFlags)) return m;
-      // More members of one id than a method and three property kinds (a
-      // description no compiler writes): the rest of them, in order.
-      for (size_t i = static_cast<size_t>(bucket.first) + std::size(bucket.kinds);
-           bucket.count > std::size(bucket.kinds) && i < members.size() && members[i]->memid == memid; ++i)
-        if (members[i]->invkind & wFlags) return members[i].get();
-      return nullptr;
-    }
+    const Bucket* bucket = BucketOf(memid);
+    if (!bucket) return nullptr;
+    for (const MemberPlan* m : bucket->kinds)  // in the members' order
+      if (m && (m->invkind & wFlags)) return m;
+    // More members of one id than a method and three property kinds (a
+    // description no compiler writes): the rest of them, in order.
+    for (size_t i = static_cast<size_t>(bucket->first) + std::size(bucket->kinds);
+         bucket->count > std::size(bucket->kinds) && i < members.size() && members[i]->memid == memid; ++i)
+      if (members[i]->invkind & wFlags) return members[i].get();
+    return nullptr;
   }
 
-  // Builds the memid hash table over the sorted members.
+  // Builds the memid hash table over the sorted members, and the dense index
+  // of the small non-negative ids in front of it.
   void Index() {
     size_t size = 8;
     while (size < members.size() * 2) size *= 2;
@@ -131,6 +128,18 @@ class TypePlan {
         break;
       }
     }
+    // Interfaces number their members from 0 or 1 upwards: ids below a few
+    // times the member count index an array; the others (DISPID_NEWENUM,
+    // ids of the 0x60020000 kind) go through the hash table.
+    const size_t denseLimit = members.size() * 4 + 64;
+    size_t dense = 0;
+    for (const Bucket& bucket : buckets_)
+      if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < denseLimit)
+        dense = std::max(dense, static_cast<size_t>(bucket.memid) + 1);
+    dense_.assign(dense, -1);
+    for (size_t b = 0; b < buckets_.size(); ++b)
+      if (buckets_[b].used && buckets_[b].memid >= 0 && static_cast<size_t>(buckets_[b].memid) < dense)
+        dense_[static_cast<size_t>(buckets_[b].memid)] = static_cast<int>(b);
   }
 
   // A member id by name: ASCII names, compared without regard to case.
@@ -225,7 +234,20 @@ class TypePlan {
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
   }
+  const Bucket* BucketOf(MEMBERID memid) const noexcept {
+    if (static_cast<std::uint32_t>(memid) < dense_.size()) {
+      const int b = dense_[static_cast<std::uint32_t>(memid)];
+      return b < 0 ? nullptr : &buckets_[static_cast<size_t>(b)];
+    }
+    if (buckets_.empty()) return nullptr;
+    for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
+      const Bucket& bucket = buckets_[b];
+      if (!bucket.used) return nullptr;
+      if (bucket.memid == memid) return &bucket;
+    }
+  }
   std::vector<Bucket> buckets_;
+  std::vector<int> dense_;  // bucket of each id below its size, -1 for none
   unsigned shift_ = 32;
 };
 
@@ -501,7 +523,10 @@ StubRegistry& Stubs() {
 
 std::atomic<bool> g_useStubs{true};
 
-constexpr size_t kDirectParams = 16;
+// Parameters the direct road and the general road's inline storage hold
+// (more than any member of the library declares): a member with more takes
+// the general road with storage from the heap.
+constexpr size_t kDirectParams = 64;
 
 std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID lcid, REFIID declaredBy) {
   auto m = std::make_unique<MemberPlan>();
@@ -559,7 +584,7 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   for (const ParamPlan& p : m->params) {
     if (p.vt == VT_DECIMAL) m->direct = false;
     if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
-    if (p.pass == Pass::kVariant || p.pass == Pass::kRetval) continue;
+    if (p.pass != Pass::kValue) continue;  // every other way of passing has its direct form
     m->direct = false;
   }
   return m;
@@ -725,7 +750,7 @@ struct PlanRef {
 
 // ---------------------------------------------------------------- invoking
 
-constexpr UINT kInlineParams = 16;
+constexpr UINT kInlineParams = static_cast<UINT>(kDirectParams);
 
 struct ArgState {
   VARIANT scratch;          // value or storage handed to the call
@@ -821,7 +846,12 @@ void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
     out->vt = vt;
     out->wReserved1 = out->wReserved2 = out->wReserved3 = 0;
     out->llVal = 0;
-    std::memcpy(&out->llVal, &from->llVal, ValueSize(vt));
+    switch (ValueSize(vt)) {  // sizes the compiler sees: no call to memcpy
+      case 1: std::memcpy(&out->llVal, &from->llVal, 1); break;
+      case 2: std::memcpy(&out->llVal, &from->llVal, 2); break;
+      case 4: std::memcpy(&out->llVal, &from->llVal, 4); break;
+      default: std::memcpy(&out->llVal, &from->llVal, 8); break;
+    }
   }
   std::memset(from, 0, sizeof *from);
 }
@@ -829,6 +859,34 @@ void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
 bool IsCoercionError(HRESULT hr) noexcept {
   return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE || hr == E_INVALIDARG ||
          hr == DISP_E_PARAMNOTOPTIONAL;
+}
+
+// A narrower integer argument as the wider integer or the double its
+// parameter declares: conversions that can neither fail nor round, giving
+// the value VariantChangeTypeEx gives, made without it. False, with out
+// untouched, for every other pair of types.
+bool Widen(VARTYPE to, const VARIANTARG* a, VARIANT* out) noexcept {
+  LONGLONG v = 0;
+  switch (a->vt) {
+    case VT_I1: v = a->cVal; break;
+    case VT_UI1: v = a->bVal; break;
+    case VT_I2: v = a->iVal; break;
+    case VT_UI2: v = a->uiVal; break;
+    case VT_I4: v = a->lVal; break;
+    case VT_UI4: v = a->ulVal; break;
+    default: return false;
+  }
+  switch (to) {
+    case VT_I4:
+      if (a->vt == VT_I4 || a->vt == VT_UI4) return false;  // not wider: the platform's bit-for-bit rule
+      out->lVal = static_cast<LONG>(v);
+      break;
+    case VT_I8: out->llVal = v; break;
+    case VT_R8: out->dblVal = static_cast<double>(v); break;
+    default: return false;
+  }
+  out->vt = to;
+  return true;
 }
 
 class Call {
@@ -943,6 +1001,10 @@ HRESULT Call::PrepareValue(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexc
   }
   if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal && a->pvarVal->vt == vt) {
     s.ref = StorageOf(vt, a->pvarVal);
+    return S_OK;
+  }
+  if (Widen(vt, a, &s.scratch)) {  // nothing to release
+    s.ref = StorageOf(vt, &s.scratch);
     return S_OK;
   }
   RETURN_IF_FAILED(VariantChangeTypeEx(&s.scratch, a, lcid_, 0, vt));
@@ -1214,14 +1276,17 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 }
 
 // The direct road of a member planned `direct` whose every parameter has its
-// argument: the arguments used in place, the [retval] in storage of its own,
-// the typed call. False, with nothing done, when an argument is not exactly
-// of the declared type (a by-reference one, a missing one, one to coerce):
-// the general road then takes the call. What it answers is what the general
-// road answers for the same call.
-bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, VARIANT* result, EXCEPINFO* excep,
+// argument: the arguments used in place (a narrower integer widened, a
+// reference of exactly the declared type passed on, Nothing for an object),
+// the [lcid] and the [retval] in storage of their own, the typed call.
+// False, with nothing done, when an argument needs more (a by-reference one
+// for a value, a missing one, one to coerce, an object to ask for its
+// interface): the general road then takes the call. What it answers is what
+// the general road answers for the same call.
+bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result, EXCEPINFO* excep,
                   HRESULT* answer) noexcept {
   void* values[kDirectParams + 1];
+  VARIANT own[kDirectParams];  // storage of the values not used in place; nothing to release
   values[0] = &instance;
   VARIANT retval;
   std::memset(&retval, 0, sizeof retval);
@@ -1229,19 +1294,40 @@ bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, VARIANT* 
   const size_t n = m.params.size();
   for (size_t k = 0; k < n; ++k) {
     const ParamPlan& p = m.params[k];
-    if (p.pass == Pass::kRetval) {
-      if (p.vt != VT_VARIANT) retval.vt = p.vt;
-      retvalRef = StorageOf(p.vt, &retval);
-      values[k + 1] = &retvalRef;
-      continue;
-    }
-    VARIANTARG* a = &dp->rgvarg[dp->cArgs - 1 - static_cast<UINT>(p.position)];
-    if (p.pass == Pass::kVariant) {
-      if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
-      values[k + 1] = a;
-    } else {
-      if (a->vt != p.vt) return false;
-      values[k + 1] = StorageOf(p.vt, a);
+    VARIANTARG* a = p.position < 0 ? nullptr : &dp->rgvarg[dp->cArgs - 1 - static_cast<UINT>(p.position)];
+    switch (p.pass) {
+      case Pass::kValue:
+        if (a->vt == p.vt) {
+          values[k + 1] = StorageOf(p.vt, a);
+        } else if (Widen(p.vt, a, &own[k])) {
+          values[k + 1] = StorageOf(p.vt, &own[k]);
+        } else {
+          return false;
+        }
+        break;
+      case Pass::kVariant:
+        if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
+        values[k + 1] = a;
+        break;
+      case Pass::kRef:
+        if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
+        own[k].byref = a->byref;
+        values[k + 1] = &own[k].byref;
+        break;
+      case Pass::kInterface:
+        if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
+        own[k].punkVal = nullptr;  // Nothing
+        values[k + 1] = &own[k].punkVal;
+        break;
+      case Pass::kLcid:
+        own[k].lVal = static_cast<LONG>(lcid);
+        values[k + 1] = &own[k].lVal;
+        break;
+      case Pass::kRetval:
+        if (p.vt != VT_VARIANT) retval.vt = p.vt;
+        retvalRef = StorageOf(p.vt, &retval);
+        values[k + 1] = &retvalRef;
+        break;
     }
   }
   void* fn = dispcall::VirtualFunction(instance, m.oVft);
@@ -1302,7 +1388,7 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
 
   if (m->direct && given == m->positional && g_useStubs.load(std::memory_order_relaxed)) {
     HRESULT answer;
-    if (InvokeDirect(*m, instance, dp, result, excep, &answer)) return answer;
+    if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
   }
   Call call(*m, dp, lcid);
   return call.Run(instance, result, excep, argErr);
