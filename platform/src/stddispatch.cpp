@@ -863,9 +863,9 @@ bool IsCoercionError(HRESULT hr) noexcept {
 
 // A narrower integer argument as the wider integer or the double its
 // parameter declares: conversions that can neither fail nor round, giving
-// the value VariantChangeTypeEx gives, made without it. False, with out
-// untouched, for every other pair of types.
-bool Widen(VARTYPE to, const VARIANTARG* a, VARIANT* out) noexcept {
+// the value VariantChangeTypeEx gives, made without it, into the 8 bytes at
+// value. False, with nothing written, for every other pair of types.
+bool Widen(VARTYPE to, const VARIANTARG* a, void* value) noexcept {
   LONGLONG v = 0;
   switch (a->vt) {
     case VT_I1: v = a->cVal; break;
@@ -877,16 +877,23 @@ bool Widen(VARTYPE to, const VARIANTARG* a, VARIANT* out) noexcept {
     default: return false;
   }
   switch (to) {
-    case VT_I4:
+    case VT_I4: {
       if (a->vt == VT_I4 || a->vt == VT_UI4) return false;  // not wider: the platform's bit-for-bit rule
-      out->lVal = static_cast<LONG>(v);
-      break;
-    case VT_I8: out->llVal = v; break;
-    case VT_R8: out->dblVal = static_cast<double>(v); break;
-    default: return false;
+      const LONG narrow = static_cast<LONG>(v);
+      std::memcpy(value, &narrow, sizeof narrow);
+      return true;
+    }
+    case VT_I8:
+      std::memcpy(value, &v, sizeof v);
+      return true;
+    case VT_R8: {
+      const double d = static_cast<double>(v);
+      std::memcpy(value, &d, sizeof d);
+      return true;
+    }
+    default:
+      return false;
   }
-  out->vt = to;
-  return true;
 }
 
 class Call {
@@ -1003,8 +1010,9 @@ HRESULT Call::PrepareValue(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexc
     s.ref = StorageOf(vt, a->pvarVal);
     return S_OK;
   }
-  if (Widen(vt, a, &s.scratch)) {  // nothing to release
-    s.ref = StorageOf(vt, &s.scratch);
+  if (Widen(vt, a, &s.scratch.llVal)) {  // nothing to release
+    s.scratch.vt = vt;
+    s.ref = &s.scratch.llVal;
     return S_OK;
   }
   RETURN_IF_FAILED(VariantChangeTypeEx(&s.scratch, a, lcid_, 0, vt));
@@ -1286,7 +1294,11 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result, EXCEPINFO* excep,
                   HRESULT* answer) noexcept {
   void* values[kDirectParams + 1];
-  VARIANT own[kDirectParams];  // storage of the values not used in place; nothing to release
+  union Own {  // storage of a value not used in place; nothing to release
+    LONG lVal;
+    void* ptr;
+    LONGLONG llVal;
+  } own[kDirectParams];
   values[0] = &instance;
   VARIANT retval;
   std::memset(&retval, 0, sizeof retval);
@@ -1299,8 +1311,8 @@ bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid
       case Pass::kValue:
         if (a->vt == p.vt) {
           values[k + 1] = StorageOf(p.vt, a);
-        } else if (Widen(p.vt, a, &own[k])) {
-          values[k + 1] = StorageOf(p.vt, &own[k]);
+        } else if (Widen(p.vt, a, &own[k].llVal)) {
+          values[k + 1] = &own[k].llVal;
         } else {
           return false;
         }
@@ -1311,13 +1323,13 @@ bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid
         break;
       case Pass::kRef:
         if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
-        own[k].byref = a->byref;
-        values[k + 1] = &own[k].byref;
+        own[k].ptr = a->byref;
+        values[k + 1] = &own[k].ptr;
         break;
       case Pass::kInterface:
         if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
-        own[k].punkVal = nullptr;  // Nothing
-        values[k + 1] = &own[k].punkVal;
+        own[k].ptr = nullptr;  // Nothing
+        values[k + 1] = &own[k].ptr;
         break;
       case Pass::kLcid:
         own[k].lVal = static_cast<LONG>(lcid);
@@ -1367,6 +1379,13 @@ bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid
   return true;
 }
 
+// The general road, out of line: its storage stays off the direct road's stack.
+[[gnu::noinline]] HRESULT InvokeGeneral(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result,
+                                        EXCEPINFO* excep, UINT* argErr) noexcept {
+  Call call(m, dp, lcid);
+  return call.Run(instance, result, excep, argErr);
+}
+
 HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
                    VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
   if (!instance || !dp) return E_INVALIDARG;
@@ -1390,8 +1409,7 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
     HRESULT answer;
     if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
   }
-  Call call(*m, dp, lcid);
-  return call.Run(instance, result, excep, argErr);
+  return InvokeGeneral(*m, instance, dp, lcid, result, excep, argErr);
 }
 
 // ---------------------------------------------------------------- the dispatch object
