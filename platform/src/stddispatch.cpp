@@ -94,8 +94,8 @@ class TypePlan {
   const MemberPlan* Find(MEMBERID memid, WORD wFlags) const noexcept {
     const Bucket* bucket = BucketOf(memid);
     if (!bucket) return nullptr;
-    for (const MemberPlan* m : bucket->kinds)  // in the members' order
-      if (m && (m->invkind & wFlags)) return m;
+    for (const Kind& kind : bucket->kinds)  // in the members' order
+      if (kind.invkind & wFlags) return kind.member;
     // More members of one id than a method and three property kinds (a
     // description no compiler writes): the rest of them, in order.
     for (size_t i = static_cast<size_t>(bucket->first) + std::size(bucket->kinds);
@@ -122,24 +122,24 @@ class TypePlan {
       ++bucket.count;
       // The first members of each id, in order (one id has at most a method,
       // a getter, a setter and a reference setter).
-      for (const MemberPlan*& slot : bucket.kinds) {
-        if (slot) continue;
-        slot = members[i].get();
+      for (Kind& kind : bucket.kinds) {
+        if (kind.member) continue;
+        kind = {members[i].get(), members[i]->invkind};
         break;
       }
     }
     // Interfaces number their members from 0 or 1 upwards: ids below a few
-    // times the member count index an array; the others (DISPID_NEWENUM,
+    // times the member count index an array of copies of their buckets; the others (DISPID_NEWENUM,
     // ids of the 0x60020000 kind) go through the hash table.
     const size_t denseLimit = members.size() * 4 + 64;
     size_t dense = 0;
     for (const Bucket& bucket : buckets_)
       if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < denseLimit)
         dense = std::max(dense, static_cast<size_t>(bucket.memid) + 1);
-    dense_.assign(dense, -1);
-    for (size_t b = 0; b < buckets_.size(); ++b)
-      if (buckets_[b].used && buckets_[b].memid >= 0 && static_cast<size_t>(buckets_[b].memid) < dense)
-        dense_[static_cast<size_t>(buckets_[b].memid)] = static_cast<int>(b);
+    dense_.assign(dense, Bucket{});
+    for (const Bucket& bucket : buckets_)
+      if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < dense)
+        dense_[static_cast<size_t>(bucket.memid)] = bucket;
   }
 
   // A member id by name: ASCII names, compared without regard to case.
@@ -224,20 +224,24 @@ class TypePlan {
   std::vector<NameEntry> nameEntries_;
   std::vector<int> nameBuckets_;  // indices into nameEntries_, -1 for empty
 
+  struct Kind {
+    const MemberPlan* member = nullptr;
+    int invkind = 0;  // the member's, kept beside the pointer (0: none)
+  };
   struct Bucket {
     MEMBERID memid = 0;
     bool used = false;
     UINT first = 0;  // index of the first member with this id
     UINT count = 0;  // members with this id
-    const MemberPlan* kinds[4] = {};  // the first four of them, in order
+    Kind kinds[4];   // the first four of them, in order
   };
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
   }
   const Bucket* BucketOf(MEMBERID memid) const noexcept {
     if (static_cast<std::uint32_t>(memid) < dense_.size()) {
-      const int b = dense_[static_cast<std::uint32_t>(memid)];
-      return b < 0 ? nullptr : &buckets_[static_cast<size_t>(b)];
+      const Bucket& bucket = dense_[static_cast<std::uint32_t>(memid)];
+      return bucket.used ? &bucket : nullptr;
     }
     if (buckets_.empty()) return nullptr;
     for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
@@ -247,7 +251,7 @@ class TypePlan {
     }
   }
   std::vector<Bucket> buckets_;
-  std::vector<int> dense_;  // bucket of each id below its size, -1 for none
+  std::vector<Bucket> dense_;  // the bucket of each id below its size (a copy; unused for none)
   unsigned shift_ = 32;
 };
 
