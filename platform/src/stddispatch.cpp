@@ -72,11 +72,17 @@ struct MemberPlan {
   std::vector<int> visible;    // indices of the caller-supplied parameters, in order
   dispcall::Signature signature;
   ZQ_INVOKE_STUB stub = nullptr;  // the member's typed call, when its interface registered one
-  // Every parameter a value the caller's argument can be used for in place
-  // (by value, of a type other than VT_ERROR and VT_DECIMAL, or a VARIANT),
-  // at most a [retval] after them, an HRESULT returned: Invoke takes the
-  // direct road when each argument has exactly the declared type.
+  // No parameter a DECIMAL or a VT_ERROR value, at most 64 of them, an
+  // HRESULT returned, not a setter: Invoke takes the direct road when every
+  // argument is there and can be passed on as it is (InvokeDirect).
   bool direct = false;
+  // The direct road's walk over the parameters, one step each.
+  struct Step {
+    Pass pass;
+    VARTYPE vt;
+    UINT arg;  // index in rgvarg when every positional argument is given (0 for [lcid] and [retval])
+  };
+  std::vector<Step> steps;
   HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
 };
 
@@ -590,6 +596,12 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
     if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
     if (p.pass != Pass::kValue) continue;  // every other way of passing has its direct form
     m->direct = false;
+  }
+  if (m->direct) {
+    for (const ParamPlan& p : m->params) {
+      const UINT arg = p.position < 0 ? 0 : m->positional - 1 - static_cast<UINT>(p.position);
+      m->steps.push_back({p.pass, p.vt, arg});
+    }
   }
   return m;
 }
@@ -1295,8 +1307,8 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 // for a value, a missing one, one to coerce, an object to ask for its
 // interface): the general road then takes the call. What it answers is what
 // the general road answers for the same call.
-bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result, EXCEPINFO* excep,
-                  HRESULT* answer) noexcept {
+[[gnu::always_inline]] inline bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
+                                                VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
   void* values[kDirectParams + 1];
   union Own {  // storage of a value not used in place; nothing to release
     LONG lVal;
@@ -1307,34 +1319,38 @@ bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid
   VARIANT retval;
   std::memset(&retval, 0, sizeof retval);
   void* retvalRef = nullptr;
-  const size_t n = m.params.size();
+  const size_t n = m.steps.size();
   for (size_t k = 0; k < n; ++k) {
-    const ParamPlan& p = m.params[k];
-    VARIANTARG* a = p.position < 0 ? nullptr : &dp->rgvarg[dp->cArgs - 1 - static_cast<UINT>(p.position)];
+    const MemberPlan::Step& p = m.steps[k];
+    if (p.pass == Pass::kValue && dp->rgvarg[p.arg].vt == p.vt) {  // the common case first
+      values[k + 1] = &dp->rgvarg[p.arg].llVal;
+      continue;
+    }
     switch (p.pass) {
       case Pass::kValue:
-        if (a->vt == p.vt) {
-          values[k + 1] = StorageOf(p.vt, a);
-        } else if (Widen(p.vt, a, &own[k].llVal)) {
-          values[k + 1] = &own[k].llVal;
-        } else {
-          return false;
-        }
+        if (!Widen(p.vt, &dp->rgvarg[p.arg], &own[k].llVal)) return false;
+        values[k + 1] = &own[k].llVal;
         break;
-      case Pass::kVariant:
+      case Pass::kVariant: {
+        VARIANTARG* a = &dp->rgvarg[p.arg];
         if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
         values[k + 1] = a;
         break;
-      case Pass::kRef:
+      }
+      case Pass::kRef: {
+        const VARIANTARG* a = &dp->rgvarg[p.arg];
         if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
         own[k].ptr = a->byref;
         values[k + 1] = &own[k].ptr;
         break;
-      case Pass::kInterface:
+      }
+      case Pass::kInterface: {
+        const VARIANTARG* a = &dp->rgvarg[p.arg];
         if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
         own[k].ptr = nullptr;  // Nothing
         values[k + 1] = &own[k].ptr;
         break;
+      }
       case Pass::kLcid:
         own[k].lVal = static_cast<LONG>(lcid);
         values[k + 1] = &own[k].lVal;
