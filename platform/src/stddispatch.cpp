@@ -152,30 +152,15 @@ class TypePlan {
   // Only a cache of the type information's own answers: false for anything
   // it does not hold (other names, parameter names, non-ASCII text), and the
   // caller then asks the type information.
-  bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
+  [[gnu::always_inline]] bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
     if (nameBuckets_.empty()) return false;
-    std::uint32_t h = 2166136261u;
-    size_t n = 0;
-    for (; name[n]; ++n) {
-      if (n == kMaxCachedName) return false;
-      OLECHAR c = name[n];
-      if (c >= 0x80) return false;
-      if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-      h = (h ^ c) * 16777619u;
-    }
-    for (size_t b = h & (nameBuckets_.size() - 1);; b = (b + 1) & (nameBuckets_.size() - 1)) {
+    FoldedName key;
+    if (!key.Fold(name)) return false;
+    for (size_t b = key.hash & (nameBuckets_.size() - 1);; b = (b + 1) & (nameBuckets_.size() - 1)) {
       const int e = nameBuckets_[b];
       if (e < 0) return false;
       const NameEntry& entry = nameEntries_[static_cast<size_t>(e)];
-      if (entry.hash != h || entry.length != n) continue;
-      const char16_t* folded = namePool_.data() + entry.offset;
-      size_t i = 0;
-      for (; i < n; ++i) {
-        OLECHAR c = name[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-        if (c != folded[i]) break;
-      }
-      if (i == n) {
+      if (entry.hash == key.hash && entry.length == key.length && key.Same(namePool_.data() + entry.offset)) {
         *memid = entry.memid;
         return true;
       }
@@ -191,22 +176,11 @@ class TypePlan {
       if (FAILED(source->GetNames(members[i]->memid, &name, 1, &count)) || count != 1) continue;
       BStr owned;
       owned.Attach(name);
-      const UINT n = owned.Length();
-      if (n == 0 || n > kMaxCachedName) continue;
-      NameEntry entry{2166136261u, static_cast<std::uint32_t>(namePool_.size()), n, members[i]->memid};
-      bool ascii = true;
-      for (UINT k = 0; k < n && ascii; ++k) {
-        OLECHAR c = name[k];
-        if (c >= 0x80) ascii = false;
-        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-        namePool_.push_back(c);
-        entry.hash = (entry.hash ^ c) * 16777619u;
-      }
-      if (!ascii) {
-        namePool_.resize(entry.offset);
-        continue;
-      }
-      nameEntries_.push_back(entry);
+      FoldedName folded;
+      if (!folded.Fold(name) || folded.length != owned.Length()) continue;  // a NUL inside is not indexed
+      nameEntries_.push_back({folded.hash, static_cast<std::uint32_t>(namePool_.size()), folded.length,
+                              members[i]->memid});
+      namePool_.insert(namePool_.end(), folded.chars, folded.chars + folded.Words() * 4);
     }
     size_t size = 8;
     while (size < nameEntries_.size() * 2) size *= 2;
@@ -220,13 +194,56 @@ class TypePlan {
 
  private:
   static constexpr size_t kMaxCachedName = 255;
+  // A name folded to lower case and padded with zeros to whole 8-byte words,
+  // with its hash: what the index keeps and what a lookup compares, a word
+  // at a time.
+  struct FoldedName {
+    alignas(8) char16_t chars[kMaxCachedName + 1];
+    std::uint32_t length = 0;
+    std::uint32_t hash = 0;
+
+    size_t Words() const noexcept { return (length + 3) / 4; }
+    std::uint64_t Word(size_t w) const noexcept {
+      std::uint64_t word;
+      std::memcpy(&word, chars + w * 4, sizeof word);
+      return word;
+    }
+    // False for a name the index cannot hold: empty, longer than
+    // kMaxCachedName or not ASCII.
+    [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
+      std::uint32_t h = 2166136261u;  // FNV-1a over the folded characters
+      size_t n = 0;
+      for (; name[n]; ++n) {
+        if (n == kMaxCachedName) return false;
+        OLECHAR c = name[n];
+        if (c >= 0x80) return false;
+        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
+        chars[n] = c;
+        h = (h ^ c) * 16777619u;
+      }
+      if (n == 0) return false;
+      length = static_cast<std::uint32_t>(n);
+      hash = h;
+      for (; n % 4; ++n) chars[n] = 0;
+      return true;
+    }
+    // Whether the folded, padded name at pool is this one (of the same length).
+    bool Same(const char16_t* pool) const noexcept {
+      for (size_t w = 0; w < Words(); ++w) {
+        std::uint64_t other;
+        std::memcpy(&other, pool + w * 4, sizeof other);
+        if (other != Word(w)) return false;
+      }
+      return true;
+    }
+  };
   struct NameEntry {
     std::uint32_t hash;
-    std::uint32_t offset;  // into namePool_
+    std::uint32_t offset;  // into namePool_, a multiple of four
     std::uint32_t length;
     MEMBERID memid;
   };
-  std::vector<char16_t> namePool_;  // the names, folded to lower case
+  std::vector<char16_t> namePool_;  // the names, folded to lower case and padded (FoldedName)
   std::vector<NameEntry> nameEntries_;
   std::vector<int> nameBuckets_;  // indices into nameEntries_, -1 for empty
 
