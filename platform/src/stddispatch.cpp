@@ -4,11 +4,13 @@
 // Invoke needs, for every member, the vtable offset, what to do with each
 // argument and a prepared call (see dispcall_internal.h). All of that is
 // worked out once per type description (a "plan") and shared by every
-// dispatch object made for it, so an Invoke finds the member in a hash table,
-// walks a small array and makes one call. Arguments that already have the
-// declared type are used in place; for scalar arguments nothing touches the
-// heap. Member names are looked up through a small case-insensitive index of
-// the plan, in front of ITypeInfo::GetIDsOfNames.
+// dispatch object made for it, so an Invoke finds the member by its id (an
+// array for the small ids, a hash table for the others), walks a small array
+// and makes one call. Arguments that already have the declared type, and
+// narrower integers, are used without VariantChangeTypeEx; for scalar
+// arguments nothing touches the heap. Member names are looked up through a
+// small case-insensitive index of the plan, in front of
+// ITypeInfo::GetIDsOfNames.
 //
 // Plans live in a registry keyed by the ITypeInfo pointer. A plan stays in
 // the registry only while a dispatch object holds it, and every dispatch
