@@ -4,11 +4,13 @@
 // Invoke needs, for every member, the vtable offset, what to do with each
 // argument and a prepared call (see dispcall_internal.h). All of that is
 // worked out once per type description (a "plan") and shared by every
-// dispatch object made for it, so an Invoke finds the member in a hash table,
-// walks a small array and makes one call. Arguments that already have the
-// declared type are used in place; for scalar arguments nothing touches the
-// heap. Member names are looked up through a small case-insensitive index of
-// the plan, in front of ITypeInfo::GetIDsOfNames.
+// dispatch object made for it, so an Invoke finds the member by its id (an
+// array for the small ids, a hash table for the others), walks a small array
+// and makes one call. Arguments that already have the declared type, and
+// narrower integers, are used without VariantChangeTypeEx; for scalar
+// arguments nothing touches the heap. Member names are looked up through a
+// small case-insensitive index of the plan, in front of
+// ITypeInfo::GetIDsOfNames.
 //
 // Plans live in a registry keyed by the ITypeInfo pointer. A plan stays in
 // the registry only while a dispatch object holds it, and every dispatch
@@ -72,11 +74,17 @@ struct MemberPlan {
   std::vector<int> visible;    // indices of the caller-supplied parameters, in order
   dispcall::Signature signature;
   ZQ_INVOKE_STUB stub = nullptr;  // the member's typed call, when its interface registered one
-  // Every parameter a value the caller's argument can be used for in place
-  // (by value, of a type other than VT_ERROR and VT_DECIMAL, or a VARIANT),
-  // at most a [retval] after them, an HRESULT returned: Invoke takes the
-  // direct road when each argument has exactly the declared type.
+  // No parameter a DECIMAL or a VT_ERROR value, at most 64 of them, an
+  // HRESULT returned, not a setter: Invoke takes the direct road when every
+  // argument is there and can be passed on as it is (InvokeDirect).
   bool direct = false;
+  // The direct road's walk over the parameters, one step each.
+  struct Step {
+    Pass pass;
+    VARTYPE vt;
+    UINT arg;  // index in rgvarg when every positional argument is given (0 for [lcid] and [retval])
+  };
+  std::vector<Step> steps;
   HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
 };
 
@@ -92,23 +100,20 @@ class TypePlan {
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
   const MemberPlan* Find(MEMBERID memid, WORD wFlags) const noexcept {
-    if (buckets_.empty()) return nullptr;
-    for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
-      const Bucket& bucket = buckets_[b];
-      if (!bucket.used) return nullptr;
-      if (bucket.memid != memid) continue;
-      for (const MemberPlan* m : bucket.kinds)  // in the members' order
-        if (m && (m->invkind & wFlags)) return m;
-      // More members of one id than a method and three property kinds (a
-      // description no compiler writes): the rest of them, in order.
-      for (size_t i = static_cast<size_t>(bucket.first) + std::size(bucket.kinds);
-           bucket.count > std::size(bucket.kinds) && i < members.size() && members[i]->memid == memid; ++i)
-        if (members[i]->invkind & wFlags) return members[i].get();
-      return nullptr;
-    }
+    const Bucket* bucket = BucketOf(memid);
+    if (!bucket) return nullptr;
+    for (const Kind& kind : bucket->kinds)  // in the members' order
+      if (kind.invkind & wFlags) return kind.member;
+    // More members of one id than a method and three property kinds (a
+    // description no compiler writes): the rest of them, in order.
+    for (size_t i = static_cast<size_t>(bucket->first) + std::size(bucket->kinds);
+         bucket->count > std::size(bucket->kinds) && i < members.size() && members[i]->memid == memid; ++i)
+      if (members[i]->invkind & wFlags) return members[i].get();
+    return nullptr;
   }
 
-  // Builds the memid hash table over the sorted members.
+  // Builds the memid hash table over the sorted members, and the dense index
+  // of the small non-negative ids in front of it.
   void Index() {
     size_t size = 8;
     while (size < members.size() * 2) size *= 2;
@@ -125,42 +130,39 @@ class TypePlan {
       ++bucket.count;
       // The first members of each id, in order (one id has at most a method,
       // a getter, a setter and a reference setter).
-      for (const MemberPlan*& slot : bucket.kinds) {
-        if (slot) continue;
-        slot = members[i].get();
+      for (Kind& kind : bucket.kinds) {
+        if (kind.member) continue;
+        kind = {members[i].get(), members[i]->invkind};
         break;
       }
     }
+    // Interfaces number their members from 0 or 1 upwards: ids below a few
+    // times the member count index an array of copies of their buckets; the others (DISPID_NEWENUM,
+    // ids of the 0x60020000 kind) go through the hash table.
+    const size_t denseLimit = members.size() * 4 + 64;
+    size_t dense = 0;
+    for (const Bucket& bucket : buckets_)
+      if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < denseLimit)
+        dense = std::max(dense, static_cast<size_t>(bucket.memid) + 1);
+    dense_.assign(dense, Bucket{});
+    for (const Bucket& bucket : buckets_)
+      if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < dense)
+        dense_[static_cast<size_t>(bucket.memid)] = bucket;
   }
 
   // A member id by name: ASCII names, compared without regard to case.
   // Only a cache of the type information's own answers: false for anything
   // it does not hold (other names, parameter names, non-ASCII text), and the
   // caller then asks the type information.
-  bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
+  [[gnu::always_inline]] bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
     if (nameBuckets_.empty()) return false;
-    std::uint32_t h = 2166136261u;
-    size_t n = 0;
-    for (; name[n]; ++n) {
-      if (n == kMaxCachedName) return false;
-      OLECHAR c = name[n];
-      if (c >= 0x80) return false;
-      if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-      h = (h ^ c) * 16777619u;
-    }
-    for (size_t b = h & (nameBuckets_.size() - 1);; b = (b + 1) & (nameBuckets_.size() - 1)) {
+    FoldedName key;
+    if (!key.Fold(name)) return false;
+    for (size_t b = key.hash & (nameBuckets_.size() - 1);; b = (b + 1) & (nameBuckets_.size() - 1)) {
       const int e = nameBuckets_[b];
       if (e < 0) return false;
       const NameEntry& entry = nameEntries_[static_cast<size_t>(e)];
-      if (entry.hash != h || entry.length != n) continue;
-      const char16_t* folded = namePool_.data() + entry.offset;
-      size_t i = 0;
-      for (; i < n; ++i) {
-        OLECHAR c = name[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-        if (c != folded[i]) break;
-      }
-      if (i == n) {
+      if (entry.hash == key.hash && entry.length == key.length && key.Same(namePool_.data() + entry.offset)) {
         *memid = entry.memid;
         return true;
       }
@@ -176,22 +178,11 @@ class TypePlan {
       if (FAILED(source->GetNames(members[i]->memid, &name, 1, &count)) || count != 1) continue;
       BStr owned;
       owned.Attach(name);
-      const UINT n = owned.Length();
-      if (n == 0 || n > kMaxCachedName) continue;
-      NameEntry entry{2166136261u, static_cast<std::uint32_t>(namePool_.size()), n, members[i]->memid};
-      bool ascii = true;
-      for (UINT k = 0; k < n && ascii; ++k) {
-        OLECHAR c = name[k];
-        if (c >= 0x80) ascii = false;
-        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-        namePool_.push_back(c);
-        entry.hash = (entry.hash ^ c) * 16777619u;
-      }
-      if (!ascii) {
-        namePool_.resize(entry.offset);
-        continue;
-      }
-      nameEntries_.push_back(entry);
+      FoldedName folded;
+      if (!folded.Fold(name) || folded.length != owned.Length()) continue;  // a NUL inside is not indexed
+      nameEntries_.push_back({folded.hash, static_cast<std::uint32_t>(namePool_.size()), folded.length,
+                              members[i]->memid});
+      namePool_.insert(namePool_.end(), folded.chars, folded.chars + folded.Words() * 4);
     }
     size_t size = 8;
     while (size < nameEntries_.size() * 2) size *= 2;
@@ -205,27 +196,87 @@ class TypePlan {
 
  private:
   static constexpr size_t kMaxCachedName = 255;
+  // A name folded to lower case and padded with zeros to whole 8-byte words,
+  // with its hash: what the index keeps and what a lookup compares, a word
+  // at a time.
+  struct FoldedName {
+    alignas(8) char16_t chars[kMaxCachedName + 1];
+    std::uint32_t length = 0;
+    std::uint32_t hash = 0;
+
+    size_t Words() const noexcept { return (length + 3) / 4; }
+    std::uint64_t Word(size_t w) const noexcept {
+      std::uint64_t word;
+      std::memcpy(&word, chars + w * 4, sizeof word);
+      return word;
+    }
+    // False for a name the index cannot hold: empty, longer than
+    // kMaxCachedName or not ASCII.
+    [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
+      std::uint32_t h = 2166136261u;  // FNV-1a over the folded characters
+      size_t n = 0;
+      for (; name[n]; ++n) {
+        if (n == kMaxCachedName) return false;
+        OLECHAR c = name[n];
+        if (c >= 0x80) return false;
+        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
+        chars[n] = c;
+        h = (h ^ c) * 16777619u;
+      }
+      if (n == 0) return false;
+      length = static_cast<std::uint32_t>(n);
+      hash = h;
+      for (; n % 4; ++n) chars[n] = 0;
+      return true;
+    }
+    // Whether the folded, padded name at pool is this one (of the same length).
+    bool Same(const char16_t* pool) const noexcept {
+      for (size_t w = 0; w < Words(); ++w) {
+        std::uint64_t other;
+        std::memcpy(&other, pool + w * 4, sizeof other);
+        if (other != Word(w)) return false;
+      }
+      return true;
+    }
+  };
   struct NameEntry {
     std::uint32_t hash;
-    std::uint32_t offset;  // into namePool_
+    std::uint32_t offset;  // into namePool_, a multiple of four
     std::uint32_t length;
     MEMBERID memid;
   };
-  std::vector<char16_t> namePool_;  // the names, folded to lower case
+  std::vector<char16_t> namePool_;  // the names, folded to lower case and padded (FoldedName)
   std::vector<NameEntry> nameEntries_;
   std::vector<int> nameBuckets_;  // indices into nameEntries_, -1 for empty
 
+  struct Kind {
+    const MemberPlan* member = nullptr;
+    int invkind = 0;  // the member's, kept beside the pointer (0: none)
+  };
   struct Bucket {
     MEMBERID memid = 0;
     bool used = false;
     UINT first = 0;  // index of the first member with this id
     UINT count = 0;  // members with this id
-    const MemberPlan* kinds[4] = {};  // the first four of them, in order
+    Kind kinds[4];   // the first four of them, in order
   };
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
   }
+  const Bucket* BucketOf(MEMBERID memid) const noexcept {
+    if (static_cast<std::uint32_t>(memid) < dense_.size()) {
+      const Bucket& bucket = dense_[static_cast<std::uint32_t>(memid)];
+      return bucket.used ? &bucket : nullptr;
+    }
+    if (buckets_.empty()) return nullptr;
+    for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
+      const Bucket& bucket = buckets_[b];
+      if (!bucket.used) return nullptr;
+      if (bucket.memid == memid) return &bucket;
+    }
+  }
   std::vector<Bucket> buckets_;
+  std::vector<Bucket> dense_;  // the bucket of each id below its size (a copy; unused for none)
   unsigned shift_ = 32;
 };
 
@@ -501,7 +552,10 @@ StubRegistry& Stubs() {
 
 std::atomic<bool> g_useStubs{true};
 
-constexpr size_t kDirectParams = 16;
+// Parameters the direct road and the general road's inline storage hold
+// (more than any member of the library declares): a member with more takes
+// the general road with storage from the heap.
+constexpr size_t kDirectParams = 64;
 
 std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID lcid, REFIID declaredBy) {
   auto m = std::make_unique<MemberPlan>();
@@ -559,8 +613,14 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   for (const ParamPlan& p : m->params) {
     if (p.vt == VT_DECIMAL) m->direct = false;
     if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
-    if (p.pass == Pass::kVariant || p.pass == Pass::kRetval) continue;
+    if (p.pass != Pass::kValue) continue;  // every other way of passing has its direct form
     m->direct = false;
+  }
+  if (m->direct) {
+    for (const ParamPlan& p : m->params) {
+      const UINT arg = p.position < 0 ? 0 : m->positional - 1 - static_cast<UINT>(p.position);
+      m->steps.push_back({p.pass, p.vt, arg});
+    }
   }
   return m;
 }
@@ -725,7 +785,7 @@ struct PlanRef {
 
 // ---------------------------------------------------------------- invoking
 
-constexpr UINT kInlineParams = 16;
+constexpr UINT kInlineParams = static_cast<UINT>(kDirectParams);
 
 struct ArgState {
   VARIANT scratch;          // value or storage handed to the call
@@ -821,7 +881,12 @@ void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
     out->vt = vt;
     out->wReserved1 = out->wReserved2 = out->wReserved3 = 0;
     out->llVal = 0;
-    std::memcpy(&out->llVal, &from->llVal, ValueSize(vt));
+    switch (ValueSize(vt)) {  // sizes the compiler sees: no call to memcpy
+      case 1: std::memcpy(&out->llVal, &from->llVal, 1); break;
+      case 2: std::memcpy(&out->llVal, &from->llVal, 2); break;
+      case 4: std::memcpy(&out->llVal, &from->llVal, 4); break;
+      default: std::memcpy(&out->llVal, &from->llVal, 8); break;
+    }
   }
   std::memset(from, 0, sizeof *from);
 }
@@ -829,6 +894,41 @@ void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
 bool IsCoercionError(HRESULT hr) noexcept {
   return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE || hr == E_INVALIDARG ||
          hr == DISP_E_PARAMNOTOPTIONAL;
+}
+
+// A narrower integer argument as the wider integer or the double its
+// parameter declares: conversions that can neither fail nor round, giving
+// the value VariantChangeTypeEx gives, made without it, into the 8 bytes at
+// value. False, with nothing written, for every other pair of types.
+bool Widen(VARTYPE to, const VARIANTARG* a, void* value) noexcept {
+  LONGLONG v = 0;
+  switch (a->vt) {
+    case VT_I1: v = a->cVal; break;
+    case VT_UI1: v = a->bVal; break;
+    case VT_I2: v = a->iVal; break;
+    case VT_UI2: v = a->uiVal; break;
+    case VT_I4: v = a->lVal; break;
+    case VT_UI4: v = a->ulVal; break;
+    default: return false;
+  }
+  switch (to) {
+    case VT_I4: {
+      if (a->vt == VT_I4 || a->vt == VT_UI4) return false;  // not wider: the platform's bit-for-bit rule
+      const LONG narrow = static_cast<LONG>(v);
+      std::memcpy(value, &narrow, sizeof narrow);
+      return true;
+    }
+    case VT_I8:
+      std::memcpy(value, &v, sizeof v);
+      return true;
+    case VT_R8: {
+      const double d = static_cast<double>(v);
+      std::memcpy(value, &d, sizeof d);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 class Call {
@@ -943,6 +1043,11 @@ HRESULT Call::PrepareValue(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexc
   }
   if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal && a->pvarVal->vt == vt) {
     s.ref = StorageOf(vt, a->pvarVal);
+    return S_OK;
+  }
+  if (Widen(vt, a, &s.scratch.llVal)) {  // nothing to release
+    s.scratch.vt = vt;
+    s.ref = &s.scratch.llVal;
     return S_OK;
   }
   RETURN_IF_FAILED(VariantChangeTypeEx(&s.scratch, a, lcid_, 0, vt));
@@ -1214,34 +1319,66 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 }
 
 // The direct road of a member planned `direct` whose every parameter has its
-// argument: the arguments used in place, the [retval] in storage of its own,
-// the typed call. False, with nothing done, when an argument is not exactly
-// of the declared type (a by-reference one, a missing one, one to coerce):
-// the general road then takes the call. What it answers is what the general
-// road answers for the same call.
-bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, VARIANT* result, EXCEPINFO* excep,
-                  HRESULT* answer) noexcept {
+// argument: the arguments used in place (a narrower integer widened, a
+// reference of exactly the declared type passed on, Nothing for an object),
+// the [lcid] and the [retval] in storage of their own, the typed call.
+// False, with nothing done, when an argument needs more (a by-reference one
+// for a value, a missing one, one to coerce, an object to ask for its
+// interface): the general road then takes the call. What it answers is what
+// the general road answers for the same call.
+[[gnu::always_inline]] inline bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
+                                                VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
   void* values[kDirectParams + 1];
+  union Own {  // storage of a value not used in place; nothing to release
+    LONG lVal;
+    void* ptr;
+    LONGLONG llVal;
+  } own[kDirectParams];
   values[0] = &instance;
   VARIANT retval;
   std::memset(&retval, 0, sizeof retval);
   void* retvalRef = nullptr;
-  const size_t n = m.params.size();
+  const size_t n = m.steps.size();
   for (size_t k = 0; k < n; ++k) {
-    const ParamPlan& p = m.params[k];
-    if (p.pass == Pass::kRetval) {
-      if (p.vt != VT_VARIANT) retval.vt = p.vt;
-      retvalRef = StorageOf(p.vt, &retval);
-      values[k + 1] = &retvalRef;
+    const MemberPlan::Step& p = m.steps[k];
+    if (p.pass == Pass::kValue && dp->rgvarg[p.arg].vt == p.vt) {  // the common case first
+      values[k + 1] = &dp->rgvarg[p.arg].llVal;
       continue;
     }
-    VARIANTARG* a = &dp->rgvarg[dp->cArgs - 1 - static_cast<UINT>(p.position)];
-    if (p.pass == Pass::kVariant) {
-      if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
-      values[k + 1] = a;
-    } else {
-      if (a->vt != p.vt) return false;
-      values[k + 1] = StorageOf(p.vt, a);
+    switch (p.pass) {
+      case Pass::kValue:
+        if (!Widen(p.vt, &dp->rgvarg[p.arg], &own[k].llVal)) return false;
+        values[k + 1] = &own[k].llVal;
+        break;
+      case Pass::kVariant: {
+        VARIANTARG* a = &dp->rgvarg[p.arg];
+        if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
+        values[k + 1] = a;
+        break;
+      }
+      case Pass::kRef: {
+        const VARIANTARG* a = &dp->rgvarg[p.arg];
+        if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
+        own[k].ptr = a->byref;
+        values[k + 1] = &own[k].ptr;
+        break;
+      }
+      case Pass::kInterface: {
+        const VARIANTARG* a = &dp->rgvarg[p.arg];
+        if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
+        own[k].ptr = nullptr;  // Nothing
+        values[k + 1] = &own[k].ptr;
+        break;
+      }
+      case Pass::kLcid:
+        own[k].lVal = static_cast<LONG>(lcid);
+        values[k + 1] = &own[k].lVal;
+        break;
+      case Pass::kRetval:
+        if (p.vt != VT_VARIANT) retval.vt = p.vt;
+        retvalRef = StorageOf(p.vt, &retval);
+        values[k + 1] = &retvalRef;
+        break;
     }
   }
   void* fn = dispcall::VirtualFunction(instance, m.oVft);
@@ -1281,6 +1418,13 @@ bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, VARIANT* 
   return true;
 }
 
+// The general road, out of line: its storage stays off the direct road's stack.
+[[gnu::noinline]] HRESULT InvokeGeneral(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result,
+                                        EXCEPINFO* excep, UINT* argErr) noexcept {
+  Call call(m, dp, lcid);
+  return call.Run(instance, result, excep, argErr);
+}
+
 HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
                    VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
   if (!instance || !dp) return E_INVALIDARG;
@@ -1302,10 +1446,9 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
 
   if (m->direct && given == m->positional && g_useStubs.load(std::memory_order_relaxed)) {
     HRESULT answer;
-    if (InvokeDirect(*m, instance, dp, result, excep, &answer)) return answer;
+    if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
   }
-  Call call(*m, dp, lcid);
-  return call.Run(instance, result, excep, argErr);
+  return InvokeGeneral(*m, instance, dp, lcid, result, excep, argErr);
 }
 
 // ---------------------------------------------------------------- the dispatch object

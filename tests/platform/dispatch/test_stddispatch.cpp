@@ -12,6 +12,7 @@
 #include "../alloc_counter.h"
 #include "../fake_unknown.h"
 #include "dispatch_test_util.h"
+#include "ole/invokestub.h"
 
 namespace zqprobe {
 namespace {
@@ -119,6 +120,58 @@ TEST_F(StdDispatchTest, ArgumentsAreCoercedToTheDeclaredTypes) {
   EXPECT_EQ(u"-3", Text(minus3.Get())) << "the caller's strings are left alone";
   EXPECT_EQ(-3, i2);
   EXPECT_EQ(VT_I4, inner.vt);
+}
+
+// Narrower integers reach long, LONG_PTR and double parameters with the value
+// and the answer VariantChangeTypeEx gives, on the direct road and on the
+// general one.
+TEST_F(StdDispatchTest, NarrowerIntegersArriveAsTheConversionGivesThem) {
+  struct Source {
+    VARTYPE vt;
+    LONGLONG value;  // its low bytes are the argument's value; the others are junk
+  };
+  const Source sources[] = {{VT_I1, -128},        {VT_I1, 127},         {VT_UI1, 255},
+                            {VT_I2, -32768},      {VT_I2, 32767},       {VT_UI2, 65535},
+                            {VT_I4, -2147483647 - 1}, {VT_I4, -1},      {VT_I4, 2147483647},
+                            {VT_UI4, 4294967295}, {VT_UI4, 2147483648}, {VT_BOOL, -1},
+                            {VT_I8, -5},          {VT_I8, LONGLONG{1} << 40}};
+  struct Target {
+    DISPID id;
+    VARTYPE vt;
+    UINT argCount, position;  // of the argument among the member's
+  };
+  const Target targets[] = {{kIntegers, VT_I4, 6, 1}, {kIntegers, VT_I8, 6, 2}, {kMixed, VT_R8, 7, 2}};
+  for (BOOL stubs : {TRUE, FALSE}) {
+    ZqUseInvokeStubs(stubs);
+    for (const Target& t : targets) {
+      for (const Source& s : sources) {
+        SCOPED_TRACE(testing::Message() << (stubs ? "direct" : "general") << " road, vt " << s.vt << " value "
+                                        << s.value << " to vt " << t.vt);
+        VARIANT arg = View(s.vt);
+        arg.llVal = 0x5A5A5A5A5A5A5A5ALL;
+        std::memcpy(&arg.llVal, &s.value, static_cast<size_t>(s.vt == VT_I8 ? 8 : s.vt == VT_I4 || s.vt == VT_UI4 ? 4
+                                                                  : s.vt == VT_I1 || s.vt == VT_UI1   ? 1
+                                                                                                       : 2));
+        Variant expected;
+        const HRESULT converted = VariantChangeTypeEx(&expected, &arg, LOCALE_USER_DEFAULT, 0, t.vt);
+        Invocation call = Method(t.id, std::vector<VARIANT>(t.argCount, ViewI4(0)));
+        call.args[t.position] = arg;
+        Variant result;
+        UINT argErr = 777;
+        probe_->Reset();
+        ASSERT_EQ(converted, InvokeChecked(Late(), call, &result, nullptr, &argErr));
+        if (FAILED(converted)) {
+          EXPECT_EQ(t.argCount - 1 - t.position, argErr);
+          continue;
+        }
+        EXPECT_EQ(777u, argErr);
+        ASSERT_LT(t.position, probe_->Count());
+        EXPECT_TRUE(SameValue(expected, probe_->Got(t.position)))
+            << Describe(expected) << " vs " << Describe(probe_->Got(t.position));
+      }
+    }
+  }
+  ZqUseInvokeStubs(TRUE);
 }
 
 TEST_F(StdDispatchTest, ScalarsAndStrings) {

@@ -197,6 +197,9 @@ class Universe {
     f.AddFunc(u"Dual", 11, INVOKE_FUNC, 13, Base(VT_HRESULT), {In(Ptr(User(kDWidget))), Retval(Base(VT_I4))});
     f.AddFunc(u"Pointy", 12, INVOKE_FUNC, 14, Base(VT_HRESULT), {Retval(Ptr(User(kWidget)))});
     f.AddFunc(u"Dec", 13, INVOKE_FUNC, 15, Base(VT_DECIMAL), {In(Base(VT_DECIMAL))});
+    // Ids far from the others and below zero reach slots of their own kind.
+    f.AddFunc(u"FarTwice", 0x60020000, INVOKE_FUNC, 7, Base(VT_I4), {In(Base(VT_I4))});
+    f.AddFunc(u"BelowHalf", DISPID_NEWENUM, INVOKE_FUNC, 8, Base(VT_R8), {In(Base(VT_R8))});
 
     HandTypeInfo& d = Add(kDFancy, TKIND_DISPATCH, DIID_DFancy, TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE);
     d.AddImplType(0, kDispatch);
@@ -490,6 +493,44 @@ TEST_F(HandTypeInfoTest, MembersReturningValuesDirectly) {
     EXPECT_EQ(0x80, r.decVal.sign);
     EXPECT_EQ(2, r.decVal.scale);
     EXPECT_EQ(12345u, r.decVal.Lo64);
+  }
+  u_.ExpectBalanced();
+}
+
+TEST_F(HandTypeInfoTest, MembersAreFoundByEveryKindOfId) {
+  {
+    ComPtr<IDispatch> d = Make(Universe::kFancy);
+    struct Case {
+      DISPID id;
+      HRESULT expected;
+      LONG doubled;  // what Twice's slot answers for 21; 0 for Half's slot
+    };
+    const Case cases[] = {
+        {4, S_OK, 42},                            // among the first ids
+        {0x60020000, S_OK, 42},                   // far above them
+        {DISPID_NEWENUM, S_OK, 0},                // below zero
+        {100, DISP_E_BADPARAMCOUNT, 0},           // the base interface's member: no arguments
+        {0, DISP_E_MEMBERNOTFOUND, 0},            // below the first
+        {50, DISP_E_MEMBERNOTFOUND, 0},           // a gap
+        {101, DISP_E_MEMBERNOTFOUND, 0},          // just past the last near one
+        {1000, DISP_E_MEMBERNOTFOUND, 0},         // past them all
+        {0x60020001, DISP_E_MEMBERNOTFOUND, 0},   // next to the far one
+        {-1, DISP_E_MEMBERNOTFOUND, 0},           // DISPID_UNKNOWN
+        {DISPID_NEWENUM - 1, DISP_E_MEMBERNOTFOUND, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.id);
+      Variant r;
+      EXPECT_EQ(c.expected, InvokeChecked(d.Get(), Method(c.id, {ViewI4(21)}), &r));
+      if (c.expected != S_OK) continue;
+      if (c.doubled) {
+        EXPECT_EQ(VT_I4, r.vt);
+        EXPECT_EQ(c.doubled, r.lVal);
+      } else {
+        EXPECT_EQ(VT_R8, r.vt);
+        EXPECT_EQ(10.5, r.dblVal);
+      }
+    }
   }
   u_.ExpectBalanced();
 }
