@@ -142,7 +142,19 @@ class BodyObjects : public rig::ServerTest {
   }
   static VARIANT ArrayOf(SAFEARRAY** array) { return curves_test::ArrayArg(array, VT_DISPATCH); }
 
+  // The source file's inspection: the paths asked about (each with its
+  // outputs preset clear) and the colour flag it answers.
+  LONG colourFlag = 0;
+  std::vector<std::u16string> inspected;
+
  private:
+  host::ScopedOrdinal<Module::PartFileInspection, 34003> inspect_{
+      [this](LPCOLESTR path, LONG* value, LONG* flag1, LONG* flag2, LONG* colour) {
+        inspected.push_back(path);
+        EXPECT_EQ(0, *value + *flag1 + *flag2 + *colour);  // preset clear
+        *colour = colourFlag;
+        return S_OK;
+      }};
   struct TagClass {
     KernelTag tag;
     LONG entityClass;
@@ -230,17 +242,6 @@ class CopyConstructionsAdd : public BodyObjects {
   ComPtr<IDispatch> dispatch_;
   ComPtr<ICopyConstructionsAuto> early_;
   std::vector<Added> added;
-  LONG colourFlag = 0;
-  std::vector<std::u16string> inspected;
-
- private:
-  host::ScopedOrdinal<Module::PartFileInspection, 34003> inspect_{
-      [this](LPCOLESTR path, LONG* value, LONG* flag1, LONG* flag2, LONG* colour) {
-        inspected.push_back(path);
-        EXPECT_EQ(0, *value + *flag1 + *flag2 + *colour);  // preset clear
-        *colour = colourFlag;
-        return S_OK;
-      }};
 };
 
 // Switches missing, colour flag clear: no bits, no list; the colour flag
@@ -467,7 +468,6 @@ class CopyConstructionSelection : public BodyObjects {
   std::vector<LONG> reads;
   HRESULT readAnswer = S_OK;
   LONG settled = 0;
-  LONG colourFlag = 0;
   std::vector<std::string> log;
   ComPtr<IDispatch> dispatch_;
   ComPtr<ICopyConstructionAuto> early_;
@@ -515,11 +515,6 @@ class CopyConstructionSelection : public BodyObjects {
     log.push_back("217");
     return S_OK;
   }};
-  host::ScopedOrdinal<Module::PartFileInspection, 34003> inspect_{
-      [this](LPCOLESTR, LONG*, LONG*, LONG*, LONG* colour) {
-        *colour = colourFlag;
-        return S_OK;
-      }};
 };
 
 // The design body counts as included when its bit, the construction bits and

@@ -104,7 +104,7 @@ using ElementHost = rig::HostFake<Mock<IMultiProxy>>;
 // Model elements behind automation objects: each element's host object is an
 // edge proxy (kernel edge 201), and each key point of it a point reference at
 // the element's position. The tangent of every edge is (0, 0, 7).
-class KeyPointWorld {
+class KeyPointWorld : public curves_test::HostObjects<ElementHost> {
  public:
   explicit KeyPointWorld(rig::ServerTest* test) : test_(test) {}
   template <class T, class... A>
@@ -129,23 +129,14 @@ class KeyPointWorld {
     return object;
   }
   IUnknown* HostOf(IDispatch* object) { return hosts_.at(object)->Identity(); }
-  int conversions = 0;  // host objects asked for
   std::vector<LONG> kinds;  // key points asked for
 
  private:
   rig::ServerTest* test_;
   std::vector<rig::FakeObject*> owned_;
-  std::map<IDispatch*, ElementHost*> hosts_;
   std::map<IUnknown*, Vec> positions_;
 
  public:
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> hostObject{[this](IDispatch* object, IUnknown** out) {
-    ++conversions;
-    auto it = hosts_.find(object);
-    if (it == hosts_.end()) return E_NOINTERFACE;
-    (*out = it->second->Identity())->AddRef();
-    return S_OK;
-  }};
   host::ScopedOrdinal<Module::PartReference, 28> keyPoint{[this](IUnknown* element, LONG kind, IUnknown** out) {
     kinds.push_back(kind);
     auto* point = Own<PointReference>("key point");
