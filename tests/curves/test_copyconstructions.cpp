@@ -83,19 +83,13 @@ TEST_F(CopyConstructionTables, CopyConstruction) {
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<I>();
   for (rig::SlotRow& row : rig::ConstructionRows())
     if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
-  rows.push_back({"get_SourceFile", {Slot<I>(5, {"out"})}});
-  rows.push_back({"CopyConstructionEntrySix", {Slot<I>(6, {rig::kClientArgs})}});
-  rows.push_back({"get_Plane", {Slot<I>(7, {"out"})}});
-  rows.push_back({"put_Plane", {Slot<I>(8, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryNine", {Slot<I>(9, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryTen", {Slot<I>(10, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryEleven", {Slot<I>(11, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryTwelve", {Slot<I>(12, {rig::kClientArgs})}});
-  rows.push_back({"get_CoordinateSystem", {Slot<I>(13, {"out"})}});
-  rows.push_back({"CopyConstructionEntryFourteen", {Slot<I>(14, {rig::kClientArgs})}});
   rows.push_back({"CopiedPartEntryEighteen", {Slot<C>(18, {})}});
   rows.push_back({"CopiedPartEntryNineteen", {Slot<C>(19, {})}});
   rows.push_back({"get_CopiedPartEntryTwenty", {Slot<C>(20, {})}});
+  rig::AddClientArgRows<I>(rows, {{"CopyConstructionEntrySix", 6}, {"put_Plane", 8}, {"CopyConstructionEntryNine", 9},
+                                  {"CopyConstructionEntryTen", 10}, {"CopyConstructionEntryEleven", 11},
+                                  {"CopyConstructionEntryTwelve", 12}, {"CopyConstructionEntryFourteen", 14}});
+  rig::AddOutputRows<I>(rows, {{"get_SourceFile", 5}, {"get_Plane", 7}, {"get_CoordinateSystem", 13}});
   std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("CopyConstruction");
   for (const char* member : {"get_IncludeDesignBody", "get_IncludeConstructionSolidBodies",
                              "get_IncludeConstructionSurfaceBodies", "get_IncludeConstructionCurveBodies",

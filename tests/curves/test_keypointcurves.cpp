@@ -67,17 +67,12 @@ TEST_F(KeyPointCurveTables, KeyPointCurve) {
                                                                            DIID_KeyPointCurve, factory_.Get());
   std::vector<rig::SlotRow> rows = curves_test::ConstructionCurveRows<K>();
   rows.push_back({"ReplacePointByCoordinates", {Slot<K>(8, {ClientArg(4), ClientArg(1), ClientArg(2), ClientArg(3)})}});
-  rows.push_back({"get_StartObject", {Slot<K>(9, {"out"})}});
-  rows.push_back({"get_StartCondition", {Slot<K>(11, {"out"})}});
   rows.push_back({"put_StartCondition", {Slot<K>(12, {"114"})}});
-  rows.push_back({"get_StartMagnitude", {Slot<K>(13, {"out"})}});
-  rows.push_back({"put_StartMagnitude", {Slot<K>(14, {kClientArgs})}});
-  rows.push_back({"KeyPointCurveEntryFifteen", {Slot<K>(15, {kClientArgs})}});
-  rows.push_back({"get_EndObject", {Slot<K>(16, {"out"})}});
-  rows.push_back({"get_EndCondition", {Slot<K>(18, {"out"})}});
   rows.push_back({"put_EndCondition", {Slot<K>(19, {"114"})}});
-  rows.push_back({"get_EndMagnitude", {Slot<K>(20, {"out"})}});
-  rows.push_back({"put_EndMagnitude", {Slot<K>(21, {kClientArgs})}});
+  rig::AddClientArgRows<K>(rows, {{"put_StartMagnitude", 14}, {"KeyPointCurveEntryFifteen", 15},
+                                  {"put_EndMagnitude", 21}});
+  rig::AddOutputRows<K>(rows, {{"get_StartObject", 9}, {"get_StartCondition", 11}, {"get_StartMagnitude", 13},
+                               {"get_EndObject", 16}, {"get_EndCondition", 18}, {"get_EndMagnitude", 20}});
   std::vector<rig::Elsewhere> elsewhere = curves_test::CurveRowsElsewhere("KeyPointCurve");
   elsewhere.push_back({"ReplacePointByKeyPoint", "KeyPointCurveItem.ReplacePointByKeyPoint"});
   elsewhere.push_back({"put_StartObject", "KeyPointCurveItem.EndObjects"});

@@ -39,13 +39,12 @@ using testing::DoAll;
 using testing::Return;
 using testing::SetArgPointee;
 
-class LabelSlotTables : public rig::ServerTest {};
+class LabelSlotTables : public rig::WeldmentTables {};
 
 // The label: the run less the association, style and item members.
 TEST_F(LabelSlotTables, LabelWeld) {
   using L = ILabelWeldInternal;
-  auto* label = Make<rig::FeatureRecorder<L>>("host label", DIID_LabelWeld, factory_.Get());
-  rig::ExpectSlotTable(label, {DIID_LabelWeld, IID_ILabelWeldAuto, rig::WeldmentFeatureRows<L>(), {}});
+  ExpectFeatureTable<L>(DIID_LabelWeld, IID_ILabelWeldAuto, {}, {});
 }
 
 // The data: the application (3) and each property set at its odd slot (a
@@ -55,72 +54,29 @@ TEST_F(LabelSlotTables, LabelWeldData) {
   using D = ILabelWeldDataInternal;
   auto* data = Make<rig::FeatureRecorder<D>>("host data", DIID_LabelWeldData, factory_.Get());
   std::vector<rig::SlotRow> rows = {{"get_Application", {Slot<D>(3, {"out"})}}};
-  rows.push_back({"put_LabelFlag5", {Slot<D>(5)}});
-  rows.push_back({"get_LabelFlag5", {Slot<D>(6)}});
-  rows.push_back({"put_LabelValue7", {Slot<D>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue7", {Slot<D>(8)}});
-  rows.push_back({"put_LabelValue9", {Slot<D>(9, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue9", {Slot<D>(10)}});
-  rows.push_back({"put_LabelFlag11", {Slot<D>(11)}});
-  rows.push_back({"get_LabelFlag11", {Slot<D>(12)}});
-  rows.push_back({"put_LabelFlag13", {Slot<D>(13)}});
-  rows.push_back({"get_LabelFlag13", {Slot<D>(14)}});
-  rows.push_back({"put_LabelFlag15", {Slot<D>(15)}});
-  rows.push_back({"get_LabelFlag15", {Slot<D>(16)}});
-  rows.push_back({"put_LabelFlag17", {Slot<D>(17)}});
-  rows.push_back({"get_LabelFlag17", {Slot<D>(18)}});
-  rows.push_back({"put_LabelValue19", {Slot<D>(19, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue19", {Slot<D>(20)}});
-  rows.push_back({"put_LabelValue21", {Slot<D>(21, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue21", {Slot<D>(22)}});
-  rows.push_back({"put_LabelValue23", {Slot<D>(23, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue23", {Slot<D>(24)}});
-  rows.push_back({"put_LabelValue25", {Slot<D>(25, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue25", {Slot<D>(26)}});
-  rows.push_back({"put_LabelValue27", {Slot<D>(27, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue27", {Slot<D>(28)}});
-  rows.push_back({"put_LabelValue29", {Slot<D>(29, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue29", {Slot<D>(30)}});
-  rows.push_back({"put_LabelValue31", {Slot<D>(31, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue31", {Slot<D>(32)}});
-  rows.push_back({"put_LabelValue33", {Slot<D>(33, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue33", {Slot<D>(34)}});
-  rows.push_back({"put_LabelValue35", {Slot<D>(35, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue35", {Slot<D>(36)}});
-  rows.push_back({"put_LabelValue37", {Slot<D>(37, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue37", {Slot<D>(38)}});
-  rows.push_back({"put_LabelValue39", {Slot<D>(39, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue39", {Slot<D>(40)}});
-  rows.push_back({"put_LabelValue41", {Slot<D>(41, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue41", {Slot<D>(42)}});
-  rows.push_back({"put_LabelValue43", {Slot<D>(43, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue43", {Slot<D>(44)}});
-  rows.push_back({"put_LabelValue45", {Slot<D>(45, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue45", {Slot<D>(46)}});
-  rows.push_back({"put_LabelValue47", {Slot<D>(47, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue47", {Slot<D>(48)}});
-  rows.push_back({"put_LabelValue49", {Slot<D>(49, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue49", {Slot<D>(50)}});
-  rows.push_back({"put_LabelValue51", {Slot<D>(51, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue51", {Slot<D>(52)}});
-  rows.push_back({"put_LabelValue53", {Slot<D>(53, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue53", {Slot<D>(54)}});
-  rows.push_back({"put_LabelValue55", {Slot<D>(55, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue55", {Slot<D>(56)}});
-  rows.push_back({"put_LabelValue57", {Slot<D>(57, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue57", {Slot<D>(58)}});
-  rows.push_back({"put_LabelValue59", {Slot<D>(59, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue59", {Slot<D>(60)}});
-  rows.push_back({"put_LabelValue61", {Slot<D>(61, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue61", {Slot<D>(62)}});
-  rows.push_back({"put_LabelValue63", {Slot<D>(63, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue63", {Slot<D>(64)}});
-  rows.push_back({"put_LabelValue65", {Slot<D>(65, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue65", {Slot<D>(66)}});
-  rows.push_back({"put_LabelValue67", {Slot<D>(67, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue67", {Slot<D>(68)}});
-  rows.push_back({"put_LabelValue69", {Slot<D>(69, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue69", {Slot<D>(70)}});
+  rig::AddClientArgRows<D>(rows, {{"put_LabelValue7", 7}, {"put_LabelValue9", 9}, {"put_LabelValue19", 19},
+                                  {"put_LabelValue21", 21}, {"put_LabelValue23", 23}, {"put_LabelValue25", 25},
+                                  {"put_LabelValue27", 27}, {"put_LabelValue29", 29}, {"put_LabelValue31", 31},
+                                  {"put_LabelValue33", 33}, {"put_LabelValue35", 35}, {"put_LabelValue37", 37},
+                                  {"put_LabelValue39", 39}, {"put_LabelValue41", 41}, {"put_LabelValue43", 43},
+                                  {"put_LabelValue45", 45}, {"put_LabelValue47", 47}, {"put_LabelValue49", 49},
+                                  {"put_LabelValue51", 51}, {"put_LabelValue53", 53}, {"put_LabelValue55", 55},
+                                  {"put_LabelValue57", 57}, {"put_LabelValue59", 59}, {"put_LabelValue61", 61},
+                                  {"put_LabelValue63", 63}, {"put_LabelValue65", 65}, {"put_LabelValue67", 67},
+                                  {"put_LabelValue69", 69}});
+  rig::AddAnyArgRows<D>(rows, {{"put_LabelFlag5", 5}, {"get_LabelFlag5", 6}, {"get_LabelValue7", 8},
+                               {"get_LabelValue9", 10}, {"put_LabelFlag11", 11}, {"get_LabelFlag11", 12},
+                               {"put_LabelFlag13", 13}, {"get_LabelFlag13", 14}, {"put_LabelFlag15", 15},
+                               {"get_LabelFlag15", 16}, {"put_LabelFlag17", 17}, {"get_LabelFlag17", 18},
+                               {"get_LabelValue19", 20}, {"get_LabelValue21", 22}, {"get_LabelValue23", 24},
+                               {"get_LabelValue25", 26}, {"get_LabelValue27", 28}, {"get_LabelValue29", 30},
+                               {"get_LabelValue31", 32}, {"get_LabelValue33", 34}, {"get_LabelValue35", 36},
+                               {"get_LabelValue37", 38}, {"get_LabelValue39", 40}, {"get_LabelValue41", 42},
+                               {"get_LabelValue43", 44}, {"get_LabelValue45", 46}, {"get_LabelValue47", 48},
+                               {"get_LabelValue49", 50}, {"get_LabelValue51", 52}, {"get_LabelValue53", 54},
+                               {"get_LabelValue55", 56}, {"get_LabelValue57", 58}, {"get_LabelValue59", 60},
+                               {"get_LabelValue61", 62}, {"get_LabelValue63", 64}, {"get_LabelValue65", 66},
+                               {"get_LabelValue67", 68}, {"get_LabelValue69", 70}});
   rig::ExpectSlotTable(data, {DIID_LabelWeldData, IID_ILabelWeldDataAuto, rows,
                               {{"get_Parent", "LabelWeldDataMembers.ParentTestedFirst"},
                                {"get_AttributeSets", "LabelWeldDataMembers.FlagsSignExtended"},
@@ -130,15 +86,12 @@ TEST_F(LabelSlotTables, LabelWeldData) {
 TEST_F(LabelSlotTables, Collections) {
   {
     using C = ILabelWeldsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("labels", DIID_LabelWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_LabelWelds, IID_ILabelWeldsAuto, rig::CommonCollectionRows<C>(),
-                                {{"Add", "LabelWeldsAdd.ValueWrittenFirst"}}});
+    ExpectCollectionTable<C>(DIID_LabelWelds, IID_ILabelWeldsAuto, {{"Add", "LabelWeldsAdd.ValueWrittenFirst"}});
   }
   {
     using C = ILabelWeldDataCollectionInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("data", DIID_LabelWeldDataCollection, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto,
-                                rig::CommonCollectionRows<C>(), {{"Add", "LabelWeldDataAdd.ValuesAsGiven"}}});
+    ExpectCollectionTable<C>(DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto,
+                             {{"Add", "LabelWeldDataAdd.ValuesAsGiven"}});
   }
 }
 
