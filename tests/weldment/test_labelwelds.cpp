@@ -54,29 +54,20 @@ TEST_F(LabelSlotTables, LabelWeldData) {
   using D = ILabelWeldDataInternal;
   auto* data = Make<rig::FeatureRecorder<D>>("host data", DIID_LabelWeldData, factory_.Get());
   std::vector<rig::SlotRow> rows = {{"get_Application", {Slot<D>(3, {"out"})}}};
-  rig::AddClientArgRows<D>(rows, {{"put_LabelValue7", 7}, {"put_LabelValue9", 9}, {"put_LabelValue19", 19},
-                                  {"put_LabelValue21", 21}, {"put_LabelValue23", 23}, {"put_LabelValue25", 25},
-                                  {"put_LabelValue27", 27}, {"put_LabelValue29", 29}, {"put_LabelValue31", 31},
-                                  {"put_LabelValue33", 33}, {"put_LabelValue35", 35}, {"put_LabelValue37", 37},
-                                  {"put_LabelValue39", 39}, {"put_LabelValue41", 41}, {"put_LabelValue43", 43},
-                                  {"put_LabelValue45", 45}, {"put_LabelValue47", 47}, {"put_LabelValue49", 49},
-                                  {"put_LabelValue51", 51}, {"put_LabelValue53", 53}, {"put_LabelValue55", 55},
-                                  {"put_LabelValue57", 57}, {"put_LabelValue59", 59}, {"put_LabelValue61", 61},
-                                  {"put_LabelValue63", 63}, {"put_LabelValue65", 65}, {"put_LabelValue67", 67},
-                                  {"put_LabelValue69", 69}});
-  rig::AddAnyArgRows<D>(rows, {{"put_LabelFlag5", 5}, {"get_LabelFlag5", 6}, {"get_LabelValue7", 8},
-                               {"get_LabelValue9", 10}, {"put_LabelFlag11", 11}, {"get_LabelFlag11", 12},
-                               {"put_LabelFlag13", 13}, {"get_LabelFlag13", 14}, {"put_LabelFlag15", 15},
-                               {"get_LabelFlag15", 16}, {"put_LabelFlag17", 17}, {"get_LabelFlag17", 18},
-                               {"get_LabelValue19", 20}, {"get_LabelValue21", 22}, {"get_LabelValue23", 24},
-                               {"get_LabelValue25", 26}, {"get_LabelValue27", 28}, {"get_LabelValue29", 30},
-                               {"get_LabelValue31", 32}, {"get_LabelValue33", 34}, {"get_LabelValue35", 36},
-                               {"get_LabelValue37", 38}, {"get_LabelValue39", 40}, {"get_LabelValue41", 42},
-                               {"get_LabelValue43", 44}, {"get_LabelValue45", 46}, {"get_LabelValue47", 48},
-                               {"get_LabelValue49", 50}, {"get_LabelValue51", 52}, {"get_LabelValue53", 54},
-                               {"get_LabelValue55", 56}, {"get_LabelValue57", 58}, {"get_LabelValue59", 60},
-                               {"get_LabelValue61", 62}, {"get_LabelValue63", 64}, {"get_LabelValue65", 66},
-                               {"get_LabelValue67", 68}, {"get_LabelValue69", 70}});
+  // Slots 5-70: a flag at 5 and 11-17, a value at the other odd slots.
+  std::vector<std::string> names;
+  for (int slot = 5; slot <= 69; slot += 2) {
+    const bool flag = slot == 5 || (slot >= 11 && slot <= 17);
+    const std::string property = (flag ? "LabelFlag" : "LabelValue") + std::to_string(slot);
+    names.push_back("put_" + property);
+    names.push_back("get_" + property);
+  }
+  for (std::size_t i = 0; i < names.size(); i += 2) {
+    const int slot = 5 + static_cast<int>(i);
+    const bool flag = names[i].find("Flag") != std::string::npos;
+    rows.push_back({names[i].c_str(), {flag ? Slot<D>(slot) : Slot<D>(slot, {rig::kClientArgs})}});
+    rows.push_back({names[i + 1].c_str(), {Slot<D>(slot + 1)}});
+  }
   rig::ExpectSlotTable(data, {DIID_LabelWeldData, IID_ILabelWeldDataAuto, rows,
                               {{"get_Parent", "LabelWeldDataMembers.ParentTestedFirst"},
                                {"get_AttributeSets", "LabelWeldDataMembers.FlagsSignExtended"},
