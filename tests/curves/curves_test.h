@@ -1,7 +1,9 @@
 // What the curve tests share: the slot rows of a construction curve, client
-// arrays and their late-bound arguments, a late-bound call's own HRESULT.
+// arrays and their late-bound arguments, a late-bound call's own HRESULT, the
+// host objects of a world's client objects.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "common_slots.h"
 #include "feature_suite.h"
 #include "fakes/features_rec.h"
+#include "host/fwautomation.h"
+#include "host/ordinal_override.h"
 #include "rig.h"
 
 namespace curves_test {
@@ -73,5 +77,27 @@ inline VARIANT ArrayArg(SAFEARRAY** array, VARTYPE element) {
   v.pparray = array;
   return v;
 }
+
+// The base of a world of client objects over fake host objects: the
+// framework-automation module's host object of a client object (ordinal 6) is
+// the identity of the fake `hosts_` maps it to; any other object has none
+// (E_NOINTERFACE); every lookup is counted.
+template <class Host>
+class HostObjects {
+ public:
+  int conversions = 0;  // host objects asked for
+
+ protected:
+  std::map<IDispatch*, Host*> hosts_;
+
+ private:
+  host::ScopedOrdinal<host::Module::FrameworkAutomation, 6> hostObject_{[this](IDispatch* object, IUnknown** out) {
+    ++conversions;
+    auto it = hosts_.find(object);
+    if (it == hosts_.end()) return E_NOINTERFACE;
+    (*out = it->second->Identity())->AddRef();
+    return S_OK;
+  }};
+};
 
 }  // namespace curves_test

@@ -107,7 +107,7 @@ struct MadePoint {
 // point (x, y, z) to (u, v) = (10x, 10y); an edge's curve runs over [0, 10]
 // with the parameter x, its sense as the world's, and a length that is the
 // interval's width.
-class ContourWorld {
+class ContourWorld : public curves_test::HostObjects<EntityProxy> {
  public:
   ContourWorld() : liveMonikers_(host::LiveMonikerCount()) {
     source = Own(new SourceObject("source object"));
@@ -187,7 +187,6 @@ class ContourWorld {
   std::vector<KernelTag> faceTags;
   LONG faceOwner = 0;
   std::vector<LONG> ownerKinds;
-  int conversions = 0;  // host objects asked for
   int sense = 1;
   std::vector<KernelRangeOptions> ranges;
   std::vector<KernelInterval> measured;
@@ -203,17 +202,9 @@ class ContourWorld {
   long liveMonikers_;
   KernelTag nextTag_ = 301;
   std::map<KernelTag, int> classes_;
-  std::map<IDispatch*, EntityProxy*> hosts_;
   std::map<IDispatch*, KernelTag> tags_;
 
  public:
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> hostObject{[this](IDispatch* object, IUnknown** out) {
-    ++conversions;
-    auto it = hosts_.find(object);
-    if (it == hosts_.end()) return E_NOINTERFACE;
-    (*out = it->second->Identity())->AddRef();
-    return S_OK;
-  }};
   host::ScopedOrdinal<Module::Kernel, host::kVX_ENTITY_ask_class> entityClass{[this](KernelTag tag, int* c) {
     auto it = classes_.find(tag);
     if (it == classes_.end()) return host::VX_ERROR_NOT_AN_ENTITY;

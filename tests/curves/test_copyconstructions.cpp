@@ -83,19 +83,13 @@ TEST_F(CopyConstructionTables, CopyConstruction) {
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<I>();
   for (rig::SlotRow& row : rig::ConstructionRows())
     if (std::string(row.member).rfind("ConstructionEntry", 0) != 0) rows.push_back(row);
-  rows.push_back({"get_SourceFile", {Slot<I>(5, {"out"})}});
-  rows.push_back({"CopyConstructionEntrySix", {Slot<I>(6, {rig::kClientArgs})}});
-  rows.push_back({"get_Plane", {Slot<I>(7, {"out"})}});
-  rows.push_back({"put_Plane", {Slot<I>(8, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryNine", {Slot<I>(9, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryTen", {Slot<I>(10, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryEleven", {Slot<I>(11, {rig::kClientArgs})}});
-  rows.push_back({"CopyConstructionEntryTwelve", {Slot<I>(12, {rig::kClientArgs})}});
-  rows.push_back({"get_CoordinateSystem", {Slot<I>(13, {"out"})}});
-  rows.push_back({"CopyConstructionEntryFourteen", {Slot<I>(14, {rig::kClientArgs})}});
   rows.push_back({"CopiedPartEntryEighteen", {Slot<C>(18, {})}});
   rows.push_back({"CopiedPartEntryNineteen", {Slot<C>(19, {})}});
   rows.push_back({"get_CopiedPartEntryTwenty", {Slot<C>(20, {})}});
+  rig::AddClientArgRows<I>(rows, {{"CopyConstructionEntrySix", 6}, {"put_Plane", 8}, {"CopyConstructionEntryNine", 9},
+                                  {"CopyConstructionEntryTen", 10}, {"CopyConstructionEntryEleven", 11},
+                                  {"CopyConstructionEntryTwelve", 12}, {"CopyConstructionEntryFourteen", 14}});
+  rig::AddOutputRows<I>(rows, {{"get_SourceFile", 5}, {"get_Plane", 7}, {"get_CoordinateSystem", 13}});
   std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("CopyConstruction");
   for (const char* member : {"get_IncludeDesignBody", "get_IncludeConstructionSolidBodies",
                              "get_IncludeConstructionSurfaceBodies", "get_IncludeConstructionCurveBodies",
@@ -142,7 +136,19 @@ class BodyObjects : public rig::ServerTest {
   }
   static VARIANT ArrayOf(SAFEARRAY** array) { return curves_test::ArrayArg(array, VT_DISPATCH); }
 
+  // The source file's inspection: the paths asked about (each with its
+  // outputs preset clear) and the colour flag it answers.
+  LONG colourFlag = 0;
+  std::vector<std::u16string> inspected;
+
  private:
+  host::ScopedOrdinal<Module::PartFileInspection, 34003> inspect_{
+      [this](LPCOLESTR path, LONG* value, LONG* flag1, LONG* flag2, LONG* colour) {
+        inspected.push_back(path);
+        EXPECT_EQ(0, *value + *flag1 + *flag2 + *colour);  // preset clear
+        *colour = colourFlag;
+        return S_OK;
+      }};
   struct TagClass {
     KernelTag tag;
     LONG entityClass;
@@ -230,17 +236,6 @@ class CopyConstructionsAdd : public BodyObjects {
   ComPtr<IDispatch> dispatch_;
   ComPtr<ICopyConstructionsAuto> early_;
   std::vector<Added> added;
-  LONG colourFlag = 0;
-  std::vector<std::u16string> inspected;
-
- private:
-  host::ScopedOrdinal<Module::PartFileInspection, 34003> inspect_{
-      [this](LPCOLESTR path, LONG* value, LONG* flag1, LONG* flag2, LONG* colour) {
-        inspected.push_back(path);
-        EXPECT_EQ(0, *value + *flag1 + *flag2 + *colour);  // preset clear
-        *colour = colourFlag;
-        return S_OK;
-      }};
 };
 
 // Switches missing, colour flag clear: no bits, no list; the colour flag
@@ -467,7 +462,6 @@ class CopyConstructionSelection : public BodyObjects {
   std::vector<LONG> reads;
   HRESULT readAnswer = S_OK;
   LONG settled = 0;
-  LONG colourFlag = 0;
   std::vector<std::string> log;
   ComPtr<IDispatch> dispatch_;
   ComPtr<ICopyConstructionAuto> early_;
@@ -515,11 +509,6 @@ class CopyConstructionSelection : public BodyObjects {
     log.push_back("217");
     return S_OK;
   }};
-  host::ScopedOrdinal<Module::PartFileInspection, 34003> inspect_{
-      [this](LPCOLESTR, LONG*, LONG*, LONG*, LONG* colour) {
-        *colour = colourFlag;
-        return S_OK;
-      }};
 };
 
 // The design body counts as included when its bit, the construction bits and

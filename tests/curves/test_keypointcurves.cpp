@@ -67,17 +67,12 @@ TEST_F(KeyPointCurveTables, KeyPointCurve) {
                                                                            DIID_KeyPointCurve, factory_.Get());
   std::vector<rig::SlotRow> rows = curves_test::ConstructionCurveRows<K>();
   rows.push_back({"ReplacePointByCoordinates", {Slot<K>(8, {ClientArg(4), ClientArg(1), ClientArg(2), ClientArg(3)})}});
-  rows.push_back({"get_StartObject", {Slot<K>(9, {"out"})}});
-  rows.push_back({"get_StartCondition", {Slot<K>(11, {"out"})}});
   rows.push_back({"put_StartCondition", {Slot<K>(12, {"114"})}});
-  rows.push_back({"get_StartMagnitude", {Slot<K>(13, {"out"})}});
-  rows.push_back({"put_StartMagnitude", {Slot<K>(14, {kClientArgs})}});
-  rows.push_back({"KeyPointCurveEntryFifteen", {Slot<K>(15, {kClientArgs})}});
-  rows.push_back({"get_EndObject", {Slot<K>(16, {"out"})}});
-  rows.push_back({"get_EndCondition", {Slot<K>(18, {"out"})}});
   rows.push_back({"put_EndCondition", {Slot<K>(19, {"114"})}});
-  rows.push_back({"get_EndMagnitude", {Slot<K>(20, {"out"})}});
-  rows.push_back({"put_EndMagnitude", {Slot<K>(21, {kClientArgs})}});
+  rig::AddClientArgRows<K>(rows, {{"put_StartMagnitude", 14}, {"KeyPointCurveEntryFifteen", 15},
+                                  {"put_EndMagnitude", 21}});
+  rig::AddOutputRows<K>(rows, {{"get_StartObject", 9}, {"get_StartCondition", 11}, {"get_StartMagnitude", 13},
+                               {"get_EndObject", 16}, {"get_EndCondition", 18}, {"get_EndMagnitude", 20}});
   std::vector<rig::Elsewhere> elsewhere = curves_test::CurveRowsElsewhere("KeyPointCurve");
   elsewhere.push_back({"ReplacePointByKeyPoint", "KeyPointCurveItem.ReplacePointByKeyPoint"});
   elsewhere.push_back({"put_StartObject", "KeyPointCurveItem.EndObjects"});
@@ -104,7 +99,7 @@ using ElementHost = rig::HostFake<Mock<IMultiProxy>>;
 // Model elements behind automation objects: each element's host object is an
 // edge proxy (kernel edge 201), and each key point of it a point reference at
 // the element's position. The tangent of every edge is (0, 0, 7).
-class KeyPointWorld {
+class KeyPointWorld : public curves_test::HostObjects<ElementHost> {
  public:
   explicit KeyPointWorld(rig::ServerTest* test) : test_(test) {}
   template <class T, class... A>
@@ -129,23 +124,14 @@ class KeyPointWorld {
     return object;
   }
   IUnknown* HostOf(IDispatch* object) { return hosts_.at(object)->Identity(); }
-  int conversions = 0;  // host objects asked for
   std::vector<LONG> kinds;  // key points asked for
 
  private:
   rig::ServerTest* test_;
   std::vector<rig::FakeObject*> owned_;
-  std::map<IDispatch*, ElementHost*> hosts_;
   std::map<IUnknown*, Vec> positions_;
 
  public:
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> hostObject{[this](IDispatch* object, IUnknown** out) {
-    ++conversions;
-    auto it = hosts_.find(object);
-    if (it == hosts_.end()) return E_NOINTERFACE;
-    (*out = it->second->Identity())->AddRef();
-    return S_OK;
-  }};
   host::ScopedOrdinal<Module::PartReference, 28> keyPoint{[this](IUnknown* element, LONG kind, IUnknown** out) {
     kinds.push_back(kind);
     auto* point = Own<PointReference>("key point");

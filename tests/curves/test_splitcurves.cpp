@@ -15,68 +15,18 @@
 
 namespace {
 
-using testing::_;
-
 // Only the application and the suppress variable report.
 constexpr rig::FeatureLines kSplitCurveLines{.application = rig::kReportsWithoutLine,
                                              .suppressVariable = rig::kReportsWithoutLine};
 
-struct SplitCurveRow {
-  using Internal = ISplitCurveInternal;
-  using Automation = ISplitCurveAuto;
-  static constexpr rig::FeatureRow kRow{DIID_SplitCurve,
-                                        IID_ISplitCurveAuto,
-                                        ".\\src\\splitcurve",
-                                        "CDSplitCurve::ISplitCurveAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        kSplitCurveLines};
-};
-struct SplitCurvesRow {
-  using Internal = ISplitCurvesInternal;
-  using Automation = ISplitCurvesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SplitCurves,
-                                           IID_ISplitCurvesAuto,
-                                           ".\\src\\splitcurves",
-                                           "CDSplitCurves::ISplitCurvesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
-
-struct SplitCurveEditRow {
-  using Internal = ISplitCurveInternal;
-  using Automation = ISplitCurveAuto;
-  static constexpr rig::ObjectListRow kRow{DIID_SplitCurve, IID_ISplitCurveAuto, ".\\src\\splitcurve",
-                                           "CDSplitCurve::ISplitCurveAutoImp", true};
-  template <class Host, class F>
-  static void OnEdit(Host& host, F change) {
-    ON_CALL(host, Edit(_, _, _, _, _, _)).WillByDefault(change);
-  }
-};
-struct SplitCurvesListRow {
-  using Internal = ISplitCurvesInternal;
-  using Automation = ISplitCurvesAuto;
-  static constexpr rig::ObjectListRow kRow{DIID_SplitCurves, IID_ISplitCurvesAuto, ".\\src\\splitcurves",
-                                           "CDSplitCurves::ISplitCurvesAutoImp", false};
-  static constexpr const char* kTestName = "AreCurvesValid";
-  static constexpr const char16_t* kTestWide = u"AreCurvesValid";
-  static constexpr auto kTest = &ISplitCurvesAuto::AreCurvesValid;
-  template <class Host, class F>
-  static void OnTest(Host& host, F test) {
-    ON_CALL(host, AreCurvesValid(_, _)).WillByDefault(test);
-  }
-};
-
 }  // namespace
 
-namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitCurve, CommonFeatureMembers, SplitCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitCurves, CommonCollectionMembers, SplitCurvesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitCurve, ObjectListEdits, SplitCurveEditRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitCurves, ObjectListCollections, SplitCurvesListRow);
-}  // namespace rig
+ZQ_OBJECT_LIST_SUITES(SplitCurve, SplitCurves, ".\\src\\splitcurve", ".\\src\\splitcurves", kSplitCurveLines, true,
+                      AreCurvesValid);
 
 namespace {
 
-class SplitCurveTables : public rig::ServerTest {};
+class SplitCurveTables : public rig::ObjectListTables {};
 
 TEST_F(SplitCurveTables, SplitCurve) {
   using S = ISplitCurveInternal;
@@ -92,12 +42,6 @@ TEST_F(SplitCurveTables, SplitCurve) {
   rig::ExpectSlotTable(item, {DIID_SplitCurve, IID_ISplitCurveAuto, rows, elsewhere});
 }
 
-TEST_F(SplitCurveTables, SplitCurves) {
-  using I = ISplitCurvesInternal;
-  auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host split curves", DIID_SplitCurves, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_SplitCurves, IID_ISplitCurvesAuto, rig::CommonCollectionRows<I>(),
-                              {{"Add", "SplitCurves/ObjectListCollections.AddPassesBothLists"},
-                               {"AreCurvesValid", "SplitCurves/ObjectListCollections.OnlySOkIsValid"}}});
-}
+TEST_F(SplitCurveTables, SplitCurves) { ExpectCollectionTable<SplitCurvesListRow>("host split curves"); }
 
 }  // namespace

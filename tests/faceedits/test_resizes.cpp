@@ -101,11 +101,8 @@ TEST_F(ResizeTables, ResizeHole) {
   auto* hole = Make<rig::FeatureRecorder<H, IConstructionFeatureInternal>>("host resize hole", DIID_ResizeHole,
                                                                           factory_.Get());
   std::vector<rig::SlotRow> rows = ResizeCommonRows<H>();
-  rows.push_back({"get_Diameter", {rig::Slot<H>(6, {"out"})}});
-  rows.push_back({"put_Diameter", {rig::Slot<H>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_ExtendType", {rig::Slot<H>(8, {"out"})}});
-  rows.push_back({"put_ExtendType", {rig::Slot<H>(9, {rig::kClientArgs})}});
-  rows.push_back({"get_ThreadHoleData", {rig::Slot<H>(10, {"out"})}});
+  rig::AddClientArgRows<H>(rows, {{"put_Diameter", 7}, {"put_ExtendType", 9}});
+  rig::AddOutputRows<H>(rows, {{"get_Diameter", 6}, {"get_ExtendType", 8}, {"get_ThreadHoleData", 10}});
   rows.push_back({"put_ThreadHoleData", {rig::Slot<H>(11)}});
   rig::ExpectSlotTable(hole, {DIID_ResizeHole, IID_IResizeHoleAuto, rows,
                               {{"get_SuppressVariable", "ResizeHole/CommonFeatureMembers.SuppressVariable"}}});

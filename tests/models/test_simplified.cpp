@@ -48,31 +48,18 @@ namespace {
 
 
 // The two kinds of model and their collections, for the typed suites below.
+// (The models have no internal interface of their own: both answer IModelInternal.)
 struct SimplifiedKind {
-  using Collection = ISimplifiedModelsAuto;
-  using CollectionInternal = ISimplifiedModelsInternal;
-  using Model = ISimplifiedModelAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_SimplifiedModels;
-  static constexpr const IID& kCollectionVtable = IID_ISimplifiedModelsAuto;
-  static constexpr const IID& kModelDispatch = DIID_SimplifiedModel;
-  static constexpr const IID& kModelVtable = IID_ISimplifiedModelAuto;
-  static constexpr const char* kPath = ".\\src\\CDSModel";
-  static constexpr const char* kImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
-  static constexpr int kStyleLine = 796;
-  static constexpr int kActiveLine = 31;
+  ZQ_AUTOMATION_TYPES(SimplifiedModel);
+  ZQ_COLLECTION_TYPES(SimplifiedModels);
+  static constexpr const char *kPath = ".\\src\\CDSModel", *kImp = "CDSimplifiedModel::ISimplifiedModelAutoImp";
+  static constexpr int kStyleLine = 796, kActiveLine = 31;
 };
 struct FlatPatternKind {
-  using Collection = IFlatPatternModelsAuto;
-  using CollectionInternal = IFlatPatternModelsInternal;
-  using Model = IFlatPatternModelAuto;
-  static constexpr const IID& kCollectionDispatch = DIID_FlatPatternModels;
-  static constexpr const IID& kCollectionVtable = IID_IFlatPatternModelsAuto;
-  static constexpr const IID& kModelDispatch = DIID_FlatPatternModel;
-  static constexpr const IID& kModelVtable = IID_IFlatPatternModelAuto;
-  static constexpr const char* kPath = ".\\src\\FlatModel";
-  static constexpr const char* kImp = "CDFlatPatternModel::IFlatPatternModelAutoImp";
-  static constexpr int kStyleLine = rig::kReportsWithoutLine;
-  static constexpr int kActiveLine = rig::kReportsWithoutLine;
+  ZQ_AUTOMATION_TYPES(FlatPatternModel);
+  ZQ_COLLECTION_TYPES(FlatPatternModels);
+  static constexpr const char *kPath = ".\\src\\FlatModel", *kImp = "CDFlatPatternModel::IFlatPatternModelAutoImp";
+  static constexpr int kStyleLine = rig::kReportsWithoutLine, kActiveLine = rig::kReportsWithoutLine;
 };
 using ModelKinds = testing::Types<SimplifiedKind, FlatPatternKind>;
 
@@ -150,13 +137,13 @@ TEST_F(SimplifiedTables, FlatPatternModel) {
 
 template <class Kind>
 class ModelCollectionAdd
-    : public rig::FaceTest<rig::FakeHostObject<Recorder<typename Kind::CollectionInternal>>, typename Kind::Collection> {
+    : public rig::FaceTest<rig::FakeHostObject<Recorder<typename Kind::Collection>>, typename Kind::Collections> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
     host = this->Open("host model collection", Kind::kCollectionDispatch, Kind::kCollectionVtable);
   }
-  rig::FakeHostObject<Recorder<typename Kind::CollectionInternal>>* host = nullptr;
+  rig::FakeHostObject<Recorder<typename Kind::Collection>>* host = nullptr;
 };
 TYPED_TEST_SUITE(ModelCollectionAdd, ModelKinds);
 
@@ -178,7 +165,7 @@ TYPED_TEST(ModelCollectionAdd, Add) {
   auto* source = this->template Make<rig::FakeDispatch>("source model");
   auto* simplified = this->template Make<rig::FakeDispatch>("new model");
   auto* noIdentity = this->template Make<rig::RefusingObject>("no identity", S_OK);
-  rig::SlotAnswer& answer = host->Answer(InterfaceIdOf<typename TypeParam::CollectionInternal>::value, 8);
+  rig::SlotAnswer& answer = host->Answer(InterfaceIdOf<typename TypeParam::Collection>::value, 8);
   answer.GiveObject(simplified);
   IDispatch* out = nullptr;
   EXPECT_EQ(S_OK, this->early_->Add(source, &out));
@@ -216,11 +203,11 @@ TYPED_TEST(ModelCollectionAdd, Add) {
 // ---------------------------------------------------------------- the models
 
 template <class Kind>
-class SharedModelMembers : public rig::FaceTest<SharedModelRecorder, typename Kind::Model> {
+class SharedModelMembers : public rig::FaceTest<SharedModelRecorder, typename Kind::Automation> {
  protected:
   void SetUp() override {
     rig::ServerTest::SetUp();
-    host = this->Open("host model", Kind::kModelDispatch, Kind::kModelVtable);
+    host = this->Open("host model", Kind::kDispatch, Kind::kVtable);
   }
   rig::SlotAnswer& Reanswer(const IID& iid, int slot) {
     rig::SlotAnswer& answer = host->Answer(iid, slot);

@@ -50,19 +50,14 @@ TEST_F(CopiedPartTables, CopiedPart) {
   using C = ICopiedPartInternal;
   auto* part = Make<rig::FeatureRecorder<C>>("host copied part", DIID_CopiedPart, factory_.Get());
   std::vector<rig::SlotRow> rows = CopiedPartCommonRows({"FeatureEntryThree", "FeatureEntryFour"});
-  rows.push_back({"CopiedPartEntryFive", {Slot<C>(5, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntrySix", {Slot<C>(6, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntrySeven", {Slot<C>(7, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntryEight", {Slot<C>(8, {rig::kClientArgs})}});
-  rows.push_back({"get_CopiedPartEntryNine", {Slot<C>(9, {"out"})}});
-  rows.push_back({"put_CopiedPartEntryTen", {Slot<C>(10, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntryEleven", {Slot<C>(11, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntryTwelve", {Slot<C>(12, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntryThirteen", {Slot<C>(13, {rig::kClientArgs})}});
-  rows.push_back({"CopiedPartEntryFourteen", {Slot<C>(14, {rig::kClientArgs})}});
   rows.push_back({"CopiedPartEntryEighteen", {Slot<C>(18, {})}});
   rows.push_back({"CopiedPartEntryNineteen", {Slot<C>(19, {})}});
   rows.push_back({"get_CopiedPartEntryTwenty", {Slot<C>(20, {})}});
+  rig::AddClientArgRows<C>(rows, {{"CopiedPartEntryFive", 5}, {"CopiedPartEntrySix", 6}, {"CopiedPartEntrySeven", 7},
+                                  {"CopiedPartEntryEight", 8}, {"put_CopiedPartEntryTen", 10},
+                                  {"CopiedPartEntryEleven", 11}, {"CopiedPartEntryTwelve", 12},
+                                  {"CopiedPartEntryThirteen", 13}, {"CopiedPartEntryFourteen", 14}});
+  rows.push_back({"get_CopiedPartEntryNine", {Slot<C>(9, {"out"})}});
   std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("CopiedPart");
   elsewhere.push_back({"get_LinkMaterial", "CopiedPartItem.LinkMaterialRoundTrips"});
   elsewhere.push_back({"put_LinkMaterial", "CopiedPartItem.LinkMaterialRoundTrips"});

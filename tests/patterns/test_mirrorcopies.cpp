@@ -48,10 +48,9 @@ TEST_F(MirrorCopyTables, MirrorCopy) {
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
   rows.push_back({"get_NumberOfInputFeatures", {Slot<P>(6, {rig::kClientArgs})}});
   rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"})}});  // no array from the recorder: E_POINTER
-  rows.push_back({"GetPatternFeatureValues", {Slot<P>(8, {rig::kClientArgs})}});
-  rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
-  rows.push_back({"get_OccurrenceIndex", {Slot<P>(10)}});
   rows.push_back({"GetOccurrenceObjects", {Slot<P>(11, {"100", "out"})}});
+  rig::AddClientArgRows<P>(rows, {{"GetPatternFeatureValues", 8}, {"put_PatternPlane", 9}});
+  rows.push_back({"get_OccurrenceIndex", {Slot<P>(10)}});
   rig::ExpectSlotTable(copy, {DIID_MirrorCopy, IID_IMirrorCopyAuto, rows, rig::FeatureRowsElsewhere("MirrorCopy")});
 }
 

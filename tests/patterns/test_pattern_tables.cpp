@@ -113,9 +113,8 @@ TEST_F(PatternTables, Pattern) {
   rows.push_back({"get_NumberOfInputFeatures", {Slot<P>(6, {rig::kClientArgs})}});
   rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"})}});  // no array from the recorder: E_POINTER
   rows.push_back({"GetOccurrenceObjects", {Slot<P>(11, {"100", "out"})}});
-  rows.push_back({"get_PatternKind", {Slot<P>(12, {rig::kClientArgs})}});
+  rig::AddClientArgRows<P>(rows, {{"get_PatternKind", 12}, {"put_PatternPlane", 9}});
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
-  rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
   rig::ExpectSlotTable(pattern, {DIID_Pattern, IID_IPatternAuto, rows,
                                  PatternElsewhere("Pattern",
                                                   {{"get_OccurrenceIndex", "PatternOccurrenceIndex.NumbersFromOne"},

@@ -44,8 +44,7 @@ TEST_F(UserPatternTables, UserDefinedPattern) {
   rows.push_back({"get_PatternPlane", {Slot<P>(4, {"out"})}});
   rows.push_back({"get_NumberOfInputFeatures", {Slot<P>(6, {rig::kClientArgs})}});
   rows.push_back({"GetInputFeatures", {Slot<P>(7, {"out"})}});  // no array from the recorder: E_POINTER
-  rows.push_back({"GetPatternFeatureValues", {Slot<P>(8, {rig::kClientArgs})}});
-  rows.push_back({"put_PatternPlane", {Slot<P>(9, {rig::kClientArgs})}});
+  rig::AddClientArgRows<P>(rows, {{"GetPatternFeatureValues", 8}, {"put_PatternPlane", 9}});
   rows.push_back({"get_OccurrenceIndex", {Slot<P>(10)}});
   rig::ExpectSlotTable(pattern,
                        {DIID_UserDefinedPattern, IID_IUserDefinedPatternAuto, rows,

@@ -71,16 +71,12 @@ TEST_F(CornerSlotTables, CloseCorner) {
   using C = ICloseCornerInternal;
   auto* corner = Make<rig::FeatureRecorder<C>>("host close corner", DIID_CloseCorner, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<C>();
-  rows.push_back({"get_CloseCornerValue6", {rig::Slot<C>(6, {"out"})}});
-  rows.push_back({"put_CloseCornerValue6", {rig::Slot<C>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_CloseCornerCode8", {rig::Slot<C>(8, {"out"})}});
   rows.push_back({"put_CloseCornerCode8", {rig::Slot<C>(9, {"105"})}});
-  rows.push_back({"get_CloseCornerCode10", {rig::Slot<C>(10, {"out"})}});
   rows.push_back({"put_CloseCornerCode10", {rig::Slot<C>(11, {"103"})}});
-  rows.push_back({"get_CloseCornerValue12", {rig::Slot<C>(12, {"out"})}});
-  rows.push_back({"put_CloseCornerValue12", {rig::Slot<C>(13, {rig::kClientArgs})}});
-  rows.push_back({"get_CloseCornerValue14", {rig::Slot<C>(14, {"out"})}});
-  rows.push_back({"put_CloseCornerValue14", {rig::Slot<C>(15, {rig::kClientArgs})}});
+  rig::AddClientArgRows<C>(rows, {{"put_CloseCornerValue6", 7}, {"put_CloseCornerValue12", 13},
+                                  {"put_CloseCornerValue14", 15}});
+  rig::AddOutputRows<C>(rows, {{"get_CloseCornerValue6", 6}, {"get_CloseCornerCode8", 8}, {"get_CloseCornerCode10", 10},
+                               {"get_CloseCornerValue12", 12}, {"get_CloseCornerValue14", 14}});
   rig::ExpectSlotTable(corner, {DIID_CloseCorner, IID_ICloseCornerAuto, rows, rig::FeatureRowsElsewhere("CloseCorner")});
 }
 

@@ -51,8 +51,7 @@ TEST_F(FlatPatternSlotTables, FlatPattern) {
   using P = IFlatPatternInternal;
   auto* flatPattern = Make<rig::FeatureRecorder<P>>("host flat pattern", DIID_FlatPattern, factory_.Get());
   std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<P>();
-  rows.push_back({"FlatPatternValue8", {rig::Slot<P>(8, {rig::kClientArgs})}});
-  rows.push_back({"FlatPatternValue9", {rig::Slot<P>(9, {rig::kClientArgs})}});
+  rig::AddClientArgRows<P>(rows, {{"FlatPatternValue8", 8}, {"FlatPatternValue9", 9}});
   rows.push_back({"get_RelatedObject", {rig::Slot<P>(6, {"out"})}});
   std::vector<rig::Elsewhere> elsewhere = sheetmetal_test::NewerItemElsewhere("FlatPattern");
   elsewhere.push_back({"put_RelatedObject", "FlatPatternRelated.SetterTakesTheHostObject"});

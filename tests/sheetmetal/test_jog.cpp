@@ -54,14 +54,10 @@ TEST_F(JogSlotTables, Jog) {
     rows.push_back({kinds[i].c_str(), {rig::Slot<J>(7 + static_cast<int>(i))}});
     elsewhere.push_back({kinds[i + 1].c_str(), "JogKinds.TranslatedBothWays"});
   }
-  rows.push_back({"get_JogValue21", {rig::Slot<J>(21, {"out"})}});
-  rows.push_back({"put_JogValue21", {rig::Slot<J>(22, {rig::kClientArgs})}});
-  rows.push_back({"get_JogValue25", {rig::Slot<J>(25, {"out"})}});
-  rows.push_back({"put_JogValue25", {rig::Slot<J>(26, {rig::kClientArgs})}});
-  rows.push_back({"get_JogValue27", {rig::Slot<J>(27, {"out"})}});
-  rows.push_back({"put_JogValue27", {rig::Slot<J>(28, {rig::kClientArgs})}});
-  rows.push_back({"get_JogValue29", {rig::Slot<J>(29, {"out"})}});
-  rows.push_back({"put_JogValue29", {rig::Slot<J>(30, {rig::kClientArgs})}});
+  rig::AddClientArgRows<J>(rows, {{"put_JogValue21", 22}, {"put_JogValue25", 26}, {"put_JogValue27", 28},
+                                  {"put_JogValue29", 30}});
+  rig::AddOutputRows<J>(rows, {{"get_JogValue21", 21}, {"get_JogValue25", 25}, {"get_JogValue27", 27},
+                               {"get_JogValue29", 29}});
   static const std::vector<std::string> entries = [] {
     std::vector<std::string> n{"JogEntry42", "JogEntry43", "JogEntry46", "JogEntry47"};
     for (int slot = 50; slot <= 57; ++slot) n.push_back("JogEntry" + std::to_string(slot));

@@ -63,12 +63,8 @@ TEST_F(NewerSlotTables, ChangeBendAngle) {
   using B = IChangeBendAngleInternal;
   auto* change = Make<rig::FeatureRecorder<B>>("host bend-angle change", DIID_ChangeBendAngle, factory_.Get());
   std::vector<rig::SlotRow> rows = sheetmetal_test::NewerItemRows<B>();
-  rows.push_back({"get_FirstObject", {rig::Slot<B>(6, {"out"})}});
-  rows.push_back({"put_FirstObject", {rig::Slot<B>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_SecondObject", {rig::Slot<B>(8, {"out"})}});
-  rows.push_back({"put_SecondObject", {rig::Slot<B>(9, {rig::kClientArgs})}});
-  rows.push_back({"get_Angle", {rig::Slot<B>(10, {"out"})}});
-  rows.push_back({"put_Angle", {rig::Slot<B>(11, {rig::kClientArgs})}});
+  rig::AddClientArgRows<B>(rows, {{"put_FirstObject", 7}, {"put_SecondObject", 9}, {"put_Angle", 11}});
+  rig::AddOutputRows<B>(rows, {{"get_FirstObject", 6}, {"get_SecondObject", 8}, {"get_Angle", 10}});
   rig::ExpectSlotTable(change, {DIID_ChangeBendAngle, IID_IChangeBendAngleAuto, rows, sheetmetal_test::NewerItemElsewhere("ChangeBendAngle")});
 }
 

@@ -1,16 +1,17 @@
-// The typed suite of Edit of the items with two object lists (split curves,
-// split faces: framework/blocks/ObjectListEdit.h), end to end: a class joins
-// with one row:
+// The typed suites of the items with two object lists (split curves, split
+// faces: framework/blocks/ObjectListEdit.h) and of their collections, end to
+// end. A class and its collection named by the house rule join with one line
+// (at file scope, after their generated headers):
 //
-//   struct SplitCurveEditRow {
-//     using Internal = ISplitCurveInternal;
-//     using Automation = ISplitCurveAuto;
-//     static constexpr rig::ObjectListRow kRow{DIID_SplitCurve, IID_ISplitCurveAuto, ".\\src\\splitcurve",
-//                                              "CDSplitCurve::ISplitCurveAutoImp", true};
-//     // Installs the change: (outer, current input or null, count, list, count, list).
-//     template <class Host, class F> static void OnEdit(Host& host, F change) { ... }
-//   };
-//   namespace rig { INSTANTIATE_TYPED_TEST_SUITE_P(SplitCurve, ObjectListEdits, SplitCurveEditRow); }
+//   ZQ_OBJECT_LIST_SUITES(SplitCurve, SplitCurves, ".\\src\\splitcurve", ".\\src\\splitcurves",
+//                         kSplitCurveLines, true, AreCurvesValid);
+//
+// It states the four rows (SplitCurveRow and SplitCurvesRow for the common
+// feature and collection members, SplitCurveEditRow, SplitCurvesListRow) and
+// instantiates the four suites under the classes' names: the item's report
+// lines, whether the host's Edit takes the feature's current input (the
+// change is installed with it, or with null in its place) and the
+// collection's test of a first list.
 //
 // The fixture: two curves (targets) whose host objects the framework-automation
 // module gives, two elements (tools) of which only the first has one (the
@@ -23,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "collection_suite.h"
+#include "common_slots.h"
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "host/fwautomation.h"
@@ -31,7 +34,10 @@
 #include "hostfake.h"
 #include "internal/sectionrecords.h"
 #include "ole/afx.h"
+#include "feature_suite.h"
 #include "rig.h"
+#include "slot_table.h"
+#include "suite_row.h"
 
 namespace rig {
 
@@ -132,14 +138,23 @@ class ObjectListEdits : public ObjectListClients<ObjectListHost<Row>, typename R
     ServerTest::SetUp();
     item = this->Open("host split item", Row::kRow.dispatchIID, Row::kRow.vtableIID);
     ASSERT_TRUE(this->early_);
-    Row::OnEdit(*item, [this](IUnknown* outer, IUnknown* input, LONG firstCount, IUnknown** firstList,
-                              LONG secondCount, IUnknown** secondList) {
+    const auto change = [this](IUnknown* outer, IUnknown* input, LONG firstCount, IUnknown** firstList,
+                               LONG secondCount, IUnknown** secondList) {
       EXPECT_EQ(item->Identity(), outer);
       inFrame = AfxGetModuleState() == AfxGetAppModuleState();
       this->journal.push_back("edit " + this->NameOf(input) + " " + this->ListOf(firstCount, firstList) + " " +
                               this->ListOf(secondCount, secondList));
       return editAnswer;
-    });
+    };
+    using testing::_;
+    if constexpr (Row::kRow.passesInput)
+      ON_CALL(*item, Edit(_, _, _, _, _, _)).WillByDefault(change);
+    else
+      ON_CALL(*item, Edit(_, _, _, _, _))
+          .WillByDefault([change](IUnknown* outer, LONG firstCount, IUnknown** firstList, LONG secondCount,
+                                  IUnknown** secondList) {
+            return change(outer, nullptr, firstCount, firstList, secondCount, secondList);
+          });
     this->MakeObjects();
     records = {SectionRecord{this->hosts[3]->AsUnknown(), IID_IUnknown, 0},
                SectionRecord{this->hosts[4]->AsUnknown(), IID_IUnknown, 0}};
@@ -337,12 +352,9 @@ REGISTER_TYPED_TEST_SUITE_P(ObjectListEdits, ReplacesBothListsInsideTheBracket, 
 
 
 // The collections over the same lists: Add and the host's test of a first
-// list. A row adds to ObjectListRow (passesInput unused) the test's name, its
-// automation member and how to install the host's test:
-//
-//   static constexpr const char* kTestName = "AreCurvesValid";
-//   static constexpr auto kTest = &ISplitCurvesAuto::AreCurvesValid;
-//   template <class Host, class F> static void OnTest(Host& host, F test) { ... }
+// list. A row adds to ObjectListRow (passesInput unused) the suite's name,
+// the test's name, its automation member and how to install the host's test
+// (ZQ_OBJECT_LIST_SUITES writes it).
 template <class Row>
 using ObjectListCollectionHost = FakeHostObject<testing::NiceMock<Mock<typename Row::Internal>>>;
 
@@ -462,4 +474,48 @@ TYPED_TEST_P(ObjectListCollections, OnlySOkIsValid) {
 
 REGISTER_TYPED_TEST_SUITE_P(ObjectListCollections, AddPassesBothLists, AddRefusals, OnlySOkIsValid);
 
+// The slot tables of the classes: a collection's table is the common
+// collection rows, its Add and its test covered by the suite above, and
+// `more` (members the class adds, with their tests).
+class ObjectListTables : public ServerTest {
+ protected:
+  template <class Row>
+  void ExpectCollectionTable(const char* hostName, std::vector<Elsewhere> more = {}) {
+    using I = typename Row::Internal;
+    auto* list = this->template Make<FakeHostObject<Recorder<I>>>(hostName, Row::kRow.dispatchIID, factory_.Get());
+    const std::string suite = std::string(Row::kSuite) + "/ObjectListCollections.";
+    more.insert(more.begin(), {{"Add", suite + "AddPassesBothLists"}, {Row::kTestName, suite + "OnlySOkIsValid"}});
+    ExpectSlotTable(list, {Row::kRow.dispatchIID, Row::kRow.vtableIID, CommonCollectionRows<I>(), more});
+  }
+};
+
 }  // namespace rig
+
+#define ZQ_OBJECT_LIST_SUITES(Item, Items, itemPath, itemsPath, itemLines, passesInput, Test)                    \
+  namespace {                                                                                                    \
+  ZQ_SUITE_ROW(Item##Row, rig::FeatureRow, Item, itemPath, {.parentFallback = true, .partServicesName = true},   \
+               itemLines);                                                                                       \
+  ZQ_SUITE_ROW(Items##Row, rig::CollectionRow, Items, itemsPath, rig::kApplicationItemLines);                    \
+  ZQ_SUITE_ROW(Item##EditRow, rig::ObjectListRow, Item, itemPath, passesInput);                                  \
+  struct Items##ListRow {                                                                                        \
+    using Internal = I##Items##Internal;                                                                         \
+    using Automation = I##Items##Auto;                                                                           \
+    static constexpr rig::ObjectListRow kRow{DIID_##Items, IID_I##Items##Auto, itemsPath,                        \
+                                             "CD" #Items "::I" #Items "AutoImp", false};                         \
+    static constexpr const char* kSuite = #Items;                                                                \
+    static constexpr const char* kTestName = #Test;                                                              \
+    static constexpr const char16_t* kTestWide = u"" #Test;                                                      \
+    static constexpr auto kTest = &I##Items##Auto::Test;                                                         \
+    template <class Host, class F>                                                                               \
+    static void OnTest(Host& host, F test) {                                                                     \
+      ON_CALL(host, Test(testing::_, testing::_)).WillByDefault(test);                                           \
+    }                                                                                                            \
+  };                                                                                                             \
+  }                                                                                                              \
+  namespace rig {                                                                                                \
+  INSTANTIATE_TYPED_TEST_SUITE_P(Item, CommonFeatureMembers, Item##Row);                                         \
+  INSTANTIATE_TYPED_TEST_SUITE_P(Items, CommonCollectionMembers, Items##Row);                                    \
+  INSTANTIATE_TYPED_TEST_SUITE_P(Item, ObjectListEdits, Item##EditRow);                                          \
+  INSTANTIATE_TYPED_TEST_SUITE_P(Items, ObjectListCollections, Items##ListRow);                                   \
+  }                                                                                                              \
+  static_assert(true)

@@ -161,6 +161,10 @@ LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, const std::vector<
 }
 
 LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, std::initializer_list<VARIANT> args) {
+  return Invoke(dispatch, name, flags, std::vector<VARIANT>(args.begin(), args.end()));
+}
+
+LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, const std::vector<VARIANT>& args) {
   DISPID id = DISPID_UNKNOWN;
   const HRESULT hr = DispIdOf(dispatch, name, &id);
   if (FAILED(hr)) {

@@ -295,6 +295,7 @@ HRESULT DispIdOf(IDispatch* dispatch, const char16_t* name, DISPID* id);
 // reversed into DISPPARAMS as a client does). Property puts pass the value as
 // the named argument DISPID_PROPERTYPUT.
 LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, std::initializer_list<VARIANT> args = {});
+LateCall Invoke(IDispatch* dispatch, const char16_t* name, WORD flags, const std::vector<VARIANT>& args);
 LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, std::initializer_list<VARIANT> args = {});
 LateCall InvokeId(IDispatch* dispatch, DISPID id, WORD flags, const std::vector<VARIANT>& args);
 

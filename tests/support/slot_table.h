@@ -100,6 +100,29 @@ struct SlotRow {
   Frame frame = Frame::Method;
 };
 
+// Rows of members that each reach one slot of I, appended to `rows`, the
+// slot handed the client's arguments (a value), the member's output alone
+// ("out": an object read) or any arguments.
+//   rig::AddClientArgRows<C>(rows, {{"get_CutoutValue8", 8}, {"put_CutoutValue8", 9}});
+//   rig::AddOutputRows<C>(rows, {{"get_CutoutObject8", 8}});
+//   rig::AddAnyArgRows<C>(rows, {{"put_CutoutObject8", 9}});
+struct MemberSlot {
+  const char* member;
+  int slot;
+};
+template <class I>
+void AddClientArgRows(std::vector<SlotRow>& rows, std::initializer_list<MemberSlot> members) {
+  for (const MemberSlot& m : members) rows.push_back({m.member, {Slot<I>(m.slot, {kClientArgs})}});
+}
+template <class I>
+void AddOutputRows(std::vector<SlotRow>& rows, std::initializer_list<MemberSlot> members) {
+  for (const MemberSlot& m : members) rows.push_back({m.member, {Slot<I>(m.slot, {"out"})}});
+}
+template <class I>
+void AddAnyArgRows(std::vector<SlotRow>& rows, std::initializer_list<MemberSlot> members) {
+  for (const MemberSlot& m : members) rows.push_back({m.member, {Slot<I>(m.slot)}});
+}
+
 // A member the table leaves out, with the test that covers it: "Suite.Test"
 // as GoogleTest registers it, a typed suite's name without its type index
 // ("ResizeFaceItem.SetFaces" for ResizeFaceItem/0 and /1,

@@ -39,18 +39,24 @@ struct ClassRow {
 // Inside the struct of a class a typed test runs over: its own interface, its
 // automation interface and its identifiers (Own, Automation, kDispatch,
 // kVtable); ZQ_TWIN_TYPES adds its collection's (Collection, Collections,
-// kCollectionDispatch, kCollectionVtable).
+// kCollectionDispatch, kCollectionVtable). A class without an internal
+// interface of its own states ZQ_AUTOMATION_TYPES (all but Own), and
+// ZQ_COLLECTION_TYPES where its collection's are wanted.
 //   struct HelixCutout {
 //     ZQ_TWIN_TYPES(HelixCutout, HelixCutouts);
 //   };
-#define ZQ_CLASS_TYPES(Name)                            \
-  using Own = I##Name##Internal;                        \
-  using Automation = I##Name##Auto;                     \
+#define ZQ_AUTOMATION_TYPES(Name)                      \
+  using Automation = I##Name##Auto;                    \
   static constexpr const IID& kDispatch = DIID_##Name; \
   static constexpr const IID& kVtable = IID_I##Name##Auto
-#define ZQ_TWIN_TYPES(Name, Names)                                \
-  ZQ_CLASS_TYPES(Name);                                           \
+#define ZQ_CLASS_TYPES(Name)          \
+  using Own = I##Name##Internal;      \
+  ZQ_AUTOMATION_TYPES(Name)
+#define ZQ_COLLECTION_TYPES(Names)                                \
   using Collection = I##Names##Internal;                          \
   using Collections = I##Names##Auto;                             \
   static constexpr const IID& kCollectionDispatch = DIID_##Names; \
   static constexpr const IID& kCollectionVtable = IID_I##Names##Auto
+#define ZQ_TWIN_TYPES(Name, Names) \
+  ZQ_CLASS_TYPES(Name);            \
+  ZQ_COLLECTION_TYPES(Names)

@@ -51,8 +51,7 @@ TEST_F(ExtendSurfaceTables, ExtendSurface) {
   using E = IExtendSurfaceInternal;
   auto* surface = Make<rig::FeatureRecorder<E>>("host extended surface", DIID_ExtendSurface, factory_.Get());
   std::vector<rig::SlotRow> rows = surface_args::NewerFeatureRows<E>({"Reorder", "FeatureEntryTwentyFour"});
-  rows.push_back({"get_Distance", {Slot<E>(8, {rig::kClientArgs})}});
-  rows.push_back({"put_Distance", {Slot<E>(9, {rig::kClientArgs})}});
+  rig::AddClientArgRows<E>(rows, {{"get_Distance", 8}, {"put_Distance", 9}});
   rows.push_back({"get_ExtensionType", {Slot<E>(6, {"out"})}});
   rows.push_back({"put_ExtensionType", {Slot<E>(7)}});
   rig::ExpectSlotTable(surface, {DIID_ExtendSurface, IID_IExtendSurfaceAuto, rows, {}});

@@ -47,11 +47,9 @@ TEST_F(PartingSurfaceTables, PartingSurface) {
   auto* surface = Make<rig::FeatureRecorder<P, IConstructionFeatureInternal>>("host parting surface",
                                                                               DIID_PartingSurface, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CalvaneLayoutRows<P>(false);
-  rows.push_back({"get_Distance", {Slot<P>(12, {"out"})}});
-  rows.push_back({"put_Distance", {Slot<P>(13, {rig::kClientArgs})}});
-  rows.push_back({"get_SideType", {Slot<P>(10, {"out"})}});
-  rows.push_back({"put_SideType", {Slot<P>(11, {rig::kClientArgs})}});
   rows.push_back({"GetCurves", {Slot<P>(6, {"ptr"})}});
+  rig::AddClientArgRows<P>(rows, {{"put_Distance", 13}, {"put_SideType", 11}});
+  rig::AddOutputRows<P>(rows, {{"get_Distance", 12}, {"get_SideType", 10}});
   rig::ExpectSlotTable(surface,
                        {DIID_PartingSurface, IID_IPartingSurfaceAuto, rows, {{"get_SuppressVariable", "PartingSurface/CommonFeatureMembers.SuppressVariable"},
                          {"SetCurves", "PartingSurfaceItem.SideTypeAndCurves"}}});

@@ -15,68 +15,14 @@
 #include "idl/surfaces.h"
 #include "object_list_suite.h"
 
+ZQ_OBJECT_LIST_SUITES(SplitFace, SplitFaces, ".\\src\\SplitFace", ".\\src\\SplitFaces", rig::kQuietFeatureLines,
+                      false, AreValidTargets);
+
 namespace {
 
 using testing::_;
 
-struct SplitFaceRow {
-  using Internal = ISplitFaceInternal;
-  using Automation = ISplitFaceAuto;
-  static constexpr rig::FeatureRow kRow{DIID_SplitFace,
-                                        IID_ISplitFaceAuto,
-                                        ".\\src\\SplitFace",
-                                        "CDSplitFace::ISplitFaceAutoImp",
-                                        {.parentFallback = true, .partServicesName = true},
-                                        rig::kQuietFeatureLines};
-};
-struct SplitFacesRow {
-  using Internal = ISplitFacesInternal;
-  using Automation = ISplitFacesAuto;
-  static constexpr rig::CollectionRow kRow{DIID_SplitFaces,
-                                           IID_ISplitFacesAuto,
-                                           ".\\src\\SplitFaces",
-                                           "CDSplitFaces::ISplitFacesAutoImp",
-                                           {.application = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine}};
-};
-
-struct SplitFaceEditRow {
-  using Internal = ISplitFaceInternal;
-  using Automation = ISplitFaceAuto;
-  static constexpr rig::ObjectListRow kRow{DIID_SplitFace, IID_ISplitFaceAuto, ".\\src\\SplitFace",
-                                           "CDSplitFace::ISplitFaceAutoImp", false};
-  template <class Host, class F>
-  static void OnEdit(Host& host, F change) {
-    ON_CALL(host, Edit(_, _, _, _, _))
-        .WillByDefault([change](IUnknown* outer, LONG targetCount, IUnknown** targets, LONG toolCount,
-                                IUnknown** tools) { return change(outer, nullptr, targetCount, targets, toolCount, tools); });
-  }
-};
-struct SplitFacesListRow {
-  using Internal = ISplitFacesInternal;
-  using Automation = ISplitFacesAuto;
-  static constexpr rig::ObjectListRow kRow{DIID_SplitFaces, IID_ISplitFacesAuto, ".\\src\\SplitFaces",
-                                           "CDSplitFaces::ISplitFacesAutoImp", false};
-  static constexpr const char* kTestName = "AreValidTargets";
-  static constexpr const char16_t* kTestWide = u"AreValidTargets";
-  static constexpr auto kTest = &ISplitFacesAuto::AreValidTargets;
-  template <class Host, class F>
-  static void OnTest(Host& host, F test) {
-    ON_CALL(host, AreValidTargets(_, _)).WillByDefault(test);
-  }
-};
-
-}  // namespace
-
-namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitFace, CommonFeatureMembers, SplitFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitFaces, CommonCollectionMembers, SplitFacesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitFace, ObjectListEdits, SplitFaceEditRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SplitFaces, ObjectListCollections, SplitFacesListRow);
-}  // namespace rig
-
-namespace {
-
-class SplitFaceTables : public rig::ServerTest {};
+class SplitFaceTables : public rig::ObjectListTables {};
 
 TEST_F(SplitFaceTables, SplitFace) {
   using S = ISplitFaceInternal;
@@ -89,12 +35,7 @@ TEST_F(SplitFaceTables, SplitFace) {
 }
 
 TEST_F(SplitFaceTables, SplitFaces) {
-  using I = ISplitFacesInternal;
-  auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("host split faces", DIID_SplitFaces, factory_.Get());
-  rig::ExpectSlotTable(list, {DIID_SplitFaces, IID_ISplitFacesAuto, rig::CommonCollectionRows<I>(),
-                              {{"Add", "SplitFaces/ObjectListCollections.AddPassesBothLists"},
-                               {"AreValidTargets", "SplitFaces/ObjectListCollections.OnlySOkIsValid"},
-                               {"IsValidTool", "SplitFaceTool.ToolAsTheClientGaveIt"}}});
+  ExpectCollectionTable<SplitFacesListRow>("host split faces", {{"IsValidTool", "SplitFaceTool.ToolAsTheClientGaveIt"}});
 }
 
 class SplitFaceTool : public rig::ObjectListCollections<SplitFacesListRow> {

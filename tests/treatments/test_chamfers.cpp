@@ -44,13 +44,10 @@ TEST_F(ChamferSlotTables, Chamfer) {
   using C = IChamferInternal;
   auto* chamfer = Make<rig::FeatureRecorder<C>>("host chamfer", DIID_Chamfer, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<C>();
-  rows.push_back({"ChamferEntrySix", {rig::Slot<C>(6, {rig::kClientArgs})}});
+  rig::AddClientArgRows<C>(rows, {{"ChamferEntrySix", 6}, {"ChamferEntryNine", 9}, {"ChamferEntryTen", 10},
+                                  {"ChamferEntryEleven", 11}, {"ChamferEntryTwelve", 12},
+                                  {"ChamferEntryThirteen", 13}});
   rows.push_back({"get_Reference", {rig::Slot<C>(8, {"out"})}});
-  rows.push_back({"ChamferEntryNine", {rig::Slot<C>(9, {rig::kClientArgs})}});
-  rows.push_back({"ChamferEntryTen", {rig::Slot<C>(10, {rig::kClientArgs})}});
-  rows.push_back({"ChamferEntryEleven", {rig::Slot<C>(11, {rig::kClientArgs})}});
-  rows.push_back({"ChamferEntryTwelve", {rig::Slot<C>(12, {rig::kClientArgs})}});
-  rows.push_back({"ChamferEntryThirteen", {rig::Slot<C>(13, {rig::kClientArgs})}});
   std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Chamfer");
   elsewhere.push_back({"put_Reference", "ChamferReference.SetInsideTheBracketTransmigratedAfterAFailedChange"});
   rig::ExpectSlotTable(chamfer, {DIID_Chamfer, IID_IChamferAuto, rows, elsewhere});

@@ -41,11 +41,9 @@ TEST_F(DraftSlotTables, Draft) {
   using D = IDraftInternal;
   auto* draft = Make<rig::FeatureRecorder<D>>("host draft", DIID_Draft, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<D>();
+  rig::AddClientArgRows<D>(rows, {{"put_DraftObject", 6}, {"DraftEntrySeven", 7}, {"DraftEntryEight", 8},
+                                  {"DraftEntryNine", 9}});
   rows.push_back({"get_DraftObject", {rig::Slot<D>(5, {"out"})}});
-  rows.push_back({"put_DraftObject", {rig::Slot<D>(6, {rig::kClientArgs})}});
-  rows.push_back({"DraftEntrySeven", {rig::Slot<D>(7, {rig::kClientArgs})}});
-  rows.push_back({"DraftEntryEight", {rig::Slot<D>(8, {rig::kClientArgs})}});
-  rows.push_back({"DraftEntryNine", {rig::Slot<D>(9, {rig::kClientArgs})}});
   // The value as given, then the 32-bit value its second argument points at (102).
   rows.push_back({"DraftEntryTen", {rig::Slot<D>(10, {rig::ClientArg(1), "102"})}});
   rig::ExpectSlotTable(draft, {DIID_Draft, IID_IDraftAuto, rows, rig::FeatureRowsElsewhere("Draft")});

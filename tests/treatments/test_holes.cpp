@@ -128,10 +128,7 @@ TEST_F(HoleSlotTables, HolesAndThreads) {
   using I = IHoleFeaturesInternal;
   auto* holes = Make<rig::FakeHostObject<Recorder<I>>>("host holes", DIID_Holes, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
-  rows.push_back({"AddFinite", {Slot<I>(8, {kClientArgs})}});
-  rows.push_back({"AddFromTo", {Slot<I>(9, {kClientArgs})}});
-  rows.push_back({"AddThroughNext", {Slot<I>(10, {kClientArgs})}});
-  rows.push_back({"AddThroughAll", {Slot<I>(11, {kClientArgs})}});
+  rig::AddClientArgRows<I>(rows, {{"AddFinite", 8}, {"AddFromTo", 9}, {"AddThroughNext", 10}, {"AddThroughAll", 11}});
   rig::ExpectSlotTable(holes, {DIID_Holes, IID_IHolesAuto, rows});
   using T = IThreadsInternal;
   auto* threads = Make<rig::FakeHostObject<Recorder<T>>>("host threads", DIID_Threads, factory_.Get());

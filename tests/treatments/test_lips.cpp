@@ -39,12 +39,9 @@ TEST_F(LipSlotTables, Lip) {
   using L = ILipInternal;
   auto* lip = Make<rig::FeatureRecorder<L>>("host lip", DIID_Lip, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<L>();
-  rows.push_back({"get_FirstObject", {rig::Slot<L>(6, {"out"})}});
-  rows.push_back({"get_SecondObject", {rig::Slot<L>(7, {"out"})}});
-  rows.push_back({"LipEntryNine", {rig::Slot<L>(9, {rig::kClientArgs})}});
-  rows.push_back({"LipEntryEight", {rig::Slot<L>(8, {rig::kClientArgs})}});
-  rows.push_back({"LipEntryEleven", {rig::Slot<L>(11, {rig::kClientArgs})}});
-  rows.push_back({"LipEntryTen", {rig::Slot<L>(10, {rig::kClientArgs})}});
+  rig::AddClientArgRows<L>(rows, {{"LipEntryNine", 9}, {"LipEntryEight", 8}, {"LipEntryEleven", 11},
+                                  {"LipEntryTen", 10}});
+  rig::AddOutputRows<L>(rows, {{"get_FirstObject", 6}, {"get_SecondObject", 7}});
   rig::ExpectSlotTable(lip, {DIID_Lip, IID_ILipAuto, rows, rig::FeatureRowsElsewhere("Lip")});
 }
 

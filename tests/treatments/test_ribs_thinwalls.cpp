@@ -71,11 +71,8 @@ TEST_F(RibSlotTables, Thinwall) {
   using T = IThinwallInternal;
   auto* wall = Make<rig::FeatureRecorder<T>>("host thin wall", DIID_Thinwall, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<T>();
-  rows.push_back({"get_ThinwallValue", {rig::Slot<T>(5, {rig::kClientArgs})}});
-  rows.push_back({"put_ThinwallValue", {rig::Slot<T>(6, {rig::kClientArgs})}});
-  rows.push_back({"ThinwallEntrySeven", {rig::Slot<T>(7, {rig::kClientArgs})}});
-  rows.push_back({"ThinwallEntryEight", {rig::Slot<T>(8, {rig::kClientArgs})}});
-  rows.push_back({"GetFaceList", {rig::Slot<T>(9, {rig::kClientArgs})}});
+  rig::AddClientArgRows<T>(rows, {{"get_ThinwallValue", 5}, {"put_ThinwallValue", 6}, {"ThinwallEntrySeven", 7},
+                                  {"ThinwallEntryEight", 8}, {"GetFaceList", 9}});
   std::vector<rig::Elsewhere> elsewhere = rig::FeatureRowsElsewhere("Thinwall");
   elsewhere.push_back({"SetFaceList", "ThinwallFaceList.TheWriterPassesTheArrayItself"});
   rig::ExpectSlotTable(wall, {DIID_Thinwall, IID_IThinwallAuto, rows, elsewhere});

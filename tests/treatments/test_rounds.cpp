@@ -44,18 +44,13 @@ TEST_F(RoundSlotTables, Round) {
   using R = IRoundInternal;
   auto* round = Make<rig::FeatureRecorder<R>>("host round", DIID_Round, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<R>();
-  rows.push_back({"RoundEntryFive", {rig::Slot<R>(5, {rig::kClientArgs})}});
-  rows.push_back({"RoundEntrySix", {rig::Slot<R>(6, {rig::kClientArgs})}});
-  rows.push_back({"RoundEntryNine", {rig::Slot<R>(9, {rig::kClientArgs})}});
+  rig::AddClientArgRows<R>(rows, {{"RoundEntryFive", 5}, {"RoundEntrySix", 6}, {"RoundEntryNine", 9}});
   // The value as given, then the 32-bit value its second argument points at (102).
   rows.push_back({"RoundEntryTen", {rig::Slot<R>(10, {rig::ClientArg(1), "102"})}});
-  rows.push_back({"RoundEntryEleven", {rig::Slot<R>(11, {rig::kClientArgs})}});
   rows.push_back({"RoundEntryTwelve", {rig::Slot<R>(12, {rig::ClientArg(1), "102"})}});
-  rows.push_back({"RoundEntrySixAgain", {rig::Slot<R>(6, {rig::kClientArgs})}});
-  rows.push_back({"get_BlendShape", {rig::Slot<R>(15)}});
-  rows.push_back({"put_BlendShape", {rig::Slot<R>(15)}});
-  rows.push_back({"get_BlendShapeValue", {rig::Slot<R>(16)}});
-  rows.push_back({"put_BlendShapeValue", {rig::Slot<R>(16)}});
+  rig::AddClientArgRows<R>(rows, {{"RoundEntryEleven", 11}, {"RoundEntrySixAgain", 6}});
+  rig::AddAnyArgRows<R>(
+      rows, {{"get_BlendShape", 15}, {"put_BlendShape", 15}, {"get_BlendShapeValue", 16}, {"put_BlendShapeValue", 16}});
   rig::ExpectSlotTable(round, {DIID_Round, IID_IRoundAuto, rows, rig::FeatureRowsElsewhere("Round")});
 }
 
@@ -269,6 +264,41 @@ std::vector<IUnknown*> RoundElementsOf(const VARIANT& value) {
   return out;
 }
 
+// The lists of AddVariable as a client holds them: the references of the
+// first and the second group (VT_UNKNOWN arrays) and the values, each in its
+// holder; the early-bound call with the options (missing where not given)
+// and the late-bound arguments, which refer to the holders.
+struct VariableLists {
+  VariableLists(const std::vector<rig::FakeObject*>& firstGroup, const std::vector<rig::FakeObject*>& secondGroup,
+                std::vector<double> numbers)
+      : first(RoundObjectArray(VT_UNKNOWN, firstGroup)),
+        second(RoundObjectArray(VT_UNKNOWN, secondGroup)),
+        values(SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()))) {
+    for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i)
+      SafeArrayPutElement(values.Get(), &i, &numbers[static_cast<std::size_t>(i)]);
+  }
+  HRESULT Add(IRoundsAuto* rounds, LONG firstCount, LONG secondCount, IDispatch** out,
+              std::vector<VARIANT> options = {}) {
+    options.resize(4, rig::VarMissing());
+    return rounds->AddVariable(firstCount, &firstHolder, secondCount, &secondHolder, &valuesHolder, options[0],
+                               options[1], options[2], options[3], out);
+  }
+  std::vector<VARIANT> LateArgs(LONG firstCount, LONG secondCount) {
+    VARIANT firstRef, secondRef, valuesRef;
+    firstRef.vt = secondRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    firstRef.pparray = &firstHolder;
+    secondRef.pparray = &secondHolder;
+    valuesRef.vt = VT_BYREF | VT_ARRAY | VT_R8;
+    valuesRef.pparray = &valuesHolder;
+    return {rig::VarI4(firstCount), firstRef, rig::VarI4(secondCount), secondRef, valuesRef};
+  }
+
+  SafeArrayPtr first, second, values;
+  SAFEARRAY* firstHolder = first.Get();
+  SAFEARRAY* secondHolder = second.Get();
+  SAFEARRAY* valuesHolder = values.Get();
+};
+
 // Add with an array of VARIANTs: the host objects in a VT_ARRAY | VT_UNKNOWN
 // array, the five values unchanged, then VT_EMPTY, VT_I4 0 and four VT_EMPTY;
 // early- and late-bound.
@@ -410,15 +440,7 @@ TEST_F(RoundsAdd, AddVariableReferencedObjectsAndDefaults) {
       return S_OK;
     });
   }
-  SafeArrayPtr first(RoundObjectArray(VT_UNKNOWN, {references[0], references[1]}));
-  SafeArrayPtr second(RoundObjectArray(VT_UNKNOWN, {references[2]}));
-  SafeArrayPtr values(SafeArrayCreateVector(VT_R8, 0, 1));
-  LONG zero = 0;
-  double value = 4.5;
-  SafeArrayPutElement(values.Get(), &zero, &value);
-  SAFEARRAY* firstHolder = first.Get();
-  SAFEARRAY* secondHolder = second.Get();
-  SAFEARRAY* valuesHolder = values.Get();
+  VariableLists lists({references[0], references[1]}, {references[2]}, {4.5});
   EXPECT_CALL(*rounds, AddVariableArgs(_)).Times(2).WillRepeatedly([this](const auto& a) -> HRESULT {
     EXPECT_EQ(2, std::get<0>(a));
     for (int i = 0; i < 5; ++i) {
@@ -439,19 +461,11 @@ TEST_F(RoundsAdd, AddVariableReferencedObjectsAndDefaults) {
     *std::get<17>(a) = created;
     return S_OK;
   });
-  const VARIANT none = rig::VarMissing();
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, early_->AddVariable(2, &firstHolder, 1, &secondHolder, &valuesHolder, none, none, none, none, &out));
+  ASSERT_EQ(S_OK, lists.Add(early_.Get(), 2, 1, &out));
   EXPECT_EQ(static_cast<IDispatch*>(created), out);
   out->Release();
-  VARIANT firstRef, secondRef, valuesRef;
-  firstRef.vt = secondRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  firstRef.pparray = &firstHolder;
-  secondRef.pparray = &secondHolder;
-  valuesRef.vt = VT_BYREF | VT_ARRAY | VT_R8;
-  valuesRef.pparray = &valuesHolder;
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD,
-                                   {rig::VarI4(2), firstRef, rig::VarI4(1), secondRef, valuesRef});
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD, lists.LateArgs(2, 1));
   ASSERT_EQ(S_OK, late.hr);
   late.result.Clear();
   EXPECT_TRUE(Reports().empty());
@@ -471,20 +485,14 @@ TEST_F(RoundsAdd, AddVariableCountChangedBetweenPasses) {
         return S_OK;
       });
   EXPECT_CALL(*reference, GetReferencedObjects(_, _)).Times(0);
-  SafeArrayPtr first(RoundObjectArray(VT_UNKNOWN, {reference}));
-  SafeArrayPtr second(RoundObjectArray(VT_UNKNOWN, {}));
-  SafeArrayPtr values(SafeArrayCreateVector(VT_R8, 0, 0));
-  SAFEARRAY* firstHolder = first.Get();
-  SAFEARRAY* secondHolder = second.Get();
-  SAFEARRAY* valuesHolder = values.Get();
+  VariableLists lists({reference}, {}, {});
   const VARIANT none = rig::VarMissing();
   IDispatch* out = nullptr;
-  EXPECT_EQ(E_FAIL, early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, none, none, none, none, &out));
+  EXPECT_EQ(E_FAIL, lists.Add(early_.Get(), 1, 0, &out));
   EXPECT_EQ(nullptr, out);
-  EXPECT_EQ(E_INVALIDARG, early_->AddVariable(2, &firstHolder, 0, &secondHolder, &valuesHolder, none, none, none,
-                                              none, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddVariable(1, nullptr, 0, &secondHolder, &valuesHolder, none, none, none, none,
-                                              &out));
+  EXPECT_EQ(E_INVALIDARG, lists.Add(early_.Get(), 2, 0, &out));
+  EXPECT_EQ(E_INVALIDARG,
+            early_->AddVariable(1, nullptr, 0, &lists.secondHolder, &lists.valuesHolder, none, none, none, none, &out));
 }
 
 // A reference that answers a negative count on the storing pass is
@@ -497,25 +505,11 @@ TEST_F(RoundsAdd, AddVariableNegativeCountNeverReachesTheHost) {
     return S_OK;
   });
   EXPECT_CALL(*reference, GetReferencedObjects(_, _)).Times(0);
-  SafeArrayPtr first(RoundObjectArray(VT_UNKNOWN, {reference}));
-  SafeArrayPtr second(RoundObjectArray(VT_UNKNOWN, {}));
-  SafeArrayPtr values(SafeArrayCreateVector(VT_R8, 0, 0));
-  SAFEARRAY* firstHolder = first.Get();
-  SAFEARRAY* secondHolder = second.Get();
-  SAFEARRAY* valuesHolder = values.Get();
-  const VARIANT none = rig::VarMissing();
+  VariableLists lists({reference}, {}, {});
   IDispatch* out = nullptr;
-  EXPECT_EQ(E_UNEXPECTED,
-            early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, none, none, none, none, &out));
+  EXPECT_EQ(E_UNEXPECTED, lists.Add(early_.Get(), 1, 0, &out));
   EXPECT_EQ(nullptr, out);
-  VARIANT firstRef, secondRef, valuesRef;
-  firstRef.vt = secondRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  firstRef.pparray = &firstHolder;
-  secondRef.pparray = &secondHolder;
-  valuesRef.vt = VT_BYREF | VT_ARRAY | VT_R8;
-  valuesRef.pparray = &valuesHolder;
-  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD,
-                                   {rig::VarI4(1), firstRef, rig::VarI4(0), secondRef, valuesRef});
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD, lists.LateArgs(1, 0));
   EXPECT_NE(S_OK, late.hr);
   late.result.Clear();
 }
@@ -713,12 +707,7 @@ TEST_F(RoundsAdd, AddVariableSuppliedOptions) {
     objects[0]->AddRef();
     return S_OK;
   });
-  SafeArrayPtr first(RoundObjectArray(VT_UNKNOWN, {reference}));
-  SafeArrayPtr second(RoundObjectArray(VT_UNKNOWN, {}));
-  SafeArrayPtr values(SafeArrayCreateVector(VT_R8, 0, 0));
-  SAFEARRAY* firstHolder = first.Get();
-  SAFEARRAY* secondHolder = second.Get();
-  SAFEARRAY* valuesHolder = values.Get();
+  VariableLists lists({reference}, {}, {});
   EXPECT_CALL(*rounds, AddVariableArgs(_)).Times(2).WillRepeatedly([this](const auto& a) -> HRESULT {
     EXPECT_EQ(1, std::get<7>(a));
     EXPECT_EQ(2, std::get<8>(a));
@@ -729,29 +718,20 @@ TEST_F(RoundsAdd, AddVariableSuppliedOptions) {
     *std::get<17>(a) = created;
     return S_OK;
   });
-  const VARIANT none = rig::VarMissing();
   IDispatch* out = nullptr;
-  ASSERT_EQ(S_OK, early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, rig::VarI4(1),
-                                      rig::VarR8(2.0), rig::VarBstr(u"3"), none, &out));
+  ASSERT_EQ(S_OK, lists.Add(early_.Get(), 1, 0, &out, {rig::VarI4(1), rig::VarR8(2.0), rig::VarBstr(u"3")}));
   EXPECT_EQ(static_cast<IDispatch*>(created), out);
   out->Release();
-  VARIANT firstRef, secondRef, valuesRef;
-  firstRef.vt = secondRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  firstRef.pparray = &firstHolder;
-  secondRef.pparray = &secondHolder;
-  valuesRef.vt = VT_BYREF | VT_ARRAY | VT_R8;
-  valuesRef.pparray = &valuesHolder;
-  rig::LateCall late =
-      rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD,
-                  {rig::VarI4(1), firstRef, rig::VarI4(0), secondRef, valuesRef, rig::VarI4(1), rig::VarI4(2),
-                   rig::VarI4(3)});
+  std::vector<VARIANT> args = lists.LateArgs(1, 0);
+  args.insert(args.end(), {rig::VarI4(1), rig::VarI4(2), rig::VarI4(3)});
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"AddVariable", DISPATCH_METHOD, args);
   ASSERT_EQ(S_OK, late.hr);
   late.result.Clear();
   EXPECT_TRUE(Reports().empty());
 
   out = nullptr;
-  const HRESULT bad = early_->AddVariable(1, &firstHolder, 0, &secondHolder, &valuesHolder, none, none,
-                                          rig::VarBstr(u"not a number"), none, &out);
+  const HRESULT bad =
+      lists.Add(early_.Get(), 1, 0, &out, {rig::VarMissing(), rig::VarMissing(), rig::VarBstr(u"not a number")});
   EXPECT_TRUE(FAILED(bad));
   EXPECT_EQ(nullptr, out);
   rig::ExpectMemberReport(bad, rig::kReportsWithoutLine, ".\\src\\Cdrounds", "CDRounds::IRoundsAutoImp",

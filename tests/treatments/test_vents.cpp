@@ -49,9 +49,7 @@ TEST_F(VentSlotTables, Vent) {
   using V = IVentInternal;
   auto* vent = Make<rig::FeatureRecorder<V>>("host vent", DIID_Vent, factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<V>();
-  rows.push_back({"GetProfileList", {rig::Slot<V>(7)}});
-  rows.push_back({"GetFirstElementList", {rig::Slot<V>(9)}});
-  rows.push_back({"GetSecondElementList", {rig::Slot<V>(11)}});
+  rig::AddAnyArgRows<V>(rows, {{"GetProfileList", 7}, {"GetFirstElementList", 9}, {"GetSecondElementList", 11}});
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
     for (int writer = 12; writer <= 44; writer += 2) {

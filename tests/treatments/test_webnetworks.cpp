@@ -42,14 +42,11 @@ TEST_F(WebSlotTables, WebNetwork) {
                                                                             factory_.Get());
   std::vector<rig::SlotRow> rows = rig::CommonFeatureRows<W>();
   for (rig::SlotRow& row : rig::ProfileRows()) rows.push_back(row);
-  rows.push_back({"get_FirstValue", {rig::Slot<W>(6, {rig::kClientArgs})}});
-  rows.push_back({"put_FirstValue", {rig::Slot<W>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_SecondKind", {rig::Slot<W>(8, {"out"})}});
   rows.push_back({"put_SecondKind", {rig::Slot<W>(9, {"10"})}});
-  rows.push_back({"get_SecondValue", {rig::Slot<W>(10, {rig::kClientArgs})}});
-  rows.push_back({"put_SecondValue", {rig::Slot<W>(11, {rig::kClientArgs})}});
-  rows.push_back({"get_ThirdKind", {rig::Slot<W>(12, {"out"})}});
   rows.push_back({"put_ThirdKind", {rig::Slot<W>(13, {"2"})}});
+  rig::AddClientArgRows<W>(rows, {{"get_FirstValue", 6}, {"put_FirstValue", 7}, {"get_SecondValue", 10},
+                                  {"put_SecondValue", 11}});
+  rig::AddOutputRows<W>(rows, {{"get_SecondKind", 8}, {"get_ThirdKind", 12}});
   rows.push_back({"get_ExtentType", {rig::Slot<E>(8)}});  // the address of a local
   rows.push_back({"put_ExtentType", {rig::Slot<E>(9, {"13"})}});
   rows.push_back({"get_SelectedValue", {rig::Slot<W>(14, {rig::kClientArgs})}});

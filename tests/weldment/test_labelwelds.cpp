@@ -39,13 +39,12 @@ using testing::DoAll;
 using testing::Return;
 using testing::SetArgPointee;
 
-class LabelSlotTables : public rig::ServerTest {};
+class LabelSlotTables : public rig::WeldmentTables {};
 
 // The label: the run less the association, style and item members.
 TEST_F(LabelSlotTables, LabelWeld) {
   using L = ILabelWeldInternal;
-  auto* label = Make<rig::FeatureRecorder<L>>("host label", DIID_LabelWeld, factory_.Get());
-  rig::ExpectSlotTable(label, {DIID_LabelWeld, IID_ILabelWeldAuto, rig::WeldmentFeatureRows<L>(), {}});
+  ExpectFeatureTable<L>(DIID_LabelWeld, IID_ILabelWeldAuto, {}, {});
 }
 
 // The data: the application (3) and each property set at its odd slot (a
@@ -55,72 +54,20 @@ TEST_F(LabelSlotTables, LabelWeldData) {
   using D = ILabelWeldDataInternal;
   auto* data = Make<rig::FeatureRecorder<D>>("host data", DIID_LabelWeldData, factory_.Get());
   std::vector<rig::SlotRow> rows = {{"get_Application", {Slot<D>(3, {"out"})}}};
-  rows.push_back({"put_LabelFlag5", {Slot<D>(5)}});
-  rows.push_back({"get_LabelFlag5", {Slot<D>(6)}});
-  rows.push_back({"put_LabelValue7", {Slot<D>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue7", {Slot<D>(8)}});
-  rows.push_back({"put_LabelValue9", {Slot<D>(9, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue9", {Slot<D>(10)}});
-  rows.push_back({"put_LabelFlag11", {Slot<D>(11)}});
-  rows.push_back({"get_LabelFlag11", {Slot<D>(12)}});
-  rows.push_back({"put_LabelFlag13", {Slot<D>(13)}});
-  rows.push_back({"get_LabelFlag13", {Slot<D>(14)}});
-  rows.push_back({"put_LabelFlag15", {Slot<D>(15)}});
-  rows.push_back({"get_LabelFlag15", {Slot<D>(16)}});
-  rows.push_back({"put_LabelFlag17", {Slot<D>(17)}});
-  rows.push_back({"get_LabelFlag17", {Slot<D>(18)}});
-  rows.push_back({"put_LabelValue19", {Slot<D>(19, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue19", {Slot<D>(20)}});
-  rows.push_back({"put_LabelValue21", {Slot<D>(21, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue21", {Slot<D>(22)}});
-  rows.push_back({"put_LabelValue23", {Slot<D>(23, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue23", {Slot<D>(24)}});
-  rows.push_back({"put_LabelValue25", {Slot<D>(25, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue25", {Slot<D>(26)}});
-  rows.push_back({"put_LabelValue27", {Slot<D>(27, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue27", {Slot<D>(28)}});
-  rows.push_back({"put_LabelValue29", {Slot<D>(29, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue29", {Slot<D>(30)}});
-  rows.push_back({"put_LabelValue31", {Slot<D>(31, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue31", {Slot<D>(32)}});
-  rows.push_back({"put_LabelValue33", {Slot<D>(33, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue33", {Slot<D>(34)}});
-  rows.push_back({"put_LabelValue35", {Slot<D>(35, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue35", {Slot<D>(36)}});
-  rows.push_back({"put_LabelValue37", {Slot<D>(37, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue37", {Slot<D>(38)}});
-  rows.push_back({"put_LabelValue39", {Slot<D>(39, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue39", {Slot<D>(40)}});
-  rows.push_back({"put_LabelValue41", {Slot<D>(41, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue41", {Slot<D>(42)}});
-  rows.push_back({"put_LabelValue43", {Slot<D>(43, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue43", {Slot<D>(44)}});
-  rows.push_back({"put_LabelValue45", {Slot<D>(45, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue45", {Slot<D>(46)}});
-  rows.push_back({"put_LabelValue47", {Slot<D>(47, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue47", {Slot<D>(48)}});
-  rows.push_back({"put_LabelValue49", {Slot<D>(49, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue49", {Slot<D>(50)}});
-  rows.push_back({"put_LabelValue51", {Slot<D>(51, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue51", {Slot<D>(52)}});
-  rows.push_back({"put_LabelValue53", {Slot<D>(53, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue53", {Slot<D>(54)}});
-  rows.push_back({"put_LabelValue55", {Slot<D>(55, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue55", {Slot<D>(56)}});
-  rows.push_back({"put_LabelValue57", {Slot<D>(57, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue57", {Slot<D>(58)}});
-  rows.push_back({"put_LabelValue59", {Slot<D>(59, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue59", {Slot<D>(60)}});
-  rows.push_back({"put_LabelValue61", {Slot<D>(61, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue61", {Slot<D>(62)}});
-  rows.push_back({"put_LabelValue63", {Slot<D>(63, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue63", {Slot<D>(64)}});
-  rows.push_back({"put_LabelValue65", {Slot<D>(65, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue65", {Slot<D>(66)}});
-  rows.push_back({"put_LabelValue67", {Slot<D>(67, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue67", {Slot<D>(68)}});
-  rows.push_back({"put_LabelValue69", {Slot<D>(69, {rig::kClientArgs})}});
-  rows.push_back({"get_LabelValue69", {Slot<D>(70)}});
+  // Slots 5-70: a flag at 5 and 11-17, a value at the other odd slots.
+  std::vector<std::string> names;
+  for (int slot = 5; slot <= 69; slot += 2) {
+    const bool flag = slot == 5 || (slot >= 11 && slot <= 17);
+    const std::string property = (flag ? "LabelFlag" : "LabelValue") + std::to_string(slot);
+    names.push_back("put_" + property);
+    names.push_back("get_" + property);
+  }
+  for (std::size_t i = 0; i < names.size(); i += 2) {
+    const int slot = 5 + static_cast<int>(i);
+    const bool flag = names[i].find("Flag") != std::string::npos;
+    rows.push_back({names[i].c_str(), {flag ? Slot<D>(slot) : Slot<D>(slot, {rig::kClientArgs})}});
+    rows.push_back({names[i + 1].c_str(), {Slot<D>(slot + 1)}});
+  }
   rig::ExpectSlotTable(data, {DIID_LabelWeldData, IID_ILabelWeldDataAuto, rows,
                               {{"get_Parent", "LabelWeldDataMembers.ParentTestedFirst"},
                                {"get_AttributeSets", "LabelWeldDataMembers.FlagsSignExtended"},
@@ -130,15 +77,12 @@ TEST_F(LabelSlotTables, LabelWeldData) {
 TEST_F(LabelSlotTables, Collections) {
   {
     using C = ILabelWeldsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("labels", DIID_LabelWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_LabelWelds, IID_ILabelWeldsAuto, rig::CommonCollectionRows<C>(),
-                                {{"Add", "LabelWeldsAdd.ValueWrittenFirst"}}});
+    ExpectCollectionTable<C>(DIID_LabelWelds, IID_ILabelWeldsAuto, {{"Add", "LabelWeldsAdd.ValueWrittenFirst"}});
   }
   {
     using C = ILabelWeldDataCollectionInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("data", DIID_LabelWeldDataCollection, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto,
-                                rig::CommonCollectionRows<C>(), {{"Add", "LabelWeldDataAdd.ValuesAsGiven"}}});
+    ExpectCollectionTable<C>(DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto,
+                             {{"Add", "LabelWeldDataAdd.ValuesAsGiven"}});
   }
 }
 

@@ -44,7 +44,7 @@ using testing::DoAll;
 using testing::InSequence;
 using testing::Return;
 
-class WeldBeadSlotTables : public rig::ServerTest {};
+class WeldBeadSlotTables : public rig::WeldmentTables {};
 
 // Slots 24-38: the profile reader (12), six values (26-31 -> 8, 9, 6, 7, 10,
 // 11), the planes (the other object first, then the host object; a setter of
@@ -52,76 +52,59 @@ class WeldBeadSlotTables : public rig::ServerTest {};
 // sets the other), the faces of the occurrence (the tests below).
 TEST_F(WeldBeadSlotTables, ExtrudedBead) {
   using B = IWeldBeadByExtrudedProtrusionInternal;
-  auto* bead = Make<rig::FeatureRecorder<B>>("host bead", DIID_WeldBeadByExtrudedProtrusion, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<B>();
+  std::vector<rig::SlotRow> rows;
   rows.push_back({"GetProfiles", {Slot<B>(12, {"out", "out"})}});
-  rows.push_back({"BeadEntryEight", {Slot<B>(8, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntryNine", {Slot<B>(9, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntrySix", {Slot<B>(6, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntrySeven", {Slot<B>(7, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntryTen", {Slot<B>(10, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntryEleven", {Slot<B>(11, {rig::kClientArgs})}});
   rows.push_back({"get_FromPlane", {Slot<B>(18, {"out"}), Slot<B>(14, {"out"})}});
   rows.push_back({"put_FromPlane", {Slot<B>(14, {"out"}), Slot<B>(15), Slot<B>(19)}});
   rows.push_back({"get_ToPlane", {Slot<B>(20, {"out"}), Slot<B>(16, {"out"})}});
   rows.push_back({"put_ToPlane", {Slot<B>(16, {"out"}), Slot<B>(17), Slot<B>(21)}});
+  rig::AddClientArgRows<B>(rows, {{"BeadEntryEight", 8}, {"BeadEntryNine", 9}, {"BeadEntrySix", 6},
+                                  {"BeadEntrySeven", 7}, {"BeadEntryTen", 10}, {"BeadEntryEleven", 11}});
   std::vector<rig::Elsewhere> elsewhere = rig::WeldmentRowsElsewhere("ExtrudedBead");
   for (const char* member : {"get_SideFaces", "get_TopCaps", "get_BottomCaps"})
     elsewhere.push_back({member, "ExtrudedBead.FacesOfTheOccurrence"});
   elsewhere.push_back({"SetProfiles", "ExtrudedBead.Profiles"});
-  rig::ExpectSlotTable(bead, {DIID_WeldBeadByExtrudedProtrusion, IID_IWeldBeadByExtrudedProtrusionAuto, rows,
-                              elsewhere});
+  ExpectFeatureTable<B>(DIID_WeldBeadByExtrudedProtrusion, IID_IWeldBeadByExtrudedProtrusionAuto, rows, elsewhere);
 }
 
 // Slots 24-36: the profile reader (14), the values (26, 27 -> 10, 11; 30-33
 // -> 6, 7, 12, 13) and the axis (8 read, 9 written with its identity).
 TEST_F(WeldBeadSlotTables, RevolvedBead) {
   using B = IWeldBeadByRevolvedProtrusionInternal;
-  auto* bead = Make<rig::FeatureRecorder<B>>("host bead", DIID_WeldBeadByRevolvedProtrusion, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<B>();
+  std::vector<rig::SlotRow> rows;
   rows.push_back({"GetProfiles", {Slot<B>(14, {"out", "out"})}});
-  rows.push_back({"BeadEntryTen", {Slot<B>(10, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntryEleven", {Slot<B>(11, {rig::kClientArgs})}});
+  rig::AddClientArgRows<B>(rows, {{"BeadEntryTen", 10}, {"BeadEntryEleven", 11}, {"BeadEntrySix", 6},
+                                  {"BeadEntrySeven", 7}, {"BeadEntryTwelve", 12}, {"BeadEntryThirteen", 13}});
   rows.push_back({"get_Axis", {Slot<B>(8, {"out"})}});
   rows.push_back({"put_Axis", {Slot<B>(9)}});
-  rows.push_back({"BeadEntrySix", {Slot<B>(6, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntrySeven", {Slot<B>(7, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntryTwelve", {Slot<B>(12, {rig::kClientArgs})}});
-  rows.push_back({"BeadEntryThirteen", {Slot<B>(13, {rig::kClientArgs})}});
   // The bead block's lists and faces: the extruded bead's tests run the same block.
   std::vector<rig::Elsewhere> elsewhere = rig::WeldmentRowsElsewhere("RevolvedBead");
   for (const char* member : {"get_SideFaces", "get_TopCaps", "get_BottomCaps"})
     elsewhere.push_back({member, "ExtrudedBead.FacesOfTheOccurrence"});
   elsewhere.push_back({"SetProfiles", "ExtrudedBead.Profiles"});
-  rig::ExpectSlotTable(bead, {DIID_WeldBeadByRevolvedProtrusion, IID_IWeldBeadByRevolvedProtrusionAuto, rows,
-                              elsewhere});
+  ExpectFeatureTable<B>(DIID_WeldBeadByRevolvedProtrusion, IID_IWeldBeadByRevolvedProtrusionAuto, rows, elsewhere);
 }
 
 TEST_F(WeldBeadSlotTables, SweptBead) {
   using B = IWeldBeadBySweptProtrusionInternal;
-  auto* bead = Make<rig::FeatureRecorder<B>>("host bead", DIID_WeldBeadBySweptProtrusion, factory_.Get());
-  rig::ExpectSlotTable(bead, {DIID_WeldBeadBySweptProtrusion, IID_IWeldBeadBySweptProtrusionAuto,
-                              rig::WeldmentFeatureRows<B>(), rig::WeldmentRowsElsewhere("SweptBead")});
+  ExpectFeatureTable<B>(DIID_WeldBeadBySweptProtrusion, IID_IWeldBeadBySweptProtrusionAuto, {},
+                        rig::WeldmentRowsElsewhere("SweptBead"));
 }
 
 // The adders: the tests below.
 TEST_F(WeldBeadSlotTables, Collections) {
   {
     using I = IWeldBeadByExtrudedProtrusionsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("beads", DIID_WeldBeadByExtrudedProtrusions, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_WeldBeadByExtrudedProtrusions, IID_IWeldBeadByExtrudedProtrusionsAuto,
-                                rig::CommonCollectionRows<I>(),
-                                {{"AddFinite", "ExtrudedBeadAdders.FiniteSendsOneWhateverTheCount"},
-                                 {"AddFromTo", "ExtrudedBeadAdders.FromToAndKeyPoint"},
-                                 {"AddFiniteByKeyPoint", "ExtrudedBeadAdders.FromToAndKeyPoint"}}});
+    ExpectCollectionTable<I>(DIID_WeldBeadByExtrudedProtrusions, IID_IWeldBeadByExtrudedProtrusionsAuto,
+                             {{"AddFinite", "ExtrudedBeadAdders.FiniteSendsOneWhateverTheCount"},
+                              {"AddFromTo", "ExtrudedBeadAdders.FromToAndKeyPoint"},
+                              {"AddFiniteByKeyPoint", "ExtrudedBeadAdders.FromToAndKeyPoint"}});
   }
   {
     using I = IWeldBeadByRevolvedProtrusionsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("beads", DIID_WeldBeadByRevolvedProtrusions, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_WeldBeadByRevolvedProtrusions, IID_IWeldBeadByRevolvedProtrusionsAuto,
-                                rig::CommonCollectionRows<I>(),
-                                {{"AddFinite", "RevolvedBeadAdders.CountAndVariants"},
-                                 {"AddFiniteByKeyPoint", "RevolvedBeadAdders.CountAndVariants"}}});
+    ExpectCollectionTable<I>(DIID_WeldBeadByRevolvedProtrusions, IID_IWeldBeadByRevolvedProtrusionsAuto,
+                             {{"AddFinite", "RevolvedBeadAdders.CountAndVariants"},
+                              {"AddFiniteByKeyPoint", "RevolvedBeadAdders.CountAndVariants"}});
   }
   {
     using I = IWeldBeadBySweptProtrusionsInternal;

@@ -107,7 +107,7 @@ class OddIdentity final : public rig::FakeObject, public IDispatch {
 
 // ---------------------------------------------------------------- slot tables
 
-class WeldCutoutSlotTables : public rig::ServerTest {};
+class WeldCutoutSlotTables : public rig::WeldmentTables {};
 
 // Slots 26-39: the values (26/27 -> 8/9, 30/31 -> 6/7, 32/33 -> 12/13,
 // 34/35 -> 10/11), the profile reader (14) and the planes (the object slot
@@ -115,26 +115,19 @@ class WeldCutoutSlotTables : public rig::ServerTest {};
 // identity at the object slot).
 TEST_F(WeldCutoutSlotTables, ExtrudedCutout) {
   using C = IWeldExtrudedCutoutFeatureInternal;
-  auto* cutout = Make<rig::FeatureRecorder<C>>("host cutout", DIID_WeldExtrudedCutoutFeature, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<C>();
-  rows.push_back({"get_CutoutValue8", {Slot<C>(8, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue8", {Slot<C>(9, {rig::kClientArgs})}});
+  std::vector<rig::SlotRow> rows;
   rows.push_back({"GetProfiles", {Slot<C>(14, {"out", "out"})}});
-  rows.push_back({"get_CutoutValue6", {Slot<C>(6, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue6", {Slot<C>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_CutoutValue12", {Slot<C>(12, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue12", {Slot<C>(13, {rig::kClientArgs})}});
-  rows.push_back({"get_CutoutValue10", {Slot<C>(10, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue10", {Slot<C>(11, {rig::kClientArgs})}});
   rows.push_back({"get_FromPlane", {Slot<C>(20, {"out"}), Slot<C>(16, {"out"})}});
-  rows.push_back({"put_FromPlane", {Slot<C>(21)}});
   rows.push_back({"get_ToPlane", {Slot<C>(22, {"out"}), Slot<C>(18, {"out"})}});
-  rows.push_back({"put_ToPlane", {Slot<C>(23)}});
+  rig::AddClientArgRows<C>(rows, {{"get_CutoutValue8", 8}, {"put_CutoutValue8", 9}, {"get_CutoutValue6", 6},
+                                  {"put_CutoutValue6", 7}, {"get_CutoutValue12", 12}, {"put_CutoutValue12", 13},
+                                  {"get_CutoutValue10", 10}, {"put_CutoutValue10", 11}});
+  rig::AddAnyArgRows<C>(rows, {{"put_FromPlane", 21}, {"put_ToPlane", 23}});
   std::vector<rig::Elsewhere> elsewhere = rig::MachiningRowsElsewhere("ExtrudedCutout");
   for (const char* member : {"get_OccurrenceTopCaps", "get_OccurrenceBottomCaps", "get_OccurrenceSideFaces"})
     elsewhere.push_back({member, "ExtrudedCutout.FacesOfAnOccurrence"});
   elsewhere.push_back({"SetProfiles", "ExtrudedCutout.Profiles"});
-  rig::ExpectSlotTable(cutout, {DIID_WeldExtrudedCutoutFeature, IID_IWeldExtrudedCutoutFeatureAuto, rows, elsewhere});
+  ExpectFeatureTable<C>(DIID_WeldExtrudedCutoutFeature, IID_IWeldExtrudedCutoutFeatureAuto, rows, elsewhere);
 }
 
 // Slots 23-36: the values (23/24 -> 8/9, 27/28 -> 6/7, 31/32 -> 10/11), the
@@ -142,81 +135,60 @@ TEST_F(WeldCutoutSlotTables, ExtrudedCutout) {
 // straight into the output, set with the object's identity).
 TEST_F(WeldCutoutSlotTables, Hole) {
   using H = IWeldHoleFeatureInternal;
-  auto* hole = Make<rig::FeatureRecorder<H>>("host hole", DIID_WeldHoleFeature, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<H>();
-  rows.push_back({"get_HoleValue8", {Slot<H>(8, {rig::kClientArgs})}});
-  rows.push_back({"put_HoleValue8", {Slot<H>(9, {rig::kClientArgs})}});
+  std::vector<rig::SlotRow> rows;
   rows.push_back({"GetProfiles", {Slot<H>(12, {"out", "out"})}});
-  rows.push_back({"get_HoleValue6", {Slot<H>(6, {rig::kClientArgs})}});
-  rows.push_back({"put_HoleValue6", {Slot<H>(7, {rig::kClientArgs})}});
-  rows.push_back({"get_HoleObject14", {Slot<H>(14, {"out"})}});
-  rows.push_back({"put_HoleObject14", {Slot<H>(15)}});
-  rows.push_back({"get_HoleValue10", {Slot<H>(10, {rig::kClientArgs})}});
-  rows.push_back({"put_HoleValue10", {Slot<H>(11, {rig::kClientArgs})}});
-  rows.push_back({"get_HoleObject16", {Slot<H>(16, {"out"})}});
-  rows.push_back({"put_HoleObject16", {Slot<H>(17)}});
-  rows.push_back({"get_HoleObject18", {Slot<H>(18, {"out"})}});
-  rows.push_back({"put_HoleObject18", {Slot<H>(19)}});
+  rig::AddClientArgRows<H>(rows, {{"get_HoleValue8", 8}, {"put_HoleValue8", 9}, {"get_HoleValue6", 6},
+                                  {"put_HoleValue6", 7}, {"get_HoleValue10", 10}, {"put_HoleValue10", 11}});
+  rig::AddOutputRows<H>(rows, {{"get_HoleObject14", 14}, {"get_HoleObject16", 16}, {"get_HoleObject18", 18}});
+  rig::AddAnyArgRows<H>(rows, {{"put_HoleObject14", 15}, {"put_HoleObject16", 17}, {"put_HoleObject18", 19}});
   std::vector<rig::Elsewhere> elsewhere = rig::MachiningRowsElsewhere("Hole");
   elsewhere.push_back({"SetProfiles", "ExtrudedCutout.Profiles"});  // the same block
-  rig::ExpectSlotTable(hole, {DIID_WeldHoleFeature, IID_IWeldHoleFeatureAuto, rows, elsewhere});
+  ExpectFeatureTable<H>(DIID_WeldHoleFeature, IID_IWeldHoleFeatureAuto, rows, elsewhere);
 }
 
 // Slots 26-37: the values (26/27 -> 10/11, 30/31 -> 6/7, 34/35 -> 14/15,
 // 36/37 -> 12/13), the profile reader (16) and the object (8 read, 9 set).
 TEST_F(WeldCutoutSlotTables, RevolvedCutout) {
   using C = IWeldRevolvedCutoutFeatureInternal;
-  auto* cutout = Make<rig::FeatureRecorder<C>>("host cutout", DIID_WeldRevolvedCutoutFeature, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<C>();
-  rows.push_back({"get_CutoutValue10", {Slot<C>(10, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue10", {Slot<C>(11, {rig::kClientArgs})}});
+  std::vector<rig::SlotRow> rows;
   rows.push_back({"GetProfiles", {Slot<C>(16, {"out", "out"})}});
-  rows.push_back({"get_CutoutValue6", {Slot<C>(6, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue6", {Slot<C>(7, {rig::kClientArgs})}});
+  rig::AddClientArgRows<C>(rows, {{"get_CutoutValue10", 10}, {"put_CutoutValue10", 11}, {"get_CutoutValue6", 6},
+                                  {"put_CutoutValue6", 7}, {"get_CutoutValue14", 14}, {"put_CutoutValue14", 15},
+                                  {"get_CutoutValue12", 12}, {"put_CutoutValue12", 13}});
   rows.push_back({"get_CutoutObject8", {Slot<C>(8, {"out"})}});
   rows.push_back({"put_CutoutObject8", {Slot<C>(9)}});
-  rows.push_back({"get_CutoutValue14", {Slot<C>(14, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue14", {Slot<C>(15, {rig::kClientArgs})}});
-  rows.push_back({"get_CutoutValue12", {Slot<C>(12, {rig::kClientArgs})}});
-  rows.push_back({"put_CutoutValue12", {Slot<C>(13, {rig::kClientArgs})}});
   std::vector<rig::Elsewhere> elsewhere = rig::MachiningRowsElsewhere("RevolvedCutout");
   for (const char* member : {"get_OccurrenceTopCaps", "get_OccurrenceBottomCaps", "get_OccurrenceSideFaces"})
     elsewhere.push_back({member, "ExtrudedCutout.FacesOfAnOccurrence"});  // the same block
   elsewhere.push_back({"SetProfiles", "ExtrudedCutout.Profiles"});
-  rig::ExpectSlotTable(cutout, {DIID_WeldRevolvedCutoutFeature, IID_IWeldRevolvedCutoutFeatureAuto, rows, elsewhere});
+  ExpectFeatureTable<C>(DIID_WeldRevolvedCutoutFeature, IID_IWeldRevolvedCutoutFeatureAuto, rows, elsewhere);
 }
 
 // The collection members; the adders: the tests below.
 TEST_F(WeldCutoutSlotTables, Collections) {
   {
     using I = IWeldExtrudedCutoutFeaturesInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("cutouts", DIID_WeldExtrudedCutoutFeatures, factory_.Get());
     std::vector<rig::Elsewhere> elsewhere;
     for (const char* adder : {"AddFinite", "AddFromTo", "AddThroughAll", "AddFiniteByKeyPoint", "AddFiniteMulti",
                               "AddFromToMulti", "AddThroughAllMulti", "AddFiniteByKeyPointMulti"})
       elsewhere.push_back({adder, "ExtrudedCutoutAdders.EveryAdderAgainstTheTable"});
-    rig::ExpectSlotTable(list, {DIID_WeldExtrudedCutoutFeatures, IID_IWeldExtrudedCutoutFeaturesAuto,
-                                rig::CommonCollectionRows<I>(), elsewhere});
+    ExpectCollectionTable<I>(DIID_WeldExtrudedCutoutFeatures, IID_IWeldExtrudedCutoutFeaturesAuto, elsewhere);
   }
   {
     using I = IWeldHoleFeaturesInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("holes", DIID_WeldHoleFeatures, factory_.Get());
     std::vector<rig::Elsewhere> elsewhere;
     for (const char* adder : {"AddFinite", "AddFromTo", "AddThroughAll", "AddFiniteByKeyPoint"})
       elsewhere.push_back({adder, "HoleAdders.EveryAdderInTheHoleOrder"});
-    rig::ExpectSlotTable(list, {DIID_WeldHoleFeatures, IID_IWeldHoleFeaturesAuto, rig::CommonCollectionRows<I>(),
-                                elsewhere});
+    ExpectCollectionTable<I>(DIID_WeldHoleFeatures, IID_IWeldHoleFeaturesAuto, elsewhere);
   }
   {
     using I = IWeldRevolvedCutoutFeaturesInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<I>>>("cutouts", DIID_WeldRevolvedCutoutFeatures, factory_.Get());
     std::vector<rig::Elsewhere> elsewhere;
     for (const char* adder : {"AddFinite", "AddFiniteMulti"})
       elsewhere.push_back({adder, "RevolvedCutoutAdders.AngleAndSide"});
     for (const char* adder : {"AddFiniteByKeyPoint", "AddFiniteByKeyPointMulti"})
       elsewhere.push_back({adder, "RevolvedCutoutAdders.KeyPoint"});
-    rig::ExpectSlotTable(list, {DIID_WeldRevolvedCutoutFeatures, IID_IWeldRevolvedCutoutFeaturesAuto,
-                                rig::CommonCollectionRows<I>(), elsewhere});
+    ExpectCollectionTable<I>(DIID_WeldRevolvedCutoutFeatures, IID_IWeldRevolvedCutoutFeaturesAuto, elsewhere);
   }
 }
 

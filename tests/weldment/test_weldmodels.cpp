@@ -66,7 +66,7 @@ const std::initializer_list<const char*> kModelRun = {"get_Application", "get_Pa
                                                       "get_AttributeSets", "IsAttributeSetPresent"};
 std::vector<rig::Elsewhere> Elsewhere(std::vector<rig::Elsewhere> rows) { return rows; }
 
-class WeldModelSlotTables : public rig::ServerTest {};
+class WeldModelSlotTables : public rig::WeldmentTables {};
 
 // The eighteen object getters (7, 8, 10-22, 26, 27, 30 each into its own
 // output), the code (23), the pass-throughs (29; 31 with the object's
@@ -146,25 +146,21 @@ TEST_F(WeldModelSlotTables, WeldPartAndBeadModels) {
 TEST_F(WeldModelSlotTables, Collections) {
   {
     using C = IWeldmentModelsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("models", DIID_WeldmentModels, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_WeldmentModels, IID_IWeldmentModelsAuto, rig::CommonCollectionRows<C>(),
-                                {{"AddModelByObjects", "WeldmentModelsAdd.ByObjects"},
-                                 {"AddModelByFileAndKeys", "WeldmentModelsAdd.ByFileAndKeys"}}});
+    ExpectCollectionTable<C>(DIID_WeldmentModels, IID_IWeldmentModelsAuto,
+                             {{"AddModelByObjects", "WeldmentModelsAdd.ByObjects"},
+                              {"AddModelByFileAndKeys", "WeldmentModelsAdd.ByFileAndKeys"}});
   }
   {
     using C = IAssemblyWeldmentsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("weldments", DIID_AssemblyWeldments, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_AssemblyWeldments, IID_IAssemblyWeldmentsAuto, rig::CommonCollectionRows<C>(), {}});
+    ExpectCollectionTable<C>(DIID_AssemblyWeldments, IID_IAssemblyWeldmentsAuto, {});
   }
   {
     using C = IWeldPartModelsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("models", DIID_WeldPartModels, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_WeldPartModels, IID_IWeldPartModelsAuto, rig::CommonCollectionRows<C>(), {}});
+    ExpectCollectionTable<C>(DIID_WeldPartModels, IID_IWeldPartModelsAuto, {});
   }
   {
     using C = IWeldBeadModelsInternal;
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<C>>>("models", DIID_WeldBeadModels, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_WeldBeadModels, IID_IWeldBeadModelsAuto, rig::CommonCollectionRows<C>(), {}});
+    ExpectCollectionTable<C>(DIID_WeldBeadModels, IID_IWeldBeadModelsAuto, {});
   }
 }
 

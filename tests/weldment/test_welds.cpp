@@ -40,31 +40,27 @@ using testing::DoAll;
 using testing::Return;
 using testing::SetArgPointee;
 
-class WeldSlotTables : public rig::ServerTest {};
+class WeldSlotTables : public rig::WeldmentTables {};
 
 // Slots 24-30: the object (6), the setting read at 7 (a code outside the
 // table refused) and written at 8 (the harness's value is no setting: no
 // call; the tests below), two doubles (9/10, 11/12).
 TEST_F(WeldSlotTables, FilletWeld) {
   using W = IFilletWeldInternal;
-  auto* weld = Make<rig::FeatureRecorder<W>>("host weld", DIID_FilletWeld, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<W>();
+  std::vector<rig::SlotRow> rows;
+  rows.push_back({"put_Setting", {}});
+  rig::AddClientArgRows<W>(rows, {{"get_FirstValue", 9}, {"put_FirstValue", 10}, {"get_SecondValue", 11},
+                                  {"put_SecondValue", 12}});
   rows.push_back({"get_FilletObject", {Slot<W>(6, {"out"})}});
   rows.push_back({"get_Setting", {Slot<W>(7)}});
-  rows.push_back({"put_Setting", {}});
-  rows.push_back({"get_FirstValue", {Slot<W>(9, {rig::kClientArgs})}});
-  rows.push_back({"put_FirstValue", {Slot<W>(10, {rig::kClientArgs})}});
-  rows.push_back({"get_SecondValue", {Slot<W>(11, {rig::kClientArgs})}});
-  rows.push_back({"put_SecondValue", {Slot<W>(12, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(weld, {DIID_FilletWeld, IID_IFilletWeldAuto, rows, rig::WeldmentRowsElsewhere("FilletWeld")});
+  ExpectFeatureTable<W>(DIID_FilletWeld, IID_IFilletWeldAuto, rows, rig::WeldmentRowsElsewhere("FilletWeld"));
 }
 
 // Slots 24-36 on the groove weld's own interface (not the vtable identifier):
 // the object (6), then each value read at one slot and written at the next.
 TEST_F(WeldSlotTables, GrooveWeld) {
   using G = IGrooveWeldInternal;
-  auto* weld = Make<rig::FeatureRecorder<G>>("host weld", DIID_GrooveWeld, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<G>();
+  std::vector<rig::SlotRow> rows;
   rows.push_back({"get_GrooveObject", {Slot<G>(6, {"out"})}});
   const char* names[] = {"GrooveValue7", "GrooveValue9", "GrooveValue11", "GrooveValue13", "GrooveValue15",
                          "GrooveValue17"};
@@ -74,14 +70,13 @@ TEST_F(WeldSlotTables, GrooveWeld) {
     members.push_back(std::string("put_") + names[i]);
   }
   for (int i = 0; i < 12; ++i) rows.push_back({members[static_cast<std::size_t>(i)].c_str(), {Slot<G>(7 + i, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(weld, {DIID_GrooveWeld, IID_IGrooveWeldAuto, rows, rig::WeldmentRowsElsewhere("GrooveWeld")});
+  ExpectFeatureTable<G>(DIID_GrooveWeld, IID_IGrooveWeldAuto, rows, rig::WeldmentRowsElsewhere("GrooveWeld"));
 }
 
 // Slots 24-35: the six properties, each read at one slot and written at the next (6-17).
 TEST_F(WeldSlotTables, StitchWeld) {
   using S = IStitchWeldInternal;
-  auto* weld = Make<rig::FeatureRecorder<S>>("host weld", DIID_StitchWeld, factory_.Get());
-  std::vector<rig::SlotRow> rows = rig::WeldmentFeatureRows<S>();
+  std::vector<rig::SlotRow> rows;
   const char* members[] = {"get_StitchWeldAnnotationFormat", "put_StitchWeldAnnotationFormat",
                            "get_StitchWeldType",             "put_StitchWeldType",
                            "get_StartOffset",                "put_StartOffset",
@@ -89,25 +84,22 @@ TEST_F(WeldSlotTables, StitchWeld) {
                            "get_BeadMaterialLength",         "put_BeadMaterialLength",
                            "get_GapLength",                  "put_GapLength"};
   for (int i = 0; i < 12; ++i) rows.push_back({members[i], {Slot<S>(6 + i, {rig::kClientArgs})}});
-  rig::ExpectSlotTable(weld, {DIID_StitchWeld, IID_IStitchWeldAuto, rows, rig::WeldmentRowsElsewhere("StitchWeld")});
+  ExpectFeatureTable<S>(DIID_StitchWeld, IID_IStitchWeldAuto, rows, rig::WeldmentRowsElsewhere("StitchWeld"));
 }
 
 // The adders: the tests below.
 TEST_F(WeldSlotTables, Collections) {
   {
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<IFilletWeldsInternal>>>("welds", DIID_FilletWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_FilletWelds, IID_IFilletWeldsAuto, rig::CommonCollectionRows<IFilletWeldsInternal>(),
-                                {{"Add", "FilletWeldsAdd.SetsCodeAndVector"}}});
+    ExpectCollectionTable<IFilletWeldsInternal>(DIID_FilletWelds, IID_IFilletWeldsAuto,
+                                                {{"Add", "FilletWeldsAdd.SetsCodeAndVector"}});
   }
   {
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<IGrooveWeldsInternal>>>("welds", DIID_GrooveWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_GrooveWelds, IID_IGrooveWeldsAuto, rig::CommonCollectionRows<IGrooveWeldsInternal>(),
-                                {{"Add", "GrooveWeldsAdd.ObjectsAndVector"}}});
+    ExpectCollectionTable<IGrooveWeldsInternal>(DIID_GrooveWelds, IID_IGrooveWeldsAuto,
+                                                {{"Add", "GrooveWeldsAdd.ObjectsAndVector"}});
   }
   {
-    auto* list = Make<rig::FakeHostObject<rig::Recorder<IStitchWeldsInternal>>>("welds", DIID_StitchWelds, factory_.Get());
-    rig::ExpectSlotTable(list, {DIID_StitchWelds, IID_IStitchWeldsAuto, rig::CommonCollectionRows<IStitchWeldsInternal>(),
-                                {{"Add", "StitchWeldsAdd.ListsValuesAndText"}}});
+    ExpectCollectionTable<IStitchWeldsInternal>(DIID_StitchWelds, IID_IStitchWeldsAuto,
+                                                {{"Add", "StitchWeldsAdd.ListsValuesAndText"}});
   }
 }
 

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common_slots.h"
@@ -446,5 +447,25 @@ inline std::vector<Elsewhere> WeldmentRowsElsewhere(const std::string& instantia
           {"get_Edges", suite + "OccurrenceMembers"},         {"get_Faces", suite + "OccurrenceMembers"},
           {"get_FacesByRay", suite + "OccurrenceMembers"},    {"FeatureEntryEleven", suite + "OccurrenceMembers"}};
 }
+
+// The slot-table tests of the weldment classes: a feature's table is the
+// run's rows and `own` over a feature recorder, a collection's the common
+// collection rows; `elsewhere` names the tests of the members left out.
+class WeldmentTables : public ServerTest {
+ protected:
+  template <class I>
+  void ExpectFeatureTable(const IID& dispatchIID, const IID& vtableIID, const std::vector<SlotRow>& own,
+                          std::vector<Elsewhere> elsewhere) {
+    auto* feature = Make<FeatureRecorder<I>>("host feature", dispatchIID, factory_.Get());
+    std::vector<SlotRow> rows = WeldmentFeatureRows<I>();
+    rows.insert(rows.end(), own.begin(), own.end());
+    ExpectSlotTable(feature, {dispatchIID, vtableIID, rows, std::move(elsewhere)});
+  }
+  template <class I>
+  void ExpectCollectionTable(const IID& dispatchIID, const IID& vtableIID, std::vector<Elsewhere> elsewhere) {
+    auto* list = Make<FakeHostObject<Recorder<I>>>("host collection", dispatchIID, factory_.Get());
+    ExpectSlotTable(list, {dispatchIID, vtableIID, CommonCollectionRows<I>(), std::move(elsewhere)});
+  }
+};
 
 }  // namespace rig
