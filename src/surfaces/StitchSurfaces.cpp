@@ -125,11 +125,11 @@ HRESULT StitchGroupProxy(const TAG_LIST& group, IUnknown* context, IUnknown* bin
     }
   }
   ResolvedMonikerValues block;
-  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(list.Get(), &block.first, &block.second));
+  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(list.Get(), &block.first, block.second.put()));
   if (!binding) return ReportFailure(E_FAIL, site);
   ComPtr<IReferenceBinding> binder;
   RETURN_IF_FAILED_AT(site, QueryNonNull(binding, &binder));
-  RETURN_IF_FAILED_AT(site, binder->MakeProxy(block.first, block.second, proxy->put(), 0, 0, nullptr, nullptr, 0,
+  RETURN_IF_FAILED_AT(site, binder->MakeProxy(block.first, block.second.Get(), proxy->put(), 0, 0, nullptr, nullptr, 0,
                                               0, 0, 0));
   if (!*proxy) return ReportFailure(E_POINTER, site);
   return S_OK;
