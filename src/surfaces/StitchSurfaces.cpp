@@ -321,8 +321,7 @@ ZQ_OBJECT_MAP_ENTRY(CDStitchSurface)
 
 class CDStitchSurfaces : public AutomationObject<CDStitchSurfaces, IStitchSurfacesAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The surfaces (a count of 0: none, no array needed), the option flag (0
   // when left out) and the tolerance (0.000001 when left out).
