@@ -12,9 +12,9 @@ namespace {
 // The handles a release function was given, in order.
 std::vector<int> g_released;
 
+// Leaves the handle as it was: the holder itself forgets what it released.
 HRESULT ReleaseNumber(int** handle) {
   g_released.push_back(**handle);
-  *handle = nullptr;
   return S_OK;
 }
 using HeldNumber = UniqueHostHandle<int*, &ReleaseNumber>;
