@@ -1315,7 +1315,6 @@ class StdDispatch final : public IDispatch {
   StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
       : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan) {
     inner_.owner = this;
-    ti_->AddRef();
   }
   StdDispatch(const StdDispatch&) = delete;
   StdDispatch& operator=(const StdDispatch&) = delete;
@@ -1381,13 +1380,12 @@ class StdDispatch final : public IDispatch {
 
   ~StdDispatch() {
     Plans().Release(plan_);
-    ti_->Release();
   }
 
   InnerUnknown inner_;
   IUnknown* outer_;
   void* this_;
-  ITypeInfo* ti_;
+  ITypeInfo* ti_;  // the plan's: counted by the plan, which this object keeps
   TypePlan* plan_;
 };
 

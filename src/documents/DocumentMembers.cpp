@@ -500,10 +500,8 @@ HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG pl
   if (!objects) return E_INVALIDARG;
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
-  ComPtr<IUnknown> planes;
-  RETURN_IF_FAILED(document->GetRefPlanes(planes.put()));
   ComPtr<IRefPlanesInternal> refPlanes;
-  RETURN_IF_FAILED(QueryNonNull(planes.Get(), &refPlanes));
+  RETURN_IF_FAILED(FetchAs(document.Get(), &IPartDocumentInternal::GetRefPlanes, &refPlanes));
   // The plane selector takes the place of the face that the collection's
   // other callers give: the host reads a small number there as one of its
   // own planes.

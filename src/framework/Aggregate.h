@@ -147,6 +147,12 @@ class AggregatableBase : public aggregate_detail::OwnTable,
   IUnknown* InnerIUnknown() { return static_cast<aggregate_detail::InnerUnknown<AggregatableBase>*>(this); }
   IUnknown* OuterForwardingIUnknown() { return static_cast<aggregate_detail::OuterForwarder<AggregatableBase>*>(this); }
   bool HasStandardDispatch() const { return m_pStdDisp != nullptr; }
+  // The new object's first reference, taken by its creator's caller inside
+  // the frame it already runs in: the inner IUnknown, its count raised.
+  IUnknown* TakeFirstReference() {
+    ++m_cRef;
+    return InnerIUnknown();
+  }
 
   // Queries the outer object for an internal interface. An answer of S_OK
   // without an object is E_POINTER, so callers never meet a null interface.

@@ -129,4 +129,13 @@ class CollectionMembers : public Base {
     RETURN_IF_FAILED(collection->GetItem(index, item.put()));
     return ReturnNewObject(item.Get(), ppItem, ZQ_SITE(Class::kCollection.itemLine));
   }
+
+  // The parent as a client gets it (get_Parent above), queried for I; for a
+  // member that works on the collection's owner.
+  template <class I>
+  HRESULT ParentAs(ComPtr<I>* parent) {
+    ComPtr<IDispatch> dispatch;
+    RETURN_IF_FAILED(get_Parent(dispatch.put()));
+    return QueryNonNull(dispatch.Get(), parent);
+  }
 };

@@ -58,7 +58,8 @@ class CPartClassFactory final : public IClassFactory {
       factory->AddRef();
       g_pFactory = factory;
     }
-    return g_pFactory->QueryInterface(riid, ppv);
+    *ppv = g_pFactory->TakeReference();
+    return S_OK;
   } ZQ_MEMBER_CATCH
 
   STDMETHODIMP LockServer(BOOL fLock) override {

@@ -6,7 +6,7 @@ namespace {
 constexpr SourceFile kFactorySource{".\\src\\cdfctprt", "CPartDispatchObjectFactory"};
 }  // namespace
 
-CPartDispatchObjectFactory::CPartDispatchObjectFactory() {
+CPartDispatchObjectFactory::CPartDispatchObjectFactory() : m_typeInfos(ObjectMapRows().size(), nullptr) {
   if (FAILED(LoadRegTypeLib(LIBID_PartTypeLibrary, 1, 0, 0, &m_pTypeLib))) {
     m_pTypeLib = nullptr;
     if (FAILED(LoadTypeLib(OLESTR("PART.tlb"), &m_pTypeLib))) m_pTypeLib = nullptr;
@@ -14,7 +14,8 @@ CPartDispatchObjectFactory::CPartDispatchObjectFactory() {
 }
 
 CPartDispatchObjectFactory::~CPartDispatchObjectFactory() {
-  if (m_pTypeInfo) m_pTypeInfo->Release();
+  for (ITypeInfo* typeInfo : m_typeInfos)
+    if (typeInfo) typeInfo->Release();
   if (m_pTypeLib) m_pTypeLib->Release();
 }
 
@@ -42,18 +43,17 @@ STDMETHODIMP_(ULONG) CPartDispatchObjectFactory::Release() {
   return static_cast<ULONG>(count);
 }
 
-HRESULT CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID(IID dispatchIID) {
-  if (m_pTypeInfo) {
-    m_pTypeInfo->Release();
-    m_pTypeInfo = nullptr;
+HRESULT CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID(const ObjectMapRow& row, ITypeInfo** ppTypeInfo) {
+  ITypeInfo*& kept = m_typeInfos[static_cast<std::size_t>(row.position)];
+  if (!kept) {
+    if (!m_pTypeLib) return E_FAIL;
+    ITypeInfo* found = nullptr;
+    const HRESULT hr = m_pTypeLib->GetTypeInfoOfGuid(row.dispatchIID, &found);
+    if (FAILED(hr)) return ReportFailure(hr, ReportSite{&kFactorySource, "GetTypeInfoFromDispatchIID", 166});
+    kept = found;
   }
-  if (!m_pTypeLib) return E_FAIL;
-  const HRESULT hr = m_pTypeLib->GetTypeInfoOfGuid(dispatchIID, &m_pTypeInfo);
-  if (FAILED(hr)) {
-    m_pTypeInfo = nullptr;
-    return ReportFailure(hr, ReportSite{&kFactorySource, "GetTypeInfoFromDispatchIID", 166});
-  }
-  return hr;
+  *ppTypeInfo = kept;
+  return S_OK;
 }
 
 STDMETHODIMP CPartDispatchObjectFactory::CreateAggregatedObject(IUnknown* pOuter, const IID* pDispatchIID,
@@ -63,13 +63,12 @@ STDMETHODIMP CPartDispatchObjectFactory::CreateAggregatedObject(IUnknown* pOuter
   const ObjectMapRow* row = FindObjectMapRow(*pDispatchIID);
   // An identifier without a served row creates nothing and leaves the output as it was.
   if (!row) return S_OK;
-  HRESULT hr = GetTypeInfoFromDispatchIID(*pDispatchIID);
+  ITypeInfo* typeInfo = nullptr;
+  HRESULT hr = GetTypeInfoFromDispatchIID(*row, &typeInfo);
   if (FAILED(hr)) return hr;
   AggregatableBase* object = nullptr;
-  hr = row->creator(pOuter, m_pTypeInfo, &object);
+  hr = row->creator(pOuter, typeInfo, &object);
   if (!object) return E_FAIL;
-  IUnknown* inner = object->InnerIUnknown();
-  inner->AddRef();
-  *ppInner = inner;
+  *ppInner = object->TakeFirstReference();
   return hr;
 } ZQ_MEMBER_CATCH

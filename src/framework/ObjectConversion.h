@@ -52,6 +52,16 @@ HRESULT QueryNonNull(IUnknown* object, ComPtr<I>* out) {
   return hr;
 }
 
+// The object a host getter of the source hands out (one IUnknown** output),
+// queried for I: the getter's failure, else QueryNonNull's answer (a getter
+// that hands out nothing is E_POINTER). The object itself is not kept.
+template <class I, class Source, class Getter>
+HRESULT FetchAs(Source* source, HRESULT (Getter::*get)(IUnknown**), ComPtr<I>* out) {
+  ComPtr<IUnknown> object;
+  RETURN_IF_FAILED((source->*get)(object.put()));
+  return QueryNonNull(object.Get(), out);
+}
+
 // An object argument's identity (its IUnknown) for the host: a null object is
 // E_INVALIDARG; a failed query is reported at the site (line 0: not
 // reported); an answer without an interface is E_POINTER.

@@ -16,5 +16,6 @@ struct ObjectMapRow {
 // All rows, in walking order.
 std::span<const ObjectMapRow> ObjectMapRows();
 
-// The served row of a dispatch-interface identifier, or null.
+// The served row of a dispatch-interface identifier, or null. Constant time:
+// the factory looks a class up on every creation.
 const ObjectMapRow* FindObjectMapRow(REFIID dispatchIID);

@@ -4,51 +4,31 @@
 #include <new>
 
 #include "framework/ObjectConversion.h"
+#include "framework/blocks/SettingsTable.h"
 
 namespace booleans {
 namespace {
 
-struct BooleanCodePair {
-  LONG client;
-  LONG internal;
-};
-constexpr BooleanCodePair kBooleanOperations[] = {{1, 132}, {2, 130}, {3, 131}};
-constexpr BooleanCodePair kBooleanOptions[] = {{4, 1}, {5, 2}, {0, kNoOption}};
+constexpr auto kBooleanOperations = setting::Codes({{1, 132}, {2, 130}, {3, 131}});
+constexpr auto kBooleanOptions = setting::Codes({{4, 1}, {5, 2}, {0, kNoOption}});
 
 }  // namespace
 
 HRESULT InternalOperation(LONG operation, LONG* internal) {
-  for (const BooleanCodePair& pair : kBooleanOperations)
-    if (pair.client == operation) {
-      *internal = pair.internal;
-      return S_OK;
-    }
-  return E_INVALIDARG;
+  return kBooleanOperations.ToHost(operation, internal) ? S_OK : E_INVALIDARG;
 }
 HRESULT ClientOperation(LONG internal, LONG* operation) {
-  for (const BooleanCodePair& pair : kBooleanOperations)
-    if (pair.internal == internal) {
-      *operation = pair.client;
-      return S_OK;
-    }
-  return E_FAIL;
+  return kBooleanOperations.ToClient(internal, operation) ? S_OK : E_FAIL;
 }
 HRESULT InternalOption(LONG option, LONG* internal) {
   // 0 is the host's "no option" only when it reads one back.
-  for (const BooleanCodePair& pair : kBooleanOptions)
-    if (pair.client == option && pair.internal != kNoOption) {
-      *internal = pair.internal;
-      return S_OK;
-    }
-  return E_INVALIDARG;
+  LONG host = 0;
+  if (!kBooleanOptions.ToHost(option, &host) || host == kNoOption) return E_INVALIDARG;
+  *internal = host;
+  return S_OK;
 }
 HRESULT ClientOption(LONG internal, LONG* option) {
-  for (const BooleanCodePair& pair : kBooleanOptions)
-    if (pair.internal == internal) {
-      *option = pair.client;
-      return S_OK;
-    }
-  return E_FAIL;
+  return kBooleanOptions.ToClient(internal, option) ? S_OK : E_FAIL;
 }
 
 HRESULT ClientObjects::Check(const VARIANT& objects, LONG count) {

@@ -8,7 +8,6 @@
 
 class CDCopiedParts : public AutomationObject<CDCopiedParts, ICopiedPartsAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDCopiedParts)

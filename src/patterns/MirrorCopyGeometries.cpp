@@ -12,7 +12,6 @@ class CDMirrorCopyGeometries
     : public AutomationObject<CDMirrorCopyGeometries, IMirrorCopyGeometriesAuto, CollectionMembers,
                               CopyGeometriesAdd> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 };
 ZQ_OBJECT_MAP_ENTRY(CDMirrorCopyGeometries)

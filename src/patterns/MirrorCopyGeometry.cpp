@@ -13,10 +13,7 @@
 class CDMirrorCopyGeometry : public AutomationObject<CDMirrorCopyGeometry, IMirrorCopyGeometryAuto, FeatureMembers, CopiedEntityMembers,
                                                      ConstructionMembers> {
  public:
-  static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
-                                           .name = NameSource::PartServices,
-                                           .rename = Renaming::PartServices,
-                                           .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0}};
+  static constexpr FeatureOptions kFeature = patterns::kPatternItemFeature;
 
   // No plane from the host is Nothing.
   STDMETHODIMP get_MirrorPlane(IDispatch** ppPlane) override {

@@ -18,8 +18,7 @@ class CDPatternCopyGeometries
     : public AutomationObject<CDPatternCopyGeometries, IPatternCopyGeometriesAuto, CollectionMembers,
                               CopyGeometriesAdd> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   STDMETHODIMP AddByCurve(LONG entityCount, SAFEARRAY** ppEntities, LONG curve1Count, SAFEARRAY** ppCurve1Curves,
                           IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3, LONG c1v4, DOUBLE c1v5,
@@ -56,10 +55,8 @@ class CDPatternCopyGeometries
   // constructions (this collection's parent) belong to. A lookup that finds
   // no model is E_FAIL.
   HRESULT DefinitionBuilder(ComPtr<IPatternsInternal>* builder) {
-    ComPtr<IDispatch> parent;
-    RETURN_IF_FAILED(get_Parent(parent.put()));
     ComPtr<IConstructionsInternal> constructions;
-    RETURN_IF_FAILED(QueryNonNull(parent.Get(), &constructions));
+    RETURN_IF_FAILED(ParentAs(&constructions));
     ComPtr<IUnknown> owner;
     RETURN_IF_FAILED(constructions->GetParent(owner.put()));
     if (!owner) return E_POINTER;
@@ -71,9 +68,7 @@ class CDPatternCopyGeometries
     if (!modelObject) return E_FAIL;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryNonNull(modelObject.Get(), &model));
-    ComPtr<IUnknown> patternsObject;
-    RETURN_IF_FAILED(model->GetObject14(patternsObject.put()));
-    return QueryNonNull(patternsObject.Get(), builder);
+    return FetchAs(model.Get(), &IModelInternal::GetObject14, builder);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPatternCopyGeometries)

@@ -18,10 +18,7 @@ class CDPatternCopyGeometry
                               CopiedEntityMembers, PatternParameterMembers, PatternBlockMembers,
                               OccurrenceFacesOrEdgesMembers> {
  public:
-  static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
-                                           .name = NameSource::PartServices,
-                                           .rename = Renaming::PartServices,
-                                           .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0}};
+  static constexpr FeatureOptions kFeature = patterns::kPatternItemFeature;
   // The pattern block's value is asked for alone.
   static constexpr bool kFirstPatternValueOnly = true;
 

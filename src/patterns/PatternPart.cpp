@@ -13,10 +13,7 @@
 class CDPatternPart : public AutomationObject<CDPatternPart, IPatternPartAuto, FeatureMembers,
                                               PatternParameterMembers, PatternBlockMembers> {
  public:
-  static constexpr FeatureOptions kFeature{.parent = ParentLookup::WithFallback,
-                                           .name = NameSource::PartServices,
-                                           .rename = Renaming::PartServices,
-                                           .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0}};
+  static constexpr FeatureOptions kFeature = patterns::kPatternItemFeature;
 
   STDMETHODIMP get_Profile(IDispatch** ppProfile) override {
     return GetDispatch(&IPatternPartInternal::GetProfile, ppProfile, ZQ_ON_SUCCESS(kUnstatedLine));

@@ -12,8 +12,7 @@
 
 class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The source's identity goes to the host; its failed query and the new
   // part's report.
@@ -39,20 +38,16 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
     RETURN_IF_FAILED(QueryInternal(&collection));
     // The model the collection belongs to gives the object to repeat and the
     // patterns that make the definition.
-    ComPtr<IDispatch> parent;
-    RETURN_IF_FAILED(get_Parent(parent.put()));
     ComPtr<IModelInternal> model;
-    RETURN_IF_FAILED(QueryNonNull(parent.Get(), &model));
+    RETURN_IF_FAILED(ParentAs(&model));
     ComPtr<IUnknown> repeated;
     RETURN_IF_FAILED(model->GetPatternPartSource(repeated.put()));
     if (!repeated) return E_POINTER;
     OwnedList features;
     RETURN_IF_FAILED(features.get()->Add(repeated.Get()));
     repeated.Detach();
-    ComPtr<IUnknown> patternsObject;
-    RETURN_IF_FAILED(model->GetObject14(patternsObject.put()));
     ComPtr<IPatternsInternal> builder;
-    RETURN_IF_FAILED(QueryNonNull(patternsObject.Get(), &builder));
+    RETURN_IF_FAILED(FetchAs(model.Get(), &IModelInternal::GetObject14, &builder));
     RETURN_IF_FAILED(definition.Convert(site));
     ComPtr<IUnknown> made;
     RETURN_IF_FAILED(definition.Make(builder.Get(), features.get(), &made));

@@ -39,10 +39,8 @@ HRESULT EncodeOccurrence(LONG occurrence, LONG perRow, LONG* position) {
 HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* position, const ReportSite& site) {
   ComPtr<IProfileInternal> profileInternal;
   RETURN_IF_FAILED(QueryNonNull(profile, &profileInternal));
-  ComPtr<IUnknown> elementsObject;
-  RETURN_IF_FAILED(profileInternal->GetObject27(elementsObject.put()));
   ComPtr<IPatternElementCollection> elements;
-  RETURN_IF_FAILED(QueryNonNull(elementsObject.Get(), &elements));
+  RETURN_IF_FAILED(FetchAs(profileInternal.Get(), &IProfileInternal::GetObject27, &elements));
   VARIANT first;
   VariantInit(&first);
   first.vt = VT_I2;

@@ -10,11 +10,19 @@
 #include "framework/CollectionMembers.h"
 #include "framework/ObjectConversion.h"
 #include "framework/ReferenceProxies.h"
+#include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/PatternDefinition.h"
 #include "framework/blocks/ReferenceBracket.h"
 #include "internal/patterns.h"
 
 namespace patterns {
+
+// The common members of the pattern parts and the pattern and mirror copies
+// of geometry: the newer features' form, their parent, edges and faces
+// lookups returning their failures unreported.
+inline constexpr FeatureOptions kPatternItemFeature =
+    WithField(kNewerFeature, &FeatureOptions::reports,
+              FeatureReports{.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0});
 
 // The position of an occurrence (numbered from 1) by the rows of a pattern
 // element holding perRow occurrences: the column in the high 16 bits, the row

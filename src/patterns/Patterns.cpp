@@ -11,7 +11,7 @@
 #include "internal/patterns.h"
 #include "patterns/PatternShared.h"
 
-class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, CollectionMembers> {
+class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, CollectionMembers, CurvePatternAdd> {
  public:
   static constexpr CollectionOptions kCollection{
       .applicationLine = kUnstatedLine, .parentLine = kUnstatedLine, .itemLine = kUnstatedLine};
@@ -42,21 +42,12 @@ class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, Collection
     return ReturnNewObject(created.Get(), ppPattern, site);
   }
 
-  STDMETHODIMP AddByCurve(LONG featureCount, SAFEARRAY** ppFeatures, LONG patternType, LONG curve1Count,
-                          SAFEARRAY** ppCurve1Curves, IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3,
-                          LONG c1v4, DOUBLE c1v5, LONG curve2Count, SAFEARRAY** ppCurve2Curves,
-                          IDispatch* curve2Reference, LONG c2v1, DOUBLE c2v2, LONG c2v3, LONG c2v4, DOUBLE c2v5,
-                          LONG transform1, LONG transform2, IDispatch* transformObject, DOUBLE, DOUBLE, DOUBLE,
-                          DOUBLE, DOUBLE, DOUBLE, IDispatch** ppPattern) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (!ppPattern) return E_INVALIDARG;
-    *ppPattern = nullptr;
+  // AddByCurve (CurvePatternAdd): the features repeated through a new
+  // definition the collection makes.
+  HRESULT AddCurvePattern(patterns::CurveAdd& add, LONG patternType, IDispatch** ppPattern,
+                          const ReportSite& site) {
     LONG internalType = 0;
     RETURN_IF_FAILED(patterns::InternalPatternType(patternType, &internalType));
-    patterns::CurveAdd add(featureCount, ppFeatures,
-                           {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
-                           {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
-                           {transform1, transform2, transformObject});
     RETURN_IF_FAILED(add.Check());
     ComPtr<IPatternsInternal> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));

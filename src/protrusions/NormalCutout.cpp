@@ -5,12 +5,13 @@
 // renames the feature alone (the docked pane is not told).
 #include "framework/blocks/ExtentMembers.h"
 #include "framework/blocks/ProfileMembers.h"
+#include "framework/blocks/SettingsTable.h"
 #include "idl/protrusions.h"
 #include "idl/protrusions_face.h"
 #include "internal/protrusions.h"
 
-class CDNormalCutout
-    : public AutomationObject<CDNormalCutout, INormalCutoutAuto, FeatureMembers, ProfileMembers, ExtentMembers> {
+class CDNormalCutout : public AutomationObject<CDNormalCutout, INormalCutoutAuto, FeatureMembers, ProfileMembers,
+                                               ExtentMembers, SettingsMembers> {
   using E = IExtentFeatureInternal;
 
  public:
@@ -28,13 +29,8 @@ class CDNormalCutout
   // plane slots in their plain form: the object the host gives straight into
   // the output, the new one as its IUnknown (a null one refused before the
   // host is asked). No face is read or cleared, nothing reported.
-  STDMETHODIMP get_FromReference(IDispatch** ppObject) override {
-    return GetDispatch(&E::GetFromPlane, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP put_FromReference(IDispatch* object) override { return Forward(&E::SetFromPlane, Identity(object)); }
-  STDMETHODIMP get_ToReference(IDispatch** ppObject) override {
-    return GetDispatch(&E::GetToPlane, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP put_ToReference(IDispatch* object) override { return Forward(&E::SetToPlane, Identity(object)); }
+  static constexpr auto kSettings =
+      SettingsTable(setting::Object(34, &E::GetFromPlane, &E::SetFromPlane).ByIdentity(),
+                    setting::Object(36, &E::GetToPlane, &E::SetToPlane).ByIdentity());
 };
 ZQ_OBJECT_MAP_ENTRY(CDNormalCutout)

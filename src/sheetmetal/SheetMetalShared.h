@@ -53,35 +53,6 @@ inline constexpr FeatureOptions kNewerSheetMetalFeature{.parent = ParentLookup::
                                                         .rename = Renaming::PartServices,
                                                         .reports = kQuietLookups};
 
-// An optional VARIANT of an Add that the host takes as a code of the table:
-// left out (VT_EMPTY, VT_ERROR), the host's code `missing`; given, the
-// automation utilities' conversion to a long (its failure is the Add's), then
-// the table; a value outside it answers `unknown` (Refuse(hr): hr, no host
-// call; Default(code): that host code). Worked out before any host call.
-template <std::size_t N>
-class CodedOption : public adapt::Adapter {
- public:
-  CodedOption(const VARIANT& option, const setting::CodeTable<N>& codes, LONG missing, setting::Unknown unknown)
-      : option_(option), codes_(codes), host_(missing), unknown_(unknown) {}
-  HRESULT Check() const {
-    if (IsVariantMissing(option_)) return S_OK;
-    LONG client = 0;
-    RETURN_IF_FAILED(host::GetLongFromVariant(option_, &client));
-    if (codes_.ToHost(client, &host_)) return S_OK;
-    if (FAILED(unknown_.refusal)) return unknown_.refusal;
-    host_ = unknown_.value;
-    return S_OK;
-  }
-  HRESULT Resolve() const { return S_OK; }
-  LONG Pass() const { return host_; }
-
- private:
-  VARIANT option_;
-  const setting::CodeTable<N>& codes_;
-  mutable LONG host_;
-  setting::Unknown unknown_;
-};
-
 // The automation object of an object a feature holds (read by `get` of its
 // own interface) into *ppObject, which the member has cleared: the object's
 // IAutomationObjectSource hands it out (slot 3), else its set form with the
@@ -173,6 +144,22 @@ class Kind : public adapt::Adapter {
   HRESULT refusal_;
 };
 
+// The host's code of an optional VARIANT kind into *host, left as it is when
+// the kind is left out (VT_EMPTY, VT_ERROR); given, the automation utilities'
+// conversion to a long (its failure returned, reported at the site), then
+// translated as Kind does (a refusal is returned unreported).
+template <std::size_t N>
+HRESULT OptionalHostCode(const VARIANT& given, const setting::CodeTable<N>& codes, setting::Unknown unknown,
+                         LONG* host, const ReportSite& site = ReportSite{}) {
+  if (IsVariantMissing(given)) return S_OK;
+  adapt::OptionalLong number(given, 0, site);
+  RETURN_IF_FAILED(number.Resolve());
+  Kind<N> kind(codes, number.Pass(), unknown);
+  RETURN_IF_FAILED(kind.Check());
+  *host = kind.Pass();
+  return S_OK;
+}
+
 // An optional VARIANT kind as the host's code: left out (VT_EMPTY, VT_ERROR)
 // the host code `missing`; given, converted to a long by the automation
 // utilities (its failure returned, reported at the site) and translated as
@@ -184,15 +171,7 @@ class OptionalKind : public adapt::Adapter {
                const ReportSite& site = ReportSite{})
       : given_(given), host_(missing), codes_(codes), unknown_(unknown), site_(site) {}
   HRESULT Check() const { return S_OK; }
-  HRESULT Resolve() {
-    if (IsVariantMissing(given_)) return S_OK;
-    adapt::OptionalLong number(given_, 0, site_);
-    RETURN_IF_FAILED(number.Resolve());
-    Kind<N> kind(codes_, number.Pass(), unknown_);
-    RETURN_IF_FAILED(kind.Check());
-    host_ = kind.Pass();
-    return S_OK;
-  }
+  HRESULT Resolve() { return OptionalHostCode(given_, codes_, unknown_, &host_, site_); }
   LONG Pass() const { return host_; }
 
  private:
@@ -203,5 +182,25 @@ class OptionalKind : public adapt::Adapter {
   ReportSite site_;
 };
 
+// An optional VARIANT of an Add that the host takes as a code of the table:
+// left out (VT_EMPTY, VT_ERROR), the host's code `missing`; given, the
+// automation utilities' conversion to a long (its failure is the Add's), then
+// the table; a value outside it answers `unknown` (Refuse(hr): hr, no host
+// call; Default(code): that host code). Worked out before any host call.
+template <std::size_t N>
+class CodedOption : public adapt::Adapter {
+ public:
+  CodedOption(const VARIANT& option, const setting::CodeTable<N>& codes, LONG missing, setting::Unknown unknown)
+      : option_(option), codes_(codes), host_(missing), unknown_(unknown) {}
+  HRESULT Check() const { return OptionalHostCode(option_, codes_, unknown_, &host_); }
+  HRESULT Resolve() const { return S_OK; }
+  LONG Pass() const { return host_; }
+
+ private:
+  VARIANT option_;
+  const setting::CodeTable<N>& codes_;
+  mutable LONG host_;
+  setting::Unknown unknown_;
+};
 
 }  // namespace sheetmetal

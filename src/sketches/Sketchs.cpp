@@ -32,10 +32,8 @@ HRESULT CreateSketchForTearOff(IUnknown* object, IUnknown** ppProfiles, IUnknown
   HRESULT hr = host::GetParentObject(object, IID_IPartDocumentInternal, document.put_void());
   if (SUCCEEDED(hr) && !document) hr = E_POINTER;
   RETURN_IF_FAILED(hr);
-  ComPtr<IUnknown> collection;
-  RETURN_IF_FAILED(document->GetSketches(collection.put()));
   ComPtr<ISketchsInternal> sketches;
-  RETURN_IF_FAILED(QueryNonNull(collection.Get(), &sketches));
+  RETURN_IF_FAILED(FetchAs(document.Get(), &IPartDocumentInternal::GetSketches, &sketches));
   ComPtr<IUnknown> sketch;
   RETURN_IF_FAILED(sketches->AddSketch(sketch.put()));
   if (!sketch) return E_POINTER;

@@ -86,10 +86,8 @@ HRESULT CombineSet(IUnknown* set, ComPtr<IUnknown>* combined) {
   if (collected != counted) return E_FAIL;
   ComPtr<IReferenceProxy> proxy;
   RETURN_IF_FAILED(QueryNonNull(set, &proxy));
-  ComPtr<IUnknown> modelObject;
-  RETURN_IF_FAILED(proxy->GetModelObject(modelObject.put()));
   ComPtr<IModelInternal> model;
-  RETURN_IF_FAILED(QueryNonNull(modelObject.Get(), &model));
+  RETURN_IF_FAILED(FetchAs(proxy.Get(), &IReferenceProxy::GetModelObject, &model));
   RETURN_IF_FAILED(model->CombineReferences(counted, objects.data(), combined->put()));
   return *combined ? S_OK : E_POINTER;
 }

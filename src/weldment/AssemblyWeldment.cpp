@@ -39,16 +39,12 @@ HRESULT AnnouncedChange(IUnknown* outer, HRESULT added) {
 
 class CDAssemblyWeldment
     : public AutomationObject<CDAssemblyWeldment, IAssemblyWeldmentAuto, WeldmentMachiningMembers> {
-  using W = IAssemblyWeldmentInternal;
-
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // The host's 0, 1, 2 are 1, 2, 3; any other code is E_FAIL, the output
   // untouched.
   STDMETHODIMP get_WeldmentType(LONG* pType) override {
     if (!pType) return E_INVALIDARG;
-    ComPtr<W> weldment;
+    ComPtr<Internal> weldment;
     RETURN_IF_FAILED(QueryInternal(&weldment));
     LONG code = -1;
     const HRESULT hr = weldment->GetTypeCode(&code);
@@ -57,7 +53,7 @@ class CDAssemblyWeldment
     *pType = code + 1;
     return hr;
   }
-  STDMETHODIMP AssemblyEntrySix() override { return Forward(&W::Operation6); }
+  STDMETHODIMP AssemblyEntrySix() override { return Forward(&Internal::Operation6); }
 
   STDMETHODIMP OccurrenceToReferenceKey(IDispatch* occurrence, LONG* pKeyLength, SAFEARRAY** ppKey) override {
     return RunOnOuter(Self(), true, weldment::OccurrenceToReferenceKey, occurrence, pKeyLength, ppKey);

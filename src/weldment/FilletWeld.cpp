@@ -12,8 +12,6 @@ class CDFilletWeld
   using W = IFilletWeldInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // Slot 6's object straight into the output.
   STDMETHODIMP get_FilletObject(IDispatch** ppObject) override {
     return GetDispatch(&IFilletWeldInternal::GetObject, ppObject, ZQ_DIRECT(0));

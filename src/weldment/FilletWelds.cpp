@@ -1,16 +1,13 @@
 // A weldment's fillet welds: the collection members and one adder from two
 // sets of objects, one further object (handed over alone in an object
 // vector), the setting and two doubles. The adder reports every failure.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
 #include "weldment/WeldmentShared.h"
 
-class CDFilletWelds : public AutomationObject<CDFilletWelds, IFilletWeldsAuto, CollectionMembers> {
+class CDFilletWelds : public AutomationObject<CDFilletWelds, IFilletWeldsAuto, WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // Each set at least one object; the setting one of the table's.
   STDMETHODIMP Add(LONG firstCount, SAFEARRAY** ppFirstSet, LONG secondCount, SAFEARRAY** ppSecondSet,
                    IDispatch* object, LONG setting, DOUBLE first, DOUBLE second, IDispatch** ppWeld) override {

@@ -12,14 +12,9 @@ class CDGrooveWeld : public AutomationObject<CDGrooveWeld, IGrooveWeldAuto, Weld
   using G = IGrooveWeldInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
-  // Slot 6's object straight into the output.
-  STDMETHODIMP get_GrooveObject(IDispatch** ppObject) override {
-    return GetDispatch(&IGrooveWeldInternal::GetObject, ppObject, ZQ_DIRECT(0));
-  }
-
-  static constexpr auto kSettings = SettingsTable(setting::Long(25, &G::GetValue7, &G::SetValue8),
+  // Slot 6's object straight into the output, then the values.
+  static constexpr auto kSettings = SettingsTable(setting::Object(24, &G::GetObject, nullptr),
+                                                  setting::Long(25, &G::GetValue7, &G::SetValue8),
                                                   setting::Long(27, &G::GetValue9, &G::SetValue10),
                                                   setting::Long(29, &G::GetValue11, &G::SetValue12),
                                                   setting::Long(31, &G::GetValue13, &G::SetValue14),

@@ -2,7 +2,6 @@
 // objects A, B and up to five C (each the host object behind it, else its own
 // IUnknown), four longs, two doubles and the object M (handed over alone in
 // an object vector). The adder reports every failure.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
@@ -25,10 +24,8 @@ class OptionalHostObjectOrSelf : public adapt::Adapter {
 
 }  // namespace
 
-class CDGrooveWelds : public AutomationObject<CDGrooveWelds, IGrooveWeldsAuto, CollectionMembers> {
+class CDGrooveWelds : public AutomationObject<CDGrooveWelds, IGrooveWeldsAuto, WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // A, B and M are needed; the C objects may be Nothing.
   STDMETHODIMP Add(IDispatch* a, IDispatch* b, IDispatch* c1, IDispatch* c2, IDispatch* c3, IDispatch* c4,
                    IDispatch* c5, LONG l1, LONG l2, LONG l3, LONG l4, DOUBLE d1, DOUBLE d2, IDispatch* m,

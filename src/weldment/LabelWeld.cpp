@@ -5,8 +5,5 @@
 #include "internal/weldment.h"
 #include "weldment/WeldmentShared.h"
 
-class CDLabelWeld : public AutomationObject<CDLabelWeld, ILabelWeldAuto, WeldmentFeatureMembers> {
- public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-};
+class CDLabelWeld : public AutomationObject<CDLabelWeld, ILabelWeldAuto, WeldmentFeatureMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDLabelWeld)

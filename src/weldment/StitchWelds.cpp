@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "framework/CollectionMembers.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "idl/weldment.h"
@@ -142,10 +141,8 @@ class StitchText : public adapt::Adapter {
 
 }  // namespace
 
-class CDStitchWelds : public AutomationObject<CDStitchWelds, IStitchWeldsAuto, CollectionMembers> {
+class CDStitchWelds : public AutomationObject<CDStitchWelds, IStitchWeldsAuto, WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects1, SAFEARRAY** ppObjects2, SAFEARRAY** ppObjects3,
                    SAFEARRAY** ppValues, LONG l1, LONG l2, DOUBLE d1, DOUBLE d2, DOUBLE d3, DOUBLE d4, BSTR text,
                    IDispatch** ppWeld) override {

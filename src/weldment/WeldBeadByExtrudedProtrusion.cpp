@@ -16,13 +16,7 @@ namespace {
 using Bead = IWeldBeadByExtrudedProtrusionInternal;
 using PlaneRead = HRESULT (STDMETHODCALLTYPE Bead::*)(IUnknown**);
 using PlaneWrite = HRESULT (STDMETHODCALLTYPE Bead::*)(IUnknown*);
-// One plane's four slots: the other object is the object form, the host
-// object the element form (weldment::ReadPlane reads the other object first).
 using PlaneSlots = weldment::PlaneSlots<Bead>;
-constexpr PlaneSlots kFromPlane{&Bead::GetFromOtherPlane, &Bead::GetFromHostPlane, &Bead::SetFromHostPlane,
-                                &Bead::SetFromOtherPlane};
-constexpr PlaneSlots kToPlane{&Bead::GetToOtherPlane, &Bead::GetToHostPlane, &Bead::SetToHostPlane,
-                              &Bead::SetToOtherPlane};
 
 // Clears one form (what it held read first) and sets the plane in the other;
 // when the set fails the cleared plane is put back.
@@ -54,11 +48,15 @@ HRESULT WritePlane(Bead* bead, PlaneSlots slots, IDispatch* plane, ReportSite si
 
 class CDWeldBeadByExtrudedProtrusion
     : public AutomationObject<CDWeldBeadByExtrudedProtrusion, IWeldBeadByExtrudedProtrusionAuto,
-                              WeldmentFeatureMembers, WeldBeadMembers> {
+                              WeldmentFeatureMembers, WeldBeadMembers, FromToPlaneMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-  static constexpr auto kReadProfiles = &Bead::GetProfiles;
-  static constexpr auto kWriteProfiles = &Bead::SetProfiles;
+  // One plane's four slots: the other object is the object form, the host
+  // object the element form (weldment::ReadPlane reads the other object first).
+  static constexpr PlaneSlots kFromPlane{&Bead::GetFromOtherPlane, &Bead::GetFromHostPlane, &Bead::SetFromHostPlane,
+                                         &Bead::SetFromOtherPlane};
+  static constexpr PlaneSlots kToPlane{&Bead::GetToOtherPlane, &Bead::GetToHostPlane, &Bead::SetToHostPlane,
+                                       &Bead::SetToOtherPlane};
+  static constexpr auto kWritePlane = WritePlane;
 
   STDMETHODIMP BeadEntryEight(LONG_PTR value) override { return Forward(&Bead::PassValue8, value); }
   STDMETHODIMP BeadEntryNine(LONG_PTR value) override { return Forward(&Bead::PassValue9, value); }
@@ -66,18 +64,5 @@ class CDWeldBeadByExtrudedProtrusion
   STDMETHODIMP BeadEntrySeven(DOUBLE value) override { return Forward(&Bead::PassValue7, value); }
   STDMETHODIMP BeadEntryTen(LONG_PTR value) override { return Forward(&Bead::PassValue10, value); }
   STDMETHODIMP BeadEntryEleven(LONG_PTR value) override { return Forward(&Bead::PassValue11, value); }
-
-  STDMETHODIMP get_FromPlane(IDispatch** ppPlane) override {
-    return HandTo(weldment::ReadPlane<Bead>, kFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP put_FromPlane(IDispatch* plane) override {
-    return HandTo(WritePlane, kFromPlane, Required(plane), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP get_ToPlane(IDispatch** ppPlane) override {
-    return HandTo(weldment::ReadPlane<Bead>, kToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP put_ToPlane(IDispatch* plane) override {
-    return HandTo(WritePlane, kToPlane, Required(plane), ZQ_SITE(kUnstatedLine));
-  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadByExtrudedProtrusion)

@@ -13,10 +13,6 @@ class CDWeldBeadByRevolvedProtrusion
   using Bead = IWeldBeadByRevolvedProtrusionInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-  static constexpr auto kReadProfiles = &Bead::GetProfiles;
-  static constexpr auto kWriteProfiles = &Bead::SetProfiles;
-
   STDMETHODIMP BeadEntryTen(LONG_PTR value) override { return Forward(&Bead::PassValue10, value); }
   STDMETHODIMP BeadEntryEleven(LONG_PTR value) override { return Forward(&Bead::PassValue11, value); }
   STDMETHODIMP get_Axis(IDispatch** ppAxis) override {

@@ -2,7 +2,6 @@
 // (finite, finite up to a key point), each handing the host's adder the
 // client's count and profiles, the axis and the client's VARIANTs; the key
 // point form's second VARIANT is the host's sign of a value not supplied.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
@@ -10,34 +9,28 @@
 
 namespace {
 
-constexpr LONG kRevolvedBeadFinite = 13;
-constexpr LONG kRevolvedBeadFiniteByKeyPoint = 72;
 // The value between the two VARIANTs, and the adder's two last values.
 constexpr LONG kRevolvedBeadOne = 1;
 constexpr LONG kRevolvedBeadZero = 0;
-constexpr IUnknown* kNoKeyPoint = nullptr;
 
 }  // namespace
 
 class CDWeldBeadByRevolvedProtrusions
-    : public AutomationObject<CDWeldBeadByRevolvedProtrusions, IWeldBeadByRevolvedProtrusionsAuto, CollectionMembers> {
-  using Beads = IWeldBeadByRevolvedProtrusionsInternal;
-
+    : public AutomationObject<CDWeldBeadByRevolvedProtrusions, IWeldBeadByRevolvedProtrusionsAuto,
+                              WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // Every failure reported.
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, VARIANT first, VARIANT second,
                          IDispatch** ppBead) override {
-    return AddNew(&Beads::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), count,
-                  UnpackedProfiles(count, ppProfiles), Identity(axis), kRevolvedBeadFinite, first, kRevolvedBeadOne,
-                  second, kNoKeyPoint, kRevolvedBeadZero, kRevolvedBeadZero, kRevolvedBeadZero);
+    return AddNew(&Internal::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), count,
+                  UnpackedProfiles(count, ppProfiles), Identity(axis), weldment::kFiniteExtent, first, kRevolvedBeadOne,
+                  second, weldment::kNoObject, kRevolvedBeadZero, kRevolvedBeadZero, kRevolvedBeadZero);
   }
   // Every failure after the argument checks reported.
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, IDispatch* keyPoint,
                                    LONG keyPointValue, VARIANT first, IDispatch** ppBead) override {
-    return AddNew(&Beads::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), count,
-                  UnpackedProfiles(count, ppProfiles), Identity(axis), kRevolvedBeadFiniteByKeyPoint, first,
+    return AddNew(&Internal::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), count,
+                  UnpackedProfiles(count, ppProfiles), Identity(axis), weldment::kFiniteByKeyPointExtent, first,
                   kRevolvedBeadOne, NotSupplied(), Identity(keyPoint), keyPointValue, kRevolvedBeadZero,
                   kRevolvedBeadZero);
   }

@@ -6,8 +6,5 @@
 #include "weldment/WeldmentShared.h"
 
 class CDWeldBeadBySweptProtrusion
-    : public AutomationObject<CDWeldBeadBySweptProtrusion, IWeldBeadBySweptProtrusionAuto, WeldmentFeatureMembers> {
- public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-};
+    : public AutomationObject<CDWeldBeadBySweptProtrusion, IWeldBeadBySweptProtrusionAuto, WeldmentFeatureMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadBySweptProtrusion)

@@ -2,17 +2,15 @@
 // hands the host the client's sweep arguments in order, its two objects
 // (Nothing allowed) as their IUnknown. Only the objects' failed queries and
 // the new bead's failed IDispatch query report.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
 #include "weldment/WeldmentShared.h"
 
 class CDWeldBeadBySweptProtrusions
-    : public AutomationObject<CDWeldBeadBySweptProtrusions, IWeldBeadBySweptProtrusionsAuto, CollectionMembers> {
+    : public AutomationObject<CDWeldBeadBySweptProtrusions, IWeldBeadBySweptProtrusionsAuto,
+                              WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // Slot 9; the VARIANTs pass as the client gave them (no defaults).
   STDMETHODIMP Add(LONG_PTR value1, VARIANT value2, VARIANT value3, LONG_PTR value4, VARIANT value5, VARIANT value6,
                    VARIANT value7, VARIANT value8, LONG_PTR value9, LONG_PTR value10, DOUBLE value11,

@@ -6,8 +6,5 @@
 #include "weldment/WeldModels.h"
 
 class CDWeldBeadModel
-    : public AutomationObject<CDWeldBeadModel, IWeldBeadModelAuto, WeldmentFeatureMembers, WeldModelMembers> {
- public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-};
+    : public AutomationObject<CDWeldBeadModel, IWeldBeadModelAuto, WeldmentFeatureMembers, WeldModelMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadModel)

@@ -1,12 +1,8 @@
 // A weldment's weld-bead models: the collection members only.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
 #include "weldment/WeldmentShared.h"
 
-class CDWeldBeadModels : public AutomationObject<CDWeldBeadModels, IWeldBeadModelsAuto, CollectionMembers> {
- public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-};
+class CDWeldBeadModels : public AutomationObject<CDWeldBeadModels, IWeldBeadModelsAuto, WeldmentCollectionMembers> {};
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadModels)

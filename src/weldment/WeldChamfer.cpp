@@ -28,8 +28,6 @@ class CDWeldChamfer : public AutomationObject<CDWeldChamfer, IWeldChamferAuto, W
   using C = IWeldChamferInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   STDMETHODIMP ChamferEntrySix(LONG_PTR* pValue) override { return Forward(&C::GetValue6, Output(pValue)); }
   STDMETHODIMP ChamferEntryNine(DOUBLE value) override { return Forward(&C::SetDouble9, value); }
   STDMETHODIMP ChamferEntryEight(DOUBLE* pValue) override { return Forward(&C::GetDouble8, Output(pValue)); }

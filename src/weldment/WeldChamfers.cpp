@@ -3,7 +3,6 @@
 // mode, two object lists (the first empty for an equal setback) unpacked
 // from the VARIANTs that hold the client's arrays, and the addresses of its
 // doubles. Every failure of an adder is reported.
-#include "framework/CollectionMembers.h"
 #include "host/partmodelling.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
@@ -60,12 +59,10 @@ constexpr DOUBLE* kNoSecondValue = nullptr;
 
 }  // namespace
 
-class CDWeldChamfers : public AutomationObject<CDWeldChamfers, IWeldChamfersAuto, CollectionMembers> {
+class CDWeldChamfers : public AutomationObject<CDWeldChamfers, IWeldChamfersAuto, WeldmentCollectionMembers> {
   using Chamfers = IWeldChamfersInternal;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddEqualSetback(LONG count, VARIANT objects, DOUBLE setback, IDispatch** ppChamfer) override {
     return AddNew(&Chamfers::Add, ppChamfer, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), kEqualSetback,
                   SetbackLists(count, objects), &setback, kNoSecondValue);

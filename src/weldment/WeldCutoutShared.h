@@ -1,17 +1,14 @@
 // What the weld extruded and revolved cutouts and the weld holes share (the
 // weldment's machining features made from profiles): the members over their
-// own profile slots and the faces of the occurrence an object stands for, the
-// plane reading the extruded bead shares with the extruded cutout, and the
-// core of their adders' create calls.
+// own profile slots and the faces of the occurrence an object stands for, and
+// the core of their adders' create calls.
 //
-// A feature class stacks WeldmentMachiningMembers and WeldCutoutMembers and
-// states its profile slots:
+// A feature class stacks WeldmentMachiningMembers and WeldCutoutMembers (its
+// own interface's GetProfiles and SetProfiles are the profile slots):
 //
 //   class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFeatureAuto,
 //                                                     WeldmentMachiningMembers, WeldCutoutMembers, SettingsMembers> {
 //     ...
-//     static constexpr auto kReadProfiles = &IWeldHoleFeatureInternal::GetProfiles;
-//     static constexpr auto kWriteProfiles = &IWeldHoleFeatureInternal::SetProfiles;
 //   };
 //
 // A collection's adder hands AddNew one MachiningCreation (of its own kind,
@@ -36,31 +33,21 @@ ZQ_DECLARE_IID(IWeldHoleCreateInternal, IID_IWeldExtrudedCutoutFeaturesInternal)
 
 namespace weldment {
 
-// The slots of a plane a feature holds either as an object or as a host
-// element: each form read and written by a slot of the feature's interface I.
-template <class I>
-struct PlaneSlots {
-  HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**);
-  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**);
-  HRESULT (STDMETHODCALLTYPE I::*writeElement)(IUnknown*);
-  HRESULT (STDMETHODCALLTYPE I::*writeObject)(IUnknown*);
+// The extent of an extruded cutout's or a hole's adder: the host's extent
+// type and what the create call passes beside the profiles and targets: the
+// side and the depth (by address; else null), the from and to surfaces, or a
+// key point with its type.
+struct MachiningExtent {
+  LONG type;
+  bool side;
+  bool depth;
+  bool surfaces;
+  bool keyPoint;
 };
-
-// The plane: the object when the object slot gives one, else the element's
-// own automation object (IAutomationObjectSource slot 3) into the output; no
-// element is E_POINTER. Every failure after the object slot is reported at
-// the site. A worker of the worker form (HandTo).
-template <class I>
-HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
-  ComPtr<IUnknown> plane;
-  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
-  plane = nullptr;
-  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
-  if (!plane) return ReportFailure(E_POINTER, site);
-  ComPtr<IAutomationObjectSource> source;
-  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
-  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
-}
+inline constexpr MachiningExtent kMachiningFinite{kFiniteExtent, true, true, false, false};
+inline constexpr MachiningExtent kMachiningFromTo{kFromToExtent, false, false, true, false};
+inline constexpr MachiningExtent kMachiningThroughAll{kThroughAllExtent, true, false, false, false};
+inline constexpr MachiningExtent kMachiningByKeyPoint{kFiniteByKeyPointExtent, true, false, false, true};
 
 // The targets of a machining adder: a single form's one object (its
 // identity handed to the host as a list of one) or a Multi form's count and
@@ -125,22 +112,17 @@ class MachiningCreation : public adapt::Adapter {
 }  // namespace weldment
 
 // The members the machining features made from profiles share: their
-// profiles at the class's slot pair (Class::kReadProfiles, handed out as the
-// client's count and array; Class::kWriteProfiles, handed the client's count
-// and the client's array as it is: a count below 1 or an array that does not
-// hold it is E_INVALIDARG before any host call) and the caps and side faces
-// of the occurrence an object stands for (the framework's routines,
-// unreported).
+// profiles at their own interface's GetProfiles (handed out as the client's
+// count and array) and SetProfiles (handed the client's count and the
+// client's array as it is: a count below 1 or an array that does not hold it
+// is E_INVALIDARG before any host call) and the caps and side faces of the
+// occurrence an object stands for (the framework's routines, unreported).
 template <class Class, class Base>
-class WeldCutoutMembers : public Base {
+class WeldCutoutMembers : public WeldProfileReading<Class, Base> {
  public:
-  STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    using I = typename Class::Internal;
-    return this->HandTo(profile_members::ReadProfileList<I, Class::kReadProfiles>, Output(pCount), Output(ppProfiles));
-  }
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
     if (count < 1) return E_INVALIDARG;
-    return this->Forward(Class::kWriteProfiles, count, ClientProfiles(count, ppProfiles));
+    return this->Forward(&Class::Internal::SetProfiles, count, ClientProfiles(count, ppProfiles));
   }
   STDMETHODIMP get_OccurrenceTopCaps(IDispatch* occurrence, IDispatch** ppFaces) {
     return RunOnOuter(this->Self(), occurrence && ppFaces, GetOccurrenceFeatureTopCaps, occurrence, ppFaces);

@@ -15,11 +15,6 @@ namespace {
 using Cutout = IWeldExtrudedCutoutFeatureInternal;
 using CutoutPlane = weldment::PlaneSlots<Cutout>;
 
-constexpr CutoutPlane kCutoutFromPlane{&Cutout::GetFromObject, &Cutout::GetFromElement, &Cutout::SetFromElement,
-                                       &Cutout::SetFromObject};
-constexpr CutoutPlane kCutoutToPlane{&Cutout::GetToObject, &Cutout::GetToElement, &Cutout::SetToElement,
-                                     &Cutout::SetToObject};
-
 // The host element behind the plane (the framework's lookup) to the element
 // slot; a plane the lookup does not know, as its IUnknown, to the object
 // slot. A lookup that succeeds without an element is E_POINTER, nothing set.
@@ -38,27 +33,16 @@ HRESULT WriteCutoutPlane(Cutout* cutout, CutoutPlane slots, IDispatch* plane, Re
 
 class CDWeldExtrudedCutoutFeature
     : public AutomationObject<CDWeldExtrudedCutoutFeature, IWeldExtrudedCutoutFeatureAuto, WeldmentMachiningMembers,
-                              WeldCutoutMembers, SettingsMembers> {
+                              WeldCutoutMembers, FromToPlaneMembers, SettingsMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-  static constexpr auto kReadProfiles = &Cutout::GetProfiles;
-  static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
+  static constexpr CutoutPlane kFromPlane{&Cutout::GetFromObject, &Cutout::GetFromElement, &Cutout::SetFromElement,
+                                          &Cutout::SetFromObject};
+  static constexpr CutoutPlane kToPlane{&Cutout::GetToObject, &Cutout::GetToElement, &Cutout::SetToElement,
+                                        &Cutout::SetToObject};
+  static constexpr auto kWritePlane = WriteCutoutPlane;
   static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue8, &Cutout::SetValue8),
                                                   setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
                                                   setting::Pointer(32, &Cutout::GetValue12, &Cutout::SetValue12),
                                                   setting::Pointer(34, &Cutout::GetValue10, &Cutout::SetValue10));
-
-  STDMETHODIMP get_FromPlane(IDispatch** ppPlane) override {
-    return HandTo(weldment::ReadPlane<Cutout>, kCutoutFromPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP put_FromPlane(IDispatch* plane) override {
-    return HandTo(WriteCutoutPlane, kCutoutFromPlane, Required(plane), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP get_ToPlane(IDispatch** ppPlane) override {
-    return HandTo(weldment::ReadPlane<Cutout>, kCutoutToPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP put_ToPlane(IDispatch* plane) override {
-    return HandTo(WriteCutoutPlane, kCutoutToPlane, Required(plane), ZQ_SITE(kUnstatedLine));
-  }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldExtrudedCutoutFeature)

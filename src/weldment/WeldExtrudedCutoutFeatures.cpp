@@ -2,27 +2,12 @@
 // (finite, from-to, through all, finite up to a key point; each for one
 // target or a list of targets), all laid out from one table of the host's
 // create call. Every failure after the argument checks is reported.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "weldment/WeldCutoutShared.h"
 
 namespace {
 
-// What an adder puts in the create call beside the profiles and targets: the
-// extent type, whether it passes the extent side and the depth (by address;
-// else null), a key point with its type, or the from and to surfaces.
-struct ExtrudedCutoutExtent {
-  LONG type;
-  bool side;
-  bool depth;
-  bool keyPoint;
-  bool surfaces;
-};
-constexpr ExtrudedCutoutExtent kCutoutFinite{13, true, true, false, false};
-constexpr ExtrudedCutoutExtent kCutoutFromTo{15, false, false, false, true};
-constexpr ExtrudedCutoutExtent kCutoutThroughAll{16, true, false, false, false};
-constexpr ExtrudedCutoutExtent kCutoutByKeyPoint{72, true, false, true, false};
 // The profile side of the Multi forms, which take none.
 constexpr LONG kMultiProfileSide = 1;
 
@@ -40,7 +25,7 @@ class ExtrudedCutoutCreation : public weldment::MachiningCreation {
     IDispatch* from = nullptr;
     IDispatch* to = nullptr;
   };
-  ExtrudedCutoutCreation(const ExtrudedCutoutExtent& extent, LONG count, SAFEARRAY** ppProfiles,
+  ExtrudedCutoutCreation(const weldment::MachiningExtent& extent, LONG count, SAFEARRAY** ppProfiles,
                          const weldment::MachiningTargets& targets, const Values& values)
       : MachiningCreation(count, ppProfiles, targets,
                           extent.surfaces   ? weldment::FurtherObjects(values.from, values.to)
@@ -59,75 +44,73 @@ class ExtrudedCutoutCreation : public weldment::MachiningCreation {
   }
 
  private:
-  ExtrudedCutoutExtent extent_;
+  weldment::MachiningExtent extent_;
   Values values_;
 };
 
 }  // namespace
 
 class CDWeldExtrudedCutoutFeatures
-    : public AutomationObject<CDWeldExtrudedCutoutFeatures, IWeldExtrudedCutoutFeaturesAuto, CollectionMembers> {
-  using Cutouts = IWeldExtrudedCutoutFeaturesInternal;
+    : public AutomationObject<CDWeldExtrudedCutoutFeatures, IWeldExtrudedCutoutFeaturesAuto,
+                              WeldmentCollectionMembers> {
   using Values = ExtrudedCutoutCreation::Values;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, LONG profileSide, LONG extentSide,
                          DOUBLE depth, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutFinite, count, ppProfiles, weldment::OneTarget(target),
+                  {weldment::kMachiningFinite, count, ppProfiles, weldment::OneTarget(target),
                    Values{.profileSide = profileSide, .extentSide = extentSide, .depth = depth}});
   }
   STDMETHODIMP AddFromTo(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, LONG profileSide, IDispatch* from,
                          IDispatch* to, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutFromTo, count, ppProfiles, weldment::OneTarget(target),
+                  {weldment::kMachiningFromTo, count, ppProfiles, weldment::OneTarget(target),
                    Values{.profileSide = profileSide, .from = from, .to = to}});
   }
   STDMETHODIMP AddThroughAll(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, LONG profileSide, LONG extentSide,
                              IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutThroughAll, count, ppProfiles, weldment::OneTarget(target),
+                  {weldment::kMachiningThroughAll, count, ppProfiles, weldment::OneTarget(target),
                    Values{.profileSide = profileSide, .extentSide = extentSide}});
   }
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, LONG profileSide,
                                    LONG extentSide, IDispatch* keyPoint, LONG keyPointType,
                                    IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutByKeyPoint, count, ppProfiles, weldment::OneTarget(target),
+                  {weldment::kMachiningByKeyPoint, count, ppProfiles, weldment::OneTarget(target),
                    Values{.profileSide = profileSide, .extentSide = extentSide, .keyPoint = keyPoint,
                           .keyPointType = keyPointType}});
   }
   STDMETHODIMP AddFiniteMulti(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets,
                               LONG extentSide, DOUBLE depth, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutFinite, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
+                  {weldment::kMachiningFinite, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
                    Values{.extentSide = extentSide, .depth = depth}});
   }
   STDMETHODIMP AddFromToMulti(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets,
                               IDispatch* from, IDispatch* to, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutFromTo, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
+                  {weldment::kMachiningFromTo, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
                    Values{.from = from, .to = to}});
   }
   STDMETHODIMP AddThroughAllMulti(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets,
                                   LONG extentSide, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutThroughAll, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
+                  {weldment::kMachiningThroughAll, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
                    Values{.extentSide = extentSide}});
   }
   STDMETHODIMP AddFiniteByKeyPointMulti(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets,
                                         LONG extentSide, IDispatch* keyPoint, LONG keyPointType,
                                         IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
-                  {kCutoutByKeyPoint, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
+                  {weldment::kMachiningByKeyPoint, count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
                    Values{.extentSide = extentSide, .keyPoint = keyPoint, .keyPointType = keyPointType}});
   }
 
  private:
   HRESULT Create(IDispatch** ppFeature, const NewObject& how, ExtrudedCutoutCreation&& creation) const {
-    return AddNew(&Cutouts::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
+    return AddNew(&Internal::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldExtrudedCutoutFeatures)

@@ -11,24 +11,12 @@ class CDWeldHoleFeature : public AutomationObject<CDWeldHoleFeature, IWeldHoleFe
   using Hole = IWeldHoleFeatureInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-  static constexpr auto kReadProfiles = &Hole::GetProfiles;
-  static constexpr auto kWriteProfiles = &Hole::SetProfiles;
-  static constexpr auto kSettings = SettingsTable(setting::Pointer(23, &Hole::GetValue8, &Hole::SetValue8),
-                                                  setting::Double(27, &Hole::GetValue6, &Hole::SetValue6),
-                                                  setting::Pointer(31, &Hole::GetValue10, &Hole::SetValue10));
-
-  STDMETHODIMP get_HoleObject14(IDispatch** ppObject) override {
-    return GetDispatch(&Hole::GetObject14, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP put_HoleObject14(IDispatch* object) override { return Forward(&Hole::SetObject14, Identity(object)); }
-  STDMETHODIMP get_HoleObject16(IDispatch** ppObject) override {
-    return GetDispatch(&Hole::GetObject16, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP put_HoleObject16(IDispatch* object) override { return Forward(&Hole::SetObject16, Identity(object)); }
-  STDMETHODIMP get_HoleObject18(IDispatch** ppObject) override {
-    return GetDispatch(&Hole::GetObject18, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP put_HoleObject18(IDispatch* object) override { return Forward(&Hole::SetObject18, Identity(object)); }
+  static constexpr auto kSettings =
+      SettingsTable(setting::Pointer(23, &Hole::GetValue8, &Hole::SetValue8),
+                    setting::Double(27, &Hole::GetValue6, &Hole::SetValue6),
+                    setting::Object(29, &Hole::GetObject14, &Hole::SetObject14).ByIdentity(),
+                    setting::Pointer(31, &Hole::GetValue10, &Hole::SetValue10),
+                    setting::Object(33, &Hole::GetObject16, &Hole::SetObject16).ByIdentity(),
+                    setting::Object(35, &Hole::GetObject18, &Hole::SetObject18).ByIdentity());
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldHoleFeature)

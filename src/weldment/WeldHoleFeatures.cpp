@@ -5,27 +5,11 @@
 // collection's identifier with a create call of the hole's own order
 // (IWeldHoleCreateInternal). Every failure after the argument checks is
 // reported.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "weldment/WeldCutoutShared.h"
 
 namespace {
-
-// What an adder puts in the create call beside the lists and the hole data:
-// the extent type, whether it passes the side and the depth (by address; else
-// null), the from and to surfaces, or a key point with its type.
-struct HoleExtent {
-  LONG type;
-  bool side;
-  bool depth;
-  bool surfaces;
-  bool keyPoint;
-};
-constexpr HoleExtent kHoleFinite{13, true, true, false, false};
-constexpr HoleExtent kHoleFromTo{15, false, false, true, false};
-constexpr HoleExtent kHoleThroughAll{16, true, false, false, false};
-constexpr HoleExtent kHoleByKeyPoint{72, true, false, false, true};
 
 // One adder's create call: profiles, targets, side (address), hole data,
 // extent type, depth (address), from, to, key point, key point type (the
@@ -41,8 +25,8 @@ class HoleCreation : public weldment::MachiningCreation {
     IDispatch* keyPoint = nullptr;
     LONG keyPointType = 0;
   };
-  HoleCreation(const HoleExtent& extent, LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets,
-               IDispatch* holeData, const Values& values)
+  HoleCreation(const weldment::MachiningExtent& extent, LONG count, SAFEARRAY** ppProfiles, LONG targetCount,
+               SAFEARRAY** ppTargets, IDispatch* holeData, const Values& values)
       : MachiningCreation(count, ppProfiles, weldment::TargetList(targetCount, ppTargets),
                           extent.surfaces   ? weldment::FurtherObjects(values.from, values.to, holeData)
                           : extent.keyPoint ? weldment::FurtherObjects(values.keyPoint, holeData)
@@ -60,40 +44,41 @@ class HoleCreation : public weldment::MachiningCreation {
   }
 
  private:
-  HoleExtent extent_;
+  weldment::MachiningExtent extent_;
   Values values_;
   std::size_t holeData_;  // the hole data's place among the further objects
 };
 
 }  // namespace
 
-class CDWeldHoleFeatures : public AutomationObject<CDWeldHoleFeatures, IWeldHoleFeaturesAuto, CollectionMembers> {
+class CDWeldHoleFeatures
+    : public AutomationObject<CDWeldHoleFeatures, IWeldHoleFeaturesAuto, WeldmentCollectionMembers> {
   using Values = HoleCreation::Values;
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets, LONG side,
                          DOUBLE depth, IDispatch* holeData, IDispatch** ppHole) override {
     return Create(ppHole, ZQ_NEW(kUnstatedLine),
-                  {kHoleFinite, count, ppProfiles, targetCount, ppTargets, holeData,
+                  {weldment::kMachiningFinite, count, ppProfiles, targetCount, ppTargets, holeData,
                    Values{.side = side, .depth = depth}});
   }
   STDMETHODIMP AddFromTo(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets, IDispatch* from,
                          IDispatch* to, IDispatch* holeData, IDispatch** ppHole) override {
     return Create(ppHole, ZQ_NEW(kUnstatedLine),
-                  {kHoleFromTo, count, ppProfiles, targetCount, ppTargets, holeData, Values{.from = from, .to = to}});
+                  {weldment::kMachiningFromTo, count, ppProfiles, targetCount, ppTargets, holeData,
+                   Values{.from = from, .to = to}});
   }
   STDMETHODIMP AddThroughAll(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets, LONG side,
                              IDispatch* holeData, IDispatch** ppHole) override {
     return Create(ppHole, ZQ_NEW(kUnstatedLine),
-                  {kHoleThroughAll, count, ppProfiles, targetCount, ppTargets, holeData, Values{.side = side}});
+                  {weldment::kMachiningThroughAll, count, ppProfiles, targetCount, ppTargets, holeData,
+                   Values{.side = side}});
   }
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, LONG targetCount, SAFEARRAY** ppTargets,
                                    LONG side, IDispatch* keyPoint, LONG keyPointType, IDispatch* holeData,
                                    IDispatch** ppHole) override {
     return Create(ppHole, ZQ_NEW(kUnstatedLine),
-                  {kHoleByKeyPoint, count, ppProfiles, targetCount, ppTargets, holeData,
+                  {weldment::kMachiningByKeyPoint, count, ppProfiles, targetCount, ppTargets, holeData,
                    Values{.side = side, .keyPoint = keyPoint, .keyPointType = keyPointType}});
   }
 

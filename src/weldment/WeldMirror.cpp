@@ -18,27 +18,19 @@ HRESULT GetMirrorPlane(IWeldMirrorInternal* mirror, IDispatch** ppPlane, ReportS
   RETURN_IF_FAILED(weldment::ReadObjectAttribute(mirror, kMirrorPlane, &plane, site));
   return plane->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppPlane));
 }
-HRESULT CountMirrored(IWeldMirrorInternal* mirror, LONG* pCount, ReportSite site) {
-  return weldment::CountInputFeatures(mirror, weldment::kMirrorInputFeatures, pCount, site);
-}
-HRESULT HandOutMirrored(IWeldMirrorInternal* mirror, SAFEARRAY** ppFeatures, ReportSite site) {
-  return weldment::HandOutInputFeatures(mirror, weldment::kMirrorInputFeatures, ppFeatures, site);
-}
 
 }  // namespace
 
-class CDWeldMirror : public AutomationObject<CDWeldMirror, IWeldMirrorAuto, WeldmentFeatureMembers> {
+class CDWeldMirror
+    : public AutomationObject<CDWeldMirror, IWeldMirrorAuto, WeldmentFeatureMembers, InputFeatureMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
+  static constexpr LONG kInputFeatures = weldment::kMirrorInputFeatures;
 
   STDMETHODIMP get_PatternPlane(IDispatch** ppPlane) override {
     return HandTo(GetMirrorPlane, Output(ppPlane), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_NumberInputFeatures(LONG* pCount) override {
-    return HandTo(CountMirrored, Output(pCount), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) override {
-    return HandTo(HandOutMirrored, Output(ppFeatures), ZQ_SITE(kUnstatedLine));
+    return InputFeatureCount(pCount, ZQ_SITE(kUnstatedLine));
   }
   // A null plane is E_INVALIDARG before any host call.
   STDMETHODIMP SetPatternPlane(IDispatch* plane) override {

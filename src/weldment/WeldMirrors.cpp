@@ -2,17 +2,14 @@
 // the features mirrored about a plane (weldment::AddRepeated). The output is
 // nulled first; a null plane or features pointer, or a bad count or array, is
 // E_INVALIDARG before any host call.
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
 #include "weldment/WeldPostShared.h"
 #include "weldment/WeldmentShared.h"
 
-class CDWeldMirrors : public AutomationObject<CDWeldMirrors, IWeldMirrorsAuto, CollectionMembers> {
+class CDWeldMirrors : public AutomationObject<CDWeldMirrors, IWeldMirrorsAuto, WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP Add(IDispatch* plane, LONG count, SAFEARRAY** ppFeatures, LONG kind, IDispatch** ppMirror) override {
     if (!ppMirror) return E_INVALIDARG;
     *ppMirror = nullptr;

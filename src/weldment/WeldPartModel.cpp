@@ -10,8 +10,6 @@
 class CDWeldPartModel
     : public AutomationObject<CDWeldPartModel, IWeldPartModelAuto, WeldmentFeatureMembers, WeldModelMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // Any non-zero host value is visible; a null output is reported.
   STDMETHODIMP get_Visible(VARIANT_BOOL* pVisible) override {
     if (!pVisible) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));

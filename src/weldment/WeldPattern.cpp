@@ -38,19 +38,12 @@ HRESULT GetProfilePlane(IUnknown* outer, IDispatch** ppPlane, ReportSite site) {
   return DispatchDirect(plane.Get(), ppPlane, site);
 }
 
-HRESULT CountPatterned(IWeldPatternInternal* pattern, LONG* pCount, ReportSite site) {
-  return weldment::CountInputFeatures(pattern, weldment::kPatternInputFeatures, pCount, site);
-}
-HRESULT HandOutPatterned(IWeldPatternInternal* pattern, SAFEARRAY** ppFeatures, ReportSite site) {
-  return weldment::HandOutInputFeatures(pattern, weldment::kPatternInputFeatures, ppFeatures, site);
-}
-
 }  // namespace
 
-class CDWeldPattern
-    : public AutomationObject<CDWeldPattern, IWeldPatternAuto, WeldmentFeatureMembers, PatternParameterMembers> {
+class CDWeldPattern : public AutomationObject<CDWeldPattern, IWeldPatternAuto, WeldmentFeatureMembers,
+                                             PatternParameterMembers, InputFeatureMembers> {
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
+  static constexpr LONG kInputFeatures = weldment::kPatternInputFeatures;
 
   // The pattern parameters: numbered attribute 377.
   static HRESULT FindPatternDefinition(IUnknown* outer, IUnknown** ppDefinition) {
@@ -71,10 +64,7 @@ class CDWeldPattern
     return HandTo(GetPatternProfile, Output(ppProfile), ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_NumberOfInputFeatures(LONG* pCount) override {
-    return HandTo(CountPatterned, Output(pCount), ZQ_SITE(kUnstatedLine));
-  }
-  STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) override {
-    return HandTo(HandOutPatterned, Output(ppFeatures), ZQ_SITE(kUnstatedLine));
+    return InputFeatureCount(pCount, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP get_PatternFeatureValue(LONG* pValue) override {
     return RunOnOuter(*this, pValue != nullptr, weldment::GetFirstOccurrenceValue, pValue);

@@ -37,7 +37,7 @@ HRESULT FindPatternBuilder(OwnedList& features, ComPtr<IPatternsInternal>* build
 
 }  // namespace
 
-class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto, CollectionMembers> {
+class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto, CollectionMembers, CurvePatternAdd> {
   using Patterns = IWeldPatternsInternal;
 
  public:
@@ -53,20 +53,9 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
                   ZQ_SITE(kUnstatedLine));
   }
 
-  // The six doubles after the transform are not read.
-  STDMETHODIMP AddByCurve(LONG featureCount, SAFEARRAY** ppFeatures, LONG kind, LONG curve1Count,
-                          SAFEARRAY** ppCurve1Curves, IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3,
-                          LONG c1v4, DOUBLE c1v5, LONG curve2Count, SAFEARRAY** ppCurve2Curves,
-                          IDispatch* curve2Reference, LONG c2v1, DOUBLE c2v2, LONG c2v3, LONG c2v4, DOUBLE c2v5,
-                          LONG transform1, LONG transform2, IDispatch* transformObject, DOUBLE, DOUBLE, DOUBLE,
-                          DOUBLE, DOUBLE, DOUBLE, IDispatch** ppPattern) override {
-    const ReportSite site = ZQ_SITE(kUnstatedLine);
-    if (!ppPattern) return E_INVALIDARG;
-    *ppPattern = nullptr;
-    patterns::CurveAdd add(featureCount, ppFeatures,
-                           {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
-                           {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
-                           {transform1, transform2, transformObject});
+  // AddByCurve (CurvePatternAdd): the features repeated through a new
+  // definition made by the first feature's pattern builder.
+  HRESULT AddCurvePattern(patterns::CurveAdd& add, LONG kind, IDispatch** ppPattern, const ReportSite& site) {
     RETURN_IF_FAILED(add.Check());
     ComPtr<Patterns> collection;
     RETURN_IF_FAILED(QueryInternal(&collection));

@@ -3,9 +3,12 @@
 // objects clients hand in inside a VARIANT, the weld pattern's and mirror's
 // first occurrence with its pattern block, their input features (a record
 // list of the part-modelling services), the object-valued numbered
-// attributes they read, and the Add of their collections.
+// attributes they read, the input-feature members and the Add of their
+// collections.
 #pragma once
 
+#include "framework/Adapters.h"
+#include "framework/Aggregate.h"
 #include "framework/AutomationUtilities.h"
 #include "framework/Frame.h"
 #include "framework/ObjectConversion.h"
@@ -67,3 +70,31 @@ HRESULT AddRepeated(I* collection, LONG count, SAFEARRAY* features, IDispatch* o
 }
 
 }  // namespace weldment
+
+// The input features of a weld mirror or pattern, kept under the class's
+// record list (Class::kInputFeatures): GetInputFeatures, and their number for
+// the class's member of its own name (InputFeatureCount). Reports as
+// weldment::CountInputFeatures and HandOutInputFeatures say, at the member's
+// site.
+template <class Class, class Base>
+class InputFeatureMembers : public Base {
+ public:
+  STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) {
+    return this->HandTo(HandOut<typename Class::Internal>, Output(ppFeatures), ZQ_SITE(kUnstatedLine));
+  }
+
+ protected:
+  HRESULT InputFeatureCount(LONG* pCount, const ReportSite& site) const {
+    return this->HandTo(Count<typename Class::Internal>, Output(pCount), site);
+  }
+
+ private:
+  template <class I>
+  static HRESULT Count(I* own, LONG* pCount, ReportSite site) {
+    return weldment::CountInputFeatures(own, Class::kInputFeatures, pCount, site);
+  }
+  template <class I>
+  static HRESULT HandOut(I* own, SAFEARRAY** ppFeatures, ReportSite site) {
+    return weldment::HandOutInputFeatures(own, Class::kInputFeatures, ppFeatures, site);
+  }
+};

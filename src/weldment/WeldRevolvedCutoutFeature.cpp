@@ -13,17 +13,11 @@ class CDWeldRevolvedCutoutFeature
   using Cutout = IWeldRevolvedCutoutFeatureInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-  static constexpr auto kReadProfiles = &Cutout::GetProfiles;
-  static constexpr auto kWriteProfiles = &Cutout::SetProfiles;
-  static constexpr auto kSettings = SettingsTable(setting::Pointer(26, &Cutout::GetValue10, &Cutout::SetValue10),
-                                                  setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
-                                                  setting::Pointer(34, &Cutout::GetValue14, &Cutout::SetValue14),
-                                                  setting::Pointer(36, &Cutout::GetValue12, &Cutout::SetValue12));
-
-  STDMETHODIMP get_CutoutObject8(IDispatch** ppObject) override {
-    return GetDispatch(&Cutout::GetObject8, ppObject, ZQ_DIRECT(0));
-  }
-  STDMETHODIMP put_CutoutObject8(IDispatch* object) override { return Forward(&Cutout::SetObject8, Identity(object)); }
+  static constexpr auto kSettings =
+      SettingsTable(setting::Pointer(26, &Cutout::GetValue10, &Cutout::SetValue10),
+                    setting::Double(30, &Cutout::GetValue6, &Cutout::SetValue6),
+                    setting::Object(32, &Cutout::GetObject8, &Cutout::SetObject8).ByIdentity(),
+                    setting::Pointer(34, &Cutout::GetValue14, &Cutout::SetValue14),
+                    setting::Pointer(36, &Cutout::GetValue12, &Cutout::SetValue12));
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldRevolvedCutoutFeature)

@@ -5,7 +5,6 @@
 // 17, side 3). Every failure after the argument checks is reported.
 #include <numbers>
 
-#include "framework/CollectionMembers.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "weldment/WeldCutoutShared.h"
@@ -92,12 +91,9 @@ class RevolvedCutoutCreation : public weldment::MachiningCreation {
 }  // namespace
 
 class CDWeldRevolvedCutoutFeatures
-    : public AutomationObject<CDWeldRevolvedCutoutFeatures, IWeldRevolvedCutoutFeaturesAuto, CollectionMembers> {
-  using Cutouts = IWeldRevolvedCutoutFeaturesInternal;
-
+    : public AutomationObject<CDWeldRevolvedCutoutFeatures, IWeldRevolvedCutoutFeaturesAuto,
+                              WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* target, IDispatch* axis, LONG profileSide,
                          VARIANT side, VARIANT angle, IDispatch** ppFeature) override {
     return Create(ppFeature, ZQ_NEW(kUnstatedLine),
@@ -125,7 +121,7 @@ class CDWeldRevolvedCutoutFeatures
 
  private:
   HRESULT Create(IDispatch** ppFeature, const NewObject& how, RevolvedCutoutCreation&& creation) const {
-    return AddNew(&Cutouts::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
+    return AddNew(&Internal::Create, ppFeature, how.Reporting(AddReports::AfterChecks), std::move(creation));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldRevolvedCutoutFeatures)

@@ -11,8 +11,6 @@ class CDWeldRound : public AutomationObject<CDWeldRound, IWeldRoundAuto, Weldmen
   using R = IWeldRoundInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   STDMETHODIMP RoundEntryEight(LONG_PTR value) override { return Forward(&R::PassValue8, value); }
   STDMETHODIMP RoundEntrySeven(LONG_PTR value1, LONG_PTR value2) override {
     return Forward(&R::PassValues7, value1, value2);

@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 
-#include "framework/CollectionMembers.h"
 #include "host/aututil.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
@@ -161,15 +160,13 @@ class BlendFlag : public adapt::Adapter {
 
 }  // namespace
 
-class CDWeldRounds : public AutomationObject<CDWeldRounds, IWeldRoundsAuto, CollectionMembers> {
+class CDWeldRounds : public AutomationObject<CDWeldRounds, IWeldRoundsAuto, WeldmentCollectionMembers> {
   using Rounds = IWeldRoundsInternal;
   static constexpr NewObject Adding(const ReportSite& site) {
     return NewObject{site}.Reporting(AddReports::ChecksAndNewObject).MissingIsFail();
   }
 
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects, SAFEARRAY** ppValues, VARIANT option1, VARIANT option2,
                    VARIANT option3, VARIANT option4, IDispatch** ppRound) override {
     const ReportSite site = ZQ_SITE(kUnstatedLine);

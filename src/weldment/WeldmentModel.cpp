@@ -38,8 +38,6 @@ class CDWeldmentModel
   using M = IWeldmentModelInternal;
 
  public:
-  static constexpr FeatureOptions kFeature = kWeldmentFeature;
-
   // The objects of the weldment, each straight into the output.
   static constexpr auto kSettings = SettingsTable(
       setting::Object(9, &M::GetObject7, nullptr),

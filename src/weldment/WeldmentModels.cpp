@@ -2,7 +2,6 @@
 // occurrence objects of an assembly or from a file and the reference keys of
 // its occurrences; the new model is the one the part-modelling services
 // resolve it to. Nothing is reported.
-#include "framework/CollectionMembers.h"
 #include "host/partmodelling.h"
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
@@ -25,12 +24,8 @@ HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel) {
 
 }  // namespace
 
-class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentModelsAuto, CollectionMembers> {
-  using C = IWeldmentModelsInternal;
-
+class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentModelsAuto, WeldmentCollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection = kWeldmentCollection;
-
   // Type code 1 adds from the document alone; 2 and 3 from count objects (a
   // count of 0 or less: none, the host told the count).
   STDMETHODIMP AddModelByObjects(IDispatch* document, LONG type, VARIANT count, VARIANT objects,
@@ -38,7 +33,7 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
     if (!document || !ppModel) return E_INVALIDARG;
     weldment::OccurrenceObjects request;
     RETURN_IF_FAILED(request.Read(type, count, objects));
-    ComPtr<C> models;
+    ComPtr<Internal> models;
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IDocumentInternal> host;
     RETURN_IF_FAILED(QueryNonNull(document, &host));
@@ -57,7 +52,7 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
     RETURN_IF_FAILED(request.ReadType(type, reportedCount, reportedKeys));
     if (request.HostType() != 0) RETURN_IF_FAILED(request.ReadCounts(count, keyLengths, keys));
     RETURN_IF_FAILED(request.ProcessFile(fileName));
-    ComPtr<C> models;
+    ComPtr<Internal> models;
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IUnknown> created;
     if (request.HostType() == 0) {

@@ -9,11 +9,11 @@
 // the run ([id(3)] members WeldmentFeatureMembers(Application .. FeatureEntryEleven);):
 //
 //   class CDFilletWeld : public AutomationObject<CDFilletWeld, IFilletWeldAuto, WeldmentFeatureMembers> {
-//    public:
-//     using Internal = IFilletWeldInternal;  // application (3) and parent (4)
-//     static constexpr SourceFile kSource = SourceOf<IFilletWeldAuto>(".\\src\\weldbeadfillet");
-//     static constexpr FeatureOptions kFeature = kWeldmentFeature;
+//     // kFeature: the run's (kWeldmentFeature)
 //   };
+//
+// A weldment collection stacks WeldmentCollectionMembers (the common
+// collection members in kWeldmentCollection).
 //
 // The machining features (several occurrence items) stack
 // WeldmentMachiningMembers instead: the opening run, FeatureEntryTwenty, the
@@ -26,10 +26,13 @@
 #pragma once
 
 #include "framework/Adapters.h"
+#include "framework/CollectionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ProfileMembers.h"
 #include "framework/blocks/SettingsTable.h"
 #include "framework/FeatureUtilities.h"
+#include "framework/ObjectConversion.h"
+#include "internal/proxies.h"
 #include "internal/interface_vector.h"
 
 // The common feature members as every weldment feature carries them: the
@@ -54,6 +57,15 @@ inline constexpr CollectionOptions kWeldmentCollection{
 inline constexpr auto kFilletSettings = setting::Codes({{0, 158}, {1, 159}, {2, 160}});
 
 namespace weldment {
+
+// The host's extent types of the weldment's adders: finite, from one plane or
+// surface to another, through all, finite up to a key point.
+inline constexpr LONG kFiniteExtent = 13;
+inline constexpr LONG kFromToExtent = 15;
+inline constexpr LONG kThroughAllExtent = 16;
+inline constexpr LONG kFiniteByKeyPointExtent = 72;
+// An object the adders hand the host as none.
+inline constexpr IUnknown* kNoObject = nullptr;
 
 // The association of the item form: the target's host object (the document's
 // automation-object map; no map is asked for Nothing, which hands the host
@@ -95,6 +107,32 @@ HRESULT GetSingleOccurrenceItem(IUnknown* feature, IUnknown** ppItem);
 enum class ExtentFaces { Side, Top, Bottom };
 HRESULT GetItemExtentFaces(IUnknown* outer, ExtentFaces which, IDispatch** ppFaces, const ReportSite& site);
 
+// The slots of a plane a feature holds either as an object or as a host
+// element: each form read and written by a slot of the feature's interface I.
+template <class I>
+struct PlaneSlots {
+  HRESULT (STDMETHODCALLTYPE I::*readObject)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*readElement)(IUnknown**);
+  HRESULT (STDMETHODCALLTYPE I::*writeElement)(IUnknown*);
+  HRESULT (STDMETHODCALLTYPE I::*writeObject)(IUnknown*);
+};
+
+// The plane: the object when the object slot gives one, else the element's
+// own automation object (IAutomationObjectSource slot 3) into the output; no
+// element is E_POINTER. Every failure after the object slot is reported at
+// the site. A worker of the worker form (HandTo).
+template <class I>
+HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
+  ComPtr<IUnknown> plane;
+  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
+  plane = nullptr;
+  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
+  if (!plane) return ReportFailure(E_POINTER, site);
+  ComPtr<IAutomationObjectSource> source;
+  RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
+  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
+}
+
 }  // namespace weldment
 
 // The object list of the fillet and groove welds' adders: the object's IUnknown
@@ -117,6 +155,10 @@ class ObjectInVector : public adapt::Adapter {
 template <class Class, class Base>
 class WeldmentFeatureMembers : public FeatureMembers<Class, Base> {
  public:
+  // The common members in the weldment's options (a class's own kFeature
+  // would hide them).
+  static constexpr const FeatureOptions& kFeature = kWeldmentFeature;
+
   STDMETHODIMP ProcessFeatureWithTarget(IDispatch* target) {
     return RunOnOuter(this->Self(), true, weldment::ProcessWithTarget, target);
   }
@@ -139,11 +181,21 @@ class WeldmentFeatureMembers : public FeatureMembers<Class, Base> {
   }
 };
 
+// The weldment collections' run: the common collection members in the
+// weldment's options (a class's own kCollection would hide them).
+template <class Class, class Base>
+class WeldmentCollectionMembers : public CollectionMembers<Class, Base> {
+ public:
+  static constexpr const CollectionOptions& kCollection = kWeldmentCollection;
+};
+
 // The machining form of the run: the common feature members in the
 // weldment's options and the members that take the occurrence object.
 template <class Class, class Base>
 class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
  public:
+  static constexpr const FeatureOptions& kFeature = kWeldmentFeature;
+
   STDMETHODIMP get_OccurrenceEdges(IDispatch* occurrence, LONG edgeType, IDispatch** ppEdges) {
     return RunOnOuter(this->Self(), occurrence && ppEdges, GetOccurrenceFeatureEdges, occurrence, edgeType, ppEdges);
   }
@@ -171,22 +223,30 @@ class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
   }
 };
 
-// The members the extruded and revolved beads share: the profile list at the
-// class's slot pair (Class::kReadProfiles, Class::kWriteProfiles of its own
-// interface) and the side faces and caps of the bead's single occurrence item
-// (their failed IDispatch query reported).
+// The profile list of a weldment feature made from profiles, read at the
+// GetProfiles slot of its own interface (Class::Internal) and handed out as
+// the client's count and array (the beads and the machining features alike).
 template <class Class, class Base>
-class WeldBeadMembers : public Base {
+class WeldProfileReading : public Base {
  public:
   STDMETHODIMP GetProfiles(LONG* pCount, SAFEARRAY** ppProfiles) {
-    using B = typename Class::Internal;
-    return this->HandTo(profile_members::ReadProfileList<B, Class::kReadProfiles>, Output(pCount), Output(ppProfiles));
+    using I = typename Class::Internal;
+    return this->HandTo(profile_members::ReadProfileList<I, &I::GetProfiles>, Output(pCount), Output(ppProfiles));
   }
+};
+
+// The members the extruded and revolved beads share: the profile list at
+// their own interface's GetProfiles and SetProfiles, and the side faces and
+// caps of the bead's single occurrence item (their failed IDispatch query
+// reported).
+template <class Class, class Base>
+class WeldBeadMembers : public WeldProfileReading<Class, Base> {
+ public:
   // A count of 0 or a null array pointer is E_INVALIDARG before anything else.
   STDMETHODIMP SetProfiles(LONG count, SAFEARRAY** ppProfiles) {
     using B = typename Class::Internal;
     if (count == 0 || !ppProfiles) return E_INVALIDARG;
-    return this->HandTo(profile_members::WriteProfileList<B, Class::kWriteProfiles>, count, ppProfiles);
+    return this->HandTo(profile_members::WriteProfileList<B, &B::SetProfiles>, count, ppProfiles);
   }
   STDMETHODIMP get_SideFaces(IDispatch** ppFaces) {
     return Faces(weldment::ExtentFaces::Side, ppFaces, ZQ_SITE(kUnstatedLine));
@@ -199,6 +259,31 @@ class WeldBeadMembers : public Base {
  private:
   HRESULT Faces(weldment::ExtentFaces which, IDispatch** ppFaces, const ReportSite& site) const {
     return RunOnOuter(this->Self(), ppFaces != nullptr, weldment::GetItemExtentFaces, which, ppFaces, site);
+  }
+};
+
+// The from and to planes of a feature that holds each either as an object or
+// as a host element (the extruded bead, the extruded cutout): read by
+// weldment::ReadPlane at the class's slots (Class::kFromPlane,
+// Class::kToPlane), written by the class's own worker (Class::kWritePlane, a
+// worker of the HandTo form over the slots, the client's plane and the
+// member's site). A null output or plane is E_INVALIDARG before any host call.
+template <class Class, class Base>
+class FromToPlaneMembers : public Base {
+ public:
+  STDMETHODIMP get_FromPlane(IDispatch** ppPlane) { return Read(Class::kFromPlane, ppPlane, ZQ_SITE(kUnstatedLine)); }
+  STDMETHODIMP put_FromPlane(IDispatch* plane) { return Write(Class::kFromPlane, plane, ZQ_SITE(kUnstatedLine)); }
+  STDMETHODIMP get_ToPlane(IDispatch** ppPlane) { return Read(Class::kToPlane, ppPlane, ZQ_SITE(kUnstatedLine)); }
+  STDMETHODIMP put_ToPlane(IDispatch* plane) { return Write(Class::kToPlane, plane, ZQ_SITE(kUnstatedLine)); }
+
+ private:
+  template <class I>
+  HRESULT Read(const weldment::PlaneSlots<I>& slots, IDispatch** ppPlane, const ReportSite& site) const {
+    return this->HandTo(weldment::ReadPlane<I>, slots, Output(ppPlane), site);
+  }
+  template <class I>
+  HRESULT Write(const weldment::PlaneSlots<I>& slots, IDispatch* plane, const ReportSite& site) const {
+    return this->HandTo(Class::kWritePlane, slots, Required(plane), site);
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "fakes.h"
 
@@ -84,6 +85,38 @@ TEST_F(FactoryTest, TheHostsCreateAutomationObjectReachesTheFactory) {
   EXPECT_EQ(1, outer->RefCount());
 }
 
+// A type information's count, read without changing it.
+ULONG CountOf(ITypeInfo* info) {
+  info->AddRef();
+  return info->Release();
+}
+
+TEST_F(FactoryTest, KeepsTheTypeInformationOfEveryClassItMadeUntilItIsDestroyed) {
+  auto* outer = Make<rig::FakeUnknown>("host object");
+  std::vector<ComPtr<ITypeInfo>> infos;
+  for (const IID* iid : {&DIID_Features, &DIID_VorbarFeatures, &DIID_Features}) {
+    ComPtr<IUnknown> inner;
+    ASSERT_EQ(S_OK, factory_->CreateAggregatedObject(outer, iid, inner.put()));
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(S_OK, inner->QueryInterface(IID_IDispatch, dispatch.put_void()));
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(S_OK, dispatch->GetTypeInfo(0, 0, info.put()));
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+    EXPECT_TRUE(IsEqualGUID(*iid, attr->guid));  // each class its own
+    info->ReleaseTypeAttr(attr);
+    infos.push_back(info);
+  }
+  EXPECT_EQ(infos[0].Get(), infos[2].Get());  // one lookup per class
+  infos.pop_back();
+  // Every object is gone; what holds the type information besides the test is the factory.
+  std::vector<ULONG> held;
+  for (const auto& info : infos) held.push_back(CountOf(info.Get()));
+  factory_ = nullptr;
+  for (std::size_t i = 0; i < infos.size(); ++i) EXPECT_EQ(held[i] - 1, CountOf(infos[i].Get())) << i;
+  EXPECT_EQ(1, outer->RefCount());
+}
+
 // A copy of the library in a folder of its own, without PART.tlb beside it.
 std::string LonelyLibraryCopy() {
   const fs::path dir = fs::temp_directory_path() / ("ziqlon-notlb-" + std::to_string(getpid()));
@@ -156,6 +189,21 @@ TEST_F(FactoryTypeLibrary, TheRegistrationTableComesBeforeTheFile) {
   EXPECT_EQ(".\\src\\cdfctprt", report.sourcePath);
   EXPECT_EQ(166, report.line);
   EXPECT_EQ("CPartDispatchObjectFactory::GetTypeInfoFromDispatchIID", report.memberName);
+}
+
+TEST_F(FactoryTypeLibrary, AFailedLookupIsNotKeptAndEachCreationReportsIt) {
+  ComPtr<IDispatchObjectFactory> factory = rig::ServerModule::Get().NewFactory();
+  host::ClearErrorJournal();
+  {
+    rig::FakeUnknown outer("host list");
+    for (int i = 0; i < 2; ++i) {
+      IUnknown* inner = nullptr;
+      EXPECT_EQ(TYPE_E_ELEMENTNOTFOUND, factory->CreateAggregatedObject(&outer, &DIID_Features, &inner));
+      EXPECT_EQ(nullptr, inner);
+    }
+    EXPECT_EQ(1, outer.RefCount());
+  }
+  EXPECT_EQ(2u, host::ErrorJournal().size());
 }
 
 }  // namespace

@@ -329,6 +329,22 @@ TEST(ObjectMap, ServesExactlyTheBuiltClassesWithTheirDeclaredIdentifiers) {
   EXPECT_EQ(nullptr, FindObjectMapRow(MakeGuid("{527D3BD2-A173-4C3B-AB4C-20E259A81523}")));
 }
 
+// The lookup compares whole identifiers: one a bit away from a row's, in
+// either half, finds nothing (or the row that has exactly that identifier).
+TEST(ObjectMap, AnIdentifierABitAwayFromARowsIsNotThatRow) {
+  for (const ObjectMapRow& row : ObjectMapRows()) {
+    for (int bit : {0, 31, 40, 63, 64, 127}) {
+      GUID near = row.dispatchIID;
+      auto* bytes = reinterpret_cast<unsigned char*>(&near);
+      bytes[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+      const ObjectMapRow* found = FindObjectMapRow(near);
+      if (found) {
+        EXPECT_TRUE(IsEqualGUID(near, found->dispatchIID)) << row.className << " bit " << bit;
+      }
+    }
+  }
+}
+
 TEST(ObjectMap, ThePartTypeLibraryDescribesEveryServedClass) {
   ComPtr<ITypeLib> library;
   ASSERT_EQ(S_OK, LoadTypeLibFromPath((rig::ProgramDirectory() + "/PART.tlb").c_str(), library.put()));

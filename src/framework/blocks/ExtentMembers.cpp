@@ -112,17 +112,11 @@ HRESULT DesignatedObject(IUnknown* faceReference, ComPtr<IUnknown>* object) {
 HRESULT RefPlanesOf(IUnknown* faceReference, ComPtr<IRefPlanesInternal>* planes) {
   ComPtr<IReferenceProxy> proxy;
   RETURN_IF_FAILED(QueryNonNull(faceReference, &proxy));
-  ComPtr<IUnknown> modelObject;
-  RETURN_IF_FAILED(proxy->GetModelObject(modelObject.put()));
   ComPtr<IModelInternal> model;
-  RETURN_IF_FAILED(QueryNonNull(modelObject.Get(), &model));
-  ComPtr<IUnknown> documentObject;
-  RETURN_IF_FAILED(model->GetPartDocument(documentObject.put()));
+  RETURN_IF_FAILED(FetchAs(proxy.Get(), &IReferenceProxy::GetModelObject, &model));
   ComPtr<IPartDocumentInternal> document;
-  RETURN_IF_FAILED(QueryNonNull(documentObject.Get(), &document));
-  ComPtr<IUnknown> collection;
-  RETURN_IF_FAILED(document->GetRefPlanes(collection.put()));
-  return QueryNonNull(collection.Get(), planes);
+  RETURN_IF_FAILED(FetchAs(model.Get(), &IModelInternal::GetPartDocument, &document));
+  return FetchAs(document.Get(), &IPartDocumentInternal::GetRefPlanes, planes);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // What the classes that make patterns share: the pattern type of their Adds
 // and the new pattern definition an AddByCurve builds from curves and a
 // transform (the patterns, pattern parts and pattern copies of geometry, and
-// the weldment's patterns).
+// the weldment's patterns), and the AddByCurve member of the collections that
+// repeat features along curves.
 #pragma once
 
+#include "framework/Aggregate.h"
 #include "framework/Frame.h"
 #include "framework/ObjectConversion.h"
 #include "internal/patterns.h"
@@ -110,3 +112,29 @@ class CurveAdd {
 };
 
 }  // namespace patterns
+
+// AddByCurve of the collections that repeat the client's features along
+// curves and a transform (the patterns, the weldment's patterns): the output
+// nulled first, the arguments gathered into a CurveAdd, and the rest the
+// class's own, reporting at the member's site:
+//   HRESULT AddCurvePattern(patterns::CurveAdd& add, LONG kind, IDispatch** ppPattern, const ReportSite& site);
+// The six doubles after the transform are not read.
+template <class Class, class Base>
+class CurvePatternAdd : public Base {
+ public:
+  STDMETHODIMP AddByCurve(LONG featureCount, SAFEARRAY** ppFeatures, LONG kind, LONG curve1Count,
+                          SAFEARRAY** ppCurve1Curves, IDispatch* curve1Reference, LONG c1v1, DOUBLE c1v2, LONG c1v3,
+                          LONG c1v4, DOUBLE c1v5, LONG curve2Count, SAFEARRAY** ppCurve2Curves,
+                          IDispatch* curve2Reference, LONG c2v1, DOUBLE c2v2, LONG c2v3, LONG c2v4, DOUBLE c2v5,
+                          LONG transform1, LONG transform2, IDispatch* transformObject, DOUBLE, DOUBLE, DOUBLE,
+                          DOUBLE, DOUBLE, DOUBLE, IDispatch** ppPattern) {
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
+    if (!ppPattern) return E_INVALIDARG;
+    *ppPattern = nullptr;
+    patterns::CurveAdd add(featureCount, ppFeatures,
+                           {curve1Count, ppCurve1Curves, curve1Reference, c1v1, c1v2, c1v3, c1v4, c1v5},
+                           {curve2Count, ppCurve2Curves, curve2Reference, c2v1, c2v2, c2v3, c2v4, c2v5},
+                           {transform1, transform2, transformObject});
+    return static_cast<Class*>(this)->AddCurvePattern(add, kind, ppPattern, site);
+  }
+};

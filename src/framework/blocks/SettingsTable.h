@@ -28,7 +28,7 @@
 //   the host's: written on success only).
 // - Object: the getter hands out the internal object as its IDispatch (queried
 //   straight into the output); the setter passes the host object behind the
-//   client's object.
+//   client's object (.ByIdentity(): the client's object's own IUnknown).
 // - Coded: a value the host keeps as codes of its own, translated both ways by
 //   a table (setting::Codes({{client, host}, ...}), which an Add can share).
 //   The getter reads into a local; a host code outside the table is
@@ -43,10 +43,12 @@
 //   (Fetch::Nothing), the fetch of the outer object (Fetch::OuterObject) or
 //   of the class's internal interface (Fetch::Interface), writing nothing;
 //   .ZeroingOutput(): its one output, checked first, receives 0 on success.
-// A null output or object is E_INVALIDARG before anything else; nothing is
-// reported unless the row says .Reporting(lookups, reads): a null output and
-// a failure to get the interface at line `lookups`, the getter's failed host
-// read at line `reads`, each under the member's name (0: not reported). A failure to get the interface is returned as it is, or
+// A null output or object is E_INVALIDARG (a null output
+// kSettingOptions.nullOutput) before anything else; nothing is reported unless
+// the row says .Reporting(lookups, reads, writes): a null output and a failure
+// to get the interface at line `lookups`, the getter's failed host read at
+// line `reads`, the setter's failed host write at line `writes`, each under the
+// member's name (0: not reported). A failure to get the interface is returned as it is, or
 // kSettingOptions.interfaceRefused. A member of another signature than its
 // row's shape stops the build here (a static_assert naming the shape).
 #pragma once
@@ -140,13 +142,16 @@ struct Row {
   Unknown unknownHost{}, unknownClient{};
   Fetch fetch = Fetch::Nothing;
   bool zeroesOutput = false;
+  bool byIdentity = false;
   int at = 0;
-  int lookupLine = 0, readLine = 0;
+  int lookupLine = 0, readLine = 0, writeLine = 0;
 
   constexpr Row At(int position) const { return WithField(*this, &Row::at, position); }
   constexpr Row ZeroingOutput() const { return WithField(*this, &Row::zeroesOutput, true); }
-  constexpr Row Reporting(int lookups, int reads = 0) const {
-    return WithField(WithField(*this, &Row::lookupLine, lookups), &Row::readLine, reads);
+  constexpr Row ByIdentity() const { return WithField(*this, &Row::byIdentity, true); }
+  constexpr Row Reporting(int lookups, int reads = 0, int writes = 0) const {
+    return WithField(WithField(WithField(*this, &Row::lookupLine, lookups), &Row::readLine, reads), &Row::writeLine,
+                     writes);
   }
 };
 
@@ -205,9 +210,10 @@ constexpr std::tuple<Rows...> SettingsTable(const Rows&... rows) {
 
 // A class's choices for all its rows (Class::kSettingOptions, optional).
 struct SettingOptions {
-  HRESULT interfaceRefused = S_OK;  // a failure: what any failure to get the interface answers
-  bool longsInLocal = false;        // a Long getter reads into a local, written on success only
-  LONG preset = 0;                  // what a local holds before the host writes it
+  HRESULT interfaceRefused = S_OK;    // a failure: what any failure to get the interface answers
+  bool longsInLocal = false;          // a Long getter reads into a local, written on success only
+  LONG preset = 0;                    // what a local holds before the host writes it
+  HRESULT nullOutput = E_INVALIDARG;  // what a getter's null output answers
 };
 
 template <class Class, class Base>
@@ -293,9 +299,10 @@ class SettingsMembers : public Base {
     }();
     static_assert(!std::is_null_pointer_v<decltype(slot)>, "the setting has no slot for this member");
     constexpr bool byAddress = setting::detail::Slot<std::remove_cv_t<decltype(slot)>>::kByAddress;
-    const ReportSite lookups = SiteOf(member, row.lookupLine), reads = SiteOf(member, row.readLine);
+    const ReportSite lookups = SiteOf(member, row.lookupLine), reads = SiteOf(member, row.readLine),
+                     writes = SiteOf(member, row.writeLine);
     if constexpr (getter || shape == Shape::Object) {
-      if (!arg) return ReportIfFailed(E_INVALIDARG, lookups);
+      if (!arg) return ReportIfFailed(getter ? Options().nullOutput : E_INVALIDARG, lookups);
     }
     ComPtr<typename std::remove_cvref_t<decltype(row)>::Interface> internal;
     RETURN_IF_FAILED_AT(lookups, SettingsInterface(&internal));
@@ -305,9 +312,9 @@ class SettingsMembers : public Base {
         RETURN_IF_FAILED((internal.Get()->*slot)(object.put()));
         return DispatchDirect(object.Get(), arg, ReportSite{});
       } else {
-        adapt::HostObject object(arg);
+        std::conditional_t<row.byIdentity, adapt::Identity, adapt::HostObject> object(arg);
         RETURN_IF_FAILED(object.Resolve());
-        return (internal.Get()->*slot)(object.Pass());
+        return ReportIfFailed((internal.Get()->*slot)(object.Pass()), writes);
       }
     } else if constexpr (getter) {
       using HostValue = std::conditional_t<shape == Shape::Double, DOUBLE,
@@ -337,8 +344,11 @@ class SettingsMembers : public Base {
           value = row.unknownClient.value;
         }
       }
-      if constexpr (byAddress) return Call<row.at>(internal.Get(), slot, &std::as_const(value));
-      else return Call<0>(internal.Get(), slot, value);
+      if constexpr (byAddress) {
+        return ReportIfFailed(Call<row.at>(internal.Get(), slot, &std::as_const(value)), writes);
+      } else {
+        return ReportIfFailed(Call<0>(internal.Get(), slot, value), writes);
+      }
     }
   }
 
