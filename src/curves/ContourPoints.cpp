@@ -56,20 +56,7 @@ HRESULT EdgeParameters(KernelTag edge, const KernelVector& point, ContourPointRe
 }
 
 // A parameter record of the part-moniker module, destroyed when it goes.
-class ParameterRecord {
- public:
-  ParameterRecord() = default;
-  ParameterRecord(const ParameterRecord&) = delete;
-  ParameterRecord& operator=(const ParameterRecord&) = delete;
-  ~ParameterRecord() {
-    if (handle_) host::DestroyParameterRecord(&handle_);
-  }
-  PartParameters* put() { return &handle_; }
-  PartParameters Get() const { return handle_; }
-
- private:
-  PartParameters handle_ = nullptr;
-};
+using ParameterRecord = UniqueHostHandle<PartParameters, &host::DestroyParameterRecord>;
 
 }  // namespace
 
@@ -115,9 +102,9 @@ HRESULT JMContourCurvePointBindFunc(IMultiProxy* proxy, const ContourPointRecord
   ComPtr<IReferenceBinding> binding;
   if (FAILED(QueryNonNull(source.Get(), &binding))) return E_NOINTERFACE;
   ResolvedMonikerValues resolved;
-  RETURN_IF_FAILED(host::ResolveMoniker(function.Get(), &resolved.first, &resolved.second));
+  RETURN_IF_FAILED(host::ResolveMoniker(function.Get(), &resolved.first, resolved.second.put()));
   ComPtr<IUnknown> made;
-  if (FAILED(binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 1, nullptr, nullptr, 0, 0, 0, 0)))
+  if (FAILED(binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 1, nullptr, nullptr, 0, 0, 0, 0)))
     return E_FAIL;
   RETURN_IF_FAILED(Delivered(S_OK, made.Get()));
   *ppReference = made.Detach();

@@ -98,9 +98,9 @@ HRESULT CreateBodyObject(IUnknown* source, LONG id, IUnknown** body) {
   RETURN_IF_FAILED_AT(site, source->QueryInterface(IID_IReferenceBinding, binding.put_void()));
   if (!binding) return ReportFailure(E_POINTER, site);
   ResolvedMonikerValues resolved;
-  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(moniker.Get(), &resolved.first, &resolved.second));
+  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(moniker.Get(), &resolved.first, resolved.second.put()));
   ComPtr<IUnknown> reference;
-  RETURN_IF_FAILED_AT(site, binding->MakeProxy(resolved.first, resolved.second, reference.put(), 0, 0, nullptr,
+  RETURN_IF_FAILED_AT(site, binding->MakeProxy(resolved.first, resolved.second.Get(), reference.put(), 0, 0, nullptr,
                                                nullptr, 0, 0, 1, 0));
   if (!reference) return ReportFailure(E_POINTER, site);
   ComPtr<IMultiProxy> proxy;

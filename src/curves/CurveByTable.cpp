@@ -30,13 +30,7 @@ class CDCurveByTable
   STDMETHODIMP CurveByTableEntryNineteen(LONG_PTR v) override { return Forward(&T::CurveByTableEntryNineteen, v); }
   // Read into a local, written on success only.
   STDMETHODIMP get_CurveByTableEntryTwenty(LONG_PTR* pValue) override {
-    if (!pValue) return E_INVALIDARG;
-    ComPtr<T> curve;
-    RETURN_IF_FAILED(QueryInternal(&curve));
-    LONG_PTR value = 0;
-    RETURN_IF_FAILED(curve->GetCurveByTableEntryTwenty(&value));
-    *pValue = value;
-    return S_OK;
+    return Forward(&T::GetCurveByTableEntryTwenty, OutputOnSuccess(pValue));
   }
   STDMETHODIMP CurveByTableEntryTwentyOne(LONG_PTR v) override { return Forward(&T::CurveByTableEntryTwentyOne, v); }
   STDMETHODIMP CurveByTableEntryTwentyTwo() override { return Forward(&T::CurveByTableEntryTwentyTwo); }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
@@ -55,12 +56,8 @@ HRESULT FindCoordinateSystem(IUnknown* document, const OLECHAR* name, IUnknown**
   LONG count = 0;
   RETURN_IF_FAILED_AT(site, systems->GetCount(&count));
   for (LONG index = 1; index <= count; ++index) {
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
     ComPtr<IUnknown> item;
-    RETURN_IF_FAILED_AT(site, systems->GetItem(at, item.put()));
+    RETURN_IF_FAILED_AT(site, systems->GetItem(HostLong(index), item.put()));
     if (!item) continue;
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED_AT(site, QueryNonNull(item.Get(), &system));

@@ -19,8 +19,7 @@ class CDDerivedCurve
 
  public:
   // The newer members; the application, Reorder and the suppress variable report.
-  static constexpr FeatureOptions kFeature = WithField(
-      kNewerFeature, &FeatureOptions::reports, WithField(kQuietLookups, &FeatureReports::reorder, kUnstatedLine));
+  static constexpr const FeatureOptions& kFeature = kNewerReorderReportingFeature;
 
   // Every input curve's reference proxy as the automation object it
   // references, in a new array; the count is written with the array only.

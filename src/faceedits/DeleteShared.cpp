@@ -82,12 +82,11 @@ HRESULT DeleteReferenceMapping::CarryInto(IUnknown* target, ComPtr<IUnknown>* re
   if (entities.Count() < 1) return E_FAIL;
 
   // The entities as they stand on the target's body, and a reference over them.
-  Free();
-  RETURN_IF_FAILED(DeleteGot(host::CreateEntityMapping(&entities, context.Get(), &mapping_), mapping_));
+  RETURN_IF_FAILED(DeleteGot(host::CreateEntityMapping(&entities, context.Get(), mapping_.put()), mapping_));
   TAG_LIST targetBody;
   targetBody.Append(body);
   entities.Clear();
-  RETURN_IF_FAILED(host::MapEntities(mapping_, &targetBody, target, &entities, 0, 0, 0, 0, 0, 0));
+  RETURN_IF_FAILED(host::MapEntities(mapping_.Get(), &targetBody, target, &entities, 0, 0, 0, 0, 0, 0));
   if (entities.Count() < 1) return E_FAIL;
   ComPtr<IReferenceBinding> binding;
   RETURN_IF_FAILED(DeleteQuery(target, &binding));
@@ -96,11 +95,6 @@ HRESULT DeleteReferenceMapping::CarryInto(IUnknown* target, ComPtr<IUnknown>* re
                              mapped));
   *reference = std::move(mapped);
   return S_OK;
-}
-
-void DeleteReferenceMapping::Free() {
-  if (mapping_) host::FreeEntityMapping(&mapping_);
-  mapping_ = nullptr;
 }
 
 VARIANT LentReferenceVariant(IUnknown* reference) {

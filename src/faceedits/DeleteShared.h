@@ -17,7 +17,9 @@
 #include <tuple>
 
 #include "framework/CollectionMembers.h"
+#include "framework/HostHandle.h"
 #include "framework/blocks/FeatureMembers.h"
+#include "host/partreference.h"
 #include "internal/collections.h"
 
 inline constexpr FeatureOptions kDeleteItemFeature{.reports = kQuietLookups};
@@ -45,16 +47,10 @@ HRESULT DeleteTargetOf(ICollectionInternal* collection, ComPtr<IUnknown>* target
 // reference's entities, the mapped entities, the new reference) is E_FAIL.
 class DeleteReferenceMapping {
  public:
-  DeleteReferenceMapping() = default;
-  DeleteReferenceMapping(const DeleteReferenceMapping&) = delete;
-  DeleteReferenceMapping& operator=(const DeleteReferenceMapping&) = delete;
-  ~DeleteReferenceMapping() { Free(); }
-
   HRESULT CarryInto(IUnknown* target, ComPtr<IUnknown>* reference);
 
  private:
-  void Free();
-  void* mapping_ = nullptr;
+  UniqueHostHandle<void*, &host::FreeEntityMapping> mapping_;
 };
 
 // A VARIANT of type VT_UNKNOWN lending the reference (no reference of its

@@ -159,6 +159,26 @@ class Output : public CheckedPointer<T> {
   HRESULT Check() const { return this->pointer_ ? S_OK : ReportIfFailed(E_INVALIDARG, this->site_); }
 };
 
+// An output the host fills in a local: a null output is E_INVALIDARG before
+// any host call; the output receives the value once the call succeeds and is
+// left alone when it fails. Forward's finishing step.
+template <class T>
+class OutputOnSuccess : public Adapter {
+ public:
+  explicit OutputOnSuccess(T* out) : out_(out) {}
+  HRESULT Check() const { return out_ ? S_OK : E_INVALIDARG; }
+  HRESULT Resolve() const { return S_OK; }
+  T* Pass() { return &value_; }
+  HRESULT Finish(HRESULT hr) {
+    if (SUCCEEDED(hr)) *out_ = value_;
+    return hr;
+  }
+
+ private:
+  T* out_;
+  T value_{};
+};
+
 // An object or pointer argument that must not be null (E_INVALIDARG before
 // any host call), passed on as the client gave it.
 template <class T>
@@ -441,5 +461,6 @@ using adapt::OptionalIdentity;
 using adapt::OptionalLong;
 using adapt::OuterObject;
 using adapt::Output;
+using adapt::OutputOnSuccess;
 using adapt::Required;
 using adapt::TextLessLast;

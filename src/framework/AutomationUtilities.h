@@ -11,6 +11,16 @@
 // The source the shared functions report under, each with its own name.
 inline constexpr SourceFile kPautoutl{".\\src\\Pautoutl", nullptr};
 
+// A long as the host takes it in a VARIANT (a collection's 1-based index, a
+// kind or option of an adder): a VT_I4 VARIANT.
+inline VARIANT HostLong(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
 // 1 when an optional argument was left out: the type word is exactly VT_EMPTY
 // or VT_ERROR; 0 for anything else (VT_NULL, arrays, VT_ERROR | VT_BYREF).
 int IsVariantMissing(VARIANT value);

@@ -194,7 +194,7 @@ HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, 
   ResolvedMonikerValues resolved;
   if (entities->Count() == 1) {
     RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3078),
-                        host::ResolveMoniker(first.Get(), &resolved.first, &resolved.second));
+                        host::ResolveMoniker(first.Get(), &resolved.first, resolved.second.put()));
   } else {
     OwnedMoniker list;
     PartMoniker firstHandle = first.Get();
@@ -207,12 +207,12 @@ HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, 
       RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3067), host::AppendListMoniker(1, &nextHandle, list.Get()));
     }
     RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3072),
-                        host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second));
+                        host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()));
   }
   if (resolved.first == 0 || !resolved.second) return S_OK;
   ComPtr<IUnknown> proxy;
   const HRESULT hr =
-      binding->MakeProxy(resolved.first, resolved.second, proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0);
+      binding->MakeProxy(resolved.first, resolved.second.Get(), proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0);
   RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3090), hr);
   *ppProxy = proxy.Detach();
   return hr;
@@ -267,8 +267,8 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
                               : host::AppendListMoniker(1, &handle, list.Get()));
     }
     ResolvedMonikerValues resolved;
-    RETURN_IF_FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second));
-    const HRESULT hr = binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, transform,
+    RETURN_IF_FAILED(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()));
+    const HRESULT hr = binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 0, transform,
                                           transformSource.Get(), 0, 0, 0, 0);
     // The binding's warning counts as success; without a proxy there is
     // nothing to finish.
@@ -316,8 +316,10 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
     }
   }
   ResolvedMonikerValues resolved;
-  if (FAILED(host::ResolveMoniker(list.Get(), &resolved.first, &resolved.second)) || !resolved.second) return E_FAIL;
-  if (FAILED(binding->MakeProxy(resolved.first, resolved.second, made.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0)) ||
+  if (FAILED(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put())) || !resolved.second)
+    return E_FAIL;
+  if (FAILED(binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 0, nullptr, nullptr, 0, 0, 0,
+                                0)) ||
       !made)
     return E_FAIL;
   *ppProxy = made.Detach();

@@ -17,6 +17,8 @@
 #include "host/partmoniker.h"
 #include "ole/oleauto.h"
 
+#include "HostHandle.h"
+
 class TAG_LIST;
 struct IModelEntity;
 struct IReferenceBinding;
@@ -100,35 +102,10 @@ HRESULT RemoveCoincidentPoints(JArray<IUnknown*>* points, const double* coordina
 HRESULT RemoveRedundantContourPoints(JArray<IUnknown*>* points, const double* coordinates, LONG coordinateCount);
 
 // A moniker handle freed with the part-moniker module when it goes.
-class OwnedMoniker {
- public:
-  OwnedMoniker() = default;
-  OwnedMoniker(const OwnedMoniker&) = delete;
-  OwnedMoniker& operator=(const OwnedMoniker&) = delete;
-  ~OwnedMoniker() { Free(); }
-  PartMoniker* put() {
-    Free();
-    return &handle_;
-  }
-  PartMoniker Get() const { return handle_; }
-  void Free() {
-    if (handle_) host::FreeMoniker(&handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  PartMoniker handle_ = nullptr;
-};
+using OwnedMoniker = UniqueHostHandle<PartMoniker, &host::FreeMoniker>;
 
 // The two values a moniker resolves to; the second freed when it goes.
-class ResolvedMonikerValues {
- public:
-  ResolvedMonikerValues() = default;
-  ResolvedMonikerValues(const ResolvedMonikerValues&) = delete;
-  ResolvedMonikerValues& operator=(const ResolvedMonikerValues&) = delete;
-  ~ResolvedMonikerValues() {
-    if (second) host::FreeResolvedMoniker(&second);
-  }
+struct ResolvedMonikerValues {
   LONG first = 0;
-  ResolvedMoniker second = nullptr;
+  UniqueHostHandle<ResolvedMoniker, &host::FreeResolvedMoniker> second;
 };

@@ -27,34 +27,34 @@ constexpr LONG kSingleSectionOption = 0x10;
 // (12096), given back to them (12097) when it goes.
 class HostSectionList {
  public:
-  HostSectionList() = default;
-  HostSectionList(const HostSectionList&) = delete;
-  HostSectionList& operator=(const HostSectionList&) = delete;
-  ~HostSectionList() {
-    if (records) host::FreeFeatureSections(&records, &count);
-  }
-
   // The records and their count only; E_FAIL for a failure, S_FALSE (no list
   // of that kind) or no records.
   HRESULT Read(IUnknown* feature, LONG kind) {
-    return Succeeded(host::GetFeatureSections(feature, kind, &records, nullptr, &count, nullptr, nullptr));
+    GivenSections* list = sections_.put();
+    return Succeeded(host::GetFeatureSections(feature, kind, &list->records, nullptr, &list->count, nullptr, nullptr));
   }
   // Everything the services give, the setter included (none is E_FAIL).
   HRESULT ReadForReplacing(IUnknown* feature, LONG kind) {
-    RETURN_IF_FAILED(
-        Succeeded(host::GetFeatureSections(feature, kind, &records, &context, &count, setter.put(), &options)));
+    GivenSections* list = sections_.put();
+    RETURN_IF_FAILED(Succeeded(
+        host::GetFeatureSections(feature, kind, &list->records, &context, &list->count, setter.put(), &options)));
     return setter ? S_OK : E_FAIL;
   }
+  const SectionRecord* Records() const { return sections_.Get().records; }
+  LONG Count() const { return sections_.Get().count; }
 
-  SectionRecord* records = nullptr;
-  LONG count = 0;
   LONG_PTR context = 0;
   ComPtr<ISectionListSetter> setter;
   LONG options = 0;
 
  private:
   // The services' S_FALSE (no list of that kind) counts as a failure.
-  HRESULT Succeeded(HRESULT hr) const { return FAILED(hr) || hr == S_FALSE || !records || count < 0 ? E_FAIL : S_OK; }
+  HRESULT Succeeded(HRESULT hr) const {
+    return FAILED(hr) || hr == S_FALSE || !Records() || Count() < 0 ? E_FAIL : S_OK;
+  }
+
+  // Given back before the setter is released.
+  HeldSections sections_;
 };
 
 // The records the library makes, each holding one reference to its object.
@@ -129,11 +129,11 @@ HRESULT GetFeatureSectionArray(IUnknown* feature, LONG kind, LONG* pCount, SAFEA
   if (!feature || !pCount || !ppObjects) return E_INVALIDARG;
   HostSectionList list;
   RETURN_IF_FAILED(list.Read(feature, kind));
-  if (list.count == 0) return E_FAIL;  // an empty list is no list of that kind
-  std::vector<IUnknown*> objects(static_cast<std::size_t>(list.count), nullptr);
-  for (LONG i = 0; i < list.count; ++i) objects[static_cast<std::size_t>(i)] = list.records[i].object;
-  RETURN_IF_FAILED(PutValuesInSafeArray(list.count, objects.data(), ppObjects));
-  *pCount = list.count;
+  if (list.Count() == 0) return E_FAIL;  // an empty list is no list of that kind
+  std::vector<IUnknown*> objects(static_cast<std::size_t>(list.Count()), nullptr);
+  for (LONG i = 0; i < list.Count(); ++i) objects[static_cast<std::size_t>(i)] = list.Records()[i].object;
+  RETURN_IF_FAILED(PutValuesInSafeArray(list.Count(), objects.data(), ppObjects));
+  *pCount = list.Count();
   return S_OK;
 } catch (const std::bad_alloc&) {
   return E_OUTOFMEMORY;
@@ -146,7 +146,7 @@ HRESULT SetFeatureSectionArray(IUnknown* feature, LONG kind, LONG count, SAFEARR
   RETURN_IF_FAILED(current.ReadForReplacing(feature, kind));
   // A list the feature does not have yet cannot take the new one: saying
   // S_OK would drop the client's sections unseen.
-  if (current.count == 0) return count == 0 ? S_OK : E_FAIL;
+  if (current.Count() == 0) return count == 0 ? S_OK : E_FAIL;
 
   UnpackedArray unpacked(VT_UNKNOWN, count);
   if (FAILED(unpacked.Unpack(objects))) return E_FAIL;

@@ -7,7 +7,23 @@
 
 #include "base/jarray.h"
 #include "host/kernel.h"
+#include "host/partmodelling.h"
+#include "internal/sectionrecords.h"
 #include "ole/oleauto.h"
+
+#include "HostHandle.h"
+
+// A feature's section list of a kind as the part-modelling services give it
+// (12096): its records and their count. It holds a list while it has records.
+struct GivenSections {
+  SectionRecord* records = nullptr;
+  LONG count = 0;
+  explicit operator bool() const { return records != nullptr; }
+};
+// Gives a list back to the services (12097), with the count it holds then.
+inline HRESULT GiveBackSections(GivenSections* list) { return host::FreeFeatureSections(&list->records, &list->count); }
+// A section list given back when its holder goes.
+using HeldSections = UniqueHostHandle<GivenSections, &GiveBackSections>;
 
 // The objects of the feature's section list of a kind (51: the sections of
 // lofted and swept features, 69: the first list of swept features) as a new

@@ -13,11 +13,7 @@
 
 // The items: parent with fallback, name through the part-modelling services;
 // only the application, Reorder, GetStyle and the suppress variable report.
-inline constexpr FeatureOptions kNormalToFaceFeature{
-    .parent = ParentLookup::WithFallback,
-    .name = NameSource::PartServices,
-    .rename = Renaming::PartServices,
-    .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .profile = 0, .profileArgument = 0}};
+inline constexpr const FeatureOptions& kNormalToFaceFeature = kNewerReorderReportingFeature;
 
 // The items' own six values, each passed through to its slot of the class's
 // own interface (6-11; the second a double, the others pointer-sized).

@@ -85,15 +85,9 @@ inline constexpr auto kJogKind15 = setting::Codes({{16, 7}, {17, 8}});
 inline constexpr auto kJogKind17 = setting::Codes({{13, 4}, {14, 5}, {15, 9}});
 inline constexpr auto kJogKind19 = setting::Codes({{11, 1}, {12, 2}});
 
-// A long as the host takes a kind or option of the bend and jog adders: a
-// VT_I4 VARIANT.
-inline VARIANT HostLong(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+// A long as the host takes a kind or option of the bend and jog adders
+// (framework/AutomationUtilities.h).
+using ::HostLong;
 
 // An adder's option read as a long: left out (VT_EMPTY, VT_ERROR), it passes
 // as the client gave it; given, it is converted by the automation utilities

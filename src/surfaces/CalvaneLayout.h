@@ -14,8 +14,4 @@
 
 #include "framework/blocks/FeatureMembers.h"
 
-inline constexpr FeatureOptions kCalvaneLayoutFeature{
-    .parent = ParentLookup::WithFallback,
-    .name = NameSource::PartServices,
-    .rename = Renaming::PartServices,
-    .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .profile = 0, .profileArgument = 0}};
+inline constexpr const FeatureOptions& kCalvaneLayoutFeature = kNewerReorderReportingFeature;

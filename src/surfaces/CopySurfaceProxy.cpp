@@ -9,6 +9,7 @@
 #include "internal/documents.h"
 #include "internal/features.h"
 #include "internal/proxies.h"
+#include "surfaces/SurfaceEdits.h"
 
 namespace {
 
@@ -42,14 +43,11 @@ HRESULT CopySurfaceCollect(IUnknown* object, OwnedList* collected) {
 // its faces' reference); the model from the first of them when not yet known.
 HRESULT CopySurfaceCollectReference(IReferenceProxy* reference, ComPtr<IUnknown>* model, OwnedList* collected) {
   const ReportSite site = kCopySurfaceProxyWorker.At(kUnstatedLine);
-  LONG count = 0;
-  RETURN_IF_FAILED_AT(site, reference->GetReferencedCount(&count));
-  if (count <= 0) return S_OK;
-  OwnedList members(static_cast<std::size_t>(count));
-  LONG filled = count;
-  RETURN_IF_FAILED_AT(site, reference->GetReferencedObjects(&filled, members.data()));
+  OwnedList members;
+  LONG filled = 0;
+  RETURN_IF_FAILED(ReadReferencedObjects(reference, &members, &filled, site));
   // Only what the array holds is read, whatever count the host gives back.
-  filled = std::clamp<LONG>(filled, 0, count);
+  filled = std::clamp<LONG>(filled, 0, static_cast<LONG>(members.size()));
   for (LONG i = 0; i < filled; ++i) {
     ComPtr<IMultiProxy> member;
     RETURN_IF_FAILED_AT(site, QueryNonNull(members[static_cast<std::size_t>(i)], &member));

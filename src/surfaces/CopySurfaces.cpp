@@ -52,8 +52,7 @@ auto CopyOption(const VARIANT& option, const Codes& codes) {
 
 class CDCopySurfaces : public AutomationObject<CDCopySurfaces, ICopySurfacesAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects, VARIANT firstOption, VARIANT secondOption,
                    IDispatch** ppFeature) override {

@@ -125,11 +125,11 @@ HRESULT StitchGroupProxy(const TAG_LIST& group, IUnknown* context, IUnknown* bin
     }
   }
   ResolvedMonikerValues block;
-  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(list.Get(), &block.first, &block.second));
+  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(list.Get(), &block.first, block.second.put()));
   if (!binding) return ReportFailure(E_FAIL, site);
   ComPtr<IReferenceBinding> binder;
   RETURN_IF_FAILED_AT(site, QueryNonNull(binding, &binder));
-  RETURN_IF_FAILED_AT(site, binder->MakeProxy(block.first, block.second, proxy->put(), 0, 0, nullptr, nullptr, 0,
+  RETURN_IF_FAILED_AT(site, binder->MakeProxy(block.first, block.second.Get(), proxy->put(), 0, 0, nullptr, nullptr, 0,
                                               0, 0, 0));
   if (!*proxy) return ReportFailure(E_POINTER, site);
   return S_OK;
@@ -321,8 +321,7 @@ ZQ_OBJECT_MAP_ENTRY(CDStitchSurface)
 
 class CDStitchSurfaces : public AutomationObject<CDStitchSurfaces, IStitchSurfacesAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The surfaces (a count of 0: none, no array needed), the option flag (0
   // when left out) and the tolerance (0.000001 when left out).

@@ -23,18 +23,27 @@ HRESULT HandOutDispatches(LONG count, IDispatch* const* objects, LONG* pCount, S
   return S_OK;
 }
 
-HRESULT AppendReferenceMembers(IUnknown* object, OwnedList* members, const ReportSite& site) {
-  ComPtr<IReferenceProxy> reference;
-  RETURN_IF_FAILED_AT(site, QueryNonNull(object, &reference));
+HRESULT ReadReferencedObjects(IReferenceProxy* reference, OwnedList* block, LONG* filled, const ReportSite& site) {
+  *filled = 0;
   LONG count = 0;
   RETURN_IF_FAILED_AT(site, reference->GetReferencedCount(&count));
   if (count <= 0) return S_OK;
-  OwnedList block(static_cast<std::size_t>(count));
-  LONG filled = count;
-  RETURN_IF_FAILED_AT(site, reference->GetReferencedObjects(&filled, block.data()));
+  OwnedList made(static_cast<std::size_t>(count));
+  block->Swap(made);
+  *filled = count;
+  RETURN_IF_FAILED_AT(site, reference->GetReferencedObjects(filled, block->data()));
+  return S_OK;
+}
+
+HRESULT AppendReferenceMembers(IUnknown* object, OwnedList* members, const ReportSite& site) {
+  ComPtr<IReferenceProxy> reference;
+  RETURN_IF_FAILED_AT(site, QueryNonNull(object, &reference));
+  OwnedList block;
+  LONG filled = 0;
+  RETURN_IF_FAILED(ReadReferencedObjects(reference.Get(), &block, &filled, site));
   // The block's own elements go to the list; what the host left null is skipped.
-  for (LONG i = 0; i < count; ++i) {
-    IUnknown*& member = block[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    IUnknown*& member = block[i];
     if (!member) continue;
     RETURN_IF_FAILED(members->get()->Add(member));
     member = nullptr;

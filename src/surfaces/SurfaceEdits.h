@@ -7,6 +7,8 @@
 #include "framework/Frame.h"
 #include "framework/ObjectConversion.h"
 
+struct IReferenceProxy;
+
 // Objects handed to a client: their IDispatch pointers (count, in order) in a
 // new array that replaces (and destroys) the one *ppArray held, the count in
 // *pCount; both written on success only.
@@ -36,6 +38,13 @@ HRESULT ReadCountedReferences(I* own, HRESULT (STDMETHODCALLTYPE I::*read)(LONG*
 // (and destroys) the one *ppArray held; *pCount written on success only. The
 // caller has checked both outputs.
 HRESULT HandOutReferences(LONG count, IUnknown* const* references, LONG* pCount, SAFEARRAY** ppArray);
+
+// The members a reference holds (slot 7 their count, slot 8 the members)
+// into *block, made empty by the caller: an array of that count for the host
+// to fill, the host's own count of those it filled in *filled (0 and an
+// empty block for a count of 0 or less). Each failure is reported at the
+// site; what the host filled stays in the block for its owner to release.
+HRESULT ReadReferencedObjects(IReferenceProxy* reference, OwnedList* block, LONG* filled, const ReportSite& site);
 
 // The members of the reference an object passed in stands for (its
 // IReferenceProxy: slot 7 the count, slot 8 the members), appended to the

@@ -1,6 +1,7 @@
 #include "weldment/WeldPostShared.h"
 
 #include "framework/FeatureUtilities.h"
+#include "framework/SectionArrays.h"
 #include "host/aututil.h"
 #include "host/partmodelling.h"
 #include "internal/patterns.h"
@@ -14,24 +15,18 @@ namespace {
 // (12097) when it goes.
 class RecordList {
  public:
-  RecordList() = default;
-  RecordList(const RecordList&) = delete;
-  RecordList& operator=(const RecordList&) = delete;
-  ~RecordList() {
-    if (records_) host::FreeFeatureSections(&records_, &count_);
-  }
   HRESULT Read(IUnknown* own, LONG list) {
-    RETURN_IF_FAILED(host::GetFeatureSections(own, list, &records_, nullptr, &count_, nullptr, nullptr));
+    GivenSections* given = sections_.put();
+    RETURN_IF_FAILED(host::GetFeatureSections(own, list, &given->records, nullptr, &given->count, nullptr, nullptr));
     // A list without records holds none, whatever count came with it.
-    if (!records_ || count_ < 0) count_ = 0;
+    if (!given->records || given->count < 0) given->count = 0;
     return S_OK;
   }
-  LONG Count() const { return count_; }
-  IUnknown* Object(LONG index) const { return records_[index].object; }
+  LONG Count() const { return sections_.Get().count; }
+  IUnknown* Object(LONG index) const { return sections_.Get().records[index].object; }
 
  private:
-  SectionRecord* records_ = nullptr;
-  LONG count_ = 0;
+  HeldSections sections_;
 };
 
 HRESULT FirstOccurrencePattern(IUnknown* outer, ComPtr<IPatternFeatureInternal>* pattern) {

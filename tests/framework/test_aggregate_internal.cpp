@@ -316,6 +316,21 @@ TEST(Adapters, TextLessLastDropsTheHostsLastCharacterOnSuccessOnly) {
   }
 }
 
+// An output the host fills in a local: a null output is refused before any
+// call; the call's success writes the value, its failure leaves the output
+// as the client gave it.
+TEST(Adapters, OutputOnSuccessWritesTheValueOnlyWhenTheCallSucceeds) {
+  EXPECT_EQ(E_INVALIDARG, adapt::CheckAll(OutputOnSuccess<LONG_PTR>(nullptr)));
+  for (const HRESULT answer : {S_OK, S_FALSE, E_ABORT}) {
+    LONG_PTR out = 5;
+    OutputOnSuccess value(&out);
+    ASSERT_EQ(S_OK, adapt::CheckAll(value));
+    *adapt::Pass(value) = 99;
+    EXPECT_EQ(answer, adapt::FinishAll(answer, value));
+    EXPECT_EQ(FAILED(answer) ? 5 : 99, out);
+  }
+}
+
 // The forms hand the internal interface they queried to an adapter that asks
 // for it (ResolveWith), the outer object to one that asks for that, nothing
 // to the others; the first failure ends the resolution.

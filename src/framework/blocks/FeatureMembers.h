@@ -90,6 +90,14 @@ struct FeatureOptions {
 inline constexpr FeatureOptions kCanonicalFeature{};
 inline constexpr FeatureOptions kNewerFeature{
     .parent = ParentLookup::WithFallback, .name = NameSource::PartServices, .rename = Renaming::PartServices};
+// The newer features whose lookups and profile members return their failures
+// unreported: only the application, Reorder, GetStyle and the suppress
+// variable report (the normal-to-face items, the Calvane layout).
+inline constexpr FeatureOptions kNewerReorderReportingFeature{
+    .parent = ParentLookup::WithFallback,
+    .name = NameSource::PartServices,
+    .rename = Renaming::PartServices,
+    .reports = {.parent = 0, .edges = 0, .faces = 0, .facesByRay = 0, .profile = 0, .profileArgument = 0}};
 
 // The class's kFeature, or the canonical block.
 template <class Class>

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "framework/AutomationUtilities.h"
 #include "host/docengine.h"
 #include "ole/oleauto.h"
 
@@ -44,12 +45,8 @@ HRESULT FindByNameIgnoringCase(IDocumentsInternal* documents, const OLECHAR* nam
   RETURN_IF_FAILED_AT(site, documents->GetCount(&count));
   const GUserText wanted = LowerCased(name, static_cast<UINT>(std::char_traits<OLECHAR>::length(name)));
   for (LONG index = 1; index <= count; ++index) {
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
     ComPtr<IUnknown> candidate;
-    if (FAILED(documents->GetItem(at, candidate.put())) || !candidate) continue;  // no document at that index
+    if (FAILED(documents->GetItem(HostLong(index), candidate.put())) || !candidate) continue;  // no document at that index
     ComPtr<IDocumentInternal> open;
     RETURN_IF_FAILED_AT(site, candidate->QueryInterface(IID_IDocumentInternal, open.put_void()));
     if (!open) continue;
