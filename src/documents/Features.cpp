@@ -5,15 +5,10 @@
 #include "idl/documents_face.h"
 #include "internal/collections.h"
 
-namespace {
-constexpr char kFeaturesPath[] = ".\\src\\Cdfeatrs";
-}  // namespace
-
 // Counting and items go through the host list's preliminary count: an empty
 // list answers a count of 0 and Item answers S_OK with no item.
 class CDFeatures : public AutomationObject<CDFeatures, IFeaturesAuto, CollectionMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IFeaturesAuto>(kFeaturesPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 86,
                                                  .parentLine = 119,
                                                  .countLine = 168,
@@ -26,7 +21,6 @@ ZQ_OBJECT_MAP_ENTRY(CDFeatures)
 
 class CDVorbarFeatures : public AutomationObject<CDVorbarFeatures, IVorbarFeaturesAuto, CollectionMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IVorbarFeaturesAuto>(kFeaturesPath);
   static constexpr CollectionOptions kCollection{.applicationLine = 321,
                                                  .parentLine = 354,
                                                  .countLine = 382,

@@ -186,7 +186,6 @@ class VariableMembers : public Base {
 class CDSuppressVariable
     : public AutomationObject<CDSuppressVariable, ISuppressVariableAuto, VariableMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<ISuppressVariableAuto>(kVariablesPath);
   static constexpr int kParentLine = 496;
   static constexpr int kDeleteLine = 598;
 
@@ -247,7 +246,6 @@ HRESULT ReplaceAdjustables(IAdjustablesInternal* adjustables, const AdjustableEn
 class CDAdjustableDefinition
     : public AutomationObject<CDAdjustableDefinition, IAdjustableDefinitionAuto, VariableMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IAdjustableDefinitionAuto>(kVariablesPath);
   static constexpr int kParentLine = 53;
   static constexpr int kDeleteLine = 232;
 
@@ -366,7 +364,6 @@ HRESULT GeometryDispatch(IUnknown* geometry, IDispatch** ppOut, const ReportSite
 
 class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVariableAuto, VariableMembers> {
  public:
-  static constexpr SourceFile kSource = SourceOf<IMeasureVariableAuto>(kVariablesPath);
   static constexpr int kParentLine = 275;
   static constexpr int kDeleteLine = 452;
 
