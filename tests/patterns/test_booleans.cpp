@@ -130,7 +130,7 @@ TEST_F(BooleanFeaturesAdd, OperationOptionAndCountTable) {
   VARIANT objects = BooleanObjectArray({first, second});
   const LONG hostOperations[] = {0, 132, 130, 131, 0};
   for (LONG operation = 0; operation <= 4; ++operation) {
-    for (LONG option : {-1, 4, 5, 6}) {  // -1: left out
+    for (LONG option : {-1, 0, 4, 5, 6}) {  // -1: left out; 0: the host's "none", never a client's option
       for (LONG count : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "operation " << operation << " option " << option << " count " << count);
         const bool operationKnown = operation >= 1 && operation <= 3;
