@@ -4,6 +4,7 @@
 // reference-setting sequence; its curve type) and the collection
 // (CDDerivedCurves: the common collection members with the parent's
 // fallback; Add from the curves' own IUnknowns and a type value).
+#include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ConstructionMembers.h"
@@ -31,8 +32,7 @@ class CDDerivedCurve
     ComPtr<D> curve;
     RETURN_IF_FAILED_AT(site, QueryInternal(&curve));
     LONG count = 0;
-    RETURN_IF_FAILED(curve->GetCurveCount(&count));
-    if (count < 0) return E_UNEXPECTED;
+    RETURN_IF_FAILED(ReadHostCount(curve.Get(), &D::GetCurveCount, &count));
     const auto n = static_cast<std::size_t>(count);
     OwnedList proxies(n);
     RETURN_IF_FAILED_AT(site, curve->GetCurves(proxies.data()));

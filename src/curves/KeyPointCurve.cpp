@@ -12,6 +12,7 @@
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/SettingsTable.h"
+#include "framework/AutomationUtilities.h"
 #include "framework/ReferenceProxies.h"
 #include "host/aututil.h"
 #include "host/fwautomation.h"
@@ -83,8 +84,7 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
     ComPtr<K> curve;
     RETURN_IF_FAILED_AT(site, QueryInternal(&curve));
     LONG count = 0;
-    RETURN_IF_FAILED(curve->GetPointCount(&count));
-    if (count < 0) return E_UNEXPECTED;
+    RETURN_IF_FAILED(ReadHostCount(curve.Get(), &K::GetPointCount, &count));
     const auto n = static_cast<std::size_t>(count);
     std::vector<LONG> indices(n, -1), flags(n, kUnsetPointFlag), kinds(n, kUnsetKeyPointKind);
     std::vector<double> coordinates(n * 3, 0.0);

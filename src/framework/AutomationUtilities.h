@@ -21,6 +21,18 @@ inline VARIANT HostLong(LONG value) {
   return v;
 }
 
+// A count the host's getter `read` of `own` gives, into *count: the host's
+// failure passes on unreported and a negative count is E_UNEXPECTED, both
+// with *count left as it was; a count read sizes the arrays it fills as it is.
+template <class O, class I>
+HRESULT ReadHostCount(O* own, HRESULT (STDMETHODCALLTYPE I::*read)(LONG*), LONG* count) {
+  LONG given = 0;
+  RETURN_IF_FAILED((own->*read)(&given));
+  if (given < 0) return E_UNEXPECTED;
+  *count = given;
+  return S_OK;
+}
+
 // 1 when an optional argument was left out: the type word is exactly VT_EMPTY
 // or VT_ERROR; 0 for anything else (VT_NULL, arrays, VT_ERROR | VT_BYREF).
 int IsVariantMissing(VARIANT value);

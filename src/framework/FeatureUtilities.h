@@ -6,6 +6,7 @@
 // with the source path ".\src\Pautoutl".
 #pragma once
 
+#include "framework/NonCopyable.h"
 #include "ole/comptr.h"
 #include "ole/oleauto.h"
 
@@ -47,11 +48,8 @@ HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatc
 // A feature's occurrence items, as the part-modelling services list them
 // (37028: a count and an array from the COM task allocator): every item left
 // in the list is released and the array freed when the list goes.
-class OccurrenceItemList {
+class OccurrenceItemList : NonCopyable {
  public:
-  OccurrenceItemList() = default;
-  OccurrenceItemList(const OccurrenceItemList&) = delete;
-  OccurrenceItemList& operator=(const OccurrenceItemList&) = delete;
   ~OccurrenceItemList();
   // The host's list of the feature's items: its result (a list without an
   // array holds no items).

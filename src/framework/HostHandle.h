@@ -2,6 +2,8 @@
 // handle back with the module's release function when it goes.
 #pragma once
 
+#include "framework/NonCopyable.h"
+
 // A handle of a host module, released with the module's function (called
 // with the handle's address) when the holder goes or is filled again, and
 // only while it holds one. The handle is an opaque pointer, or a small record
@@ -13,11 +15,8 @@
 //   RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
 //   host::AppendListMoniker(1, ..., moniker.Get());
 template <class Handle, auto Release>
-class UniqueHostHandle {
+class UniqueHostHandle : NonCopyable {
  public:
-  UniqueHostHandle() = default;
-  UniqueHostHandle(const UniqueHostHandle&) = delete;
-  UniqueHostHandle& operator=(const UniqueHostHandle&) = delete;
   ~UniqueHostHandle() { Free(); }
 
   // The address a host call fills; a handle held before is released first.

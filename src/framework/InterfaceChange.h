@@ -4,6 +4,7 @@
 // scope object.
 #pragma once
 
+#include "framework/NonCopyable.h"
 #include "ole/comptr.h"
 
 // The announcement of a change of objects' data under internal interfaces
@@ -17,11 +18,8 @@
 //   RETURN_IF_FAILED(change.Announce(outer, IID_IVariableValue));
 //   RETURN_IF_FAILED(variable->SetValue(1.0));   // completed on the way out
 //   return change.Complete();
-class InterfaceChange {
+class InterfaceChange : NonCopyable {
  public:
-  InterfaceChange() = default;
-  InterfaceChange(const InterfaceChange&) = delete;
-  InterfaceChange& operator=(const InterfaceChange&) = delete;
   ~InterfaceChange();
 
   // Announces the change of the object under the interface: the host's

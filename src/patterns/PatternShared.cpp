@@ -125,8 +125,7 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
     ComPtr<IReferenceProxy> proxy;
     RETURN_IF_FAILED(QueryNonNull(unpacked.Object(i), &proxy));
     LONG referenced = 0;
-    RETURN_IF_FAILED(proxy->GetReferencedCount(&referenced));
-    if (referenced < 0) return E_UNEXPECTED;
+    RETURN_IF_FAILED(ReadHostCount(proxy.Get(), &IReferenceProxy::GetReferencedCount, &referenced));
     if (referenced == 0) continue;
     OwnedList block(static_cast<std::size_t>(referenced));
     LONG filled = referenced;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/AutomationUtilities.h"
+#include "framework/NonCopyable.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/partmodelling.h"
@@ -100,10 +101,7 @@ HRESULT HandOutDispatches(IUnknown* const* objects, LONG count, LONG* pCount, SA
 // The array of referenced interface pointers that a host call allocated with
 // the task allocator: each element released and the memory freed when it
 // goes.
-struct HostTaskArray {
-  HostTaskArray() = default;
-  HostTaskArray(const HostTaskArray&) = delete;
-  HostTaskArray& operator=(const HostTaskArray&) = delete;
+struct HostTaskArray : NonCopyable {
   ~HostTaskArray() {
     for (LONG i = 0; items && i < count; ++i)
       if (items[i]) items[i]->Release();

@@ -54,8 +54,7 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
     SafeArrayPtr hostList;
     RETURN_IF_FAILED(pattern->GetInputFeatures(hostList.put()));
     LONG count = 0;
-    RETURN_IF_FAILED(pattern->GetInputFeatureCount(&count));
-    if (count < 0) return E_UNEXPECTED;
+    RETURN_IF_FAILED(ReadHostCount(pattern.Get(), &IPatternFeatureInternal::GetInputFeatureCount, &count));
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     OwnedInterfaces<IDispatch> dispatches(n);

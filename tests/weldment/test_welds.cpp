@@ -343,6 +343,41 @@ TEST_F(StitchWeldProperties, EveryFailureReported) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A failed host read of any of the six properties is passed on and reported
+// under its getter's name.
+TEST_F(StitchWeldProperties, FailedReadReported) {
+  LONG number = 0;
+  double length = 0.0;
+  const struct {
+    const char* member;
+    std::function<void()> fail;
+    std::function<HRESULT()> get;
+  } cases[] = {
+      {"get_StitchWeldAnnotationFormat", [&] { EXPECT_CALL(*weld, GetAnnotationFormat(_)).WillOnce(Return(E_ABORT)); },
+       [&] { return early_->get_StitchWeldAnnotationFormat(&number); }},
+      {"get_StitchWeldType", [&] { EXPECT_CALL(*weld, GetStitchWeldType(_)).WillOnce(Return(E_ABORT)); },
+       [&] { return early_->get_StitchWeldType(&number); }},
+      {"get_StartOffset", [&] { EXPECT_CALL(*weld, GetStartOffset(_)).WillOnce(Return(E_ABORT)); },
+       [&] { return early_->get_StartOffset(&length); }},
+      {"get_EndOffset", [&] { EXPECT_CALL(*weld, GetEndOffset(_)).WillOnce(Return(E_ABORT)); },
+       [&] { return early_->get_EndOffset(&length); }},
+      {"get_BeadMaterialLength", [&] { EXPECT_CALL(*weld, GetBeadMaterialLength(_)).WillOnce(Return(E_ABORT)); },
+       [&] { return early_->get_BeadMaterialLength(&length); }},
+      {"get_GapLength", [&] { EXPECT_CALL(*weld, GetGapLength(_)).WillOnce(Return(E_ABORT)); },
+       [&] { return early_->get_GapLength(&length); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    c.fail();
+    EXPECT_EQ(E_ABORT, c.get());
+    ExpectReport(E_ABORT, c.member);
+  }
+  // Late-bound, the same failure and the same report.
+  EXPECT_CALL(*weld, GetGapLength(_)).WillOnce(Return(E_ABORT));
+  EXPECT_EQ(E_ABORT, rig::Invoke(dispatch_.Get(), u"GapLength", DISPATCH_PROPERTYGET).hr);
+  ExpectReport(E_ABORT, "get_GapLength");
+}
+
 // A reference proxy among a client's objects: an automation object that
 // answers IReferenceProxy.
 using ProxyObject = rig::DispatchingHost<testing::NiceMock<Mock<IReferenceProxy>>>;

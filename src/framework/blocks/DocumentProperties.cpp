@@ -4,6 +4,7 @@
 
 #include "framework/ObjectConversion.h"
 #include "framework/Frame.h"
+#include "framework/NonCopyable.h"
 #include "framework/AutomationUtilities.h"
 #include "host/aututil.h"
 #include "host/propertyservices.h"
@@ -37,11 +38,8 @@ bool IsArray(const VARIANT& v) { return (v.vt & VT_ARRAY) != 0; }
 SAFEARRAY* ArrayOf(const VARIANT& v) { return (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray; }
 
 // The records of a record list, destroyed (texts freed) with the list.
-struct RecordList {
+struct RecordList : NonCopyable {
   JRecordArray array;
-  RecordList() = default;
-  RecordList(const RecordList&) = delete;
-  RecordList& operator=(const RecordList&) = delete;
   ~RecordList() {
     for (LONG i = 0; i < array.GetSize(); ++i) DeleteAttributeValueRecord(array[i]);
   }

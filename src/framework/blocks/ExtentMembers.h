@@ -24,6 +24,7 @@
 // bound cleared first).
 #pragma once
 
+#include "framework/NonCopyable.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "host/kernel.h"
 #include "internal/extent_records.h"
@@ -75,11 +76,8 @@ HRESULT ResolveReferenceObject(IDispatch* object, IUnknown** ppReference);
 // owning the reference it holds: a null object leaves the record's defaults
 // (no object, 0.0, 44); otherwise the object resolved as
 // ResolveReferenceObject does, with the kind and the value.
-class OwnedExtentReference {
+class OwnedExtentReference : NonCopyable {
  public:
-  OwnedExtentReference() = default;
-  OwnedExtentReference(const OwnedExtentReference&) = delete;
-  OwnedExtentReference& operator=(const OwnedExtentReference&) = delete;
   ~OwnedExtentReference();
   HRESULT Resolve(IDispatch* object, LONG kind, double value);
   ExtentReferenceRecord* get() { return &record_; }

@@ -41,6 +41,7 @@
 #include <type_traits>
 
 #include "framework/Adapters.h"
+#include "framework/NonCopyable.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ReferenceBracket.h"
@@ -98,11 +99,8 @@ class FlaggedObjects : public adapt::Adapter {
 
 // A feature's input records of one kind (12096), given back (12097) when
 // this goes.
-class InputRecords {
+class InputRecords : NonCopyable {
  public:
-  InputRecords() = default;
-  InputRecords(const InputRecords&) = delete;
-  InputRecords& operator=(const InputRecords&) = delete;
   ~InputRecords();
   HRESULT Read(IUnknown* feature, LONG kind);
   // The first record's object, or null without records.

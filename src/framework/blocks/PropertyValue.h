@@ -14,6 +14,7 @@
 
 #include "framework/Aggregate.h"
 #include "base/text.h"
+#include "framework/NonCopyable.h"
 #include "internal/properties.h"
 
 // ---- Value records -------------------------------------------------------------
@@ -33,11 +34,8 @@ AttributeValueRecord* NewAttributeValueRecord() noexcept;
 void DeleteAttributeValueRecord(AttributeValueRecord* record) noexcept;
 
 // A record on the stack that is cleared when it goes.
-class ScopedValueRecord {
+class ScopedValueRecord : NonCopyable {
  public:
-  ScopedValueRecord() = default;
-  ScopedValueRecord(const ScopedValueRecord&) = delete;
-  ScopedValueRecord& operator=(const ScopedValueRecord&) = delete;
   ~ScopedValueRecord() { ClearAttributeValueRecord(&record_); }
   AttributeValueRecord* get() { return &record_; }
   void Clear() { ClearAttributeValueRecord(&record_); }
