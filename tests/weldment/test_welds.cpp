@@ -374,7 +374,7 @@ TEST_F(StitchWeldProperties, FailedReadReported) {
   }
   // Late-bound, the same failure and the same report.
   EXPECT_CALL(*weld, GetGapLength(_)).WillOnce(Return(E_ABORT));
-  EXPECT_EQ(E_ABORT, rig::Invoke(dispatch_.Get(), u"GapLength", DISPATCH_PROPERTYGET).hr);
+  EXPECT_EQ(E_ABORT, rig::Invoke(dispatch_.Get(), u"GapLength", DISPATCH_PROPERTYGET).scode);
   ExpectReport(E_ABORT, "get_GapLength");
 }
 
