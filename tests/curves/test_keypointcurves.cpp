@@ -498,6 +498,9 @@ TEST_F(KeyPointCurveItem, GetAllPoints) {
   indices = nullptr;
   EXPECT_EQ(E_UNEXPECTED, early_->GetAllPoints(&count, &indices, &flags, &objects, &kinds, &xyz));
   EXPECT_EQ(nullptr, indices);
+  EXPECT_CALL(*curve, GetPointCount(_)).WillOnce(Return(E_ABORT));
+  EXPECT_EQ(E_ABORT, early_->GetAllPoints(&count, &indices, &flags, &objects, &kinds, &xyz));
+  EXPECT_EQ(nullptr, indices);
   EXPECT_CALL(*curve, GetPointCount(_)).WillOnce(Return(S_OK));
   EXPECT_CALL(*curve, GetPoints(_, _, _, _, _)).WillOnce(Return(E_ABORT));
   EXPECT_EQ(E_ABORT, early_->GetAllPoints(&count, &indices, &flags, &objects, &kinds, &xyz));

@@ -521,6 +521,19 @@ TEST_F(DerivedCurveInputs, EveryProxyGoesOutAsItsAutomationObject) {
   EXPECT_EQ(E_ACCESSDENIED, early_->GetCurves(&count, array.put()));
   rig::ExpectMemberReport(E_ACCESSDENIED, rig::kReportsWithoutLine, kDerivedCurvePath,
                           "CDDerivedCurve::IDerivedCurveAutoImp", "GetCurves");
+  host::ClearErrorJournal();
+  // The host's count: its failure passes on unreported, a negative count is
+  // E_UNEXPECTED; neither lists the curves.
+  EXPECT_CALL(*curve, GetCurves(_)).Times(0);
+  EXPECT_CALL(*curve, GetCurveCount(_)).WillOnce(Return(E_ABORT)).WillOnce([](LONG* n) {
+    *n = -1;
+    return S_OK;
+  });
+  EXPECT_EQ(E_ABORT, early_->GetCurves(&count, array.put()));
+  EXPECT_EQ(E_UNEXPECTED, early_->GetCurves(&count, array.put()));
+  EXPECT_EQ(9, count);
+  EXPECT_EQ(nullptr, array.Get());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // The type as the host gives it; a null output is E_INVALIDARG, reported,

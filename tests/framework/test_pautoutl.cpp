@@ -80,6 +80,37 @@ TEST(Pautoutl, ToVariantBoolTakesExactlyOneForTrue) {
   EXPECT_EQ(E_FAIL, ToVariantBool(nullptr));
 }
 
+// A host getter of a count, answering what the case says.
+struct CountGetter {
+  HRESULT answer;
+  LONG given;
+  HRESULT STDMETHODCALLTYPE GetCount(LONG* count) {
+    *count = given;
+    return answer;
+  }
+};
+
+// The count goes out when the host succeeds with 0 or more; a host failure
+// passes on and a negative count is E_UNEXPECTED, the output left as it was.
+TEST(Pautoutl, ReadHostCountRefusesAFailureAndANegativeCount) {
+  const struct {
+    HRESULT answer;
+    LONG given;
+    HRESULT result;
+    LONG read;
+  } cases[] = {
+      {S_OK, 3, S_OK, 3},          {S_OK, 0, S_OK, 0},          {S_FALSE, 2, S_OK, 2},
+      {S_OK, -1, E_UNEXPECTED, 77}, {S_OK, LONG{-2147483647 - 1}, E_UNEXPECTED, 77},
+      {E_ABORT, 5, E_ABORT, 77},   {E_OUTOFMEMORY, -1, E_OUTOFMEMORY, 77},
+  };
+  for (const auto& c : cases) {
+    CountGetter getter{c.answer, c.given};
+    LONG count = 77;
+    EXPECT_EQ(c.result, ReadHostCount(&getter, &CountGetter::GetCount, &count)) << c.given;
+    EXPECT_EQ(c.read, count) << c.given;
+  }
+}
+
 // ---------------------------------------------------------------- object arrays for clients
 
 class ObjectArrays : public rig::ServerTest {
