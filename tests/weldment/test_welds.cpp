@@ -344,38 +344,33 @@ TEST_F(StitchWeldProperties, EveryFailureReported) {
 }
 
 // A failed host read of any of the six properties is passed on and reported
-// under its getter's name.
+// under its getter's name, early- and late-bound.
 TEST_F(StitchWeldProperties, FailedReadReported) {
+  EXPECT_CALL(*weld, GetAnnotationFormat(_)).WillOnce(Return(E_ABORT));
+  EXPECT_CALL(*weld, GetStitchWeldType(_)).WillOnce(Return(E_ABORT));
+  EXPECT_CALL(*weld, GetStartOffset(_)).WillOnce(Return(E_ABORT));
+  EXPECT_CALL(*weld, GetEndOffset(_)).WillOnce(Return(E_ABORT));
+  EXPECT_CALL(*weld, GetBeadMaterialLength(_)).WillOnce(Return(E_ABORT));
+  EXPECT_CALL(*weld, GetGapLength(_)).Times(2).WillRepeatedly(Return(E_ABORT));
   LONG number = 0;
   double length = 0.0;
   const struct {
     const char* member;
-    std::function<void()> fail;
     std::function<HRESULT()> get;
   } cases[] = {
-      {"get_StitchWeldAnnotationFormat", [&] { EXPECT_CALL(*weld, GetAnnotationFormat(_)).WillOnce(Return(E_ABORT)); },
-       [&] { return early_->get_StitchWeldAnnotationFormat(&number); }},
-      {"get_StitchWeldType", [&] { EXPECT_CALL(*weld, GetStitchWeldType(_)).WillOnce(Return(E_ABORT)); },
-       [&] { return early_->get_StitchWeldType(&number); }},
-      {"get_StartOffset", [&] { EXPECT_CALL(*weld, GetStartOffset(_)).WillOnce(Return(E_ABORT)); },
-       [&] { return early_->get_StartOffset(&length); }},
-      {"get_EndOffset", [&] { EXPECT_CALL(*weld, GetEndOffset(_)).WillOnce(Return(E_ABORT)); },
-       [&] { return early_->get_EndOffset(&length); }},
-      {"get_BeadMaterialLength", [&] { EXPECT_CALL(*weld, GetBeadMaterialLength(_)).WillOnce(Return(E_ABORT)); },
-       [&] { return early_->get_BeadMaterialLength(&length); }},
-      {"get_GapLength", [&] { EXPECT_CALL(*weld, GetGapLength(_)).WillOnce(Return(E_ABORT)); },
-       [&] { return early_->get_GapLength(&length); }},
+      {"get_StitchWeldAnnotationFormat", [&] { return early_->get_StitchWeldAnnotationFormat(&number); }},
+      {"get_StitchWeldType", [&] { return early_->get_StitchWeldType(&number); }},
+      {"get_StartOffset", [&] { return early_->get_StartOffset(&length); }},
+      {"get_EndOffset", [&] { return early_->get_EndOffset(&length); }},
+      {"get_BeadMaterialLength", [&] { return early_->get_BeadMaterialLength(&length); }},
+      {"get_GapLength", [&] { return early_->get_GapLength(&length); }},
+      {"get_GapLength", [&] { return rig::Invoke(dispatch_.Get(), u"GapLength", DISPATCH_PROPERTYGET).scode; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
-    c.fail();
     EXPECT_EQ(E_ABORT, c.get());
     ExpectReport(E_ABORT, c.member);
   }
-  // Late-bound, the same failure and the same report.
-  EXPECT_CALL(*weld, GetGapLength(_)).WillOnce(Return(E_ABORT));
-  EXPECT_EQ(E_ABORT, rig::Invoke(dispatch_.Get(), u"GapLength", DISPATCH_PROPERTYGET).scode);
-  ExpectReport(E_ABORT, "get_GapLength");
 }
 
 // A reference proxy among a client's objects: an automation object that
