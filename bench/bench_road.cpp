@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "framework/Factory.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
+#include "host/utility.h"
 #include "idl/models.h"
 #include "idl/sketches.h"
 #include "internal/documents.h"
@@ -29,6 +31,13 @@ namespace {
 // it lives as long as the benchmark session.
 using Slot = void*;
 constexpr int kSlots = 96;
+
+// What the host heard during a run: one add, one owner, one model lookup and
+// one context per call.
+struct HostCalls {
+  long adds = 0, owners = 0, lookups = 0, contexts = 0;
+};
+HostCalls g_calls;
 
 struct LightObject {
   const Slot* vtbl;
@@ -66,6 +75,7 @@ HRESULT STDMETHODCALLTYPE AddExtrudedProtrusion(LightObject* self, LONG count, I
                                                 const ExtentRecord* extent1, const ExtentRecord* extent2,
                                                 IUnknown** ppFeature) {
   if (count != 2 || !profiles || !profiles[1] || !extent1 || !extent2 || !ppFeature) return E_INVALIDARG;
+  ++g_calls.adds;
   *ppFeature = self->model->Unknown();  // the feature stands in for itself: the model
   ++self->model->refs;
   return S_OK;
@@ -73,11 +83,13 @@ HRESULT STDMETHODCALLTYPE AddExtrudedProtrusion(LightObject* self, LONG count, I
 // The model's reference binding (slot 5) and model lookup (slot 81): the model
 // is its own reference and its own model.
 HRESULT STDMETHODCALLTYPE GetOwner(LightObject* self, IUnknown** owner) {
+  ++g_calls.owners;
   ++self->refs;
   *owner = self->Unknown();
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE GetModelOfReference(LightObject* self, IUnknown*, LONG, IUnknown** model) {
+  ++g_calls.lookups;
   ++self->refs;
   *model = self->Unknown();
   return S_OK;
@@ -132,6 +144,9 @@ struct Road {
     factory->Release();
   }
   bool Ready() const { return early && late && model.face && profiles[0].face && profiles[1].face; }
+  // The references the host objects hold: back where they were after every
+  // call when the layer and the caller release what they were given.
+  LONG Refs() const { return model.refs + models.refs + profiles[0].refs + profiles[1].refs; }
 
   std::array<Slot, kSlots> modelSlots = Vtable({{5, reinterpret_cast<Slot>(&GetOwner)},
                                                 {81, reinterpret_cast<Slot>(&GetModelOfReference)}});
@@ -141,6 +156,7 @@ struct Road {
   std::array<LightObject, 2> profiles;
   // The context of the new feature: its model.
   host::ScopedOrdinal<host::Module::PartModelling, 12077> context{[this](IUnknown*, IUnknown** out, LONG) {
+    ++g_calls.contexts;
     ++model.refs;
     *out = model.Unknown();
     return S_OK;
@@ -156,6 +172,38 @@ Road& TheRoad() {
   return road;
 }
 
+// Both calls must do the same host work: per iteration one add, one owner,
+// one model lookup and one context, no error report, and every reference
+// given back. Reports them as counters and fails the run otherwise.
+class SameWork {
+ public:
+  explicit SameWork(const Road& road) : road_(road), calls_(g_calls), refs_(road.Refs()),
+      reports_(host::ErrorJournal().size()) {}
+  void Check(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    if (n == 0) return;
+    const double adds = static_cast<double>(g_calls.adds - calls_.adds) / n;
+    const double owners = static_cast<double>(g_calls.owners - calls_.owners) / n;
+    const double lookups = static_cast<double>(g_calls.lookups - calls_.lookups) / n;
+    const double contexts = static_cast<double>(g_calls.contexts - calls_.contexts) / n;
+    const double reports = static_cast<double>(host::ErrorJournal().size() - reports_) / n;
+    const double refs = static_cast<double>(road_.Refs() - refs_) / n;
+    state.counters["adds"] = adds;
+    state.counters["lookups"] = lookups;
+    if (adds != 1 || owners != 1 || lookups != 1 || contexts != 1 || reports != 0 || refs != 0) {
+      std::fprintf(stderr, "per call: %g adds, %g owners, %g lookups, %g contexts, %g reports, %g references kept\n",
+                   adds, owners, lookups, contexts, reports, refs);
+      state.SkipWithError("the call did not do the road's host work once");
+    }
+  }
+
+ private:
+  const Road& road_;
+  HostCalls calls_;
+  LONG refs_;
+  std::size_t reports_;
+};
+
 // Side 1 by offset (173) 25 mm, side 2 without an extent (44).
 struct Side {
   LONG kind;
@@ -170,6 +218,7 @@ void BM_RoadAddExtrudedProtrusionEarlyBound(benchmark::State& state) {
     return;
   }
   SAFEARRAY* profiles = road.array.Get();
+  const SameWork work(road);
   for (auto _ : state) {
     IDispatch* model = nullptr;
     const HRESULT hr = road.early->AddExtrudedProtrusion(
@@ -181,6 +230,7 @@ void BM_RoadAddExtrudedProtrusionEarlyBound(benchmark::State& state) {
     }
     model->Release();
   }
+  work.Check(state);
 }
 BENCHMARK(BM_RoadAddExtrudedProtrusionEarlyBound);
 
@@ -219,6 +269,7 @@ void BM_RoadAddExtrudedProtrusionLateBound(benchmark::State& state) {
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
   DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
   LPOLESTR name = const_cast<LPOLESTR>(u"AddExtrudedProtrusion");
+  const SameWork work(road);
   for (auto _ : state) {
     DISPID id = DISPID_UNKNOWN;
     VARIANT result;
@@ -231,6 +282,7 @@ void BM_RoadAddExtrudedProtrusionLateBound(benchmark::State& state) {
     }
     VariantClear(&result);
   }
+  work.Check(state);
 }
 BENCHMARK(BM_RoadAddExtrudedProtrusionLateBound);
 
