@@ -3,7 +3,11 @@
 // then Invoke with 35 arguments) against the same call early-bound through
 // the vtable interface. Both run the whole member: the profile array
 // unpacked, the extent records filled, the host's add, the context of the new
-// feature (part-modelling services 12077) and the model found for it.
+// feature (part-modelling services 12077) and the model found for it. Every
+// run checks that each call did that host work once and gave back every
+// reference. The ratio comes from the two calls alternating within one run
+// (BM_RoadAddExtrudedProtrusionAlternating); the lone runs give each call's
+// time.
 #include <benchmark/benchmark.h>
 
 #include <array>
