@@ -155,15 +155,14 @@ class TypePlan {
   // it does not hold (other names, parameter names, non-ASCII text), and the
   // caller then asks the type information.
   [[gnu::always_inline]] bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
-    if (nameBuckets_.empty()) return false;
+    if (nameMask_ == 0) return false;
     FoldedName key;
     if (!key.Fold(name)) return false;
-    for (size_t b = key.hash & (nameBuckets_.size() - 1);; b = (b + 1) & (nameBuckets_.size() - 1)) {
-      const int e = nameBuckets_[b];
-      if (e < 0) return false;
-      const NameEntry& entry = nameEntries_[static_cast<size_t>(e)];
-      if (entry.hash == key.hash && entry.length == key.length && key.Same(namePool_.data() + entry.offset)) {
-        *memid = entry.memid;
+    for (size_t b = key.hash & nameMask_;; b = (b + 1) & nameMask_) {
+      const NameSlot& slot = nameSlotData_[b];
+      if (slot.length == 0) return false;
+      if (slot.length == key.length && slot.first == key.first && key.SameTail(namePool_.data() + slot.offset)) {
+        *memid = slot.memid;
         return true;
       }
     }
@@ -171,6 +170,7 @@ class TypePlan {
 
   // Indexes the ASCII names of the members, as the type information gives them.
   void IndexNames(ITypeInfo* source) {
+    std::vector<NameSlot> entries;
     for (size_t i = 0; i < members.size(); ++i) {
       if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
       BSTR name = nullptr;
@@ -180,74 +180,88 @@ class TypePlan {
       owned.Attach(name);
       FoldedName folded;
       if (!folded.Fold(name) || folded.length != owned.Length()) continue;  // a NUL inside is not indexed
-      nameEntries_.push_back({folded.hash, static_cast<std::uint32_t>(namePool_.size()), folded.length,
-                              members[i]->memid});
-      namePool_.insert(namePool_.end(), folded.chars, folded.chars + folded.Words() * 4);
+      entries.push_back({folded.hash, folded.length, folded.Word(0), static_cast<std::uint32_t>(namePool_.size()),
+                         members[i]->memid});
+      namePool_.insert(namePool_.end(), folded.words, folded.words + folded.Words());
     }
     size_t size = 8;
-    while (size < nameEntries_.size() * 2) size *= 2;
-    nameBuckets_.assign(size, -1);
-    for (size_t e = 0; e < nameEntries_.size(); ++e) {
-      size_t b = nameEntries_[e].hash & (size - 1);
-      while (nameBuckets_[b] >= 0) b = (b + 1) & (size - 1);
-      nameBuckets_[b] = static_cast<int>(e);
+    while (size < entries.size() * 2) size *= 2;
+    nameSlots_.assign(size, NameSlot{});
+    for (const NameSlot& entry : entries) {
+      size_t b = entry.hash & (size - 1);
+      while (nameSlots_[b].length != 0) b = (b + 1) & (size - 1);
+      nameSlots_[b] = entry;
     }
+    nameSlotData_ = nameSlots_.data();
+    nameMask_ = size - 1;
   }
 
  private:
   static constexpr size_t kMaxCachedName = 255;
-  // A name folded to lower case and padded with zeros to whole 8-byte words,
-  // with its hash: what the index keeps and what a lookup compares, a word
-  // at a time.
+  // A name folded to lower case, four characters to a 64-bit word (the last
+  // word padded with zeros), with its hash: what the index keeps and what a
+  // lookup compares, a word at a time. The words are put together in a
+  // register and stored whole, so reading them back is one load each.
   struct FoldedName {
-    alignas(8) char16_t chars[kMaxCachedName + 1];
+    std::uint64_t words[(kMaxCachedName + 1) / 4];
+    std::uint64_t first = 0;  // words[0], kept apart for the lookup
     std::uint32_t length = 0;
     std::uint32_t hash = 0;
 
     size_t Words() const noexcept { return (length + 3) / 4; }
-    std::uint64_t Word(size_t w) const noexcept {
-      std::uint64_t word;
-      std::memcpy(&word, chars + w * 4, sizeof word);
-      return word;
-    }
+    std::uint64_t Word(size_t w) const noexcept { return words[w]; }
     // False for a name the index cannot hold: empty, longer than
     // kMaxCachedName or not ASCII.
     [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
-      std::uint32_t h = 2166136261u;  // FNV-1a over the folded characters
+      constexpr std::uint64_t kLanes = 0x0001000100010001ull;  // one in each character's place
+      std::uint64_t seen = 0;  // every word or'ed together, for the ASCII test
       size_t n = 0;
-      for (; name[n]; ++n) {
-        if (n == kMaxCachedName) return false;
-        OLECHAR c = name[n];
-        if (c >= 0x80) return false;
-        if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c + 32);
-        chars[n] = c;
-        h = (h ^ c) * 16777619u;
+      for (size_t w = 0;; ++w) {
+        if (w == std::size(words)) return false;  // longer than kMaxCachedName
+        std::uint64_t word = 0;
+        size_t k = 0;
+        for (; k < 4; ++k) {
+          const std::uint64_t c = name[n + k];
+          if (c == 0) break;
+          word |= c << (16 * k);
+        }
+        seen |= word;
+        // To lower case, four characters at once: 0x80 in each place whose
+        // character is from 'A' to 'Z' (exact for ASCII), shifted to 0x20.
+        const std::uint64_t upper = (word + (0x80 - u'A') * kLanes) & ~(word + (0x80 - u'Z' - 1) * kLanes) &
+                                    (0x80 * kLanes);
+        words[w] = word + (upper >> 2);
+        if (w == 0) first = words[0];
+        n += k;
+        if (k < 4) break;
       }
-      if (n == 0) return false;
+      if (n == 0 || (seen & (0xFF80 * kLanes)) != 0) return false;
       length = static_cast<std::uint32_t>(n);
-      hash = h;
-      for (; n % 4; ++n) chars[n] = 0;
+      // The hash: the first word (the first four characters) and the length.
+      // Names that share both are told apart by the rest of their words.
+      hash = static_cast<std::uint32_t>(((first + n) * 0x9E3779B97F4A7C15ull) >> 32);
       return true;
     }
-    // Whether the folded, padded name at pool is this one (of the same length).
-    bool Same(const char16_t* pool) const noexcept {
-      for (size_t w = 0; w < Words(); ++w) {
-        std::uint64_t other;
-        std::memcpy(&other, pool + w * 4, sizeof other);
-        if (other != Word(w)) return false;
-      }
+    // Whether the words after the first of the folded name at pool are this
+    // one's (of the same length and first word).
+    bool SameTail(const std::uint64_t* pool) const noexcept {
+      for (size_t w = 1; w < Words(); ++w)
+        if (pool[w] != words[w]) return false;
       return true;
     }
   };
-  struct NameEntry {
-    std::uint32_t hash;
-    std::uint32_t offset;  // into namePool_, a multiple of four
-    std::uint32_t length;
-    MEMBERID memid;
+  // One slot of the open-addressed name table (length 0: empty).
+  struct NameSlot {
+    std::uint32_t hash = 0;  // where the slot's name would start probing
+    std::uint32_t length = 0;
+    std::uint64_t first = 0;  // the first word of the folded name
+    std::uint32_t offset = 0;  // into namePool_
+    MEMBERID memid = 0;
   };
-  std::vector<char16_t> namePool_;  // the names, folded to lower case and padded (FoldedName)
-  std::vector<NameEntry> nameEntries_;
-  std::vector<int> nameBuckets_;  // indices into nameEntries_, -1 for empty
+  std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
+  std::vector<NameSlot> nameSlots_;
+  const NameSlot* nameSlotData_ = nullptr;  // nameSlots_'s, and its size less one (0: no names)
+  size_t nameMask_ = 0;
 
   struct Kind {
     const MemberPlan* member = nullptr;

@@ -995,10 +995,13 @@ TEST_F(StdDispatchTest, EveryMemberNameAgreesWithTheTypeInformation) {
       EXPECT_EQ(memid, viaDispatch);
     }
   }
-  // Names no member has: near misses, other scripts, very long ones.
+  // Names no member has: near misses (some alike in their first four
+  // characters and their length), other scripts, very long ones.
   const std::u16string longName(300, u'a');
-  for (const std::u16string& miss : {std::u16string(u"Ad"), std::u16string(u"Addd"), std::u16string(u"\u00c4dd"),
-                                      std::u16string(u"A\u0064\u0301d"), longName}) {
+  for (const std::u16string& miss :
+       {std::u16string(u"Ad"), std::u16string(u"Addd"), std::u16string(u"Valu"), std::u16string(u"Valuf"),
+        std::u16string(u"Opti"), std::u16string(u"OPTIONAX"),
+        std::u16string(u"\u00c4dd"), std::u16string(u"A\u0064\u0301d"), longName}) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(miss.c_str())};
     DISPID id = 5;
     EXPECT_EQ(DISP_E_UNKNOWNNAME, Late()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
