@@ -14,6 +14,7 @@ struct Ratio {
   std::string label, numerator, denominator;
   double goal;
   std::string subtrahend;  // empty: none
+  std::string counter;     // not empty: the numerator benchmark's counter is the ratio
 };
 std::vector<Ratio>& Ratios() {
   static std::vector<Ratio> ratios;
@@ -28,10 +29,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       // With repetitions the median stands for the benchmark; without, its one run.
       std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+      if ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
+          (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
         times_[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times_[name] = run.GetAdjustedRealTime();
+        for (const auto& [counter, value] : run.counters) counters_[name + "/" + counter] = value.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -39,15 +41,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (Ratios().empty()) return;
     std::printf("\n%-60s %10s %10s\n", "ratio", "measured", "goal");
     for (const Ratio& r : Ratios()) {
-      auto n = times_.find(r.numerator), d = times_.find(r.denominator);
-      if (n == times_.end() || d == times_.end() || d->second == 0.0) continue;
-      double numerator = n->second;
-      if (!r.subtrahend.empty()) {
-        auto less = times_.find(r.subtrahend);
-        if (less == times_.end()) continue;
-        numerator -= less->second;
+      double value = 0;
+      if (!r.counter.empty()) {
+        auto c = counters_.find(r.numerator + "/" + r.counter);
+        if (c == counters_.end()) continue;
+        value = c->second;
+      } else {
+        auto n = times_.find(r.numerator), d = times_.find(r.denominator);
+        if (n == times_.end() || d == times_.end() || d->second == 0.0) continue;
+        double numerator = n->second;
+        if (!r.subtrahend.empty()) {
+          auto less = times_.find(r.subtrahend);
+          if (less == times_.end()) continue;
+          numerator -= less->second;
+        }
+        value = numerator / d->second;
       }
-      const double value = numerator / d->second;
       if (r.goal > 0)
         std::printf("%-60s %10.2f %9.2fx %s\n", r.label.c_str(), value, r.goal, value <= r.goal ? "met" : "MISSED");
       else
@@ -57,6 +66,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> counters_;  // "benchmark/counter"
 };
 }  // namespace
 
@@ -72,7 +82,12 @@ int RegisterReport(void (*print)()) {
 
 int RegisterRatio(const char* label, const char* numerator, const char* denominator, double goal,
                   const char* subtrahend) {
-  Ratios().push_back({label, numerator, denominator, goal, subtrahend ? subtrahend : ""});
+  Ratios().push_back({label, numerator, denominator, goal, subtrahend ? subtrahend : "", ""});
+  return static_cast<int>(Ratios().size());
+}
+
+int RegisterCounterRatio(const char* label, const char* benchmark, const char* counter, double goal) {
+  Ratios().push_back({label, benchmark, "", goal, "", counter});
   return static_cast<int>(Ratios().size());
 }
 }  // namespace zqbench

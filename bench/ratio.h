@@ -3,11 +3,15 @@
 // after all benchmarks ran, with the goal (0 for none) beside it.
 // ZQ_BENCH_RATIO_LESS("label", "BM_Slow", "BM_Part", "BM_Fast", goal) takes
 // BM_Part's time off BM_Slow's first (a cost that is not the measured code's).
+// ZQ_BENCH_RATIO_COUNTER("label", "BM_Both", "counter", goal) prints a ratio
+// one benchmark measured itself (two calls timed in the same run) and gave as
+// a counter: the median over the repetitions, or its one run.
 #pragma once
 
 namespace zqbench {
 int RegisterRatio(const char* label, const char* numerator, const char* denominator, double goal,
                   const char* subtrahend = nullptr);
+int RegisterCounterRatio(const char* label, const char* benchmark, const char* counter, double goal);
 // A report of its own, printed after the ratios.
 int RegisterReport(void (*print)());
 }  // namespace zqbench
@@ -18,3 +22,5 @@ int RegisterReport(void (*print)());
   static const int ZQ_BENCH_CONCAT(zq_ratio_, __LINE__) = ::zqbench::RegisterRatio(label, num, den, goal)
 #define ZQ_BENCH_RATIO_LESS(label, num, less, den, goal) \
   static const int ZQ_BENCH_CONCAT(zq_ratio_, __LINE__) = ::zqbench::RegisterRatio(label, num, den, goal, less)
+#define ZQ_BENCH_RATIO_COUNTER(label, bench, counter, goal) \
+  static const int ZQ_BENCH_CONCAT(zq_ratio_, __LINE__) = ::zqbench::RegisterCounterRatio(label, bench, counter, goal)
