@@ -213,34 +213,47 @@ class TypePlan {
     // False for a name the index cannot hold: empty, longer than
     // kMaxCachedName or not ASCII.
     [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
-      constexpr std::uint64_t kLanes = 0x0001000100010001ull;  // one in each character's place
-      std::uint64_t seen = 0;  // every word or'ed together, for the ASCII test
-      size_t n = 0;
-      for (size_t w = 0;; ++w) {
+      std::uint64_t raw;
+      size_t n = ReadWord(name, &raw);
+      if (n == 0) return false;
+      std::uint64_t seen = raw;  // every word or'ed together, for the ASCII test
+      // The hash: the first four characters, each with 0x20 set (the same
+      // for both cases of a letter), and the length. Names that share both
+      // are told apart by their words.
+      const std::uint64_t spread = raw | (0x20 * kLanes);
+      first = words[0] = Lower(raw);
+      for (size_t w = 1, k = n; k == 4; ++w) {
         if (w == std::size(words)) return false;  // longer than kMaxCachedName
-        std::uint64_t word = 0;
-        size_t k = 0;
-        for (; k < 4; ++k) {
-          const std::uint64_t c = name[n + k];
-          if (c == 0) break;
-          word |= c << (16 * k);
-        }
-        seen |= word;
-        // To lower case, four characters at once: 0x80 in each place whose
-        // character is from 'A' to 'Z' (exact for ASCII), shifted to 0x20.
-        const std::uint64_t upper = (word + (0x80 - u'A') * kLanes) & ~(word + (0x80 - u'Z' - 1) * kLanes) &
-                                    (0x80 * kLanes);
-        words[w] = word + (upper >> 2);
-        if (w == 0) first = words[0];
+        k = ReadWord(name + n, &raw);
+        seen |= raw;
+        words[w] = Lower(raw);
         n += k;
-        if (k < 4) break;
       }
-      if (n == 0 || (seen & (0xFF80 * kLanes)) != 0) return false;
+      if ((seen & (0xFF80 * kLanes)) != 0) return false;
       length = static_cast<std::uint32_t>(n);
-      // The hash: the first word (the first four characters) and the length.
-      // Names that share both are told apart by the rest of their words.
-      hash = static_cast<std::uint32_t>(((first + n) * 0x9E3779B97F4A7C15ull) >> 32);
+      hash = static_cast<std::uint32_t>(((spread + n) * 0x9E3779B97F4A7C15ull) >> 32);
       return true;
+    }
+    static constexpr std::uint64_t kLanes = 0x0001000100010001ull;  // one in each character's place
+    // Up to four characters of name into a word, the first in the low bits
+    // (zeros after the last); how many there were.
+    [[gnu::always_inline]] static size_t ReadWord(const OLECHAR* name, std::uint64_t* word) noexcept {
+      std::uint64_t value = 0;
+      size_t k = 0;
+      for (; k < 4; ++k) {
+        const std::uint64_t c = name[k];
+        if (c == 0) break;
+        value |= c << (16 * k);
+      }
+      *word = value;
+      return k;
+    }
+    // A word of ASCII characters in lower case: 0x80 in each place whose
+    // character is from 'A' to 'Z', shifted to 0x20 and added.
+    static std::uint64_t Lower(std::uint64_t word) noexcept {
+      const std::uint64_t upper =
+          (word + (0x80 - u'A') * kLanes) & ~(word + (0x80 - u'Z' - 1) * kLanes) & (0x80 * kLanes);
+      return word + (upper >> 2);
     }
     // Whether the words after the first of the folded name at pool are this
     // one's (of the same length and first word).
