@@ -180,7 +180,7 @@ class TypePlan {
       owned.Attach(name);
       FoldedName folded;
       if (!folded.Fold(name) || folded.length != owned.Length()) continue;  // a NUL inside is not indexed
-      entries.push_back({folded.hash, folded.length, folded.Word(0), static_cast<std::uint32_t>(namePool_.size()),
+      entries.push_back({folded.hash, folded.length, folded.first, static_cast<std::uint32_t>(namePool_.size()),
                          members[i]->memid});
       namePool_.insert(namePool_.end(), folded.words, folded.words + folded.Words());
     }
@@ -209,7 +209,6 @@ class TypePlan {
     std::uint32_t hash = 0;
 
     size_t Words() const noexcept { return (length + 3) / 4; }
-    std::uint64_t Word(size_t w) const noexcept { return words[w]; }
     // False for a name the index cannot hold: empty, longer than
     // kMaxCachedName or not ASCII.
     [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
