@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "collection_suite.h"
@@ -98,7 +99,10 @@ using ElementHost = rig::HostFake<Mock<IMultiProxy>>;
 
 // Model elements behind automation objects: each element's host object is an
 // edge proxy (kernel edge 201), and each key point of it a point reference at
-// the element's position. The tangent of every edge is (0, 0, 7).
+// the element's position. The tangent at a point at (x, y, z) is
+// (0, 0, 7 + x + 10 y), so that the two ends of a curve have lengths of their
+// own; each request is noted as the positions of the edge's element and of
+// the point.
 class KeyPointWorld : public curves_test::HostObjects<ElementHost> {
  public:
   explicit KeyPointWorld(rig::ServerTest* test) : test_(test) {}
@@ -125,6 +129,7 @@ class KeyPointWorld : public curves_test::HostObjects<ElementHost> {
   }
   IUnknown* HostOf(IDispatch* object) { return hosts_.at(object)->Identity(); }
   std::vector<LONG> kinds;  // key points asked for
+  std::vector<std::pair<Vec, Vec>> tangentsAsked;  // (the edge's element, the point)
 
  private:
   rig::ServerTest* test_;
@@ -147,8 +152,11 @@ class KeyPointWorld : public curves_test::HostObjects<ElementHost> {
     return 0;
   }};
   host::ScopedOrdinal<Module::PartBrep, 36016> tangent{
-      [](KernelTag, IUnknown*, IUnknown*, KernelVector, KernelVector* t) {
-        *t = KernelVector{{0, 0, 7}};
+      [this](KernelTag, IUnknown* edge, IUnknown*, KernelVector at, KernelVector* t) {
+        const auto element = positions_.find(edge);
+        tangentsAsked.push_back({element == positions_.end() ? Vec{-1, -1, -1} : element->second,
+                                 Vec{at.coord[0], at.coord[1], at.coord[2]}});
+        *t = KernelVector{{0, 0, 7 + at.coord[0] + 10 * at.coord[1]}};
         return 1;
       }};
 };
@@ -165,6 +173,7 @@ struct KeyPointCreation {
 using KeyPointCurvesHost = rig::FakeHostObject<testing::StrictMock<Mock<IKeyPointCurvesInternal>>>;
 
 constexpr LONG kAllPoints = std::numeric_limits<LONG>::min();
+constexpr LONG kTangentCode = 50;  // the host's code of a tangent end
 
 class KeyPointCurvesAdd : public rig::FaceTest<KeyPointCurvesHost, IKeyPointCurvesAuto> {
  protected:
@@ -215,7 +224,10 @@ class KeyPointCurvesAdd : public rig::FaceTest<KeyPointCurvesHost, IKeyPointCurv
 
 // The end conditions as the host receives them, and the combinations refused:
 // an end left out stands for 2, which only both ends may have; refusals of
-// the client's values come before any host call.
+// the client's values come before any host call. A tangent end (3) hands the
+// host its element's host object and the length of that edge's tangent at
+// the end's own key point (the first point's at the start, the last point's
+// at the end: 7 and 18 here); an end that is not tangent gets null and 0.0.
 TEST_F(KeyPointCurvesAdd, EndConditions) {
   EXPECT_CALL(*curves, Add(_, _, _, _, _, _, _, _)).Times(testing::AnyNumber());
   const std::vector<Vec> three{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
@@ -226,23 +238,31 @@ TEST_F(KeyPointCurvesAdd, EndConditions) {
     HRESULT expected;
     bool hostAsked;
     LONG startCode, endCode;
+    double startMagnitude = 0.0, endMagnitude = 0.0;
   };
   const Case cases[] = {
       {"start 2, no end", 2, rig::VarMissing(), S_OK, true, 114, 114},
       {"start 2, end 2", 2, rig::VarI4(2), S_OK, true, 114, 114},
       {"start 1, end 1", 1, rig::VarI4(1), S_OK, true, 113, 113},
+      {"start 1, end 3", 1, rig::VarI4(3), S_OK, true, 113, 50, 0.0, 18.0},
+      {"start 3, end 1", 3, rig::VarI4(1), S_OK, true, 50, 113, 7.0, 0.0},
+      {"start 3, end 3", 3, rig::VarI4(3), S_OK, true, 50, 50, 7.0, 18.0},
       {"start 1, no end", 1, rig::VarMissing(), E_INVALIDARG, false, 0, 0},
       {"start 3, no end", 3, rig::VarMissing(), E_INVALIDARG, false, 0, 0},
       {"start 4", 4, rig::VarI4(1), E_INVALIDARG, false, 0, 0},
+      {"start 0", 0, rig::VarI4(1), E_INVALIDARG, false, 0, 0},
       {"start 2, end 1", 2, rig::VarI4(1), E_INVALIDARG, true, 0, 0},
       {"start 2, end 3", 2, rig::VarI4(3), E_INVALIDARG, true, 0, 0},
       {"start 1, end 2", 1, rig::VarI4(2), E_INVALIDARG, true, 0, 0},
+      {"start 3, end 2", 3, rig::VarI4(2), E_INVALIDARG, true, 0, 0},
       {"start 1, end 0", 1, rig::VarI4(0), E_INVALIDARG, true, 0, 0},
+      {"start 3, end 4", 3, rig::VarI4(4), E_INVALIDARG, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     creations.clear();
     world->conversions = 0;
+    world->tangentsAsked.clear();
     const auto answers = AddBoth(three, c.start, c.end);
     EXPECT_EQ(c.expected, answers[0]);
     EXPECT_EQ(c.expected, answers[1]);
@@ -250,18 +270,29 @@ TEST_F(KeyPointCurvesAdd, EndConditions) {
       EXPECT_EQ(0, world->conversions) << "the host was asked";
     }
     if (SUCCEEDED(c.expected)) {
+      const bool tangentStart = c.startCode == kTangentCode;
+      const bool tangentEnd = c.endCode == kTangentCode;
       ASSERT_EQ(2u, creations.size());
       for (const KeyPointCreation& seen : creations) {
         EXPECT_EQ(3, seen.points);
         EXPECT_EQ(c.startCode, seen.start);
         EXPECT_EQ(c.endCode, seen.end);
-        EXPECT_EQ(nullptr, seen.startObject);
-        EXPECT_EQ(nullptr, seen.endObject);
-        EXPECT_EQ(0.0, seen.startMagnitude);
-        EXPECT_EQ(0.0, seen.endMagnitude);
+        EXPECT_EQ(tangentStart ? world->HostOf(lastObjects.front()) : nullptr, seen.startObject);
+        EXPECT_EQ(tangentEnd ? world->HostOf(lastObjects.back()) : nullptr, seen.endObject);
+        EXPECT_EQ(c.startMagnitude, seen.startMagnitude);
+        EXPECT_EQ(c.endMagnitude, seen.endMagnitude);
       }
+      // Each call asks for the tangent of each tangent end, the start first,
+      // at its own element and key point.
+      std::vector<std::pair<Vec, Vec>> asked;
+      for (int call = 0; call < 2; ++call) {
+        if (tangentStart) asked.push_back({three.front(), three.front()});
+        if (tangentEnd) asked.push_back({three.back(), three.back()});
+      }
+      EXPECT_EQ(asked, world->tangentsAsked);
     } else {
       EXPECT_TRUE(creations.empty());
+      EXPECT_TRUE(world->tangentsAsked.empty());
     }
   }
   EXPECT_EQ(std::vector<LONG>(12, 1), std::vector<LONG>(world->kinds.begin(), world->kinds.begin() + 12));

@@ -341,8 +341,8 @@ class ProjectCurveEdit : public rig::FaceTest<ProjectCurveHost, IProjectCurveAut
 
 // Slot 5 with the curve's own outer object, the point's key-point reference
 // (null below point mode 1), option 0, the address of the target's host
-// object, the three options, the coordinates and the mode; early- and
-// late-bound.
+// object, the three options, the three coordinates each in its place and the
+// mode; early- and late-bound.
 TEST_F(ProjectCurveEdit, TheCurveItselfThePointAndTheTargetsHostObject) {
   std::vector<std::string> seen;
   ON_CALL(*curve, EditPoint(_, _, _, _, _, _, _, _, _, _, _))
@@ -352,7 +352,8 @@ TEST_F(ProjectCurveEdit, TheCurveItselfThePointAndTheTargetsHostObject) {
         line += reference == keyPoint->AsUnknown() ? " key point" : reference ? " ?" : " none";
         line += at && *at == target->Identity() ? " target" : " ?";
         line += " " + std::to_string(o0) + std::to_string(o1) + std::to_string(o2) + std::to_string(o3);
-        line += " " + std::to_string(static_cast<int>(x + y + z)) + " " + std::to_string(mode);
+        for (const DOUBLE coordinate : {x, y, z}) line += " " + std::to_string(static_cast<int>(coordinate));
+        line += " " + std::to_string(mode);
         seen.push_back(line);
         return S_OK;
       });
@@ -365,11 +366,11 @@ TEST_F(ProjectCurveEdit, TheCurveItselfThePointAndTheTargetsHostObject) {
   targetRef.ppdispVal = &targetArg;
   EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"EditPoint", DISPATCH_METHOD,
                               {rig::VarObject(pointFace.Get()), rig::VarI4(2), targetRef, rig::VarI4(4),
-                               rig::VarI4(5), rig::VarI4(6), rig::VarI4(7), rig::VarR8(1.0), rig::VarR8(1.0),
-                               rig::VarR8(1.0), rig::VarI4(2)})
+                               rig::VarI4(5), rig::VarI4(6), rig::VarI4(7), rig::VarR8(7.0), rig::VarR8(8.0),
+                               rig::VarR8(9.0), rig::VarI4(2)})
                       .hr);
-  EXPECT_EQ((std::vector<std::string>{"self key point target 0123 6 1", "self none target 0123 6 0",
-                                      "self key point target 4567 3 2"}),
+  EXPECT_EQ((std::vector<std::string>{"self key point target 0123 1 2 3 1", "self none target 0123 1 2 3 0",
+                                      "self key point target 4567 7 8 9 2"}),
             seen);
   EXPECT_EQ(targetFace.Get(), targetArg);
   EXPECT_TRUE(Reports().empty());

@@ -158,8 +158,9 @@ TEST_F(JogsAdd, KindsAndOptionsInTheHostsCodes) {
 }
 
 // Left out, an option passes as the client gave it; a number outside its
-// pair passes as that number; the other kinds' codes (13 -> 4, 11 -> 1,
-// 16 -> 7).
+// pair passes as that number (the ninth's pair is 9 / 10: the eighth's 5 and
+// 6 pass unchanged, early- and late-bound); the other kinds' codes (13 -> 4,
+// 11 -> 1, 16 -> 7).
 TEST_F(JogsAdd, LeftOutAndOutsideThePairs) {
   VARIANT empty;
   VariantInit(&empty);
@@ -180,6 +181,24 @@ TEST_F(JogsAdd, LeftOutAndOutsideThePairs) {
   EXPECT_EQ("empty", p[7]);
   EXPECT_EQ("I4 7", p[8]);
   EXPECT_EQ("error", p[12]);
+
+  Option(8) = rig::VarI4(9);
+  for (const LONG ninth : {5, 6}) {
+    SCOPED_TRACE(ninth);
+    creations.clear();
+    Option(9) = rig::VarI4(ninth);
+    ASSERT_EQ(S_OK, AddEarly(face, &out));
+    out->Release();
+    rig::LateCall late = AddLate(face);
+    ASSERT_EQ(S_OK, late.hr);
+    late.result.Clear();
+    ASSERT_EQ(2u, creations.size());
+    for (const JogCreation& c : creations) {
+      EXPECT_EQ("I4 9", c.p[11]);
+      EXPECT_EQ("I4 " + std::to_string(ninth), c.p[12]);
+    }
+  }
+  EXPECT_TRUE(Reports().empty());
 }
 
 // Refused before any host call or conversion: a kind outside its table (18

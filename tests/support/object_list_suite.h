@@ -15,8 +15,9 @@
 //
 // The fixture: two curves (targets) whose host objects the framework-automation
 // module gives, two elements (tools) of which only the first has one (the
-// second reaches the host as its own IUnknown), two input records; the
-// resets, transmigrations, the bracket, the change and the freeing of the
+// second reaches the host as its own IUnknown, yet answers the migration
+// interface like a host object: migrating it would show), two input records;
+// the resets, transmigrations, the bracket, the change and the freeing of the
 // records go to one journal, each object by name.
 #pragma once
 
@@ -53,35 +54,82 @@ template <class Row>
 using ObjectListHost = FakeHostObject<testing::NiceMock<Mock<typename Row::Internal>>,
                                       testing::NiceMock<Mock<IPersistManager>>>;
 
+// An automation object the host has no host object for that answers the
+// migration interface all the same (as an object that is itself a reference
+// would): whatever migrates it shows in the journal.
+class MigratingDispatch final : public FakeObject,
+                                public IDispatch,
+                                public testing::NiceMock<Mock<IProxyMigration>> {
+ public:
+  explicit MigratingDispatch(const char* name) : FakeObject(name) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch))
+      *ppv = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(riid, IID_IProxyMigration))
+      *ppv = static_cast<IProxyMigration*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+  IUnknown* AsUnknown() override { return static_cast<IDispatch*>(this); }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+};
+
 // The client objects of both lists: curves 1 and 2 and element 1 have host
 // objects (the framework-automation module gives them); element 2 has none
-// and reaches the host as its own IUnknown. Every object is named for the
-// journal.
+// and reaches the host as its own IUnknown, which answers the migration
+// interface. Every object is named for the journal.
 template <class Host, class Automation>
 class ObjectListClients : public FaceTest<Host, Automation> {
  protected:
   using Migrating = HostFake<Mock<IProxyMigration>>;
 
   void MakeObjects() {
-    for (const char* name : {"curve 1", "curve 2", "element 1", "element 2"}) {
-      clients.push_back(this->template Make<FakeDispatch>(name));
-      names[clients.back()->AsUnknown()] = name;
+    for (const char* name : {"curve 1", "curve 2", "element 1"}) {
+      FakeDispatch* client = this->template Make<FakeDispatch>(name);
+      clients.push_back(client);
+      names[client->AsUnknown()] = name;
     }
+    MigratingDispatch* element = this->template Make<MigratingDispatch>("element 2");
+    clients.push_back(element);
+    names[element->AsUnknown()] = "element 2";
+    JournalMigrations(element, "element 2");
     for (const char* name : {"host curve 1", "host curve 2", "host element 1", "input 1", "input 2"}) {
       Migrating* object = this->template Make<Migrating>(name);
       hosts.push_back(object);
       names[object->AsUnknown()] = name;
-      ON_CALL(*object, Reset()).WillByDefault([this, name] {
-        journal.push_back(std::string("reset ") + name);
-        return resetAnswer[name];
-      });
-      ON_CALL(*object, Transmigrate(0, 1, 0)).WillByDefault([this, name](LONG, LONG, LONG) {
-        journal.push_back(std::string("transmigrate ") + name);
-        return transmigrateAnswer[name];
-      });
+      JournalMigrations(object, name);
     }
     first = Array({clients[0], clients[1]});
     second = Array({clients[2], clients[3]});
+  }
+  // The object's resets and transmigrations (with any values) go to the
+  // journal, answering as the test says.
+  template <class Object>
+  void JournalMigrations(Object* object, const char* name) {
+    using testing::_;
+    ON_CALL(*object, Reset()).WillByDefault([this, name] {
+      journal.push_back(std::string("reset ") + name);
+      return resetAnswer[name];
+    });
+    ON_CALL(*object, Transmigrate(_, _, _)).WillByDefault([this, name](LONG a, LONG b, LONG c) {
+      journal.push_back(std::string("transmigrate ") + name +
+                        (a == 0 && b == 1 && c == 0 ? "" : " with other values"));
+      return transmigrateAnswer[name];
+    });
   }
   void TearDown() override {
     SafeArrayDestroy(first);
@@ -89,10 +137,10 @@ class ObjectListClients : public FaceTest<Host, Automation> {
     FaceTest<Host, Automation>::TearDown();
   }
 
-  static SAFEARRAY* Array(const std::vector<FakeDispatch*>& objects) {
+  static SAFEARRAY* Array(const std::vector<IDispatch*>& objects) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
     for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
-      SafeArrayPutElement(array, &i, static_cast<IDispatch*>(objects[static_cast<std::size_t>(i)]));
+      SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]);
     return array;
   }
   // The array's holder as a late-bound SAFEARRAY(IDispatch*)* argument.
@@ -115,7 +163,7 @@ class ObjectListClients : public FaceTest<Host, Automation> {
     return text;
   }
 
-  std::vector<FakeDispatch*> clients;
+  std::vector<IDispatch*> clients;
   std::vector<Migrating*> hosts;
   std::map<IUnknown*, std::string> names;
   std::map<std::string, HRESULT> resetAnswer;
