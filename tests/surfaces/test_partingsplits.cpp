@@ -92,18 +92,18 @@ class PartingSplitFaces : public rig::FaceTest<PartingSplitHost, IPartingSplitAu
     });
     ON_CALL(*split, SetFaces(_)).WillByDefault([this](JUnknownList* faces) {
       journal.push_back("set " + std::to_string(faces->GetSize()));
-      return S_OK;
+      return setAnswer;
     });
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
       clientFaces.push_back(Make<rig::FakeDispatch>(i == 0 ? "face 1" : "face 2"));
       hostFaces.push_back(Make<PartingFace>(i == 0 ? "host face 1" : "host face 2"));
-      ON_CALL(*hostFaces[i], Reset()).WillByDefault([this] {
+      ON_CALL(*hostFaces[i], Reset()).WillByDefault([this, i] {
         journal.push_back("reset");
-        return S_OK;
+        return resetAnswers[i];
       });
-      ON_CALL(*hostFaces[i], Transmigrate(0, 1, 0)).WillByDefault([this](LONG, LONG, LONG) {
+      ON_CALL(*hostFaces[i], Transmigrate(0, 1, 0)).WillByDefault([this, i](LONG, LONG, LONG) {
         journal.push_back("transmigrate");
-        return S_OK;
+        return transmigrateAnswers[i];
       });
     }
     faces = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
@@ -119,6 +119,9 @@ class PartingSplitFaces : public rig::FaceTest<PartingSplitHost, IPartingSplitAu
   std::vector<rig::FakeDispatch*> clientFaces;
   std::vector<PartingFace*> hostFaces;
   std::vector<LONG> tests{1, 1};
+  HRESULT setAnswer = S_OK;
+  std::vector<HRESULT> resetAnswers{S_OK, S_OK};
+  std::vector<HRESULT> transmigrateAnswers{S_OK, S_OK};
   SAFEARRAY* faces = nullptr;
   std::vector<std::string> journal;
 
@@ -179,6 +182,49 @@ TEST_F(PartingSplitFaces, FacesThatPassAreWrittenInsideTheBracket) {
   EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SetPartingFaces", DISPATCH_METHOD, {rig::VarI4(2), byRef}).hr);
   EXPECT_EQ(expected, journal);
   EXPECT_TRUE(Reports().empty());
+}
+
+// The host's failures inside the edit, early- and late-bound: a failed reset
+// is not looked at (the write is made); the write's failure is returned; a
+// failed transmigration takes the place of the write's success, not of its
+// failure; the bracket is closed every time, and none of it is reported
+// under SetPartingFaces.
+TEST_F(PartingSplitFaces, HostFailuresInsideTheEditUnreported) {
+  struct Case {
+    const char* name;
+    HRESULT reset, set, transmigrate, expected;
+    std::vector<std::string> journal;
+  };
+  const std::vector<std::string> whole = {"reset", "reset", "begin", "set 2", "transmigrate", "transmigrate",
+                                          "end 5"};
+  const Case cases[] = {
+      {"failed reset", E_FAIL, S_OK, S_OK, S_OK,
+       {"reset", "begin", "set 2", "transmigrate", "transmigrate", "end 5"}},
+      {"failed write", S_OK, E_ACCESSDENIED, S_OK, E_ACCESSDENIED, whole},
+      {"failed transmigration", S_OK, S_OK, E_ABORT, E_ABORT, whole},
+      {"failed write and transmigration", S_OK, E_ACCESSDENIED, E_ABORT, E_ACCESSDENIED, whole},
+  };
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &faces;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetAnswers[0] = c.reset;
+    setAnswer = c.set;
+    transmigrateAnswers[1] = c.transmigrate;
+    journal.clear();
+    EXPECT_EQ(c.expected, early_->SetPartingFaces(2, &faces));
+    EXPECT_EQ(c.journal, journal);
+    journal.clear();
+    const rig::LateCall late =
+        rig::Invoke(dispatch_.Get(), u"SetPartingFaces", DISPATCH_METHOD, {rig::VarI4(2), byRef});
+    EXPECT_EQ(c.expected, late.hr == DISP_E_EXCEPTION ? late.scode : late.hr);
+    EXPECT_EQ(c.journal, journal);
+    for (const host::ErrorReport& report : Reports())
+      EXPECT_NE("CDPartingSplit::IPartingSplitAutoImp::SetPartingFaces", report.memberName);
+    host::ClearErrorJournal();
+  }
 }
 
 // An unpacking that gives no array: E_FAIL, nothing written. Count 0, a null
