@@ -347,6 +347,24 @@ TEST_F(CurvesByTablesAdd, CoordinateSystemByName) {
   EXPECT_TRUE(creations.empty());
 }
 
+// Coordinate-system names compare as the C run-time's wide comparison does
+// in the "C" locale: A-Z fold, a Latin-1 capital does not meet its small
+// letter (as the host's own lowering would have it).
+TEST_F(CurvesByTablesAdd, CoordinateSystemCaseAsTheCRunTime) {
+  EXPECT_CALL(*tables, Add(_, _, _, _, _, _, _, _, _)).Times(testing::AnyNumber());
+  SystemHost* era = System(u"\u00C4RA", 0);
+  auto answers = AddBoth(workbook, {rig::VarBstr(u"\u00C4ra")});
+  EXPECT_EQ(S_OK, answers[0]);
+  EXPECT_EQ(S_OK, answers[1]);
+  ASSERT_EQ(2u, creations.size());
+  EXPECT_EQ(era->Identity(), creations[0].system);
+  EXPECT_EQ(era->Identity(), creations[1].system);
+  answers = AddBoth(workbook, {rig::VarBstr(u"\u00E4RA")});
+  EXPECT_EQ(E_INVALIDARG, answers[0]);
+  EXPECT_EQ(E_INVALIDARG, answers[1]);
+  EXPECT_EQ(2u, creations.size());
+}
+
 // The option, the tolerance and the codes: converted when given, checked,
 // defaulted when left out; the tolerance held within [1e-8, 0.001] (a NaN
 // refused).

@@ -281,6 +281,24 @@ TEST_F(InterpartPair, Add2ChecksThePairThenMakesItsReference) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Letter case aside as the host lowers its texts: the capitals of Latin-1,
+// Greek and Cyrillic as well as ASCII (a German, a Greek and a Russian word,
+// in capitals, in small letters and mixed), in the pair's names and in the
+// walk of the open documents; early- and late-bound.
+TEST_F(InterpartPair, LetterCaseAsTheHostLowersIt) {
+  Owns(a, u"\u00C4NDERUNG \u03A3\u03A7\u0395\u0394\u0399\u039F \u0427\u0415\u0420\u0422\u0401\u0416.par");
+  Owns(b, u"\u00E4nderung \u03C3\u03C7\u03B5\u03B4\u03B9\u03BF \u0447\u0435\u0440\u0442\u0451\u0436.PAR");
+  Open(u"\u00C4nderung \u03A3\u03C7\u03B5\u03B4\u03B9\u03BF \u0427\u0435\u0440\u0442\u0451\u0436.Par");
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late);
+    ComPtr<IDispatch> out;
+    EXPECT_EQ(S_OK, Add2(late, a, b, &out));
+    EXPECT_EQ(static_cast<IDispatch*>(created), out.Get());
+  }
+  EXPECT_EQ(2, MadeWith(37173));
+  EXPECT_TRUE(Reports().empty());
+}
+
 // Names that differ, a name no open document bears, a null object: E_FAIL
 // reported under Add2, no reference made, no construction.
 TEST_F(InterpartPair, APairThatFailsTheCheckMakesNothing) {
