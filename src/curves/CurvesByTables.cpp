@@ -6,10 +6,10 @@
 // reports every failure; the coordinate-system search reports its own under
 // its own name too.
 #include <cmath>
-#include <cwctype>
 
 #include "framework/AutomationUtilities.h"
 #include "framework/CollectionMembers.h"
+#include "framework/blocks/TextCase.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/utility.h"
@@ -31,14 +31,6 @@ constexpr OLECHAR kDistanceUnitPreference[] = u"DefaultDistancePrimary";
 
 constexpr SourceFile kCurveTablesFile{".\\src\\CdCrvTbs", nullptr};
 constexpr Worker kCoordinateSystemSearch{&kCurveTablesFile, "l_GetCoordinateSystem"};
-
-// Texts equal ignoring case (character by character, as the C run-time's
-// wide comparison).
-bool SameIgnoringCase(const OLECHAR* a, const OLECHAR* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::towlower(static_cast<wint_t>(*a)) != std::towlower(static_cast<wint_t>(*b))) return false;
-  return *a == *b;
-}
 
 // The first coordinate system of the document whose name is `name` ignoring
 // case, into *ppFound when its state flag is 0 (else none); the search ends
@@ -63,7 +55,7 @@ HRESULT FindCoordinateSystem(IUnknown* document, const OLECHAR* name, IUnknown**
     RETURN_IF_FAILED_AT(site, QueryNonNull(item.Get(), &system));
     BSTR found = nullptr;
     RETURN_IF_FAILED_AT(site, system->GetName(&found));
-    const bool match = found && *found && SameIgnoringCase(found, name);
+    const bool match = found && *found && SameIgnoringCaseToNull(found, name);
     SysFreeString(found);
     if (!match) continue;
     ComPtr<IRefPlaneInternal> state;

@@ -1,7 +1,7 @@
 #include "curves/InterpartSource.h"
 
-#include "base/text.h"
 #include "framework/blocks/OpenDocuments.h"
+#include "framework/blocks/TextCase.h"
 #include "host/partmodelling.h"
 #include "internal/documents.h"
 
@@ -23,13 +23,6 @@ HRESULT OwningDocumentName(IDispatch* object, BStr* name) {
   return S_OK;
 }
 
-// A host text lower-cased over its whole length.
-GUserText LowerCased(const BStr& text) {
-  GUserText lowered(text.Get(), text.Length());
-  lowered.ToLower(-1);
-  return lowered;
-}
-
 }  // namespace
 
 HRESULT ReverseMembassyVerification(IDispatch* first, IDispatch* second) {
@@ -38,9 +31,8 @@ HRESULT ReverseMembassyVerification(IDispatch* first, IDispatch* second) {
   BStr secondName;
   RETURN_IF_FAILED(OwningDocumentName(first, &firstName));
   RETURN_IF_FAILED(OwningDocumentName(second, &secondName));
-  const GUserText lowered = LowerCased(firstName);
-  const GUserText other = LowerCased(secondName);
-  if (lowered < other || other < lowered) return E_FAIL;
+  if (!LowerCasedText(firstName.Get(), firstName.Length()).Matches(secondName.Get(), secondName.Length()))
+    return E_FAIL;
   // Whether a document of that name is open at the top: any failure of the
   // search (reported there) counts as not.
   ComPtr<IUnknown> open;

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "base/text.h"
 #include "framework/AutomationUtilities.h"
+#include "framework/blocks/TextCase.h"
 #include "host/docengine.h"
 #include "ole/oleauto.h"
 
@@ -14,15 +14,6 @@ namespace {
 HRESULT Missing(const void* object, HRESULT hr, const ReportSite& site) {
   return object ? hr : ReportFailure(E_POINTER, site);
 }
-
-// A host text lower-cased over its whole length.
-GUserText LowerCased(const OLECHAR* text, UINT length) {
-  GUserText lowered(text, length);
-  lowered.ToLower(-1);
-  return lowered;
-}
-
-bool SameText(const GUserText& a, const GUserText& b) { return !(a < b) && !(b < a); }
 
 HRESULT FindByFullName(IDocumentsInternal* documents, const OLECHAR* name, ComPtr<IUnknown>* document,
                        const ReportSite& site) {
@@ -43,7 +34,7 @@ HRESULT FindByNameIgnoringCase(IDocumentsInternal* documents, const OLECHAR* nam
                                const ReportSite& site) {
   LONG count = 0;
   RETURN_IF_FAILED_AT(site, documents->GetCount(&count));
-  const GUserText wanted = LowerCased(name, static_cast<UINT>(std::char_traits<OLECHAR>::length(name)));
+  const LowerCasedText wanted(name, static_cast<UINT>(std::char_traits<OLECHAR>::length(name)));
   for (LONG index = 1; index <= count; ++index) {
     ComPtr<IUnknown> candidate;
     if (FAILED(documents->GetItem(HostLong(index), candidate.put())) || !candidate) continue;  // no document at that index
@@ -52,7 +43,7 @@ HRESULT FindByNameIgnoringCase(IDocumentsInternal* documents, const OLECHAR* nam
     if (!open) continue;
     BStr openName;
     RETURN_IF_FAILED_AT(site, open->GetName(openName.put(), 0));
-    if (SameText(LowerCased(openName.Get(), openName.Length()), wanted)) {
+    if (wanted.Matches(openName.Get(), openName.Length())) {
       *document = std::move(candidate);
       return S_OK;
     }
