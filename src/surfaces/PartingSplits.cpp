@@ -9,6 +9,7 @@
 #include "framework/blocks/ConstructionMembers.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/blocks/ReferenceBracket.h"
+#include "framework/blocks/ReferenceEdit.h"
 #include "host/fwautomation.h"
 #include "host/partmodelling.h"
 #include "idl/surfaces.h"
@@ -51,9 +52,11 @@ class CDPartingSplit
 
   // Replaces the faces: each face's host object must pass the host's
   // parting-face test as the split's class asks (a face that fails it
-  // refuses the whole list, reported, nothing changed); the new faces are
-  // reset, written inside the reference-setting sequence and transmigrated.
-  // An unpacking that yields no array is E_FAIL, nothing changed.
+  // refuses the whole list, reported, nothing changed); then the reference
+  // edit: the new faces reset (a failure not looked at), written inside the
+  // reference-setting sequence and transmigrated (a failure takes the place
+  // of the write's success), nothing of it reported. An unpacking that yields
+  // no array is E_FAIL, nothing changed.
   STDMETHODIMP SetPartingFaces(LONG count, SAFEARRAY** ppFaces) override {
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     if (count == 0 || !ppFaces) return ReportFailure(E_INVALIDARG, site);
@@ -80,13 +83,11 @@ class CDPartingSplit
     }
     ComPtr<IPartingSplitInternal> split;
     RETURN_IF_FAILED(QueryInternal(&split));
-    const LONG stored = static_cast<LONG>(faces.size());
-    TXResetOrTransmigrateProxy(stored, faces.data(), 1);
-    ReferenceReplacementBracket bracket(outer);
-    HRESULT hr = split->SetFaces(faces.get());
-    const HRESULT migrated = TXResetOrTransmigrateProxy(stored, faces.data(), 0);
-    if (SUCCEEDED(hr) && FAILED(migrated)) hr = migrated;
-    return hr;
+    return EditReferences(outer,
+                          {.count = static_cast<LONG>(faces.size()),
+                           .references = faces.data(),
+                           .failedReset = FailedReset::Ignored},
+                          [&] { return split->SetFaces(faces.get()); }, ReportSite{});
   }
 
   STDMETHODIMP get_PartingPlane(IDispatch** ppPlane) override {
@@ -108,8 +109,7 @@ ZQ_OBJECT_MAP_ENTRY(CDPartingSplit)
 
 class CDPartingSplits : public AutomationObject<CDPartingSplits, IPartingSplitsAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The plane and the host objects behind at least one face; the argument
   // checks and the new split's failed query are reported.

@@ -27,14 +27,6 @@ HRESULT HostObjects::Resolve() {
   return S_OK;
 }
 
-void FlaggedObjects::MigrateFlagged(BYTE reset) {
-  for (LONG i = 0; i < list_.Count(); ++i) {
-    if (!list_.IsHostObject(i)) continue;
-    IUnknown* object = list_[i];
-    TXResetOrTransmigrateProxy(1, &object, reset);
-  }
-}
-
 InputRecords::~InputRecords() {
   if (records_) host::FreeFeatureSections(&records_, &count_);
 }

@@ -10,7 +10,8 @@
 // E_INVALIDARG. The second list holds host objects or, for an object the
 // host has none for, the object's own IUnknown (adapt::HostObjectList, which
 // reports a refused IUnknown at the member's site); its host objects are
-// flagged, and only they are reset and transmigrated, one by one. For both
+// flagged, and only they are reset and transmigrated, one by one (the
+// reference edit's one-by-one list, blocks/ReferenceEdit.h). For both
 // lists a count of 0 passes the count and a null array whatever the holder
 // holds; any other count needs an array that holds that many objects
 // (CheckClientArray), else E_INVALIDARG before any host call.
@@ -19,15 +20,17 @@
 // (Class::Internal) queried, unreported; the feature's input records of
 // kind 1 (part-modelling services 12096, its failure reported), the first
 // record's object being the current input (null without records); the first
-// list converted, then the second; a non-empty first list reset
-// (TXResetOrTransmigrateProxy, flag 1; its failure returned, nothing
-// changed), then each flagged object of the second reset on its own (results
-// not examined); inside a ReferenceReplacementBracket the change
-// (Class::kListEdit: the own interface's slot with the outer object, the
-// current input where the slot takes one, and both lists), then the first
-// list transmigrated (its failure replaces the change's success) and each
-// flagged object transmigrated on its own; a failure of the change or the
-// transmigration reported at Edit; the records freed (12097).
+// list converted, then the second; then the reference edit
+// (blocks/ReferenceEdit.h) with the first list checked and the second one by
+// one: a non-empty first list reset (TXResetOrTransmigrateProxy, flag 1; its
+// failure returned, nothing changed), then each flagged object of the second
+// reset on its own (results not examined); inside a
+// ReferenceReplacementBracket the change (Class::kListEdit: the own
+// interface's slot with the outer object, the current input where the slot
+// takes one, and both lists), then the first list transmigrated (its failure
+// replaces the change's success) and each flagged object transmigrated on its
+// own; a failure of the change or the transmigration reported at Edit; the
+// records freed (12097).
 //
 //   class CDSplitCurve : public AutomationObject<CDSplitCurve, ISplitCurveAuto, FeatureMembers,
 //                                                ConstructionMembers, ObjectListMembers> {
@@ -44,7 +47,7 @@
 #include "framework/NonCopyable.h"
 #include "framework/blocks/FeatureMembers.h"
 #include "framework/ReferenceProxies.h"
-#include "framework/blocks/ReferenceBracket.h"
+#include "framework/blocks/ReferenceEdit.h"
 #include "internal/sectionrecords.h"
 
 // The split features' form of the common feature members: the newer
@@ -68,8 +71,6 @@ class HostObjects : public adapt::Adapter {
   HRESULT Resolve();
   std::tuple<LONG, IUnknown**> PassAll() { return {count_, Objects()}; }
   IUnknown** Objects() { return list_.size() ? list_.data() : nullptr; }
-  // Reset (1) or transmigrate (0) every object; S_OK for an empty list.
-  HRESULT Migrate(BYTE reset) { return TXResetOrTransmigrateProxy(count_, Objects(), reset); }
 
  private:
   LONG count_;
@@ -86,9 +87,8 @@ class FlaggedObjects : public adapt::Adapter {
   HRESULT Check() const { return CheckList(count_, holder_); }
   HRESULT Resolve() { return list_.Resolve(count_, count_ ? *holder_ : nullptr, site_); }
   std::tuple<LONG, IUnknown**> PassAll() { return {count_, list_.Objects()}; }
-  // Resets (1) or transmigrates (0) each host object on its own; the results
-  // are not examined.
-  void MigrateFlagged(BYTE reset);
+  // The list, its host objects flagged: the reference edit's one-by-one list.
+  adapt::HostObjectList* Flagged() { return &list_; }
 
  private:
   LONG count_;
@@ -141,24 +141,17 @@ class ObjectListMembers : public Base {
     object_lists::InputRecords inputs;
     RETURN_IF_FAILED_AT(site, inputs.Read(own.Get(), object_lists::kCurrentInputKind));
     RETURN_IF_FAILED(adapt::ResolveAll(first, second));
-    RETURN_IF_FAILED(first.Migrate(1));
-    second.MigrateFlagged(1);
-    HRESULT hr = S_OK;
-    {
-      ReferenceReplacementBracket bracket(outer);
-      const auto lists = std::tuple_cat(first.PassAll(), second.PassAll());
+    const auto lists = std::tuple_cat(first.PassAll(), second.PassAll());
+    const auto change = [&] {
       constexpr auto edit = Class::kListEdit;
       if constexpr (std::is_invocable_v<decltype(edit), Own*, IUnknown*, IUnknown*, LONG, IUnknown**, LONG,
                                         IUnknown**>) {
-        hr = std::apply([&](auto... list) { return (own.Get()->*edit)(outer, inputs.First(), list...); }, lists);
+        return std::apply([&](auto... list) { return (own.Get()->*edit)(outer, inputs.First(), list...); }, lists);
       } else {
-        hr = std::apply([&](auto... list) { return (own.Get()->*edit)(outer, list...); }, lists);
+        return std::apply([&](auto... list) { return (own.Get()->*edit)(outer, list...); }, lists);
       }
-      const HRESULT migrated = first.Migrate(0);
-      second.MigrateFlagged(0);
-      if (SUCCEEDED(hr) && FAILED(migrated)) hr = migrated;
-    }
-    return ReportIfFailed(hr, site);
+    };
+    return EditReferences(outer, {firstCount, first.Objects(), second.Flagged()}, change, site);
   }
 
  protected:

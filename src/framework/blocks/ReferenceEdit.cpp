@@ -6,7 +6,8 @@ namespace reference_edit {
 
 HRESULT Migrate(const EditedReferences& references, BYTE reset) {
   const HRESULT checked = TXResetOrTransmigrateProxy(references.count, references.references, reset);
-  if (reset && FAILED(checked)) return checked;  // nothing else is reset
+  // A failed reset that ends the edit resets nothing else.
+  if (reset && FAILED(checked) && references.failedReset == FailedReset::Ends) return checked;
   if (adapt::HostObjectList* list = references.oneByOne) {
     for (LONG i = 0; i < list->Count(); ++i) {
       if (!list->IsHostObject(i)) continue;
