@@ -75,8 +75,7 @@ class CDExtendSurfaces : public AutomationObject<CDExtendSurfaces, IExtendSurfac
   using E = IExtendSurfacesInternal;
 
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // Type 1 or 2, the surface and the edges checked before any host call
   // (reported, with the surface's failed query and the new surface's).

@@ -149,8 +149,7 @@ ZQ_OBJECT_MAP_ENTRY(CDPartingSurface)
 
 class CDPartingSurfaces : public AutomationObject<CDPartingSurfaces, IPartingSurfacesAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The members of every curve's reference in order, their total as the
   // count, the reference object, 44, the side type, 0 and the distance; every

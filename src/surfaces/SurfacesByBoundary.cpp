@@ -44,8 +44,7 @@ ZQ_OBJECT_MAP_ENTRY(CDSurfaceByBoundary)
 
 class CDSurfaceByBoundaries : public AutomationObject<CDSurfaceByBoundaries, ISurfaceByBoundariesAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // Both lists checked and unpacked (a count of 0: none), the setting folded;
   // only the new surface's failed IDispatch query reports.

@@ -102,8 +102,7 @@ ZQ_OBJECT_MAP_ENTRY(CDTrimSurface)
 
 class CDTrimSurfaces : public AutomationObject<CDTrimSurfaces, ITrimSurfacesAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{
-      .applicationLine = kUnstatedLine, .itemLine = kUnstatedLine, .parent = ParentLookup::WithFallback};
+  static constexpr CollectionOptions kCollection = kFallbackCollection;
 
   // The tools checked and unpacked (a count of 0: none), the side 1, 2 or 44;
   // only the new surface's failed IDispatch query reports.
