@@ -95,7 +95,7 @@ class ContourCurveInput : public adapt::Adapter {
     ComPtr<IMultiProxy> first;
     RETURN_IF_FAILED_AT(site_, QueryNonNull(faces_.Pass()[0], &first));
     ComPtr<IUnknown> source;
-    RETURN_IF_FAILED(first->GetContext(source.put(), 0));
+    RETURN_IF_FAILED(first->GetSource(source.put(), 0));
     if (!source) return E_FAIL;
     ComPtr<ITagListHolder> holder;
     RETURN_IF_FAILED(QueryNonNull(source.Get(), &holder));

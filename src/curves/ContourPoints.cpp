@@ -79,7 +79,7 @@ HRESULT GetContourPointParameters(IMultiProxy* proxy, const double* point, Conto
 HRESULT JMContourCurvePointBindFunc(IMultiProxy* proxy, const ContourPointRecord& record, IUnknown** ppReference) {
   if (!proxy || !ppReference) return E_INVALIDARG;
   ComPtr<IUnknown> source;
-  if (FAILED(proxy->GetContext(source.put(), 0)) || !source) return E_FAIL;
+  if (FAILED(proxy->GetSource(source.put(), 0)) || !source) return E_FAIL;
   TAG_LIST tags;
   RETURN_IF_FAILED(proxy->GetEntities(&tags, 0, 0));
 

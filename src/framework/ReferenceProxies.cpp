@@ -227,7 +227,7 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
   ComPtr<IMultiProxy> firstProxy;
   if (FAILED(QueryNonNull(objects[0], &firstProxy))) return E_FAIL;
   ComPtr<IUnknown> context;
-  if (FAILED(firstProxy->GetContext(context.put(), 0)) || !context) return E_FAIL;
+  if (FAILED(firstProxy->GetSource(context.put(), 0)) || !context) return E_FAIL;
 
   // The placement of the context and its transform.
   ComPtr<IProfileElement> element;
@@ -309,7 +309,7 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
     if (i == 0) {
       if (FAILED(host::CreateListMoniker2(1, 0, &handle, list.put())) || !list.Get()) return E_FAIL;
       ComPtr<IUnknown> context;
-      if (FAILED(proxy->GetContext(context.put(), 0)) || !context) return E_FAIL;
+      if (FAILED(proxy->GetSource(context.put(), 0)) || !context) return E_FAIL;
       if (FAILED(QueryNonNull(context.Get(), &binding))) return E_FAIL;
     } else {
       RETURN_IF_FAILED(host::AppendListMoniker2(1, 0, &handle, list.Get()));

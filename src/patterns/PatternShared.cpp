@@ -75,16 +75,16 @@ HRESULT ProxyIsNotDesignBody(IUnknown* entity) {
   RETURN_IF_FAILED_AT(site, QueryNonNull(entity, &proxy));
   TAG_LIST tags;
   RETURN_IF_FAILED_AT(site, proxy->GetEntities(&tags, 0, 0));
-  ComPtr<IUnknown> owner;
-  HRESULT result = proxy->GetOwner(owner.put());
+  ComPtr<IUnknown> model;
+  HRESULT result = proxy->GetModel(model.put());
   RETURN_IF_FAILED_AT(site, result);
-  if (!owner) return ReportFailure(E_POINTER, site);
+  if (!model) return ReportFailure(E_POINTER, site);
   for (int i = 0; i < tags.Count(); ++i) {
     const KernelTag tag = tags.At(i);
     int entityClass = 0;
     if (VX_ENTITY_ask_class(tag, &entityClass) != 0 || entityClass != kBodyClass) continue;
     LONG flags = 0;
-    result = host::GetReferenceBodyFlags(owner.Get(), tag, &flags);
+    result = host::GetReferenceBodyFlags(model.Get(), tag, &flags);
     // A body whose flags cannot be read never passes as another body.
     RETURN_IF_FAILED_AT(site, result);
     if (flags & kDesignBodyFlag) return ReportFailure(E_INVALIDARG, site);

@@ -147,7 +147,7 @@ HRESULT TellProxyOwner(const JUnknownArray& removed) {
   ComPtr<IMultiProxy> multi;
   if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
   ComPtr<IUnknown> owner;
-  if (FAILED(multi->GetContext(owner.put(), 0)) || !owner) return E_FAIL;
+  if (FAILED(multi->GetSource(owner.put(), 0)) || !owner) return E_FAIL;
   ComPtr<IProxyOwnerInternal> proxyOwner;
   if (FAILED(QueryNonNull(owner.Get(), &proxyOwner))) return E_FAIL;
   return FAILED(proxyOwner->MarkChanged(4)) ? E_FAIL : S_OK;

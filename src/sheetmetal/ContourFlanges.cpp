@@ -82,8 +82,8 @@ HRESULT JMCreateChainedEdgeProxyFromArray(LONG* count, IUnknown** objects, IUnkn
       chain.Append(scratch.At(0));
     if (leading) {
       leading = false;
-      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), proxy->GetContext(owner.put(), 0));
-      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), proxy->GetOwner(context.put()));
+      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), proxy->GetSource(owner.put(), 0));
+      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), proxy->GetModel(context.put()));
     }
   }
   *count = chain.Count();

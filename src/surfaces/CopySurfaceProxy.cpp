@@ -54,7 +54,7 @@ HRESULT CopySurfaceCollectReference(IReferenceProxy* reference, ComPtr<IUnknown>
     TAG_LIST tags, unread;
     RETURN_IF_FAILED_AT(site, member->GetEntities(&tags, reinterpret_cast<LONG_PTR>(&unread), 0));
     if (!*model) {
-      RETURN_IF_FAILED_AT(site, member->GetOwner(model->put()));
+      RETURN_IF_FAILED_AT(site, member->GetModel(model->put()));
       if (!*model) return ReportFailure(E_POINTER, site);
     }
     KernelTag body = 0;

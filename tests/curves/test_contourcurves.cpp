@@ -153,7 +153,7 @@ class ContourWorld : public curves_test::HostObjects<EntityProxy> {
       tags->Append(tag);
       return S_OK;
     });
-    ON_CALL(*proxy, GetContext(_, _)).WillByDefault([this](IUnknown** out, LONG_PTR) {
+    ON_CALL(*proxy, GetSource(_, _)).WillByDefault([this](IUnknown** out, LONG_PTR) {
       (*out = source->Identity())->AddRef();
       return S_OK;
     });
@@ -440,7 +440,7 @@ TEST_F(ContourCurvesAdd, PointFailures) {
   IDispatch* lost = world->Entity("lost edge", VX_CLASS_EDGE);
   {
     SCOPED_TRACE("no source object");
-    ON_CALL(*world->ProxyOf(lost), GetContext(_, _)).WillByDefault(Return(S_OK));
+    ON_CALL(*world->ProxyOf(lost), GetSource(_, _)).WillByDefault(Return(S_OK));
     expectBoth(E_FAIL, addWith(lost));
   }
   IDispatch* unmonikered = world->Entity("edge without a moniker", VX_CLASS_EDGE);
@@ -512,7 +512,7 @@ TEST_F(ContourCurvesAdd, FacesReferenceAndTheHostsAdd) {
   EXPECT_EQ(E_ABORT, add());
   EXPECT_EQ(E_POINTER, add());
   EXPECT_TRUE(Reports().empty());
-  ON_CALL(*world->ProxyOf(other), GetContext(_, _)).WillByDefault(Return(S_OK));
+  ON_CALL(*world->ProxyOf(other), GetSource(_, _)).WillByDefault(Return(S_OK));
   EXPECT_EQ(E_FAIL, add());
 }
 

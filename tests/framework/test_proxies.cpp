@@ -409,7 +409,7 @@ class MultiProxies : public Proxies {
     ON_CALL(*placement, GetTransform(_)).WillByDefault(Return(S_OK));
     for (int i = 0; i < 3; ++i) {
       auto* proxy = Make<ProxyFake>("proxy");
-      ON_CALL(*proxy, GetContext(_, 0)).WillByDefault(rig::GiveObjectAt<0>(context));
+      ON_CALL(*proxy, GetSource(_, 0)).WillByDefault(rig::GiveObjectAt<0>(context));
       ON_CALL(*proxy, GetMoniker(_, 0)).WillByDefault(GiveMoniker(200 + i));
       proxies.push_back(proxy);
       // The function calls only IUnknown's methods on what the caller's array holds.

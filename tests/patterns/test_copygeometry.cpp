@@ -61,7 +61,7 @@ class CopyGeometriesAdd : public rig::FaceTest<CopiesHost, IPatternCopyGeometrie
       for (KernelTag tag : tags) list->Append(tag);
       return S_OK;
     });
-    ON_CALL(*proxy, GetOwner(_)).WillByDefault([this](IUnknown** out) {
+    ON_CALL(*proxy, GetModel(_)).WillByDefault([this](IUnknown** out) {
       (*out = owner->AsUnknown())->AddRef();
       return S_OK;
     });

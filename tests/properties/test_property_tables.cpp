@@ -59,7 +59,7 @@ class ProxyOwner : public rig::FakeHostObject<rig::Mock<IProxyOwnerInternal>> {
 class MultiProxy : public rig::FakeHostObject<rig::Mock<IMultiProxy>> {
  public:
   explicit MultiProxy(ProxyOwner* owner) : FakeHostObject("proxy", IID_NULL, nullptr) {
-    ZQ_FAKE_DEFAULT(*this, GetContext(_, _))([owner](IUnknown** out, LONG reserved) {
+    ZQ_FAKE_DEFAULT(*this, GetSource(_, _))([owner](IUnknown** out, LONG reserved) {
       EXPECT_EQ(0, reserved);
       return rig::GiveTo(out, owner ? owner->AsUnknown() : nullptr);
     });
@@ -437,7 +437,7 @@ TEST_F(TableTest, DetachObjects) {
   EXPECT_TRUE(Held().empty());
   // A removed object whose owner cannot be told: E_FAIL before the list changes.
   table_->objects.emplace_back(nutModel->AsUnknown());
-  EXPECT_CALL(*proxy, GetContext(_, _)).WillOnce(Return(E_NOINTERFACE));
+  EXPECT_CALL(*proxy, GetSource(_, _)).WillOnce(Return(E_NOINTERFACE));
   EXPECT_EQ(E_FAIL, face->RemoveObjects(1, &n, &k));
   EXPECT_EQ(1u, Held().size());
 }

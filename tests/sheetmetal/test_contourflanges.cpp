@@ -310,9 +310,9 @@ TEST_F(ContourFlangesAdd, EdgesChainedIntoOneReference) {
   };
   ON_CALL(*firstProxy, GetEntities(_, 0, 0)).WillByDefault(entities({41, 42}));
   ON_CALL(*secondProxy, GetEntities(_, 0, 0)).WillByDefault(entities({57}));
-  EXPECT_CALL(*firstProxy, GetContext(_, 0)).Times(2).WillRepeatedly(rig::GiveObjectAt<0>(owner));
-  EXPECT_CALL(*firstProxy, GetOwner(_)).Times(2).WillRepeatedly(rig::GiveObjectAt<0>(context));
-  EXPECT_CALL(*secondProxy, GetContext(_, _)).Times(0);
+  EXPECT_CALL(*firstProxy, GetSource(_, 0)).Times(2).WillRepeatedly(rig::GiveObjectAt<0>(owner));
+  EXPECT_CALL(*firstProxy, GetModel(_)).Times(2).WillRepeatedly(rig::GiveObjectAt<0>(context));
+  EXPECT_CALL(*secondProxy, GetSource(_, _)).Times(0);
   ON_CALL(*owner, GetTagList(4, _)).WillByDefault([](LONG, TAG_LIST* list) {
     list->Append(900);
     return S_OK;
@@ -335,8 +335,8 @@ TEST_F(ContourFlangesAdd, EdgesChainedIntoOneReference) {
 
   // The binding's failure: E_FAIL, nothing made, reported where it failed.
   EXPECT_CALL(*owner, MakeProxy(_, _, _, _, _, _, _, _, _, _, _)).WillOnce(Return(E_ABORT));
-  EXPECT_CALL(*firstProxy, GetContext(_, 0)).WillOnce(rig::GiveObjectAt<0>(owner));
-  EXPECT_CALL(*firstProxy, GetOwner(_)).WillOnce(rig::GiveObjectAt<0>(context));
+  EXPECT_CALL(*firstProxy, GetSource(_, 0)).WillOnce(rig::GiveObjectAt<0>(owner));
+  EXPECT_CALL(*firstProxy, GetModel(_)).WillOnce(rig::GiveObjectAt<0>(context));
   creations.clear();
   IDispatch* out = nullptr;
   EXPECT_EQ(E_FAIL, AddEarly(&out));

@@ -463,7 +463,7 @@ class TearOff : public Sketches {
     for (int i = 0; i < 2; ++i) {
       elements.push_back(Make<rig::FakeDispatch>("element"));
       proxies.push_back(Make<ProxyFake>("element proxy"));
-      ON_CALL(*proxies.back(), GetContext(_, 0)).WillByDefault(rig::GiveObjectAt<0>(context));
+      ON_CALL(*proxies.back(), GetSource(_, 0)).WillByDefault(rig::GiveObjectAt<0>(context));
       ON_CALL(*proxies.back(), GetMoniker(_, 0)).WillByDefault([](PartMoniker* moniker, LONG_PTR) {
         return host::CreateEntityMoniker(300, 1, nullptr, moniker, 0, 1);
       });

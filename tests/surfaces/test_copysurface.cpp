@@ -183,7 +183,7 @@ class CopySurfaceFaces : public CopySurfaceItem {
       for (KernelTag tag : memberTags) tags->Append(tag);
       return S_OK;
     });
-    ON_CALL(*member, GetOwner(_)).WillByDefault([this](IUnknown** out) {
+    ON_CALL(*member, GetModel(_)).WillByDefault([this](IUnknown** out) {
       (*out = model->AsUnknown())->AddRef();
       return S_OK;
     });

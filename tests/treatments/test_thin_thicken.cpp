@@ -93,7 +93,7 @@ class ThickensAdd : public rig::FaceTest<ThickensFake, IThickensAuto> {
     for (int i = 0; i < 2; ++i) {
       faces.push_back(Make<rig::FakeDispatch>("face"));
       auto* proxy = Make<ProxyFake>("proxy");
-      ON_CALL(*proxy, GetContext(_, 0)).WillByDefault(rig::GiveObjectAt<0>(binding));
+      ON_CALL(*proxy, GetSource(_, 0)).WillByDefault(rig::GiveObjectAt<0>(binding));
       ON_CALL(*proxy, GetMoniker(_, 0)).WillByDefault(GiveMoniker(300 + i));
       proxies.push_back(proxy);
     }

@@ -332,7 +332,7 @@ TEST_F(VentValues, ThreeProfilesMakeOneMultiProxy) {
   for (int i = 0; i < 3; ++i) {
     clients.push_back(Make<rig::FakeDispatch>("profile"));
     auto* proxy = Make<VentProxyFake>("profile's proxy");
-    ON_CALL(*proxy, GetContext(_, 0)).WillByDefault(rig::GiveObjectAt<0>(binding));
+    ON_CALL(*proxy, GetSource(_, 0)).WillByDefault(rig::GiveObjectAt<0>(binding));
     ON_CALL(*proxy, GetMoniker(_, 0)).WillByDefault(VentGiveMoniker(400 + i));
     proxies.push_back(proxy);
   }
