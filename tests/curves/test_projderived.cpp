@@ -68,8 +68,7 @@ struct DerivedCurvesRow {
   using Automation = IDerivedCurvesAuto;
   static constexpr rig::CollectionRow kRow{DIID_DerivedCurves, IID_IDerivedCurvesAuto, ".\\src\\derivedcurves",
                                            "CDDerivedCurves::IDerivedCurvesAutoImp",
-                                           {.application = rig::kReportsWithoutLine,
-                                            .item = rig::kReportsWithoutLine}};
+                                           rig::kApplicationItemLines};
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr const char* kConstructionModelPath = ".\\src\\Cdcstmdl";
 constexpr const char* kConstructionModelImp = "CDConstructionModel::IConstructionModelAutoImp";
 
 ZQ_SUITE_ROW(ConstructionsRow, rig::CollectionRow, Constructions, ".\\src\\Cdcnstns",
-             {.application = 29, .item = 31, .itemClearsOutput = true});
+             {.application = 29, .item = 31, .itemClearsOutput = true, .parentFallback = true});
 
 }  // namespace
 

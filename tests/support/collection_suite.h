@@ -37,6 +37,7 @@ struct CollectionLines {
   bool itemClearsOutput = false;
   bool precount = false;  // count and Item ask a preliminary count first and stop at 0
   bool parentTest = false;  // the parent must pass its parent test (its IParentLookup)
+  bool parentFallback = false;  // the parent lookup of the part-modelling services after a failed slot 4
   bool frameless = false;   // every member runs without the method frame
 };
 
@@ -49,10 +50,11 @@ struct CollectionRow {
 };
 
 // The collections whose failed IDispatch queries report, no line stated:
-// the application's and an item's; the application's, the parent's and an
-// item's.
-inline constexpr CollectionLines kApplicationItemLines{.application = kReportsWithoutLine,
-                                                      .item = kReportsWithoutLine};
+// the application's and an item's (the collections of kFallbackCollection,
+// whose parent also falls back on the part-modelling services' lookup); the
+// application's, the parent's and an item's.
+inline constexpr CollectionLines kApplicationItemLines{
+    .application = kReportsWithoutLine, .item = kReportsWithoutLine, .parentFallback = true};
 inline constexpr CollectionLines kApplicationParentItemLines{
     .application = kReportsWithoutLine, .parent = kReportsWithoutLine, .item = kReportsWithoutLine};
 
@@ -94,7 +96,8 @@ TYPED_TEST_SUITE_P(CommonCollectionMembers);
 // The application comes on success (a failed IDispatch query leaves the
 // output as it was), the parent directly (the output is null after a failed
 // query); both report the failed query and return the host's own failure
-// unreported.
+// unreported. After a failed slot 4 a collection whose row says so asks the
+// part-modelling services for the parent (12045), whose answer counts.
 TYPED_TEST_P(CommonCollectionMembers, ApplicationAndParent) {
   using ::testing::_;
   using ::testing::Return;
@@ -151,6 +154,37 @@ TYPED_TEST_P(CommonCollectionMembers, ApplicationAndParent) {
   EXPECT_EQ(nullptr, out);  // straight into the output
   this->ExpectReport(E_NOINTERFACE, lines.parent, "get_Parent");
   EXPECT_EQ(E_POINTER, this->early_->get_Parent(&out));
+  host::ClearErrorJournal();
+
+  // A failed slot 4: the host's failure, or the parent lookup's answer (its
+  // failure too), unreported.
+  int lookups = 0;
+  host::ScopedOrdinal<host::Module::PartModelling, 12045> fallback(
+      [&](IUnknown* object, REFIID riid, void** found) {
+        ++lookups;
+        EXPECT_EQ(static_cast<IUnknown*>(this->list_->Identity()), object);
+        EXPECT_TRUE(IsEqualIID(IID_IUnknown, riid));
+        if (lookups == 3) return E_ABORT;
+        document->AddRef();
+        *found = document->AsUnknown();
+        return S_OK;
+      });
+  EXPECT_CALL(host, GetParent(_)).WillRepeatedly(Return(E_FAIL));
+  if (lines.parentFallback) {
+    EXPECT_EQ(S_OK, this->early_->get_Parent(&out));
+    EXPECT_EQ(static_cast<IDispatch*>(document), out);
+    out->Release();
+    LateCall found = Invoke(this->dispatch_.Get(), u"Parent", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(VT_DISPATCH, found.result.vt);
+    EXPECT_EQ(static_cast<IDispatch*>(document), found.result.pdispVal);
+    found.result.Clear();
+    EXPECT_EQ(E_ABORT, this->early_->get_Parent(&out));  // the lookup's result counts
+    EXPECT_EQ(3, lookups);
+  } else {
+    EXPECT_EQ(E_FAIL, this->early_->get_Parent(&out));
+    EXPECT_EQ(0, lookups);
+  }
+  EXPECT_TRUE(this->Reports().empty());
 
   // A null output: refused before any host call (none is left expected).
   EXPECT_EQ(E_INVALIDARG, this->early_->get_Application(nullptr));

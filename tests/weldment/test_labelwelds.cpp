@@ -14,7 +14,7 @@ namespace {
 
 ZQ_SUITE_ROW(LabelWeldRow, rig::WeldmentRow, LabelWeld, ".\\src\\labelweld");
 ZQ_SUITE_ROW(LabelWeldsRow, rig::CollectionRow, LabelWelds, ".\\src\\labelwelds",
-             {.application = rig::kReportsWithoutLine, .itemClearsOutput = true});
+             {.application = rig::kReportsWithoutLine, .itemClearsOutput = true, .parentFallback = true});
 ZQ_SUITE_ROW(LabelWeldDataCollectionRow, rig::CollectionRow, LabelWeldDataCollection, ".\\src\\labeldatacoll",
              {.application = rig::kReportsWithoutLine,
               .parent = rig::kReportsWithoutLine,
