@@ -1,11 +1,13 @@
 // Simplified and flat-pattern models with their collections, end to end: the
 // collections' common members and Add, the slot tables against PART.tlb, and
 // the members the two models share (the test of slot 76 with its success
-// codes, the object of slot 48, the style of its named owner set and read, the
-// activation test, the name and parent), one typed suite over both models.
+// codes, the object of slot 48, the body export with its arguments left out,
+// the style of its named owner set and read, the activation test, the name and
+// parent), one typed suite over both models.
 #include "model_records.h"  // first: before every recorder header
 
 #include <string>
+#include <vector>
 
 #include "collection_suite.h"
 #include "common_slots.h"
@@ -277,13 +279,30 @@ TYPED_TEST(SharedModelMembers, ObjectOrNothingForSlot48) {
     ASSERT_EQ(1u, host->Calls().size());
     EXPECT_EQ(48, host->Calls()[0].slot);
     EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
-    // Late-bound, a by-reference object and a left-out (not optional) argument are the dispatcher's.
-    if (c.argument.vt == (VT_DISPATCH | VT_BYREF) || c.argument.vt == VT_ERROR) continue;
+    // Late-bound (a by-reference object is the dispatcher's); a left-out argument is not passed at all.
+    if (c.argument.vt == (VT_DISPATCH | VT_BYREF)) continue;
     host->ClearCalls();
-    EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, {c.argument}).hr);
+    const std::vector<VARIANT> late = c.argument.vt == VT_ERROR ? std::vector<VARIANT>{} : std::vector<VARIANT>{c.argument};
+    EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, late).hr);
     ASSERT_EQ(1u, host->Calls().size());
     EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
   }
+}
+
+// SaveBody with the format and the option left out, early- and late-bound,
+// exports format 2 with option 0.
+TYPED_TEST(SharedModelMembers, SaveBodyLeftOutIsFormatTwoOptionZero) {
+  std::vector<std::string> exports;
+  host::ScopedOrdinal<host::Module::PartModelling, 37099> save(
+      [&](IUnknown*, BSTR, LONG format, LONG* option, TAG_LIST*) {
+        exports.push_back(std::to_string(format) + " " + std::to_string(*option));
+        return S_OK;
+      });
+  BStr file(u"body.x_t");
+  EXPECT_EQ(S_OK, this->early_->SaveBody(file.Get(), rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SaveBody", DISPATCH_METHOD, {rig::VarBstr(u"body.x_t")}).hr);
+  EXPECT_EQ((std::vector<std::string>{"2 0", "2 0"}), exports);
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // The style setter gives the named owner the host object the document's map

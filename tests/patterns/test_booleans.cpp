@@ -281,6 +281,15 @@ TEST_F(BooleanParameters, GetParametersFillsTheRequestedOutputs) {
   EXPECT_EQ(2, targets[0].lVal);
   EXPECT_EQ(VT_ARRAY | VT_DISPATCH, targets[1].vt);
 
+  // Late-bound, only the objects: the count left out before them, the
+  // operation and the option after them.
+  for (Variant& target : targets) target.Clear();
+  late = rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, {rig::VarMissing(), byReference[1]});
+  EXPECT_EQ(S_OK, late.hr);
+  ASSERT_EQ(VT_ARRAY | VT_DISPATCH, targets[1].vt);
+  EXPECT_EQ(2u, targets[1].parray->rgsabound[0].cElements);
+  EXPECT_EQ(VT_EMPTY, targets[0].vt);
+
   // Nothing asked for: the host is not asked either.
   EXPECT_CALL(*feature, GetParameters(_, _, _, _)).Times(0);
   EXPECT_EQ(S_OK, early_->GetParameters(nullptr, nullptr, nullptr, nullptr));

@@ -388,10 +388,8 @@ TEST_F(ConvToSMsAdd, OptionInTheHostsCodes) {
   for (const auto& c : cases) {
     seen.clear();
     EXPECT_EQ(S_OK, AddEarly(withHost, 0, nullptr, c.option));
-    if (c.option.vt != VT_ERROR) {  // a required argument late-bound
-      EXPECT_EQ(S_OK, AddLate(withHost, c.option));
-    }
-    ASSERT_EQ(c.option.vt != VT_ERROR ? 2u : 1u, seen.size());
+    EXPECT_EQ(S_OK, AddLate(withHost, c.option));  // left out late-bound: the dispatcher's missing argument
+    ASSERT_EQ(2u, seen.size());
     for (const Conversion& conversion : seen) {
       EXPECT_EQ(c.host, conversion.option);
       EXPECT_EQ(behind->AsUnknown(), conversion.object);
@@ -403,6 +401,24 @@ TEST_F(ConvToSMsAdd, OptionInTheHostsCodes) {
   EXPECT_EQ(DISP_E_TYPEMISMATCH, AddEarly(withHost, 0, nullptr, rig::VarBstr(u"x")));
   EXPECT_EQ(DISP_E_TYPEMISMATCH, AddLate(withHost, rig::VarBstr(u"x")));
   EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A client that stops after the further objects leaves out the option and
+// the two doubles after it: the host's 44 and two zeros.
+TEST_F(ConvToSMsAdd, OptionAndValuesLeftOutLateBound) {
+  EXPECT_CALL(*conversions, Add(behind->AsUnknown(), 0, testing::IsNull(), 44, 0.0, 0.0, _))
+      .WillOnce(rig::GiveObjectAt<6>(created));
+  SAFEARRAY* none = nullptr;
+  VARIANT noObjects;
+  VariantInit(&noObjects);
+  noObjects.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  noObjects.pparray = &none;
+  rig::LateCall late =
+      rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, {rig::VarObject(withHost), rig::VarI4(0), noObjects});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
   EXPECT_TRUE(Reports().empty());
 }
 
