@@ -60,7 +60,7 @@ class ModelMembers : public Base {
     return this->GetDispatch(&IModelInternal::GetObject50, ppObject, ZQ_DIRECT(0));
   }
 
-  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) {
+  STDMETHODIMP ModelSlot47(IDispatch* object, LONG_PTR value) {
     return this->Forward(&IModelInternal::Operation47, Identity(object), value);
   }
 
@@ -72,7 +72,7 @@ class ModelMembers : public Base {
     return PassVariantObjectToModel(model.Get(), object);
   }
 
-  STDMETHODIMP ModelSlot51(LONG value) { return this->Forward(&IModelInternal::Operation51, value); }
+  STDMETHODIMP ModelSlot51(LONG_PTR value) { return this->Forward(&IModelInternal::Operation51, value); }
 
 #define ZQ_SHARED_MODEL_OBJECT(N)                                                        \
   STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) {                                \
