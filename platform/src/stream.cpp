@@ -44,7 +44,7 @@ class MemoryStream final : public IStream {
     if (!pv && cb) return kInvalidPointer;
     try {
       if (position_ + cb > data_.size()) data_.resize(position_ + cb);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // no room, or an end beyond any size (a seek far out)
       return STG_E_INSUFFICIENTMEMORY;
     }
     if (cb) std::memcpy(data_.data() + position_, pv, cb);

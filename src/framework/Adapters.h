@@ -18,7 +18,8 @@
 // the conversion of a client's VARIANT, a count's say),
 // Resolve(), Resolve(IUnknown* outer) or ResolveWith(I* internal) and Pass(); one that stands for
 // several parameters of the internal call gives PassAll(), a std::tuple of
-// them (the Add form, AddNew, takes it).
+// them (the Add form, AddNew, takes it, and tells an adapter with Made() that
+// the host made the new object).
 #pragma once
 
 #include <tuple>
@@ -412,6 +413,18 @@ template <class... A>
 HRESULT FinishAll(HRESULT hr, A&... args) {
   ((hr = Finish(args, hr)), ...);
   return hr;
+}
+
+// Tells each adapter with a step for it (Made(), in argument order) that the
+// host's add gave its new object: what the adapter did for the add stays,
+// whatever the hand-out of the new object answers.
+template <class A>
+void Made(A& arg) {
+  if constexpr (kIsAdapter<A> && requires { arg.Made(); }) arg.Made();
+}
+template <class... A>
+void MadeAll(A&... args) {
+  (Made(args), ...);
 }
 
 // Checks every argument, in order: the first failure.

@@ -340,7 +340,8 @@ class AutomationFace : public Itf {
   //      owned lists, objects into identities or host objects, optional
   //      VARIANTs converted;
   //   5. the host's add with what they resolved to and the new object's
-  //      output (last, or where kNewObject stands);
+  //      output (last, or where kNewObject stands); once it gave its object,
+  //      each adapter with a Made() step is told so;
   //   6. the new object handed back through ReturnNewObject (or how.handOut),
   //      on success only. A missing object is E_POINTER (MissingIsFail,
   //      AllFail: E_FAIL).
@@ -375,6 +376,7 @@ class AutomationFace : public Itf {
                     aggregate_detail::AddParameters(created.put(), std::forward<A>(args)...));
     if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
     if (!created) return failed(MissingNewObject(how.failure), false);
+    adapt::MadeAll(args...);
     if (how.handOut) return how.handOut(created.Get(), ppOut, how.site);
     return ReturnNewObject(created.Get(), ppOut, how.site, how.failure);
   }

@@ -76,10 +76,11 @@ class CDConvToSM : public AutomationObject<CDConvToSM, IConvToSMAuto, FeatureMem
   STDMETHODIMP put_ConvertedObject(IDispatch* object) override {
     return Forward(&C::SetConvertedObject, Identity(object));
   }
-  // The two values are not read: the host's two values go to locals.
+  // The two values are not read: the host's two values (pointer-sized) go to
+  // locals.
   STDMETHODIMP ConvToSMEntryEight(LONG_PTR, LONG_PTR) override {
-    LONG value1 = 0;
-    LONG value2 = 0;
+    LONG_PTR value1 = 0;
+    LONG_PTR value2 = 0;
     return Forward(&C::ConvToSMEntryEight, &value1, &value2);
   }
 };

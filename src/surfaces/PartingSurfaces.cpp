@@ -27,7 +27,8 @@ constexpr LONG kPartingSurfaceZero = 0;
 // services' 13009 / 13018), each standing for a reference whose members reach
 // the host: counted in a first pass, read into one array of their total in a
 // second. A proxy that now has more members than the room left is E_FAIL,
-// nothing written past the array. A count of 0 reads nothing (no array
+// nothing written past the array; a negative member count is E_UNEXPECTED,
+// before anything is allocated. A count of 0 reads nothing (no array
 // needed). Passed on as the total and the members.
 class PartingCurveMembers : public ClientArray {
  public:
@@ -62,11 +63,12 @@ class PartingCurveMembers : public ClientArray {
   std::tuple<LONG, IUnknown**> PassAll() { return {static_cast<LONG>(members_.size()), members_.data()}; }
 
  private:
-  // The object's reference and its member count.
+  // The object's reference and its member count (a negative count is
+  // E_UNEXPECTED).
   static HRESULT MemberCount(IUnknown* object, ComPtr<IReferenceProxy>* kept, LONG* count) {
     ComPtr<IReferenceProxy> reference;
     RETURN_IF_FAILED(QueryNonNull(object, &reference));
-    RETURN_IF_FAILED(reference->GetReferencedCount(count));
+    RETURN_IF_FAILED(ReadHostCount(reference.Get(), &IReferenceProxy::GetReferencedCount, count));
     if (kept) *kept = std::move(reference);
     return S_OK;
   }

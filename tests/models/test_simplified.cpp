@@ -91,9 +91,9 @@ class SimplifiedTables : public rig::ServerTest {
         {"get_Parent", {Slot<M>(49, {"out"})}},
         {"get_Name", {Slot<M>(91, {"out"})}},
         {"put_Name", {Slot<M>(40, {kClientArgs})}},
-        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
+        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, rig::PassedThrough(2)})}},
         {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
-        {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
+        {"ModelSlot51", {Slot<M>(51, {rig::PassedThrough(1)})}},
         {"get_AttributeSets", {}},
         {"IsAttributeSetPresent", {}},
         {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},
@@ -161,7 +161,8 @@ TYPED_TEST(ModelCollectionAdd, CountIsClearedFirst) {
 
 // Add hands the object's identity to slot 8 and the collection's object out;
 // an object that gives no identity is S_OK with a null output and no host
-// call; a host success without an object is E_POINTER; nothing is reported.
+// call; a null object is E_INVALIDARG, the output cleared all the same; a
+// host success without an object is E_POINTER; nothing is reported.
 TYPED_TEST(ModelCollectionAdd, Add) {
   auto* host = this->host;
   auto* source = this->template Make<rig::FakeDispatch>("source model");
@@ -189,7 +190,16 @@ TYPED_TEST(ModelCollectionAdd, Add) {
   EXPECT_EQ(S_OK, this->early_->Add(reinterpret_cast<IDispatch*>(noIdentity->AsUnknown()), &out));
   EXPECT_EQ(nullptr, out);
   EXPECT_TRUE(host->Calls().empty());
+  // A null object: the output is cleared first all the same; late-bound the
+  // refusal.
+  out = &sentinel;
   EXPECT_EQ(E_INVALIDARG, this->early_->Add(nullptr, &out));
+  EXPECT_EQ(nullptr, out);
+  VARIANT nothing;
+  nothing.vt = VT_DISPATCH;
+  nothing.pdispVal = nullptr;
+  late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD, {nothing});
+  EXPECT_EQ(E_INVALIDARG, late.hr == DISP_E_EXCEPTION ? late.scode : late.hr);
   EXPECT_EQ(E_INVALIDARG, this->early_->Add(source, nullptr));
   EXPECT_TRUE(host->Calls().empty());
 

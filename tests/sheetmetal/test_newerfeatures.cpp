@@ -511,8 +511,13 @@ TEST_F(ConvToSMObject, ConvertedObjectAndTheHostsTwoValues) {
   EXPECT_EQ(E_ABORT, early_->put_ConvertedObject(plain));
   EXPECT_EQ(E_INVALIDARG, early_->put_ConvertedObject(nullptr));
 
+  // The host's two values are pointer-sized: it writes them whole.
   EXPECT_CALL(*conversion, ConvToSMEntryEight(testing::NotNull(), testing::NotNull()))
-      .WillOnce(Return(S_OK))
+      .WillOnce([](LONG_PTR* first, LONG_PTR* second) {
+        *first = rig::kWideValue + 1;
+        *second = rig::kWideValue + 2;
+        return S_OK;
+      })
       .WillOnce(Return(E_ABORT));
   EXPECT_EQ(S_OK, early_->ConvToSMEntryEight(1, 2));
   EXPECT_EQ(E_ABORT, sheetmetal_test::LateHr(rig::InvokeId(dispatch_.Get(), 26, DISPATCH_METHOD,

@@ -195,6 +195,45 @@ TEST_F(PartingCurves, MoreMembersThanCountedIsRefused) {
   EXPECT_EQ(nullptr, surface.Get());
 }
 
+// A reference whose member count comes back negative: E_UNEXPECTED,
+// reported, nothing read of it, no parting surface made and the output as it
+// was. Early- and late-bound.
+TEST_F(PartingCurves, ANegativeMemberCountIsUnexpected) {
+  EXPECT_CALL(*list, Add(_, _, _, _, _, _, _, _)).Times(0);
+  ON_CALL(*second, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+    *count = -5;
+    return S_OK;
+  });
+  EXPECT_CALL(*second, GetReferencedObjects(_, _)).Times(0);
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late" : "early");
+    HRESULT hr = S_OK;
+    if (late) {
+      VARIANT byRef;
+      VariantInit(&byRef);
+      byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      byRef.pparray = &curves;
+      VARIANT object;
+      VariantInit(&object);
+      object.vt = VT_DISPATCH;
+      object.pdispVal = reference;
+      const rig::LateCall call = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                             {rig::VarI4(2), byRef, object, rig::VarR8(1.5), rig::VarI4(7)});
+      hr = call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+    } else {
+      rig::FakeDispatch sentinel("sentinel");
+      IDispatch* surface = &sentinel;
+      hr = early_->Add(2, &curves, reference, 1.0, 1, &surface);
+      EXPECT_EQ(static_cast<IDispatch*>(&sentinel), surface);
+    }
+    EXPECT_EQ(E_UNEXPECTED, hr);
+    rig::ExpectMemberReport(E_UNEXPECTED, rig::kReportsWithoutLine, ".\\src\\PartingSurfaces",
+                            "CDPartingSurfaces::IPartingSurfacesAutoImp", "Add");
+    host::ClearErrorJournal();
+  }
+  EXPECT_TRUE(handed.empty());
+}
+
 // The item: the side type reads 44 when the host writes nothing; the curves
 // are replaced by every member of the given references, and read back.
 class PartingSurfaceItem : public PartingCurves {

@@ -279,4 +279,43 @@ TEST_F(LabelWeldsAdd, ValueWrittenFirst) {
   EXPECT_EQ(1, data->RefCount());
 }
 
+// A label the host made keeps the number in the data even when the label
+// answers no IDispatch: the query's failure is returned, reported, the output
+// untouched, and the property is not written back. Early- and late-bound.
+TEST_F(LabelWeldsAdd, ALabelMadeKeepsTheNumber) {
+  auto* refusing = Make<rig::RefusingObject>("label without IDispatch");
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late" : "early");
+    testing::InSequence order;
+    EXPECT_CALL(*data, GetValue51(_)).WillOnce(DoAll(SetArgPointee<0>(4.0), Return(S_OK)));
+    EXPECT_CALL(*data, SetValue51(2.5)).WillOnce(Return(S_OK));
+    EXPECT_CALL(*labels, Add(2, _, _, _)).WillOnce(rig::GiveObject(refusing));
+    EXPECT_CALL(*data, SetValue51(4.0)).Times(0);
+    HRESULT hr = S_OK;
+    if (late) {
+      VARIANT objectsRef;
+      VariantInit(&objectsRef);
+      objectsRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      objectsRef.pparray = &holder;
+      VARIANT dataArg;
+      VariantInit(&dataArg);
+      dataArg.vt = VT_DISPATCH;
+      dataArg.pdispVal = Data();
+      const rig::LateCall call =
+          rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarI4(2), objectsRef, dataArg, rig::VarR8(2.5)});
+      hr = call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+    } else {
+      rig::FakeDispatch sentinel("sentinel");
+      IDispatch* out = &sentinel;
+      hr = early_->Add(2, &holder, Data(), rig::VarR8(2.5), &out);
+      EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
+    }
+    EXPECT_EQ(E_NOINTERFACE, hr);
+    ExpectAddReport(E_NOINTERFACE);
+    testing::Mock::VerifyAndClearExpectations(data);
+  }
+  EXPECT_EQ(1, refusing->RefCount());
+  EXPECT_EQ(1, data->RefCount());
+}
+
 }  // namespace
