@@ -49,7 +49,7 @@ struct ContourCurvesRow {
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ContourCurve, CommonFeatureMembers, ContourCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourCurves, CommonCollectionMembers, ContourCurvesRow);
+ZQ_COLLECTION_SUITE(ContourCurves, ContourCurvesRow);
 }  // namespace rig
 
 namespace {

@@ -65,7 +65,7 @@ namespace rig {
 // The sketches' application suite comes with the dispatch host this file uses.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SketchApplication);
 INSTANTIATE_TYPED_TEST_SUITE_P(CopyConstruction, CommonFeatureMembers, CopyConstructionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopyConstructions, CommonCollectionMembers, CopyConstructionsRow);
+ZQ_COLLECTION_SUITE(CopyConstructions, CopyConstructionsRow);
 }  // namespace rig
 
 namespace {

@@ -38,7 +38,7 @@ ZQ_SUITE_ROW(CurvesByTablesRow, rig::CollectionRow, CurvesByTables, ".\\src\\CdC
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(CurveByTable, CommonFeatureMembers, CurveByTableRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CurvesByTables, CommonCollectionMembers, CurvesByTablesRow);
+ZQ_COLLECTION_SUITE(CurvesByTables, CurvesByTablesRow);
 }  // namespace rig
 
 namespace {

@@ -44,7 +44,7 @@ ZQ_SUITE_ROW(InterpartConstructionsRow, rig::CollectionRow, InterpartConstructio
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstruction, CommonFeatureMembers, InterpartConstructionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstructions, CommonCollectionMembers, InterpartConstructionsRow);
+ZQ_COLLECTION_SUITE(InterpartConstructions, InterpartConstructionsRow);
 }  // namespace rig
 
 namespace {

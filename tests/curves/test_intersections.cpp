@@ -46,11 +46,11 @@ ZQ_SUITE_ROW(CrossCurvesRow, rig::CollectionRow, CrossCurves, ".\\src\\Cdcrosscr
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionCurve, CommonFeatureMembers, IntersectionCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionCurves, CommonCollectionMembers, IntersectionCurvesRow);
+ZQ_COLLECTION_SUITE(IntersectionCurves, IntersectionCurvesRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionPoint, CommonFeatureMembers, IntersectionPointRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionPoints, CommonCollectionMembers, IntersectionPointsRow);
+ZQ_COLLECTION_SUITE(IntersectionPoints, IntersectionPointsRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(CrossCurve, CommonFeatureMembers, CrossCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CrossCurves, CommonCollectionMembers, CrossCurvesRow);
+ZQ_COLLECTION_SUITE(CrossCurves, CrossCurvesRow);
 }  // namespace rig
 
 namespace {

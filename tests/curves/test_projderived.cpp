@@ -76,9 +76,9 @@ struct DerivedCurvesRow {
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ProjectCurve, CommonFeatureMembers, ProjectCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ProjectCurves, CommonCollectionMembers, ProjectCurvesRow);
+ZQ_COLLECTION_SUITE(ProjectCurves, ProjectCurvesRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(DerivedCurve, CommonFeatureMembers, DerivedCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DerivedCurves, CommonCollectionMembers, DerivedCurvesRow);
+ZQ_COLLECTION_SUITE(DerivedCurves, DerivedCurvesRow);
 }  // namespace rig
 
 namespace {

@@ -44,7 +44,7 @@ ZQ_SUITE_ROW(FaceOffsetsRow, rig::CollectionRow, FaceOffsets, ".\\src\\faceoffse
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(FaceOffset, CommonFeatureMembers, FaceOffsetRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceOffsets, CommonCollectionMembers, FaceOffsetsRow);
+ZQ_COLLECTION_SUITE(FaceOffsets, FaceOffsetsRow);
 }  // namespace rig
 
 namespace {

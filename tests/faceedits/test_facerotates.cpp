@@ -42,7 +42,7 @@ ZQ_SUITE_ROW(FaceRotatesRow, rig::CollectionRow, FaceRotates, ".\\src\\facerotat
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(FaceRotate, CommonFeatureMembers, FaceRotateRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceRotates, CommonCollectionMembers, FaceRotatesRow);
+ZQ_COLLECTION_SUITE(FaceRotates, FaceRotatesRow);
 }  // namespace rig
 
 namespace {

@@ -36,7 +36,7 @@ ZQ_SUITE_ROW(ReplaceFacesRow, rig::CollectionRow, ReplaceFaces, ".\\src\\Cdrpfac
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ReplaceFace, CommonFeatureMembers, ReplaceFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ReplaceFaces, CommonCollectionMembers, ReplaceFacesRow);
+ZQ_COLLECTION_SUITE(ReplaceFaces, ReplaceFacesRow);
 }  // namespace rig
 
 namespace {

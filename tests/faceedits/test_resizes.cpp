@@ -66,9 +66,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ResizeHole, CommonFeatureMembers, ResizeHoleRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(ResizeRound, CommonFeatureMembers, ResizeRoundRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(ResizeBend, CommonFeatureMembers, ResizeBendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeHoles, CommonCollectionMembers, ResizeHolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeRounds, CommonCollectionMembers, ResizeRoundsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeBends, CommonCollectionMembers, ResizeBendsRow);
+ZQ_COLLECTION_SUITE(ResizeHoles, ResizeHolesRow);
+ZQ_COLLECTION_SUITE(ResizeRounds, ResizeRoundsRow);
+ZQ_COLLECTION_SUITE(ResizeBends, ResizeBendsRow);
 }  // namespace rig
 
 namespace {

@@ -39,7 +39,7 @@ ZQ_SUITE_ROW(BooleanFeaturesRow, rig::CollectionRow, BooleanFeatures, ".\\src\\C
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(BooleanFeature, CommonFeatureMembers, BooleanFeatureRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(BodyFeature, CommonFeatureMembers, BodyFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BooleanFeatures, CommonCollectionMembers, BooleanFeaturesRow);
+ZQ_COLLECTION_SUITE(BooleanFeatures, BooleanFeaturesRow);
 }  // namespace rig
 
 namespace {

@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(CopiedPartsRow, rig::CollectionRow, CopiedParts, ".\\src\\Cdcoppar"
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(CopiedPart, CommonFeatureMembers, CopiedPartRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopiedParts, CommonCollectionMembers, CopiedPartsRow);
+ZQ_COLLECTION_SUITE(CopiedParts, CopiedPartsRow);
 }  // namespace rig
 
 namespace {

@@ -29,7 +29,7 @@ ZQ_SUITE_ROW(MirrorCopiesRow, rig::CollectionRow, MirrorCopies, ".\\src\\Mirrcps
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopy, CommonFeatureMembers, MirrorCopyRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopies, CommonCollectionMembers, MirrorCopiesRow);
+ZQ_COLLECTION_SUITE(MirrorCopies, MirrorCopiesRow);
 }  // namespace rig
 
 namespace {

@@ -29,7 +29,7 @@ ZQ_SUITE_ROW(MirrorPartsRow, rig::CollectionRow, MirrorParts, ".\\src\\Cdmirpts"
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(MirrorPart, CommonFeatureMembers, MirrorPartRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorParts, CommonCollectionMembers, MirrorPartsRow);
+ZQ_COLLECTION_SUITE(MirrorParts, MirrorPartsRow);
 }  // namespace rig
 
 namespace {

@@ -29,7 +29,7 @@ ZQ_SUITE_ROW(UserPatternsRow, rig::CollectionRow, UserDefinedPatterns, ".\\src\\
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(UserDefinedPattern, CommonFeatureMembers, UserPatternRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(UserDefinedPatterns, CommonCollectionMembers, UserPatternsRow);
+ZQ_COLLECTION_SUITE(UserDefinedPatterns, UserPatternsRow);
 }  // namespace rig
 
 namespace {

@@ -94,8 +94,8 @@ ZQ_SUITE_ROW(HelixCutoutsRow, rig::CollectionRow, HelixCutouts, ".\\src\\Cdhlcut
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(HelixProtrusion, CommonFeatureMembers, HelixProtrusionRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(HelixCutout, CommonFeatureMembers, HelixCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HelixProtrusions, CommonCollectionMembers, HelixProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HelixCutouts, CommonCollectionMembers, HelixCutoutsRow);
+ZQ_COLLECTION_SUITE(HelixProtrusions, HelixProtrusionsRow);
+ZQ_COLLECTION_SUITE(HelixCutouts, HelixCutoutsRow);
 }  // namespace rig
 
 namespace {

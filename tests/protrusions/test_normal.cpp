@@ -41,11 +41,11 @@ ZQ_SUITE_ROW(NtfCutoutsRow, rig::CollectionRow, NormalToFaceCutouts, ".\\src\\Cd
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(NormalCutout, CommonFeatureMembers, NormalCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalCutouts, CommonCollectionMembers, NormalCutoutsRow);
+ZQ_COLLECTION_SUITE(NormalCutouts, NormalCutoutsRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceProtrusion, CommonFeatureMembers, NtfProtrusionRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceCutout, CommonFeatureMembers, NtfCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceProtrusions, CommonCollectionMembers, NtfProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceCutouts, CommonCollectionMembers, NtfCutoutsRow);
+ZQ_COLLECTION_SUITE(NormalToFaceProtrusions, NtfProtrusionsRow);
+ZQ_COLLECTION_SUITE(NormalToFaceCutouts, NtfCutoutsRow);
 }  // namespace rig
 
 namespace {

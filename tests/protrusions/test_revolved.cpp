@@ -29,8 +29,8 @@ ZQ_SUITE_ROW(RevolvedCutoutsRow, rig::CollectionRow, RevolvedCutouts, ".\\src\\C
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedProtrusion, CommonFeatureMembers, RevolvedProtrusionRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedCutout, CommonFeatureMembers, RevolvedCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedProtrusions, CommonCollectionMembers, RevolvedProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedCutouts, CommonCollectionMembers, RevolvedCutoutsRow);
+ZQ_COLLECTION_SUITE(RevolvedProtrusions, RevolvedProtrusionsRow);
+ZQ_COLLECTION_SUITE(RevolvedCutouts, RevolvedCutoutsRow);
 }  // namespace rig
 
 namespace {

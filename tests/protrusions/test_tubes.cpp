@@ -23,7 +23,7 @@ ZQ_SUITE_ROW(TubeFeaturesRow, rig::CollectionRow, TubeFeatures, ".\\src\\Cdtubes
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(TubeFeature, CommonFeatureMembers, TubeFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(TubeFeatures, CommonCollectionMembers, TubeFeaturesRow);
+ZQ_COLLECTION_SUITE(TubeFeatures, TubeFeaturesRow);
 }  // namespace rig
 
 namespace {

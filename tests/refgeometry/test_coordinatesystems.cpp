@@ -51,7 +51,7 @@ ZQ_SUITE_ROW(CoordinateSystemRow, rig::FeatureRow, CoordinateSystem, ".\\src\\cd
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystems, CommonCollectionMembers, CoordinateSystemsRow);
+ZQ_COLLECTION_SUITE(CoordinateSystems, CoordinateSystemsRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystem, CommonFeatureMembers, CoordinateSystemRow);
 }  // namespace rig
 

@@ -24,7 +24,7 @@ ZQ_SUITE_ROW(BeadsRow, rig::CollectionRow, Beads, ".\\src\\CDBEADS", {.applicati
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Bead, CommonFeatureMembers, BeadRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Beads, CommonCollectionMembers, BeadsRow);
+ZQ_COLLECTION_SUITE(Beads, BeadsRow);
 }  // namespace rig
 
 namespace {

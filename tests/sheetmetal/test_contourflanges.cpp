@@ -33,7 +33,7 @@ ZQ_SUITE_ROW(ContourFlangesRow, rig::CollectionRow, ContourFlanges, ".\\src\\Cdc
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ContourFlange, CommonFeatureMembers, ContourFlangeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourFlanges, CommonCollectionMembers, ContourFlangesRow);
+ZQ_COLLECTION_SUITE(ContourFlanges, ContourFlangesRow);
 }  // namespace rig
 
 namespace {

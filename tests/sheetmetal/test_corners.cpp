@@ -34,9 +34,9 @@ ZQ_SUITE_ROW(CloseCornersRow, rig::CollectionRow, CloseCorners, ".\\src\\CDCLCNR
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorner, CommonFeatureMembers, BreakCornerRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorners, CommonCollectionMembers, BreakCornersRow);
+ZQ_COLLECTION_SUITE(BreakCorners, BreakCornersRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorner, CommonFeatureMembers, CloseCornerRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorners, CommonCollectionMembers, CloseCornersRow);
+ZQ_COLLECTION_SUITE(CloseCorners, CloseCornersRow);
 }  // namespace rig
 
 namespace {

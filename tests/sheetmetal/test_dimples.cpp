@@ -24,7 +24,7 @@ ZQ_SUITE_ROW(DimplesRow, rig::CollectionRow, Dimples, ".\\src\\Cddimpls", {.appl
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Dimple, CommonFeatureMembers, DimpleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Dimples, CommonCollectionMembers, DimplesRow);
+ZQ_COLLECTION_SUITE(Dimples, DimplesRow);
 }  // namespace rig
 
 namespace {

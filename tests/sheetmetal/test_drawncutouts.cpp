@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(DrawnCutoutsRow, rig::CollectionRow, DrawnCutouts, ".\\src\\Cddrcut
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(DrawnCutout, CommonFeatureMembers, DrawnCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DrawnCutouts, CommonCollectionMembers, DrawnCutoutsRow);
+ZQ_COLLECTION_SUITE(DrawnCutouts, DrawnCutoutsRow);
 }  // namespace rig
 
 namespace {

@@ -27,7 +27,7 @@ ZQ_SUITE_ROW(FlangesRow, rig::CollectionRow, Flanges, ".\\src\\Cdflangs", {.appl
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Flange, CommonFeatureMembers, FlangeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Flanges, CommonCollectionMembers, FlangesRow);
+ZQ_COLLECTION_SUITE(Flanges, FlangesRow);
 }  // namespace rig
 
 namespace {

@@ -33,7 +33,7 @@ ZQ_SUITE_ROW(FlatPatternsRow, rig::CollectionRow, FlatPatterns, kFlatPatternSour
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(FlatPattern, CommonFeatureMembers, FlatPatternRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FlatPatterns, CommonCollectionMembers, FlatPatternsRow);
+ZQ_COLLECTION_SUITE(FlatPatterns, FlatPatternsRow);
 }  // namespace rig
 
 namespace {

@@ -31,7 +31,7 @@ ZQ_SUITE_ROW(LoftedFlangesRow, rig::CollectionRow, LoftedFlanges, ".\\src\\Lofte
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(LoftedFlange, CommonFeatureMembers, LoftedFlangeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedFlanges, CommonCollectionMembers, LoftedFlangesRow);
+ZQ_COLLECTION_SUITE(LoftedFlanges, LoftedFlangesRow);
 }  // namespace rig
 
 namespace {

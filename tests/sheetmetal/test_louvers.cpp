@@ -29,7 +29,7 @@ ZQ_SUITE_ROW(LouversRow, rig::CollectionRow, Louvers, ".\\src\\Cdlouves", rig::k
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Louver, CommonFeatureMembers, LouverRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Louvers, CommonCollectionMembers, LouversRow);
+ZQ_COLLECTION_SUITE(Louvers, LouversRow);
 }  // namespace rig
 
 namespace {

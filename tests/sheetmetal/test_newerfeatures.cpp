@@ -41,11 +41,11 @@ ZQ_SUITE_ROW(ConvToSMsRow, rig::CollectionRow, ConvToSMs, ".\\src\\CDConvToSM", 
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngle, CommonFeatureMembers, ChangeBendAngleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngles, CommonCollectionMembers, ChangeBendAnglesRow);
+ZQ_COLLECTION_SUITE(ChangeBendAngles, ChangeBendAnglesRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFace, CommonFeatureMembers, DelSMFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFaces, CommonCollectionMembers, DelSMFacesRow);
+ZQ_COLLECTION_SUITE(DelSMFaces, DelSMFacesRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSM, CommonFeatureMembers, ConvToSMRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSMs, CommonCollectionMembers, ConvToSMsRow);
+ZQ_COLLECTION_SUITE(ConvToSMs, ConvToSMsRow);
 }  // namespace rig
 
 namespace {

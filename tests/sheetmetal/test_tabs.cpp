@@ -34,9 +34,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Tab, CommonFeatureMembers, TabRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(Unbend, CommonFeatureMembers, UnbendRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(Rebend, CommonFeatureMembers, RebendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Tabs, CommonCollectionMembers, TabsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Unbends, CommonCollectionMembers, UnbendsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Rebends, CommonCollectionMembers, RebendsRow);
+ZQ_COLLECTION_SUITE(Tabs, TabsRow);
+ZQ_COLLECTION_SUITE(Unbends, UnbendsRow);
+ZQ_COLLECTION_SUITE(Rebends, RebendsRow);
 }  // namespace rig
 
 namespace {

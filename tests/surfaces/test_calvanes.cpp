@@ -27,7 +27,7 @@ ZQ_SUITE_ROW(CalvanesRow, rig::CollectionRow, Calvanes, ".\\src\\calvanes", rig:
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Calvane, CommonFeatureMembers, CalvaneRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Calvanes, CommonCollectionMembers, CalvanesRow);
+ZQ_COLLECTION_SUITE(Calvanes, CalvanesRow);
 }  // namespace rig
 
 namespace {

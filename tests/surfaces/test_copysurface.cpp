@@ -43,7 +43,7 @@ ZQ_SUITE_ROW(CopySurfacesRow, rig::CollectionRow, CopySurfaces, ".\\src\\CopySur
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(CopySurface, CommonFeatureMembers, CopySurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopySurfaces, CommonCollectionMembers, CopySurfacesRow);
+ZQ_COLLECTION_SUITE(CopySurfaces, CopySurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -36,7 +36,7 @@ ZQ_SUITE_ROW(ExtendSurfacesRow, rig::CollectionRow, ExtendSurfaces, ".\\src\\ext
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ExtendSurface, CommonFeatureMembers, ExtendSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtendSurfaces, CommonCollectionMembers, ExtendSurfacesRow);
+ZQ_COLLECTION_SUITE(ExtendSurfaces, ExtendSurfacesRow);
 }  // namespace rig
 
 namespace {

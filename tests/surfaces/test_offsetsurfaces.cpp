@@ -37,7 +37,7 @@ ZQ_SUITE_ROW(OffsetSurfacesRow, rig::CollectionRow, OffsetSurfaces, ".\\src\\Cdo
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(OffsetSurface, CommonFeatureMembers, OffsetSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(OffsetSurfaces, CommonCollectionMembers, OffsetSurfacesRow);
+ZQ_COLLECTION_SUITE(OffsetSurfaces, OffsetSurfacesRow);
 }  // namespace rig
 
 namespace {

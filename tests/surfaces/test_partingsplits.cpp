@@ -34,7 +34,7 @@ ZQ_SUITE_ROW(PartingSplitsRow, rig::CollectionRow, PartingSplits, ".\\src\\Parti
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(PartingSplit, CommonFeatureMembers, PartingSplitRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSplits, CommonCollectionMembers, PartingSplitsRow);
+ZQ_COLLECTION_SUITE(PartingSplits, PartingSplitsRow);
 }  // namespace rig
 
 namespace {

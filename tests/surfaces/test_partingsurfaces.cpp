@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(PartingSurfacesRow, rig::CollectionRow, PartingSurfaces, ".\\src\\P
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurface, CommonFeatureMembers, PartingSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurfaces, CommonCollectionMembers, PartingSurfacesRow);
+ZQ_COLLECTION_SUITE(PartingSurfaces, PartingSurfacesRow);
 }  // namespace rig
 
 namespace {

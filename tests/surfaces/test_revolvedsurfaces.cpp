@@ -24,7 +24,7 @@ ZQ_SUITE_ROW(RevolvedSurfacesRow, rig::CollectionRow, RevolvedSurfaces, ".\\src\
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedSurface, CommonFeatureMembers, RevolvedSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedSurfaces, CommonCollectionMembers, RevolvedSurfacesRow);
+ZQ_COLLECTION_SUITE(RevolvedSurfaces, RevolvedSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -42,7 +42,7 @@ ZQ_SUITE_ROW(StitchSurfacesRow, rig::CollectionRow, StitchSurfaces, ".\\src\\Sti
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(StitchSurface, CommonFeatureMembers, StitchSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(StitchSurfaces, CommonCollectionMembers, StitchSurfacesRow);
+ZQ_COLLECTION_SUITE(StitchSurfaces, StitchSurfacesRow);
 }  // namespace rig
 
 namespace {

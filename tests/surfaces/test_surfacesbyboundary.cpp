@@ -33,7 +33,7 @@ ZQ_SUITE_ROW(SurfaceByBoundariesRow, rig::CollectionRow, SurfaceByBoundaries, ".
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(SurfaceByBoundary, CommonFeatureMembers, SurfaceByBoundaryRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SurfaceByBoundaries, CommonCollectionMembers, SurfaceByBoundariesRow);
+ZQ_COLLECTION_SUITE(SurfaceByBoundaries, SurfaceByBoundariesRow);
 }  // namespace rig
 
 namespace {

@@ -40,7 +40,7 @@ ZQ_SUITE_ROW(SweptSurfacesRow, rig::CollectionRow, SweptSurfaces, ".\\src\\Cdsws
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(SweptSurface, CommonFeatureMembers, SweptSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptSurfaces, CommonCollectionMembers, SweptSurfacesRow);
+ZQ_COLLECTION_SUITE(SweptSurfaces, SweptSurfacesRow);
 }  // namespace rig
 
 namespace {

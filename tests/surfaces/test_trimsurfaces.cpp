@@ -39,7 +39,7 @@ ZQ_SUITE_ROW(TrimSurfacesRow, rig::CollectionRow, TrimSurfaces, ".\\src\\trimsur
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurface, CommonFeatureMembers, TrimSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurfaces, CommonCollectionMembers, TrimSurfacesRow);
+ZQ_COLLECTION_SUITE(TrimSurfaces, TrimSurfacesRow);
 }  // namespace rig
 
 namespace {

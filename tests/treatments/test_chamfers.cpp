@@ -26,7 +26,7 @@ ZQ_SUITE_ROW(ChamfersRow, rig::CollectionRow, Chamfers, ".\\src\\Cdchmfrs", rig:
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Chamfer, CommonFeatureMembers, ChamferRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Chamfers, CommonCollectionMembers, ChamfersRow);
+ZQ_COLLECTION_SUITE(Chamfers, ChamfersRow);
 }  // namespace rig
 
 namespace {

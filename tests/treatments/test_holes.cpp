@@ -47,8 +47,8 @@ ZQ_SUITE_ROW(HoleThreadsRow, rig::CollectionRow, Threads, ".\\src\\Cdthreds", ri
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Hole, CommonFeatureMembers, HoleRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(HoleThread, CommonFeatureMembers, HoleThreadRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Holes, CommonCollectionMembers, HolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HoleThreads, CommonCollectionMembers, HoleThreadsRow);
+ZQ_COLLECTION_SUITE(Holes, HolesRow);
+ZQ_COLLECTION_SUITE(HoleThreads, HoleThreadsRow);
 }  // namespace rig
 
 namespace {

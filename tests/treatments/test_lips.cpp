@@ -21,7 +21,7 @@ ZQ_SUITE_ROW(LipsRow, rig::CollectionRow, Lips, ".\\src\\CDLips", {.application 
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Lip, CommonFeatureMembers, LipRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Lips, CommonCollectionMembers, LipsRow);
+ZQ_COLLECTION_SUITE(Lips, LipsRow);
 }  // namespace rig
 
 namespace {

@@ -36,7 +36,7 @@ ZQ_SUITE_ROW(BossCollectionRow, rig::CollectionRow, MountingBossCollection, ".\\
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(MountingBoss, CommonFeatureMembers, BossRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MountingBossCollection, CommonCollectionMembers, BossCollectionRow);
+ZQ_COLLECTION_SUITE(MountingBossCollection, BossCollectionRow);
 }  // namespace rig
 
 namespace {

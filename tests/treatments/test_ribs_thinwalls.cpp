@@ -25,8 +25,8 @@ ZQ_SUITE_ROW(ThinwallsRow, rig::CollectionRow, Thinwalls, ".\\src\\Cdthwals", ri
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Rib, CommonFeatureMembers, RibRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(Thinwall, CommonFeatureMembers, ThinwallRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Ribs, CommonCollectionMembers, RibsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thinwalls, CommonCollectionMembers, ThinwallsRow);
+ZQ_COLLECTION_SUITE(Ribs, RibsRow);
+ZQ_COLLECTION_SUITE(Thinwalls, ThinwallsRow);
 }  // namespace rig
 
 namespace {

@@ -25,7 +25,7 @@ ZQ_SUITE_ROW(RoundsRow, rig::CollectionRow, Rounds, ".\\src\\Cdrounds", rig::kAp
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Round, CommonFeatureMembers, RoundRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Rounds, CommonCollectionMembers, RoundsRow);
+ZQ_COLLECTION_SUITE(Rounds, RoundsRow);
 }  // namespace rig
 
 namespace {

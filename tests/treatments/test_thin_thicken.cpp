@@ -27,8 +27,8 @@ ZQ_SUITE_ROW(ThickensRow, rig::CollectionRow, Thickens, ".\\src\\CDTHIKNS", {.ap
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Thin, CommonFeatureMembers, ThinRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(Thicken, CommonFeatureMembers, ThickenRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thins, CommonCollectionMembers, ThinsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thickens, CommonCollectionMembers, ThickensRow);
+ZQ_COLLECTION_SUITE(Thins, ThinsRow);
+ZQ_COLLECTION_SUITE(Thickens, ThickensRow);
 }  // namespace rig
 
 namespace {

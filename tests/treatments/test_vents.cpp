@@ -29,7 +29,7 @@ ZQ_SUITE_ROW(VentsRow, rig::CollectionRow, Vents, ".\\src\\CooVents", {.applicat
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(Vent, CommonFeatureMembers, VentRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Vents, CommonCollectionMembers, VentsRow);
+ZQ_COLLECTION_SUITE(Vents, VentsRow);
 }  // namespace rig
 
 namespace {

@@ -21,7 +21,7 @@ ZQ_SUITE_ROW(WebNetworksRow, rig::CollectionRow, WebNetworks, ".\\src\\WbNtwrks"
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(WebNetwork, CommonFeatureMembers, WebNetworkRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WebNetworks, CommonCollectionMembers, WebNetworksRow);
+ZQ_COLLECTION_SUITE(WebNetworks, WebNetworksRow);
 }  // namespace rig
 
 namespace {
