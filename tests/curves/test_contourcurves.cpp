@@ -48,7 +48,7 @@ struct ContourCurvesRow {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourCurve, CommonFeatureMembers, ContourCurveRow);
+ZQ_FEATURE_SUITE(ContourCurve, ContourCurveRow);
 ZQ_COLLECTION_SUITE(ContourCurves, ContourCurvesRow);
 }  // namespace rig
 

@@ -37,7 +37,7 @@ ZQ_SUITE_ROW(CurvesByTablesRow, rig::CollectionRow, CurvesByTables, ".\\src\\CdC
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CurveByTable, CommonFeatureMembers, CurveByTableRow);
+ZQ_FEATURE_SUITE(CurveByTable, CurveByTableRow);
 ZQ_COLLECTION_SUITE(CurvesByTables, CurvesByTablesRow);
 }  // namespace rig
 

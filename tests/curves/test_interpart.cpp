@@ -43,7 +43,7 @@ ZQ_SUITE_ROW(InterpartConstructionsRow, rig::CollectionRow, InterpartConstructio
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstruction, CommonFeatureMembers, InterpartConstructionRow);
+ZQ_FEATURE_SUITE(InterpartConstruction, InterpartConstructionRow);
 ZQ_COLLECTION_SUITE(InterpartConstructions, InterpartConstructionsRow);
 }  // namespace rig
 

@@ -45,11 +45,11 @@ ZQ_SUITE_ROW(CrossCurvesRow, rig::CollectionRow, CrossCurves, ".\\src\\Cdcrosscr
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionCurve, CommonFeatureMembers, IntersectionCurveRow);
+ZQ_FEATURE_SUITE(IntersectionCurve, IntersectionCurveRow);
 ZQ_COLLECTION_SUITE(IntersectionCurves, IntersectionCurvesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionPoint, CommonFeatureMembers, IntersectionPointRow);
+ZQ_FEATURE_SUITE(IntersectionPoint, IntersectionPointRow);
 ZQ_COLLECTION_SUITE(IntersectionPoints, IntersectionPointsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CrossCurve, CommonFeatureMembers, CrossCurveRow);
+ZQ_FEATURE_SUITE(CrossCurve, CrossCurveRow);
 ZQ_COLLECTION_SUITE(CrossCurves, CrossCurvesRow);
 }  // namespace rig
 

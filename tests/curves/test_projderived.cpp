@@ -75,9 +75,9 @@ struct DerivedCurvesRow {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ProjectCurve, CommonFeatureMembers, ProjectCurveRow);
+ZQ_FEATURE_SUITE(ProjectCurve, ProjectCurveRow);
 ZQ_COLLECTION_SUITE(ProjectCurves, ProjectCurvesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DerivedCurve, CommonFeatureMembers, DerivedCurveRow);
+ZQ_FEATURE_SUITE(DerivedCurve, DerivedCurveRow);
 ZQ_COLLECTION_SUITE(DerivedCurves, DerivedCurvesRow);
 }  // namespace rig
 

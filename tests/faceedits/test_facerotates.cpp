@@ -41,7 +41,7 @@ ZQ_SUITE_ROW(FaceRotatesRow, rig::CollectionRow, FaceRotates, ".\\src\\facerotat
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceRotate, CommonFeatureMembers, FaceRotateRow);
+ZQ_FEATURE_SUITE(FaceRotate, FaceRotateRow);
 ZQ_COLLECTION_SUITE(FaceRotates, FaceRotatesRow);
 }  // namespace rig
 

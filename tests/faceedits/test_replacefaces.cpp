@@ -35,7 +35,7 @@ ZQ_SUITE_ROW(ReplaceFacesRow, rig::CollectionRow, ReplaceFaces, ".\\src\\Cdrpfac
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ReplaceFace, CommonFeatureMembers, ReplaceFaceRow);
+ZQ_FEATURE_SUITE(ReplaceFace, ReplaceFaceRow);
 ZQ_COLLECTION_SUITE(ReplaceFaces, ReplaceFacesRow);
 }  // namespace rig
 

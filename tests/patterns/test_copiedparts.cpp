@@ -27,7 +27,7 @@ ZQ_SUITE_ROW(CopiedPartsRow, rig::CollectionRow, CopiedParts, ".\\src\\Cdcoppar"
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CopiedPart, CommonFeatureMembers, CopiedPartRow);
+ZQ_FEATURE_SUITE(CopiedPart, CopiedPartRow);
 ZQ_COLLECTION_SUITE(CopiedParts, CopiedPartsRow);
 }  // namespace rig
 

@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(MirrorCopiesRow, rig::CollectionRow, MirrorCopies, ".\\src\\Mirrcps
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopy, CommonFeatureMembers, MirrorCopyRow);
+ZQ_FEATURE_SUITE(MirrorCopy, MirrorCopyRow);
 ZQ_COLLECTION_SUITE(MirrorCopies, MirrorCopiesRow);
 }  // namespace rig
 

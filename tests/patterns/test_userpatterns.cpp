@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(UserPatternsRow, rig::CollectionRow, UserDefinedPatterns, ".\\src\\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(UserDefinedPattern, CommonFeatureMembers, UserPatternRow);
+ZQ_FEATURE_SUITE(UserDefinedPattern, UserPatternRow);
 ZQ_COLLECTION_SUITE(UserDefinedPatterns, UserPatternsRow);
 }  // namespace rig
 

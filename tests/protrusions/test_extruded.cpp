@@ -36,8 +36,8 @@ ZQ_SUITE_ROW(ExtrudedCutoutsRow, rig::CollectionRow, ExtrudedCutouts, ".\\src\\C
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedProtrusion, CommonFeatureMembers, ExtrudedProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedCutout, CommonFeatureMembers, ExtrudedCutoutRow);
+ZQ_FEATURE_SUITE(ExtrudedProtrusion, ExtrudedProtrusionRow);
+ZQ_FEATURE_SUITE(ExtrudedCutout, ExtrudedCutoutRow);
 ZQ_COLLECTION_SUITE(ExtrudedProtrusions, ExtrudedProtrusionsRow);
 ZQ_COLLECTION_SUITE(ExtrudedCutouts, ExtrudedCutoutsRow);
 }  // namespace rig

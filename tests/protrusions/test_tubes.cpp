@@ -22,7 +22,7 @@ ZQ_SUITE_ROW(TubeFeaturesRow, rig::CollectionRow, TubeFeatures, ".\\src\\Cdtubes
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(TubeFeature, CommonFeatureMembers, TubeFeatureRow);
+ZQ_FEATURE_SUITE(TubeFeature, TubeFeatureRow);
 ZQ_COLLECTION_SUITE(TubeFeatures, TubeFeaturesRow);
 }  // namespace rig
 

@@ -52,7 +52,7 @@ ZQ_SUITE_ROW(CoordinateSystemRow, rig::FeatureRow, CoordinateSystem, ".\\src\\cd
 
 namespace rig {
 ZQ_COLLECTION_SUITE(CoordinateSystems, CoordinateSystemsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystem, CommonFeatureMembers, CoordinateSystemRow);
+ZQ_FEATURE_SUITE(CoordinateSystem, CoordinateSystemRow);
 }  // namespace rig
 
 namespace {

@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(BendsRow, rig::CollectionRow, Bends, ".\\src\\Cdibends", rig::kAppl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Bend, CommonFeatureMembers, BendRow);
+ZQ_FEATURE_SUITE(Bend, BendRow);
 ZQ_COLLECTION_SUITE(Bends, BendsRow);
 }  // namespace rig
 

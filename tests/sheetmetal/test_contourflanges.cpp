@@ -32,7 +32,7 @@ ZQ_SUITE_ROW(ContourFlangesRow, rig::CollectionRow, ContourFlanges, ".\\src\\Cdc
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourFlange, CommonFeatureMembers, ContourFlangeRow);
+ZQ_FEATURE_SUITE(ContourFlange, ContourFlangeRow);
 ZQ_COLLECTION_SUITE(ContourFlanges, ContourFlangesRow);
 }  // namespace rig
 

@@ -33,9 +33,9 @@ ZQ_SUITE_ROW(CloseCornersRow, rig::CollectionRow, CloseCorners, ".\\src\\CDCLCNR
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorner, CommonFeatureMembers, BreakCornerRow);
+ZQ_FEATURE_SUITE(BreakCorner, BreakCornerRow);
 ZQ_COLLECTION_SUITE(BreakCorners, BreakCornersRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorner, CommonFeatureMembers, CloseCornerRow);
+ZQ_FEATURE_SUITE(CloseCorner, CloseCornerRow);
 ZQ_COLLECTION_SUITE(CloseCorners, CloseCornersRow);
 }  // namespace rig
 

@@ -23,7 +23,7 @@ ZQ_SUITE_ROW(DimplesRow, rig::CollectionRow, Dimples, ".\\src\\Cddimpls", {.appl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Dimple, CommonFeatureMembers, DimpleRow);
+ZQ_FEATURE_SUITE(Dimple, DimpleRow);
 ZQ_COLLECTION_SUITE(Dimples, DimplesRow);
 }  // namespace rig
 

@@ -32,7 +32,7 @@ ZQ_SUITE_ROW(FlatPatternsRow, rig::CollectionRow, FlatPatterns, kFlatPatternSour
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FlatPattern, CommonFeatureMembers, FlatPatternRow);
+ZQ_FEATURE_SUITE(FlatPattern, FlatPatternRow);
 ZQ_COLLECTION_SUITE(FlatPatterns, FlatPatternsRow);
 }  // namespace rig
 

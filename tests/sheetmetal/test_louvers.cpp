@@ -28,7 +28,7 @@ ZQ_SUITE_ROW(LouversRow, rig::CollectionRow, Louvers, ".\\src\\Cdlouves", rig::k
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Louver, CommonFeatureMembers, LouverRow);
+ZQ_FEATURE_SUITE(Louver, LouverRow);
 ZQ_COLLECTION_SUITE(Louvers, LouversRow);
 }  // namespace rig
 

@@ -40,11 +40,11 @@ ZQ_SUITE_ROW(ConvToSMsRow, rig::CollectionRow, ConvToSMs, ".\\src\\CDConvToSM", 
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngle, CommonFeatureMembers, ChangeBendAngleRow);
+ZQ_FEATURE_SUITE(ChangeBendAngle, ChangeBendAngleRow);
 ZQ_COLLECTION_SUITE(ChangeBendAngles, ChangeBendAnglesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFace, CommonFeatureMembers, DelSMFaceRow);
+ZQ_FEATURE_SUITE(DelSMFace, DelSMFaceRow);
 ZQ_COLLECTION_SUITE(DelSMFaces, DelSMFacesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSM, CommonFeatureMembers, ConvToSMRow);
+ZQ_FEATURE_SUITE(ConvToSM, ConvToSMRow);
 ZQ_COLLECTION_SUITE(ConvToSMs, ConvToSMsRow);
 }  // namespace rig
 

@@ -31,9 +31,9 @@ ZQ_SUITE_ROW(RebendsRow, rig::CollectionRow, Rebends, ".\\src\\Cdrebens", {.appl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Tab, CommonFeatureMembers, TabRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Unbend, CommonFeatureMembers, UnbendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Rebend, CommonFeatureMembers, RebendRow);
+ZQ_FEATURE_SUITE(Tab, TabRow);
+ZQ_FEATURE_SUITE(Unbend, UnbendRow);
+ZQ_FEATURE_SUITE(Rebend, RebendRow);
 ZQ_COLLECTION_SUITE(Tabs, TabsRow);
 ZQ_COLLECTION_SUITE(Unbends, UnbendsRow);
 ZQ_COLLECTION_SUITE(Rebends, RebendsRow);

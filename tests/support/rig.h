@@ -280,7 +280,7 @@ class FaceTest : public ServerTest {
 };
 
 // A host object opened as a class by a common suite that knows the class only
-// through its descriptor (collection_suite.h): made with the
+// through its descriptor (collection_suite.h, feature_suite.h): made with the
 // test's reference (the suite adopts it), its automation face made by the
 // first request for IDispatch, and the face's vtable interface early-bound,
 // held as its IUnknown (the descriptor's thunks cast it back).

@@ -26,7 +26,7 @@ ZQ_SUITE_ROW(CalvanesRow, rig::CollectionRow, Calvanes, ".\\src\\calvanes", rig:
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Calvane, CommonFeatureMembers, CalvaneRow);
+ZQ_FEATURE_SUITE(Calvane, CalvaneRow);
 ZQ_COLLECTION_SUITE(Calvanes, CalvanesRow);
 }  // namespace rig
 

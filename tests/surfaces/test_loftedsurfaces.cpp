@@ -38,7 +38,7 @@ ZQ_SUITE_ROW(LoftedSurfacesRow, rig::CollectionRow, LoftedSurfaces, ".\\src\\Cdl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedSurface, CommonFeatureMembers, LoftedSurfaceRow);
+ZQ_FEATURE_SUITE(LoftedSurface, LoftedSurfaceRow);
 ZQ_COLLECTION_SUITE(LoftedSurfaces, LoftedSurfacesRow);
 }  // namespace rig
 

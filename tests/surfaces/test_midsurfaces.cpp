@@ -22,7 +22,7 @@ ZQ_SUITE_ROW(MidSurfacesRow, rig::CollectionRow, MidSurfaces, ".\\src\\CDMIDSURS
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(MidSurface, CommonFeatureMembers, MidSurfaceRow);
+ZQ_FEATURE_SUITE(MidSurface, MidSurfaceRow);
 ZQ_COLLECTION_SUITE(MidSurfaces, MidSurfacesRow);
 }  // namespace rig
 

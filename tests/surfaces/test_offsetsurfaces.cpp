@@ -36,7 +36,7 @@ ZQ_SUITE_ROW(OffsetSurfacesRow, rig::CollectionRow, OffsetSurfaces, ".\\src\\Cdo
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(OffsetSurface, CommonFeatureMembers, OffsetSurfaceRow);
+ZQ_FEATURE_SUITE(OffsetSurface, OffsetSurfaceRow);
 ZQ_COLLECTION_SUITE(OffsetSurfaces, OffsetSurfacesRow);
 }  // namespace rig
 

@@ -27,7 +27,7 @@ ZQ_SUITE_ROW(PartingSurfacesRow, rig::CollectionRow, PartingSurfaces, ".\\src\\P
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurface, CommonFeatureMembers, PartingSurfaceRow);
+ZQ_FEATURE_SUITE(PartingSurface, PartingSurfaceRow);
 ZQ_COLLECTION_SUITE(PartingSurfaces, PartingSurfacesRow);
 }  // namespace rig
 

@@ -23,7 +23,7 @@ ZQ_SUITE_ROW(RevolvedSurfacesRow, rig::CollectionRow, RevolvedSurfaces, ".\\src\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedSurface, CommonFeatureMembers, RevolvedSurfaceRow);
+ZQ_FEATURE_SUITE(RevolvedSurface, RevolvedSurfaceRow);
 ZQ_COLLECTION_SUITE(RevolvedSurfaces, RevolvedSurfacesRow);
 }  // namespace rig
 

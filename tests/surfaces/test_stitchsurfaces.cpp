@@ -41,7 +41,7 @@ ZQ_SUITE_ROW(StitchSurfacesRow, rig::CollectionRow, StitchSurfaces, ".\\src\\Sti
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(StitchSurface, CommonFeatureMembers, StitchSurfaceRow);
+ZQ_FEATURE_SUITE(StitchSurface, StitchSurfaceRow);
 ZQ_COLLECTION_SUITE(StitchSurfaces, StitchSurfacesRow);
 }  // namespace rig
 

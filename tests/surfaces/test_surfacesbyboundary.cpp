@@ -32,7 +32,7 @@ ZQ_SUITE_ROW(SurfaceByBoundariesRow, rig::CollectionRow, SurfaceByBoundaries, ".
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SurfaceByBoundary, CommonFeatureMembers, SurfaceByBoundaryRow);
+ZQ_FEATURE_SUITE(SurfaceByBoundary, SurfaceByBoundaryRow);
 ZQ_COLLECTION_SUITE(SurfaceByBoundaries, SurfaceByBoundariesRow);
 }  // namespace rig
 

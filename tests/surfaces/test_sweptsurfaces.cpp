@@ -39,7 +39,7 @@ ZQ_SUITE_ROW(SweptSurfacesRow, rig::CollectionRow, SweptSurfaces, ".\\src\\Cdsws
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptSurface, CommonFeatureMembers, SweptSurfaceRow);
+ZQ_FEATURE_SUITE(SweptSurface, SweptSurfaceRow);
 ZQ_COLLECTION_SUITE(SweptSurfaces, SweptSurfacesRow);
 }  // namespace rig
 

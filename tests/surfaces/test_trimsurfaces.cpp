@@ -38,7 +38,7 @@ ZQ_SUITE_ROW(TrimSurfacesRow, rig::CollectionRow, TrimSurfaces, ".\\src\\trimsur
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurface, CommonFeatureMembers, TrimSurfaceRow);
+ZQ_FEATURE_SUITE(TrimSurface, TrimSurfaceRow);
 ZQ_COLLECTION_SUITE(TrimSurfaces, TrimSurfacesRow);
 }  // namespace rig
 

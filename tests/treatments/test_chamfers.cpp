@@ -25,7 +25,7 @@ ZQ_SUITE_ROW(ChamfersRow, rig::CollectionRow, Chamfers, ".\\src\\Cdchmfrs", rig:
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Chamfer, CommonFeatureMembers, ChamferRow);
+ZQ_FEATURE_SUITE(Chamfer, ChamferRow);
 ZQ_COLLECTION_SUITE(Chamfers, ChamfersRow);
 }  // namespace rig
 

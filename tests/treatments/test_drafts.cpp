@@ -22,7 +22,7 @@ ZQ_SUITE_ROW(DraftsRow, rig::CollectionRow, Drafts, ".\\src\\Cddrafts", rig::kAp
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Draft, CommonFeatureMembers, DraftRow);
+ZQ_FEATURE_SUITE(Draft, DraftRow);
 ZQ_COLLECTION_SUITE(Drafts, DraftsRow);
 }  // namespace rig
 

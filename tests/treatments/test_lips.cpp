@@ -20,7 +20,7 @@ ZQ_SUITE_ROW(LipsRow, rig::CollectionRow, Lips, ".\\src\\CDLips", {.application 
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Lip, CommonFeatureMembers, LipRow);
+ZQ_FEATURE_SUITE(Lip, LipRow);
 ZQ_COLLECTION_SUITE(Lips, LipsRow);
 }  // namespace rig
 

@@ -23,8 +23,8 @@ ZQ_SUITE_ROW(ThinwallsRow, rig::CollectionRow, Thinwalls, ".\\src\\Cdthwals", ri
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Rib, CommonFeatureMembers, RibRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thinwall, CommonFeatureMembers, ThinwallRow);
+ZQ_FEATURE_SUITE(Rib, RibRow);
+ZQ_FEATURE_SUITE(Thinwall, ThinwallRow);
 ZQ_COLLECTION_SUITE(Ribs, RibsRow);
 ZQ_COLLECTION_SUITE(Thinwalls, ThinwallsRow);
 }  // namespace rig
