@@ -65,8 +65,8 @@ struct CopyConstructionsRow {
 namespace rig {
 // The sketches' application suite comes with the dispatch host this file uses.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SketchApplication);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopyConstruction, CommonFeatureMembers, CopyConstructionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopyConstructions, CommonCollectionMembers, CopyConstructionsRow);
+ZQ_FEATURE_SUITE(CopyConstruction, CopyConstructionRow);
+ZQ_COLLECTION_SUITE(CopyConstructions, CopyConstructionsRow);
 }  // namespace rig
 
 namespace {

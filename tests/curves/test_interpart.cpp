@@ -43,8 +43,8 @@ ZQ_SUITE_ROW(InterpartConstructionsRow, rig::CollectionRow, InterpartConstructio
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstruction, CommonFeatureMembers, InterpartConstructionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstructions, CommonCollectionMembers, InterpartConstructionsRow);
+ZQ_FEATURE_SUITE(InterpartConstruction, InterpartConstructionRow);
+ZQ_COLLECTION_SUITE(InterpartConstructions, InterpartConstructionsRow);
 }  // namespace rig
 
 namespace {

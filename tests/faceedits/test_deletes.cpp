@@ -46,10 +46,10 @@ ZQ_SUITE_ROW(DeleteBlendsRow, rig::CollectionRow, DeleteBlends, ".\\src\\Cddlbld
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteFaces, CommonCollectionMembers, DeleteFacesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteHoles, CommonCollectionMembers, DeleteHolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteRegions, CommonCollectionMembers, DeleteRegionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteBlends, CommonCollectionMembers, DeleteBlendsRow);
+ZQ_COLLECTION_SUITE(DeleteFaces, DeleteFacesRow);
+ZQ_COLLECTION_SUITE(DeleteHoles, DeleteHolesRow);
+ZQ_COLLECTION_SUITE(DeleteRegions, DeleteRegionsRow);
+ZQ_COLLECTION_SUITE(DeleteBlends, DeleteBlendsRow);
 }  // namespace rig
 
 namespace {

@@ -39,7 +39,7 @@ ZQ_SUITE_ROW(ConstructionsRow, rig::CollectionRow, Constructions, ".\\src\\Cdcns
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Constructions, CommonCollectionMembers, ConstructionsRow);
+ZQ_COLLECTION_SUITE(Constructions, ConstructionsRow);
 }  // namespace rig
 
 namespace {

@@ -76,7 +76,7 @@ ZQ_SUITE_ROW(ModelsRow, rig::CollectionRow, Models, ".\\src\\Cdmodels", {.applic
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Models, CommonCollectionMembers, ModelsRow);
+ZQ_COLLECTION_SUITE(Models, ModelsRow);
 }  // namespace rig
 
 namespace {

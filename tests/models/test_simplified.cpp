@@ -42,8 +42,8 @@ ZQ_SUITE_ROW(FlatPatternModelsRow, rig::CollectionRow, FlatPatternModels, ".\\sr
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SimplifiedModels, CommonCollectionMembers, SimplifiedModelsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FlatPatternModels, CommonCollectionMembers, FlatPatternModelsRow);
+ZQ_COLLECTION_SUITE(SimplifiedModels, SimplifiedModelsRow);
+ZQ_COLLECTION_SUITE(FlatPatternModels, FlatPatternModelsRow);
 }  // namespace rig
 
 namespace {

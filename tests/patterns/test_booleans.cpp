@@ -37,9 +37,9 @@ ZQ_SUITE_ROW(BooleanFeaturesRow, rig::CollectionRow, BooleanFeatures, ".\\src\\C
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(BooleanFeature, CommonFeatureMembers, BooleanFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BodyFeature, CommonFeatureMembers, BodyFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BooleanFeatures, CommonCollectionMembers, BooleanFeaturesRow);
+ZQ_FEATURE_SUITE(BooleanFeature, BooleanFeatureRow);
+ZQ_FEATURE_SUITE(BodyFeature, BodyFeatureRow);
+ZQ_COLLECTION_SUITE(BooleanFeatures, BooleanFeaturesRow);
 }  // namespace rig
 
 namespace {

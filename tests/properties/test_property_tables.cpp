@@ -622,5 +622,5 @@ TEST_F(TableDefinitionsTest, NameTextsOfTheNamedOwner) {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(PropertyTableDefinitions, CommonCollectionMembers, TableDefinitionsRow);
+ZQ_COLLECTION_SUITE(PropertyTableDefinitions, TableDefinitionsRow);
 }  // namespace rig

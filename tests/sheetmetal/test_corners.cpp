@@ -33,10 +33,10 @@ ZQ_SUITE_ROW(CloseCornersRow, rig::CollectionRow, CloseCorners, ".\\src\\CDCLCNR
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorner, CommonFeatureMembers, BreakCornerRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorners, CommonCollectionMembers, BreakCornersRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorner, CommonFeatureMembers, CloseCornerRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorners, CommonCollectionMembers, CloseCornersRow);
+ZQ_FEATURE_SUITE(BreakCorner, BreakCornerRow);
+ZQ_COLLECTION_SUITE(BreakCorners, BreakCornersRow);
+ZQ_FEATURE_SUITE(CloseCorner, CloseCornerRow);
+ZQ_COLLECTION_SUITE(CloseCorners, CloseCornersRow);
 }  // namespace rig
 
 namespace {

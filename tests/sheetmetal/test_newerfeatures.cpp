@@ -40,12 +40,12 @@ ZQ_SUITE_ROW(ConvToSMsRow, rig::CollectionRow, ConvToSMs, ".\\src\\CDConvToSM", 
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngle, CommonFeatureMembers, ChangeBendAngleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngles, CommonCollectionMembers, ChangeBendAnglesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFace, CommonFeatureMembers, DelSMFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFaces, CommonCollectionMembers, DelSMFacesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSM, CommonFeatureMembers, ConvToSMRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSMs, CommonCollectionMembers, ConvToSMsRow);
+ZQ_FEATURE_SUITE(ChangeBendAngle, ChangeBendAngleRow);
+ZQ_COLLECTION_SUITE(ChangeBendAngles, ChangeBendAnglesRow);
+ZQ_FEATURE_SUITE(DelSMFace, DelSMFaceRow);
+ZQ_COLLECTION_SUITE(DelSMFaces, DelSMFacesRow);
+ZQ_FEATURE_SUITE(ConvToSM, ConvToSMRow);
+ZQ_COLLECTION_SUITE(ConvToSMs, ConvToSMsRow);
 }  // namespace rig
 
 namespace {

@@ -35,8 +35,8 @@ ZQ_SUITE_ROW(ExtendSurfacesRow, rig::CollectionRow, ExtendSurfaces, ".\\src\\ext
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtendSurface, CommonFeatureMembers, ExtendSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtendSurfaces, CommonCollectionMembers, ExtendSurfacesRow);
+ZQ_FEATURE_SUITE(ExtendSurface, ExtendSurfaceRow);
+ZQ_COLLECTION_SUITE(ExtendSurfaces, ExtendSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -27,8 +27,8 @@ ZQ_SUITE_ROW(PartingSurfacesRow, rig::CollectionRow, PartingSurfaces, ".\\src\\P
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurface, CommonFeatureMembers, PartingSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurfaces, CommonCollectionMembers, PartingSurfacesRow);
+ZQ_FEATURE_SUITE(PartingSurface, PartingSurfaceRow);
+ZQ_COLLECTION_SUITE(PartingSurfaces, PartingSurfacesRow);
 }  // namespace rig
 
 namespace {

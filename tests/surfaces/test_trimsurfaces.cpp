@@ -38,8 +38,8 @@ ZQ_SUITE_ROW(TrimSurfacesRow, rig::CollectionRow, TrimSurfaces, ".\\src\\trimsur
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurface, CommonFeatureMembers, TrimSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurfaces, CommonCollectionMembers, TrimSurfacesRow);
+ZQ_FEATURE_SUITE(TrimSurface, TrimSurfaceRow);
+ZQ_COLLECTION_SUITE(TrimSurfaces, TrimSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -25,8 +25,8 @@ ZQ_SUITE_ROW(LabelWeldDataCollectionRow, rig::CollectionRow, LabelWeldDataCollec
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(LabelWeld, WeldmentFeatureRun, LabelWeldRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LabelWelds, CommonCollectionMembers, LabelWeldsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LabelWeldDataCollection, CommonCollectionMembers, LabelWeldDataCollectionRow);
+ZQ_COLLECTION_SUITE(LabelWelds, LabelWeldsRow);
+ZQ_COLLECTION_SUITE(LabelWeldDataCollection, LabelWeldDataCollectionRow);
 }  // namespace rig
 
 namespace {

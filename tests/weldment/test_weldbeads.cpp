@@ -29,9 +29,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedBead, WeldmentFeatureRun, ExtrudedBeadRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedBead, WeldmentFeatureRun, RevolvedBeadRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(SweptBead, WeldmentFeatureRun, SweptBeadRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedBeads, CommonCollectionMembers, ExtrudedBeadsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedBeads, CommonCollectionMembers, RevolvedBeadsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptBeads, CommonCollectionMembers, SweptBeadsRow);
+ZQ_COLLECTION_SUITE(ExtrudedBeads, ExtrudedBeadsRow);
+ZQ_COLLECTION_SUITE(RevolvedBeads, RevolvedBeadsRow);
+ZQ_COLLECTION_SUITE(SweptBeads, SweptBeadsRow);
 }  // namespace rig
 
 namespace {

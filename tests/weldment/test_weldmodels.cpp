@@ -37,10 +37,10 @@ INSTANTIATE_TYPED_TEST_SUITE_P(WeldmentModel, WeldmentFeatureRun, WeldmentModelR
 INSTANTIATE_TYPED_TEST_SUITE_P(AssemblyWeldment, WeldmentFeatureRun, AssemblyWeldmentRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldPartModel, WeldmentFeatureRun, WeldPartModelRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldBeadModel, WeldmentFeatureRun, WeldBeadModelRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldmentModels, CommonCollectionMembers, WeldmentModelsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(AssemblyWeldments, CommonCollectionMembers, AssemblyWeldmentsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldPartModels, CommonCollectionMembers, WeldPartModelsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldBeadModels, CommonCollectionMembers, WeldBeadModelsRow);
+ZQ_COLLECTION_SUITE(WeldmentModels, WeldmentModelsRow);
+ZQ_COLLECTION_SUITE(AssemblyWeldments, AssemblyWeldmentsRow);
+ZQ_COLLECTION_SUITE(WeldPartModels, WeldPartModelsRow);
+ZQ_COLLECTION_SUITE(WeldBeadModels, WeldBeadModelsRow);
 }  // namespace rig
 
 namespace {

@@ -25,9 +25,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(FilletWeld, WeldmentFeatureRun, FilletWeldRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(GrooveWeld, WeldmentFeatureRun, GrooveWeldRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(StitchWeld, WeldmentFeatureRun, StitchWeldRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FilletWelds, CommonCollectionMembers, FilletWeldsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(GrooveWelds, CommonCollectionMembers, GrooveWeldsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(StitchWelds, CommonCollectionMembers, StitchWeldsRow);
+ZQ_COLLECTION_SUITE(FilletWelds, FilletWeldsRow);
+ZQ_COLLECTION_SUITE(GrooveWelds, GrooveWeldsRow);
+ZQ_COLLECTION_SUITE(StitchWelds, StitchWeldsRow);
 }  // namespace rig
 
 namespace {
