@@ -138,17 +138,19 @@ HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSi
 // The object list of the fillet and groove welds' adders: the object's IUnknown
 // alone in an InterfacePtrVector handed to the host by address (the vector
 // holds its own reference and releases it when the member returns). A null
-// object is E_INVALIDARG before any host call; a failed query is returned
-// (reported by the Add), an answer without an interface is E_POINTER.
+// object is E_INVALIDARG before any host call; a failed query, and an answer
+// without an interface (E_POINTER), are returned, reported at the site (the
+// Add's own when its resolving step reports: then no site here).
 class ObjectInVector : public adapt::Adapter {
  public:
-  explicit ObjectInVector(IDispatch* object) : object_(object) {}
+  explicit ObjectInVector(IDispatch* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
   HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
   HRESULT Resolve();
   InterfacePtrVector* Pass() { return &vector_; }
 
  private:
   IDispatch* object_;
+  ReportSite site_;
   InterfacePtrVector vector_;
 };
 

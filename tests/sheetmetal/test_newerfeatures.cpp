@@ -13,6 +13,7 @@
 #include "fakes/sheetmetal.h"
 #include "fakes/sheetmetal_rec.h"
 #include "feature_suite.h"
+#include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -450,6 +451,59 @@ TEST_F(ConvToSMsAdd, FurtherObjects) {
   rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\CDConvToSM",
                           "CDConvToSMs::IConvToSMsAutoImp", "Add");
   EXPECT_TRUE(seen.empty());
+  SafeArrayDestroy(objects);
+}
+
+// A failed read of the further objects reports under Add; an object read
+// that converts to nothing (no host object and no IUnknown, or an IUnknown
+// that is nothing) ends the Add with that failure unreported. Early- and
+// late-bound; no host call.
+TEST_F(ConvToSMsAdd, OnlyAFailedReadOfTheObjectsReports) {
+  auto* refusing = Make<rig::RefusingDispatch>("object without identity");
+  auto* empty = Make<rig::RefusingDispatch>("object whose identity is nothing", S_OK);
+  SAFEARRAY* objects = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG first = 0;
+  IDispatch* element = plain;
+  SafeArrayPutElement(objects, &first, element);
+  struct Case {
+    const char* name;
+    HRESULT read;        // the read's answer
+    IDispatch* element;  // the object it gives
+    HRESULT expected;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the read fails", DISP_E_TYPEMISMATCH, nullptr, DISP_E_TYPEMISMATCH, true},
+      {"an object without identity", S_OK, refusing, E_NOINTERFACE, false},
+      {"an object whose identity is nothing", S_OK, empty, E_POINTER, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> read(
+        [&c](SAFEARRAY*, LONG count, IDispatch** out) {
+          for (LONG i = 0; i < count; ++i) out[i] = nullptr;
+          if (FAILED(c.read)) return c.read;
+          for (LONG i = 0; i < count; ++i) (out[i] = c.element)->AddRef();
+          return S_OK;
+        });
+    EXPECT_EQ(c.expected, AddEarly(plain, 1, &objects, rig::VarI4(16)));
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\CDConvToSM",
+                            "CDConvToSMs::IConvToSMsAutoImp", "Add");
+    host::ClearErrorJournal();
+    VARIANT list;
+    VariantInit(&list);
+    list.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    list.pparray = &objects;
+    rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD,
+                                       {rig::VarObject(plain), rig::VarI4(1), list, rig::VarI4(16), rig::VarR8(0.25),
+                                        rig::VarR8(0.75)});
+    EXPECT_EQ(c.expected, sheetmetal_test::LateHr(late));
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\CDConvToSM",
+                            "CDConvToSMs::IConvToSMsAutoImp", "Add");
+    host::ClearErrorJournal();
+    EXPECT_TRUE(seen.empty());
+  }
   SafeArrayDestroy(objects);
 }
 

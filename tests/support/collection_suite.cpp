@@ -54,7 +54,9 @@ void PrintTo(const CollectionClass* c, std::ostream* os) { *os << c->row.impleme
 // The application comes on success (a failed IDispatch query leaves the
 // output as it was), the parent directly (the output is null after a failed
 // query); both report the failed query and return the host's own failure
-// unreported.
+// unreported. Where the owner members report every failure, the host's
+// failure, a missing object and a null output report and the closing query
+// does not.
 TEST_P(CommonCollectionMembers, ApplicationAndParent) {
   using ::testing::_;
   using ::testing::Return;
@@ -96,25 +98,38 @@ TEST_P(CommonCollectionMembers, ApplicationAndParent) {
   EXPECT_EQ(static_cast<IDispatch*>(document), parent.result.pdispVal);
   parent.result.Clear();
 
+  const bool all = lines.ownerReportsAll;
+  // The one report of a step (none where the step does not report), then
+  // the journal emptied for the next.
+  const auto expectStep = [this](HRESULT hr, int line, bool reported, const char* member) {
+    this->ExpectReport(hr, reported ? line : 0, member);
+    host::ClearErrorJournal();
+  };
   FakeDispatch sentinel;
+  IDispatch* const untouched = all ? nullptr : static_cast<IDispatch*>(&sentinel);
   out = &sentinel;
-  EXPECT_EQ(E_FAIL, this->early_->get_Application(&out));  // the host's failure, unreported
-  EXPECT_TRUE(this->Reports().empty());
+  EXPECT_EQ(E_FAIL, this->early_->get_Application(&out));  // the host's failure
+  expectStep(E_FAIL, lines.application, all, "get_Application");
+  out = &sentinel;
   EXPECT_EQ(E_NOINTERFACE, this->early_->get_Application(&out));
-  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);  // on success only
-  this->ExpectReport(E_NOINTERFACE, lines.application, "get_Application");
-  host::ClearErrorJournal();
+  EXPECT_EQ(untouched, out);  // on success only (or cleared first)
+  expectStep(E_NOINTERFACE, lines.application, !all, "get_Application");
+  out = &sentinel;
   EXPECT_EQ(E_POINTER, this->early_->get_Application(&out));  // success without an object
-  EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
+  EXPECT_EQ(untouched, out);
+  expectStep(E_POINTER, lines.application, all, "get_Application");
 
   EXPECT_EQ(E_NOINTERFACE, this->early_->get_Parent(&out));
   EXPECT_EQ(nullptr, out);  // straight into the output
-  this->ExpectReport(E_NOINTERFACE, lines.parent, "get_Parent");
+  expectStep(E_NOINTERFACE, lines.parent, !all, "get_Parent");
   EXPECT_EQ(E_POINTER, this->early_->get_Parent(&out));
+  expectStep(E_POINTER, lines.parent, all || lines.parentTest, "get_Parent");
 
   // A null output: refused before any host call (none is left expected).
   EXPECT_EQ(E_INVALIDARG, this->early_->get_Application(nullptr));
+  expectStep(E_INVALIDARG, lines.application, all, "get_Application");
   EXPECT_EQ(E_INVALIDARG, this->early_->get_Parent(nullptr));
+  expectStep(E_INVALIDARG, lines.parent, all, "get_Parent");
 }
 
 // The count is the host's (after a positive preliminary count where there is
@@ -272,9 +287,11 @@ TEST_P(CommonCollectionMembers, ItemOutputAndPreliminaryCount) {
 }
 
 // A host object that does not give out the collection's internal interface:
-// every member returns the refusal unreported, with no host call.
+// every member returns the refusal unreported (the application and parent
+// that report every failure: reported), with no host call.
 TEST_P(CommonCollectionMembers, RefusedInternalInterface) {
   using ::testing::_;
+  const CollectionLines& lines = this->Row().lines;
   auto& host = this->Host_();
   EXPECT_CALL(host, GetApplication(_)).Times(0);
   EXPECT_CALL(host, GetParent(_)).Times(0);
@@ -286,7 +303,11 @@ TEST_P(CommonCollectionMembers, RefusedInternalInterface) {
   IUnknown* enumerator = nullptr;
   LONG count = 0;
   EXPECT_EQ(E_NOINTERFACE, this->early_->get_Application(&out));
+  this->ExpectReport(E_NOINTERFACE, lines.ownerReportsAll ? lines.application : 0, "get_Application");
+  host::ClearErrorJournal();
   EXPECT_EQ(E_NOINTERFACE, this->early_->get_Parent(&out));
+  this->ExpectReport(E_NOINTERFACE, lines.ownerReportsAll ? lines.parent : 0, "get_Parent");
+  host::ClearErrorJournal();
   EXPECT_EQ(E_NOINTERFACE, this->early_->get_Count(&count));
   EXPECT_EQ(E_NOINTERFACE, this->early_->get__NewEnum(&enumerator));
   EXPECT_EQ(E_NOINTERFACE, this->early_->Item(VarI4(1), &out));

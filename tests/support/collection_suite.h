@@ -46,6 +46,11 @@ struct CollectionLines {
   bool precount = false;  // count and Item ask a preliminary count first and stop at 0
   bool parentTest = false;  // the parent must pass its parent test (its IParentLookup)
   bool frameless = false;   // every member runs without the method frame
+  // The application and the parent report every failure at their lines (a
+  // null output, the refused interface, the host's failure, a step that
+  // gives nothing) but the closing IDispatch query, which goes straight into
+  // the output, cleared first.
+  bool ownerReportsAll = false;
 };
 
 struct CollectionRow {
