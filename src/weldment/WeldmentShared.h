@@ -190,7 +190,7 @@ class WeldmentCollectionMembers : public CollectionMembers<Class, Base> {
 };
 
 // The machining form of the run: the common feature members in the
-// weldment's options (but the common GetStyle: the form's own takes the
+// weldment's options (without the common GetStyle: the form's own takes the
 // occurrence object) and the members that take the occurrence object.
 template <class Class, class Base>
 class WeldmentMachiningMembers : public FeatureMembersBesideStyle<Class, Base> {
