@@ -141,9 +141,10 @@ TEST_P(CommonCollectionMembers, ApplicationAndParent) {
       });
   EXPECT_CALL(host, GetParent(_)).WillRepeatedly(Return(E_FAIL));
   if (lines.parentFallback) {
+    out = nullptr;
     EXPECT_EQ(S_OK, this->early_->get_Parent(&out));
     EXPECT_EQ(static_cast<IDispatch*>(document), out);
-    out->Release();
+    if (out) out->Release();
     LateCall found = Invoke(this->dispatch_.Get(), u"Parent", DISPATCH_PROPERTYGET);
     EXPECT_EQ(VT_DISPATCH, found.result.vt);
     EXPECT_EQ(static_cast<IDispatch*>(document), found.result.pdispVal);
