@@ -34,7 +34,7 @@ HRESULT HandOutEndObject(IKeyPointCurveInternal* curve, HRESULT (STDMETHODCALLTY
                          IDispatch** ppObject) {
   *ppObject = nullptr;
   ComPtr<IUnknown> proxy;
-  RETURN_IF_FAILED((curve->*read)(proxy.put()));
+  RETURN_IF_FAILED(DropIfFailed((curve->*read)(proxy.put()), proxy));
   if (!proxy) return E_POINTER;
   return GetDispatchFromProxy(proxy.Get(), ppObject);
 }

@@ -53,7 +53,8 @@ class PartingCurveMembers : public ClientArray {
       if (count <= 0) continue;
       if (count > total - place) return E_FAIL;
       LONG filled = count;
-      RETURN_IF_FAILED(reference->GetReferencedObjects(&filled, members.data() + place));
+      IUnknown** room = members.data() + place;
+      RETURN_IF_FAILED(DropIfFailed(reference->GetReferencedObjects(&filled, room), std::span(room, count)));
       place += count;
     }
     members_.Swap(members);
