@@ -15,7 +15,8 @@ HRESULT TmplDynIsAttributeSetPresent(IUnknown* pObject, LPCOLESTR setName, VARIA
   const HRESULT hr =
       DropIfFailed(host::CallOrdinal<host::Module::DocumentEngine, 442>(pObject, setName, set.put(), LONG{1}), set);
   // The engine's not-found answer, or a success without a set, means the set
-  // is absent. Other failures are returned, with or without a set.
+  // is absent. Other failures are returned; what a failure left in the
+  // output is not the caller's.
   if (hr == host::DOCENGINE_E_NOTFOUND || (SUCCEEDED(hr) && !set)) return S_OK;
   if (SUCCEEDED(hr)) *pPresent = VARIANT_TRUE;
   return hr;
