@@ -285,7 +285,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     }
     OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(announced));
     LONG filled = announced;
-    RETURN_IF_FAILED(profile->GetElements(&filled, elements.data()));
+    RETURN_IF_FAILED(DropIfFailed(profile->GetElements(&filled, elements.data()), elements));
     if (filled < 0) filled = 0;
     if (filled > announced) filled = announced;
     return HandOutDispatches(elements.data(), filled, pCount, ppElements);
