@@ -18,6 +18,7 @@
 #include "fakes/proxies.h"
 #include "feature_suite.h"
 #include "host/ordinal_override.h"
+#include "host/partreference.h"
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/curves.h"
