@@ -212,15 +212,16 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
     return RunOnOuter(this->Self(), true, feature_members::ProcessWithTarget, target);
   }
 
-  // GetStyle and the suppress variable report a null output; a missing outer
-  // object is E_FAIL.
+  // GetStyle and the suppress variable report a null output where their
+  // class's line says so (0: returned unreported); a missing outer object is
+  // E_FAIL, unreported.
   STDMETHODIMP GetStyle(IDispatch** ppStyle) {
-    if (!ppStyle) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().style));
+    if (!ppStyle) return ReportIfFailed(E_INVALIDARG, ZQ_SITE(Reports().style));
     return feature_members::GetStyle(Outer(), ppStyle);
   }
   STDMETHODIMP FeatureEntryTwentyFour() { return this->Forward(&F::RunSecondAction); }
   STDMETHODIMP get_SuppressVariable(IDispatch** ppVariable) {
-    if (!ppVariable) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().suppressVariable));
+    if (!ppVariable) return ReportIfFailed(E_INVALIDARG, ZQ_SITE(Reports().suppressVariable));
     return feature_members::GetSuppressVariable(Outer(), ppVariable, ZQ_SITE(Reports().suppressVariable));
   }
 
