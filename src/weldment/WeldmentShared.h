@@ -192,9 +192,10 @@ class WeldmentCollectionMembers : public CollectionMembers<Class, Base> {
 };
 
 // The machining form of the run: the common feature members in the
-// weldment's options and the members that take the occurrence object.
+// weldment's options (without the common GetStyle: the form's own takes the
+// occurrence object) and the members that take the occurrence object.
 template <class Class, class Base>
-class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
+class WeldmentMachiningMembers : public FeatureMembersBesideStyle<Class, Base> {
  public:
   static constexpr const FeatureOptions& kFeature = kWeldmentFeature;
 

@@ -128,7 +128,7 @@ class DeleteAddTest : public rig::FaceTest<rig::FakeHostObject<NiceMock<Mock<Int
               this->template Make<rig::FakeUnknown>("second mapped reference")};
     ON_CALL(*collection, GetParent(_)).WillByDefault(rig::GiveObject(model));
     ON_CALL(*model, GetNamedOwner(_)).WillByDefault(rig::GiveObject(target));
-    ON_CALL(*target, GetTagList(_, _)).WillByDefault([this](LONG kind, TAG_LIST* bodies) {
+    ON_CALL(*target, GetTagList(_, _)).WillByDefault([](LONG kind, TAG_LIST* bodies) {
       EXPECT_EQ(4, kind);
       bodies->Append(kDeleteTargetBody);
       bodies->Append(kDeleteTargetBody + 1);

@@ -48,9 +48,6 @@ class ServerModule {
   // releasing that class object drops the process-wide factory reference, so
   // the factory handed out lives only through the caller's reference.
   ComPtr<IDispatchObjectFactory> NewFactory() const;
-
- private:
-  void* handle_ = nullptr;
 };
 
 // Every FakeObject registers here; the fixture checks that their reference
