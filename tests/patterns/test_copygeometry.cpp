@@ -287,8 +287,26 @@ TEST_F(MirrorCopyItem, MirrorPlane) {
   EXPECT_EQ(S_OK, early_->get_MirrorPlane(&plane));
   EXPECT_EQ(nullptr, plane);
   EXPECT_CALL(*copy, SetMirrorPlane(_)).Times(0);
+  EXPECT_TRUE(Reports().empty());
+  // A null output or plane is reported, early- and late-bound (Nothing).
+  constexpr const char* kImp = "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp";
   EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry", kImp,
+                          "get_MirrorPlane");
+  host::ClearErrorJournal();
   EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry", kImp,
+                          "put_MirrorPlane");
+  host::ClearErrorJournal();
+  VARIANT nothing;
+  VariantInit(&nothing);
+  nothing.vt = VT_DISPATCH;
+  nothing.pdispVal = nullptr;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"MirrorPlane", DISPATCH_PROPERTYPUT, {nothing});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry", kImp,
+                          "put_MirrorPlane");
   host::ClearErrorJournal();
 }
 
