@@ -1,12 +1,15 @@
 // The cost of the aggregate: a member called early-bound through the
 // automation object against the host's own virtual call, and the factory's
-// creation of an aggregate against allocating and freeing the same object.
+// creation of an aggregate against allocating and freeing the same object
+// (that ratio from the two alternating within one run,
+// BM_CreateAggregatedObjectAlternating; the lone runs give each one's time).
 #include <benchmark/benchmark.h>
 
 #include "framework/Factory.h"
 #include "host/ordinals.h"
 #include "host/utility.h"
 #include "idl/documents.h"
+#include "alternate.h"
 #include "internal/collections.h"
 #include "ratio.h"
 
@@ -114,13 +117,18 @@ void BM_EarlyBoundThroughAggregate(benchmark::State& state) {
 }
 BENCHMARK(BM_EarlyBoundThroughAggregate);
 
+// The factory's aggregate made and released; false when none was made.
+bool CreateAndRelease(Session& s) {
+  IUnknown* inner = nullptr;
+  s.factory->CreateAggregatedObject(&s.list, &DIID_VorbarFeatures, &inner);
+  if (!inner) return false;
+  inner->Release();
+  return true;
+}
+
 void BM_CreateAggregatedObject(benchmark::State& state) {
   Session& s = TheSession();
-  for (auto _ : state) {
-    IUnknown* inner = nullptr;
-    s.factory->CreateAggregatedObject(&s.list, &DIID_VorbarFeatures, &inner);
-    if (inner) inner->Release();
-  }
+  for (auto _ : state) CreateAndRelease(s);
 }
 BENCHMARK(BM_CreateAggregatedObject);
 
@@ -142,17 +150,42 @@ BENCHMARK(BM_CreateAutomationObject);
 
 // The same class allocated and freed without the factory's lookup or a
 // standard dispatch object.
+bool NewAndDelete(Session& s) {
+  AggregatableBase* object = nullptr;
+  ObjectMapCreator_CDVorbarFeatures(&s.list, nullptr, &object);
+  if (!object) return false;
+  IUnknown* inner = object->InnerIUnknown();
+  inner->AddRef();
+  inner->Release();
+  return true;
+}
+
 void BM_NewDeleteSameObject(benchmark::State& state) {
   Session& s = TheSession();
-  for (auto _ : state) {
-    AggregatableBase* object = nullptr;
-    ObjectMapCreator_CDVorbarFeatures(&s.list, nullptr, &object);
-    IUnknown* inner = object->InnerIUnknown();
-    inner->AddRef();
-    inner->Release();
-  }
+  for (auto _ : state) NewAndDelete(s);
 }
 BENCHMARK(BM_NewDeleteSameObject);
+
+// The two above alternating in blocks within one run (alternate.h), for
+// their ratio; every host reference given back.
+constexpr int kCreateBlock = 256;
+void BM_CreateAggregatedObjectAlternating(benchmark::State& state) {
+  Session& s = TheSession();
+  if (!s.automation) {
+    state.SkipWithError("no automation object (is PART.tlb beside the program?)");
+    return;
+  }
+  const ULONG refs = s.list.AddRef() - 1;
+  s.list.Release();
+  if (!zqbench::Alternate(
+          state, kCreateBlock, [&s] { return CreateAndRelease(s); }, [&s] { return NewAndDelete(s); },
+          {"create_ns", "new_ns", "create/new"}))
+    return;
+  const ULONG after = s.list.AddRef() - 1;
+  s.list.Release();
+  if (after != refs) state.SkipWithError("the host object's references did not come back");
+}
+BENCHMARK(BM_CreateAggregatedObjectAlternating);
 
 ZQ_BENCH_RATIO("early-bound member through the aggregate / host virtual call", "BM_EarlyBoundThroughAggregate",
                "BM_HostVirtualCall", 0);
@@ -160,7 +193,7 @@ ZQ_BENCH_RATIO_LESS("early-bound member less the host's precision call / host Qu
                     "BM_EarlyBoundThroughAggregate", "BM_HostPrecisionCall", "BM_HostQueryCallRelease", 4.0);
 ZQ_BENCH_RATIO("host CreateAutomationObject / CreateAggregatedObject", "BM_CreateAutomationObject",
                "BM_CreateAggregatedObject", 1.5);
-ZQ_BENCH_RATIO("CreateAggregatedObject + Release / new + delete of the object", "BM_CreateAggregatedObject",
-               "BM_NewDeleteSameObject", 2.0);
+ZQ_BENCH_RATIO_COUNTER("CreateAggregatedObject + Release / new + delete of the object",
+                       "BM_CreateAggregatedObjectAlternating", "create/new", 2.0);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The cost of late binding: a plain virtual call, the same member called
 // early-bound through its automation interface, Invoke with a DISPID the
 // caller kept, GetIDsOfNames followed by Invoke, and the heap allocations of
-// an Invoke with 0 to 8 scalar arguments.
+// an Invoke with 0 to 8 scalar arguments. The ratio of Invoke to the
+// early-bound call comes from the two alternating within one run
+// (BM_DispatchInvokeAlternating); the lone runs give each call's time.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 
 #include "probe.h"
 #include "ole/invokestub.h"
+#include "alternate.h"
 #include "ole/propvarutil.h"
 #include "ratio.h"
 
@@ -150,6 +153,35 @@ void BM_DispatchInvokeGeneralRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInvokeGeneralRoad);
 
+// The ratio of the two calls above, alternating in blocks within one run
+// (alternate.h). The early-bound call takes a few nanoseconds, so a block is
+// thousands of calls (the clock's reads stay far below 1% of it). Both calls
+// must succeed and give 1 + 2.
+constexpr int kCallBlock = 4096;
+void BM_DispatchInvokeAlternating(benchmark::State& state) {
+  if (!Ready(state)) return;
+  IZqProbe* probe = Shared().probe;
+  IDispatch* disp = Shared().disp.Get();
+  AddCall call;
+  LONG sum = 0;
+  auto early = [&] {
+    benchmark::DoNotOptimize(probe);
+    const HRESULT hr = probe->Add(1, 2, &sum);
+    benchmark::DoNotOptimize(sum);
+    return hr == S_OK;
+  };
+  auto late = [&] {
+    const HRESULT hr =
+        disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+    return hr == S_OK;
+  };
+  if (!zqbench::Alternate(state, kCallBlock, late, early, {"invoke_ns", "early_ns", "invoke/early"})) return;
+  if (state.iterations() > 0 && (sum != 3 || call.result.vt != VT_I4 || call.result.lVal != 3))
+    state.SkipWithError("a call did not give 1 + 2");
+}
+BENCHMARK(BM_DispatchInvokeAlternating);
+
 void BM_DispatchNamesAndInvoke(benchmark::State& state) {
   if (!Ready(state)) return;
   IDispatch* disp = Shared().disp.Get();
@@ -196,7 +228,8 @@ void BM_DispatchInvokeArgs(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInvokeArgs)->DenseRange(0, 8);
 
-ZQ_BENCH_RATIO("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvoke", "BM_DispatchEarlyBound", 8.0);
+ZQ_BENCH_RATIO_COUNTER("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvokeAlternating",
+                       "invoke/early", 8.0);
 ZQ_BENCH_RATIO("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvoke", "BM_DispatchInvoke", 1.5);
 ZQ_BENCH_RATIO("Invoke on the general road (as before the typed calls) / early-bound call", "BM_DispatchInvokeGeneralRoad",
                "BM_DispatchEarlyBound", 0);
