@@ -22,6 +22,7 @@
 #include <atomic>
 #include <iterator>
 #include <map>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,29 @@ enum class Pass : unsigned char {
   kLcid,       // the locale of the call ([lcid])
   kRetval,     // [retval]: storage that becomes the result
 };
+
+// How a value a member wrote into storage of its own moves into a VARIANT:
+// the bytes of a value of that size (the usual ones first), the whole
+// VARIANT or a DECIMAL.
+enum class Move : unsigned char { k8, k4, k2, k1, kVariant, kDecimal };
+
+Move MoveOf(VARTYPE vt) noexcept {
+  if (vt == VT_VARIANT) return Move::kVariant;
+  if (vt == VT_DECIMAL) return Move::kDecimal;
+  switch (zq::ScalarValueSize(vt)) {
+    case 1: return Move::k1;
+    case 2: return Move::k2;
+    case 4: return Move::k4;
+    default: return Move::k8;  // 8 bytes, or a pointer
+  }
+}
+
+// Where in a VARIANT the storage for a value of type vt starts: the VARIANT
+// itself for VT_VARIANT and VT_DECIMAL, its value field otherwise.
+size_t StorageOffset(VARTYPE vt) noexcept {
+  if (vt == VT_VARIANT || vt == VT_DECIMAL) return 0;
+  return offsetof(VARIANT, llVal);
+}
 
 struct ParamPlan {
   Pass pass = Pass::kValue;
@@ -78,13 +102,27 @@ struct MemberPlan {
   // HRESULT returned, not a setter: Invoke takes the direct road when every
   // argument is there and can be passed on as it is (InvokeDirect).
   bool direct = false;
-  // The direct road's walk over the parameters, one step each.
+  // The argument count the direct road takes (positional, every one given
+  // and none named), or kNotDirect, which no count equals.
+  static constexpr std::uint64_t kNotDirect = std::uint64_t{1} << 32;
+  std::uint64_t directArgs = kNotDirect;
+  // The direct road's walk over the parameters before the [retval], one
+  // step each.
   struct Step {
-    Pass pass;
+    std::uint32_t exact;  // the vt of an argument used in place as it is (kValue), or kNoExact
+    // Bytes into rgvarg of its argument when every positional argument is
+    // given (0 for [lcid]).
+    std::uint32_t offset;
     VARTYPE vt;
-    UINT arg;  // index in rgvarg when every positional argument is given (0 for [lcid] and [retval])
+    Pass pass;
   };
+  static constexpr std::uint32_t kNoExact = 0x10000;  // no VARTYPE
   std::vector<Step> steps;
+  // The [retval]'s storage on the direct road: the vt it starts with, where
+  // in it the member writes, and how its value moves to the result.
+  VARTYPE retvalVt = VT_EMPTY;
+  unsigned char retvalOffset = 0;
+  Move retvalMove = Move::kVariant;
   HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
 };
 
@@ -148,6 +186,8 @@ class TypePlan {
     for (const Bucket& bucket : buckets_)
       if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < dense)
         dense_[static_cast<size_t>(bucket.memid)] = bucket;
+    denseData_ = dense_.data();
+    denseCount_ = static_cast<std::uint32_t>(dense_.size());
   }
 
   // A member id by name: ASCII names, compared without regard to case.
@@ -290,8 +330,8 @@ class TypePlan {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
   }
   const Bucket* BucketOf(MEMBERID memid) const noexcept {
-    if (static_cast<std::uint32_t>(memid) < dense_.size()) {
-      const Bucket& bucket = dense_[static_cast<std::uint32_t>(memid)];
+    if (static_cast<std::uint32_t>(memid) < denseCount_) {
+      const Bucket& bucket = denseData_[static_cast<std::uint32_t>(memid)];
       return bucket.used ? &bucket : nullptr;
     }
     if (buckets_.empty()) return nullptr;
@@ -303,6 +343,8 @@ class TypePlan {
   }
   std::vector<Bucket> buckets_;
   std::vector<Bucket> dense_;  // the bucket of each id below its size (a copy; unused for none)
+  const Bucket* denseData_ = nullptr;  // dense_'s, and its size
+  std::uint32_t denseCount_ = 0;
   unsigned shift_ = 32;
 };
 
@@ -638,14 +680,26 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   m->direct = SUCCEEDED(hr) && m->returnsHresult && !put && m->params.size() <= kDirectParams;
   for (const ParamPlan& p : m->params) {
     if (p.vt == VT_DECIMAL) m->direct = false;
+    // A step reads its argument's vt before it looks at its kind: a member
+    // with no argument to read (an [lcid] alone) may be called with no
+    // rgvarg at all.
+    if (p.pass == Pass::kLcid && m->positional == 0) m->direct = false;
     if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
     if (p.pass != Pass::kValue) continue;  // every other way of passing has its direct form
     m->direct = false;
   }
   if (m->direct) {
+    m->directArgs = m->positional;
     for (const ParamPlan& p : m->params) {
+      if (p.pass == Pass::kRetval) {  // the last
+        m->retvalVt = p.vt == VT_VARIANT ? static_cast<VARTYPE>(VT_EMPTY) : p.vt;
+        m->retvalOffset = static_cast<unsigned char>(StorageOffset(p.vt));
+        m->retvalMove = MoveOf(p.vt);
+        continue;
+      }
       const UINT arg = p.position < 0 ? 0 : m->positional - 1 - static_cast<UINT>(p.position);
-      m->steps.push_back({p.pass, p.vt, arg});
+      const std::uint32_t exact = p.pass == Pass::kValue ? p.vt : MemberPlan::kNoExact;
+      m->steps.push_back({exact, static_cast<std::uint32_t>(arg * sizeof(VARIANTARG)), p.vt, p.pass});
     }
   }
   return m;
@@ -825,8 +879,7 @@ bool IsMissing(const VARIANTARG* a) noexcept { return a->vt == VT_ERROR && a->sc
 
 // Address of the storage for a value of type vt held in v.
 void* StorageOf(VARTYPE vt, VARIANT* v) noexcept {
-  if (vt == VT_VARIANT || vt == VT_DECIMAL) return v;
-  return &v->llVal;
+  return reinterpret_cast<unsigned char*>(v) + StorageOffset(vt);
 }
 
 // Copies the value a VT_BYREF argument points at into v, without taking
@@ -887,35 +940,36 @@ void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
   std::memset(v, 0, sizeof *v);
 }
 
-// Bytes of the value of a VARIANT of type vt (not VT_VARIANT, VT_DECIMAL):
-// a fixed-size scalar's own size, a pointer's otherwise.
-size_t ValueSize(VARTYPE vt) noexcept {
-  const size_t scalar = zq::ScalarValueSize(vt);
-  return scalar ? scalar : sizeof(void*);
-}
-
-// Moves a value of type vt that a member wrote into scratch storage to *out.
-// Reads exactly as many bytes as the member wrote (a wider read right after
-// a narrow write stalls the processor).
-void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
-  if (vt == VT_VARIANT) {
+// Moves a value of type vt that a member wrote into scratch storage to *out,
+// as `how` (MoveOf(vt)) says. Reads exactly as many bytes as the member
+// wrote (a wider read right after a narrow write stalls the processor).
+[[gnu::always_inline]] inline void MoveValueAs(VARTYPE vt, Move how, VARIANT* from, VARIANT* out) noexcept {
+  if (how <= Move::k1) {
+    // The value, read at its own width (sizes the compiler sees: no call to
+    // memcpy) and widened with zeros, and the vt with the reserved words
+    // (zeros), each stored as one word.
+    std::uint64_t bits = 0;
+    if (how == Move::k8)
+      std::memcpy(&bits, &from->llVal, 8);
+    else if (how == Move::k4)
+      std::memcpy(&bits, &from->llVal, 4);
+    else if (how == Move::k2)
+      std::memcpy(&bits, &from->llVal, 2);
+    else
+      std::memcpy(&bits, &from->llVal, 1);
+    const std::uint64_t head = vt;
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(&out->llVal, &bits, sizeof bits);
+  } else if (how == Move::kVariant) {
     *out = *from;
-  } else if (vt == VT_DECIMAL) {
+  } else {
     out->decVal = from->decVal;
     out->vt = VT_DECIMAL;
-  } else {
-    out->vt = vt;
-    out->wReserved1 = out->wReserved2 = out->wReserved3 = 0;
-    out->llVal = 0;
-    switch (ValueSize(vt)) {  // sizes the compiler sees: no call to memcpy
-      case 1: std::memcpy(&out->llVal, &from->llVal, 1); break;
-      case 2: std::memcpy(&out->llVal, &from->llVal, 2); break;
-      case 4: std::memcpy(&out->llVal, &from->llVal, 4); break;
-      default: std::memcpy(&out->llVal, &from->llVal, 8); break;
-    }
   }
   std::memset(from, 0, sizeof *from);
 }
+
+void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept { MoveValueAs(vt, MoveOf(vt), from, out); }
 
 bool IsCoercionError(HRESULT hr) noexcept {
   return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE || hr == E_INVALIDARG ||
@@ -1354,59 +1408,57 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 // the general road answers for the same call.
 [[gnu::always_inline]] inline bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
                                                 VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
-  void* values[kDirectParams + 1];
+  void* values[kDirectParams + 2];  // the instance, the parameters and room for a [retval]'s
   union Own {  // storage of a value not used in place; nothing to release
     LONG lVal;
     void* ptr;
     LONGLONG llVal;
   } own[kDirectParams];
   values[0] = &instance;
-  VARIANT retval;
-  std::memset(&retval, 0, sizeof retval);
-  void* retvalRef = nullptr;
-  const size_t n = m.steps.size();
-  for (size_t k = 0; k < n; ++k) {
-    const MemberPlan::Step& p = m.steps[k];
-    if (p.pass == Pass::kValue && dp->rgvarg[p.arg].vt == p.vt) {  // the common case first
-      values[k + 1] = &dp->rgvarg[p.arg].llVal;
+  void** value = values + 1;  // parameter k's
+  unsigned char* const args = reinterpret_cast<unsigned char*>(dp->rgvarg);
+  for (const MemberPlan::Step& p : m.steps) {
+    VARIANTARG* a = reinterpret_cast<VARIANTARG*>(args + p.offset);
+    if (a->vt == p.exact) [[likely]] {  // a value of the declared type
+      *value++ = &a->llVal;
       continue;
     }
+    Own& mine = own[value - (values + 1)];
     switch (p.pass) {
       case Pass::kValue:
-        if (!Widen(p.vt, &dp->rgvarg[p.arg], &own[k].llVal)) return false;
-        values[k + 1] = &own[k].llVal;
+        if (!Widen(p.vt, a, &mine.llVal)) return false;
+        *value = &mine.llVal;
         break;
-      case Pass::kVariant: {
-        VARIANTARG* a = &dp->rgvarg[p.arg];
+      case Pass::kVariant:
         if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
-        values[k + 1] = a;
+        *value = a;
         break;
-      }
-      case Pass::kRef: {
-        const VARIANTARG* a = &dp->rgvarg[p.arg];
+      case Pass::kRef:
         if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
-        own[k].ptr = a->byref;
-        values[k + 1] = &own[k].ptr;
+        mine.ptr = a->byref;
+        *value = &mine.ptr;
         break;
-      }
-      case Pass::kInterface: {
-        const VARIANTARG* a = &dp->rgvarg[p.arg];
+      case Pass::kInterface:
         if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
-        own[k].ptr = nullptr;  // Nothing
-        values[k + 1] = &own[k].ptr;
+        mine.ptr = nullptr;  // Nothing
+        *value = &mine.ptr;
         break;
-      }
       case Pass::kLcid:
-        own[k].lVal = static_cast<LONG>(lcid);
-        values[k + 1] = &own[k].lVal;
+        mine.lVal = static_cast<LONG>(lcid);
+        *value = &mine.lVal;
         break;
-      case Pass::kRetval:
-        if (p.vt != VT_VARIANT) retval.vt = p.vt;
-        retvalRef = StorageOf(p.vt, &retval);
-        values[k + 1] = &retvalRef;
-        break;
+      case Pass::kRetval:  // not a step
+        return false;
     }
+    ++value;
   }
+  // The [retval], the last parameter, in storage of its own (set up for a
+  // member without one too, unread: no test on the way).
+  VARIANT retval;
+  std::memset(&retval, 0, sizeof retval);
+  retval.vt = m.retvalVt;
+  void* retvalRef = reinterpret_cast<unsigned char*>(&retval) + m.retvalOffset;
+  *value = &retvalRef;
   void* fn = dispcall::VirtualFunction(instance, m.oVft);
   if (!fn) {
     *answer = E_UNEXPECTED;
@@ -1434,7 +1486,7 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   }
   if (m.retval >= 0) {
     if (result)
-      MoveValue(m.params[static_cast<size_t>(m.retval)].vt, &retval, result);
+      MoveValueAs(m.retvalVt, m.retvalMove, &retval, result);  // (retvalVt is not read for a VARIANT)
     else
       VariantClear(&retval);
   } else if (result) {
@@ -1451,13 +1503,21 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   return call.Run(instance, result, excep, argErr);
 }
 
-HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
-                   VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
+[[gnu::always_inline]] inline HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid,
+                                                 WORD wFlags, DISPPARAMS* dp, VARIANT* result, EXCEPINFO* excep,
+                                                 UINT* argErr) noexcept {
   if (!instance || !dp) return E_INVALIDARG;
-  if ((dp->cArgs && !dp->rgvarg) || dp->cNamedArgs > dp->cArgs || (dp->cNamedArgs && !dp->rgdispidNamedArgs))
-    return E_INVALIDARG;
+  const UINT cArgs = dp->cArgs, cNamed = dp->cNamedArgs;
+  if ((cArgs && !dp->rgvarg) || cNamed > cArgs || (cNamed && !dp->rgdispidNamedArgs)) return E_INVALIDARG;
   const MemberPlan* m = plan.Find(id, wFlags);
   if (!m) return DISP_E_MEMBERNOTFOUND;
+  // A member planned direct called with every positional argument and none
+  // named: what the checks below let through for it, checked at once.
+  if (m->directArgs == cArgs && cNamed == 0 && g_useStubs.load(std::memory_order_relaxed)) {
+    HRESULT answer;
+    if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
+    return InvokeGeneral(*m, instance, dp, lcid, result, excep, argErr);
+  }
   if (FAILED(m->status)) return m->status;
 
   const bool put = (m->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
@@ -1467,13 +1527,8 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
   } else if (dp->cNamedArgs != 0) {
     return DISP_E_NONAMEDARGS;
   }
-  const UINT given = dp->cArgs - dp->cNamedArgs;
+  const UINT given = cArgs - cNamed;
   if (given > m->positional || given < m->required) return DISP_E_BADPARAMCOUNT;
-
-  if (m->direct && given == m->positional && g_useStubs.load(std::memory_order_relaxed)) {
-    HRESULT answer;
-    if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
-  }
   return InvokeGeneral(*m, instance, dp, lcid, result, excep, argErr);
 }
 
