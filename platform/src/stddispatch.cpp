@@ -52,8 +52,8 @@ enum class Pass : unsigned char {
 
 // How a value a member wrote into storage of its own moves into a VARIANT:
 // the bytes of a value of that size (the usual ones first), the whole
-// VARIANT or a DECIMAL.
-enum class Move : unsigned char { k8, k4, k2, k1, kVariant, kDecimal };
+// VARIANT or a DECIMAL; kNone: no value (the VARIANT becomes VT_EMPTY).
+enum class Move : unsigned char { k8, k4, k2, k1, kVariant, kDecimal, kNone };
 
 Move MoveOf(VARTYPE vt) noexcept {
   if (vt == VT_VARIANT) return Move::kVariant;
@@ -109,25 +109,48 @@ struct MemberPlan {
   // The direct road's walk over the parameters before the [retval], one
   // step each.
   struct Step {
-    std::uint32_t exact;  // the vt of an argument used in place as it is (kValue), or kNoExact
+    // The way the parameter is passed and its vt, as (pass << 16) | vt: an
+    // argument of exactly that vt, passed by value (Pass::kValue is 0), has
+    // code for its vt, and no argument's vt equals another pass's code.
+    std::uint32_t code;
     // Bytes into rgvarg of its argument when every positional argument is
     // given (0 for [lcid]).
     std::uint32_t offset;
-    VARTYPE vt;
-    Pass pass;
+    Pass pass() const noexcept { return static_cast<Pass>(code >> 16); }
+    VARTYPE vt() const noexcept { return static_cast<VARTYPE>(code); }
   };
-  static constexpr std::uint32_t kNoExact = 0x10000;  // no VARTYPE
+  static_assert(static_cast<int>(Pass::kValue) == 0, "a value's step code is its vt");
   std::vector<Step> steps;
   // The [retval]'s storage on the direct road: the vt it starts with, where
-  // in it the member writes, and how its value moves to the result.
+  // in it the member writes, how its value moves to the result (kNone: no
+  // [retval]) and its index in the call's values (after the steps').
   VARTYPE retvalVt = VT_EMPTY;
   unsigned char retvalOffset = 0;
-  Move retvalMove = Move::kVariant;
+  Move retvalMove = Move::kNone;
+  UINT retvalSlot = 0;
   HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
 };
 
 class TypePlan {
  public:
+  struct Kind {
+    const MemberPlan* member = nullptr;
+    int invkind = 0;  // the member's, kept beside the pointer (0: none)
+  };
+  struct Bucket {
+    MEMBERID memid = 0;
+    bool used = false;
+    UINT first = 0;  // index of the first member with this id
+    UINT count = 0;  // members with this id
+    Kind kinds[4];   // the first four of them, in order
+  };
+  // The dense index: the bucket of each id below count (a copy; unused for
+  // none). A dispatch object keeps its own copy of these two, a load nearer
+  // to its calls.
+  struct Dense {
+    const Bucket* data = nullptr;
+    std::uint32_t count = 0;
+  };
   ComPtr<ITypeInfo> given;  // what the plan was built for
   ComPtr<ITypeInfo> iface;  // the vtable interface it calls through (may be null)
   ITypeInfo* names = nullptr;  // where member names are looked up: given or iface
@@ -147,6 +170,17 @@ class TypePlan {
     for (size_t i = static_cast<size_t>(bucket->first) + std::size(bucket->kinds);
          bucket->count > std::size(bucket->kinds) && i < members.size() && members[i]->memid == memid; ++i)
       if (members[i]->invkind & wFlags) return members[i].get();
+    return nullptr;
+  }
+
+  // Find for an id of the dense index whose member is among the first four
+  // of its id (every id a compiler writes), or nullptr: Find answers then.
+  Dense DenseIndex() const noexcept { return {denseData_, denseCount_}; }
+  [[gnu::always_inline]] static const MemberPlan* FindDense(Dense dense, MEMBERID memid, WORD wFlags) noexcept {
+    if (static_cast<std::uint32_t>(memid) >= dense.count) return nullptr;
+    const Bucket& bucket = dense.data[static_cast<std::uint32_t>(memid)];
+    for (const Kind& kind : bucket.kinds)
+      if (kind.invkind & wFlags) return kind.member;
     return nullptr;
   }
 
@@ -194,10 +228,39 @@ class TypePlan {
   // Only a cache of the type information's own answers: false for anything
   // it does not hold (other names, parameter names, non-ASCII text), and the
   // caller then asks the type information.
-  [[gnu::always_inline]] bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
-    if (nameMask_ == 0) return false;
+  // GetIDsOfNames of one name: the id from the index, or what the type
+  // information answers. The first word is read here; a name of one word
+  // (up to three characters) is looked up in registers, a longer one out of
+  // line (IdOfLongName), so that its words' storage and loop stay off this
+  // path.
+  [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid) const noexcept {
+    const OLECHAR* name = rgszNames[0];
+    std::uint64_t raw;
+    const size_t n = FoldedName::ReadWord(name, &raw);
+    if (n == 4) return IdOfLongName(name, raw, rgszNames, memid);  // more may follow
+    if (n != 0 && FoldedName::Ascii(raw)) {
+      const std::uint64_t first = FoldedName::Lower(raw);
+      for (size_t b = FoldedName::Hash(raw, n) & nameMask_;; b = (b + 1) & nameMask_) {
+        const NameSlot& slot = nameSlotData_[b];
+        if (slot.length == 0) break;
+        if (slot.length == n && slot.first == first) {  // one word: nothing more to compare
+          *memid = slot.memid;
+          return S_OK;
+        }
+      }
+    }
+    return DispGetIDsOfNames(names, rgszNames, 1, memid);
+  }
+
+  // IdOfName for a name whose first word, raw, holds four characters.
+  [[gnu::noinline]] HRESULT IdOfLongName(const OLECHAR* name, std::uint64_t raw, LPOLESTR* rgszNames,
+                                         MEMBERID* memid) const noexcept {
+    if (FindLongName(name, raw, memid)) return S_OK;
+    return DispGetIDsOfNames(names, rgszNames, 1, memid);
+  }
+  [[gnu::always_inline]] bool FindLongName(const OLECHAR* name, std::uint64_t raw, MEMBERID* memid) const noexcept {
     FoldedName key;
-    if (!key.Fold(name)) return false;
+    if (!key.FoldFrom(name, raw, 4)) return false;
     for (size_t b = key.hash & nameMask_;; b = (b + 1) & nameMask_) {
       const NameSlot& slot = nameSlotData_[b];
       if (slot.length == 0) return false;
@@ -251,15 +314,16 @@ class TypePlan {
     size_t Words() const noexcept { return (length + 3) / 4; }
     // False for a name the index cannot hold: empty, longer than
     // kMaxCachedName or not ASCII.
-    [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
+    bool Fold(const OLECHAR* name) noexcept {
       std::uint64_t raw;
-      size_t n = ReadWord(name, &raw);
+      const size_t n = ReadWord(name, &raw);
+      return FoldFrom(name, raw, n);
+    }
+    // Fold, with the first word read already: raw, of n characters.
+    [[gnu::always_inline]] bool FoldFrom(const OLECHAR* name, std::uint64_t raw, size_t n) noexcept {
       if (n == 0) return false;
       std::uint64_t seen = raw;  // every word or'ed together, for the ASCII test
-      // The hash: the first four characters, each with 0x20 set (the same
-      // for both cases of a letter), and the length. Names that share both
-      // are told apart by their words.
-      const std::uint64_t spread = raw | (0x20 * kLanes);
+      const std::uint64_t head = raw;
       first = words[0] = Lower(raw);
       for (size_t w = 1, k = n; k == 4; ++w) {
         if (w == std::size(words)) return false;  // longer than kMaxCachedName
@@ -268,11 +332,20 @@ class TypePlan {
         words[w] = Lower(raw);
         n += k;
       }
-      if ((seen & (0xFF80 * kLanes)) != 0) return false;
+      if (!Ascii(seen)) return false;
       length = static_cast<std::uint32_t>(n);
-      hash = static_cast<std::uint32_t>(((spread + n) * 0x9E3779B97F4A7C15ull) >> 32);
+      hash = Hash(head, n);
       return true;
     }
+    // The hash of a name of n characters whose first word is raw: the first
+    // four characters, each with 0x20 set (the same for both cases of a
+    // letter), and the length. Names that share both are told apart by
+    // their words.
+    static std::uint32_t Hash(std::uint64_t raw, size_t n) noexcept {
+      return static_cast<std::uint32_t>((((raw | (0x20 * kLanes)) + n) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    // Whether every character of the words or'ed into seen is ASCII.
+    static bool Ascii(std::uint64_t seen) noexcept { return (seen & (0xFF80 * kLanes)) == 0; }
     static constexpr std::uint64_t kLanes = 0x0001000100010001ull;  // one in each character's place
     // Up to four characters of name into a word, the first in the low bits
     // (zeros after the last); how many there were.
@@ -312,28 +385,18 @@ class TypePlan {
   };
   std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
   std::vector<NameSlot> nameSlots_;
-  const NameSlot* nameSlotData_ = nullptr;  // nameSlots_'s, and its size less one (0: no names)
+  // nameSlots_'s, and its size less one; before the names are indexed, one
+  // empty slot, so that a lookup needs no test of its own.
+  NameSlot noNames_;
+  const NameSlot* nameSlotData_ = &noNames_;
   size_t nameMask_ = 0;
 
-  struct Kind {
-    const MemberPlan* member = nullptr;
-    int invkind = 0;  // the member's, kept beside the pointer (0: none)
-  };
-  struct Bucket {
-    MEMBERID memid = 0;
-    bool used = false;
-    UINT first = 0;  // index of the first member with this id
-    UINT count = 0;  // members with this id
-    Kind kinds[4];   // the first four of them, in order
-  };
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
   }
   const Bucket* BucketOf(MEMBERID memid) const noexcept {
-    if (static_cast<std::uint32_t>(memid) < denseCount_) {
-      const Bucket& bucket = denseData_[static_cast<std::uint32_t>(memid)];
-      return bucket.used ? &bucket : nullptr;
-    }
+    if (static_cast<std::uint32_t>(memid) < denseCount_) [[likely]]  // an unused one has no kinds and no count
+      return &denseData_[static_cast<std::uint32_t>(memid)];
     if (buckets_.empty()) return nullptr;
     for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
       const Bucket& bucket = buckets_[b];
@@ -690,6 +753,7 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   }
   if (m->direct) {
     m->directArgs = m->positional;
+    m->retvalSlot = static_cast<UINT>(m->params.size()) - (m->retval >= 0 ? 1u : 0u) + 1u;
     for (const ParamPlan& p : m->params) {
       if (p.pass == Pass::kRetval) {  // the last
         m->retvalVt = p.vt == VT_VARIANT ? static_cast<VARTYPE>(VT_EMPTY) : p.vt;
@@ -698,8 +762,8 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
         continue;
       }
       const UINT arg = p.position < 0 ? 0 : m->positional - 1 - static_cast<UINT>(p.position);
-      const std::uint32_t exact = p.pass == Pass::kValue ? p.vt : MemberPlan::kNoExact;
-      m->steps.push_back({exact, static_cast<std::uint32_t>(arg * sizeof(VARIANTARG)), p.vt, p.pass});
+      const std::uint32_t code = static_cast<std::uint32_t>(p.pass) << 16 | p.vt;
+      m->steps.push_back({code, static_cast<std::uint32_t>(arg * sizeof(VARIANTARG))});
     }
   }
   return m;
@@ -962,9 +1026,11 @@ void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
     std::memcpy(&out->llVal, &bits, sizeof bits);
   } else if (how == Move::kVariant) {
     *out = *from;
-  } else {
+  } else if (how == Move::kDecimal) {
     out->decVal = from->decVal;
     out->vt = VT_DECIMAL;
+  } else {
+    std::memset(out, 0, sizeof *out);  // VT_EMPTY
   }
   std::memset(from, 0, sizeof *from);
 }
@@ -1406,66 +1472,77 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 // for a value, a missing one, one to coerce, an object to ask for its
 // interface): the general road then takes the call. What it answers is what
 // the general road answers for the same call.
-[[gnu::always_inline]] inline bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
-                                                VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
+// Storage of a value the direct road does not use in place; nothing to release.
+union DirectOwn {
+  LONG lVal;
+  void* ptr;
+  LONGLONG llVal;
+};
+
+// A step's argument that is not of its exact type: what goes into *value
+// (in mine when it needs storage), or false when the direct road cannot
+// take it.
+inline bool OtherStep(const MemberPlan::Step& step, VARIANTARG* a, LCID lcid, DirectOwn* mine,
+                      void** value) noexcept {
+  switch (step.pass()) {
+    case Pass::kValue:
+      if (!Widen(step.vt(), a, &mine->llVal)) return false;
+      *value = &mine->llVal;
+      return true;
+    case Pass::kVariant:
+      if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
+      *value = a;
+      return true;
+    case Pass::kRef:
+      if (a->vt != (VT_BYREF | step.vt()) || !a->byref) return false;
+      mine->ptr = a->byref;
+      *value = &mine->ptr;
+      return true;
+    case Pass::kInterface:
+      if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
+      mine->ptr = nullptr;  // Nothing
+      *value = &mine->ptr;
+      return true;
+    case Pass::kLcid:
+      mine->lVal = static_cast<LONG>(lcid);
+      *value = &mine->lVal;
+      return true;
+    case Pass::kRetval:  // not a step
+      return false;
+  }
+  return false;
+}
+
+[[gnu::always_inline]] inline bool DirectRoad(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
+                                              VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
   void* values[kDirectParams + 2];  // the instance, the parameters and room for a [retval]'s
-  union Own {  // storage of a value not used in place; nothing to release
-    LONG lVal;
-    void* ptr;
-    LONGLONG llVal;
-  } own[kDirectParams];
+  DirectOwn own[kDirectParams];
   values[0] = &instance;
-  void** value = values + 1;  // parameter k's
+  void** value = values + 1;  // the next parameter's
   unsigned char* const args = reinterpret_cast<unsigned char*>(dp->rgvarg);
-  for (const MemberPlan::Step& p : m.steps) {
-    VARIANTARG* a = reinterpret_cast<VARIANTARG*>(args + p.offset);
-    if (a->vt == p.exact) [[likely]] {  // a value of the declared type
+  for (const MemberPlan::Step& step : m.steps) {
+    VARIANTARG* a = reinterpret_cast<VARIANTARG*>(args + step.offset);
+    if (a->vt == step.code) [[likely]] {  // a value of the declared type
       *value++ = &a->llVal;
       continue;
     }
-    Own& mine = own[value - (values + 1)];
-    switch (p.pass) {
-      case Pass::kValue:
-        if (!Widen(p.vt, a, &mine.llVal)) return false;
-        *value = &mine.llVal;
-        break;
-      case Pass::kVariant:
-        if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
-        *value = a;
-        break;
-      case Pass::kRef:
-        if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
-        mine.ptr = a->byref;
-        *value = &mine.ptr;
-        break;
-      case Pass::kInterface:
-        if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
-        mine.ptr = nullptr;  // Nothing
-        *value = &mine.ptr;
-        break;
-      case Pass::kLcid:
-        mine.lVal = static_cast<LONG>(lcid);
-        *value = &mine.lVal;
-        break;
-      case Pass::kRetval:  // not a step
-        return false;
-    }
+    if (!OtherStep(step, a, lcid, &own[value - (values + 1)], value)) return false;
     ++value;
   }
   // The [retval], the last parameter, in storage of its own (set up for a
-  // member without one too, unread: no test on the way).
+  // member without one too, where nothing reads it: no test on the way).
   VARIANT retval;
   std::memset(&retval, 0, sizeof retval);
   retval.vt = m.retvalVt;
   void* retvalRef = reinterpret_cast<unsigned char*>(&retval) + m.retvalOffset;
-  *value = &retvalRef;
+  values[m.retvalSlot] = &retvalRef;
   void* fn = dispcall::VirtualFunction(instance, m.oVft);
-  if (!fn) {
+  if (!fn) [[unlikely]] {
     *answer = E_UNEXPECTED;
     return true;
   }
   HRESULT member;
-  if (m.stub) {
+  if (m.stub) [[likely]] {
     member = m.stub(values);
   } else {
     dispcall::ReturnBuffer raw;
@@ -1473,8 +1550,8 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
     m.signature.Call(fn, values, &raw);
     std::memcpy(&member, raw.bytes, sizeof member);
   }
-  if (FAILED(member)) {
-    if (m.retval >= 0) VariantClear(&retval);  // whatever the member left there
+  if (FAILED(member)) [[unlikely]] {
+    if (m.retvalMove != Move::kNone) VariantClear(&retval);  // whatever the member left there
     if (!excep) {
       *answer = member;
       return true;
@@ -1484,14 +1561,10 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
     *answer = DISP_E_EXCEPTION;
     return true;
   }
-  if (m.retval >= 0) {
-    if (result)
-      MoveValueAs(m.retvalVt, m.retvalMove, &retval, result);  // (retvalVt is not read for a VARIANT)
-    else
-      VariantClear(&retval);
-  } else if (result) {
-    std::memset(result, 0, sizeof *result);  // VT_EMPTY
-  }
+  if (result) [[likely]]
+    MoveValueAs(m.retvalVt, m.retvalMove, &retval, result);  // VT_EMPTY without a [retval]
+  else if (m.retvalMove != Move::kNone)
+    VariantClear(&retval);
   *answer = S_OK;
   return true;
 }
@@ -1503,21 +1576,39 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   return call.Run(instance, result, excep, argErr);
 }
 
-[[gnu::always_inline]] inline HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid,
-                                                 WORD wFlags, DISPPARAMS* dp, VARIANT* result, EXCEPINFO* excep,
-                                                 UINT* argErr) noexcept {
-  if (!instance || !dp) return E_INVALIDARG;
+// A call of a member planned direct with every positional argument and none
+// named (what InvokePlan's checks let through for it): the direct road, or
+// the general road when it declines. Out of line, so that the lookup in
+// front of it keeps no registers and jumps here.
+[[gnu::noinline]] HRESULT InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result,
+                                       EXCEPINFO* excep, UINT* argErr) noexcept {
+  HRESULT answer;
+  if (DirectRoad(m, instance, dp, lcid, result, excep, &answer)) [[likely]]
+    return answer;
+  return InvokeGeneral(m, instance, dp, lcid, result, excep, argErr);
+}
+
+HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
+                   VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
+  // instance is never null: the dispatch object and DispInvoke refuse one.
+  // The branches are marked for the direct road's way through, laid out
+  // straight.
+  if (!dp) [[unlikely]]
+    return E_INVALIDARG;
   const UINT cArgs = dp->cArgs, cNamed = dp->cNamedArgs;
-  if ((cArgs && !dp->rgvarg) || cNamed > cArgs || (cNamed && !dp->rgdispidNamedArgs)) return E_INVALIDARG;
+  if (cNamed == 0) [[likely]] {
+    if (cArgs && !dp->rgvarg) [[unlikely]]
+      return E_INVALIDARG;
+  } else if (cNamed > cArgs || !dp->rgvarg || !dp->rgdispidNamedArgs) {
+    return E_INVALIDARG;
+  }
   const MemberPlan* m = plan.Find(id, wFlags);
-  if (!m) return DISP_E_MEMBERNOTFOUND;
+  if (!m) [[unlikely]]
+    return DISP_E_MEMBERNOTFOUND;
   // A member planned direct called with every positional argument and none
   // named: what the checks below let through for it, checked at once.
-  if (m->directArgs == cArgs && cNamed == 0 && g_useStubs.load(std::memory_order_relaxed)) {
-    HRESULT answer;
-    if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
-    return InvokeGeneral(*m, instance, dp, lcid, result, excep, argErr);
-  }
+  if (cNamed == 0 && m->directArgs == cArgs && g_useStubs.load(std::memory_order_relaxed)) [[likely]]
+    return InvokeDirect(*m, instance, dp, lcid, result, excep, argErr);
   if (FAILED(m->status)) return m->status;
 
   const bool put = (m->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
@@ -1537,7 +1628,7 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 class StdDispatch final : public IDispatch {
  public:
   StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
-      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan) {
+      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan), dense_(plan->DenseIndex()) {
     inner_.owner = this;
   }
   StdDispatch(const StdDispatch&) = delete;
@@ -1565,12 +1656,22 @@ class StdDispatch final : public IDispatch {
   }
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
     if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
-    if (cNames == 1 && rgszNames && rgDispId && rgszNames[0] && plan_->FindName(rgszNames[0], rgDispId)) return S_OK;
+    if (cNames == 1 && rgszNames && rgDispId && rgszNames[0]) [[likely]]
+      return plan_->IdOfName(rgszNames, rgDispId);
     return DispGetIDsOfNames(plan_->names, rgszNames, cNames, rgDispId);
   }
   STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                       VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
-    if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
+    if (!IsNullGuid(riid)) [[unlikely]]
+      return DISP_E_UNKNOWNINTERFACE;
+    // The usual call, checked here at once, goes straight to the direct
+    // road; InvokePlan checks everything else in its order.
+    DISPPARAMS* dp = pDispParams;
+    if (dp && dp->cNamedArgs == 0 && (dp->rgvarg || dp->cArgs == 0)) [[likely]] {
+      const MemberPlan* m = TypePlan::FindDense(dense_, dispIdMember, wFlags);
+      if (m && m->directArgs == dp->cArgs && g_useStubs.load(std::memory_order_relaxed)) [[likely]]
+        return InvokeDirect(*m, this_, dp, lcid, pVarResult, pExcepInfo, puArgErr);
+    }
     return InvokePlan(*plan_, this_, dispIdMember, lcid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   }
 
@@ -1611,6 +1712,7 @@ class StdDispatch final : public IDispatch {
   void* this_;
   ITypeInfo* ti_;  // the plan's: counted by the plan, which this object keeps
   TypePlan* plan_;
+  const TypePlan::Dense dense_;  // plan_'s
 };
 
 }  // namespace
