@@ -156,7 +156,9 @@ class TypePlan {
   ITypeInfo* names = nullptr;  // where member names are looked up: given or iface
   LCID lcid = LOCALE_USER_DEFAULT;
   std::vector<std::unique_ptr<MemberPlan>> members;  // sorted by (memid, invkind)
-  long refs = 1;  // guarded by the registry lock
+  // Raised under the registry lock; lowered under it only when it may reach
+  // zero (Registry::Release), so a plan in the registry always has one.
+  std::atomic<long> refs{1};
 
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
@@ -853,7 +855,7 @@ class Registry {
       std::lock_guard<std::mutex> lock(mu_);
       auto it = plans_.find(ti);
       if (it != plans_.end()) {
-        ++it->second->refs;
+        it->second->refs.fetch_add(1, std::memory_order_relaxed);
         return it->second;
       }
     }
@@ -868,7 +870,7 @@ class Registry {
       std::lock_guard<std::mutex> lock(mu_);
       auto [it, inserted] = plans_.emplace(ti, fresh);
       if (!inserted) {  // built twice at once: keep the first
-        ++it->second->refs;
+        it->second->refs.fetch_add(1, std::memory_order_relaxed);
         TypePlan* existing = it->second;
         delete fresh;
         return existing;
@@ -886,14 +888,22 @@ class Registry {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = plans_.find(ti);
     if (it == plans_.end()) return nullptr;
-    ++it->second->refs;
+    it->second->refs.fetch_add(1, std::memory_order_relaxed);
     return it->second;
   }
 
+  // Gives back a reference. One that leaves others needs no lock: the
+  // count goes from more than one to one less, never to zero. The last is
+  // given back under the lock, which takes the plan out of the registry in
+  // the same step, so no Acquire can find a plan whose count reached zero.
   void Release(TypePlan* plan) noexcept {
+    long refs = plan->refs.load(std::memory_order_relaxed);
+    while (refs > 1)
+      if (plan->refs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+        return;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      if (--plan->refs > 0) return;
+      if (plan->refs.fetch_sub(1, std::memory_order_acq_rel) > 1) return;  // raised again meanwhile
       auto it = plans_.find(plan->given.Get());
       if (it != plans_.end() && it->second == plan) plans_.erase(it);
     }
@@ -1625,8 +1635,60 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
 
 // ---------------------------------------------------------------- the dispatch object
 
+// The memory of a few released dispatch objects, kept by each thread for the
+// next ones made on it: a host makes and releases automation objects all the
+// time, and the heap's round trip is most of what making one costs beyond
+// the object itself. Only memory is kept (no references); the thread's end
+// gives it back to the heap. Under AddressSanitizer nothing is kept, so that
+// it sees each object's memory freed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKeptObjects = 0;
+#else
+constexpr int kKeptObjects = 8;
+#endif
+struct KeptObjects {
+  void* blocks[kKeptObjects > 0 ? kKeptObjects : 1];
+  int count;
+  bool watched;  // the thread's end gives the blocks back (KeptObjectsEnd)
+  bool ended;    // the thread is ending: nothing more is kept
+};
+__attribute__((tls_model("initial-exec"))) thread_local KeptObjects t_keptObjects;  // zeros
+
+struct KeptObjectsEnd {
+  bool armed = false;
+  ~KeptObjectsEnd() {
+    KeptObjects& kept = t_keptObjects;
+    kept.ended = true;
+    while (kept.count > 0) ::operator delete(kept.blocks[--kept.count]);
+  }
+};
+thread_local KeptObjectsEnd t_keptObjectsEnd;
+
+void* TakeKept(std::size_t size) noexcept {
+  KeptObjects& kept = t_keptObjects;
+  if (kept.count > 0) return kept.blocks[--kept.count];
+  return ::operator new(size, std::nothrow);
+}
+
+void GiveBack(void* block) noexcept {
+  KeptObjects& kept = t_keptObjects;
+  if (kept.count < kKeptObjects && !kept.ended) {
+    if (!kept.watched) {
+      kept.watched = true;
+      t_keptObjectsEnd.armed = true;  // constructed now, destroyed when the thread ends
+    }
+    kept.blocks[kept.count++] = block;
+    return;
+  }
+  ::operator delete(block);
+}
+
 class StdDispatch final : public IDispatch {
  public:
+  // Its memory from those kept (all dispatch objects have this one size).
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TakeKept(size); }
+  static void operator delete(void* block) noexcept { GiveBack(block); }
+
   StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
       : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan), dense_(plan->DenseIndex()) {
     inner_.owner = this;

@@ -1161,6 +1161,58 @@ TEST(StdDispatchObject, ConcurrentInvokesAndObjects) {
   EXPECT_EQ(1u, shared.Refs());
 }
 
+// Dispatch objects made and released in turn, more of them than a thread
+// keeps the memory of, on this thread and on others (whose ends give that
+// memory back): each object made over memory another one left is its own,
+// calls its own target, and every reference comes back.
+TEST(StdDispatchObject, ObjectsMadeOverReleasedOnesAreEachTheirOwn) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  const ULONG typeInfoRefs = RefsOf(lib.Dispatch());
+  std::atomic<int> failures{0};
+  auto rounds = [&lib, &failures] {
+    constexpr int kObjects = 20;
+    for (int round = 0; round < 4; ++round) {
+      std::vector<std::unique_ptr<Probe>> probes;
+      std::vector<ComPtr<IDispatch>> disps(kObjects);
+      for (int i = 0; i < kObjects; ++i) {
+        probes.push_back(std::make_unique<Probe>(lib.Dispatch()));
+        if (FAILED(probes.back()->QueryInterface(IID_IDispatch, disps[i].put_void()))) ++failures;
+      }
+      for (int i = 0; i < kObjects; ++i)
+        for (int j = 0; j < i; ++j)
+          if (disps[i].Get() == disps[j].Get()) ++failures;
+      // Each sets its own target's value, then every value is read back.
+      for (int i = 0; i < kObjects; ++i) {
+        VARIANT value = ViewI4(round * 100 + i);
+        DISPID put = DISPID_PROPERTYPUT;
+        DISPPARAMS dp{&value, &put, 1, 1};
+        if (disps[i]->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &dp, nullptr, nullptr, nullptr) != S_OK)
+          ++failures;
+      }
+      for (int i = 0; i < kObjects; ++i) {
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        VARIANT result;
+        result.vt = VT_EMPTY;
+        if (disps[i]->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK ||
+            result.vt != VT_I4 || result.lVal != round * 100 + i || probes[i]->ValueProperty() != round * 100 + i)
+          ++failures;
+      }
+      for (int i = 0; i < kObjects; ++i) {
+        disps[i].Reset();
+        if (probes[i]->Refs() != 1) ++failures;
+      }
+    }
+  };
+  rounds();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) threads.emplace_back(rounds);
+  for (auto& th : threads) th.join();
+  rounds();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_EQ(typeInfoRefs, RefsOf(lib.Dispatch()));
+}
+
 // ---------------------------------------------------------------- allocation
 
 TEST_F(StdDispatchTest, ScalarInvokesDoNotAllocate) {
