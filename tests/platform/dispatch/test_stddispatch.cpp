@@ -996,10 +996,12 @@ TEST_F(StdDispatchTest, EveryMemberNameAgreesWithTheTypeInformation) {
     }
   }
   // Names no member has: near misses (some alike in their first four
-  // characters and their length), other scripts, very long ones.
+  // characters and their length, some as short as a member's name of one
+  // word), other scripts, very long ones.
   const std::u16string longName(300, u'a');
   for (const std::u16string& miss :
-       {std::u16string(u"Ad"), std::u16string(u"Addd"), std::u16string(u"Valu"), std::u16string(u"Valuf"),
+       {std::u16string(u"Ad"), std::u16string(u"Adc"), std::u16string(u"dda"), std::u16string(u"Addd"),
+        std::u16string(u"Valu"), std::u16string(u"Valuf"),
         std::u16string(u"Opti"), std::u16string(u"OPTIONAX"),
         std::u16string(u"\u00c4dd"), std::u16string(u"A\u0064\u0301d"), longName}) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(miss.c_str())};
