@@ -1011,6 +1011,35 @@ TEST_F(StdDispatchTest, EveryMemberNameAgreesWithTheTypeInformation) {
   }
 }
 
+// Every name of one to three letters (those looked up from their first word
+// alone) gets the type information's answer: the members' names among them
+// their ids, every other one DISP_E_UNKNOWNNAME, whatever slot it lands on.
+TEST_F(StdDispatchTest, EveryShortNameGetsTheTypeInformationsAnswer) {
+  int members = 0;
+  std::u16string name;
+  auto check = [&] {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+    DISPID viaDispatch = 1, viaTypeInfo = 2;
+    const HRESULT hr = Late()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &viaDispatch);
+    ASSERT_EQ(lib_.Vtable()->GetIDsOfNames(names, 1, &viaTypeInfo), hr);
+    ASSERT_EQ(viaTypeInfo, viaDispatch);
+    if (hr == S_OK) ++members;
+  };
+  for (char16_t a = u'a'; a <= u'z'; ++a) {
+    name = {a};
+    check();
+    for (char16_t b = u'a'; b <= u'z'; ++b) {
+      name = {a, b};
+      check();
+      for (char16_t c = u'a'; c <= u'z'; ++c) {
+        name = {a, b, c};
+        check();
+      }
+    }
+  }
+  EXPECT_EQ(1, members) << "Add";
+}
+
 // ---------------------------------------------------------------- object identity and aggregation
 
 TEST(StdDispatchObject, RejectsBadArguments) {
