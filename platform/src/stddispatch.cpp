@@ -245,7 +245,9 @@ class TypePlan {
       for (size_t b = FoldedName::Hash(raw, n) & nameMask_;; b = (b + 1) & nameMask_) {
         const NameSlot& slot = nameSlotData_[b];
         if (slot.length == 0) break;
-        if (slot.length == n && slot.first == first) {  // one word: nothing more to compare
+        // One word, with zeros after its last character: equal to a slot's
+        // first word only when the slot's name is this one, its length too.
+        if (slot.first == first) {
           *memid = slot.memid;
           return S_OK;
         }
