@@ -136,14 +136,18 @@ BENCHMARK(BM_CreateAggregatedObject);
 // factory behind it and the aggregate, on every call. The session's objects
 // keep the type library loaded (as any live automation object of a host
 // session does), so a new factory finds it already loaded.
+bool CreateAutomationAndRelease(Session& s) {
+  IUnknown* inner = nullptr;
+  CreateAutomationObject(CLSID_AutomationServer, DIID_VorbarFeatures, &s.list, &inner);
+  if (!inner) return false;
+  inner->Release();
+  return true;
+}
+
 void BM_CreateAutomationObject(benchmark::State& state) {
   Session& s = TheSession();
   host::RegisterAutomationServer(CLSID_AutomationServer, &DllGetClassObject);
-  for (auto _ : state) {
-    IUnknown* inner = nullptr;
-    CreateAutomationObject(CLSID_AutomationServer, DIID_VorbarFeatures, &s.list, &inner);
-    if (inner) inner->Release();
-  }
+  for (auto _ : state) CreateAutomationAndRelease(s);
   host::RegisterAutomationServer(CLSID_AutomationServer, nullptr);
 }
 BENCHMARK(BM_CreateAutomationObject);
@@ -187,12 +191,28 @@ void BM_CreateAggregatedObjectAlternating(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAggregatedObjectAlternating);
 
+// The host's CreateAutomationObject and the factory's CreateAggregatedObject
+// alternating in blocks within one run, for their ratio.
+void BM_CreateAutomationObjectAlternating(benchmark::State& state) {
+  Session& s = TheSession();
+  if (!s.automation) {
+    state.SkipWithError("no automation object (is PART.tlb beside the program?)");
+    return;
+  }
+  host::RegisterAutomationServer(CLSID_AutomationServer, &DllGetClassObject);
+  zqbench::Alternate(
+      state, kCreateBlock, [&s] { return CreateAutomationAndRelease(s); }, [&s] { return CreateAndRelease(s); },
+      {"automation_ns", "create_ns", "automation/create"});
+  host::RegisterAutomationServer(CLSID_AutomationServer, nullptr);
+}
+BENCHMARK(BM_CreateAutomationObjectAlternating);
+
 ZQ_BENCH_RATIO("early-bound member through the aggregate / host virtual call", "BM_EarlyBoundThroughAggregate",
                "BM_HostVirtualCall", 0);
 ZQ_BENCH_RATIO_LESS("early-bound member less the host's precision call / host QueryInterface + call + Release",
                     "BM_EarlyBoundThroughAggregate", "BM_HostPrecisionCall", "BM_HostQueryCallRelease", 4.0);
-ZQ_BENCH_RATIO("host CreateAutomationObject / CreateAggregatedObject", "BM_CreateAutomationObject",
-               "BM_CreateAggregatedObject", 1.5);
+ZQ_BENCH_RATIO_COUNTER("host CreateAutomationObject / CreateAggregatedObject", "BM_CreateAutomationObjectAlternating",
+                       "automation/create", 1.5);
 ZQ_BENCH_RATIO_COUNTER("CreateAggregatedObject + Release / new + delete of the object",
                        "BM_CreateAggregatedObjectAlternating", "create/new", 2.0);
 

@@ -197,6 +197,32 @@ void BM_DispatchNamesAndInvoke(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchNamesAndInvoke);
 
+// GetIDsOfNames + Invoke and Invoke alone alternating in blocks within one
+// run, for their ratio.
+void BM_DispatchNamesAndInvokeAlternating(benchmark::State& state) {
+  if (!Ready(state)) return;
+  IDispatch* disp = Shared().disp.Get();
+  OLECHAR name[] = u"add";
+  LPOLESTR names[] = {name};
+  AddCall call;
+  auto byName = [&] {
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = disp->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (hr == S_OK)
+      hr = disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+    return hr == S_OK;
+  };
+  auto kept = [&] {
+    const HRESULT hr =
+        disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+    return hr == S_OK;
+  };
+  zqbench::Alternate(state, kCallBlock, byName, kept, {"names_invoke_ns", "invoke_ns", "names+invoke/invoke"});
+}
+BENCHMARK(BM_DispatchNamesAndInvokeAlternating);
+
 // Invoke of ArgsN: N scalar arguments, longs and doubles alternating.
 void BM_DispatchInvokeArgs(benchmark::State& state) {
   if (!Ready(state)) return;
@@ -230,7 +256,8 @@ BENCHMARK(BM_DispatchInvokeArgs)->DenseRange(0, 8);
 
 ZQ_BENCH_RATIO_COUNTER("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvokeAlternating",
                        "invoke/early", 8.0);
-ZQ_BENCH_RATIO("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvoke", "BM_DispatchInvoke", 1.5);
+ZQ_BENCH_RATIO_COUNTER("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvokeAlternating",
+                       "names+invoke/invoke", 1.5);
 ZQ_BENCH_RATIO("Invoke on the general road (as before the typed calls) / early-bound call", "BM_DispatchInvokeGeneralRoad",
                "BM_DispatchEarlyBound", 0);
 ZQ_BENCH_RATIO("early-bound call / plain virtual call", "BM_DispatchEarlyBound", "BM_DispatchDirectVirtualCall", 0);
