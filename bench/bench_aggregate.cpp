@@ -1,8 +1,10 @@
 // The cost of the aggregate: a member called early-bound through the
-// automation object against the host's own virtual call, and the factory's
-// creation of an aggregate against allocating and freeing the same object
-// (that ratio from the two alternating within one run,
-// BM_CreateAggregatedObjectAlternating; the lone runs give each one's time).
+// automation object against the host's own virtual call, the factory's
+// creation of an aggregate against allocating and freeing the same object,
+// and the host's own way of making one against the factory's. The creation
+// ratios come from the two ways alternating within one run
+// (BM_CreateAggregatedObjectAlternating, BM_CreateAutomationObjectAlternating);
+// the lone runs give each one's time.
 #include <benchmark/benchmark.h>
 
 #include "framework/Factory.h"

@@ -1,9 +1,10 @@
 // The cost of late binding: a plain virtual call, the same member called
 // early-bound through its automation interface, Invoke with a DISPID the
 // caller kept, GetIDsOfNames followed by Invoke, and the heap allocations of
-// an Invoke with 0 to 8 scalar arguments. The ratio of Invoke to the
-// early-bound call comes from the two alternating within one run
-// (BM_DispatchInvokeAlternating); the lone runs give each call's time.
+// an Invoke with 0 to 8 scalar arguments. The ratios of Invoke to the
+// early-bound call and of GetIDsOfNames + Invoke to Invoke come from the two
+// calls alternating within one run (BM_DispatchInvokeAlternating,
+// BM_DispatchNamesAndInvokeAlternating); the lone runs give each call's time.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

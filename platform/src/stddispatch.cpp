@@ -144,11 +144,11 @@ class TypePlan {
     UINT count = 0;  // members with this id
     Kind kinds[4];   // the first four of them, in order
   };
-  // The dense index: the bucket of each id below count (a copy; unused for
-  // none). A dispatch object keeps its own copy of these two, a load nearer
-  // to its calls.
+  // The first member of each id of the dense index (nullptr for none), read
+  // with one load. A dispatch object keeps its own copy of these two, a load
+  // nearer to its calls.
   struct Dense {
-    const Bucket* data = nullptr;
+    const MemberPlan* const* first = nullptr;
     std::uint32_t count = 0;
   };
   ComPtr<ITypeInfo> given;  // what the plan was built for
@@ -175,15 +175,14 @@ class TypePlan {
     return nullptr;
   }
 
-  // Find for an id of the dense index whose member is among the first four
-  // of its id (every id a compiler writes), or nullptr: Find answers then.
-  Dense DenseIndex() const noexcept { return {denseData_, denseCount_}; }
+  // Find for an id of the dense index whose first member has an invoke kind
+  // among the flags (a method, or a property read), or nullptr: Find
+  // answers then.
+  Dense DenseIndex() const noexcept { return {denseFirst_.data(), static_cast<std::uint32_t>(denseFirst_.size())}; }
   [[gnu::always_inline]] static const MemberPlan* FindDense(Dense dense, MEMBERID memid, WORD wFlags) noexcept {
     if (static_cast<std::uint32_t>(memid) >= dense.count) return nullptr;
-    const Bucket& bucket = dense.data[static_cast<std::uint32_t>(memid)];
-    for (const Kind& kind : bucket.kinds)
-      if (kind.invkind & wFlags) return kind.member;
-    return nullptr;
+    const MemberPlan* m = dense.first[static_cast<std::uint32_t>(memid)];
+    return m && (m->invkind & wFlags) ? m : nullptr;
   }
 
   // Builds the memid hash table over the sorted members, and the dense index
@@ -224,17 +223,18 @@ class TypePlan {
         dense_[static_cast<size_t>(bucket.memid)] = bucket;
     denseData_ = dense_.data();
     denseCount_ = static_cast<std::uint32_t>(dense_.size());
+    denseFirst_.assign(dense_.size(), nullptr);
+    for (size_t id = 0; id < dense_.size(); ++id) denseFirst_[id] = dense_[id].kinds[0].member;
   }
 
-  // A member id by name: ASCII names, compared without regard to case.
-  // Only a cache of the type information's own answers: false for anything
-  // it does not hold (other names, parameter names, non-ASCII text), and the
-  // caller then asks the type information.
-  // GetIDsOfNames of one name: the id from the index, or what the type
-  // information answers. The first word is read here; a name of one word
-  // (up to three characters) is looked up in registers, a longer one out of
-  // line (IdOfLongName), so that its words' storage and loop stay off this
-  // path.
+  // GetIDsOfNames of one name: the id from the index of member names, or
+  // what the type information answers. The index holds ASCII names, compared
+  // without regard to case, and is only a cache of the type information's
+  // own answers: anything it does not hold (other names, parameter names,
+  // non-ASCII text) is asked of the type information. The first word is
+  // read here; a name of one word (up to three characters) is looked up in
+  // registers, a longer one out of line (IdOfLongName), so that its words'
+  // storage and loop stay off this path.
   [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid) const noexcept {
     const OLECHAR* name = rgszNames[0];
     std::uint64_t raw;
@@ -242,15 +242,15 @@ class TypePlan {
     if (n == 4) return IdOfLongName(name, raw, rgszNames, memid);  // more may follow
     if (n != 0 && FoldedName::Ascii(raw)) {
       const std::uint64_t first = FoldedName::Lower(raw);
-      for (size_t b = FoldedName::Hash(raw, n) & nameMask_;; b = (b + 1) & nameMask_) {
-        const NameSlot& slot = nameSlotData_[b];
-        if (slot.length == 0) break;
+      for (size_t b = FoldedName::Hash(raw, n) >> nameShift_;; b = (b + 1) & nameMask_) {
         // One word, with zeros after its last character: equal to a slot's
         // first word only when the slot's name is this one, its length too.
-        if (slot.first == first) {
-          *memid = slot.memid;
+        const std::uint64_t slotFirst = nameFirstData_[b];
+        if (slotFirst == first) {
+          *memid = nameIdData_[b];
           return S_OK;
         }
+        if (slotFirst == 0) break;  // an empty slot
       }
     }
     return DispGetIDsOfNames(names, rgszNames, 1, memid);
@@ -265,11 +265,12 @@ class TypePlan {
   [[gnu::always_inline]] bool FindLongName(const OLECHAR* name, std::uint64_t raw, MEMBERID* memid) const noexcept {
     FoldedName key;
     if (!key.FoldFrom(name, raw, 4)) return false;
-    for (size_t b = key.hash & nameMask_;; b = (b + 1) & nameMask_) {
-      const NameSlot& slot = nameSlotData_[b];
-      if (slot.length == 0) return false;
-      if (slot.length == key.length && slot.first == key.first && key.SameTail(namePool_.data() + slot.offset)) {
-        *memid = slot.memid;
+    for (size_t b = key.hash >> nameShift_;; b = (b + 1) & nameMask_) {
+      const std::uint64_t slotFirst = nameFirstData_[b];
+      if (slotFirst == 0) return false;  // an empty slot
+      const NameTail& tail = nameTails_[b];
+      if (slotFirst == key.first && tail.length == key.length && key.SameTail(namePool_.data() + tail.offset)) {
+        *memid = nameIdData_[b];
         return true;
       }
     }
@@ -277,7 +278,12 @@ class TypePlan {
 
   // Indexes the ASCII names of the members, as the type information gives them.
   void IndexNames(ITypeInfo* source) {
-    std::vector<NameSlot> entries;
+    struct Entry {
+      std::uint64_t hash, first;
+      NameTail tail;
+      MEMBERID memid;
+    };
+    std::vector<Entry> entries;
     for (size_t i = 0; i < members.size(); ++i) {
       if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
       BSTR name = nullptr;
@@ -287,19 +293,26 @@ class TypePlan {
       owned.Attach(name);
       FoldedName folded;
       if (!folded.Fold(name) || folded.length != owned.Length()) continue;  // a NUL inside is not indexed
-      entries.push_back({folded.hash, folded.length, folded.first, static_cast<std::uint32_t>(namePool_.size()),
+      entries.push_back({folded.hash, folded.first, {folded.length, static_cast<std::uint32_t>(namePool_.size())},
                          members[i]->memid});
       namePool_.insert(namePool_.end(), folded.words, folded.words + folded.Words());
     }
-    size_t size = 8;
-    while (size < entries.size() * 2) size *= 2;
-    nameSlots_.assign(size, NameSlot{});
-    for (const NameSlot& entry : entries) {
-      size_t b = entry.hash & (size - 1);
-      while (nameSlots_[b].length != 0) b = (b + 1) & (size - 1);
-      nameSlots_[b] = entry;
+    unsigned bits = 3;
+    while ((size_t{1} << bits) < entries.size() * 4) ++bits;  // at most a quarter used: short probes
+    const size_t size = size_t{1} << bits;
+    nameFirsts_.assign(size, 0);
+    nameIds_.assign(size, 0);
+    nameTails_.assign(size, NameTail{});
+    for (const Entry& entry : entries) {
+      size_t b = entry.hash >> (64 - bits);
+      while (nameFirsts_[b] != 0) b = (b + 1) & (size - 1);
+      nameFirsts_[b] = entry.first;
+      nameIds_[b] = entry.memid;
+      nameTails_[b] = entry.tail;
     }
-    nameSlotData_ = nameSlots_.data();
+    nameFirstData_ = nameFirsts_.data();
+    nameIdData_ = nameIds_.data();
+    nameShift_ = 64 - bits;
     nameMask_ = size - 1;
   }
 
@@ -313,7 +326,7 @@ class TypePlan {
     std::uint64_t words[(kMaxCachedName + 1) / 4];
     std::uint64_t first = 0;  // words[0], kept apart for the lookup
     std::uint32_t length = 0;
-    std::uint32_t hash = 0;
+    std::uint64_t hash = 0;
 
     size_t Words() const noexcept { return (length + 3) / 4; }
     // False for a name the index cannot hold: empty, longer than
@@ -328,25 +341,30 @@ class TypePlan {
       if (n == 0) return false;
       std::uint64_t seen = raw;  // every word or'ed together, for the ASCII test
       const std::uint64_t head = raw;
+      std::uint64_t rest = 0;  // the sum of the words after the first (see Hash)
       first = words[0] = Lower(raw);
       for (size_t w = 1, k = n; k == 4; ++w) {
         if (w == std::size(words)) return false;  // longer than kMaxCachedName
         k = ReadWord(name + n, &raw);
         seen |= raw;
         words[w] = Lower(raw);
+        rest += words[w];
         n += k;
       }
       if (!Ascii(seen)) return false;
       length = static_cast<std::uint32_t>(n);
-      hash = Hash(head, n);
+      hash = Hash(head, n, rest);
       return true;
     }
     // The hash of a name of n characters whose first word is raw: the first
     // four characters, each with 0x20 set (the same for both cases of a
-    // letter), and the length. Names that share both are told apart by
-    // their words.
-    static std::uint32_t Hash(std::uint64_t raw, size_t n) noexcept {
-      return static_cast<std::uint32_t>((((raw | (0x20 * kLanes)) + n) * 0x9E3779B97F4A7C15ull) >> 32);
+    // letter; taken from raw, so that a slot's number does not wait for the
+    // folding), the length, and the words after the first (rest, the sum of
+    // their foldings, 0 for a name of one word), so that names alike in their
+    // first four characters and their length (Item1, Item2, ...) do not all
+    // start at one slot. A slot's number is its top bits.
+    static std::uint64_t Hash(std::uint64_t raw, size_t n, std::uint64_t rest = 0) noexcept {
+      return ((raw | (0x20 * kLanes)) + n + rest) * 0x9E3779B97F4A7C15ull;
     }
     // Whether every character of the words or'ed into seen is ASCII.
     static bool Ascii(std::uint64_t seen) noexcept { return (seen & (0xFF80 * kLanes)) == 0; }
@@ -379,21 +397,26 @@ class TypePlan {
       return true;
     }
   };
-  // One slot of the open-addressed name table (length 0: empty).
-  struct NameSlot {
-    std::uint32_t hash = 0;  // where the slot's name would start probing
+  // The open-addressed name table, one array per field of a slot (so that a
+  // slot's first word and id are each one load from its number): the first
+  // word of the folded name (0: an empty slot; no name's first word is 0),
+  // the member id, and the length and the rest's place in namePool_.
+  struct NameTail {
     std::uint32_t length = 0;
-    std::uint64_t first = 0;  // the first word of the folded name
     std::uint32_t offset = 0;  // into namePool_
-    MEMBERID memid = 0;
   };
   std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
-  std::vector<NameSlot> nameSlots_;
-  // nameSlots_'s, and its size less one; before the names are indexed, one
-  // empty slot, so that a lookup needs no test of its own.
-  NameSlot noNames_;
-  const NameSlot* nameSlotData_ = &noNames_;
-  size_t nameMask_ = 0;
+  std::vector<std::uint64_t> nameFirsts_;
+  std::vector<MEMBERID> nameIds_;
+  std::vector<NameTail> nameTails_;
+  // nameFirsts_'s and nameIds_'s data; a slot's number is a hash's top bits
+  // (its shift) and the next slot's wraps with the mask. Before the names
+  // are indexed, two empty slots, so that a lookup needs no test of its own.
+  std::uint64_t noNames_[2] = {0, 0};
+  const std::uint64_t* nameFirstData_ = noNames_;
+  const MEMBERID* nameIdData_ = nullptr;
+  unsigned nameShift_ = 63;
+  size_t nameMask_ = 1;
 
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
@@ -412,6 +435,7 @@ class TypePlan {
   std::vector<Bucket> dense_;  // the bucket of each id below its size (a copy; unused for none)
   const Bucket* denseData_ = nullptr;  // dense_'s, and its size
   std::uint32_t denseCount_ = 0;
+  std::vector<const MemberPlan*> denseFirst_;  // the first member of each of dense_
   unsigned shift_ = 32;
 };
 
