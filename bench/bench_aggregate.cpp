@@ -173,8 +173,9 @@ void BM_NewDeleteSameObject(benchmark::State& state) {
 BENCHMARK(BM_NewDeleteSameObject);
 
 // The two above alternating in blocks within one run (alternate.h), for
-// their ratio; every host reference given back.
-constexpr int kCreateBlock = 256;
+// their ratio; every host reference given back. A block of the faster takes
+// a third of a millisecond or more.
+constexpr int kCreateBlock = 4096;
 void BM_CreateAggregatedObjectAlternating(benchmark::State& state) {
   Session& s = TheSession();
   if (!s.automation) {

@@ -156,9 +156,9 @@ BENCHMARK(BM_DispatchInvokeGeneralRoad);
 
 // The ratio of the two calls above, alternating in blocks within one run
 // (alternate.h). The early-bound call takes a few nanoseconds, so a block is
-// thousands of calls (the clock's reads stay far below 1% of it). Both calls
-// must succeed and give 1 + 2.
-constexpr int kCallBlock = 4096;
+// a hundred thousand calls (a third of a millisecond or more: the clock's
+// reads stay far below 1% of it). Both calls must succeed and give 1 + 2.
+constexpr int kCallBlock = 131072;
 void BM_DispatchInvokeAlternating(benchmark::State& state) {
   if (!Ready(state)) return;
   IZqProbe* probe = Shared().probe;

@@ -317,8 +317,9 @@ BENCHMARK(BM_RoadAddExtrudedProtrusionLateBound);
 
 // The ratio: the two calls alternating in blocks within one run
 // (alternate.h), with the early-bound and the late-bound time per call as
-// counters beside it.
-constexpr int kBlock = 16;
+// counters beside it. A block of the early-bound call takes a third of a
+// millisecond or more.
+constexpr int kBlock = 1024;
 void BM_RoadAddExtrudedProtrusionAlternating(benchmark::State& state) {
   Road* road = ReadyRoad(state);
   if (!road) return;
