@@ -59,6 +59,8 @@ bool ParseGuid(const OLECHAR* text, GUID* out) {
 
 }  // namespace
 
+bool IsEqualGUID(REFGUID a, REFGUID b) noexcept { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+
 extern "C" HRESULT CLSIDFromString(LPCOLESTR text, LPCLSID out) {
   if (text == nullptr || out == nullptr) return E_INVALIDARG;
   if (!ParseGuid(text, out)) {

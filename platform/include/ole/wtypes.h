@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 // ---------------------------------------------------------------- integers
 typedef char CHAR;
@@ -184,14 +183,8 @@ typedef const CLSID& REFCLSID;
 typedef IID* LPIID;
 typedef CLSID* LPCLSID;
 
-// Byte-wise comparison, as IsEqualGUID does: the two 8-byte halves, inline
-// (every QueryInterface makes a few).
-inline bool IsEqualGUID(REFGUID a, REFGUID b) noexcept {
-  std::uint64_t x[2], y[2];
-  std::memcpy(x, &a, sizeof x);
-  std::memcpy(y, &b, sizeof y);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
+// Byte-wise comparison, as IsEqualGUID does.
+bool IsEqualGUID(REFGUID a, REFGUID b) noexcept;
 inline bool IsEqualIID(REFIID a, REFIID b) noexcept { return IsEqualGUID(a, b); }
 inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) noexcept { return IsEqualGUID(a, b); }
 inline bool operator==(REFGUID a, REFGUID b) noexcept { return IsEqualGUID(a, b); }
