@@ -924,7 +924,7 @@ class SamplePattern final : public SampleFeature<IPatternInternal, IPatternFeatu
     *out = inputs_;
     return S_OK;
   }
-  STDMETHODIMP GetPatternValues(LONG* first, LONG* second) override {
+  STDMETHODIMP GetPatternValues(LONG_PTR* first, LONG_PTR* second) override {
     *first = occurrences_;
     *second = 0;
     return S_OK;
@@ -1154,12 +1154,12 @@ class SampleModel final : public HostObject<IModelInternal, IReferenceBinding> {
   ZQ_SAMPLE_NOT_MODELLED(GetPhysicalProperties, (IUnknown*, LONG*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*,
                                                  DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*))
   ZQ_SAMPLE_NOT_MODELLED(SetName, (BSTR))
-  ZQ_SAMPLE_NOT_MODELLED(Operation47, (IUnknown*, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation47, (IUnknown*, LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(Operation48, (IUnknown*))
-  ZQ_SAMPLE_NOT_MODELLED(Operation51, (LONG))
-  ZQ_SAMPLE_NOT_MODELLED(GetBody, (LONG*, LONG*, LONG, LONG))
+  ZQ_SAMPLE_NOT_MODELLED(Operation51, (LONG_PTR))
+  ZQ_SAMPLE_NOT_MODELLED(GetBody, (LONG*, LONG_PTR*, LONG, LONG))
   ZQ_SAMPLE_NOT_MODELLED(GetNamedOwner, (IUnknown**))
-  ZQ_SAMPLE_NOT_MODELLED(MakeProxy, (LONG, ResolvedMoniker, IUnknown**, LONG_PTR, LONG_PTR, TransformRecord*,
+  ZQ_SAMPLE_NOT_MODELLED(MakeProxy, (LONG_PTR, ResolvedMoniker, IUnknown**, LONG_PTR, LONG_PTR, TransformRecord*,
                                      ITransformSource*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR))
   ZQ_SAMPLE_NOT_MODELLED(MakeProxyFromEntities, (TAG_LIST*, LONG, IUnknown**, LONG_PTR, LONG_PTR, LONG_PTR))
   ZQ_SAMPLE_RESERVED(8)

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const auto& [variable, which] : kSeedFolders) {
     const char* folder = std::getenv(variable);
     if (!folder) continue;
-    const zqfuzz::MembersHarness& harness = zqfuzz::MembersHarness::Get();
+    zqfuzz::MembersHarness& harness = zqfuzz::MembersHarness::Get();
     if (!harness.Ready() || !harness.WriteSeeds(folder, which)) {
       std::fprintf(stderr, "fuzz_members: no seeds written into %s\n", folder);
       std::exit(1);

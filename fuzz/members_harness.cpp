@@ -590,6 +590,8 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
   }
   ++runs_;
   calls_ = 0;
+  input_ = data;
+  firstObjectSeen_ = false;
   Reader in(data, size);
   Class& c = classes_[static_cast<std::size_t>(rowOfPosition_[in.U16() % rowOfPosition_.size()])];
   c.run = true;
@@ -743,6 +745,10 @@ void MembersHarness::CallObject(IUnknown* object, Reader& in, int depth, const s
   marker = nullptr;
   ComPtr<IEnumVARIANT> enumerator;
   if (SUCCEEDED(object->QueryInterface(IID_IEnumVARIANT, enumerator.put_void())) && enumerator) {
+    if (survey_ == Survey::FirstObject) {
+      firstObjectSeen_ = true;
+      return;
+    }
     DriveEnumerator(enumerator.Get(), in, depth, origin);
     return;
   }
@@ -761,6 +767,16 @@ void MembersHarness::CallObject(IUnknown* object, Reader& in, int depth, const s
     return;
   }
   if (standAlone) found->standAlone = true;
+  if (survey_ != Survey::Off) {
+    // The object's first member pick follows the number of its calls.
+    const auto pickAt = static_cast<std::size_t>(in.Rest() - input_) + 1;
+    if (standAlone && !firstObjectSeen_)
+      meetings_.push_back({static_cast<std::size_t>(found - classes_.begin()), pickAt});
+    if (survey_ == Survey::FirstObject) {
+      firstObjectSeen_ = true;
+      return;
+    }
+  }
   for (int n = 1 + in.Byte() % 2; n > 0 && calls_ < kMaxCalls; --n) {
     ++calls_;
     Call(dispatch.Get(), *found, PickMember(*found, in), standAlone, in, 0, depth, false);
@@ -870,9 +886,14 @@ bool MembersHarness::WriteUnreachedMembers(std::FILE* out) const {
   bool any = false;
   for (const Class& c : classes_) {
     for (const Member& m : c.members) {
-      if (m.reached) continue;
-      std::fprintf(out, "%s.%s\n", c.name.c_str(), m.name.c_str());
-      any = true;
+      if (!m.reached) {
+        std::fprintf(out, "%s.%s\n", c.name.c_str(), m.name.c_str());
+        any = true;
+      }
+      if (c.standAlone && !m.reachedStandAlone) {
+        std::fprintf(out, "stand-alone %s.%s\n", c.name.c_str(), m.name.c_str());
+        any = true;
+      }
     }
   }
   return any;
@@ -888,8 +909,17 @@ bool MembersHarness::WriteUnrun(std::FILE* out) const {
   return any;
 }
 
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::Seeds(SeedsOf which) const {
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+std::vector<MembersHarness::StandAloneMeeting> MembersHarness::SurveyRun(const std::vector<std::uint8_t>& input,
+                                                                         Survey how) {
+  survey_ = how;
+  meetings_.clear();
+  Run(input.data(), input.size());  // a broken rule is the fuzzer's to find, not the survey's
+  survey_ = Survey::Off;
+  return std::move(meetings_);
+}
+
+std::vector<MembersHarness::Seed> MembersHarness::Seeds(SeedsOf which) {
+  std::vector<Seed> seeds;
   const auto add = [&](const Class& c, std::size_t member) {
     std::vector<std::uint8_t> bytes;
     bytes.push_back(static_cast<std::uint8_t>(c.position & 0xFF));
@@ -922,10 +952,41 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MembersHarness::S
     }
     add(c, member);
   }
+  if (which != SeedsOf::EveryMember) return seeds;
+
+  // A stand-alone object is met only through a member that hands one out,
+  // and its calls are picked from the input that follows: each class met
+  // that way gets its members' picks in the input of the first seed that
+  // meets it. The member seeds are looked at up to the first object their
+  // call hands out; the stand-alone seeds made then run whole, for the
+  // stand-alone objects their calls hand out in turn.
+  std::vector<bool> covered(classes_.size(), false);
+  std::size_t from = 0, to = seeds.size();
+  for (Survey how = Survey::FirstObject; from < to; how = Survey::Whole) {
+    for (std::size_t k = from; k < to; ++k) {
+      for (const StandAloneMeeting& met : SurveyRun(seeds[k].second, how)) {
+        const Class& s = classes_[met.classIndex];
+        const std::size_t width = s.members.size() > 256 ? 2 : 1;
+        if (covered[met.classIndex] || met.pickAt + width > seeds[k].second.size()) continue;
+        covered[met.classIndex] = true;
+        for (std::size_t member = 0; member < s.members.size(); ++member) {
+          Seed seed = seeds[k];
+          seed.second[met.pickAt] = static_cast<std::uint8_t>(member & 0xFF);
+          if (width == 2) seed.second[met.pickAt + 1] = static_cast<std::uint8_t>(member >> 8);
+          char suffix[128];
+          std::snprintf(suffix, sizeof suffix, "_%s_%03zu", s.name.c_str(), member);
+          seed.first += suffix;
+          seeds.push_back(std::move(seed));
+        }
+      }
+    }
+    from = to;
+    to = seeds.size();
+  }
   return seeds;
 }
 
-bool MembersHarness::WriteSeeds(const std::string& folder, SeedsOf which) const {
+bool MembersHarness::WriteSeeds(const std::string& folder, SeedsOf which) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::create_directories(folder, error);

@@ -102,20 +102,40 @@ class MembersHarness {
   // the seed corpus was replayed), one name a line; false when there are none.
   bool WriteUnrun(std::FILE* out) const;
   // The members of served classes no call has reached (answered other than
-  // a dispatch error), "Class.Member" a line; false when there are none.
+  // a dispatch error), "Class.Member" a line, and those of the classes met
+  // over a stand-alone object that no call on one reached, "stand-alone
+  // Class.Member"; false when there are none.
   bool WriteUnreachedMembers(std::FILE* out) const;
   // One input per served class (its first Add, or its first member), or one
   // per member of every served class, with ordinary arguments over a host
-  // that answers S_OK with objects.
+  // that answers S_OK with objects. With every member also one per member of
+  // each class met over a stand-alone object: the input of the first member
+  // seed that hands out such an object (directly, or through the stand-alone
+  // seeds before it) with that object's member pick set to the member; the
+  // member seeds are run once to find them.
   enum class SeedsOf { EveryClass, EveryMember };
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Seeds(SeedsOf which) const;
+  using Seed = std::pair<std::string, std::vector<std::uint8_t>>;
+  std::vector<Seed> Seeds(SeedsOf which);
   // Writes Seeds() into the folder, one file each ("<position>_<class>",
-  // "<position>_<class>_<member>"), in place of what it held.
-  bool WriteSeeds(const std::string& folder, SeedsOf which) const;
+  // "<position>_<class>_<member>", a stand-alone one's input name followed by
+  // "_<class>_<member>" of the stand-alone object), in place of what it held.
+  bool WriteSeeds(const std::string& folder, SeedsOf which);
 
  private:
   MembersHarness();
   ~MembersHarness() = default;
+
+  // A stand-alone object a run met: its class (an index into classes_) and
+  // where in the input its first member pick lies.
+  struct StandAloneMeeting {
+    std::size_t classIndex;
+    std::size_t pickAt;
+  };
+  // Surveys: FirstObject looks at the first object the run's first call
+  // handed out and calls nothing on it; Whole runs as usual and notes every
+  // stand-alone object met.
+  enum class Survey { Off, FirstObject, Whole };
+  std::vector<StandAloneMeeting> SurveyRun(const std::vector<std::uint8_t>& input, Survey how);
 
   Member& PickMember(Class& c, Reader& in);
   // One late-bound call and then the objects it handed out; shape as in the
@@ -139,6 +159,10 @@ class MembersHarness {
   std::string failure_;
   int calls_ = 0;  // calls on handed-out objects in this run
   long runs_ = 0;
+  const std::uint8_t* input_ = nullptr;  // the run's input
+  Survey survey_ = Survey::Off;
+  bool firstObjectSeen_ = false;  // FirstObject: the first handed-out object was looked at
+  std::vector<StandAloneMeeting> meetings_;
 };
 
 }  // namespace zqfuzz

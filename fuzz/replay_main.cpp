@@ -4,7 +4,8 @@
 // served class was the first call of no input (a class without its seed);
 // with --every-member when a member of a served class was reached by none (the
 // build writes a seed per member: a member its seed cannot call, through a
-// signature the type library and the class disagree on, say).
+// signature the type library and the class disagree on, say), or a member of a
+// class met over a stand-alone object by no call on one.
 // ZQ_FUZZ_WRITE_SEEDS=<folder> writes the seeds instead (fuzz_members.cpp).
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed. As root it
 # installs what is missing with apt-get; otherwise it prints the exact command.
+# With --clang also clang (CI builds its optimised tree with it); with --fuzz
+# clang and its sanitizer and libFuzzer runtimes.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libffi-dev)
-if [[ "${1:-}" == "--fuzz" ]]; then packages+=(clang libclang-rt-14-dev); fi
+case "${1:-}" in
+  --clang) packages+=(clang) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

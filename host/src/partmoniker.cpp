@@ -60,10 +60,10 @@ HRESULT CreateList2(LONG, LONG_PTR, PartMoniker* moniker, PartMoniker* list) { r
 HRESULT AppendList2(LONG, LONG_PTR, PartMoniker* moniker, PartMoniker list) { return Append(moniker, list); }
 
 // The first value is the number of entities, the second holds them.
-HRESULT Resolve(PartMoniker moniker, LONG* first, ResolvedMoniker* second) {
+HRESULT Resolve(PartMoniker moniker, LONG_PTR* first, ResolvedMoniker* second) {
   if (!first || !second) return E_POINTER;
   if (!IsLive(moniker)) return E_INVALIDARG;
-  *first = static_cast<LONG>(moniker->entities.size());
+  *first = static_cast<LONG_PTR>(moniker->entities.size());
   *second = NewHandle<ResolvedMonikerHandle>(moniker->entities, moniker->function);
   return S_OK;
 }

@@ -1,13 +1,15 @@
 // GetClassFile over the file system: the root storage's class of a compound
 // file. The file is opened without blocking and checked to be a regular file
 // on the descriptor itself (what was checked is what is read); the reads are
-// bounded: the 512-byte header and one 16-byte class field.
+// bounded: the 512-byte header and one 16-byte class field. No exception
+// leaves it: a path that cannot be held is E_OUTOFMEMORY.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "ole/oleauto.h"
@@ -51,7 +53,7 @@ std::uint32_t Little32(const unsigned char* p) {
 
 }  // namespace
 
-STDAPI GetClassFile(LPCOLESTR szFilename, CLSID* pclsid) {
+STDAPI GetClassFile(LPCOLESTR szFilename, CLSID* pclsid) try {
   if (!szFilename || !pclsid) return E_INVALIDARG;
   const int length = WideCharToMultiByte(CP_UTF8, 0, szFilename, -1, nullptr, 0, nullptr, nullptr);
   if (length <= 1) return MK_E_CANTOPENFILE;
@@ -91,4 +93,8 @@ STDAPI GetClassFile(LPCOLESTR szFilename, CLSID* pclsid) {
   std::memcpy(found.Data4, classField + 8, 8);
   *pclsid = found;
   return S_OK;
+} catch (const std::bad_alloc&) {
+  return E_OUTOFMEMORY;
+} catch (...) {
+  return E_UNEXPECTED;
 }

@@ -1,6 +1,7 @@
 // CreateStreamOnHGlobal: a stream over a growing block of memory.
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -44,7 +45,7 @@ class MemoryStream final : public IStream {
     if (!pv && cb) return kInvalidPointer;
     try {
       if (position_ + cb > data_.size()) data_.resize(position_ + cb);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // no room, or an end beyond any size (a seek far out)
       return STG_E_INSUFFICIENTMEMORY;
     }
     if (cb) std::memcpy(data_.data() + position_, pv, cb);
@@ -60,7 +61,8 @@ class MemoryStream final : public IStream {
       case STREAM_SEEK_END: base = static_cast<LONGLONG>(data_.size()); break;
       default: return kInvalidFunction;
     }
-    if (move.QuadPart < -base) return kInvalidFunction;
+    // Before the start, or past the largest position there can be.
+    if (move.QuadPart < -base || move.QuadPart > std::numeric_limits<LONGLONG>::max() - base) return kInvalidFunction;
     position_ = static_cast<std::size_t>(base + move.QuadPart);
     if (newPosition) newPosition->QuadPart = position_;
     return S_OK;

@@ -5,6 +5,7 @@
 // reference to its source part: which kinds of bodies are included, which
 // bodies are listed, whether colours are copied. The body-selection members
 // report at every level, the workers under their own names (".\src\Cdcpycst").
+#include <utility>
 #include <vector>
 
 #include "curves/BodySelection.h"
@@ -115,8 +116,16 @@ HRESULT CreateBodyObject(IUnknown* source, LONG id, IUnknown** body) {
   return surfaceSet->GetEntityObject(tags.At(0), IID_IUnknown, reinterpret_cast<void**>(body));
 }
 
+// The new array (or none) takes the place of the one the caller's in-out
+// argument held, which is destroyed.
+void ReplaceBodies(SAFEARRAY** ppBodies, SAFEARRAY* made) {
+  const SafeArrayPtr replaced(std::exchange(*ppBodies, made));
+}
+
 // The listed bodies: their number, and, when the source document is open,
-// their objects in a new array (else the array is null).
+// their objects in a new array (else no array); the array the caller's
+// argument held is destroyed when the count is written, and left as it was
+// on failure.
 HRESULT GetBodyInformation(IPartReferenceInternal* reference, LONG* pCount, SAFEARRAY** ppBodies) {
   const ReportSite site = kBodyInformation.At(kUnstatedLine);
   OLECHAR* path = nullptr;
@@ -132,8 +141,8 @@ HRESULT GetBodyInformation(IPartReferenceInternal* reference, LONG* pCount, SAFE
   TAG_LIST ids;
   RETURN_IF_FAILED_AT(site, reference->GetBodies(&ids));
   if (!document) {
+    ReplaceBodies(ppBodies, nullptr);
     *pCount = ids.Count();
-    *ppBodies = nullptr;
     return S_OK;
   }
   ComPtr<IUnknown> source;
@@ -148,8 +157,10 @@ HRESULT GetBodyInformation(IPartReferenceInternal* reference, LONG* pCount, SAFE
     if (!bodies[static_cast<std::size_t>(i)]) return ReportFailure(E_POINTER, site);
   }
   static_assert(sizeof(ComPtr<IDispatch>) == sizeof(IDispatch*));
+  SafeArrayPtr made;
   RETURN_IF_FAILED_AT(site, PutValuesInSafeArray(ids.Count(), reinterpret_cast<IDispatch* const*>(bodies.data()),
-                                                 ppBodies));
+                                                 made.put()));
+  ReplaceBodies(ppBodies, made.Detach());
   *pCount = ids.Count();
   return S_OK;
 }

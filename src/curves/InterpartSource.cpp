@@ -52,8 +52,11 @@ HRESULT ReverseMembassyVerification(IDispatch* first, IDispatch* second) {
 
 HRESULT SourceReference::Make(IUnknown* owner) {
   reference_.Reset();
-  return pair_ ? host::CreatePairSourceReference(owner, first_, second_, IID_IUnknown, reference_.put_void())
-               : host::CreateSourceReference(owner, first_, IID_IUnknown, reference_.put_void());
+  if (pair_) return host::CreatePairSourceReference(owner, first_, second_, IID_IUnknown, reference_.put_void());
+  ComPtr<IUnknown> identity;
+  if (identity_) RETURN_IF_FAILED(IdentityOf(first_, &identity, ReportSite{}));
+  IUnknown* const object = identity_ ? identity.Get() : first_;
+  return host::CreateSourceReference(owner, object, IID_IUnknown, reference_.put_void());
 }
 
 HRESULT ParentSourceReference::ResolveWith(IInterpartConstructionsInternal* constructions) {

@@ -21,31 +21,38 @@ HRESULT ReverseMembassyVerification(IDispatch* first, IDispatch* second);
 
 // The source reference over the client's object (12495), or over the pair
 // (37173), owned by the construction itself: the item's setters. A null
-// object is E_INVALIDARG before any host call; the object goes to the host as
-// the client gave it.
+// object is E_INVALIDARG before any host call; the one object goes to the
+// host as its IUnknown (a failed query is returned unreported, an answer
+// without an interface is E_POINTER), the pair as the client gave it.
 class SourceReference : public adapt::Adapter {
  public:
-  explicit SourceReference(IDispatch* object) : first_(object) {}
+  explicit SourceReference(IDispatch* object) : first_(object), identity_(true) {}
   SourceReference(IDispatch* first, IDispatch* second) : first_(first), second_(second), pair_(true) {}
   HRESULT Check() const { return first_ && (!pair_ || second_) ? S_OK : E_INVALIDARG; }
   HRESULT Resolve(IUnknown* outer) { return Make(outer); }
   IUnknown* Pass() const { return reference_.Get(); }
 
  protected:
+  // One object as the client gave it.
+  struct AsGiven {};
+  SourceReference(IDispatch* object, AsGiven) : first_(object) {}
   HRESULT Make(IUnknown* owner);
 
  private:
   IDispatch* first_;
   IDispatch* second_ = nullptr;
   bool pair_ = false;
+  bool identity_ = false;
   ComPtr<IUnknown> reference_;
 };
 
 // The same owned by the collection's parent (its slot 4; a parent the host
-// does not give is E_POINTER): the collection's Add and Add2.
+// does not give is E_POINTER): the collection's Add and Add2, whose one
+// object goes to the host as the client gave it.
 class ParentSourceReference : public SourceReference {
  public:
-  using SourceReference::SourceReference;
+  explicit ParentSourceReference(IDispatch* object) : SourceReference(object, AsGiven{}) {}
+  ParentSourceReference(IDispatch* first, IDispatch* second) : SourceReference(first, second) {}
   HRESULT ResolveWith(IInterpartConstructionsInternal* constructions);
 };
 

@@ -75,17 +75,18 @@ HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportS
   return *resolved ? hr : E_POINTER;
 }
 
-HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& site) {
+HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& site, const ReportSite& readSite) {
   OwnedInterfaces<IUnknown>().Swap(objects_);
   hostObjects_.clear();
   if (count == 0) return S_OK;
   RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
   const auto n = static_cast<std::size_t>(count);
   OwnedInterfaces<IDispatch> dispatches(n);
-  RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, dispatches.data()));
+  RETURN_IF_FAILED_AT(readSite, GetValuesFromSafeArray(array, count, dispatches.data()));
   OwnedInterfaces<IUnknown> objects(n);
   std::vector<bool> hostObjects(n, false);
   for (std::size_t i = 0; i < n; ++i) {
+    if (!dispatches[i]) return ReportIfFailed(E_INVALIDARG, readSite);  // the read gave no object
     bool isHostObject = false;
     RETURN_IF_FAILED(HostObjectOrSelfOf(dispatches[i], &objects[i], site, &isHostObject));
     hostObjects[i] = isHostObject;

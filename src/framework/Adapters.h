@@ -9,8 +9,9 @@
 // The forms check every adapter first (a null object or output, a count its
 // array does not hold, is E_INVALIDARG before any host call), then query the
 // outer object for the internal interface, then resolve the adapters in
-// argument order (the first failure ends the member, reported at the
-// adapter's site), then make the call with what they resolved to. Any other
+// argument order (those wrapped in ResolvedFirst before the others; the
+// first failure ends the member, reported at the adapter's site), then make
+// the call with what they resolved to. Any other
 // argument passes unchanged. What an adapter resolved to (an owned list, a
 // converted value) lives until the member returns.
 //
@@ -18,7 +19,8 @@
 // the conversion of a client's VARIANT, a count's say),
 // Resolve(), Resolve(IUnknown* outer) or ResolveWith(I* internal) and Pass(); one that stands for
 // several parameters of the internal call gives PassAll(), a std::tuple of
-// them (the Add form, AddNew, takes it).
+// them (the Add form, AddNew, takes it, and tells an adapter with Made() that
+// the host made the new object).
 #pragma once
 
 #include <tuple>
@@ -60,6 +62,14 @@ class Identity : public ObjectAdapter<IUnknown> {
  public:
   using ObjectAdapter::ObjectAdapter;
   HRESULT Resolve() { return IdentityOf(object_, &value_, site_); }
+};
+
+// The same where an answer without an interface (E_POINTER) is reported at
+// the site too.
+class ReportedIdentity : public Identity {
+ public:
+  using Identity::Identity;
+  HRESULT Resolve() { return ReportIfFailed(IdentityOf(object_, &value_, ReportSite{}), site_); }
 };
 
 // An optional object argument: Nothing passes null, anything else its identity
@@ -105,12 +115,13 @@ class HostObjectOrSelf : public ObjectAdapter<IDispatch> {
 // otherwise the array is checked first (CheckClientArray: a negative count, a
 // null array or one that does not hold count objects is E_INVALIDARG), its
 // objects are read as IDispatch (GetValuesFromSafeArray, failure returned), a
-// null one is E_INVALIDARG, and the first failure ends it, reported at the
-// site as HostObjectOrSelfOf reports. Every object is released when the list
-// goes; a failed Resolve leaves the list empty.
+// null one is E_INVALIDARG (both reported at readSite), and the first failure
+// ends it, reported at the site as HostObjectOrSelfOf reports. Every object is
+// released when the list goes; a failed Resolve leaves the list empty.
 class HostObjectList {
  public:
-  HRESULT Resolve(LONG count, SAFEARRAY* array, const ReportSite& site = ReportSite{});
+  HRESULT Resolve(LONG count, SAFEARRAY* array, const ReportSite& site = ReportSite{},
+                  const ReportSite& readSite = ReportSite{});
   LONG Count() const { return static_cast<LONG>(objects_.size()); }
   // The objects as the host takes them, or null for an empty list.
   IUnknown** Objects() { return objects_.size() ? objects_.data() : nullptr; }
@@ -414,6 +425,47 @@ HRESULT FinishAll(HRESULT hr, A&... args) {
   return hr;
 }
 
+// Tells each adapter with a step for it (Made(), in argument order) that the
+// host's add gave its new object: what the adapter did for the add stays,
+// whatever the hand-out of the new object answers.
+template <class A>
+void Made(A& arg) {
+  if constexpr (kIsAdapter<A> && requires { arg.Made(); }) arg.Made();
+}
+template <class... A>
+void MadeAll(A&... args) {
+  (Made(args), ...);
+}
+
+// An adapter resolved before every other argument of its member, whatever
+// its place among them: the host receives it where it stands, but it is
+// converted first (and its failure ends the member first). It refers to the
+// adapter it wraps, a temporary of the member's call:
+//
+//   AddNew(&I::Add, ppNew, ZQ_NEW(0), HostObjectOrSelf(a), ..., ResolvedFirst(ObjectInVector(m)))
+template <class A>
+class ResolvedFirst : public Adapter {
+ public:
+  explicit ResolvedFirst(A&& inner) : inner_(inner) {}
+  HRESULT Check() const { return adapt::Check(inner_); }
+  template <class I>
+  HRESULT ResolveEarly(IUnknown* outer, I* internal) {
+    return adapt::Resolve(inner_, outer, internal);
+  }
+  HRESULT Resolve() const { return S_OK; }
+  decltype(auto) Pass() { return adapt::Pass(inner_); }
+
+ private:
+  A& inner_;
+};
+
+// The first pass of the resolution: the arguments resolved first.
+template <class A, class I>
+HRESULT ResolveEarly([[maybe_unused]] A& arg, [[maybe_unused]] IUnknown* outer, [[maybe_unused]] I* internal) {
+  if constexpr (requires { arg.ResolveEarly(outer, internal); }) return arg.ResolveEarly(outer, internal);
+  else return S_OK;
+}
+
 // Checks every argument, in order: the first failure.
 template <class... A>
 HRESULT CheckAll(const A&... args) {
@@ -425,6 +477,7 @@ HRESULT CheckAll(const A&... args) {
 template <class... A>
 HRESULT ResolveAll(A&... args) {
   HRESULT hr = S_OK;
+  ((hr = SUCCEEDED(hr) ? ResolveEarly(args, nullptr, static_cast<IUnknown*>(nullptr)) : hr), ...);
   ((hr = SUCCEEDED(hr) ? Resolve(args) : hr), ...);
   return hr;
 }
@@ -435,6 +488,7 @@ HRESULT ResolveAll(A&... args) {
 template <class I, class... A>
 HRESULT ResolveAllOn([[maybe_unused]] IUnknown* outer, [[maybe_unused]] I* internal, A&... args) {
   HRESULT hr = S_OK;
+  ((hr = SUCCEEDED(hr) ? ResolveEarly(args, outer, internal) : hr), ...);
   ((hr = SUCCEEDED(hr) ? Resolve(args, outer, internal) : hr), ...);
   return hr;
 }
@@ -462,5 +516,7 @@ using adapt::OptionalLong;
 using adapt::OuterObject;
 using adapt::Output;
 using adapt::OutputOnSuccess;
+using adapt::ReportedIdentity;
 using adapt::Required;
+using adapt::ResolvedFirst;
 using adapt::TextLessLast;

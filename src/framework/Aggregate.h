@@ -205,13 +205,46 @@ struct ObjectConversion {
 // the Add's site.
 using NewObjectHandOut = HRESULT (*)(IUnknown* created, IDispatch** ppOut, const ReportSite& site);
 
-// Which failures of an Add are reported at its site.
-enum class AddReports {
-  NewObject,           // only the new object's failed IDispatch query (the adapters report at their own sites)
-  ChecksAndNewObject,  // the argument checks (a null output too) and the new object's query
-  AfterChecks,         // every failure after the argument checks
-  Every,               // every failure, the argument checks too
+// The steps of an Add (the Add form, AddNew, below) whose failures may be
+// reported at its site. The new object's failed IDispatch query is reported
+// whatever the steps say; an allocation that fails while the adapters resolve
+// throws std::bad_alloc and is never reported (E_OUTOFMEMORY at the face).
+enum class AddStep : unsigned {
+  Checks = 1u << 0,     // a null output and the adapters' checks
+  Lookup = 1u << 1,     // the outer object and the internal interface
+  Resolving = 1u << 2,  // the adapters resolved: arrays unpacked, objects and values converted
+  HostAdd = 1u << 3,    // the host's add
+  Missing = 1u << 4,    // the host's add succeeding without a new object
 };
+
+// Which failures of an Add are reported at its site: a set of steps. The
+// usual sets are named (AddReports::Every); another is one of them with steps
+// taken out or put in (AddReports::Every.Without(AddStep::Resolving)), or
+// the steps named one by one (AddReports::Of(AddStep::HostAdd, AddStep::Missing)).
+struct AddReports {
+  unsigned steps = 0;
+
+  static const AddReports NewObject;           // only the new object's failed IDispatch query
+  static const AddReports ChecksAndNewObject;  // the argument checks (a null output too) and the new object's query
+  static const AddReports AfterChecks;         // every failure after the argument checks
+  static const AddReports Every;               // every failure, the argument checks too
+
+  // The set of exactly these steps.
+  template <class... S>
+  static constexpr AddReports Of(S... step) {
+    static_assert((std::is_same_v<S, AddStep> && ...), "steps of an Add");
+    return AddReports{(0u | ... | static_cast<unsigned>(step))};
+  }
+  constexpr bool Reports(AddStep step) const { return (steps & static_cast<unsigned>(step)) != 0; }
+  constexpr AddReports Without(AddStep step) const { return AddReports{steps & ~static_cast<unsigned>(step)}; }
+  constexpr AddReports With(AddStep step) const { return AddReports{steps | static_cast<unsigned>(step)}; }
+  constexpr bool operator==(const AddReports&) const = default;
+};
+inline constexpr AddReports AddReports::NewObject = AddReports::Of();
+inline constexpr AddReports AddReports::ChecksAndNewObject = AddReports::Of(AddStep::Checks);
+inline constexpr AddReports AddReports::AfterChecks =
+    AddReports::Of(AddStep::Lookup, AddStep::Resolving, AddStep::HostAdd, AddStep::Missing);
+inline constexpr AddReports AddReports::Every = AddReports::AfterChecks.With(AddStep::Checks);
 
 // How an Add (the Add form, AddNew) hands back its new object and reports:
 // ZQ_NEW(line) in a member, with the variations below.
@@ -340,13 +373,14 @@ class AutomationFace : public Itf {
   //      owned lists, objects into identities or host objects, optional
   //      VARIANTs converted;
   //   5. the host's add with what they resolved to and the new object's
-  //      output (last, or where kNewObject stands);
+  //      output (last, or where kNewObject stands); once it gave its object,
+  //      each adapter with a Made() step is told so;
   //   6. the new object handed back through ReturnNewObject (or how.handOut),
   //      on success only. A missing object is E_POINTER (MissingIsFail,
   //      AllFail: E_FAIL).
   // Whatever an adapter holds is released when the member returns, on every
-  // path. Failures are reported as how.reports says (AfterChecks, Every: at
-  // the Add's site, once; give the adapters no site then):
+  // path. Failures are reported as how.reports says, at the Add's site, once
+  // (an adapter whose step reports there gets no site of its own):
   //
   //   STDMETHODIMP Add(LONG count, SAFEARRAY** ppPaths, IDispatch* face, IDispatch** ppNew) override {
   //     return AddNew(&IXsInternal::Add, ppNew, ZQ_NEW(0), count, ObjectList(count, ppPaths), Identity(face));
@@ -355,26 +389,24 @@ class AutomationFace : public Itf {
   HRESULT AddNew(HRESULT (STDMETHODCALLTYPE C::*method)(P...), IDispatch** ppOut, const NewObject& how,
                  A&&... args) const {
     using Internal = typename aggregate_detail::InternalOf<I, C>::type;
-    const auto failed = [&how](HRESULT hr, bool check) {
-      const bool reported = how.reports == AddReports::Every ||
-                            (how.reports == AddReports::AfterChecks && !check) ||
-                            (how.reports == AddReports::ChecksAndNewObject && check);
-      return reported ? ReportIfFailed(hr, how.site) : hr;
+    const auto failed = [&how](HRESULT hr, AddStep step) {
+      return how.reports.Reports(step) ? ReportIfFailed(hr, how.site) : hr;
     };
-    if (!ppOut) return failed(E_INVALIDARG, true);
+    if (!ppOut) return failed(E_INVALIDARG, AddStep::Checks);
     if (how.clearFirst) *ppOut = nullptr;
     HRESULT hr = adapt::CheckAll(args...);
-    if (FAILED(hr)) return failed(hr, true);
+    if (FAILED(hr)) return failed(hr, AddStep::Checks);
     ComPtr<Internal> internal;
     hr = QueryInternal(&internal);
-    if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
+    if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, AddStep::Lookup);
     hr = adapt::ResolveAllOn(Self().OuterUnknown(), internal.Get(), args...);
-    if (FAILED(hr)) return failed(hr, false);
+    if (FAILED(hr)) return failed(hr, AddStep::Resolving);
     ComPtr<IUnknown> created;
     hr = std::apply([&](auto&&... p) { return (internal.Get()->*method)(std::forward<decltype(p)>(p)...); },
                     aggregate_detail::AddParameters(created.put(), std::forward<A>(args)...));
-    if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, false);
-    if (!created) return failed(MissingNewObject(how.failure), false);
+    if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, AddStep::HostAdd);
+    if (!created) return failed(MissingNewObject(how.failure), AddStep::Missing);
+    adapt::MadeAll(args...);
     if (how.handOut) return how.handOut(created.Get(), ppOut, how.site);
     return ReturnNewObject(created.Get(), ppOut, how.site, how.failure);
   }

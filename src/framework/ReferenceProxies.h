@@ -104,8 +104,9 @@ HRESULT RemoveRedundantContourPoints(JArray<IUnknown*>* points, const double* co
 // A moniker handle freed with the part-moniker module when it goes.
 using OwnedMoniker = UniqueHostHandle<PartMoniker, &host::FreeMoniker>;
 
-// The two values a moniker resolves to; the second freed when it goes.
+// The two values a moniker resolves to (the first handed on unread,
+// pointer-sized); the second freed when it goes.
 struct ResolvedMonikerValues {
-  LONG first = 0;
+  LONG_PTR first = 0;
   UniqueHostHandle<ResolvedMoniker, &host::FreeResolvedMoniker> second;
 };

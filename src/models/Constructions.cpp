@@ -46,10 +46,10 @@ class CDConstructions : public AutomationObject<CDConstructions, IConstructionsA
   ZQ_CONSTRUCTION_GETTERS(ZQ_CONSTRUCTION_GETTER)
 #undef ZQ_CONSTRUCTION_GETTER
 
-  STDMETHODIMP ConstructionsSlot15(LONG value) override {
+  STDMETHODIMP ConstructionsSlot15(LONG_PTR value) override {
     return Forward(&IConstructionsInternal::Operation15, value);
   }
-  STDMETHODIMP ConstructionsSlot16(LONG value) override {
+  STDMETHODIMP ConstructionsSlot16(LONG_PTR value) override {
     return Forward(&IConstructionsInternal::Operation16, value);
   }
 

@@ -60,7 +60,7 @@ class ModelMembers : public Base {
     return this->GetDispatch(&IModelInternal::GetObject50, ppObject, ZQ_DIRECT(0));
   }
 
-  STDMETHODIMP ModelSlot47(IDispatch* object, LONG value) {
+  STDMETHODIMP ModelSlot47(IDispatch* object, LONG_PTR value) {
     return this->Forward(&IModelInternal::Operation47, Identity(object), value);
   }
 
@@ -72,7 +72,7 @@ class ModelMembers : public Base {
     return PassVariantObjectToModel(model.Get(), object);
   }
 
-  STDMETHODIMP ModelSlot51(LONG value) { return this->Forward(&IModelInternal::Operation51, value); }
+  STDMETHODIMP ModelSlot51(LONG_PTR value) { return this->Forward(&IModelInternal::Operation51, value); }
 
 #define ZQ_SHARED_MODEL_OBJECT(N)                                                        \
   STDMETHODIMP get_ModelObject##N(IDispatch** ppObject) {                                \
@@ -120,16 +120,18 @@ class ModelMembers : public Base {
 };
 
 // The Add of the collections that make a model from one object (simplified
-// and flat-pattern models), over Class::Internal's slot 8: the object's
-// identity to the host, the new model handed out. An object that gives no
-// identity is S_OK with a null output, without the host; a new object
-// missing after the host's success is E_POINTER; nothing is reported.
+// and flat-pattern models), over Class::Internal's slot 8: the output cleared
+// first (also when the object is refused), the object's identity to the host,
+// the new model handed out. A null object is E_INVALIDARG; an object that
+// gives no identity is S_OK with a null output, without the host; a new
+// object missing after the host's success is E_POINTER; nothing is reported.
 template <class Class, class Base>
 class ModelFromObjectAdd : public Base {
  public:
   STDMETHODIMP Add(IDispatch* object, IDispatch** ppModel) {
-    if (!object || !ppModel) return E_INVALIDARG;
+    if (!ppModel) return E_INVALIDARG;
     *ppModel = nullptr;
+    if (!object) return E_INVALIDARG;
     ComPtr<typename Class::Internal> models;
     RETURN_IF_FAILED(this->QueryInternal(&models));
     ComPtr<IUnknown> identity;

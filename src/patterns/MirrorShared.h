@@ -39,7 +39,7 @@ class MirrorPatternBlockMembers : public Base {
   STDMETHODIMP GetInputFeatures(SAFEARRAY** ppFeatures) {
     return this->HandTo(patterns::HandOutInputFeatures, Output(ppFeatures));
   }
-  STDMETHODIMP GetPatternFeatureValues(LONG* pFirst, LONG* pSecond) {
+  STDMETHODIMP GetPatternFeatureValues(LONG_PTR* pFirst, LONG_PTR* pSecond) {
     return this->Forward(&P::GetPatternValues, Output(pFirst), Output(pSecond));
   }
 };

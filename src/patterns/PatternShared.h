@@ -197,12 +197,12 @@ class PatternBlockMembers : public Base {
     if (!plane) return E_INVALIDARG;
     return this->Forward(&P::SetPatternPlane, plane);
   }
-  STDMETHODIMP get_PatternFeatureValue(LONG* pValue) {
+  STDMETHODIMP get_PatternFeatureValue(LONG_PTR* pValue) {
     if (!pValue) return E_INVALIDARG;
     if constexpr (requires { Class::kFirstPatternValueOnly; }) {
-      return this->Forward(&P::GetPatternValues, pValue, static_cast<LONG*>(nullptr));
+      return this->Forward(&P::GetPatternValues, pValue, static_cast<LONG_PTR*>(nullptr));
     } else {
-      LONG second = 0;
+      LONG_PTR second = 0;
       return this->Forward(&P::GetPatternValues, pValue, &second);
     }
   }

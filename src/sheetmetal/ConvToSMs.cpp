@@ -23,9 +23,9 @@ constexpr LONG kConvToSMDefaultOption = 44;
 
 // Add's further objects: a count of 0 passes 0 and no list; otherwise the
 // client's array must hold count objects (E_INVALIDARG before any host call),
-// each becomes the host object behind it (else its own IUnknown), and a
-// failure to read them is reported at the Add. Passed on as the count and the
-// list.
+// each becomes the host object behind it (else its own IUnknown); a failure
+// to read them is reported at the Add, one to convert an object is not.
+// Passed on as the count and the list.
 class ConvertedObjectList : public adapt::Adapter {
  public:
   ConvertedObjectList(LONG count, SAFEARRAY** holder, const ReportSite& site)
@@ -34,7 +34,7 @@ class ConvertedObjectList : public adapt::Adapter {
     if (count_ == 0) return S_OK;
     return holder_ ? CheckClientArray(count_, *holder_, ClientElements::Objects) : E_INVALIDARG;
   }
-  HRESULT Resolve() { return count_ == 0 ? S_OK : ReportIfFailed(list_.Resolve(count_, *holder_), site_); }
+  HRESULT Resolve() { return count_ == 0 ? S_OK : list_.Resolve(count_, *holder_, ReportSite{}, site_); }
   auto PassAll() { return std::make_tuple(count_, list_.Objects()); }
 
  private:
@@ -76,10 +76,11 @@ class CDConvToSM : public AutomationObject<CDConvToSM, IConvToSMAuto, FeatureMem
   STDMETHODIMP put_ConvertedObject(IDispatch* object) override {
     return Forward(&C::SetConvertedObject, Identity(object));
   }
-  // The two values are not read: the host's two values go to locals.
+  // The two values are not read: the host's two values (pointer-sized) go to
+  // locals.
   STDMETHODIMP ConvToSMEntryEight(LONG_PTR, LONG_PTR) override {
-    LONG value1 = 0;
-    LONG value2 = 0;
+    LONG_PTR value1 = 0;
+    LONG_PTR value2 = 0;
     return Forward(&C::ConvToSMEntryEight, &value1, &value2);
   }
 };

@@ -28,8 +28,6 @@ constexpr setting::Unknown kDimpleRefused = setting::Refuse(E_INVALIDARG);
 
 class CDDimples : public AutomationObject<CDDimples, IDimplesAuto, CollectionMembers> {
   using Kind = sheetmetal::Kind<1>;
-  template <std::size_t N>
-  using OptionalKind = sheetmetal::OptionalKind<N>;
 
  public:
   static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
@@ -41,10 +39,10 @@ class CDDimples : public AutomationObject<CDDimples, IDimplesAuto, CollectionMem
                   Kind(kDimpleFirstLong, kind1, kDimpleOtherLong), value, OptionalDouble(option1, 0.0),
                   OptionalDouble(option2, 0.0), OptionalDouble(option3, 0.0),
                   Kind(kDimpleSecondLong, kind2, kDimpleOtherLong),
-                  OptionalKind(option4, 4, kDimpleOption4, kDimpleRefused), OptionalDouble(option5, 0.0),
-                  OptionalKind(option6, 97, sheetmetal::kDimpleKind8, kDimpleRefused),
-                  OptionalKind(option7, 101, sheetmetal::kDimpleKind12, kDimpleRefused),
-                  OptionalKind(option8, 112, kDimpleOption8, kDimpleRefused));
+                  sheetmetal::OptionalKind(option4, 4, kDimpleOption4, kDimpleRefused), OptionalDouble(option5, 0.0),
+                  sheetmetal::OptionalKind(option6, 97, sheetmetal::kDimpleKind8, kDimpleRefused),
+                  sheetmetal::OptionalKind(option7, 101, sheetmetal::kDimpleKind12, kDimpleRefused),
+                  sheetmetal::OptionalKind(option8, 112, kDimpleOption8, kDimpleRefused));
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDDimples)

@@ -27,12 +27,14 @@ constexpr LONG kPartingSurfaceZero = 0;
 // services' 13009 / 13018), each standing for a reference whose members reach
 // the host: counted in a first pass, read into one array of their total in a
 // second. A proxy that now has more members than the room left is E_FAIL,
-// nothing written past the array. A count of 0 reads nothing (no array
-// needed). Passed on as the total and the members.
+// nothing written past the array; a negative member count is E_UNEXPECTED,
+// before anything is allocated. A count of 0 reads nothing (no array
+// needed). Passed on as the total and the members. Every failure of a
+// reference is reported at the site; the unpacking's is not.
 class PartingCurveMembers : public ClientArray {
  public:
-  PartingCurveMembers(LONG count, SAFEARRAY** holder)
-      : ClientArray(count, holder, ClientElements::Objects, kZeroNeedsNoArray) {}
+  PartingCurveMembers(LONG count, SAFEARRAY** holder, const ReportSite& site)
+      : ClientArray(count, holder, ClientElements::Objects, kZeroNeedsNoArray), site_(site) {}
   HRESULT Resolve() {
     if (Empty() || count_ == 0) return S_OK;
     UnpackedArray unpacked(VT_UNKNOWN, count_);
@@ -40,8 +42,8 @@ class PartingCurveMembers : public ClientArray {
     LONG total = 0;
     for (LONG i = 0; i < count_; ++i) {
       LONG members = 0;
-      RETURN_IF_FAILED(MemberCount(unpacked.Object(i), nullptr, &members));
-      if (members > 0x7FFFFFFF - total) return E_FAIL;
+      RETURN_IF_FAILED_AT(site_, MemberCount(unpacked.Object(i), nullptr, &members));
+      if (members > 0x7FFFFFFF - total) return ReportFailure(E_FAIL, site_);
       total += members;
     }
     OwnedList members(static_cast<std::size_t>(total));
@@ -49,11 +51,11 @@ class PartingCurveMembers : public ClientArray {
     for (LONG i = 0; i < count_; ++i) {
       ComPtr<IReferenceProxy> reference;
       LONG count = 0;
-      RETURN_IF_FAILED(MemberCount(unpacked.Object(i), &reference, &count));
+      RETURN_IF_FAILED_AT(site_, MemberCount(unpacked.Object(i), &reference, &count));
       if (count <= 0) continue;
-      if (count > total - place) return E_FAIL;
+      if (count > total - place) return ReportFailure(E_FAIL, site_);
       LONG filled = count;
-      RETURN_IF_FAILED(reference->GetReferencedObjects(&filled, members.data() + place));
+      RETURN_IF_FAILED_AT(site_, reference->GetReferencedObjects(&filled, members.data() + place));
       place += count;
     }
     members_.Swap(members);
@@ -62,15 +64,17 @@ class PartingCurveMembers : public ClientArray {
   std::tuple<LONG, IUnknown**> PassAll() { return {static_cast<LONG>(members_.size()), members_.data()}; }
 
  private:
-  // The object's reference and its member count.
+  // The object's reference and its member count (a negative count is
+  // E_UNEXPECTED).
   static HRESULT MemberCount(IUnknown* object, ComPtr<IReferenceProxy>* kept, LONG* count) {
     ComPtr<IReferenceProxy> reference;
     RETURN_IF_FAILED(QueryNonNull(object, &reference));
-    RETURN_IF_FAILED(reference->GetReferencedCount(count));
+    RETURN_IF_FAILED(ReadHostCount(reference.Get(), &IReferenceProxy::GetReferencedCount, count));
     if (kept) *kept = std::move(reference);
     return S_OK;
   }
 
+  ReportSite site_;
   OwnedList members_;
 };
 
@@ -154,12 +158,15 @@ class CDPartingSurfaces : public AutomationObject<CDPartingSurfaces, IPartingSur
 
   // The members of every curve's reference in order, their total as the
   // count, the reference object, 44, the side type, 0 and the distance; every
-  // failure after the argument checks is reported.
+  // failure after the argument checks is reported but the unpacking of the
+  // client's curves (and a failed allocation, an exception).
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppCurves, IDispatch* reference, DOUBLE distance, LONG sideType,
                    IDispatch** ppSurface) override {
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
     return AddNew(&IPartingSurfacesInternal::Add, ppSurface,
-                  ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), PartingCurveMembers(count, ppCurves),
-                  Identity(reference), kPartingSurfaceFixedValue, sideType, kPartingSurfaceZero, distance);
+                  ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks.Without(AddStep::Resolving)),
+                  PartingCurveMembers(count, ppCurves, site), ReportedIdentity(reference, site),
+                  kPartingSurfaceFixedValue, sideType, kPartingSurfaceZero, distance);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPartingSurfaces)

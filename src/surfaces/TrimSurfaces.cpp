@@ -81,9 +81,13 @@ class CDTrimSurface : public AutomationObject<CDTrimSurface, ITrimSurfaceAuto, F
   STDMETHODIMP ToggleAreaRemovalSide() override { return HandTo(ToggleSide, ZQ_SITE(kUnstatedLine)); }
 
   // A null output is E_INVALIDARG; the count is 0 until the tools go out (a
-  // tool that cannot be converted ends it with that failure). Nothing is
-  // reported.
+  // tool that cannot be converted ends it with that failure). Only an outer
+  // object that cannot be had is reported.
   STDMETHODIMP GetTrimTools(LONG* pCount, SAFEARRAY** ppTools) override {
+    if (!pCount || !ppTools) return E_INVALIDARG;
+    *pCount = 0;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), GetControllingUnknown(&outer));
     return HandTo(HandOutTrimTools, Cleared(pCount), Output(ppTools));
   }
 

@@ -65,7 +65,7 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
     }
     return PutValuesInSafeArray(count, dispatches.data(), ppOccurrences);
   }
-  STDMETHODIMP GetPatternValues(LONG* pFirst, LONG* pSecond) override {
+  STDMETHODIMP GetPatternValues(LONG_PTR* pFirst, LONG_PTR* pSecond) override {
     return Forward(&IPatternFeatureInternal::GetPatternValues, Output(pFirst), Output(pSecond));
   }
   // The plane as the client gives it.

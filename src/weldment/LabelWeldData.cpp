@@ -2,7 +2,8 @@
 // one settings table (each set at an odd slot and read at the next, in the
 // automation interface and the host's alike); its parent is refused while
 // the object's own parent test is set. The collection's parent is tested in
-// turn, and its Add hands the host the client's 33 VARIANTs as given.
+// turn, and its Add hands the host the client's 33 VARIANTs as given. The
+// application and parent of both report every failure but the last.
 #include "framework/CollectionMembers.h"
 #include "framework/blocks/CommonMembers.h"
 #include "framework/blocks/SettingsTable.h"
@@ -11,23 +12,58 @@
 #include "internal/weldment.h"
 #include "weldment/WeldmentShared.h"
 
-class CDLabelWeldData : public AutomationObject<CDLabelWeldData, ILabelWeldDataAuto, OwnerMembers, AttributeSetMembers,
-                                                SettingsMembers> {
+namespace {
+
+// Whether a parent member makes the parent test before it asks its own
+// interface (on the outer object) or after (on the parent found).
+enum class OwnerTest { None, OwnObjectFirst, FoundObject };
+
+}  // namespace
+
+// The application and parent of weld label data and of their collection: a
+// null output (E_INVALIDARG), the outer object, the own interface, its slot
+// and the parent test (Class::kParentTest) report every failure at the
+// member's site, and every step that gives nothing (E_POINTER); the object
+// found goes straight into the output, its IDispatch query returned
+// unreported.
+template <class Class, class Base>
+class LabelDataOwnerMembers : public Base {
+ public:
+  STDMETHODIMP get_Application(IDispatch** ppApplication) {
+    return Owner(&Class::Internal::GetApplication, OwnerTest::None, ppApplication, ZQ_SITE(kUnstatedLine));
+  }
+  STDMETHODIMP get_Parent(IDispatch** ppParent) {
+    return Owner(&Class::Internal::GetParent, Class::kParentTest, ppParent, ZQ_SITE(kUnstatedLine));
+  }
+
+ private:
+  template <class C>
+  HRESULT Owner(HRESULT (STDMETHODCALLTYPE C::*slot)(IUnknown**), OwnerTest test, IDispatch** ppOut,
+                const ReportSite& site) const {
+    if (!ppOut) return ReportFailure(E_INVALIDARG, site);
+    *ppOut = nullptr;
+    IUnknown* outer = nullptr;
+    RETURN_IF_FAILED_AT(site, this->Self().GetControllingUnknown(&outer));
+    if (!outer) return ReportFailure(E_POINTER, site);
+    if (test == OwnerTest::OwnObjectFirst) RETURN_IF_FAILED_AT(site, TestParentLookup(outer));
+    ComPtr<typename Class::Internal> own;
+    RETURN_IF_FAILED_AT(site, this->QueryInternal(&own));
+    ComPtr<IUnknown> object;
+    const HRESULT found = (own.Get()->*slot)(object.put());
+    RETURN_IF_FAILED_AT(site, Delivered(found, object.Get()));
+    if (test == OwnerTest::FoundObject) RETURN_IF_FAILED_AT(site, TestParentLookup(object.Get()));
+    return DispatchDirect(object.Get(), ppOut, ReportSite{site.file, site.member, 0});
+  }
+};
+
+class CDLabelWeldData : public AutomationObject<CDLabelWeldData, ILabelWeldDataAuto, LabelDataOwnerMembers,
+                                                AttributeSetMembers, SettingsMembers> {
   using D = ILabelWeldDataInternal;
 
  public:
-  static constexpr OwnerOptions kOwner{.applicationLine = kUnstatedLine, .applicationDirect = true};
-
-  // The object's parent test comes first (its failures and a set flag
-  // reported), then the parent of slot 4 straight into the output.
-  STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    if (!ppParent) return ReportFailure(E_INVALIDARG, ZQ_SITE(kUnstatedLine));
-    *ppParent = nullptr;
-    IUnknown* outer = nullptr;
-    RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), GetControllingUnknown(&outer));
-    RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), TestParentLookup(outer));
-    return GetDispatch<D>(&D::GetParent, ppParent, ZQ_DIRECT(kUnstatedLine));
-  }
+  // The object's own parent test comes first (a set flag is E_FAIL), then
+  // the parent of slot 4.
+  static constexpr OwnerTest kParentTest = OwnerTest::OwnObjectFirst;
 
   // The flags pass as 32-bit numbers (VARIANT_TRUE as -1), the double as it
   // is, the other values pointer-sized; a getter's null output is refused.
@@ -69,16 +105,18 @@ class CDLabelWeldData : public AutomationObject<CDLabelWeldData, ILabelWeldDataA
 ZQ_OBJECT_MAP_ENTRY(CDLabelWeldData)
 
 class CDLabelWeldDataCollection
-    : public AutomationObject<CDLabelWeldDataCollection, ILabelWeldDataCollectionAuto, CollectionMembers> {
+    : public AutomationObject<CDLabelWeldDataCollection, ILabelWeldDataCollectionAuto, LabelDataOwnerMembers,
+                              CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine,
-                                                 .parentLine = kUnstatedLine,
-                                                 .itemLine = kUnstatedLine,
-                                                 .parent = ParentLookup::ParentTest};
+  // The application and parent are LabelDataOwnerMembers'.
+  static constexpr CollectionOptions kCollection{.itemLine = kUnstatedLine};
+  // Slot 4's parent must pass its parent test (a set flag is E_FAIL).
+  static constexpr OwnerTest kParentTest = OwnerTest::FoundObject;
 
-  // Failures from the host's add on are reported.
+  // Failures from the host's add on are reported; the collection's
+  // interface is not.
   STDMETHODIMP Add(VARIANT v1, VARIANT v2, VARIANT v3, VARIANT v4, VARIANT v5, VARIANT v6, VARIANT v7, VARIANT v8, VARIANT v9, VARIANT v10, VARIANT v11, VARIANT v12, VARIANT v13, VARIANT v14, VARIANT v15, VARIANT v16, VARIANT v17, VARIANT v18, VARIANT v19, VARIANT v20, VARIANT v21, VARIANT v22, VARIANT v23, VARIANT v24, VARIANT v25, VARIANT v26, VARIANT v27, VARIANT v28, VARIANT v29, VARIANT v30, VARIANT v31, VARIANT v32, VARIANT v33, IDispatch** ppData) override {
-    return AddNew(&ILabelWeldDataCollectionInternal::Add, ppData, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks),
+    return AddNew(&ILabelWeldDataCollectionInternal::Add, ppData, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Of(AddStep::HostAdd, AddStep::Missing)),
                   v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25, v26, v27, v28, v29, v30, v31, v32, v33);
   }
 };

@@ -14,8 +14,8 @@ namespace {
 // The label data of the adder: its IUnknown alone in the vector handed to the
 // host, and the client's number (unless left out) written into its property
 // 24 (ILabelWeldDataInternal slot 51). The value the property held is read
-// first (slot 52) and written back when the label is not made (Keep() not
-// called), so a failed Add leaves the data as it found them.
+// first (slot 52) and written back when the host's adder makes no label; once
+// it made one, the number stays, also when a later step fails.
 class LabelDataWithValue : public ObjectInVector {
  public:
   LabelDataWithValue(IDispatch* data, const VARIANT& value) : ObjectInVector(data), value_(value) {}
@@ -36,7 +36,7 @@ class LabelDataWithValue : public ObjectInVector {
     written_ = true;
     return S_OK;
   }
-  void Keep() { kept_ = true; }
+  void Made() { kept_ = true; }
 
  private:
   VARIANT value_;
@@ -58,10 +58,8 @@ class CDLabelWelds : public AutomationObject<CDLabelWelds, ILabelWeldsAuto, Coll
   // At least one object and a data object.
   STDMETHODIMP Add(LONG count, SAFEARRAY** ppObjects, IDispatch* data, VARIANT value, IDispatch** ppLabel) override {
     LabelDataWithValue labelData(data, value);
-    const HRESULT hr = AddNew(&ILabelWeldsInternal::Add, ppLabel, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every),
-                              count, ClientObjectList(count, ppObjects, {.least = 1}), labelData);
-    if (SUCCEEDED(hr)) labelData.Keep();
-    return hr;
+    return AddNew(&ILabelWeldsInternal::Add, ppLabel, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), count,
+                  ClientObjectList(count, ppObjects, {.least = 1}), labelData);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDLabelWelds)

@@ -2,8 +2,9 @@
 // parallel lists of objects (a reference proxy as the host object behind it,
 // any other object as its IUnknown; lists 2 and 3 may leave places empty),
 // a list of values, two longs, four doubles and a text. The adder reports
-// every failure; resolving the lists reports under its own name first.
-#include <vector>
+// every failure, a failed allocation of a list too; resolving the lists
+// reports under its own name first.
+#include <new>
 
 #include "base/text.h"
 #include "host/aututil.h"
@@ -92,8 +93,14 @@ class StitchObjectLists : public adapt::Adapter {
     }
     return HoldsObjectsOnly(count_, *holders_[0]) ? S_OK : E_INVALIDARG;
   }
+  // The three lists are made in order; one that cannot be had is
+  // E_OUTOFMEMORY (the adder reports it).
   HRESULT Resolve() {
-    for (OwnedList& list : lists_) OwnedList(static_cast<std::size_t>(count_)).Swap(list);
+    try {
+      for (OwnedList& list : lists_) OwnedList(static_cast<std::size_t>(count_)).Swap(list);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
     return GetProxyParentsForStitchWeldFeature(&lists_[0], &lists_[1], &lists_[2], *holders_[0], *holders_[1],
                                                *holders_[2], count_);
   }
@@ -107,21 +114,24 @@ class StitchObjectLists : public adapt::Adapter {
   OwnedList lists_[3];
 };
 
-// The value list: count values, each 44 until the client's array gives it.
+// The value list: count values, each 44 until the client's array gives it;
+// storage that cannot be had is E_OUTOFMEMORY (the adder reports it).
 class StitchValues : public adapt::Adapter {
  public:
   StitchValues(LONG count, SAFEARRAY** holder) : count_(count), holder_(holder) {}
   HRESULT Check() const { return holder_ ? CheckClientArray(count_, *holder_, ClientElements::Longs) : E_INVALIDARG; }
   HRESULT Resolve() {
-    values_.assign(static_cast<std::size_t>(count_), kStitchValuePreset);
-    return count_ ? GetValuesFromSafeArray(*holder_, count_, values_.data()) : S_OK;
+    if (count_ == 0) return S_OK;
+    if (FAILED(values_.SetSize(count_))) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < count_; ++i) values_[i] = kStitchValuePreset;
+    return GetValuesFromSafeArray(*holder_, count_, values_.GetData());
   }
-  LONG* Pass() { return values_.data(); }
+  LONG* Pass() { return values_.GetData(); }
 
  private:
   LONG count_;
   SAFEARRAY** holder_;
-  std::vector<LONG> values_;
+  JArray<LONG> values_;
 };
 
 // The text up to its first NUL; a null BSTR is the empty text. The host

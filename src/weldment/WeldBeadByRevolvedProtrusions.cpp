@@ -2,6 +2,7 @@
 // (finite, finite up to a key point), each handing the host's adder the
 // client's count and profiles, the axis and the client's VARIANTs; the key
 // point form's second VARIANT is the host's sign of a value not supplied.
+// Both take the axis's identity before the profiles are unpacked.
 #include "idl/weldment.h"
 #include "idl/weldment_face.h"
 #include "internal/weldment.h"
@@ -19,20 +20,25 @@ class CDWeldBeadByRevolvedProtrusions
     : public AutomationObject<CDWeldBeadByRevolvedProtrusions, IWeldBeadByRevolvedProtrusionsAuto,
                               WeldmentCollectionMembers> {
  public:
-  // Every failure reported.
+  // Every failure reported (a failed allocation, an exception, is not).
   STDMETHODIMP AddFinite(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, VARIANT first, VARIANT second,
                          IDispatch** ppBead) override {
     return AddNew(&Internal::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::Every), count,
-                  UnpackedProfiles(count, ppProfiles), Identity(axis), weldment::kFiniteExtent, first, kRevolvedBeadOne,
-                  second, weldment::kNoObject, kRevolvedBeadZero, kRevolvedBeadZero, kRevolvedBeadZero);
+                  UnpackedProfiles(count, ppProfiles), ResolvedFirst(Identity(axis)), weldment::kFiniteExtent, first,
+                  kRevolvedBeadOne, second, weldment::kNoObject, kRevolvedBeadZero, kRevolvedBeadZero,
+                  kRevolvedBeadZero);
   }
-  // Every failure after the argument checks reported.
+  // The axis's and the key point's failed queries, the host's adder, a
+  // missing bead and its failed IDispatch query reported; the collection's
+  // interface and the unpacking not.
   STDMETHODIMP AddFiniteByKeyPoint(LONG count, SAFEARRAY** ppProfiles, IDispatch* axis, IDispatch* keyPoint,
                                    LONG keyPointValue, VARIANT first, IDispatch** ppBead) override {
-    return AddNew(&Internal::Add, ppBead, ZQ_NEW(kUnstatedLine).Reporting(AddReports::AfterChecks), count,
-                  UnpackedProfiles(count, ppProfiles), Identity(axis), weldment::kFiniteByKeyPointExtent, first,
-                  kRevolvedBeadOne, NotSupplied(), Identity(keyPoint), keyPointValue, kRevolvedBeadZero,
-                  kRevolvedBeadZero);
+    const ReportSite site = ZQ_SITE(kUnstatedLine);
+    return AddNew(&Internal::Add, ppBead,
+                  ZQ_NEW(kUnstatedLine).Reporting(AddReports::Of(AddStep::HostAdd, AddStep::Missing)), count,
+                  UnpackedProfiles(count, ppProfiles), ResolvedFirst(Identity(axis, site)),
+                  weldment::kFiniteByKeyPointExtent, first, kRevolvedBeadOne, NotSupplied(), Identity(keyPoint, site),
+                  keyPointValue, kRevolvedBeadZero, kRevolvedBeadZero);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDWeldBeadByRevolvedProtrusions)

@@ -66,7 +66,7 @@ class CDWeldPattern : public AutomationObject<CDWeldPattern, IWeldPatternAuto, W
   STDMETHODIMP get_NumberOfInputFeatures(LONG* pCount) override {
     return InputFeatureCount(pCount, ZQ_SITE(kUnstatedLine));
   }
-  STDMETHODIMP get_PatternFeatureValue(LONG* pValue) override {
+  STDMETHODIMP get_PatternFeatureValue(LONG_PTR* pValue) override {
     return RunOnOuter(*this, pValue != nullptr, weldment::GetFirstOccurrenceValue, pValue);
   }
   STDMETHODIMP get_PatternPlane(IDispatch** ppPlane) override {

@@ -57,10 +57,10 @@ HRESULT GetFirstFeatureOccurrence(IUnknown* feature, IUnknown** ppOccurrence) {
   return S_OK;
 }
 
-HRESULT GetFirstOccurrenceValue(IUnknown* outer, LONG* pValue) {
+HRESULT GetFirstOccurrenceValue(IUnknown* outer, LONG_PTR* pValue) {
   ComPtr<IPatternFeatureInternal> pattern;
   RETURN_IF_FAILED(FirstOccurrencePattern(outer, &pattern));
-  LONG second = 0;  // not read
+  LONG_PTR second = 0;  // not read
   return pattern->GetPatternValues(pValue, &second);
 }
 

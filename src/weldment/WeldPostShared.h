@@ -31,7 +31,7 @@ HRESULT GetFirstFeatureOccurrence(IUnknown* feature, IUnknown** ppOccurrence);
 // The pattern block (IPatternFeatureInternal) of the feature's first
 // occurrence: the first of slot 8's two values into the caller's output, and
 // the plane object (slot 9).
-HRESULT GetFirstOccurrenceValue(IUnknown* outer, LONG* pValue);
+HRESULT GetFirstOccurrenceValue(IUnknown* outer, LONG_PTR* pValue);
 HRESULT SetFirstOccurrencePlane(IUnknown* outer, IDispatch* plane);
 
 // The record lists under which the host keeps the input features.

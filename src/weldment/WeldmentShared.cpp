@@ -121,7 +121,7 @@ HRESULT GetItemExtentFaces(IUnknown* outer, ExtentFaces which, IDispatch** ppFac
 
 HRESULT ObjectInVector::Resolve() {
   ComPtr<IUnknown> identity;
-  RETURN_IF_FAILED(IdentityOf(object_, &identity, ReportSite{}));
+  RETURN_IF_FAILED_AT(site_, IdentityOf(object_, &identity, ReportSite{}));
   vector_.Insert(identity.Get());
   return S_OK;
 }

@@ -138,17 +138,19 @@ HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSi
 // The object list of the fillet and groove welds' adders: the object's IUnknown
 // alone in an InterfacePtrVector handed to the host by address (the vector
 // holds its own reference and releases it when the member returns). A null
-// object is E_INVALIDARG before any host call; a failed query is returned
-// (reported by the Add), an answer without an interface is E_POINTER.
+// object is E_INVALIDARG before any host call; a failed query, and an answer
+// without an interface (E_POINTER), are returned, reported at the site (the
+// Add's own when its resolving step reports: then no site here).
 class ObjectInVector : public adapt::Adapter {
  public:
-  explicit ObjectInVector(IDispatch* object) : object_(object) {}
+  explicit ObjectInVector(IDispatch* object, const ReportSite& site = ReportSite{}) : object_(object), site_(site) {}
   HRESULT Check() const { return object_ ? S_OK : E_INVALIDARG; }
   HRESULT Resolve();
   InterfacePtrVector* Pass() { return &vector_; }
 
  private:
   IDispatch* object_;
+  ReportSite site_;
   InterfacePtrVector vector_;
 };
 
@@ -190,9 +192,10 @@ class WeldmentCollectionMembers : public CollectionMembers<Class, Base> {
 };
 
 // The machining form of the run: the common feature members in the
-// weldment's options and the members that take the occurrence object.
+// weldment's options (without the common GetStyle: the form's own takes the
+// occurrence object) and the members that take the occurrence object.
 template <class Class, class Base>
-class WeldmentMachiningMembers : public FeatureMembers<Class, Base> {
+class WeldmentMachiningMembers : public FeatureMembersBesideStyle<Class, Base> {
  public:
   static constexpr const FeatureOptions& kFeature = kWeldmentFeature;
 

@@ -48,8 +48,8 @@ struct ContourCurvesRow {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourCurve, CommonFeatureMembers, ContourCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourCurves, CommonCollectionMembers, ContourCurvesRow);
+ZQ_FEATURE_SUITE(ContourCurve, ContourCurveRow);
+ZQ_COLLECTION_SUITE(ContourCurves, ContourCurvesRow);
 }  // namespace rig
 
 namespace {

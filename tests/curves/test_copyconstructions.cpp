@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,8 @@ struct CopyConstructionsRow {
 namespace rig {
 // The sketches' application suite comes with the dispatch host this file uses.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SketchApplication);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopyConstruction, CommonFeatureMembers, CopyConstructionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopyConstructions, CommonCollectionMembers, CopyConstructionsRow);
+ZQ_FEATURE_SUITE(CopyConstruction, CopyConstructionRow);
+ZQ_COLLECTION_SUITE(CopyConstructions, CopyConstructionsRow);
 }  // namespace rig
 
 namespace {
@@ -465,10 +466,10 @@ class CopyConstructionSelection : public BodyObjects {
   std::vector<std::string> log;
   ComPtr<IDispatch> dispatch_;
   ComPtr<ICopyConstructionAuto> early_;
+  CopyDocuments* documents_ = nullptr;
 
  private:
   CopyApplication* application_ = nullptr;
-  CopyDocuments* documents_ = nullptr;
   host::ScopedOrdinal<Module::DocumentEngine, 47> application47_{[this](REFIID riid, IUnknown** out) {
     return application_->QueryInterface(riid, reinterpret_cast<void**>(out));
   }};
@@ -653,6 +654,161 @@ TEST_F(CopyConstructionSelection, AClosedSourceGivesTheCountAndNoBodies) {
   EXPECT_EQ(0, rig::TimesCalled(Module::PartModelling, 12359));
   EXPECT_EQ(E_INVALIDARG, early_->GetIncludeBodies(nullptr, &bodies));
   EXPECT_TRUE(Reports().empty());
+}
+
+// The same with an array in the caller's argument: it is destroyed (its
+// objects released) when no array replaces it, early- and late-bound.
+TEST_F(CopyConstructionSelection, AClosedSourceDestroysTheCallersArray) {
+  ids = {700001, 700002};
+  auto* held1 = Make<rig::FakeDispatch>("held 1");
+  auto* held2 = Make<rig::FakeDispatch>("held 2");
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late" : "early");
+    LONG count = 0;
+    SAFEARRAY* bodies = curves_test::Dispatches({held1, held2});
+    ASSERT_EQ(2, held1->RefCount());
+    if (late) {
+      VARIANT countRef;
+      VariantInit(&countRef);
+      countRef.vt = VT_BYREF | VT_I4;
+      countRef.plVal = &count;
+      ASSERT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"GetIncludeBodies", DISPATCH_METHOD,
+                                  {countRef, ArrayOf(&bodies)}).hr);
+    } else {
+      ASSERT_EQ(S_OK, early_->GetIncludeBodies(&count, &bodies));
+    }
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(nullptr, bodies);
+    EXPECT_EQ(1, held1->RefCount());
+    EXPECT_EQ(1, held2->RefCount());
+    if (bodies) SafeArrayDestroy(bodies);
+  }
+}
+
+// The source document open: a body object for each listed identifier (a
+// reference over the body made in the source, its first entity's object from
+// the source's surface set) goes out as its IDispatch in a new array, which
+// takes the place of the array the caller's argument held: that one is
+// destroyed, its objects released. Both getters, early- and late-bound; a
+// body that cannot be made leaves the caller's array and count as they were.
+class CopyConstructionOpenSource : public CopyConstructionSelection {
+ protected:
+  using Binding = rig::HostFake<Mock<IReferenceBinding>>;
+  using BodyProxy = rig::HostFake<Mock<IMultiProxy>>;
+  using SurfaceSet = rig::HostFake<Mock<ISurfaceSetSource>>;
+
+  void SetUp() override {
+    CopyConstructionSelection::SetUp();
+    document_ = Make<rig::FakeDispatch>("source document");
+    ON_CALL(*documents_, GetItem(_, _)).WillByDefault(rig::GiveObject(document_));
+    source_ = Make<Binding>("source object");
+    surfaceSet_ = Make<SurfaceSet>("surface set");
+    for (KernelTag tag : {81, 82}) {
+      auto* proxy = Make<BodyProxy>("body reference");
+      ON_CALL(*proxy, GetEntities(_, _, _)).WillByDefault([tag](TAG_LIST* out, LONG_PTR, LONG_PTR) {
+        out->Append(tag);
+        return S_OK;
+      });
+      proxies_[tag] = proxy;
+      bodies_[tag] = Make<rig::FakeDispatch>("body");
+    }
+    ON_CALL(*source_, MakeProxy).WillByDefault([this](LONG, ResolvedMoniker second, IUnknown** out, auto...) {
+      const std::vector<KernelTag> tags = host::ResolvedEntities(second);
+      if (tags.size() != 1 || !proxies_.count(tags[0])) return E_FAIL;
+      (*out = proxies_[tags[0]]->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    ON_CALL(*surfaceSet_, GetEntityObject(_, _, _)).WillByDefault([this](LONG tag, REFIID riid, void** out) {
+      if (!bodies_.count(tag)) return E_FAIL;
+      return bodies_[tag]->AsUnknown()->QueryInterface(riid, out);
+    });
+  }
+
+  // GetIncludeBodies (or GetBodySelection) early- or late-bound.
+  HRESULT GetBodies(bool selection, bool late, LONG* count, SAFEARRAY** bodies) {
+    VARIANT_BOOL flags[4] = {};
+    if (!late) {
+      return selection ? early_->GetBodySelection(&flags[0], &flags[1], &flags[2], &flags[3], count, bodies)
+                       : early_->GetIncludeBodies(count, bodies);
+    }
+    VARIANT countRef;
+    VariantInit(&countRef);
+    countRef.vt = VT_BYREF | VT_I4;
+    countRef.plVal = count;
+    std::vector<VARIANT> args;
+    for (VARIANT_BOOL& flag : flags) {
+      VARIANT flagRef;
+      VariantInit(&flagRef);
+      flagRef.vt = VT_BYREF | VT_BOOL;
+      flagRef.pboolVal = &flag;
+      if (selection) args.push_back(flagRef);
+    }
+    args.push_back(countRef);
+    args.push_back(ArrayOf(bodies));
+    return curves_test::LateHr(
+        rig::Invoke(dispatch_.Get(), selection ? u"GetBodySelection" : u"GetIncludeBodies", DISPATCH_METHOD, args));
+  }
+  // The objects of a returned array, in order.
+  static std::vector<IDispatch*> Elements(SAFEARRAY* array) {
+    std::vector<IDispatch*> out;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      IDispatch* element = nullptr;
+      SafeArrayGetElement(array, &i, &element);
+      out.push_back(element);
+      if (element) element->Release();
+    }
+    return out;
+  }
+
+  rig::FakeDispatch* document_ = nullptr;
+  Binding* source_ = nullptr;
+  SurfaceSet* surfaceSet_ = nullptr;
+  std::map<KernelTag, BodyProxy*> proxies_;
+  std::map<KernelTag, rig::FakeDispatch*> bodies_;
+
+ private:
+  host::ScopedOrdinal<Module::PartModelling, 12359> source12359_{[this](IUnknown* document, REFIID riid, void** out) {
+    EXPECT_EQ(document_->AsUnknown(), document);
+    return source_->AsUnknown()->QueryInterface(riid, out);
+  }};
+  host::ScopedOrdinal<Module::PartModelling, 12045> parent12045_{[this](IUnknown* object, REFIID riid, void** out) {
+    EXPECT_EQ(source_->AsUnknown(), object);
+    return surfaceSet_->AsUnknown()->QueryInterface(riid, out);
+  }};
+};
+
+TEST_F(CopyConstructionOpenSource, TheBodiesReplaceTheCallersArray) {
+  ids = {host::StandInBodyIdentifier(81), host::StandInBodyIdentifier(82)};
+  auto* held1 = Make<rig::FakeDispatch>("held 1");
+  auto* held2 = Make<rig::FakeDispatch>("held 2");
+  for (bool selection : {false, true}) {
+    for (bool late : {false, true}) {
+      SCOPED_TRACE(std::string(selection ? "GetBodySelection" : "GetIncludeBodies") + (late ? " late" : " early"));
+      LONG count = 0;
+      SAFEARRAY* bodies = curves_test::Dispatches({held1, held2});
+      ASSERT_EQ(S_OK, GetBodies(selection, late, &count, &bodies));
+      EXPECT_EQ(2, count);
+      ASSERT_NE(nullptr, bodies);
+      EXPECT_EQ((std::vector<IDispatch*>{bodies_[81], bodies_[82]}), Elements(bodies));
+      EXPECT_EQ(1, held1->RefCount());
+      EXPECT_EQ(1, held2->RefCount());
+      SafeArrayDestroy(bodies);
+    }
+  }
+  // A body the source cannot make: the failure, the caller's array and count
+  // as they were.
+  ids = {host::StandInBodyIdentifier(81), host::StandInBodyIdentifier(83)};
+  LONG count = 9;
+  SAFEARRAY* bodies = curves_test::Dispatches({held1, held2});
+  SAFEARRAY* const given = bodies;
+  EXPECT_EQ(E_FAIL, GetBodies(false, false, &count, &bodies));
+  EXPECT_EQ(given, bodies);
+  EXPECT_EQ(9, count);
+  EXPECT_EQ(2, held1->RefCount());
+  SafeArrayDestroy(bodies);
 }
 
 // The four switches in order, the design-body rule included, then the count.

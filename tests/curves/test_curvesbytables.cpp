@@ -37,8 +37,8 @@ ZQ_SUITE_ROW(CurvesByTablesRow, rig::CollectionRow, CurvesByTables, ".\\src\\CdC
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CurveByTable, CommonFeatureMembers, CurveByTableRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CurvesByTables, CommonCollectionMembers, CurvesByTablesRow);
+ZQ_FEATURE_SUITE(CurveByTable, CurveByTableRow);
+ZQ_COLLECTION_SUITE(CurvesByTables, CurvesByTablesRow);
 }  // namespace rig
 
 namespace {

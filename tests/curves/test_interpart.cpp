@@ -43,8 +43,8 @@ ZQ_SUITE_ROW(InterpartConstructionsRow, rig::CollectionRow, InterpartConstructio
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstruction, CommonFeatureMembers, InterpartConstructionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(InterpartConstructions, CommonCollectionMembers, InterpartConstructionsRow);
+ZQ_FEATURE_SUITE(InterpartConstruction, InterpartConstructionRow);
+ZQ_COLLECTION_SUITE(InterpartConstructions, InterpartConstructionsRow);
 }  // namespace rig
 
 namespace {
@@ -232,7 +232,16 @@ TEST_F(InterpartAdd, OneObjectGoesAsItIsWithTheParentAsOwner) {
   EXPECT_EQ(parent->AsUnknown(), made[0].owner);
   EXPECT_EQ((std::vector<IUnknown*>{static_cast<IDispatch*>(a)}), made[0].objects);
   EXPECT_EQ((std::vector<IUnknown*>{static_cast<IDispatch*>(b)}), made[1].objects);
-  ASSERT_EQ(2u, added.size());
+  // An object whose IDispatch is not its IUnknown goes as its IDispatch.
+  auto* faced = Make<ConstructionsHost>("client object with a face", DIID_InterpartConstructions, factory_.Get());
+  ComPtr<IDispatch> face;
+  ASSERT_EQ(S_OK, faced->QueryInterface(IID_IDispatch, face.put_void()));
+  ASSERT_NE(static_cast<IUnknown*>(face.Get()), faced->Identity());
+  out = nullptr;
+  EXPECT_EQ(S_OK, early_->Add(face.Get(), out.put()));
+  ASSERT_EQ(3u, made.size());
+  EXPECT_EQ((std::vector<IUnknown*>{static_cast<IDispatch*>(face.Get())}), made[2].objects);
+  ASSERT_EQ(3u, added.size());
   EXPECT_EQ(reference->AsUnknown(), added[0].source);
   EXPECT_EQ(0, added[0].value);
   EXPECT_EQ(0, MadeWith(12045));
@@ -354,18 +363,34 @@ class InterpartSource : public InterpartDocuments {
   ComPtr<IInterpartConstructionAuto> early_;
 };
 
-// One object: the construction owns the reference (12495), which slot 7
-// sets; a null object asks the host nothing.
+// One object: its IUnknown goes to the reference maker (12495, the
+// construction the owner), and slot 7 sets the reference; an object whose
+// IDispatch is not its IUnknown (a host object's automation face) gives its
+// IUnknown, early- and late-bound. A null object asks the host nothing; an
+// object that refuses IUnknown, or answers without one, makes no reference.
 TEST_F(InterpartSource, OneObjectIsTheConstructionsOwnReference) {
+  auto* faced = Make<ConstructionHost>("client object with a face", DIID_InterpartConstruction, factory_.Get());
+  ComPtr<IDispatch> face;
+  ASSERT_EQ(S_OK, faced->QueryInterface(IID_IDispatch, face.put_void()));
+  ASSERT_NE(static_cast<IUnknown*>(face.Get()), faced->Identity());
   EXPECT_EQ(S_OK, early_->put_Source(a));
   EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"Source", DISPATCH_PROPERTYPUT, {rig::VarObject(b)}).hr);
-  ASSERT_EQ(2u, made.size());
+  EXPECT_EQ(S_OK, early_->put_Source(face.Get()));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"Source", DISPATCH_PROPERTYPUT, {rig::VarObject(face.Get())}).hr);
+  ASSERT_EQ(4u, made.size());
   EXPECT_EQ(construction->Identity(), made[0].owner);
-  EXPECT_EQ((std::vector<IUnknown*>{static_cast<IDispatch*>(b)}), made[1].objects);
-  EXPECT_EQ((std::vector<IUnknown*>{reference->AsUnknown(), reference->AsUnknown()}), sources);
+  EXPECT_EQ((std::vector<IUnknown*>{a->AsUnknown()}), made[0].objects);
+  EXPECT_EQ((std::vector<IUnknown*>{b->AsUnknown()}), made[1].objects);
+  EXPECT_EQ((std::vector<IUnknown*>{faced->Identity()}), made[2].objects);
+  EXPECT_EQ((std::vector<IUnknown*>{faced->Identity()}), made[3].objects);
+  EXPECT_EQ(std::vector<IUnknown*>(4, reference->AsUnknown()), sources);
   EXPECT_EQ(E_INVALIDARG, early_->put_Source(nullptr));
-  EXPECT_EQ(2u, made.size());
-  EXPECT_EQ(2u, sources.size());
+  auto* refusing = Make<rig::RefusingDispatch>("no identity");
+  auto* empty = Make<rig::RefusingDispatch>("empty identity", S_OK);
+  EXPECT_EQ(E_NOINTERFACE, early_->put_Source(refusing));
+  EXPECT_EQ(E_POINTER, early_->put_Source(empty));
+  EXPECT_EQ(4u, made.size());
+  EXPECT_EQ(4u, sources.size());
   EXPECT_TRUE(Reports().empty());
 }
 

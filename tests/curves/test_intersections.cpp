@@ -45,12 +45,12 @@ ZQ_SUITE_ROW(CrossCurvesRow, rig::CollectionRow, CrossCurves, ".\\src\\Cdcrosscr
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionCurve, CommonFeatureMembers, IntersectionCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionCurves, CommonCollectionMembers, IntersectionCurvesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionPoint, CommonFeatureMembers, IntersectionPointRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(IntersectionPoints, CommonCollectionMembers, IntersectionPointsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CrossCurve, CommonFeatureMembers, CrossCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CrossCurves, CommonCollectionMembers, CrossCurvesRow);
+ZQ_FEATURE_SUITE(IntersectionCurve, IntersectionCurveRow);
+ZQ_COLLECTION_SUITE(IntersectionCurves, IntersectionCurvesRow);
+ZQ_FEATURE_SUITE(IntersectionPoint, IntersectionPointRow);
+ZQ_COLLECTION_SUITE(IntersectionPoints, IntersectionPointsRow);
+ZQ_FEATURE_SUITE(CrossCurve, CrossCurveRow);
+ZQ_COLLECTION_SUITE(CrossCurves, CrossCurvesRow);
 }  // namespace rig
 
 namespace {

@@ -31,8 +31,8 @@ ZQ_SUITE_ROW(KeyPointCurvesRow, rig::CollectionRow, KeyPointCurves, ".\\src\\CdK
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(KeyPointCurve, CommonFeatureMembers, KeyPointCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(KeyPointCurves, CommonCollectionMembers, KeyPointCurvesRow);
+ZQ_FEATURE_SUITE(KeyPointCurve, KeyPointCurveRow);
+ZQ_COLLECTION_SUITE(KeyPointCurves, KeyPointCurvesRow);
 }  // namespace rig
 
 namespace {

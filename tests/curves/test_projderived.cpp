@@ -75,10 +75,10 @@ struct DerivedCurvesRow {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ProjectCurve, CommonFeatureMembers, ProjectCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ProjectCurves, CommonCollectionMembers, ProjectCurvesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DerivedCurve, CommonFeatureMembers, DerivedCurveRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DerivedCurves, CommonCollectionMembers, DerivedCurvesRow);
+ZQ_FEATURE_SUITE(ProjectCurve, ProjectCurveRow);
+ZQ_COLLECTION_SUITE(ProjectCurves, ProjectCurvesRow);
+ZQ_FEATURE_SUITE(DerivedCurve, DerivedCurveRow);
+ZQ_COLLECTION_SUITE(DerivedCurves, DerivedCurvesRow);
 }  // namespace rig
 
 namespace {

@@ -22,8 +22,8 @@ ZQ_SUITE_ROW(VorbarFeaturesRow, rig::CollectionRow, VorbarFeatures, ".\\src\\Cdf
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Features, CommonCollectionMembers, FeaturesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(VorbarFeatures, CommonCollectionMembers, VorbarFeaturesRow);
+ZQ_COLLECTION_SUITE(Features, FeaturesRow);
+ZQ_COLLECTION_SUITE(VorbarFeatures, VorbarFeaturesRow);
 }  // namespace rig
 
 namespace {

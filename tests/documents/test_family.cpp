@@ -35,7 +35,7 @@ ZQ_SUITE_ROW(FamilyMemberRow, rig::FeatureRow, FamilyMember, ".\\src\\Cdfammem",
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FamilyMember, CommonFeatureMembers, FamilyMemberRow);
+ZQ_FEATURE_SUITE(FamilyMember, FamilyMemberRow);
 }  // namespace rig
 
 namespace {

@@ -36,10 +36,10 @@ ZQ_SUITE_ROW(DeleteBlendRow, rig::FeatureRow, DeleteBlend, ".\\src\\Cddlblnd", {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteFace, CommonFeatureMembers, DeleteFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteHole, CommonFeatureMembers, DeleteHoleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteRegion, CommonFeatureMembers, DeleteRegionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteBlend, CommonFeatureMembers, DeleteBlendRow);
+ZQ_FEATURE_SUITE(DeleteFace, DeleteFaceRow);
+ZQ_FEATURE_SUITE(DeleteHole, DeleteHoleRow);
+ZQ_FEATURE_SUITE(DeleteRegion, DeleteRegionRow);
+ZQ_FEATURE_SUITE(DeleteBlend, DeleteBlendRow);
 }  // namespace rig
 
 namespace {

@@ -46,10 +46,10 @@ ZQ_SUITE_ROW(DeleteBlendsRow, rig::CollectionRow, DeleteBlends, ".\\src\\Cddlbld
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteFaces, CommonCollectionMembers, DeleteFacesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteHoles, CommonCollectionMembers, DeleteHolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteRegions, CommonCollectionMembers, DeleteRegionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DeleteBlends, CommonCollectionMembers, DeleteBlendsRow);
+ZQ_COLLECTION_SUITE(DeleteFaces, DeleteFacesRow);
+ZQ_COLLECTION_SUITE(DeleteHoles, DeleteHolesRow);
+ZQ_COLLECTION_SUITE(DeleteRegions, DeleteRegionsRow);
+ZQ_COLLECTION_SUITE(DeleteBlends, DeleteBlendsRow);
 }  // namespace rig
 
 namespace {
@@ -128,7 +128,7 @@ class DeleteAddTest : public rig::FaceTest<rig::FakeHostObject<NiceMock<Mock<Int
               this->template Make<rig::FakeUnknown>("second mapped reference")};
     ON_CALL(*collection, GetParent(_)).WillByDefault(rig::GiveObject(model));
     ON_CALL(*model, GetNamedOwner(_)).WillByDefault(rig::GiveObject(target));
-    ON_CALL(*target, GetTagList(_, _)).WillByDefault([this](LONG kind, TAG_LIST* bodies) {
+    ON_CALL(*target, GetTagList(_, _)).WillByDefault([](LONG kind, TAG_LIST* bodies) {
       EXPECT_EQ(4, kind);
       bodies->Append(kDeleteTargetBody);
       bodies->Append(kDeleteTargetBody + 1);

@@ -46,7 +46,7 @@ ZQ_SUITE_ROW(FaceMoveRow, rig::FeatureRow, FaceMove, ".\\src\\facemove", rig::kP
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceMove, CommonFeatureMembers, FaceMoveRow);
+ZQ_FEATURE_SUITE(FaceMove, FaceMoveRow);
 }  // namespace rig
 
 namespace {

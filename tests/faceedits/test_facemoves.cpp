@@ -32,7 +32,7 @@ ZQ_SUITE_ROW(FaceMovesRow, rig::CollectionRow, FaceMoves, ".\\src\\facemoves", r
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceMoves, CommonCollectionMembers, FaceMovesRow);
+ZQ_COLLECTION_SUITE(FaceMoves, FaceMovesRow);
 }  // namespace rig
 
 namespace {

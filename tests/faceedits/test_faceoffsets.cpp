@@ -43,8 +43,8 @@ ZQ_SUITE_ROW(FaceOffsetsRow, rig::CollectionRow, FaceOffsets, ".\\src\\faceoffse
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceOffset, CommonFeatureMembers, FaceOffsetRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceOffsets, CommonCollectionMembers, FaceOffsetsRow);
+ZQ_FEATURE_SUITE(FaceOffset, FaceOffsetRow);
+ZQ_COLLECTION_SUITE(FaceOffsets, FaceOffsetsRow);
 }  // namespace rig
 
 namespace {

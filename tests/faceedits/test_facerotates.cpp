@@ -41,8 +41,8 @@ ZQ_SUITE_ROW(FaceRotatesRow, rig::CollectionRow, FaceRotates, ".\\src\\facerotat
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceRotate, CommonFeatureMembers, FaceRotateRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FaceRotates, CommonCollectionMembers, FaceRotatesRow);
+ZQ_FEATURE_SUITE(FaceRotate, FaceRotateRow);
+ZQ_COLLECTION_SUITE(FaceRotates, FaceRotatesRow);
 }  // namespace rig
 
 namespace {

@@ -35,8 +35,8 @@ ZQ_SUITE_ROW(ReplaceFacesRow, rig::CollectionRow, ReplaceFaces, ".\\src\\Cdrpfac
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ReplaceFace, CommonFeatureMembers, ReplaceFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ReplaceFaces, CommonCollectionMembers, ReplaceFacesRow);
+ZQ_FEATURE_SUITE(ReplaceFace, ReplaceFaceRow);
+ZQ_COLLECTION_SUITE(ReplaceFaces, ReplaceFacesRow);
 }  // namespace rig
 
 namespace {

@@ -63,12 +63,12 @@ ZQ_SUITE_ROW(ResizeBendsRow, rig::CollectionRow, ResizeBends, ".\\src\\ResizeBen
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeHole, CommonFeatureMembers, ResizeHoleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeRound, CommonFeatureMembers, ResizeRoundRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeBend, CommonFeatureMembers, ResizeBendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeHoles, CommonCollectionMembers, ResizeHolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeRounds, CommonCollectionMembers, ResizeRoundsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ResizeBends, CommonCollectionMembers, ResizeBendsRow);
+ZQ_FEATURE_SUITE(ResizeHole, ResizeHoleRow);
+ZQ_FEATURE_SUITE(ResizeRound, ResizeRoundRow);
+ZQ_FEATURE_SUITE(ResizeBend, ResizeBendRow);
+ZQ_COLLECTION_SUITE(ResizeHoles, ResizeHolesRow);
+ZQ_COLLECTION_SUITE(ResizeRounds, ResizeRoundsRow);
+ZQ_COLLECTION_SUITE(ResizeBends, ResizeBendsRow);
 }  // namespace rig
 
 namespace {

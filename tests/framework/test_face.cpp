@@ -112,7 +112,7 @@ TEST_F(GeneratedFace, AnExceptionBecomesTheBoundarysCode) {
   const std::pair<LONG, HRESULT> cases[] = {{1, E_OUTOFMEMORY}, {2, E_UNEXPECTED}, {3, E_UNEXPECTED}};
   for (const auto& [how, expected] : cases) {
     SCOPED_TRACE(how);
-    EXPECT_EQ(expected, Run([how](IGaugeAuto* g) { return g->Apply(how, nullptr); }));
+    EXPECT_EQ(expected, Run([how = how](IGaugeAuto* g) { return g->Apply(how, nullptr); }));
   }
 }
 

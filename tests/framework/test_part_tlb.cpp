@@ -38,6 +38,15 @@ const std::vector<OptionalArgument>& OptionalArguments() {
                                                  "Flag13",  "Value14",   "Value15", "Value16", "Flag17",  "Value18"};
   static const std::vector<const char*> kXyz = {"X", "Y", "Z"};
   static const std::vector<const char*> kXyzr = {"X", "Y", "Z", "R1", "R2", "R3"};
+  static const std::vector<const char*> kBodySelection = {"DesignBody",         "ConstructionSolids",
+                                                          "ConstructionSurfaces", "ConstructionCurves",
+                                                          "BodyCount",          "Bodies"};
+  static const std::vector<const char*> kCopyConstruction = {"DesignBody", "ConstructionSolids", "ConstructionSurfaces",
+                                                             "ConstructionCurves", "BodyCount", "Bodies", "CopyColors"};
+  static const std::vector<const char*> kJogOptions = {"Option2", "Option4", "Option5", "Option8", "Option9"};
+  static const std::vector<const char*> kContourFlangeOptions = {
+      "Option10", "Option11", "Option12", "Option13", "Option14", "Option15", "Option16",
+      "Option17", "Option18", "Option19", "Option20", "Option21", "Edges"};
   static const std::vector<OptionalArgument> kTable = {
       // The documents.
       {"IPartDocumentAuto", "ApplyPropertyTableArrays", kPropertyTables},
@@ -66,12 +75,17 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       // The models.
       {"IModelsAuto", "AddLoftedProtrusion", {"Count", "Objects"}},
       {"IModelAuto", "SaveBody", {"Format", "Option"}},
+      {"IModelAuto", "ModelSlot48", {"Object"}},
       {"IConstructionModelAuto", "SaveBody", {"Format", "Option"}},
       {"ISimplifiedModelAuto", "SaveBody", {"Format", "Option"}},
+      {"ISimplifiedModelAuto", "ModelSlot48", {"Object"}},
+      {"IFlatPatternModelAuto", "SaveBody", {"Format", "Option"}},
+      {"IFlatPatternModelAuto", "ModelSlot48", {"Object"}},
       // Profiles and reference geometry.
       {"IProfileAuto", "GetObject35", {"Result"}},
       {"IProfileAuto", "ConvertToCurve", {"NumCurves", "Curves"}},
-      {"IRefPlanesAuto", "AddByDistance", {"Recorded"}},
+      {"IProfileAuto", "MapGeometryToCurves", {"Curves"}},
+      {"IRefPlanesAuto", "AddByDistance", {"V", "Recorded", "Kind"}},
       {"IRefPlanesAuto", "AddByDistanceToObject", {"Recorded"}},
       {"IRefPlanesAuto", "AddByValues", {"Recorded"}},
       {"IRefPlanesAuto", "AddByValuesAndDistance", {"Recorded"}},
@@ -80,7 +94,10 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       {"IRefPlanesAuto", "AddNormalToCurveAtArcLengthRatio", {"Recorded", "Object2"}},
       {"IRefPlanesAuto", "AddNormalToCurveAtDistanceAlongCurve", {"Recorded", "Object2"}},
       {"IRefPlanesAuto", "AddNormalToCurveAtKeyPoint", {"Recorded", "Object2"}},
+      {"ICoordinateSystemAuto", "GetOrientation", {"X", "Y", "Z", "R1", "R2", "R3", "AsHostOrientation", "Flag"}},
       {"ICoordinateSystemAuto", "SetOriginAndOrientation", kXyzr},
+      {"ICoordinateSystemAuto", "SetByGeometry", kXyz},
+      {"ICoordinateSystemAuto", "EditRelativeToCoordinateSystem", kXyzr},
       {"ICoordinateSystemsAuto", "Add", {"X", "Y", "Z", "R1", "R2", "R3", "Mode"}},
       {"ICoordinateSystemsAuto", "AddByGeometry", kXyz},
       {"ICoordinateSystemsAuto", "AddRelativeToCoordinateSystem", kXyzr},
@@ -88,6 +105,14 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       {"IStitchSurfacesAuto", "Add", {"OptionFlag", "Tolerance"}},
       {"IStitchSurfacesAuto", "AddByMultiple", {"OptionFlag", "Tolerance"}},
       {"ICopySurfacesAuto", "Add", {"FirstOption", "SecondOption"}},
+      {"ISurfaceByBoundariesAuto", "Add", {"Setting"}},
+      // Curves and constructions.
+      {"IKeyPointCurvesAuto", "Add", {"EndCondition"}},
+      {"IKeyPointCurvesAuto", "AddEx", {"EndCondition"}},
+      {"ICurvesByTablesAuto", "Add", {"CoordinateSystem", "Option", "Tolerance", "FirstCode", "SecondCode", "Units"}},
+      {"ICopyConstructionsAuto", "Add", kCopyConstruction},
+      {"ICopyConstructionsAuto", "AddBSplineCurveByPoles", {"Weights"}},
+      {"ICopyConstructionAuto", "SetBodySelection", kBodySelection},
       // Protrusions and treatments.
       {"ILoftedProtrusionsAuto", "AddSimple", {"SecondCount", "SecondObjects"}},
       {"ILoftedProtrusionsAuto", "Add", {"SecondCount", "SecondObjects"}},
@@ -112,6 +137,7 @@ const std::vector<OptionalArgument>& OptionalArguments() {
                                               "Length8", "Angle9", "Angle10", "Flag11", "Angle12", "Flag13",
                                               "Length14"}},
       // Patterns, bodies and surfaces.
+      {"IBooleanFeatureAuto", "GetParameters", {"Count", "Objects", "Operation", "Option"}},
       {"IBooleanFeatureAuto", "SetParameters", {"Count", "Objects", "Operation", "Option"}},
       {"IBooleanFeaturesAuto", "Add", {"Option"}},
       {"ILoftedSurfacesAuto", "Add", {"FurtherCount", "FurtherObjects"}},
@@ -119,12 +145,31 @@ const std::vector<OptionalArgument>& OptionalArguments() {
       // Sheet-metal features.
       {"IFlangesAuto", "Add", {"Option14", "Option15", "Option16"}},
       {"IBendsAuto", "Add", {"Option8", "Option9", "Option10", "Option11", "Option12", "Option13", "Option14"}},
+      {"IContourFlangesAuto", "Add", kContourFlangeOptions},
+      {"IDimplesAuto", "Add", {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6", "Option7", "Option8"}},
+      {"IDrawnCutoutsAuto", "Add", {"Option1", "Option2", "Option3", "Option4", "Option5"}},
+      {"IConvToSMsAuto", "Add", {"Option"}},
+      {"ICloseCornersAuto", "Add", {"Code10", "Code8"}},
+      {"IJogsAuto", "Add", kJogOptions},
+      {"IJogsAuto", "AddWithObject", kJogOptions},
+      {"ILouversAuto", "Add", {"KindE", "KindD", "Value3", "KindB"}},
       // The weldment's models, assembly weldments and labels.
       {"IWeldPartModelAuto", "SaveBody", {"Format", "Option"}},
       {"IWeldBeadModelAuto", "SaveBody", {"Format", "Option"}},
       {"IWeldmentModelsAuto", "AddModelByFileAndKeys", {"ReportedCount", "ReportedKeys"}},
       {"IAssemblyWeldmentAuto", "AddOccurrencesByFileAndKeys", {"ReportedCount", "ReportedKeys"}},
       {"ILabelWeldsAuto", "Add", {"Value"}},
+      // Weld rounds and revolved cutouts.
+      {"IWeldRoundsAuto", "AddBlend", {"Objects3", "Objects4", "Flag"}},
+      {"IWeldRevolvedCutoutFeaturesAuto", "AddFinite", {"ExtentSide", "Angle"}},
+      {"IWeldRevolvedCutoutFeaturesAuto", "AddFiniteByKeyPoint", {"ExtentSide"}},
+      {"IWeldRevolvedCutoutFeaturesAuto", "AddFiniteMulti", {"ExtentSide", "Angle"}},
+      {"IWeldRevolvedCutoutFeaturesAuto", "AddFiniteByKeyPointMulti", {"ExtentSide"}},
+      // Attached properties and their definitions.
+      {"IAttachedPropertyTablesAuto", "Add", {"Name"}},
+      {"IPropertyDefinitionsAuto", "Add", {"Value"}},
+      {"IPropertyTableDefinitionAuto", "SetFlags", {"Flags"}},
+      {"IPropertyTableDefinitionsAuto", "AddFromObject", {"Flags"}},
   };
   return kTable;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "fakes/proxies.h"
@@ -348,6 +349,40 @@ TEST_F(Proxies, JMCreateProxyFromEntityListOneAndThreeEntities) {
   EXPECT_EQ(E_INVALIDARG, JMCreateProxyFromEntityList(&empty, &body, binding, owner, &proxy));
 }
 
+// The first value a moniker resolves to is the host's, handed to the binding
+// unread: pointer-sized and whole (a value whose lower half is 0 is not taken
+// for none).
+TEST_F(Proxies, TheResolvedFirstValueReachesTheBindingWhole) {
+  auto* binding = Make<BindingFake>("binding");
+  auto* made = Make<rig::FakeUnknown>("new proxy");
+  const KernelTag body = 900;
+  PartMoniker moniker = nullptr;
+  ASSERT_EQ(S_OK, host::CreateEntityMoniker(200, body, nullptr, &moniker, 0, 1));
+  LONG_PTR count = 0;
+  ResolvedMoniker second = nullptr;
+  ASSERT_EQ(S_OK, host::ResolveMoniker(moniker, &count, &second));
+  ASSERT_EQ(S_OK, host::FreeMoniker(&moniker));
+  const LONG_PTR wide = rig::kWideValue;  // its lower half is 0
+  host::ScopedOrdinal<Module::PartMoniker, 40091> resolve([&](PartMoniker, LONG_PTR* first, ResolvedMoniker* out) {
+    *first = wide;
+    *out = std::exchange(second, nullptr);
+    return S_OK;
+  });
+  EXPECT_CALL(*binding, MakeProxy(wide, _, _, 0, 0, nullptr, nullptr, 0, 0, 0, 0))
+      .WillOnce([&](LONG_PTR, ResolvedMoniker, IUnknown** out, auto...) {
+        made->AddRef();
+        *out = made;
+        return S_OK;
+      });
+  TAG_LIST tags;
+  tags.Append(200);
+  IUnknown* proxy = nullptr;
+  ASSERT_EQ(S_OK, JMCreateProxyFromEntityList(&tags, &body, binding, nullptr, &proxy));
+  EXPECT_EQ(static_cast<IUnknown*>(made), proxy);
+  if (proxy) proxy->Release();
+  EXPECT_EQ(nullptr, second);
+}
+
 TEST_F(Proxies, JMCreateProxyFromEntityListReportsTheMonikerStepThatFailed) {
   auto* binding = Make<BindingFake>("binding");
   const KernelTag body = 900;
@@ -372,7 +407,8 @@ TEST_F(Proxies, JMCreateProxyFromEntityListReportsTheMonikerStepThatFailed) {
         break;
       }
       case 40091: {
-        host::ScopedOrdinal<Module::PartMoniker, 40091> fail([](PartMoniker, LONG*, ResolvedMoniker*) { return E_ABORT; });
+        host::ScopedOrdinal<Module::PartMoniker, 40091> fail(
+            [](PartMoniker, LONG_PTR*, ResolvedMoniker*) { return E_ABORT; });
         hr = JMCreateProxyFromEntityList(&tags, &body, binding, nullptr, &proxy);
         break;
       }

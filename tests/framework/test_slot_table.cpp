@@ -485,6 +485,31 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
   EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table), expected);
 }
 
+// An argument a row says the member hands on unread must be declared
+// pointer-sized: the probe's long (its second argument) fails the row, since
+// no value above 32 bits could reach the host through it; its LONG_PTR (the
+// third) passes, with its upper half set.
+TEST_F(SlotTableHarness, APassedThroughArgumentDeclaredLongFails) {
+  ComPtr<ITypeInfo> info = ProbeTypeInfo();
+  ASSERT_TRUE(info);
+  auto* probe = Make<ProbeObject>(info.Get());
+  const auto table = [](const char* second) {
+    rig::SlotTable made(DIID_DZqProbe, IID_IZqProbe,
+                        {{"Integers", {Slot<IProbeInternal>(3, {ClientArg(1), second, rig::PassedThrough(3), ClientArg(4),
+                                                               ClientArg(5), ClientArg(6), "out"})}}});
+    made.typeLibrary = "ZQTEST.tlb";
+    made.checkBoundary = false;
+    for (int slot = 4; slot <= 36; ++slot)
+      made.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
+    return made;
+  };
+  rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table(ClientArg(2)));
+  EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table(rig::PassedThrough(2))),
+                          "IZqProbe::Integers (slot 3):\n"
+                          "  client argument 2 is handed to the host unread: it must be pointer-sized (VT_I8), "
+                          "the type library declares VT_I4 (long)\n");
+}
+
 // A probe whose Nothing is written as a member of the library: it opens the
 // method frame (the library's module state, restored on exit; the
 // floating-point precision) and turns an exception into its HRESULT. Each

@@ -354,7 +354,7 @@ TEST(HostLedgers, MonikersResolveToTheirEntitiesAndFreedHandlesAreRefused) {
   ASSERT_EQ(S_OK, host::CreateListMoniker(1, &edge, 0, 0, &list));
   ASSERT_EQ(S_OK, host::AppendListMoniker2(1, 0, &face, list));
   EXPECT_EQ((std::vector<KernelTag>{5, 6}), host::MonikerEntities(list));
-  LONG first = 0;
+  LONG_PTR first = 0;
   ResolvedMoniker second = nullptr;
   ASSERT_EQ(S_OK, host::ResolveMoniker(list, &first, &second));
   EXPECT_EQ(2, first);

@@ -76,7 +76,7 @@ ZQ_SUITE_ROW(ModelsRow, rig::CollectionRow, Models, ".\\src\\Cdmodels", {.applic
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Models, CommonCollectionMembers, ModelsRow);
+ZQ_COLLECTION_SUITE(Models, ModelsRow);
 }  // namespace rig
 
 namespace {
@@ -129,11 +129,11 @@ TEST_F(ModelSlotTables, Model) {
                      "out"})}},
       {"get_Name", {Slot<M>(91, {"out"})}},
       {"put_Name", {Slot<M>(40, {kClientArgs})}},
-      {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
+      {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, rig::PassedThrough(2)})}},
       {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
       {"get_ModelObject49", {Slot<M>(49, {"out"})}},
       {"get_ModelObject50", {Slot<M>(50, {"out"})}},
-      {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
+      {"ModelSlot51", {Slot<M>(51, {rig::PassedThrough(1)})}},
       {"get_AttributeSets", {Slot<M>(80, {"out"})}},
       {"IsAttributeSetPresent", {Slot<M>(80, {"out"})}},
       {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},
@@ -975,16 +975,18 @@ TEST_F(ModelTest, SaveBodyConvertsAndExports) {
                       .hr);
   model->Answer(IID_IModelInternal, 79) = rig::SlotAnswer().Returns(E_FAIL);
   EXPECT_EQ(S_OK, early_->SaveBody(file.Get(), rig::VarMissing(), rig::VarMissing()));
-  EXPECT_EQ((std::vector<std::string>{"2 0 none", "5 0 1:77", "3 1 1:77", "2 0 none"}), exports);
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"SaveBody", DISPATCH_METHOD, {rig::VarBstr(u"body.x_b")}).hr);
+  EXPECT_EQ((std::vector<std::string>{"2 0 none", "5 0 1:77", "3 1 1:77", "2 0 none", "2 0 none"}), exports);
   EXPECT_TRUE(host::ErrorJournal().empty());
   conversions = 0;
   EXPECT_EQ(DISP_E_TYPEMISMATCH, early_->SaveBody(file.Get(), rig::VarI4(5), rig::VarBstr(u"option")));
   rig::ExpectMemberReport(DISP_E_TYPEMISMATCH, 2493, kModelPath, kModelImp, "SaveBody");
   EXPECT_EQ(1, conversions);
-  EXPECT_EQ(4u, exports.size());
+  EXPECT_EQ(5u, exports.size());
 }
 
-// Slot 48 of the host gets an object's IUnknown (also by reference), else null.
+// Slot 48 of the host gets an object's IUnknown (also by reference), else
+// null: also for an argument a late-bound client leaves out.
 TEST_F(ModelTest, ObjectOrNothingForSlot48) {
   auto* object = Make<rig::FakeDispatch>("object");
   IDispatch* held = object;
@@ -996,9 +998,11 @@ TEST_F(ModelTest, ObjectOrNothingForSlot48) {
   EXPECT_EQ(S_OK, early_->ModelSlot48(rig::VarObject(object)));
   EXPECT_EQ(S_OK, early_->ModelSlot48(rig::VarMissing()));
   EXPECT_EQ(S_OK, early_->ModelSlot48(rig::VarObject(nullptr)));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD).hr);
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, {rig::VarObject(object)}).hr);
   std::vector<std::string> args;
   for (const rig::RecordedCall& call : model->Calls()) args.push_back(call.args.at(0));
-  EXPECT_EQ((std::vector<std::string>{"object", "object", "null", "null"}), args);
+  EXPECT_EQ((std::vector<std::string>{"object", "object", "null", "null", "null", "object"}), args);
 }
 
 // An application without an automation face is reported at 148 and leaves

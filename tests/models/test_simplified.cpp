@@ -1,11 +1,13 @@
 // Simplified and flat-pattern models with their collections, end to end: the
 // collections' common members and Add, the slot tables against PART.tlb, and
 // the members the two models share (the test of slot 76 with its success
-// codes, the object of slot 48, the style of its named owner set and read, the
-// activation test, the name and parent), one typed suite over both models.
+// codes, the object of slot 48, the body export with its arguments left out,
+// the style of its named owner set and read, the activation test, the name and
+// parent), one typed suite over both models.
 #include "model_records.h"  // first: before every recorder header
 
 #include <string>
+#include <vector>
 
 #include "collection_suite.h"
 #include "common_slots.h"
@@ -40,8 +42,8 @@ ZQ_SUITE_ROW(FlatPatternModelsRow, rig::CollectionRow, FlatPatternModels, ".\\sr
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SimplifiedModels, CommonCollectionMembers, SimplifiedModelsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FlatPatternModels, CommonCollectionMembers, FlatPatternModelsRow);
+ZQ_COLLECTION_SUITE(SimplifiedModels, SimplifiedModelsRow);
+ZQ_COLLECTION_SUITE(FlatPatternModels, FlatPatternModelsRow);
 }  // namespace rig
 
 namespace {
@@ -89,9 +91,9 @@ class SimplifiedTables : public rig::ServerTest {
         {"get_Parent", {Slot<M>(49, {"out"})}},
         {"get_Name", {Slot<M>(91, {"out"})}},
         {"put_Name", {Slot<M>(40, {kClientArgs})}},
-        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, ClientArg(2)})}},
+        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, rig::PassedThrough(2)})}},
         {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
-        {"ModelSlot51", {Slot<M>(51, {kClientArgs})}},
+        {"ModelSlot51", {Slot<M>(51, {rig::PassedThrough(1)})}},
         {"get_AttributeSets", {}},
         {"IsAttributeSetPresent", {}},
         {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},
@@ -159,7 +161,8 @@ TYPED_TEST(ModelCollectionAdd, CountIsClearedFirst) {
 
 // Add hands the object's identity to slot 8 and the collection's object out;
 // an object that gives no identity is S_OK with a null output and no host
-// call; a host success without an object is E_POINTER; nothing is reported.
+// call; a null object is E_INVALIDARG, the output cleared all the same; a
+// host success without an object is E_POINTER; nothing is reported.
 TYPED_TEST(ModelCollectionAdd, Add) {
   auto* host = this->host;
   auto* source = this->template Make<rig::FakeDispatch>("source model");
@@ -187,7 +190,16 @@ TYPED_TEST(ModelCollectionAdd, Add) {
   EXPECT_EQ(S_OK, this->early_->Add(reinterpret_cast<IDispatch*>(noIdentity->AsUnknown()), &out));
   EXPECT_EQ(nullptr, out);
   EXPECT_TRUE(host->Calls().empty());
+  // A null object: the output is cleared first all the same; late-bound the
+  // refusal.
+  out = &sentinel;
   EXPECT_EQ(E_INVALIDARG, this->early_->Add(nullptr, &out));
+  EXPECT_EQ(nullptr, out);
+  VARIANT nothing;
+  nothing.vt = VT_DISPATCH;
+  nothing.pdispVal = nullptr;
+  late = rig::Invoke(this->dispatch_.Get(), u"Add", DISPATCH_METHOD, {nothing});
+  EXPECT_EQ(E_INVALIDARG, late.hr == DISP_E_EXCEPTION ? late.scode : late.hr);
   EXPECT_EQ(E_INVALIDARG, this->early_->Add(source, nullptr));
   EXPECT_TRUE(host->Calls().empty());
 
@@ -277,13 +289,30 @@ TYPED_TEST(SharedModelMembers, ObjectOrNothingForSlot48) {
     ASSERT_EQ(1u, host->Calls().size());
     EXPECT_EQ(48, host->Calls()[0].slot);
     EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
-    // Late-bound, a by-reference object and a left-out (not optional) argument are the dispatcher's.
-    if (c.argument.vt == (VT_DISPATCH | VT_BYREF) || c.argument.vt == VT_ERROR) continue;
+    // Late-bound (a by-reference object is the dispatcher's); a left-out argument is not passed at all.
+    if (c.argument.vt == (VT_DISPATCH | VT_BYREF)) continue;
     host->ClearCalls();
-    EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, {c.argument}).hr);
+    const std::vector<VARIANT> late = c.argument.vt == VT_ERROR ? std::vector<VARIANT>{} : std::vector<VARIANT>{c.argument};
+    EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"ModelSlot48", DISPATCH_METHOD, late).hr);
     ASSERT_EQ(1u, host->Calls().size());
     EXPECT_EQ(c.passed, host->Calls()[0].args[0]);
   }
+}
+
+// SaveBody with the format and the option left out, early- and late-bound,
+// exports format 2 with option 0.
+TYPED_TEST(SharedModelMembers, SaveBodyLeftOutIsFormatTwoOptionZero) {
+  std::vector<std::string> exports;
+  host::ScopedOrdinal<host::Module::PartModelling, 37099> save(
+      [&](IUnknown*, BSTR, LONG format, LONG* option, TAG_LIST*) {
+        exports.push_back(std::to_string(format) + " " + std::to_string(*option));
+        return S_OK;
+      });
+  BStr file(u"body.x_t");
+  EXPECT_EQ(S_OK, this->early_->SaveBody(file.Get(), rig::VarMissing(), rig::VarMissing()));
+  EXPECT_EQ(S_OK, rig::Invoke(this->dispatch_.Get(), u"SaveBody", DISPATCH_METHOD, {rig::VarBstr(u"body.x_t")}).hr);
+  EXPECT_EQ((std::vector<std::string>{"2 0", "2 0"}), exports);
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // The style setter gives the named owner the host object the document's map

@@ -37,9 +37,9 @@ ZQ_SUITE_ROW(BooleanFeaturesRow, rig::CollectionRow, BooleanFeatures, ".\\src\\C
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(BooleanFeature, CommonFeatureMembers, BooleanFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BodyFeature, CommonFeatureMembers, BodyFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BooleanFeatures, CommonCollectionMembers, BooleanFeaturesRow);
+ZQ_FEATURE_SUITE(BooleanFeature, BooleanFeatureRow);
+ZQ_FEATURE_SUITE(BodyFeature, BodyFeatureRow);
+ZQ_COLLECTION_SUITE(BooleanFeatures, BooleanFeaturesRow);
 }  // namespace rig
 
 namespace {
@@ -280,6 +280,15 @@ TEST_F(BooleanParameters, GetParametersFillsTheRequestedOutputs) {
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(2, targets[0].lVal);
   EXPECT_EQ(VT_ARRAY | VT_DISPATCH, targets[1].vt);
+
+  // Late-bound, only the objects: the count left out before them, the
+  // operation and the option after them.
+  for (Variant& target : targets) target.Clear();
+  late = rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, {rig::VarMissing(), byReference[1]});
+  EXPECT_EQ(S_OK, late.hr);
+  ASSERT_EQ(VT_ARRAY | VT_DISPATCH, targets[1].vt);
+  EXPECT_EQ(2u, targets[1].parray->rgsabound[0].cElements);
+  EXPECT_EQ(VT_EMPTY, targets[0].vt);
 
   // Nothing asked for: the host is not asked either.
   EXPECT_CALL(*feature, GetParameters(_, _, _, _)).Times(0);

@@ -27,8 +27,8 @@ ZQ_SUITE_ROW(CopiedPartsRow, rig::CollectionRow, CopiedParts, ".\\src\\Cdcoppar"
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CopiedPart, CommonFeatureMembers, CopiedPartRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopiedParts, CommonCollectionMembers, CopiedPartsRow);
+ZQ_FEATURE_SUITE(CopiedPart, CopiedPartRow);
+ZQ_COLLECTION_SUITE(CopiedParts, CopiedPartsRow);
 }  // namespace rig
 
 namespace {

@@ -28,8 +28,8 @@ ZQ_SUITE_ROW(MirrorCopiesRow, rig::CollectionRow, MirrorCopies, ".\\src\\Mirrcps
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopy, CommonFeatureMembers, MirrorCopyRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopies, CommonCollectionMembers, MirrorCopiesRow);
+ZQ_FEATURE_SUITE(MirrorCopy, MirrorCopyRow);
+ZQ_COLLECTION_SUITE(MirrorCopies, MirrorCopiesRow);
 }  // namespace rig
 
 namespace {

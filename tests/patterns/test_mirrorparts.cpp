@@ -28,8 +28,8 @@ ZQ_SUITE_ROW(MirrorPartsRow, rig::CollectionRow, MirrorParts, ".\\src\\Cdmirpts"
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorPart, CommonFeatureMembers, MirrorPartRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorParts, CommonCollectionMembers, MirrorPartsRow);
+ZQ_FEATURE_SUITE(MirrorPart, MirrorPartRow);
+ZQ_COLLECTION_SUITE(MirrorParts, MirrorPartsRow);
 }  // namespace rig
 
 namespace {

@@ -150,20 +150,23 @@ class PatternParameters : public rig::FaceTest<ParametersHost<C>, typename C::Au
         return S_OK;
       }};
   // A class whose host keeps the definition as a numbered attribute.
+  HRESULT ReadDefinitionAttribute(IUnknown* feature, LONG id, IUnknown** out, void* scalar) {
+    if constexpr (requires { C::kDefinitionAttribute; }) {
+      EXPECT_EQ(pattern->Identity(), feature);
+      EXPECT_EQ(nullptr, scalar);
+      if (id != C::kDefinitionAttribute) return E_FAIL;
+      journal.push_back("definition");
+      *out = given ? given->AsUnknown() : nullptr;
+      if (*out) (*out)->AddRef();
+      return S_OK;
+    } else {
+      ADD_FAILURE() << "a numbered attribute read: " << id;
+      return E_FAIL;
+    }
+  }
   host::ScopedOrdinal<host::Module::PartModelling, 37203> attribute_{
       [this](IUnknown* feature, LONG id, IUnknown** out, void* scalar) -> HRESULT {
-        if constexpr (requires { C::kDefinitionAttribute; }) {
-          EXPECT_EQ(pattern->Identity(), feature);
-          EXPECT_EQ(nullptr, scalar);
-          if (id != C::kDefinitionAttribute) return E_FAIL;
-          journal.push_back("definition");
-          *out = given ? given->AsUnknown() : nullptr;
-          if (*out) (*out)->AddRef();
-          return S_OK;
-        } else {
-          ADD_FAILURE() << "a numbered attribute read: " << id;
-          return E_FAIL;
-        }
+        return ReadDefinitionAttribute(feature, id, out, scalar);
       }};
   host::ScopedOrdinal<host::Module::DocumentEngine, 216> announce_{[this](IUnknown* object, const IID* iid) {
     journal.push_back(std::string("announce ") +

@@ -42,14 +42,14 @@ ZQ_SUITE_ROW(MirrorCopyGeometriesRow, rig::CollectionRow, MirrorCopyGeometries, 
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Pattern, CommonFeatureMembers, PatternRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PatternPart, CommonFeatureMembers, PatternPartRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PatternCopyGeometry, CommonFeatureMembers, PatternCopyGeometryRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopyGeometry, CommonFeatureMembers, MirrorCopyGeometryRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Patterns, CommonCollectionMembers, PatternsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PatternParts, CommonCollectionMembers, PatternPartsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PatternCopyGeometries, CommonCollectionMembers, PatternCopyGeometriesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MirrorCopyGeometries, CommonCollectionMembers, MirrorCopyGeometriesRow);
+ZQ_FEATURE_SUITE(Pattern, PatternRow);
+ZQ_FEATURE_SUITE(PatternPart, PatternPartRow);
+ZQ_FEATURE_SUITE(PatternCopyGeometry, PatternCopyGeometryRow);
+ZQ_FEATURE_SUITE(MirrorCopyGeometry, MirrorCopyGeometryRow);
+ZQ_COLLECTION_SUITE(Patterns, PatternsRow);
+ZQ_COLLECTION_SUITE(PatternParts, PatternPartsRow);
+ZQ_COLLECTION_SUITE(PatternCopyGeometries, PatternCopyGeometriesRow);
+ZQ_COLLECTION_SUITE(MirrorCopyGeometries, MirrorCopyGeometriesRow);
 }  // namespace rig
 
 namespace {

@@ -28,8 +28,8 @@ ZQ_SUITE_ROW(UserPatternsRow, rig::CollectionRow, UserDefinedPatterns, ".\\src\\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(UserDefinedPattern, CommonFeatureMembers, UserPatternRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(UserDefinedPatterns, CommonCollectionMembers, UserPatternsRow);
+ZQ_FEATURE_SUITE(UserDefinedPattern, UserPatternRow);
+ZQ_COLLECTION_SUITE(UserDefinedPatterns, UserPatternsRow);
 }  // namespace rig
 
 namespace {

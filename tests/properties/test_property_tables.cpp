@@ -221,7 +221,8 @@ TEST_F(TablesTest, AddTable) {
   SAFEARRAY* k = kinds.Get();
   EXPECT_CALL(*list_, Add(_, _, 0, _))
       .Times(3)
-      .WillRepeatedly([&](JUnknownArray* references, IUnknown* def, LONG, IUnknown** out) {
+      .WillRepeatedly([&, boltModel = boltModel, nutModel = nutModel](JUnknownArray* references, IUnknown* def,
+                                                                      LONG, IUnknown** out) {
         EXPECT_EQ(definition->AsUnknown(), def);
         EXPECT_EQ(2, references->GetSize());
         EXPECT_EQ(boltModel->AsUnknown(), (*references)[0]);
@@ -349,7 +350,7 @@ TEST_F(TableTest, AttachObjects) {
   SafeArrayPtr withNull(ObjectArray({bolt, nullptr}));
   SAFEARRAY* w = withNull.Get();
   EXPECT_EQ(E_INVALIDARG, face->AddObjects(2, &w, &k)) << "a pair without an object";
-  EXPECT_CALL(*table_, GetObjects(_, _)).WillOnce([&](LONG* n, VARIANT* list) {
+  EXPECT_CALL(*table_, GetObjects(_, _)).WillOnce([washerModel = washerModel](LONG* n, VARIANT* list) {
     *n = 2;
     list->vt = VT_UNKNOWN;
     return rig::GiveTo(&list->punkVal, washerModel->AsUnknown());
@@ -372,8 +373,8 @@ TEST_F(TableTest, PartReferenceKindsAttachTheHostsReference) {
   auto [bolt, boltModel] = Selected("bolt");
   auto* reference = Make<rig::FakeUnknown>("part reference");
   std::vector<LONG> made;
-  auto make = [&](LONG kind) {
-    return [&, kind](IUnknown* entity, LONG reserved, IUnknown** out) -> HRESULT {
+  auto make = [&, boltModel = boltModel](LONG kind) {
+    return [&, kind, boltModel](IUnknown* entity, LONG reserved, IUnknown** out) -> HRESULT {
       made.push_back(kind);
       EXPECT_EQ(0, reserved);
       ComPtr<IUnknown> identity;
@@ -622,5 +623,5 @@ TEST_F(TableDefinitionsTest, NameTextsOfTheNamedOwner) {
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(PropertyTableDefinitions, CommonCollectionMembers, TableDefinitionsRow);
+ZQ_COLLECTION_SUITE(PropertyTableDefinitions, TableDefinitionsRow);
 }  // namespace rig

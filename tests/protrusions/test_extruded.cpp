@@ -36,10 +36,10 @@ ZQ_SUITE_ROW(ExtrudedCutoutsRow, rig::CollectionRow, ExtrudedCutouts, ".\\src\\C
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedProtrusion, CommonFeatureMembers, ExtrudedProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedCutout, CommonFeatureMembers, ExtrudedCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedProtrusions, CommonCollectionMembers, ExtrudedProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedCutouts, CommonCollectionMembers, ExtrudedCutoutsRow);
+ZQ_FEATURE_SUITE(ExtrudedProtrusion, ExtrudedProtrusionRow);
+ZQ_FEATURE_SUITE(ExtrudedCutout, ExtrudedCutoutRow);
+ZQ_COLLECTION_SUITE(ExtrudedProtrusions, ExtrudedProtrusionsRow);
+ZQ_COLLECTION_SUITE(ExtrudedCutouts, ExtrudedCutoutsRow);
 }  // namespace rig
 
 namespace {

@@ -92,10 +92,10 @@ ZQ_SUITE_ROW(HelixCutoutsRow, rig::CollectionRow, HelixCutouts, ".\\src\\Cdhlcut
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(HelixProtrusion, CommonFeatureMembers, HelixProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HelixCutout, CommonFeatureMembers, HelixCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HelixProtrusions, CommonCollectionMembers, HelixProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HelixCutouts, CommonCollectionMembers, HelixCutoutsRow);
+ZQ_FEATURE_SUITE(HelixProtrusion, HelixProtrusionRow);
+ZQ_FEATURE_SUITE(HelixCutout, HelixCutoutRow);
+ZQ_COLLECTION_SUITE(HelixProtrusions, HelixProtrusionsRow);
+ZQ_COLLECTION_SUITE(HelixCutouts, HelixCutoutsRow);
 }  // namespace rig
 
 namespace {

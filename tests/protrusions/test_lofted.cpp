@@ -36,10 +36,10 @@ ZQ_SUITE_ROW(LoftedCutoutsRow, rig::CollectionRow, LoftedCutouts, ".\\src\\cdlft
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedProtrusion, CommonFeatureMembers, LoftedProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedCutout, CommonFeatureMembers, LoftedCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedProtrusions, CommonCollectionMembers, LoftedProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedCutouts, CommonCollectionMembers, LoftedCutoutsRow);
+ZQ_FEATURE_SUITE(LoftedProtrusion, LoftedProtrusionRow);
+ZQ_FEATURE_SUITE(LoftedCutout, LoftedCutoutRow);
+ZQ_COLLECTION_SUITE(LoftedProtrusions, LoftedProtrusionsRow);
+ZQ_COLLECTION_SUITE(LoftedCutouts, LoftedCutoutsRow);
 }  // namespace rig
 
 namespace {

@@ -40,12 +40,12 @@ ZQ_SUITE_ROW(NtfCutoutsRow, rig::CollectionRow, NormalToFaceCutouts, ".\\src\\Cd
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalCutout, CommonFeatureMembers, NormalCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalCutouts, CommonCollectionMembers, NormalCutoutsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceProtrusion, CommonFeatureMembers, NtfProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceCutout, CommonFeatureMembers, NtfCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceProtrusions, CommonCollectionMembers, NtfProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(NormalToFaceCutouts, CommonCollectionMembers, NtfCutoutsRow);
+ZQ_FEATURE_SUITE(NormalCutout, NormalCutoutRow);
+ZQ_COLLECTION_SUITE(NormalCutouts, NormalCutoutsRow);
+ZQ_FEATURE_SUITE(NormalToFaceProtrusion, NtfProtrusionRow);
+ZQ_FEATURE_SUITE(NormalToFaceCutout, NtfCutoutRow);
+ZQ_COLLECTION_SUITE(NormalToFaceProtrusions, NtfProtrusionsRow);
+ZQ_COLLECTION_SUITE(NormalToFaceCutouts, NtfCutoutsRow);
 }  // namespace rig
 
 namespace {

@@ -27,10 +27,10 @@ ZQ_SUITE_ROW(RevolvedCutoutsRow, rig::CollectionRow, RevolvedCutouts, ".\\src\\C
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedProtrusion, CommonFeatureMembers, RevolvedProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedCutout, CommonFeatureMembers, RevolvedCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedProtrusions, CommonCollectionMembers, RevolvedProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedCutouts, CommonCollectionMembers, RevolvedCutoutsRow);
+ZQ_FEATURE_SUITE(RevolvedProtrusion, RevolvedProtrusionRow);
+ZQ_FEATURE_SUITE(RevolvedCutout, RevolvedCutoutRow);
+ZQ_COLLECTION_SUITE(RevolvedProtrusions, RevolvedProtrusionsRow);
+ZQ_COLLECTION_SUITE(RevolvedCutouts, RevolvedCutoutsRow);
 }  // namespace rig
 
 namespace {

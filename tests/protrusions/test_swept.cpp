@@ -40,10 +40,10 @@ ZQ_SUITE_ROW(SweptCutoutsRow, rig::CollectionRow, SweptCutouts, ".\\src\\Cdswcut
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptProtrusion, CommonFeatureMembers, SweptProtrusionRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptCutout, CommonFeatureMembers, SweptCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptProtrusions, CommonCollectionMembers, SweptProtrusionsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptCutouts, CommonCollectionMembers, SweptCutoutsRow);
+ZQ_FEATURE_SUITE(SweptProtrusion, SweptProtrusionRow);
+ZQ_FEATURE_SUITE(SweptCutout, SweptCutoutRow);
+ZQ_COLLECTION_SUITE(SweptProtrusions, SweptProtrusionsRow);
+ZQ_COLLECTION_SUITE(SweptCutouts, SweptCutoutsRow);
 }  // namespace rig
 
 namespace {

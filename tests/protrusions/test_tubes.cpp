@@ -22,8 +22,8 @@ ZQ_SUITE_ROW(TubeFeaturesRow, rig::CollectionRow, TubeFeatures, ".\\src\\Cdtubes
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(TubeFeature, CommonFeatureMembers, TubeFeatureRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(TubeFeatures, CommonCollectionMembers, TubeFeaturesRow);
+ZQ_FEATURE_SUITE(TubeFeature, TubeFeatureRow);
+ZQ_COLLECTION_SUITE(TubeFeatures, TubeFeaturesRow);
 }  // namespace rig
 
 namespace {

@@ -51,8 +51,8 @@ ZQ_SUITE_ROW(CoordinateSystemRow, rig::FeatureRow, CoordinateSystem, ".\\src\\cd
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystems, CommonCollectionMembers, CoordinateSystemsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CoordinateSystem, CommonFeatureMembers, CoordinateSystemRow);
+ZQ_COLLECTION_SUITE(CoordinateSystems, CoordinateSystemsRow);
+ZQ_FEATURE_SUITE(CoordinateSystem, CoordinateSystemRow);
 }  // namespace rig
 
 namespace {

@@ -22,7 +22,7 @@ ZQ_SUITE_ROW(RefAxesRow, rig::CollectionRow, RefAxes, ".\\src\\Cdrefaxe",
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(RefAxes, CommonCollectionMembers, RefAxesRow);
+ZQ_COLLECTION_SUITE(RefAxes, RefAxesRow);
 }  // namespace rig
 
 namespace {

@@ -39,7 +39,7 @@ ZQ_SUITE_ROW(RefPlanesRow, rig::CollectionRow, RefPlanes, ".\\src\\CdRfPls", {.i
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(RefPlanes, CommonCollectionMembers, RefPlanesRow);
+ZQ_COLLECTION_SUITE(RefPlanes, RefPlanesRow);
 }  // namespace rig
 
 namespace {

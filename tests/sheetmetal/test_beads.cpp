@@ -23,8 +23,8 @@ ZQ_SUITE_ROW(BeadsRow, rig::CollectionRow, Beads, ".\\src\\CDBEADS", {.applicati
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Bead, CommonFeatureMembers, BeadRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Beads, CommonCollectionMembers, BeadsRow);
+ZQ_FEATURE_SUITE(Bead, BeadRow);
+ZQ_COLLECTION_SUITE(Beads, BeadsRow);
 }  // namespace rig
 
 namespace {

@@ -28,8 +28,8 @@ ZQ_SUITE_ROW(BendsRow, rig::CollectionRow, Bends, ".\\src\\Cdibends", rig::kAppl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Bend, CommonFeatureMembers, BendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Bends, CommonCollectionMembers, BendsRow);
+ZQ_FEATURE_SUITE(Bend, BendRow);
+ZQ_COLLECTION_SUITE(Bends, BendsRow);
 }  // namespace rig
 
 namespace {

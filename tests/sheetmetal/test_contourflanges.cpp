@@ -32,8 +32,8 @@ ZQ_SUITE_ROW(ContourFlangesRow, rig::CollectionRow, ContourFlanges, ".\\src\\Cdc
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourFlange, CommonFeatureMembers, ContourFlangeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ContourFlanges, CommonCollectionMembers, ContourFlangesRow);
+ZQ_FEATURE_SUITE(ContourFlange, ContourFlangeRow);
+ZQ_COLLECTION_SUITE(ContourFlanges, ContourFlangesRow);
 }  // namespace rig
 
 namespace {

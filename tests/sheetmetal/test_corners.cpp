@@ -33,10 +33,10 @@ ZQ_SUITE_ROW(CloseCornersRow, rig::CollectionRow, CloseCorners, ".\\src\\CDCLCNR
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorner, CommonFeatureMembers, BreakCornerRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(BreakCorners, CommonCollectionMembers, BreakCornersRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorner, CommonFeatureMembers, CloseCornerRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CloseCorners, CommonCollectionMembers, CloseCornersRow);
+ZQ_FEATURE_SUITE(BreakCorner, BreakCornerRow);
+ZQ_COLLECTION_SUITE(BreakCorners, BreakCornersRow);
+ZQ_FEATURE_SUITE(CloseCorner, CloseCornerRow);
+ZQ_COLLECTION_SUITE(CloseCorners, CloseCornersRow);
 }  // namespace rig
 
 namespace {
@@ -209,14 +209,24 @@ TEST_F(CloseCornersAdd, CodesInTheHostsNumbers) {
   for (const auto& c : cases) {
     codes.clear();
     EXPECT_EQ(S_OK, AddEarly(c.code10, c.code8, object));
-    if (c.code10.vt != VT_ERROR && c.code8.vt != VT_ERROR) {
-      EXPECT_EQ(S_OK, AddLate(c.code10, c.code8));
-    }
+    EXPECT_EQ(S_OK, AddLate(c.code10, c.code8));  // a code left out late-bound is the dispatcher's missing one
+    ASSERT_EQ(2u, codes.size());
     for (const auto& [host10, host8] : codes) {
       EXPECT_EQ(c.host10, host10);
       EXPECT_EQ(c.host8, host8);
     }
   }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A client that gives only the object leaves out both codes and the three
+// doubles after them: the first code of each table and three zeros.
+TEST_F(CloseCornersAdd, OnlyTheObjectGivenLateBound) {
+  EXPECT_CALL(*host_, Add(hostEdge->AsUnknown(), 103, 105, 0.0, 0.0, 0.0, _)).WillOnce(rig::GiveObjectAt<6>(created));
+  rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, {rig::VarObject(object)});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
   EXPECT_TRUE(Reports().empty());
 }
 

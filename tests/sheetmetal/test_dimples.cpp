@@ -23,8 +23,8 @@ ZQ_SUITE_ROW(DimplesRow, rig::CollectionRow, Dimples, ".\\src\\Cddimpls", {.appl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Dimple, CommonFeatureMembers, DimpleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Dimples, CommonCollectionMembers, DimplesRow);
+ZQ_FEATURE_SUITE(Dimple, DimpleRow);
+ZQ_COLLECTION_SUITE(Dimples, DimplesRow);
 }  // namespace rig
 
 namespace {

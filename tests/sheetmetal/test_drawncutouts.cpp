@@ -27,8 +27,8 @@ ZQ_SUITE_ROW(DrawnCutoutsRow, rig::CollectionRow, DrawnCutouts, ".\\src\\Cddrcut
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(DrawnCutout, CommonFeatureMembers, DrawnCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DrawnCutouts, CommonCollectionMembers, DrawnCutoutsRow);
+ZQ_FEATURE_SUITE(DrawnCutout, DrawnCutoutRow);
+ZQ_COLLECTION_SUITE(DrawnCutouts, DrawnCutoutsRow);
 }  // namespace rig
 
 namespace {

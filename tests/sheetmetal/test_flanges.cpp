@@ -26,8 +26,8 @@ ZQ_SUITE_ROW(FlangesRow, rig::CollectionRow, Flanges, ".\\src\\Cdflangs", {.appl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Flange, CommonFeatureMembers, FlangeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Flanges, CommonCollectionMembers, FlangesRow);
+ZQ_FEATURE_SUITE(Flange, FlangeRow);
+ZQ_COLLECTION_SUITE(Flanges, FlangesRow);
 }  // namespace rig
 
 namespace {

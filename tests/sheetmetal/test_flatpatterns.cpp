@@ -32,8 +32,8 @@ ZQ_SUITE_ROW(FlatPatternsRow, rig::CollectionRow, FlatPatterns, kFlatPatternSour
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(FlatPattern, CommonFeatureMembers, FlatPatternRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FlatPatterns, CommonCollectionMembers, FlatPatternsRow);
+ZQ_FEATURE_SUITE(FlatPattern, FlatPatternRow);
+ZQ_COLLECTION_SUITE(FlatPatterns, FlatPatternsRow);
 }  // namespace rig
 
 namespace {

@@ -22,7 +22,7 @@ ZQ_SUITE_ROW(JogRow, rig::FeatureRow, Jog, ".\\src\\Cdjogtab", {}, rig::kQuietPa
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Jog, CommonFeatureMembers, JogRow);
+ZQ_FEATURE_SUITE(Jog, JogRow);
 }  // namespace rig
 
 namespace {

@@ -27,7 +27,7 @@ ZQ_SUITE_ROW(JogsRow, rig::CollectionRow, Jogs, ".\\src\\Cdjogs", {});
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Jogs, CommonCollectionMembers, JogsRow);
+ZQ_COLLECTION_SUITE(Jogs, JogsRow);
 }  // namespace rig
 
 namespace {

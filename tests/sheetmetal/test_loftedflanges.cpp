@@ -30,8 +30,8 @@ ZQ_SUITE_ROW(LoftedFlangesRow, rig::CollectionRow, LoftedFlanges, ".\\src\\Lofte
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedFlange, CommonFeatureMembers, LoftedFlangeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedFlanges, CommonCollectionMembers, LoftedFlangesRow);
+ZQ_FEATURE_SUITE(LoftedFlange, LoftedFlangeRow);
+ZQ_COLLECTION_SUITE(LoftedFlanges, LoftedFlangesRow);
 }  // namespace rig
 
 namespace {

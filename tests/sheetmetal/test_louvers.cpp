@@ -28,8 +28,8 @@ ZQ_SUITE_ROW(LouversRow, rig::CollectionRow, Louvers, ".\\src\\Cdlouves", rig::k
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Louver, CommonFeatureMembers, LouverRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Louvers, CommonCollectionMembers, LouversRow);
+ZQ_FEATURE_SUITE(Louver, LouverRow);
+ZQ_COLLECTION_SUITE(Louvers, LouversRow);
 }  // namespace rig
 
 namespace {

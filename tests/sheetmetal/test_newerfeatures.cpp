@@ -13,6 +13,7 @@
 #include "fakes/sheetmetal.h"
 #include "fakes/sheetmetal_rec.h"
 #include "feature_suite.h"
+#include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -40,12 +41,12 @@ ZQ_SUITE_ROW(ConvToSMsRow, rig::CollectionRow, ConvToSMs, ".\\src\\CDConvToSM", 
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngle, CommonFeatureMembers, ChangeBendAngleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ChangeBendAngles, CommonCollectionMembers, ChangeBendAnglesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFace, CommonFeatureMembers, DelSMFaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(DelSMFaces, CommonCollectionMembers, DelSMFacesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSM, CommonFeatureMembers, ConvToSMRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ConvToSMs, CommonCollectionMembers, ConvToSMsRow);
+ZQ_FEATURE_SUITE(ChangeBendAngle, ChangeBendAngleRow);
+ZQ_COLLECTION_SUITE(ChangeBendAngles, ChangeBendAnglesRow);
+ZQ_FEATURE_SUITE(DelSMFace, DelSMFaceRow);
+ZQ_COLLECTION_SUITE(DelSMFaces, DelSMFacesRow);
+ZQ_FEATURE_SUITE(ConvToSM, ConvToSMRow);
+ZQ_COLLECTION_SUITE(ConvToSMs, ConvToSMsRow);
 }  // namespace rig
 
 namespace {
@@ -388,10 +389,8 @@ TEST_F(ConvToSMsAdd, OptionInTheHostsCodes) {
   for (const auto& c : cases) {
     seen.clear();
     EXPECT_EQ(S_OK, AddEarly(withHost, 0, nullptr, c.option));
-    if (c.option.vt != VT_ERROR) {  // a required argument late-bound
-      EXPECT_EQ(S_OK, AddLate(withHost, c.option));
-    }
-    ASSERT_EQ(c.option.vt != VT_ERROR ? 2u : 1u, seen.size());
+    EXPECT_EQ(S_OK, AddLate(withHost, c.option));  // left out late-bound: the dispatcher's missing argument
+    ASSERT_EQ(2u, seen.size());
     for (const Conversion& conversion : seen) {
       EXPECT_EQ(c.host, conversion.option);
       EXPECT_EQ(behind->AsUnknown(), conversion.object);
@@ -403,6 +402,24 @@ TEST_F(ConvToSMsAdd, OptionInTheHostsCodes) {
   EXPECT_EQ(DISP_E_TYPEMISMATCH, AddEarly(withHost, 0, nullptr, rig::VarBstr(u"x")));
   EXPECT_EQ(DISP_E_TYPEMISMATCH, AddLate(withHost, rig::VarBstr(u"x")));
   EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A client that stops after the further objects leaves out the option and
+// the two doubles after it: the host's 44 and two zeros.
+TEST_F(ConvToSMsAdd, OptionAndValuesLeftOutLateBound) {
+  EXPECT_CALL(*conversions, Add(behind->AsUnknown(), 0, testing::IsNull(), 44, 0.0, 0.0, _))
+      .WillOnce(rig::GiveObjectAt<6>(created));
+  SAFEARRAY* none = nullptr;
+  VARIANT noObjects;
+  VariantInit(&noObjects);
+  noObjects.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  noObjects.pparray = &none;
+  rig::LateCall late =
+      rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, {rig::VarObject(withHost), rig::VarI4(0), noObjects});
+  ASSERT_EQ(S_OK, late.hr);
+  EXPECT_EQ(static_cast<IDispatch*>(created), late.result.pdispVal);
+  late.result.Clear();
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -434,6 +451,59 @@ TEST_F(ConvToSMsAdd, FurtherObjects) {
   rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\CDConvToSM",
                           "CDConvToSMs::IConvToSMsAutoImp", "Add");
   EXPECT_TRUE(seen.empty());
+  SafeArrayDestroy(objects);
+}
+
+// A failed read of the further objects reports under Add; an object read
+// that converts to nothing (no host object and no IUnknown, or an IUnknown
+// that is nothing) ends the Add with that failure unreported. Early- and
+// late-bound; no host call.
+TEST_F(ConvToSMsAdd, OnlyAFailedReadOfTheObjectsReports) {
+  auto* refusing = Make<rig::RefusingDispatch>("object without identity");
+  auto* empty = Make<rig::RefusingDispatch>("object whose identity is nothing", S_OK);
+  SAFEARRAY* objects = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG first = 0;
+  IDispatch* element = plain;
+  SafeArrayPutElement(objects, &first, element);
+  struct Case {
+    const char* name;
+    HRESULT read;        // the read's answer
+    IDispatch* element;  // the object it gives
+    HRESULT expected;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the read fails", DISP_E_TYPEMISMATCH, nullptr, DISP_E_TYPEMISMATCH, true},
+      {"an object without identity", S_OK, refusing, E_NOINTERFACE, false},
+      {"an object whose identity is nothing", S_OK, empty, E_POINTER, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> read(
+        [&c](SAFEARRAY*, LONG count, IDispatch** out) {
+          for (LONG i = 0; i < count; ++i) out[i] = nullptr;
+          if (FAILED(c.read)) return c.read;
+          for (LONG i = 0; i < count; ++i) (out[i] = c.element)->AddRef();
+          return S_OK;
+        });
+    EXPECT_EQ(c.expected, AddEarly(plain, 1, &objects, rig::VarI4(16)));
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\CDConvToSM",
+                            "CDConvToSMs::IConvToSMsAutoImp", "Add");
+    host::ClearErrorJournal();
+    VARIANT list;
+    VariantInit(&list);
+    list.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    list.pparray = &objects;
+    rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD,
+                                       {rig::VarObject(plain), rig::VarI4(1), list, rig::VarI4(16), rig::VarR8(0.25),
+                                        rig::VarR8(0.75)});
+    EXPECT_EQ(c.expected, sheetmetal_test::LateHr(late));
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\CDConvToSM",
+                            "CDConvToSMs::IConvToSMsAutoImp", "Add");
+    host::ClearErrorJournal();
+    EXPECT_TRUE(seen.empty());
+  }
   SafeArrayDestroy(objects);
 }
 
@@ -495,8 +565,13 @@ TEST_F(ConvToSMObject, ConvertedObjectAndTheHostsTwoValues) {
   EXPECT_EQ(E_ABORT, early_->put_ConvertedObject(plain));
   EXPECT_EQ(E_INVALIDARG, early_->put_ConvertedObject(nullptr));
 
+  // The host's two values are pointer-sized: it writes them whole.
   EXPECT_CALL(*conversion, ConvToSMEntryEight(testing::NotNull(), testing::NotNull()))
-      .WillOnce(Return(S_OK))
+      .WillOnce([](LONG_PTR* first, LONG_PTR* second) {
+        *first = rig::kWideValue + 1;
+        *second = rig::kWideValue + 2;
+        return S_OK;
+      })
       .WillOnce(Return(E_ABORT));
   EXPECT_EQ(S_OK, early_->ConvToSMEntryEight(1, 2));
   EXPECT_EQ(E_ABORT, sheetmetal_test::LateHr(rig::InvokeId(dispatch_.Get(), 26, DISPATCH_METHOD,

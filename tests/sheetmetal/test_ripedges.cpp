@@ -31,8 +31,8 @@ ZQ_SUITE_ROW(RipEdgesRow, rig::CollectionRow, RipEdges, kRipEdgeSource, rig::kAp
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(RipEdge, CommonFeatureMembers, RipEdgeRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RipEdges, CommonCollectionMembers, RipEdgesRow);
+ZQ_FEATURE_SUITE(RipEdge, RipEdgeRow);
+ZQ_COLLECTION_SUITE(RipEdges, RipEdgesRow);
 }  // namespace rig
 
 namespace {

@@ -31,12 +31,12 @@ ZQ_SUITE_ROW(RebendsRow, rig::CollectionRow, Rebends, ".\\src\\Cdrebens", {.appl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Tab, CommonFeatureMembers, TabRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Unbend, CommonFeatureMembers, UnbendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Rebend, CommonFeatureMembers, RebendRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Tabs, CommonCollectionMembers, TabsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Unbends, CommonCollectionMembers, UnbendsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Rebends, CommonCollectionMembers, RebendsRow);
+ZQ_FEATURE_SUITE(Tab, TabRow);
+ZQ_FEATURE_SUITE(Unbend, UnbendRow);
+ZQ_FEATURE_SUITE(Rebend, RebendRow);
+ZQ_COLLECTION_SUITE(Tabs, TabsRow);
+ZQ_COLLECTION_SUITE(Unbends, UnbendsRow);
+ZQ_COLLECTION_SUITE(Rebends, RebendsRow);
 }  // namespace rig
 
 namespace {

@@ -52,7 +52,7 @@ ZQ_SUITE_ROW(WrapSketchRow, rig::FeatureRow, WrapSketch, ".\\src\\WrapSketchAPI"
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(WrapSketch, CommonFeatureMembers, WrapSketchRow);
+ZQ_FEATURE_SUITE(WrapSketch, WrapSketchRow);
 }  // namespace rig
 
 namespace {

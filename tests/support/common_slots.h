@@ -61,8 +61,7 @@ std::vector<SlotRow> CommonFeatureRows() {
 // The common feature members the feature suite checks instead (the suppress
 // variable goes through GetOrCreateSuppressVariable, the association through
 // the document's automation-object map), by the tests of the suite's
-// instantiation for the class (INSTANTIATE_TYPED_TEST_SUITE_P(instantiation,
-// CommonFeatureMembers, Row)).
+// instantiation for the class (ZQ_FEATURE_SUITE(instantiation, Row)).
 inline std::vector<Elsewhere> FeatureRowsElsewhere(const std::string& instantiation) {
   return {{"get_SuppressVariable", instantiation + "/CommonFeatureMembers.SuppressVariable"},
           {"ProcessWithTarget", instantiation + "/CommonFeatureMembers.Association"}};

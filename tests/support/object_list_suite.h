@@ -513,8 +513,8 @@ class ObjectListTables : public ServerTest {
   };                                                                                                             \
   }                                                                                                              \
   namespace rig {                                                                                                \
-  INSTANTIATE_TYPED_TEST_SUITE_P(Item, CommonFeatureMembers, Item##Row);                                         \
-  INSTANTIATE_TYPED_TEST_SUITE_P(Items, CommonCollectionMembers, Items##Row);                                    \
+  ZQ_FEATURE_SUITE(Item, Item##Row);                                                                             \
+  ZQ_COLLECTION_SUITE(Items, Items##Row);                                                                        \
   INSTANTIATE_TYPED_TEST_SUITE_P(Item, ObjectListEdits, Item##EditRow);                                          \
   INSTANTIATE_TYPED_TEST_SUITE_P(Items, ObjectListCollections, Items##ListRow);                                   \
   }                                                                                                              \

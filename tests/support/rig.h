@@ -48,9 +48,6 @@ class ServerModule {
   // releasing that class object drops the process-wide factory reference, so
   // the factory handed out lives only through the caller's reference.
   ComPtr<IDispatchObjectFactory> NewFactory() const;
-
- private:
-  void* handle_ = nullptr;
 };
 
 // Every FakeObject registers here; the fixture checks that their reference
@@ -226,9 +223,13 @@ class ServerTest : public ::testing::Test {
   template <class T, class... Args>
   T* Make(Args&&... args) {
     T* object = new T(std::forward<Args>(args)...);
-    owned_.push_back(object);
+    Adopt(object);
     return object;
   }
+  // Takes over the test's reference to a fake made elsewhere (a common
+  // suite's class descriptor makes the host objects of its class), which the
+  // fixture then releases and checks as Make's.
+  void Adopt(FakeObject* object) { owned_.push_back(object); }
 
   // Reports recorded by HRerrEx since the test began.
   const std::vector<host::ErrorReport>& Reports() const { return host::ErrorJournal(); }
@@ -274,6 +275,34 @@ class FaceTest : public ServerTest {
   ComPtr<IDispatch> dispatch_;
   ComPtr<Automation> early_;
 };
+
+// A host object opened as a class by a common suite that knows the class only
+// through its descriptor (collection_suite.h, feature_suite.h): made with the
+// test's reference (the suite adopts it), its automation face made by the
+// first request for IDispatch, and the face's vtable interface early-bound,
+// held as its IUnknown (the descriptor's thunks cast it back).
+struct OpenedHost {
+  FakeObject* object = nullptr;
+  IUnknown* identity = nullptr;
+  HRESULT dispatchHr = E_FAIL;  // the request for IDispatch
+  HRESULT vtableHr = E_FAIL;    // the face's answer for the vtable identifier
+  bool hasFace = false;
+  ComPtr<IDispatch> dispatch;
+  ComPtr<IUnknown> early;
+};
+
+template <class Host>
+OpenedHost OpenHost(Host* host, const IID& vtableIID) {
+  OpenedHost opened;
+  opened.object = host;
+  opened.identity = host->Identity();
+  opened.dispatchHr = host->QueryInterface(IID_IDispatch, opened.dispatch.put_void());
+  if (IUnknown* face = host->Face()) {
+    opened.hasFace = true;
+    opened.vtableHr = face->QueryInterface(vtableIID, opened.early.put_void());
+  }
+  return opened;
+}
 
 // Exactly one report since the test began (or since the journal was last
 // cleared), of hr under "<implementation>::<member>" from the source path at

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -19,6 +20,18 @@ const char* ClientArg(int n) {
   if (n < 1 || n > static_cast<int>(std::size(kArgs))) {
     ADD_FAILURE() << "ClientArg(" << n << "): the client's arguments are numbered 1 to " << std::size(kArgs);
     return "$0";
+  }
+  return kArgs[n - 1];
+}
+
+const char* PassedThrough(int n) {
+  static const char* const kArgs[] = {"$P1",  "$P2",  "$P3",  "$P4",  "$P5",  "$P6",  "$P7",  "$P8",
+                                      "$P9",  "$P10", "$P11", "$P12", "$P13", "$P14", "$P15", "$P16",
+                                      "$P17", "$P18", "$P19", "$P20", "$P21", "$P22", "$P23", "$P24",
+                                      "$P25", "$P26", "$P27", "$P28", "$P29", "$P30", "$P31", "$P32"};
+  if (n < 1 || n > static_cast<int>(std::size(kArgs))) {
+    ADD_FAILURE() << "PassedThrough(" << n << "): the client's arguments are numbered 1 to " << std::size(kArgs);
+    return "$P0";
   }
   return kArgs[n - 1];
 }
@@ -300,24 +313,72 @@ class Arguments {
 };
 
 // ---------------------------------------------------------------- checks
+// The position a "$n" (ClientArg) or "$Pn" (PassedThrough) stands for;
+// nothing for any other text.
+std::optional<unsigned long> ClientPosition(const std::string& a, bool* passedThrough = nullptr) {
+  const std::size_t start = a.size() > 2 && a.compare(0, 2, "$P") == 0 ? 2 : 1;
+  if (a.size() <= start || a[0] != '$' ||
+      !std::all_of(a.begin() + static_cast<std::ptrdiff_t>(start), a.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  if (passedThrough) *passedThrough = start == 2;
+  return std::stoul(a.substr(start));
+}
+
+// A parameter type as the harness reports it.
+std::string TypeName(VARTYPE vt) {
+  switch (vt) {
+    case VT_I2: return "VT_I2 (short)";
+    case VT_I4: return "VT_I4 (long)";
+    case VT_UI4: return "VT_UI4";
+    case VT_INT: return "VT_INT";
+    case VT_I8: return "VT_I8";
+    case VT_R8: return "VT_R8";
+    case VT_PTR: return "VT_PTR (an output)";
+    default: return "VARTYPE " + std::to_string(vt);
+  }
+}
+
 // The expected arguments with the client's filled in.
 std::vector<std::string> Expand(const std::vector<const char*>& args, const std::vector<std::string>& client,
                                 std::string* error) {
   std::vector<std::string> out;
   for (const std::string a : args) {
-    const bool numbered = a.size() > 1 && a[0] == '$' &&
-                          std::all_of(a.begin() + 1, a.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::optional<unsigned long> n = ClientPosition(a);
     if (a == kClientArgs) {
       out.insert(out.end(), client.begin(), client.end());
-    } else if (numbered && std::stoul(a.substr(1)) >= 1 && std::stoul(a.substr(1)) <= client.size()) {
-      out.push_back(client[std::stoul(a.substr(1)) - 1]);
+    } else if (n && *n >= 1 && *n <= client.size()) {
+      out.push_back(client[*n - 1]);
     } else {
-      if (numbered)
-        *error += "  the row asks for client argument " + a.substr(1) + " of " + std::to_string(client.size()) + "\n";
+      if (n)
+        *error += "  the row asks for client argument " + std::to_string(*n) + " of " +
+                  std::to_string(client.size()) + "\n";
       out.push_back(a);
     }
   }
   return out;
+}
+
+// Every argument the row says the member hands on unread must be declared
+// pointer-sized in the type library: a long could never carry a value above
+// 32 bits to the host, whatever the host's slot takes.
+std::string CheckPassedThrough(const Member& member, const SlotRow& row) {
+  std::string problems;
+  std::vector<unsigned long> checked;
+  for (const ExpectedCall& call : row.calls) {
+    for (const char* arg : call.args) {
+      bool passedThrough = false;
+      const std::optional<unsigned long> n = ClientPosition(arg, &passedThrough);
+      if (!n || !passedThrough || std::find(checked.begin(), checked.end(), *n) != checked.end()) continue;
+      checked.push_back(*n);
+      if (*n < 1 || *n > static_cast<unsigned long>(member.desc->cParams)) continue;  // Expand reports it
+      const TYPEDESC& type = member.desc->lprgelemdescParam[*n - 1].tdesc;
+      if (type.vt != VT_I8)
+        problems += "  client argument " + std::to_string(*n) +
+                    " is handed to the host unread: it must be pointer-sized (VT_I8), the type library declares " +
+                    TypeName(type.vt) + "\n";
+    }
+  }
+  return problems;
 }
 
 bool Matches(const ExpectedCall& e, const std::vector<std::string>& args, const RecordedCall& c) {
@@ -612,7 +673,8 @@ void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, con
   for (const SlotRow& row : table.rows) {
     const Member* member = members.Find(row.member);
     if (!member) continue;
-    std::string problems = RunRow(*member, row, early.Get(), dispatch.Get(), journal, object, table.checkBoundary);
+    std::string problems = CheckPassedThrough(*member, row);
+    problems += RunRow(*member, row, early.Get(), dispatch.Get(), journal, object, table.checkBoundary);
     if (table.checkBoundary && !row.calls.empty())
       problems += RunThrowing(*member, early.Get(), dispatch.Get(), journal, object);
     if (!problems.empty())

@@ -1,12 +1,13 @@
-// The row a typed suite reads (feature_suite.h, collection_suite.h, the
-// folders' own suites), for a class named by the house rule: CD<Name> over
-// I<Name>Internal, served as the dispatch interface <Name> with I<Name>Auto,
-// reporting as "CD<Name>::I<Name>AutoImp" from `path`. What follows the path
-// are the row's further fields (variants, lines), as the row type orders them.
+// The row a suite reads (the common suites of feature_suite.h and
+// collection_suite.h, the folders' own typed suites), for a class named by the
+// house rule: CD<Name> over I<Name>Internal, served as the dispatch interface
+// <Name> with I<Name>Auto, reporting as "CD<Name>::I<Name>AutoImp" from
+// `path`. What follows the path are the row's further fields (variants,
+// lines), as the row type orders them.
 //
 //   ZQ_SUITE_ROW(ThinRow, rig::FeatureRow, Thin, ".\\src\\CDTHIN", {.valueOnSuccess = true}, rig::kQuietFeatureLines);
 //   namespace rig {
-//   INSTANTIATE_TYPED_TEST_SUITE_P(Thin, CommonFeatureMembers, ThinRow);
+//   ZQ_FEATURE_SUITE(Thin, ThinRow);
 //   }
 //
 // A class whose names differ from the rule states its row as a struct of

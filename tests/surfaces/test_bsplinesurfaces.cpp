@@ -24,7 +24,7 @@ ZQ_SUITE_ROW(BSplineSurfacesRow, rig::CollectionRow, BSplineSurfaces, ".\\src\\C
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(BSplineSurfaces, CommonCollectionMembers, BSplineSurfacesRow);
+ZQ_COLLECTION_SUITE(BSplineSurfaces, BSplineSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -26,8 +26,8 @@ ZQ_SUITE_ROW(CalvanesRow, rig::CollectionRow, Calvanes, ".\\src\\calvanes", rig:
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Calvane, CommonFeatureMembers, CalvaneRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Calvanes, CommonCollectionMembers, CalvanesRow);
+ZQ_FEATURE_SUITE(Calvane, CalvaneRow);
+ZQ_COLLECTION_SUITE(Calvanes, CalvanesRow);
 }  // namespace rig
 
 namespace {

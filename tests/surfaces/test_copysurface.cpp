@@ -42,8 +42,8 @@ ZQ_SUITE_ROW(CopySurfacesRow, rig::CollectionRow, CopySurfaces, ".\\src\\CopySur
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(CopySurface, CommonFeatureMembers, CopySurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(CopySurfaces, CommonCollectionMembers, CopySurfacesRow);
+ZQ_FEATURE_SUITE(CopySurface, CopySurfaceRow);
+ZQ_COLLECTION_SUITE(CopySurfaces, CopySurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -15,6 +15,7 @@
 #include "fakes/surfaces.h"
 #include "fakes/surfaces_rec.h"
 #include "feature_suite.h"
+#include "host_journal.h"
 #include "hostfake.h"
 #include "idl/surfaces.h"
 #include "surface_edits.h"
@@ -35,8 +36,8 @@ ZQ_SUITE_ROW(ExtendSurfacesRow, rig::CollectionRow, ExtendSurfaces, ".\\src\\ext
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtendSurface, CommonFeatureMembers, ExtendSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtendSurfaces, CommonCollectionMembers, ExtendSurfacesRow);
+ZQ_FEATURE_SUITE(ExtendSurface, ExtendSurfaceRow);
+ZQ_COLLECTION_SUITE(ExtendSurfaces, ExtendSurfacesRow);
 }  // namespace rig
 
 namespace {
@@ -316,6 +317,64 @@ TEST_F(ExtendSurfacesAdd, CountsAndArrays) {
   EXPECT_EQ(E_INVALIDARG, early_->AddEx(-1, &edges, 1.0, 3, made.put()));
   EXPECT_TRUE(calls.empty());
   host::ClearErrorJournal();
+}
+
+// What reports: the surface of Add that is missing, answers no IUnknown or
+// gives nothing for it; an edge of ValidEdge that does the same; a type the
+// adder does not take, also with edges beyond their array (the type is
+// checked first). The edges' own refusal does not. Early- and late-bound.
+TEST_F(ExtendSurfacesAdd, TheSurfaceAndEdgeReports) {
+  EXPECT_CALL(*surfaces, Add(_, _, _, _, _, _, _)).Times(0);
+  EXPECT_CALL(*surfaces, ValidEdge(_)).Times(0);
+  auto* refusing = Make<rig::RefusingDispatch>("without identity");
+  auto* empty = Make<rig::RefusingDispatch>("identity is nothing", S_OK);
+  struct Case {
+    const char* name;
+    const char* member;
+    IDispatch* object;  // the surface or the edge
+    LONG count;
+    LONG type;
+    HRESULT expected;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"surface without identity", "Add", refusing, 2, 1, E_NOINTERFACE, true},
+      {"surface whose identity is nothing", "Add", empty, 2, 1, E_POINTER, true},
+      {"edges beyond their array", "Add", surface, 3, 1, E_INVALIDARG, false},
+      {"a type Add does not take, edges beyond", "Add", surface, 3, 4, E_INVALIDARG, true},
+      {"AddEx: edges beyond their array", "AddEx", nullptr, 3, 3, E_INVALIDARG, false},
+      {"AddEx: a type it does not take, edges beyond", "AddEx", nullptr, 3, 2, E_INVALIDARG, true},
+      {"edge without identity", "ValidEdge", refusing, 0, 0, E_NOINTERFACE, true},
+      {"edge whose identity is nothing", "ValidEdge", empty, 0, 0, E_POINTER, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string member = c.member;
+    ComPtr<IDispatch> made;
+    VARIANT_BOOL valid = VARIANT_TRUE;
+    const HRESULT hr = member == "Add"     ? early_->Add(c.object, c.count, &edges, 1.0, c.type, made.put())
+                       : member == "AddEx" ? early_->AddEx(c.count, &edges, 1.0, c.type, made.put())
+                                           : early_->ValidEdge(c.object, &valid);
+    EXPECT_EQ(c.expected, hr);
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\extendsurfaces",
+                            "CDExtendSurfaces::IExtendSurfacesAutoImp", c.member);
+    host::ClearErrorJournal();
+    rig::LateCall late =
+        member == "Add"
+            ? rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                          {rig::VarObject(c.object), rig::VarI4(c.count), surface_args::ArrayRef(&edges),
+                           rig::VarR8(1.0), rig::VarI4(c.type)})
+        : member == "AddEx"
+            ? rig::Invoke(dispatch_.Get(), u"AddEx", DISPATCH_METHOD,
+                          {rig::VarI4(c.count), surface_args::ArrayRef(&edges), rig::VarR8(1.0), rig::VarI4(c.type)})
+            : rig::Invoke(dispatch_.Get(), u"ValidEdge", DISPATCH_METHOD, {rig::VarObject(c.object)});
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(c.expected, late.scode);
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\extendsurfaces",
+                            "CDExtendSurfaces::IExtendSurfacesAutoImp", c.member);
+    host::ClearErrorJournal();
+  }
+  EXPECT_TRUE(calls.empty());
 }
 
 // VARIANT_TRUE only for S_OK; S_FALSE and failures give VARIANT_FALSE and are

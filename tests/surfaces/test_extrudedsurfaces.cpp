@@ -29,8 +29,8 @@ ZQ_SUITE_ROW(ExtrudedSurfacesRow, rig::CollectionRow, ExtrudedSurfaces, ".\\src\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedSurface, CommonFeatureMembers, ExtrudedSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedSurfaces, CommonCollectionMembers, ExtrudedSurfacesRow);
+ZQ_FEATURE_SUITE(ExtrudedSurface, ExtrudedSurfaceRow);
+ZQ_COLLECTION_SUITE(ExtrudedSurfaces, ExtrudedSurfacesRow);
 }  // namespace rig
 
 namespace {

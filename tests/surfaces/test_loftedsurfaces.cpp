@@ -38,8 +38,8 @@ ZQ_SUITE_ROW(LoftedSurfacesRow, rig::CollectionRow, LoftedSurfaces, ".\\src\\Cdl
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedSurface, CommonFeatureMembers, LoftedSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LoftedSurfaces, CommonCollectionMembers, LoftedSurfacesRow);
+ZQ_FEATURE_SUITE(LoftedSurface, LoftedSurfaceRow);
+ZQ_COLLECTION_SUITE(LoftedSurfaces, LoftedSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -22,8 +22,8 @@ ZQ_SUITE_ROW(MidSurfacesRow, rig::CollectionRow, MidSurfaces, ".\\src\\CDMIDSURS
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(MidSurface, CommonFeatureMembers, MidSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MidSurfaces, CommonCollectionMembers, MidSurfacesRow);
+ZQ_FEATURE_SUITE(MidSurface, MidSurfaceRow);
+ZQ_COLLECTION_SUITE(MidSurfaces, MidSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -36,8 +36,8 @@ ZQ_SUITE_ROW(OffsetSurfacesRow, rig::CollectionRow, OffsetSurfaces, ".\\src\\Cdo
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(OffsetSurface, CommonFeatureMembers, OffsetSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(OffsetSurfaces, CommonCollectionMembers, OffsetSurfacesRow);
+ZQ_FEATURE_SUITE(OffsetSurface, OffsetSurfaceRow);
+ZQ_COLLECTION_SUITE(OffsetSurfaces, OffsetSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -33,8 +33,8 @@ ZQ_SUITE_ROW(PartingSplitsRow, rig::CollectionRow, PartingSplits, ".\\src\\Parti
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSplit, CommonFeatureMembers, PartingSplitRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSplits, CommonCollectionMembers, PartingSplitsRow);
+ZQ_FEATURE_SUITE(PartingSplit, PartingSplitRow);
+ZQ_COLLECTION_SUITE(PartingSplits, PartingSplitsRow);
 }  // namespace rig
 
 namespace {

@@ -5,6 +5,7 @@
 // has more members than it counted; the side type reads 44 when the host
 // writes nothing; the curves are read back and replaced by the members of
 // the given references.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "fakes/surfaces.h"
 #include "fakes/surfaces_rec.h"
 #include "feature_suite.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
 #include "hostfake.h"
 #include "idl/surfaces.h"
 
@@ -27,8 +30,8 @@ ZQ_SUITE_ROW(PartingSurfacesRow, rig::CollectionRow, PartingSurfaces, ".\\src\\P
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurface, CommonFeatureMembers, PartingSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(PartingSurfaces, CommonCollectionMembers, PartingSurfacesRow);
+ZQ_FEATURE_SUITE(PartingSurface, PartingSurfaceRow);
+ZQ_COLLECTION_SUITE(PartingSurfaces, PartingSurfacesRow);
 }  // namespace rig
 
 namespace {
@@ -193,6 +196,121 @@ TEST_F(PartingCurves, MoreMembersThanCountedIsRefused) {
   EXPECT_EQ(E_INVALIDARG, early_->Add(2, &curves, nullptr, 1.0, 1, surface.put()));
   EXPECT_EQ(E_INVALIDARG, early_->Add(2, &curves, reference, 1.0, 1, nullptr));
   EXPECT_EQ(nullptr, surface.Get());
+}
+
+// A reference whose member count comes back negative: E_UNEXPECTED,
+// reported, nothing read of it, no parting surface made and the output as it
+// was. Early- and late-bound.
+TEST_F(PartingCurves, ANegativeMemberCountIsUnexpected) {
+  EXPECT_CALL(*list, Add(_, _, _, _, _, _, _, _)).Times(0);
+  ON_CALL(*second, GetReferencedCount(_)).WillByDefault([](LONG* count) {
+    *count = -5;
+    return S_OK;
+  });
+  EXPECT_CALL(*second, GetReferencedObjects(_, _)).Times(0);
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late" : "early");
+    HRESULT hr = S_OK;
+    if (late) {
+      VARIANT byRef;
+      VariantInit(&byRef);
+      byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      byRef.pparray = &curves;
+      VARIANT object;
+      VariantInit(&object);
+      object.vt = VT_DISPATCH;
+      object.pdispVal = reference;
+      const rig::LateCall call = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                             {rig::VarI4(2), byRef, object, rig::VarR8(1.5), rig::VarI4(7)});
+      hr = call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+    } else {
+      rig::FakeDispatch sentinel("sentinel");
+      IDispatch* surface = &sentinel;
+      hr = early_->Add(2, &curves, reference, 1.0, 1, &surface);
+      EXPECT_EQ(static_cast<IDispatch*>(&sentinel), surface);
+    }
+    EXPECT_EQ(E_UNEXPECTED, hr);
+    rig::ExpectMemberReport(E_UNEXPECTED, rig::kReportsWithoutLine, ".\\src\\PartingSurfaces",
+                            "CDPartingSurfaces::IPartingSurfacesAutoImp", "Add");
+    host::ClearErrorJournal();
+  }
+  EXPECT_TRUE(handed.empty());
+}
+
+// Each failure of a curve's reference and of the reference object reports
+// once, as does the host's add; the unpacking of the client's curves (13009)
+// does not. Early- and late-bound.
+TEST_F(PartingCurves, WhatTheAddReports) {
+  auto* refusing = Make<rig::RefusingDispatch>("reference object without identity");
+  auto* empty = Make<rig::RefusingDispatch>("reference object whose identity is nothing", S_OK);
+  enum class Step { Unpacking, NoReference, CountFails, ObjectRefuses, ObjectIsNothing, HostFails };
+  struct Case {
+    const char* name;
+    Step step;
+    HRESULT expected;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the unpacking fails", Step::Unpacking, DISP_E_TYPEMISMATCH, false},
+      {"a curve is no reference", Step::NoReference, E_NOINTERFACE, true},
+      {"a reference's count fails", Step::CountFails, E_ACCESSDENIED, true},
+      {"the reference object has no identity", Step::ObjectRefuses, E_NOINTERFACE, true},
+      {"the reference object's identity is nothing", Step::ObjectIsNothing, E_POINTER, true},
+      {"the host's add fails", Step::HostFails, E_ABORT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PartingCurve* curve = Curve("curve c", {members[0]});
+    if (c.step == Step::NoReference) curve->Refuse(IID_IReferenceProxy, E_NOINTERFACE);
+    if (c.step == Step::CountFails) {
+      EXPECT_CALL(*curve, GetReferencedCount(_)).WillRepeatedly(Return(E_ACCESSDENIED));
+    }
+    SAFEARRAY* one = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    {
+      ComPtr<IDispatch> element;
+      ASSERT_EQ(S_OK, curve->QueryInterface(IID_IDispatch, element.put_void()));
+      SafeArrayPutElement(one, &at, element.Get());
+    }
+    IDispatch* object = c.step == Step::ObjectRefuses    ? static_cast<IDispatch*>(refusing)
+                        : c.step == Step::ObjectIsNothing ? static_cast<IDispatch*>(empty)
+                                                          : static_cast<IDispatch*>(reference);
+    std::optional<host::ScopedOrdinal<host::Module::PartModelling, 13009>> unpacking;
+    if (c.step == Step::Unpacking) {
+      unpacking.emplace([](LONG, SAFEARRAY*, VARTYPE, void*** elements) {
+        *elements = nullptr;
+        return DISP_E_TYPEMISMATCH;
+      });
+    }
+    if (c.step == Step::HostFails) {
+      EXPECT_CALL(*list, Add(_, _, _, _, _, _, _, _)).Times(2).WillRepeatedly(Return(E_ABORT));
+    } else {
+      EXPECT_CALL(*list, Add(_, _, _, _, _, _, _, _)).Times(0);
+    }
+    ComPtr<IDispatch> surface;
+    EXPECT_EQ(c.expected, early_->Add(1, &one, object, 1.0, 1, surface.put()));
+    EXPECT_EQ(nullptr, surface.Get());
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\PartingSurfaces",
+                            "CDPartingSurfaces::IPartingSurfacesAutoImp", "Add");
+    host::ClearErrorJournal();
+    VARIANT byRef;
+    VariantInit(&byRef);
+    byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    byRef.pparray = &one;
+    VARIANT given;
+    VariantInit(&given);
+    given.vt = VT_DISPATCH;
+    given.pdispVal = object;
+    rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                     {rig::VarI4(1), byRef, given, rig::VarR8(1.0), rig::VarI4(1)});
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(c.expected, late.scode);
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\PartingSurfaces",
+                            "CDPartingSurfaces::IPartingSurfacesAutoImp", "Add");
+    host::ClearErrorJournal();
+    SafeArrayDestroy(one);
+    testing::Mock::VerifyAndClearExpectations(static_cast<Mock<IPartingSurfacesInternal>*>(list));
+  }
 }
 
 // The item: the side type reads 44 when the host writes nothing; the curves

@@ -23,8 +23,8 @@ ZQ_SUITE_ROW(RevolvedSurfacesRow, rig::CollectionRow, RevolvedSurfaces, ".\\src\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedSurface, CommonFeatureMembers, RevolvedSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedSurfaces, CommonCollectionMembers, RevolvedSurfacesRow);
+ZQ_FEATURE_SUITE(RevolvedSurface, RevolvedSurfaceRow);
+ZQ_COLLECTION_SUITE(RevolvedSurfaces, RevolvedSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -41,8 +41,8 @@ ZQ_SUITE_ROW(StitchSurfacesRow, rig::CollectionRow, StitchSurfaces, ".\\src\\Sti
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(StitchSurface, CommonFeatureMembers, StitchSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(StitchSurfaces, CommonCollectionMembers, StitchSurfacesRow);
+ZQ_FEATURE_SUITE(StitchSurface, StitchSurfaceRow);
+ZQ_COLLECTION_SUITE(StitchSurfaces, StitchSurfacesRow);
 }  // namespace rig
 
 namespace {

@@ -32,8 +32,8 @@ ZQ_SUITE_ROW(SurfaceByBoundariesRow, rig::CollectionRow, SurfaceByBoundaries, ".
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SurfaceByBoundary, CommonFeatureMembers, SurfaceByBoundaryRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SurfaceByBoundaries, CommonCollectionMembers, SurfaceByBoundariesRow);
+ZQ_FEATURE_SUITE(SurfaceByBoundary, SurfaceByBoundaryRow);
+ZQ_COLLECTION_SUITE(SurfaceByBoundaries, SurfaceByBoundariesRow);
 }  // namespace rig
 
 namespace {

@@ -39,8 +39,8 @@ ZQ_SUITE_ROW(SweptSurfacesRow, rig::CollectionRow, SweptSurfaces, ".\\src\\Cdsws
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptSurface, CommonFeatureMembers, SweptSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptSurfaces, CommonCollectionMembers, SweptSurfacesRow);
+ZQ_FEATURE_SUITE(SweptSurface, SweptSurfaceRow);
+ZQ_COLLECTION_SUITE(SweptSurfaces, SweptSurfacesRow);
 }  // namespace rig
 
 namespace {

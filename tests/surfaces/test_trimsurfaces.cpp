@@ -7,6 +7,7 @@
 // the trimmed surface brought up to date also when the redefinition fails);
 // Add's side (1 and 2 as they are, anything else 44) and its tools (a count
 // of 0 sends none, a count without its array reaches no host).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include "hostfake.h"
 #include "idl/surfaces.h"
 #include "surface_edits.h"
+#include "unaggregated_face.h"
+
+HRESULT ObjectMapCreator_CDTrimSurface(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
 
 namespace {
 
@@ -38,8 +42,8 @@ ZQ_SUITE_ROW(TrimSurfacesRow, rig::CollectionRow, TrimSurfaces, ".\\src\\trimsur
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurface, CommonFeatureMembers, TrimSurfaceRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(TrimSurfaces, CommonCollectionMembers, TrimSurfacesRow);
+ZQ_FEATURE_SUITE(TrimSurface, TrimSurfaceRow);
+ZQ_COLLECTION_SUITE(TrimSurfaces, TrimSurfacesRow);
 }  // namespace rig
 
 namespace {
@@ -201,6 +205,63 @@ TEST_F(TrimSurfaceItem, AToolThatCannotGoOutLeavesTheCountZero) {
   EXPECT_EQ(E_INVALIDARG, early_->GetTrimTools(nullptr, &tools));
   EXPECT_EQ(E_INVALIDARG, early_->GetTrimTools(&count, nullptr));
   EXPECT_TRUE(Reports().empty());
+}
+
+// Without an outer object (the item made by its creator alone) each member
+// answers GetControllingUnknown's E_FAIL: reading the tools and replacing
+// them report it, the side switch does not; early- and late-bound alike.
+TEST(TrimSurfaceWithoutOuterObject, TheToolsReportTheMissingOuterObject) {
+  rig::UnaggregatedFace<ITrimSurfaceAuto> trim(ObjectMapCreator_CDTrimSurface, DIID_TrimSurface, IID_ITrimSurfaceAuto);
+  ASSERT_TRUE(trim.early && trim.late);
+  SafeArrayPtr none(SafeArrayCreateVector(VT_DISPATCH, 0, 0));
+  SAFEARRAY* holder = none.Get();
+  LONG count = 7;
+  SAFEARRAY* tools = nullptr;
+  VARIANT countRef;
+  VariantInit(&countRef);
+  countRef.vt = VT_BYREF | VT_I4;
+  countRef.plVal = &count;
+  struct Case {
+    const char* member;
+    std::function<HRESULT()> early;
+    std::function<rig::LateCall()> late;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"GetTrimTools", [&] { return trim.early->GetTrimTools(&count, &tools); },
+       [&] {
+         return rig::Invoke(trim.late.Get(), u"GetTrimTools", DISPATCH_METHOD,
+                            {countRef, surface_args::ArrayRef(&tools)});
+       },
+       true},
+      {"SetTrimTools", [&] { return trim.early->SetTrimTools(0, &holder); },
+       [&] {
+         return rig::Invoke(trim.late.Get(), u"SetTrimTools", DISPATCH_METHOD,
+                            {rig::VarI4(0), surface_args::ArrayRef(&holder)});
+       },
+       true},
+      {"ToggleAreaRemovalSide", [&] { return trim.early->ToggleAreaRemovalSide(); },
+       [&] { return rig::Invoke(trim.late.Get(), u"ToggleAreaRemovalSide", DISPATCH_METHOD); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    host::ClearErrorJournal();
+    count = 7;
+    EXPECT_EQ(E_FAIL, c.early());
+    rig::ExpectMemberReport(E_FAIL, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\trimsurface",
+                            "CDTrimSurface::ITrimSurfaceAutoImp", c.member);
+    host::ClearErrorJournal();
+    rig::LateCall late = c.late();
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(E_FAIL, late.scode);
+    rig::ExpectMemberReport(E_FAIL, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\trimsurface",
+                            "CDTrimSurface::ITrimSurfaceAutoImp", c.member);
+    host::ClearErrorJournal();
+    if (&c == &cases[0]) {
+      EXPECT_EQ(0, count);  // the tools' count cleared before the outer object
+    }
+  }
+  EXPECT_EQ(nullptr, tools);
 }
 
 // SetTrimTools over the feature it is edited from.

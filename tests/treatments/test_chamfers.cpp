@@ -25,8 +25,8 @@ ZQ_SUITE_ROW(ChamfersRow, rig::CollectionRow, Chamfers, ".\\src\\Cdchmfrs", rig:
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Chamfer, CommonFeatureMembers, ChamferRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Chamfers, CommonCollectionMembers, ChamfersRow);
+ZQ_FEATURE_SUITE(Chamfer, ChamferRow);
+ZQ_COLLECTION_SUITE(Chamfers, ChamfersRow);
 }  // namespace rig
 
 namespace {

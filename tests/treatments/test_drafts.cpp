@@ -22,8 +22,8 @@ ZQ_SUITE_ROW(DraftsRow, rig::CollectionRow, Drafts, ".\\src\\Cddrafts", rig::kAp
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Draft, CommonFeatureMembers, DraftRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Drafts, CommonCollectionMembers, DraftsRow);
+ZQ_FEATURE_SUITE(Draft, DraftRow);
+ZQ_COLLECTION_SUITE(Drafts, DraftsRow);
 }  // namespace rig
 
 namespace {

@@ -32,7 +32,7 @@ ZQ_SUITE_ROW(HoleDataCollectionRow, rig::CollectionRow, HoleDataCollection, ".\\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(HoleDataCollection, CommonCollectionMembers, HoleDataCollectionRow);
+ZQ_COLLECTION_SUITE(HoleDataCollection, HoleDataCollectionRow);
 }  // namespace rig
 
 namespace {

@@ -45,10 +45,10 @@ ZQ_SUITE_ROW(HoleThreadsRow, rig::CollectionRow, Threads, ".\\src\\Cdthreds", ri
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Hole, CommonFeatureMembers, HoleRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HoleThread, CommonFeatureMembers, HoleThreadRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Holes, CommonCollectionMembers, HolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(HoleThreads, CommonCollectionMembers, HoleThreadsRow);
+ZQ_FEATURE_SUITE(Hole, HoleRow);
+ZQ_FEATURE_SUITE(HoleThread, HoleThreadRow);
+ZQ_COLLECTION_SUITE(Holes, HolesRow);
+ZQ_COLLECTION_SUITE(HoleThreads, HoleThreadsRow);
 }  // namespace rig
 
 namespace {

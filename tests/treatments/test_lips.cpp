@@ -20,8 +20,8 @@ ZQ_SUITE_ROW(LipsRow, rig::CollectionRow, Lips, ".\\src\\CDLips", {.application 
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Lip, CommonFeatureMembers, LipRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Lips, CommonCollectionMembers, LipsRow);
+ZQ_FEATURE_SUITE(Lip, LipRow);
+ZQ_COLLECTION_SUITE(Lips, LipsRow);
 }  // namespace rig
 
 namespace {

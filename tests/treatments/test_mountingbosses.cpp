@@ -35,8 +35,8 @@ ZQ_SUITE_ROW(BossCollectionRow, rig::CollectionRow, MountingBossCollection, ".\\
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(MountingBoss, CommonFeatureMembers, BossRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(MountingBossCollection, CommonCollectionMembers, BossCollectionRow);
+ZQ_FEATURE_SUITE(MountingBoss, BossRow);
+ZQ_COLLECTION_SUITE(MountingBossCollection, BossCollectionRow);
 }  // namespace rig
 
 namespace {

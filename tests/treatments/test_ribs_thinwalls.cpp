@@ -23,10 +23,10 @@ ZQ_SUITE_ROW(ThinwallsRow, rig::CollectionRow, Thinwalls, ".\\src\\Cdthwals", ri
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Rib, CommonFeatureMembers, RibRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thinwall, CommonFeatureMembers, ThinwallRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Ribs, CommonCollectionMembers, RibsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thinwalls, CommonCollectionMembers, ThinwallsRow);
+ZQ_FEATURE_SUITE(Rib, RibRow);
+ZQ_FEATURE_SUITE(Thinwall, ThinwallRow);
+ZQ_COLLECTION_SUITE(Ribs, RibsRow);
+ZQ_COLLECTION_SUITE(Thinwalls, ThinwallsRow);
 }  // namespace rig
 
 namespace {

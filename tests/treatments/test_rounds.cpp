@@ -24,8 +24,8 @@ ZQ_SUITE_ROW(RoundsRow, rig::CollectionRow, Rounds, ".\\src\\Cdrounds", rig::kAp
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Round, CommonFeatureMembers, RoundRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Rounds, CommonCollectionMembers, RoundsRow);
+ZQ_FEATURE_SUITE(Round, RoundRow);
+ZQ_COLLECTION_SUITE(Rounds, RoundsRow);
 }  // namespace rig
 
 namespace {

@@ -25,10 +25,10 @@ ZQ_SUITE_ROW(ThickensRow, rig::CollectionRow, Thickens, ".\\src\\CDTHIKNS", {.ap
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Thin, CommonFeatureMembers, ThinRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thicken, CommonFeatureMembers, ThickenRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thins, CommonCollectionMembers, ThinsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Thickens, CommonCollectionMembers, ThickensRow);
+ZQ_FEATURE_SUITE(Thin, ThinRow);
+ZQ_FEATURE_SUITE(Thicken, ThickenRow);
+ZQ_COLLECTION_SUITE(Thins, ThinsRow);
+ZQ_COLLECTION_SUITE(Thickens, ThickensRow);
 }  // namespace rig
 
 namespace {

@@ -28,8 +28,8 @@ ZQ_SUITE_ROW(VentsRow, rig::CollectionRow, Vents, ".\\src\\CooVents", {.applicat
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(Vent, CommonFeatureMembers, VentRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Vents, CommonCollectionMembers, VentsRow);
+ZQ_FEATURE_SUITE(Vent, VentRow);
+ZQ_COLLECTION_SUITE(Vents, VentsRow);
 }  // namespace rig
 
 namespace {

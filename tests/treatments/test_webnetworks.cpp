@@ -20,8 +20,8 @@ ZQ_SUITE_ROW(WebNetworksRow, rig::CollectionRow, WebNetworks, ".\\src\\WbNtwrks"
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(WebNetwork, CommonFeatureMembers, WebNetworkRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WebNetworks, CommonCollectionMembers, WebNetworksRow);
+ZQ_FEATURE_SUITE(WebNetwork, WebNetworkRow);
+ZQ_COLLECTION_SUITE(WebNetworks, WebNetworksRow);
 }  // namespace rig
 
 namespace {

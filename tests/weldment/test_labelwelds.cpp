@@ -8,7 +8,13 @@
 #include "fakes/weldment_rec.h"
 #include "host/aututil.h"
 #include "idl/weldment.h"
+#include "refused_storage.h"
+#include "unaggregated_face.h"
 #include "weldment_suite.h"
+
+HRESULT ObjectMapCreator_CDLabelWeldData(IUnknown* pOuter, ITypeInfo* pTypeInfo, AggregatableBase** ppObject);
+HRESULT ObjectMapCreator_CDLabelWeldDataCollection(IUnknown* pOuter, ITypeInfo* pTypeInfo,
+                                                   AggregatableBase** ppObject);
 
 namespace {
 
@@ -19,14 +25,15 @@ ZQ_SUITE_ROW(LabelWeldDataCollectionRow, rig::CollectionRow, LabelWeldDataCollec
              {.application = rig::kReportsWithoutLine,
               .parent = rig::kReportsWithoutLine,
               .item = rig::kReportsWithoutLine,
-              .parentTest = true});
+              .parentTest = true,
+              .ownerReportsAll = true});
 
 }  // namespace
 
 namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(LabelWeld, WeldmentFeatureRun, LabelWeldRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LabelWelds, CommonCollectionMembers, LabelWeldsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(LabelWeldDataCollection, CommonCollectionMembers, LabelWeldDataCollectionRow);
+ZQ_COLLECTION_SUITE(LabelWelds, LabelWeldsRow);
+ZQ_COLLECTION_SUITE(LabelWeldDataCollection, LabelWeldDataCollectionRow);
 }  // namespace rig
 
 namespace {
@@ -155,6 +162,192 @@ TEST_F(LabelWeldDataMembers, ParentTestedFirst) {
   EXPECT_EQ(E_INVALIDARG, early_->get_Parent(nullptr));
 }
 
+// ------------------------------------------------ the application and parent
+
+// What one step of an owner member (the application or the parent of the
+// data or of their collection) meets: the own interface refused, the host's
+// slot (3 or 4) answering an object with or without a face, nothing or a
+// failure, the parent test's lookup failing or giving nothing, its test
+// failing or its flag set.
+enum class OwnerStep {
+  Object, NoFace, Nothing, SlotFails, Refused, LookupFails, NoLookup, TestFails, FlagSet, NullOutput
+};
+struct OwnerCase {
+  const char* name;
+  bool parent;  // get_Parent, else get_Application
+  OwnerStep step;
+  HRESULT expected;
+  bool reported;  // one report under the member's name, else none
+};
+
+// Every failure but the closing IDispatch query reports once, a null output
+// too; the output is null after any failure.
+const OwnerCase kOwnerCases[] = {
+    {"application", false, OwnerStep::Object, S_OK, false},
+    {"application without a face", false, OwnerStep::NoFace, E_NOINTERFACE, false},
+    {"no application", false, OwnerStep::Nothing, E_POINTER, true},
+    {"application's slot fails", false, OwnerStep::SlotFails, E_ABORT, true},
+    {"application: interface refused", false, OwnerStep::Refused, E_NOINTERFACE, true},
+    {"application: null output", false, OwnerStep::NullOutput, E_INVALIDARG, true},
+    {"parent", true, OwnerStep::Object, S_OK, false},
+    {"parent without a face", true, OwnerStep::NoFace, E_NOINTERFACE, false},
+    {"no parent", true, OwnerStep::Nothing, E_POINTER, true},
+    {"parent's slot fails", true, OwnerStep::SlotFails, E_ABORT, true},
+    {"parent: interface refused", true, OwnerStep::Refused, E_NOINTERFACE, true},
+    {"parent test: lookup fails", true, OwnerStep::LookupFails, E_ACCESSDENIED, true},
+    {"parent test: no lookup", true, OwnerStep::NoLookup, E_POINTER, true},
+    {"parent test fails", true, OwnerStep::TestFails, E_UNEXPECTED, true},
+    {"parent test's flag set", true, OwnerStep::FlagSet, E_FAIL, true},
+    {"parent: null output", true, OwnerStep::NullOutput, E_INVALIDARG, true},
+};
+
+template <class Internal, class Automation>
+class OwnerReports : public rig::ServerTest {
+ protected:
+  using Host = rig::FakeHostObject<testing::StrictMock<Mock<Internal>>>;
+
+  // Runs every case over a host object of its own, early- and late-bound.
+  // The data test their own outer object, the collection the parent its
+  // slot 4 gives (so the slot is asked before the test).
+  void RunCases(const IID& dispatchIID, const IID& vtableIID, bool testsFoundParent, const char* path,
+                const char* implementation) {
+    for (const OwnerCase& c : kOwnerCases) {
+      SCOPED_TRACE(c.name);
+      Host* host = Make<Host>("host object", dispatchIID, factory_.Get());
+      ComPtr<IDispatch> late;
+      ASSERT_EQ(S_OK, host->QueryInterface(IID_IDispatch, late.put_void()));
+      auto early = rig::EarlyBound<Automation>(host->Face(), vtableIID);
+      auto* found = Make<rig::FakeDispatch>("application or parent");
+      auto* plain = Make<rig::FakeUnknown>("object without a face");
+      auto* lookup = Make<rig::HostFake<Mock<IParentLookup>>>("parent lookup");
+      const bool early_only = c.step == OwnerStep::NullOutput;
+      const int calls = early_only ? 1 : 2;
+      if (c.step == OwnerStep::Refused) host->Refuse(InterfaceIdOf<Internal>::value, E_NOINTERFACE);
+      const bool testStep = c.step == OwnerStep::LookupFails || c.step == OwnerStep::NoLookup ||
+                            c.step == OwnerStep::TestFails || c.step == OwnerStep::FlagSet;
+      const bool slotAsked = c.step != OwnerStep::NullOutput && c.step != OwnerStep::Refused &&
+                             (!c.parent || !testStep || testsFoundParent);
+      if (slotAsked) {
+        auto answer = [&](IUnknown** out) -> HRESULT {
+          *out = nullptr;
+          rig::FakeObject* given = c.step == OwnerStep::NoFace    ? static_cast<rig::FakeObject*>(plain)
+                                   : c.step == OwnerStep::Nothing ? nullptr
+                                                                  : found;
+          if (c.step == OwnerStep::SlotFails) return E_ABORT;
+          if (given) {
+            *out = given->AsUnknown();
+            (*out)->AddRef();
+          }
+          return S_OK;
+        };
+        if (c.parent) {
+          EXPECT_CALL(*host, GetParent(_)).Times(calls).WillRepeatedly(answer);
+        } else {
+          EXPECT_CALL(*host, GetApplication(_)).Times(calls).WillRepeatedly(answer);
+        }
+      }
+      int lookups = 0;
+      host::ScopedOrdinal<Module::PartModelling, 12024> parentLookup([&](IUnknown* object, REFIID riid, void** ppv) {
+        ++lookups;
+        IUnknown* parentFound = c.step == OwnerStep::NoFace ? plain->AsUnknown() : found->AsUnknown();
+        EXPECT_EQ(testsFoundParent ? parentFound : host->Identity(), object);
+        *ppv = nullptr;
+        if (c.step == OwnerStep::LookupFails) return E_ACCESSDENIED;
+        if (c.step == OwnerStep::NoLookup) return S_OK;
+        return lookup->QueryInterface(riid, ppv);
+      });
+      ON_CALL(*lookup, TestObject(0x20000, _)).WillByDefault([&](LONG, BYTE* flag) {
+        *flag = c.step == OwnerStep::FlagSet ? 1 : 0;
+        return c.step == OwnerStep::TestFails ? E_UNEXPECTED : S_OK;
+      });
+
+      const char* member = c.parent ? "get_Parent" : "get_Application";
+      rig::FakeDispatch sentinel;
+      IDispatch* out = &sentinel;
+      const HRESULT hr = c.parent ? early->get_Parent(early_only ? nullptr : &out)
+                                  : early->get_Application(early_only ? nullptr : &out);
+      EXPECT_EQ(c.expected, hr);
+      if (!early_only) {
+        EXPECT_EQ(SUCCEEDED(c.expected) ? static_cast<IDispatch*>(found) : nullptr, out);
+        if (out && out != &sentinel) out->Release();
+      }
+      rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, path, implementation, member);
+      host::ClearErrorJournal();
+      if (!early_only) {
+        rig::LateCall call = rig::InvokeId(late.Get(), c.parent ? 4 : 3, DISPATCH_PROPERTYGET);
+        if (SUCCEEDED(c.expected)) {
+          EXPECT_EQ(S_OK, call.hr);
+          EXPECT_EQ(static_cast<IDispatch*>(found), call.result.pdispVal);
+        } else {
+          EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+          EXPECT_EQ(c.expected, call.scode);
+        }
+        call.result.Clear();
+        rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, path, implementation, member);
+        host::ClearErrorJournal();
+      }
+      // The data's test comes first; the collection's only once slot 4 gave a parent.
+      const bool parentGiven =
+          c.step != OwnerStep::Refused && c.step != OwnerStep::SlotFails && c.step != OwnerStep::Nothing;
+      const bool tested = c.parent && c.step != OwnerStep::NullOutput && (!testsFoundParent || parentGiven);
+      EXPECT_EQ(tested ? calls : 0, lookups);
+      testing::Mock::VerifyAndClearExpectations(static_cast<Mock<Internal>*>(host));
+    }
+  }
+};
+
+using DataOwnerReports = OwnerReports<ILabelWeldDataInternal, ILabelWeldDataAuto>;
+using DataListOwnerReports = OwnerReports<ILabelWeldDataCollectionInternal, ILabelWeldDataCollectionAuto>;
+
+TEST_F(DataOwnerReports, EveryFailureButTheLastReports) {
+  RunCases(DIID_LabelWeldData, IID_ILabelWeldDataAuto, false, ".\\src\\labeldata",
+           "CDLabelWeldData::ILabelWeldDataAutoImp");
+}
+
+TEST_F(DataListOwnerReports, EveryFailureButTheLastReports) {
+  RunCases(DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto, true, ".\\src\\labeldatacoll",
+           "CDLabelWeldDataCollection::ILabelWeldDataCollectionAutoImp");
+}
+
+// Without an outer object (made by their creators alone) both members of
+// both classes report GetControllingUnknown's failure, early- and late-bound.
+TEST_F(DataOwnerReports, NoOuterObjectReports) {
+  struct Face {
+    const char* implementation;
+    const char* path;
+    ComPtr<IDispatch> late;
+    std::function<HRESULT(IDispatch**)> application, parent;
+  };
+  rig::UnaggregatedFace<ILabelWeldDataAuto> data(ObjectMapCreator_CDLabelWeldData, DIID_LabelWeldData,
+                                                 IID_ILabelWeldDataAuto);
+  rig::UnaggregatedFace<ILabelWeldDataCollectionAuto> list(
+      ObjectMapCreator_CDLabelWeldDataCollection, DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto);
+  ASSERT_TRUE(data.early && list.early && data.late && list.late);
+  const Face faces[] = {
+      {"CDLabelWeldData::ILabelWeldDataAutoImp", ".\\src\\labeldata", data.late,
+       [&](IDispatch** out) { return data.early->get_Application(out); },
+       [&](IDispatch** out) { return data.early->get_Parent(out); }},
+      {"CDLabelWeldDataCollection::ILabelWeldDataCollectionAutoImp", ".\\src\\labeldatacoll", list.late,
+       [&](IDispatch** out) { return list.early->get_Application(out); },
+       [&](IDispatch** out) { return list.early->get_Parent(out); }}};
+  for (const Face& face : faces) {
+    SCOPED_TRACE(face.implementation);
+    for (DISPID id : {3, 4}) {
+      const char* member = id == 3 ? "get_Application" : "get_Parent";
+      IDispatch* out = nullptr;
+      EXPECT_EQ(E_FAIL, (id == 3 ? face.application : face.parent)(&out));
+      EXPECT_EQ(nullptr, out);
+      rig::ExpectMemberReport(E_FAIL, rig::kReportsWithoutLine, face.path, face.implementation, member);
+      host::ClearErrorJournal();
+      rig::LateCall call = rig::InvokeId(face.late.Get(), id, DISPATCH_PROPERTYGET);
+      EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+      EXPECT_EQ(E_FAIL, call.scode);
+      rig::ExpectMemberReport(E_FAIL, rig::kReportsWithoutLine, face.path, face.implementation, member);
+      host::ClearErrorJournal();
+    }
+  }
+}
+
 using DataListHost = rig::FakeHostObject<testing::StrictMock<Mock<ILabelWeldDataCollectionInternal>>>;
 class LabelWeldDataAdd : public rig::FaceTest<DataListHost, ILabelWeldDataCollectionAuto> {};
 
@@ -194,6 +387,25 @@ TEST_F(LabelWeldDataAdd, ValuesAsGiven) {
   EXPECT_EQ(E_POINTER, late.scode);
   rig::ExpectMemberReport(E_POINTER, rig::kReportsWithoutLine, ".\\src\\labeldatacoll",
                           "CDLabelWeldDataCollection::ILabelWeldDataCollectionAutoImp", "Add");
+}
+
+// The collection's interface refused: its failure comes back unreported,
+// early- and late-bound; the host's add is not reached.
+TEST_F(LabelWeldDataAdd, ARefusedInterfaceIsNotReported) {
+  auto* list = Open("host data", DIID_LabelWeldDataCollection, IID_ILabelWeldDataCollectionAuto);
+  list->Refuse(IID_ILabelWeldDataCollectionInternal, E_NOINTERFACE);
+  std::vector<VARIANT> values(33);
+  for (LONG i = 0; i < 33; ++i) values[static_cast<std::size_t>(i)] = rig::VarI4(i);
+  IDispatch* out = nullptr;
+  const VARIANT& v = values[0];
+  EXPECT_EQ(E_NOINTERFACE, early_->Add(v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v,
+                                       v, v, v, v, v, v, v, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
+  rig::LateCall late = rig::InvokeId(dispatch_.Get(), 8, DISPATCH_METHOD, values);
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_NOINTERFACE, late.scode);
+  EXPECT_TRUE(Reports().empty());
 }
 
 // ---------------------------------------------------------------- the labels
@@ -277,6 +489,69 @@ TEST_F(LabelWeldsAdd, ValueWrittenFirst) {
   EXPECT_EQ(1u, Reports().size());
   EXPECT_EQ(2, objects[0]->RefCount());  // the test's and the array's
   EXPECT_EQ(1, data->RefCount());
+}
+
+// A label the host made keeps the number in the data even when the label
+// answers no IDispatch: the query's failure is returned, reported, the output
+// untouched, and the property is not written back. Early- and late-bound.
+TEST_F(LabelWeldsAdd, ALabelMadeKeepsTheNumber) {
+  auto* refusing = Make<rig::RefusingObject>("label without IDispatch");
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late" : "early");
+    testing::InSequence order;
+    EXPECT_CALL(*data, GetValue51(_)).WillOnce(DoAll(SetArgPointee<0>(4.0), Return(S_OK)));
+    EXPECT_CALL(*data, SetValue51(2.5)).WillOnce(Return(S_OK));
+    EXPECT_CALL(*labels, Add(2, _, _, _)).WillOnce(rig::GiveObject(refusing));
+    EXPECT_CALL(*data, SetValue51(4.0)).Times(0);
+    HRESULT hr = S_OK;
+    if (late) {
+      VARIANT objectsRef;
+      VariantInit(&objectsRef);
+      objectsRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      objectsRef.pparray = &holder;
+      VARIANT dataArg;
+      VariantInit(&dataArg);
+      dataArg.vt = VT_DISPATCH;
+      dataArg.pdispVal = Data();
+      const rig::LateCall call =
+          rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, {rig::VarI4(2), objectsRef, dataArg, rig::VarR8(2.5)});
+      hr = call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+    } else {
+      rig::FakeDispatch sentinel("sentinel");
+      IDispatch* out = &sentinel;
+      hr = early_->Add(2, &holder, Data(), rig::VarR8(2.5), &out);
+      EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
+    }
+    EXPECT_EQ(E_NOINTERFACE, hr);
+    ExpectAddReport(E_NOINTERFACE);
+    testing::Mock::VerifyAndClearExpectations(data);
+  }
+  EXPECT_EQ(1, refusing->RefCount());
+  EXPECT_EQ(1, data->RefCount());
+}
+
+// A list of objects whose storage cannot be had: E_OUTOFMEMORY, the one
+// failure the adder does not report, early- and late-bound; the data and the
+// host's adder are not reached.
+TEST_F(LabelWeldsAdd, StorageRefusedUnreported) {
+  std::vector<IDispatch*> many(13, objects[0]);
+  SafeArrayPtr large(rig::ObjectArray(many));
+  SAFEARRAY* largeHolder = large.Get();
+  weldtest::RefusedStorage refused(13 * sizeof(IUnknown*));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_OUTOFMEMORY, early_->Add(13, &largeHolder, Data(), rig::VarMissing(), &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
+  VARIANT list;
+  list.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  list.pparray = &largeHolder;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                   {rig::VarI4(13), list, rig::VarObject(Data()), rig::VarMissing()});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_OUTOFMEMORY, late.scode);
+  EXPECT_TRUE(Reports().empty());
+  large.Reset();
+  EXPECT_EQ(2, objects[0]->RefCount());  // the test's and the fixture's array's
 }
 
 }  // namespace

@@ -9,7 +9,29 @@
 #include "host/aututil.h"
 #include "host/fwautomation.h"
 #include "idl/weldment.h"
+#include "refused_storage.h"
 #include "weldment_suite.h"
+
+#include <new>
+#include <optional>
+
+namespace {
+
+// The size of the non-throwing array allocations refused (0: none).
+std::size_t g_weldRefusedBytes = 0;
+
+}  // namespace
+
+void weldtest::RefuseStorageOf(std::size_t bytes) { g_weldRefusedBytes = bytes; }
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_weldRefusedBytes != 0 && size == g_weldRefusedBytes) return nullptr;
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -29,9 +51,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedBead, WeldmentFeatureRun, ExtrudedBeadRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedBead, WeldmentFeatureRun, RevolvedBeadRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(SweptBead, WeldmentFeatureRun, SweptBeadRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedBeads, CommonCollectionMembers, ExtrudedBeadsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedBeads, CommonCollectionMembers, RevolvedBeadsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(SweptBeads, CommonCollectionMembers, SweptBeadsRow);
+ZQ_COLLECTION_SUITE(ExtrudedBeads, ExtrudedBeadsRow);
+ZQ_COLLECTION_SUITE(RevolvedBeads, RevolvedBeadsRow);
+ZQ_COLLECTION_SUITE(SweptBeads, SweptBeadsRow);
 }  // namespace rig
 
 namespace {
@@ -369,7 +391,7 @@ TEST_F(ExtrudedBeadAdders, FiniteSendsOneWhateverTheCount) {
 
 // From-to: 15 with 1 and 0.0 and the two planes' identities; by key point:
 // 72, the value, 0.0, the key point's identity and its value. A host that
-// gives no bead: E_POINTER, reported; refused before the host: a count
+// gives no bead: E_POINTER, unreported; refused before the host: a count
 // beyond the array, a null plane or key point.
 TEST_F(ExtrudedBeadAdders, FromToAndKeyPoint) {
   Profiles(2);
@@ -389,10 +411,7 @@ TEST_F(ExtrudedBeadAdders, FromToAndKeyPoint) {
   out = nullptr;
   EXPECT_EQ(E_POINTER, early_->AddFiniteByKeyPoint(2, &holder, 5, keyPoint, 9, &out));
   EXPECT_EQ(nullptr, out);
-  rig::ExpectMemberReport(E_POINTER, rig::kReportsWithoutLine, ".\\src\\weldbeadexts",
-                          "CDWeldBeadByExtrudedProtrusions::IWeldBeadByExtrudedProtrusionsAutoImp",
-                          "AddFiniteByKeyPoint");
-  host::ClearErrorJournal();
+  EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(E_INVALIDARG, early_->AddFinite(3, &holder, 1, 1.0, &out));
   EXPECT_EQ(E_INVALIDARG, early_->AddFromTo(2, &holder, from, nullptr, &out));
   EXPECT_EQ(E_INVALIDARG, early_->AddFiniteByKeyPoint(2, &holder, 5, nullptr, 9, &out));
@@ -455,6 +474,211 @@ TEST_F(RevolvedBeadAdders, CountAndVariants) {
   late.result.Clear();
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(E_INVALIDARG, early_->AddFinite(2, &holder, nullptr, rig::VarR8(1.25), rig::VarI4(7), &out));
+}
+
+// ---------------------------------------------------------------- what the adders report
+
+// What a bead adder meets on its way: the collection's interface refused, the
+// profiles' unpacking failing, the profile list's storage refused, the axis
+// or the other object (a plane, the key point) without an identity, the axis
+// so while the storage is refused too (which of the two comes first), the
+// host's adder failing, giving no bead or a bead without a face.
+enum class AdderStep {
+  Refused, UnpackFails, StorageRefused, AxisRefuses, AxisBeforeStorage, ObjectRefuses, HostFails, Nothing, NoFace
+};
+struct AdderOutcome {
+  AdderStep step;
+  HRESULT expected;
+  bool reported;  // once, under the adder's name; else no report
+};
+
+// Thirteen profiles: a list of 104 bytes, which no other allocation of the
+// call asks for.
+constexpr std::size_t kRefusedProfiles = 13;
+
+template <class Internal, class Automation>
+class BeadAdderReports : public BeadAdders<Internal, Automation> {
+ protected:
+  using Host = rig::FakeHostObject<testing::StrictMock<Mock<Internal>>>;
+
+  // One adder over each outcome, a host of its own each time, early- and
+  // late-bound: expectAdd(host, times, answer) states the host's adder;
+  // early(itf, count, holder, axis, object, out) and late(dispatch, args)
+  // call the adder (args: count, profiles, axis, object).
+  template <class ExpectAdd, class Early, class Late>
+  void Run(const IID& dispatchIID, const IID& vtableIID, const char* path, const char* implementation,
+           const char* member, std::initializer_list<AdderOutcome> outcomes, ExpectAdd&& expectAdd, Early&& early,
+           Late&& late) {
+    for (const AdderOutcome& c : outcomes) {
+      SCOPED_TRACE(member);
+      SCOPED_TRACE(static_cast<int>(c.step));
+      Host* beads = this->template Make<Host>("host beads", dispatchIID, this->factory_.Get());
+      ComPtr<IDispatch> dispatch;
+      ASSERT_EQ(S_OK, beads->QueryInterface(IID_IDispatch, dispatch.put_void()));
+      auto itf = rig::EarlyBound<Automation>(beads->Face(), vtableIID);
+      const bool storage = c.step == AdderStep::StorageRefused || c.step == AdderStep::AxisBeforeStorage;
+      this->Profiles(storage ? kRefusedProfiles : 2);
+      const bool axisRefuses = c.step == AdderStep::AxisRefuses || c.step == AdderStep::AxisBeforeStorage;
+      IDispatch* axis = axisRefuses ? static_cast<IDispatch*>(this->template Make<rig::RefusingDispatch>("axis"))
+                                    : this->template Make<rig::FakeDispatch>("axis");
+      IDispatch* object = c.step == AdderStep::ObjectRefuses
+                              ? static_cast<IDispatch*>(this->template Make<rig::RefusingDispatch>("object"))
+                              : this->template Make<rig::FakeDispatch>("object");
+      auto* created = this->template Make<rig::FakeDispatch>("new bead");
+      auto* plain = this->template Make<rig::FakeUnknown>("bead without a face");
+      if (c.step == AdderStep::Refused) beads->Refuse(InterfaceIdOf<Internal>::value, E_NOINTERFACE);
+      const bool reachesHost =
+          c.step == AdderStep::HostFails || c.step == AdderStep::Nothing || c.step == AdderStep::NoFace;
+      if (reachesHost) {
+        expectAdd(*beads, 2, [&](IUnknown** out) -> HRESULT {
+          *out = nullptr;
+          if (c.step == AdderStep::HostFails) return E_ABORT;
+          if (c.step == AdderStep::NoFace) {
+            *out = plain->AsUnknown();
+            (*out)->AddRef();
+          } else if (c.step != AdderStep::Nothing) {
+            *out = created->AsUnknown();
+            (*out)->AddRef();
+          }
+          return S_OK;
+        });
+      }
+      std::optional<host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray>> unpack;
+      if (c.step == AdderStep::UnpackFails)
+        unpack.emplace([](SAFEARRAY*, LONG, IUnknown**) { return DISP_E_TYPEMISMATCH; });
+      std::optional<weldtest::RefusedStorage> refused;
+      if (storage) refused.emplace(kRefusedProfiles * sizeof(IUnknown*));
+
+      IDispatch* out = nullptr;
+      EXPECT_EQ(c.expected, early(itf.Get(), static_cast<LONG>(this->profiles.size()), &this->holder, axis, object,
+                                  &out));
+      EXPECT_EQ(nullptr, out);
+      rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, path, implementation, member);
+      host::ClearErrorJournal();
+      VARIANT list;
+      list.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      list.pparray = &this->holder;
+      rig::LateCall call = late(dispatch.Get(), std::vector<VARIANT>{rig::VarI4(static_cast<LONG>(this->profiles.size())),
+                                                                    list, rig::VarObject(axis), rig::VarObject(object)});
+      EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+      EXPECT_EQ(c.expected, call.scode);
+      rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, path, implementation, member);
+      host::ClearErrorJournal();
+      testing::Mock::VerifyAndClearExpectations(static_cast<Mock<Internal>*>(beads));
+    }
+    for (rig::FakeDispatch* profile : this->profiles) EXPECT_EQ(2, profile->RefCount());
+  }
+};
+
+class ExtrudedBeadReports
+    : public BeadAdderReports<IWeldBeadByExtrudedProtrusionsInternal, IWeldBeadByExtrudedProtrusionsAuto> {
+ protected:
+  template <class Early, class Late>
+  void RunAdder(const char* member, std::initializer_list<AdderOutcome> outcomes, Early&& early, Late&& late) {
+    Run(DIID_WeldBeadByExtrudedProtrusions, IID_IWeldBeadByExtrudedProtrusionsAuto, ".\\src\\weldbeadexts",
+        "CDWeldBeadByExtrudedProtrusions::IWeldBeadByExtrudedProtrusionsAutoImp", member, outcomes,
+        [](auto& beads, int times, auto answer) {
+          EXPECT_CALL(beads, Add(_, _, _, _, _, _, _, _, _, _))
+              .Times(times)
+              .WillRepeatedly([answer](LONG, IUnknown**, LONG, LONG, DOUBLE, IUnknown*, LONG, IUnknown*, IUnknown*,
+                                       IUnknown** out) { return answer(out); });
+        },
+        early, late);
+  }
+};
+
+// The unpacking, the planes' and the key point's identities, the host's
+// adder and the new bead's face report; the collection's interface, the
+// profile list's storage and a missing bead do not.
+TEST_F(ExtrudedBeadReports, FromTheUnpackingOnButAMissingBead) {
+  const std::initializer_list<AdderOutcome> common = {
+      {AdderStep::Refused, E_NOINTERFACE, false},       {AdderStep::UnpackFails, DISP_E_TYPEMISMATCH, true},
+      {AdderStep::StorageRefused, E_OUTOFMEMORY, false}, {AdderStep::HostFails, E_ABORT, true},
+      {AdderStep::Nothing, E_POINTER, false},           {AdderStep::NoFace, E_NOINTERFACE, true}};
+  RunAdder(
+      "AddFinite", common,
+      [](auto* itf, LONG n, SAFEARRAY** holder, IDispatch*, IDispatch*, IDispatch** out) {
+        return itf->AddFinite(n, holder, 4, 2.5, out);
+      },
+      [](IDispatch* d, std::vector<VARIANT> a) {
+        return rig::Invoke(d, u"AddFinite", DISPATCH_METHOD, {a[0], a[1], rig::VarI4(4), rig::VarR8(2.5)});
+      });
+  std::vector<AdderOutcome> withObject(common);
+  withObject.push_back({AdderStep::ObjectRefuses, E_NOINTERFACE, true});
+  for (const AdderOutcome& c : withObject) {
+    RunAdder(
+        "AddFromTo", {c},
+        [](auto* itf, LONG n, SAFEARRAY** holder, IDispatch* axis, IDispatch* object, IDispatch** out) {
+          return itf->AddFromTo(n, holder, axis, object, out);
+        },
+        [](IDispatch* d, std::vector<VARIANT> a) {
+          return rig::Invoke(d, u"AddFromTo", DISPATCH_METHOD, {a[0], a[1], a[2], a[3]});
+        });
+    RunAdder(
+        "AddFiniteByKeyPoint", {c},
+        [](auto* itf, LONG n, SAFEARRAY** holder, IDispatch*, IDispatch* object, IDispatch** out) {
+          return itf->AddFiniteByKeyPoint(n, holder, 5, object, 9, out);
+        },
+        [](IDispatch* d, std::vector<VARIANT> a) {
+          return rig::Invoke(d, u"AddFiniteByKeyPoint", DISPATCH_METHOD, {a[0], a[1], rig::VarI4(5), a[3], rig::VarI4(9)});
+        });
+  }
+}
+
+class RevolvedBeadReports
+    : public BeadAdderReports<IWeldBeadByRevolvedProtrusionsInternal, IWeldBeadByRevolvedProtrusionsAuto> {
+ protected:
+  template <class Early, class Late>
+  void RunAdder(const char* member, std::initializer_list<AdderOutcome> outcomes, Early&& early, Late&& late) {
+    Run(DIID_WeldBeadByRevolvedProtrusions, IID_IWeldBeadByRevolvedProtrusionsAuto, ".\\src\\weldbeadrevs",
+        "CDWeldBeadByRevolvedProtrusions::IWeldBeadByRevolvedProtrusionsAutoImp", member, outcomes,
+        [](auto& beads, int times, auto answer) {
+          EXPECT_CALL(beads, Add(_, _, _, _, _, _, _, _, _, _, _, _))
+              .Times(times)
+              .WillRepeatedly([answer](LONG, IUnknown**, IUnknown*, LONG, VARIANT, LONG, VARIANT, IUnknown*, LONG,
+                                       LONG, LONG, IUnknown** out) { return answer(out); });
+        },
+        early, late);
+  }
+};
+
+// AddFinite reports every failure but the profile list's storage; the key
+// point form neither the collection's interface nor the unpacking. Both take
+// the axis's identity before the profiles are unpacked.
+TEST_F(RevolvedBeadReports, EachAdderItsOwnSteps) {
+  RunAdder(
+      "AddFinite",
+      {{AdderStep::Refused, E_NOINTERFACE, true},
+       {AdderStep::UnpackFails, DISP_E_TYPEMISMATCH, true},
+       {AdderStep::StorageRefused, E_OUTOFMEMORY, false},
+       {AdderStep::AxisRefuses, E_NOINTERFACE, true},
+       {AdderStep::AxisBeforeStorage, E_NOINTERFACE, true},
+       {AdderStep::HostFails, E_ABORT, true},
+       {AdderStep::Nothing, E_POINTER, true},
+       {AdderStep::NoFace, E_NOINTERFACE, true}},
+      [](auto* itf, LONG n, SAFEARRAY** holder, IDispatch* axis, IDispatch*, IDispatch** out) {
+        return itf->AddFinite(n, holder, axis, rig::VarR8(1.25), rig::VarI4(7), out);
+      },
+      [](IDispatch* d, std::vector<VARIANT> a) {
+        return rig::Invoke(d, u"AddFinite", DISPATCH_METHOD, {a[0], a[1], a[2], rig::VarR8(1.25), rig::VarI4(7)});
+      });
+  RunAdder(
+      "AddFiniteByKeyPoint",
+      {{AdderStep::Refused, E_NOINTERFACE, false},
+       {AdderStep::UnpackFails, DISP_E_TYPEMISMATCH, false},
+       {AdderStep::StorageRefused, E_OUTOFMEMORY, false},
+       {AdderStep::AxisRefuses, E_NOINTERFACE, true},
+       {AdderStep::AxisBeforeStorage, E_NOINTERFACE, true},
+       {AdderStep::ObjectRefuses, E_NOINTERFACE, true},
+       {AdderStep::HostFails, E_ABORT, true},
+       {AdderStep::Nothing, E_POINTER, true},
+       {AdderStep::NoFace, E_NOINTERFACE, true}},
+      [](auto* itf, LONG n, SAFEARRAY** holder, IDispatch* axis, IDispatch* object, IDispatch** out) {
+        return itf->AddFiniteByKeyPoint(n, holder, axis, object, 4, rig::VarI4(3), out);
+      },
+      [](IDispatch* d, std::vector<VARIANT> a) {
+        return rig::Invoke(d, u"AddFiniteByKeyPoint", DISPATCH_METHOD, {a[0], a[1], a[2], a[3], rig::VarI4(4), rig::VarI4(3)});
+      });
 }
 
 class SweptBeadAdder : public rig::FaceTest<rig::FakeHostObject<testing::StrictMock<Mock<IWeldBeadBySweptProtrusionsInternal>>>,

@@ -33,9 +33,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedCutout, WeldmentMachiningRun, ExtrudedCutoutRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(Hole, WeldmentMachiningRun, HoleRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedCutout, WeldmentMachiningRun, RevolvedCutoutRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(ExtrudedCutouts, CommonCollectionMembers, ExtrudedCutoutsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(Holes, CommonCollectionMembers, HolesRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(RevolvedCutouts, CommonCollectionMembers, RevolvedCutoutsRow);
+ZQ_COLLECTION_SUITE(ExtrudedCutouts, ExtrudedCutoutsRow);
+ZQ_COLLECTION_SUITE(Holes, HolesRow);
+ZQ_COLLECTION_SUITE(RevolvedCutouts, RevolvedCutoutsRow);
 }  // namespace rig
 
 namespace {

@@ -12,6 +12,7 @@
 #include "fakes/weldment_rec.h"
 #include "host/aututil.h"
 #include "host/filemanagement.h"
+#include "host/taglist.h"
 #include "idl/weldment.h"
 #include "weldment_suite.h"
 
@@ -36,10 +37,10 @@ INSTANTIATE_TYPED_TEST_SUITE_P(WeldmentModel, WeldmentFeatureRun, WeldmentModelR
 INSTANTIATE_TYPED_TEST_SUITE_P(AssemblyWeldment, WeldmentFeatureRun, AssemblyWeldmentRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldPartModel, WeldmentFeatureRun, WeldPartModelRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldBeadModel, WeldmentFeatureRun, WeldBeadModelRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldmentModels, CommonCollectionMembers, WeldmentModelsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(AssemblyWeldments, CommonCollectionMembers, AssemblyWeldmentsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldPartModels, CommonCollectionMembers, WeldPartModelsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldBeadModels, CommonCollectionMembers, WeldBeadModelsRow);
+ZQ_COLLECTION_SUITE(WeldmentModels, WeldmentModelsRow);
+ZQ_COLLECTION_SUITE(AssemblyWeldments, AssemblyWeldmentsRow);
+ZQ_COLLECTION_SUITE(WeldPartModels, WeldPartModelsRow);
+ZQ_COLLECTION_SUITE(WeldBeadModels, WeldBeadModelsRow);
 }  // namespace rig
 
 namespace {
@@ -1046,8 +1047,9 @@ TEST_F(WeldPartModelMembers, Text) {
 using BeadModelHost = rig::FakeHostObject<testing::NiceMock<Mock<IModelInternal>>>;
 class WeldBeadModelMembers : public rig::FaceTest<BeadModelHost, IWeldBeadModelAuto> {};
 
-// The weld-bead model's SaveBody exports the body the model gives in a list;
-// its association reaches the model-level routine.
+// The weld-bead model's SaveBody exports the body the model gives in a list
+// (the model's second value, pointer-sized, written whole and not used); its
+// association reaches the model-level routine.
 TEST_F(WeldBeadModelMembers, BodyExportAndAssociation) {
   auto* model = Open("host model", DIID_WeldBeadModel, IID_IWeldBeadModelAuto);
   host::ScopedOrdinal<Module::PartModelling, 37099> write(
@@ -1055,9 +1057,11 @@ TEST_F(WeldBeadModelMembers, BodyExportAndAssociation) {
         EXPECT_EQ(5, format);
         EXPECT_EQ(3, *option);
         EXPECT_NE(nullptr, list);
+        EXPECT_EQ(77, list ? list->At(0) : 0);
         return S_OK;
       });
-  EXPECT_CALL(*model, GetBody(_, _, 0, 0)).WillOnce(DoAll(SetArgPointee<0>(LONG{77}), Return(S_OK)));
+  EXPECT_CALL(*model, GetBody(_, _, 0, 0))
+      .WillOnce(DoAll(SetArgPointee<0>(LONG{77}), SetArgPointee<1>(rig::kWideValue + 1), Return(S_OK)));
   BStr name(u"bead.x_t");
   EXPECT_EQ(S_OK, early_->SaveBody(name.Get(), rig::VarI4(5), rig::VarI4(3)));
   host::ScopedOrdinal<Module::PartModelling, 12498> style([&](IUnknown* object, IUnknown* hostObject) {

@@ -208,10 +208,12 @@ TEST_F(WeldPatternItem, FirstOccurrencePatternBlock) {
   auto* first = Make<Occurrence>("first occurrence");
   auto* plane = Make<rig::FakeDispatch>("plane");
   weldrepeat_rig::OccurrenceItems occurrences;
-  LONG value = 0;
-  EXPECT_CALL(*first, GetPatternValues(&value, testing::NotNull())).WillOnce([](LONG* a, LONG* b) {
-    *a = 5;
-    *b = 6;
+  // Both values pointer-sized, their upper halves set.
+  const LONG_PTR wide = rig::kWideValue + 5;
+  LONG_PTR value = 0;
+  EXPECT_CALL(*first, GetPatternValues(&value, testing::NotNull())).WillOnce([wide](LONG_PTR* a, LONG_PTR* b) {
+    *a = wide;
+    *b = wide + 1;
     return S_OK;
   });
   EXPECT_CALL(*first, SetPatternPlane(static_cast<IUnknown*>(static_cast<IDispatch*>(plane)))).WillOnce(
@@ -220,7 +222,7 @@ TEST_F(WeldPatternItem, FirstOccurrencePatternBlock) {
   EXPECT_EQ(E_INVALIDARG, early_->put_PatternPlane(plane));
   occurrences.items[pattern->Identity()] = {first};
   ASSERT_EQ(S_OK, early_->get_PatternFeatureValue(&value));
-  EXPECT_EQ(5, value);
+  EXPECT_EQ(wide, value);
   EXPECT_EQ(S_FALSE, early_->put_PatternPlane(plane));
   EXPECT_EQ(E_INVALIDARG, early_->get_PatternFeatureValue(nullptr));
   EXPECT_EQ(E_INVALIDARG, early_->put_PatternPlane(nullptr));

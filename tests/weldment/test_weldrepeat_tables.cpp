@@ -24,10 +24,10 @@ ZQ_SUITE_ROW(WeldRoundRow, rig::WeldmentRow, WeldRound, ".\\src\\weldround");
 }  // namespace
 
 namespace rig {
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldChamfers, CommonCollectionMembers, WeldChamfersRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldRounds, CommonCollectionMembers, WeldRoundsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldMirrors, CommonCollectionMembers, WeldMirrorsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(WeldPatterns, CommonCollectionMembers, WeldPatternsRow);
+ZQ_COLLECTION_SUITE(WeldChamfers, WeldChamfersRow);
+ZQ_COLLECTION_SUITE(WeldRounds, WeldRoundsRow);
+ZQ_COLLECTION_SUITE(WeldMirrors, WeldMirrorsRow);
+ZQ_COLLECTION_SUITE(WeldPatterns, WeldPatternsRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldMirror, WeldmentFeatureRun, WeldMirrorRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldPattern, WeldmentFeatureRun, WeldPatternRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(WeldChamfer, WeldmentMachiningRun, WeldChamferRow);

@@ -8,6 +8,7 @@
 #include "host/fwautomation.h"
 #include "properties_fakes.h"
 #include "idl/weldment.h"
+#include "refused_storage.h"
 #include "weldment_suite.h"
 
 namespace {
@@ -25,9 +26,9 @@ namespace rig {
 INSTANTIATE_TYPED_TEST_SUITE_P(FilletWeld, WeldmentFeatureRun, FilletWeldRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(GrooveWeld, WeldmentFeatureRun, GrooveWeldRow);
 INSTANTIATE_TYPED_TEST_SUITE_P(StitchWeld, WeldmentFeatureRun, StitchWeldRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(FilletWelds, CommonCollectionMembers, FilletWeldsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(GrooveWelds, CommonCollectionMembers, GrooveWeldsRow);
-INSTANTIATE_TYPED_TEST_SUITE_P(StitchWelds, CommonCollectionMembers, StitchWeldsRow);
+ZQ_COLLECTION_SUITE(FilletWelds, FilletWeldsRow);
+ZQ_COLLECTION_SUITE(GrooveWelds, GrooveWeldsRow);
+ZQ_COLLECTION_SUITE(StitchWelds, StitchWeldsRow);
 }  // namespace rig
 
 namespace {
@@ -221,6 +222,32 @@ TEST_F(FilletWeldsAdd, RefusalsAreReported) {
   EXPECT_EQ(nullptr, out);
 }
 
+// A first set whose list cannot be had: E_OUTOFMEMORY, the one failure the
+// adder does not report, early- and late-bound; nothing reaches the host.
+TEST_F(FilletWeldsAdd, StorageRefusedUnreported) {
+  std::vector<IDispatch*> many;
+  for (std::size_t i = 0; i < 13; ++i) many.push_back(members[i % members.size()]);
+  SafeArrayPtr large(rig::ObjectArray(many));
+  SAFEARRAY* largeHolder = large.Get();
+  weldtest::RefusedStorage refused(13 * sizeof(IUnknown*));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_OUTOFMEMORY, early_->Add(13, &largeHolder, 1, &secondHolder, object, 1, 1.5, 2.5, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_TRUE(Reports().empty());
+  VARIANT firstSet, secondSet;
+  firstSet.vt = secondSet.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  firstSet.pparray = &largeHolder;
+  secondSet.pparray = &secondHolder;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                   {rig::VarI4(13), firstSet, rig::VarI4(1), secondSet, rig::VarObject(object),
+                                    rig::VarI4(1), rig::VarR8(1.5), rig::VarR8(2.5)});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_OUTOFMEMORY, late.scode);
+  EXPECT_TRUE(Reports().empty());
+  large.Reset();
+  for (rig::FakeDispatch* member : members) EXPECT_EQ(2, member->RefCount());  // the test's and the array's
+}
+
 // ---------------------------------------------------------------- the groove weld
 
 using GrooveHost = rig::FakeHostObject<testing::StrictMock<Mock<IGrooveWeldInternal>>>;
@@ -305,6 +332,62 @@ TEST_F(GrooveWeldsAdd, ObjectsAndVector) {
   EXPECT_EQ(E_POINTER, early_->Add(a, b, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4, 5.5, 6.5, m, &out));
   ExpectAddReport(E_POINTER);
   EXPECT_EQ(nullptr, out);
+  EXPECT_EQ(1, m->RefCount());
+}
+
+// M's identity is taken first (before the framework is asked about A); its
+// failure, or an identity that gives nothing, is reported; a failed
+// resolution of A, B or a C object is returned unreported. Early- and
+// late-bound alike.
+TEST_F(GrooveWeldsAdd, OnlyMsIdentityReportsAmongTheObjects) {
+  int lookups = 0;
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> lookup([&](IDispatch*, IUnknown** out) -> HRESULT {
+    ++lookups;
+    *out = nullptr;
+    return E_INVALIDARG;  // no host object: each object's own IUnknown is asked
+  });
+  auto* refusingA = Make<rig::RefusingDispatch>("A without identity", E_ACCESSDENIED);
+  auto* refusingB = Make<rig::RefusingDispatch>("B without identity", E_ACCESSDENIED);
+  auto* refusingC = Make<rig::RefusingDispatch>("C without identity", E_ACCESSDENIED);
+  auto* refusingM = Make<rig::RefusingDispatch>("M without identity", E_NOINTERFACE);
+  auto* emptyM = Make<rig::RefusingDispatch>("M whose identity is nothing", S_OK);
+  struct Case {
+    const char* name;
+    IDispatch *a, *b, *c3, *m;
+    HRESULT expected;
+    bool reported;
+    int lookups;  // the framework asked about A, B and the C objects, per call
+  };
+  const Case cases[] = {
+      {"A", refusingA, b, nullptr, m, E_ACCESSDENIED, false, 1},
+      {"B", a, refusingB, nullptr, m, E_ACCESSDENIED, false, 2},
+      {"C3", a, b, refusingC, m, E_ACCESSDENIED, false, 3},
+      {"M", a, b, nullptr, refusingM, E_NOINTERFACE, true, 0},
+      {"M before A", refusingA, b, nullptr, refusingM, E_NOINTERFACE, true, 0},
+      {"M's identity is nothing", a, b, nullptr, emptyM, E_POINTER, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookups = 0;
+    IDispatch* out = nullptr;
+    EXPECT_EQ(c.expected, early_->Add(c.a, c.b, nullptr, nullptr, c.c3, nullptr, nullptr, 1, 2, 3, 4, 5.5, 6.5, c.m,
+                                      &out));
+    EXPECT_EQ(nullptr, out);
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\weldbeadgrooves",
+                            "CDGrooveWelds::IGrooveWeldsAutoImp", "Add");
+    host::ClearErrorJournal();
+    rig::LateCall late = rig::Invoke(
+        dispatch_.Get(), u"Add", DISPATCH_METHOD,
+        {rig::VarObject(c.a), rig::VarObject(c.b), rig::VarObject(nullptr), rig::VarObject(nullptr),
+         rig::VarObject(c.c3), rig::VarObject(nullptr), rig::VarObject(nullptr), rig::VarI4(1), rig::VarI4(2),
+         rig::VarI4(3), rig::VarI4(4), rig::VarR8(5.5), rig::VarR8(6.5), rig::VarObject(c.m)});
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(c.expected, late.scode);
+    rig::ExpectMemberReport(c.expected, c.reported ? rig::kReportsWithoutLine : 0, ".\\src\\weldbeadgrooves",
+                            "CDGrooveWelds::IGrooveWeldsAutoImp", "Add");
+    host::ClearErrorJournal();
+    EXPECT_EQ(2 * c.lookups, lookups);
+  }
   EXPECT_EQ(1, m->RefCount());
 }
 
@@ -489,6 +572,54 @@ TEST_F(StitchWeldsAdd, FailuresAndRefusals) {
                                       nullptr, &out));
   EXPECT_TRUE(host::OrdinalJournal().empty());
   EXPECT_EQ(nullptr, out);
+}
+
+// A list, or the value list, whose storage cannot be had: E_OUTOFMEMORY,
+// reported under the adder's name, early- and late-bound; nothing reaches
+// the host.
+TEST_F(StitchWeldsAdd, StorageRefusedReported) {
+  constexpr LONG kMany = 13;
+  std::vector<IDispatch*> objects(kMany, edge);
+  Lists(objects, objects, objects);
+  SafeArrayPtr manyValues(SafeArrayCreateVector(VT_I4, 0, kMany));
+  SAFEARRAY* manyHolder = manyValues.Get();
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+  };
+  const Case cases[] = {{"an object list", kMany * sizeof(IUnknown*)}, {"the value list", kMany * sizeof(LONG)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    weldtest::RefusedStorage refused(c.bytes);
+    IDispatch* out = nullptr;
+    EXPECT_EQ(E_OUTOFMEMORY, early_->Add(kMany, &holders[0], &holders[1], &holders[2], &manyHolder, 7, 8, 1.5, 2.5,
+                                         3.5, 4.5, nullptr, &out));
+    EXPECT_EQ(nullptr, out);
+    rig::ExpectMemberReport(E_OUTOFMEMORY, rig::kReportsWithoutLine, ".\\src\\WeldBeadSkips",
+                            "CDStitchWelds::IStitchWeldsAutoImp", "Add");
+    host::ClearErrorJournal();
+    std::vector<VARIANT> args = {rig::VarI4(kMany)};
+    for (SAFEARRAY** holder : {&holders[0], &holders[1], &holders[2]}) {
+      VARIANT list;
+      list.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      list.pparray = holder;
+      args.push_back(list);
+    }
+    VARIANT valueList;
+    valueList.vt = VT_BYREF | VT_ARRAY | VT_I4;
+    valueList.pparray = &manyHolder;
+    args.push_back(valueList);
+    for (VARIANT v : {rig::VarI4(7), rig::VarI4(8), rig::VarR8(1.5), rig::VarR8(2.5), rig::VarR8(3.5),
+                      rig::VarR8(4.5), rig::VarBstr(u"")})
+      args.push_back(v);
+    rig::LateCall late = rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD, args);
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(E_OUTOFMEMORY, late.scode);
+    rig::ExpectMemberReport(E_OUTOFMEMORY, rig::kReportsWithoutLine, ".\\src\\WeldBeadSkips",
+                            "CDStitchWelds::IStitchWeldsAutoImp", "Add");
+    host::ClearErrorJournal();
+  }
+  EXPECT_EQ(1 + 3 * kMany, edge->RefCount());  // the test's and the three arrays'
 }
 
 }  // namespace

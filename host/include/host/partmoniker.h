@@ -35,9 +35,10 @@ ZQ_HOST_SERVICE(CreateListMoniker2, PartMoniker, 40073, HRESULT,
 ZQ_HOST_SERVICE(AppendListMoniker2, PartMoniker, 40074, HRESULT,
                 (LONG flag, LONG_PTR reserved, PartMoniker* moniker, PartMoniker list), (flag, reserved, moniker, list),
                 E_NOTIMPL)
-// 40091: the two values a moniker or list moniker resolves to.
+// 40091: the two values a moniker or list moniker resolves to (the first
+// a value whose meaning is the module's, pointer-sized).
 ZQ_HOST_SERVICE(ResolveMoniker, PartMoniker, 40091, HRESULT,
-                (PartMoniker moniker, LONG* first, ResolvedMoniker* second), (moniker, first, second), E_NOTIMPL)
+                (PartMoniker moniker, LONG_PTR* first, ResolvedMoniker* second), (moniker, first, second), E_NOTIMPL)
 // 40089: frees a moniker or list moniker and nulls the handle (a null handle
 // is nothing to free).
 ZQ_HOST_SERVICE(FreeMoniker, PartMoniker, 40089, HRESULT, (PartMoniker * moniker), (moniker), E_NOTIMPL)

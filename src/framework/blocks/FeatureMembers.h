@@ -145,8 +145,11 @@ HRESULT GetRelatedObjects(IUnknown* outer, LONG* pCount, SAFEARRAY** ppObjects);
 
 }  // namespace feature_members
 
+// The block without GetStyle: the base of a form whose interface declares a
+// GetStyle of its own with other arguments (the weldment's machining
+// features, with the occurrence object), which the common one would hide.
 template <class Class, class Base>
-class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Class, Base>> {
+class FeatureMembersBesideStyle : public AttributeSetMembers<Class, DisplayTextMembers<Class, Base>> {
   using F = IFeatureInternal;
 
  public:
@@ -212,13 +215,9 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
     return RunOnOuter(this->Self(), true, feature_members::ProcessWithTarget, target);
   }
 
-  // GetStyle and the suppress variable report a null output; a missing outer
-  // object is E_FAIL.
-  STDMETHODIMP GetStyle(IDispatch** ppStyle) {
-    if (!ppStyle) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().style));
-    return feature_members::GetStyle(Outer(), ppStyle);
-  }
   STDMETHODIMP FeatureEntryTwentyFour() { return this->Forward(&F::RunSecondAction); }
+  // The suppress variable reports a null output and its failure; a missing
+  // outer object is E_FAIL.
   STDMETHODIMP get_SuppressVariable(IDispatch** ppVariable) {
     if (!ppVariable) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().suppressVariable));
     return feature_members::GetSuppressVariable(Outer(), ppVariable, ZQ_SITE(Reports().suppressVariable));
@@ -228,7 +227,7 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
     return RunOnOuter(this->Self(), pCount && ppObjects, feature_members::GetRelatedObjects, pCount, ppObjects);
   }
 
- private:
+ protected:
   static constexpr const FeatureOptions& Options() { return FeatureOptionsOf<Class>(); }
   static constexpr const FeatureReports& Reports() { return Options().reports; }
   // The outer object, or null when the object is not aggregated.
@@ -236,5 +235,15 @@ class FeatureMembers : public AttributeSetMembers<Class, DisplayTextMembers<Clas
     IUnknown* outer = nullptr;
     this->Self().GetControllingUnknown(&outer);
     return outer;
+  }
+};
+
+template <class Class, class Base>
+class FeatureMembers : public FeatureMembersBesideStyle<Class, Base> {
+ public:
+  // GetStyle reports a null output; a missing outer object is E_FAIL.
+  STDMETHODIMP GetStyle(IDispatch** ppStyle) {
+    if (!ppStyle) return ReportFailure(E_INVALIDARG, ZQ_SITE(this->Reports().style));
+    return feature_members::GetStyle(this->Outer(), ppStyle);
   }
 };

@@ -29,7 +29,7 @@ HRESULT SaveModelBody(IUnknown* outer, BSTR fileName, VARIANT format, VARIANT op
   ComPtr<IModelInternal> model;
   if (SUCCEEDED(QueryNonNull(outer, &model))) {
     LONG body = 0;
-    LONG second = 0;
+    LONG_PTR second = 0;  // the host's second value, pointer-sized, not used
     // A model without a body (or whose body cannot be read) exports without a list.
     if (SUCCEEDED(model->GetBody(&body, &second, 0, 0)) && body != 0) {
       bodies.Append(static_cast<KernelTag>(body));

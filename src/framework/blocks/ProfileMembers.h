@@ -64,7 +64,8 @@ class ProfileMembers : public Base {
 
 // The profile array an Add hands the host: as many IUnknown pointers as the
 // count, each with one reference, released when the array goes. The client's
-// count and array pass CheckClientArray before they are read.
+// count and array pass CheckClientArray before they are read; storage that
+// cannot be had is std::bad_alloc (E_OUTOFMEMORY at the face, unreported).
 class ProfileArray {
  public:
   // The multi-profile Adds: the first count profiles of the client's array.
