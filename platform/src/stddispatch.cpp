@@ -1666,8 +1666,16 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
 // time, and the heap's round trip is most of what making one costs beyond
 // the object itself. Only memory is kept (no references); the thread's end
 // gives it back to the heap. Under AddressSanitizer nothing is kept, so that
-// it sees each object's memory freed.
+// it sees each object's memory freed (g++ tells it by __SANITIZE_ADDRESS__,
+// clang 14 only by __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
+#define ZQ_KEEP_NO_OBJECTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_KEEP_NO_OBJECTS 1
+#endif
+#endif
+#if defined(ZQ_KEEP_NO_OBJECTS)
 constexpr int kKeptObjects = 0;
 #else
 constexpr int kKeptObjects = 8;
