@@ -1699,20 +1699,24 @@ struct KeptObjectsEnd {
 thread_local KeptObjectsEnd t_keptObjectsEnd;
 
 void* TakeKept(std::size_t size) noexcept {
-  KeptObjects& kept = t_keptObjects;
-  if (kept.count > 0) return kept.blocks[--kept.count];
+  if constexpr (kKeptObjects > 0) {
+    KeptObjects& kept = t_keptObjects;
+    if (kept.count > 0) return kept.blocks[--kept.count];
+  }
   return ::operator new(size, std::nothrow);
 }
 
 void GiveBack(void* block) noexcept {
-  KeptObjects& kept = t_keptObjects;
-  if (kept.count < kKeptObjects && !kept.ended) {
-    if (!kept.watched) {
-      kept.watched = true;
-      t_keptObjectsEnd.armed = true;  // constructed now, destroyed when the thread ends
+  if constexpr (kKeptObjects > 0) {
+    KeptObjects& kept = t_keptObjects;
+    if (kept.count < kKeptObjects && !kept.ended) {
+      if (!kept.watched) {
+        kept.watched = true;
+        t_keptObjectsEnd.armed = true;  // constructed now, destroyed when the thread ends
+      }
+      kept.blocks[kept.count++] = block;
+      return;
     }
-    kept.blocks[kept.count++] = block;
-    return;
   }
   ::operator delete(block);
 }
