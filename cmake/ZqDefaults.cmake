@@ -54,6 +54,19 @@ endif()
 # translation unit: names in their anonymous namespaces must not clash, and a
 # file with definitions of its own (COMPILE_DEFINITIONS) stays out of the batch.
 option(ZQ_UNITY "Compile the library's files and each test folder's files in batches (unity build)" ON)
+
+# The test programs' compiles are the build's heaviest in memory (a batch of
+# test files under the sanitizers peaks near 3.5 GB); at -j$(nproc) on a
+# machine with less than that per core they could exhaust its memory. With
+# Ninja they share a job pool sized from the machine's memory, so the rest of
+# the build keeps every core while at most that many of them run at once.
+set(ZQ_TEST_COMPILE_MB 4096 CACHE STRING "Memory (MiB) one test program's compile may take; sizes the job pool of those compiles")
+cmake_host_system_information(RESULT zq_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR ZQ_TEST_COMPILE_JOBS "${zq_memory_mb} / ${ZQ_TEST_COMPILE_MB}")
+if(ZQ_TEST_COMPILE_JOBS LESS 1)
+  set(ZQ_TEST_COMPILE_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS zq_test_compile=${ZQ_TEST_COMPILE_JOBS})
 function(zq_test name)
   cmake_parse_arguments(ARG "GMOCK;UNITY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -61,6 +74,7 @@ function(zq_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   zq_defaults(${name})
+  set_target_properties(${name} PROPERTIES JOB_POOL_COMPILE zq_test_compile)
   target_compile_options(${name} PRIVATE ${ZQ_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gmock_main)
   if(TARGET zq_test_pch)

@@ -81,6 +81,26 @@ T Pick(const T (&table)[N], std::uint8_t b) {
   return table[b % N];
 }
 
+// The leftover as an IDispatch: its IUnknown and IDispatch members are uses
+// of the leftover like any other.
+class LeftoverDispatch final : public IDispatch, public FacetBase {
+ public:
+  explicit LeftoverDispatch(Object& owner) : FacetBase(owner, "IDispatch") {}
+  void* FacetInterface() override { return static_cast<IDispatch*>(this); }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return Owner().QueryInterface(riid, ppv); }
+  STDMETHODIMP_(ULONG) AddRef() override { return Owner().AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return Owner().Release(); }
+  STDMETHODIMP GetTypeInfoCount(UINT*) override { return Answer(3, "GetTypeInfoCount", {}); }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return Answer(4, "GetTypeInfo", {}); }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return Answer(5, "GetIDsOfNames", {});
+  }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return Answer(6, "Invoke", {});
+  }
+};
+FacetBase* MakeLeftoverDispatch(Object& owner) { return new LeftoverDispatch(owner); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- Session
@@ -95,6 +115,16 @@ void Session::Setup(IDispatchObjectFactory* factory, std::vector<IID> served) {
 }
 
 void Session::Begin(const std::uint8_t* script, std::size_t size) {
+  // What failed calls of the last run left behind goes; a text or an array
+  // the library freed already is freed twice here (the sanitizer's finding).
+  if (leftover_) {
+    delete leftover_;
+    leftover_ = nullptr;
+  }
+  for (BSTR text : leftoverTexts_) SysFreeString(text);
+  leftoverTexts_.clear();
+  for (SAFEARRAY* array : leftoverArrays_) SafeArrayDestroy(array);
+  leftoverArrays_.clear();
   script_ = script;
   size_ = size;
   calls_ = 0;
@@ -112,11 +142,29 @@ std::uint8_t Session::Byte() {
 
 bool Session::Spend() { return ++calls_ <= kBudget; }
 
+Object& Session::Leftover() {
+  if (!leftover_) leftover_ = new Object(*this, nullptr, Object::Role::kLeftover);
+  return *leftover_;
+}
+
+BSTR Session::LeftoverText() {
+  BSTR text = SysAllocString(u"left by a failed call");
+  if (text) leftoverTexts_.push_back(text);
+  return text;
+}
+
+SAFEARRAY* Session::LeftoverArray() {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 1);
+  if (array) leftoverArrays_.push_back(array);
+  return array;
+}
+
 // ---------------------------------------------------------------- Object
-Object::Object(Session& session, const IID* faceIID)
-    : session_(session), faceIID_(faceIID), facePicked_(faceIID != nullptr) {
-  session_.Born();
-  if (session_.Tracing()) std::fprintf(stderr, "  host %p made\n", static_cast<void*>(this));
+Object::Object(Session& session, const IID* faceIID, Role role)
+    : session_(session), role_(role), faceIID_(faceIID), facePicked_(faceIID != nullptr || role == Role::kLeftover) {
+  if (role_ == Role::kHost) session_.Born();
+  if (session_.Tracing())
+    std::fprintf(stderr, "  host %p made%s\n", static_cast<void*>(this), role_ == Role::kLeftover ? " (leftover)" : "");
 }
 
 Object::~Object() {
@@ -126,11 +174,38 @@ Object::~Object() {
   if (refs_ != 1) session_.Fail("the face of a host object gave back references it did not take");
   facets_.clear();
   for (SAFEARRAY* held : held_) SafeArrayDestroy(held);
-  session_.Died();
+  if (role_ == Role::kHost) session_.Died();
   if (session_.Tracing()) std::fprintf(stderr, "  host %p gone\n", static_cast<void*>(this));
 }
 
+void Object::Used(const char* what) {
+  session_.Fail(std::string("the library used what a failed call left in an output (") + what + ")");
+  if (session_.Tracing()) std::fprintf(stderr, "  leftover %p used: %s\n", static_cast<void*>(this), what);
+}
+
+void* Object::LeftoverAs(const IID& iid) {
+  if (IsEqualIID(iid, IID_IUnknown)) return static_cast<IUnknown*>(this);
+  for (const FacetEntry& entry : Facets())
+    if (IsEqualIID(iid, *entry.iid)) return FacetOf(entry.make);
+  const std::vector<IID>& served = session_.Served();
+  const bool dispatch = IsEqualIID(iid, IID_IDispatch) ||
+                        std::any_of(served.begin(), served.end(), [&](const IID& s) { return IsEqualIID(s, iid); });
+  return dispatch ? FacetOf(&MakeLeftoverDispatch) : nullptr;
+}
+
+STDMETHODIMP_(ULONG) Object::AddRef() {
+  if (role_ == Role::kLeftover) {
+    Used("AddRef");
+    return 1;
+  }
+  return static_cast<ULONG>(++refs_);
+}
+
 STDMETHODIMP_(ULONG) Object::Release() {
+  if (role_ == Role::kLeftover) {
+    Used("Release");
+    return 1;
+  }
   if (refs_ <= 0) {
     session_.Fail("a host object was released more often than it was referenced");
     return 0;
@@ -153,6 +228,10 @@ void* Object::FacetOf(FacetMaker make) {
 STDMETHODIMP Object::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  if (role_ == Role::kLeftover) {
+    Used("QueryInterface");
+    return E_NOINTERFACE;
+  }
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_AnyHostObject)) {
     *ppv = static_cast<IUnknown*>(this);
     AddRef();
@@ -202,6 +281,7 @@ Object* Object::Child() {
 }
 
 HRESULT Object::Reserved(const char* itf, int slot) {
+  if (role_ == Role::kLeftover) Used(itf);
   session_.Fail(std::string("reserved slot ") + std::to_string(slot) + " of " + itf + " called");
   return E_NOTIMPL;
 }
@@ -215,6 +295,10 @@ LONG Object::Count() {
 }
 
 HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initializer_list<Arg> args) {
+  if (role_ == Role::kLeftover) {
+    Used((std::string(itf) + "::" + member).c_str());
+    return E_FAIL;
+  }
   HRESULT hr = E_FAIL;
   if (session_.Spend() && !session_.Exhausted()) {
     const std::uint8_t b = session_.Byte();
@@ -226,7 +310,11 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
       throw 7;
     }
     hr = b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
-    if (SUCCEEDED(hr)) WriteOutputs(member, args);  // on failure the outputs stay as they were
+    if (SUCCEEDED(hr)) {
+      WriteOutputs(member, args);
+    } else if ((b - 0xA0) / std::size(kOtherResults) % 2 == 1) {
+      LeaveBehind(member, args);  // what the caller must neither use nor release
+    }  // else the outputs stay as they were
   }
   if (session_.Tracing())
     std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X\n", static_cast<void*>(this), itf, slot, member,
@@ -451,6 +539,51 @@ void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
         break;
       }
       default: Fill(a); break;
+    }
+  }
+}
+
+void Object::LeaveBehind(const char* member, std::initializer_list<Arg> args) {
+  // The [out] outputs success would have written (pointers without [out] as
+  // WriteOutputs decides); in/out arguments stay as the caller gave them.
+  const std::string name(member);
+  const bool getter = name.rfind("Get", 0) == 0;
+  int lists = 0;
+  const IID* lastIid = nullptr;
+  LONG capacity = -1;  // the in/out count before an array of objects
+  Object& leftover = session_.Leftover();
+  for (const Arg& a : args) {
+    if (a.kind == Kind::kIid) lastIid = static_cast<const IID*>(a.at);
+    if (!a.at || a.kind == Kind::kIid) continue;
+    if (a.unmarked) {
+      const bool list = a.kind == Kind::kObjectList || a.kind == Kind::kPointerList;
+      if (list) ++lists;
+      const bool filled = getter || (name == "ConvertToCurves" && lists == 2) || name == "TearOff";
+      if (!filled) continue;
+    }
+    if (a.kind == Kind::kLong) capacity = a.inout ? *static_cast<LONG*>(a.at) : -1;
+    if (a.inout) continue;
+    switch (a.kind) {
+      case Kind::kObject: *static_cast<void**>(a.at) = leftover.LeftoverAs(*a.iid); break;
+      case Kind::kFacetObject: *static_cast<void**>(a.at) = leftover.FacetOf(a.make); break;
+      case Kind::kVoidObject:
+        if (lastIid) *static_cast<void**>(a.at) = leftover.LeftoverAs(*lastIid);
+        break;
+      case Kind::kObjectArray: {  // the room the caller gave
+        IUnknown** out = static_cast<IUnknown**>(a.at);
+        for (LONG i = 0; i < std::min<LONG>(capacity < 0 ? 1 : capacity, 8); ++i) out[i] = &leftover;
+        break;
+      }
+      case Kind::kBstr: *static_cast<BSTR*>(a.at) = session_.LeftoverText(); break;
+      case Kind::kSafeArray: *static_cast<SAFEARRAY**>(a.at) = session_.LeftoverArray(); break;
+      case Kind::kVariant: {
+        VARIANT* v = static_cast<VARIANT*>(a.at);
+        std::memset(v, 0, sizeof *v);
+        v->vt = VT_UNKNOWN;
+        v->punkVal = &leftover;
+        break;
+      }
+      default: break;  // numbers, records and lists: nothing that holds a reference
     }
   }
 }

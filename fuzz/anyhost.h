@@ -4,9 +4,13 @@
 // bytes says, within what a host may answer: a failure HRESULT, or success
 // with outputs that may be null objects, counts of zero or below, texts of
 // any length, arrays shorter than a count announced beside them, arrays of
-// another element type or shape. It never answers what breaks the host's
+// another element type or shape. A failure may leave things in its [out]
+// outputs that are not the caller's (a failed call hands out nothing): the
+// session's leftover object, whose every use (a query, AddRef, Release, a
+// call) is a finding, texts and arrays the session frees itself (freeing
+// them too is a double free). It never answers what breaks the host's
 // contract outright (a dangling pointer, an array shorter than a count the
-// caller cannot check).
+// caller cannot check, a failed QueryInterface with anything in its output).
 //
 //   anyhost::Session& s = anyhost::Session::Get();
 //   s.Begin(script, size);                 // the bytes the host answers from
@@ -233,6 +237,14 @@ class Session {
   }
   const std::string& Failure() const { return failure_; }
 
+  // What a failed call leaves in its outputs: one object per run that no
+  // one may use or release (made on first need, not counted among the live
+  // objects), and texts and arrays the session frees when the next run
+  // begins.
+  Object& Leftover();
+  BSTR LeftoverText();
+  SAFEARRAY* LeftoverArray();
+
   // With ZQ_FUZZ_TRACE set, every host call is printed (for reading a finding).
   bool Tracing() const { return tracing_; }
   void SetTracing(bool on) { tracing_ = on; }
@@ -252,6 +264,9 @@ class Session {
   bool hostOutOfMemory_ = false;
   std::string failure_;
   bool tracing_ = false;
+  Object* leftover_ = nullptr;
+  std::vector<BSTR> leftoverTexts_;
+  std::vector<SAFEARRAY*> leftoverArrays_;
 };
 
 // ---------------------------------------------------------------- the object
@@ -262,13 +277,15 @@ inline constexpr IID IID_AnyHostObject = MakeGuid("{5A0F3C2E-7B1D-4E6A-9C84-2D17
 class Object final : public IUnknown {
  public:
   // faceIID: the dispatch identifier of the face made on the first request
-  // for IDispatch; null: the script picks a served class or none.
-  Object(Session& session, const IID* faceIID);
+  // for IDispatch; null: the script picks a served class or none. A leftover
+  // (Session::Leftover) answers nothing: every use of it is a finding.
+  enum class Role { kHost, kLeftover };
+  Object(Session& session, const IID* faceIID, Role role = Role::kHost);
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+  STDMETHODIMP_(ULONG) AddRef() override;
   STDMETHODIMP_(ULONG) Release() override;
   LONG Refs() const { return refs_; }
 
@@ -285,10 +302,20 @@ class Object final : public IUnknown {
   LONG Number();
 
  private:
+  friend class Session;
   ~Object();
   // A new object of the session handed out through an output (null past the
   // session's limit or when the script says so).
   Object* Child();
+  // The leftover as the interface iid (IUnknown, an internal interface,
+  // IDispatch or a served dispatch interface), no reference taken; null for
+  // another interface.
+  void* LeftoverAs(const IID& iid);
+  // A use of the leftover: the finding, once.
+  void Used(const char* what);
+  // What a failed call leaves in the [out] outputs success would have
+  // written: the leftover, or texts and arrays the session frees.
+  void LeaveBehind(const char* member, std::initializer_list<Arg> args);
   HRESULT Interface(const IID& iid, void** ppv);
   void WriteOutputs(const char* member, std::initializer_list<Arg> args);
   // Fills a record or appends to a list the caller handed in.
@@ -298,6 +325,7 @@ class Object final : public IUnknown {
   void Variant(VARIANT* v);
 
   Session& session_;
+  Role role_;
   LONG refs_ = 1;
   const IID* faceIID_;
   bool facePicked_;

@@ -25,7 +25,8 @@
 // too large to allocate for made fail), a member ran out of memory with no
 // such host count and no std::bad_alloc of the host's own (a client's value
 // sized the allocation), an enumerator broke its contract, or the universal
-// host saw a rule broken (a reserved slot called). The sanitizers catch the rest: crashes, reads past a buffer,
+// host saw a rule broken (a reserved slot called, what a failed call left in
+// an output used or released). The sanitizers catch the rest: crashes, reads past a buffer,
 // leaked memory.
 #pragma once
 

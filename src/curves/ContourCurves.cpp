@@ -95,7 +95,7 @@ class ContourCurveInput : public adapt::Adapter {
     ComPtr<IMultiProxy> first;
     RETURN_IF_FAILED_AT(site_, QueryNonNull(faces_.Pass()[0], &first));
     ComPtr<IUnknown> source;
-    RETURN_IF_FAILED(first->GetContext(source.put(), 0));
+    RETURN_IF_FAILED(DropIfFailed(first->GetContext(source.put(), 0), source));
     if (!source) return E_FAIL;
     ComPtr<ITagListHolder> holder;
     RETURN_IF_FAILED(QueryNonNull(source.Get(), &holder));
@@ -104,7 +104,9 @@ class ContourCurveInput : public adapt::Adapter {
     ComPtr<IReferenceBinding> binding;
     RETURN_IF_FAILED_AT(site_, QueryNonNull(source.Get(), &binding));
     ComPtr<IUnknown> reference;
-    RETURN_IF_FAILED_AT(site_, binding->MakeProxyFromEntities(&faceTags, owners.At(0), reference.put(), 0, 0, 0));
+    RETURN_IF_FAILED_AT(
+        site_,
+        DropIfFailed(binding->MakeProxyFromEntities(&faceTags, owners.At(0), reference.put(), 0, 0, 0), reference));
     RETURN_IF_FAILED(Delivered(S_OK, reference.Get()));
     return Append(reference.Detach());
   }

@@ -79,12 +79,12 @@ HRESULT GetContourPointParameters(IMultiProxy* proxy, const double* point, Conto
 HRESULT JMContourCurvePointBindFunc(IMultiProxy* proxy, const ContourPointRecord& record, IUnknown** ppReference) {
   if (!proxy || !ppReference) return E_INVALIDARG;
   ComPtr<IUnknown> source;
-  if (FAILED(proxy->GetContext(source.put(), 0)) || !source) return E_FAIL;
+  if (FAILED(DropIfFailed(proxy->GetContext(source.put(), 0), source)) || !source) return E_FAIL;
   TAG_LIST tags;
   RETURN_IF_FAILED(proxy->GetEntities(&tags, 0, 0));
 
   ParameterRecord parameters;
-  RETURN_IF_FAILED(host::CreateParameterRecord(parameters.put(), 0, 0));
+  RETURN_IF_FAILED(DropIfFailed(host::CreateParameterRecord(parameters.put(), 0, 0), parameters));
   for (double value : {1.0, record.p1, record.p2, record.kind})
     RETURN_IF_FAILED(host::AppendParameter(parameters.Get(), value));
   LONG size = 0;
@@ -92,19 +92,23 @@ HRESULT JMContourCurvePointBindFunc(IMultiProxy* proxy, const ContourPointRecord
   RETURN_IF_FAILED(host::FlattenParameterRecord(parameters.Get(), 1, &size, &data));
 
   OwnedMoniker entity;
-  RETURN_IF_FAILED(proxy->GetMoniker(entity.put(), 0));
+  RETURN_IF_FAILED(DropIfFailed(proxy->GetMoniker(entity.put(), 0), entity));
   OwnedMoniker function;
-  if (FAILED(host::CreateFunctionMoniker(kBindFunction, 0, &kBindFunctionClass, entity.Get(), size, data,
-                                         function.put())) ||
+  if (FAILED(DropIfFailed(
+          host::CreateFunctionMoniker(kBindFunction, 0, &kBindFunctionClass, entity.Get(), size, data, function.put()),
+          function)) ||
       !function.Get())
     return E_FAIL;
 
   ComPtr<IReferenceBinding> binding;
   if (FAILED(QueryNonNull(source.Get(), &binding))) return E_NOINTERFACE;
   ResolvedMonikerValues resolved;
-  RETURN_IF_FAILED(host::ResolveMoniker(function.Get(), &resolved.first, resolved.second.put()));
+  RETURN_IF_FAILED(
+      DropIfFailed(host::ResolveMoniker(function.Get(), &resolved.first, resolved.second.put()), resolved.second));
   ComPtr<IUnknown> made;
-  if (FAILED(binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 1, nullptr, nullptr, 0, 0, 0, 0)))
+  if (FAILED(DropIfFailed(
+          binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 1, nullptr, nullptr, 0, 0, 0, 0),
+          made)))
     return E_FAIL;
   RETURN_IF_FAILED(Delivered(S_OK, made.Get()));
   *ppReference = made.Detach();

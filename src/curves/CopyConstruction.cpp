@@ -94,15 +94,17 @@ HRESULT GetSetProperty(bool write, IUnknown* outer, LONG bit, VARIANT_BOOL* valu
 HRESULT CreateBodyObject(IUnknown* source, LONG id, IUnknown** body) {
   const ReportSite site = kBodyObject.At(kUnstatedLine);
   OwnedMoniker moniker;
-  RETURN_IF_FAILED_AT(site, host::CreateBodyMoniker(id, moniker.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(host::CreateBodyMoniker(id, moniker.put()), moniker));
   ComPtr<IReferenceBinding> binding;
   RETURN_IF_FAILED_AT(site, source->QueryInterface(IID_IReferenceBinding, binding.put_void()));
   if (!binding) return ReportFailure(E_POINTER, site);
   ResolvedMonikerValues resolved;
-  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(moniker.Get(), &resolved.first, resolved.second.put()));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed(host::ResolveMoniker(moniker.Get(), &resolved.first, resolved.second.put()), resolved.second));
   ComPtr<IUnknown> reference;
-  RETURN_IF_FAILED_AT(site, binding->MakeProxy(resolved.first, resolved.second.Get(), reference.put(), 0, 0, nullptr,
-                                               nullptr, 0, 0, 1, 0));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(binding->MakeProxy(resolved.first, resolved.second.Get(), reference.put(), 0,
+                                                            0, nullptr, nullptr, 0, 0, 1, 0),
+                                         reference));
   if (!reference) return ReportFailure(E_POINTER, site);
   ComPtr<IMultiProxy> proxy;
   RETURN_IF_FAILED_AT(site, reference->QueryInterface(IID_IMultiProxy, proxy.put_void()));
@@ -111,9 +113,10 @@ HRESULT CreateBodyObject(IUnknown* source, LONG id, IUnknown** body) {
   RETURN_IF_FAILED_AT(site, proxy->GetEntities(&tags, 0, 0));
   if (tags.Count() < 1) return ReportFailure(E_POINTER, site);
   ComPtr<ISurfaceSetSource> surfaceSet;
-  RETURN_IF_FAILED_AT(site, host::GetParentObject(source, IID_ISurfaceSetSource, surfaceSet.put_void()));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed(host::GetParentObject(source, IID_ISurfaceSetSource, surfaceSet.put_void()), surfaceSet));
   if (!surfaceSet) return ReportFailure(E_POINTER, site);
-  return surfaceSet->GetEntityObject(tags.At(0), IID_IUnknown, reinterpret_cast<void**>(body));
+  return DropIfFailed(surfaceSet->GetEntityObject(tags.At(0), IID_IUnknown, reinterpret_cast<void**>(body)), *body);
 }
 
 // The new array (or none) takes the place of the one the caller's in-out
@@ -129,7 +132,7 @@ void ReplaceBodies(SAFEARRAY** ppBodies, SAFEARRAY* made) {
 HRESULT GetBodyInformation(IPartReferenceInternal* reference, LONG* pCount, SAFEARRAY** ppBodies) {
   const ReportSite site = kBodyInformation.At(kUnstatedLine);
   OLECHAR* path = nullptr;
-  const HRESULT hr = reference->GetSourcePath(0, &path);
+  const HRESULT hr = DropIfFailed(reference->GetSourcePath(0, &path), path);
   struct FreePath {
     OLECHAR* text;
     ~FreePath() { CoTaskMemFree(text); }
@@ -146,7 +149,8 @@ HRESULT GetBodyInformation(IPartReferenceInternal* reference, LONG* pCount, SAFE
     return S_OK;
   }
   ComPtr<IUnknown> source;
-  RETURN_IF_FAILED_AT(site, host::GetDocumentSourceObject(document.Get(), IID_IUnknown, source.put_void()));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed(host::GetDocumentSourceObject(document.Get(), IID_IUnknown, source.put_void()), source));
   if (!source) return ReportFailure(E_POINTER, site);
   std::vector<ComPtr<IDispatch>> bodies(static_cast<std::size_t>(ids.Count()));
   for (int i = 0; i < ids.Count(); ++i) {

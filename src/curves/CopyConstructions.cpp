@@ -57,8 +57,10 @@ class CDCopyConstructions
       bits = &selection.set;
     }
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(constructions->Add(sourceFile, 0, v1, v2, v3, v4, v5, v6, 0, 0,
-                                        selection.ids.Count() ? &selection.ids : nullptr, bits, created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(constructions->Add(sourceFile, 0, v1, v2, v3, v4, v5, v6, 0, 0,
+                                        selection.ids.Count() ? &selection.ids : nullptr, bits, created.put()),
+                     created));
     if (!created) return E_POINTER;
     return ReturnNewObject(created.Get(), ppConstruction, site);
   }
@@ -88,8 +90,10 @@ class CDCopyConstructions
     RETURN_IF_FAILED(ReadDoubles(*ppKnots, static_cast<LONG>(knotValues), &knots));
     if (weightArray) RETURN_IF_FAILED_AT(site, ReadDoubles(weightArray, poleCount, &weightValues));
     ComPtr<IUnknown> created;
-    constructions->AddBSplineCurveByPoles(poleCount, order, poles.data(),
-                                          weightArray ? weightValues.data() : nullptr, knots.data(), created.put());
+    (void)DropIfFailed(
+        constructions->AddBSplineCurveByPoles(poleCount, order, poles.data(),
+                                              weightArray ? weightValues.data() : nullptr, knots.data(), created.put()),
+        created);
     if (!created) return ReportFailure(E_POINTER, site);
     return ReturnNewObject(created.Get(), ppCurve, site);
   }

@@ -50,14 +50,14 @@ HRESULT FindCoordinateSystem(IUnknown* document, const OLECHAR* name, IUnknown**
   ComPtr<IPartDocumentInternal> part;
   RETURN_IF_FAILED_AT(site, QueryNonNull(document, &part));
   ComPtr<IUnknown> collection;
-  RETURN_IF_FAILED_AT(site, part->GetCoordinateSystems(collection.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(part->GetCoordinateSystems(collection.put()), collection));
   ComPtr<ICoordinateSystemsInternal> systems;
   RETURN_IF_FAILED_AT(site, QueryNonNull(collection.Get(), &systems));
   LONG count = 0;
   RETURN_IF_FAILED_AT(site, systems->GetCount(&count));
   for (LONG index = 1; index <= count; ++index) {
     ComPtr<IUnknown> item;
-    RETURN_IF_FAILED_AT(site, systems->GetItem(HostLong(index), item.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(systems->GetItem(HostLong(index), item.put()), item));
     if (!item) continue;
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED_AT(site, QueryNonNull(item.Get(), &system));
@@ -112,8 +112,8 @@ class CurveTableInput : public adapt::Adapter {
 
   HRESULT ResolveWith(ICurvesByTablesInternal* curves) {
     ComPtr<IUnknown> parent, persistManager, identity;
-    RETURN_IF_FAILED(curves->GetParent(parent.put()));
-    RETURN_IF_FAILED(host::GetPersistManagerOfObject(parent.Get(), persistManager.put()));
+    RETURN_IF_FAILED(DropIfFailed(curves->GetParent(parent.put()), parent));
+    RETURN_IF_FAILED(DropIfFailed(host::GetPersistManagerOfObject(parent.Get(), persistManager.put()), persistManager));
     ComPtr<IDocumentInternal> document;
     RETURN_IF_FAILED(QueryNonNull(persistManager.Get(), &document));
     RETURN_IF_FAILED(QueryNonNull(document.Get(), &identity));
@@ -169,11 +169,11 @@ class CurveTableInput : public adapt::Adapter {
   // The document's preferred distance unit, its value converted to a long.
   HRESULT PreferredUnit(IDocumentInternal* document) {
     ComPtr<IUnknown> preferences;
-    RETURN_IF_FAILED(document->GetPreferenceSet(preferences.put()));
+    RETURN_IF_FAILED(DropIfFailed(document->GetPreferenceSet(preferences.put()), preferences));
     ComPtr<IPreferenceSetInternal> set;
     RETURN_IF_FAILED(QueryNonNull(preferences.Get(), &set));
     Variant value;
-    RETURN_IF_FAILED(set->GetPreference(kDistanceUnitPreference, &value));
+    RETURN_IF_FAILED(DropIfFailed(set->GetPreference(kDistanceUnitPreference, &value), value));
     RETURN_IF_FAILED(VariantChangeType(&value, &value, 0, VT_I4));
     unit_ = static_cast<ULONG>(value.lVal);
     return S_OK;

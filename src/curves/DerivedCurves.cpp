@@ -35,7 +35,7 @@ class CDDerivedCurve
     RETURN_IF_FAILED(ReadHostCount(curve.Get(), &D::GetCurveCount, &count));
     const auto n = static_cast<std::size_t>(count);
     OwnedList proxies(n);
-    RETURN_IF_FAILED_AT(site, curve->GetCurves(proxies.data()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(curve->GetCurves(proxies.data()), proxies));
     OwnedInterfaces<IDispatch> curves(n);
     for (std::size_t i = 0; i < n; ++i) RETURN_IF_FAILED(GetDispatchFromProxy(proxies[i], &curves[i]));
     RETURN_IF_FAILED(PutValuesInSafeArray(count, curves.data(), ppCurves));

@@ -17,9 +17,10 @@ constexpr Worker kTopDocument{&kCdipcs, "JCheckToSeeIfItsATopDoc"};
 HRESULT OwningDocumentName(IDispatch* object, BStr* name) {
   const ReportSite site = kVerification.At(kUnstatedLine);
   ComPtr<IDocumentInternal> document;
-  RETURN_IF_FAILED_AT(site, host::GetParentObject(object, IID_IDocumentInternal, document.put_void()));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed(host::GetParentObject(object, IID_IDocumentInternal, document.put_void()), document));
   if (!document) return ReportFailure(E_POINTER, site);
-  RETURN_IF_FAILED_AT(site, document->GetName(name->put(), 0));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(document->GetName(name->put(), 0), *name));
   return S_OK;
 }
 
@@ -52,16 +53,19 @@ HRESULT ReverseMembassyVerification(IDispatch* first, IDispatch* second) {
 
 HRESULT SourceReference::Make(IUnknown* owner) {
   reference_.Reset();
-  if (pair_) return host::CreatePairSourceReference(owner, first_, second_, IID_IUnknown, reference_.put_void());
+  if (pair_) {
+    return DropIfFailed(host::CreatePairSourceReference(owner, first_, second_, IID_IUnknown, reference_.put_void()),
+                        reference_);
+  }
   ComPtr<IUnknown> identity;
   if (identity_) RETURN_IF_FAILED(IdentityOf(first_, &identity, ReportSite{}));
   IUnknown* const object = identity_ ? identity.Get() : first_;
-  return host::CreateSourceReference(owner, object, IID_IUnknown, reference_.put_void());
+  return DropIfFailed(host::CreateSourceReference(owner, object, IID_IUnknown, reference_.put_void()), reference_);
 }
 
 HRESULT ParentSourceReference::ResolveWith(IInterpartConstructionsInternal* constructions) {
   ComPtr<IUnknown> parent;
-  RETURN_IF_FAILED(constructions->GetParent(parent.put()));
+  RETURN_IF_FAILED(DropIfFailed(constructions->GetParent(parent.put()), parent));
   if (!parent) return E_POINTER;
   return Make(parent.Get());
 }

@@ -34,7 +34,7 @@ HRESULT HandOutEndObject(IKeyPointCurveInternal* curve, HRESULT (STDMETHODCALLTY
                          IDispatch** ppObject) {
   *ppObject = nullptr;
   ComPtr<IUnknown> proxy;
-  RETURN_IF_FAILED((curve->*read)(proxy.put()));
+  RETURN_IF_FAILED(DropIfFailed((curve->*read)(proxy.put()), proxy));
   if (!proxy) return E_POINTER;
   return GetDispatchFromProxy(proxy.Get(), ppObject);
 }
@@ -89,8 +89,9 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
     std::vector<LONG> indices(n, -1), flags(n, kUnsetPointFlag), kinds(n, kUnsetKeyPointKind);
     std::vector<double> coordinates(n * 3, 0.0);
     OwnedList objects(n);
-    RETURN_IF_FAILED_AT(site, curve->GetPoints(indices.data(), flags.data(), objects.data(), kinds.data(),
-                                               coordinates.data()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(curve->GetPoints(indices.data(), flags.data(), objects.data(),
+                                                            kinds.data(), coordinates.data()),
+                                           objects));
     *pCount = count;
     for (LONG& index : indices) ++index;
     OwnedInterfaces<IDispatch> dispatches(n);

@@ -9,7 +9,7 @@ HRESULT LentHostObjectArray::Resolve() {
   if (without_ == WithoutHostObject::OwnIUnknown) {
     RETURN_IF_FAILED(HostObjectOrSelf::Resolve());
   } else {
-    const HRESULT converted = host::GetInternalObjectFromDispatch(object_, value_.put());
+    const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(object_, value_.put()), value_);
     RETURN_IF_FAILED(Delivered(converted, value_.Get()));
   }
   array_.Attach(SafeArrayCreateVector(VT_DISPATCH, 0, 1));

@@ -29,7 +29,7 @@ class CurveSource : public adapt::ObjectAdapter<IDispatch> {
     if (!identity) return ReportFailure(E_POINTER, site_);
     if (SUCCEEDED(identity->QueryInterface(IID_IProfileElement, value_.put_void())) && value_) return S_OK;
     value_ = nullptr;
-    const HRESULT converted = host::GetInternalObjectFromDispatch(object_, value_.put());
+    const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(object_, value_.put()), value_);
     return Delivered(converted, value_.Get());
   }
   VARIANT Pass() const { return curves::LentUnknown(value_.Get()); }

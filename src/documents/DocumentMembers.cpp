@@ -85,7 +85,8 @@ HRESULT OptionalObject(VARIANT value, const OptionalObjectLines& lines, SiteAt s
 namespace docs {
 
 HRESULT DocumentAutomationObjectMap(IUnknown* document, ComPtr<IAutomationObjectMap>* map) {
-  const HRESULT hr = host::QueryDocumentService(document, IID_IAutomationObjectMap, map->put_void());
+  const HRESULT hr =
+      DropIfFailed(host::QueryDocumentService(document, IID_IAutomationObjectMap, map->put_void()), *map);
   if (SUCCEEDED(hr) && !*map) return E_POINTER;
   return hr;
 }
@@ -100,7 +101,7 @@ HRESULT GetAttributeQuery(const DocumentContext& doc, IDispatch** out) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(doc.Outer(&outer));
   ComPtr<IUnknown> query;
-  RETURN_IF_FAILED(host::GetAttributeQuery(outer, query.put()));
+  RETURN_IF_FAILED(DropIfFailed(host::GetAttributeQuery(outer, query.put()), query));
   if (!query) return ReportFailure(E_FAIL, doc.Site("get_AttributeQuery", 2073));
   return ReturnNewObject(query.Get(), out, doc.Site("get_AttributeQuery", 0));
 }
@@ -129,7 +130,7 @@ HRESULT GetLayers(const DocumentContext& doc, IDispatch** out) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4060), doc.Outer(&outer));
   ComPtr<IUnknown> layers;
-  const HRESULT hr = host::GetLayers(outer, layers.put());
+  const HRESULT hr = DropIfFailed(host::GetLayers(outer, layers.put()), layers);
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4064), Delivered(hr, layers.Get()));
   return DispatchDirect(layers.Get(), out, doc.Site(kMember, 4067));
 }
@@ -160,7 +161,7 @@ HRESULT NewWindow(const DocumentContext& doc, VARIANT value1, VARIANT value2, VA
   VariantInit(window);
   ComPtr<IWindowFactory> factory;
   RETURN_IF_FAILED(doc.Query(&factory));
-  RETURN_IF_FAILED(factory->NewWindow(value1, value2, window));
+  RETURN_IF_FAILED(DropIfFailed(factory->NewWindow(value1, value2, window), *window));
   const HRESULT hr = VariantChangeType(window, window, 0, VT_DISPATCH);
   if (FAILED(hr)) VariantClear(window);
   return ReportIfFailed(hr, doc.Site("NewWindow", 508));
@@ -174,7 +175,7 @@ HRESULT GetDimensionStyles(const DocumentContext& doc, IDispatch** out) {
   ComPtr<IDimensionStyleSource> source;
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4030), QueryNonNull(outer, &source));
   ComPtr<IUnknown> styles;
-  const HRESULT hr = source->GetDimensionStyles(styles.put());
+  const HRESULT hr = DropIfFailed(source->GetDimensionStyles(styles.put()), styles);
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4033), Delivered(hr, styles.Get()));
   return ReturnNewObject(styles.Get(), out, doc.Site(kMember, 4036));
 }
@@ -211,7 +212,7 @@ HRESULT ApplyPropertyTable(const DocumentContext& doc, LONG mode, VARIANT tableN
     return S_OK;
   }
   ComPtr<IUnknown> automation;
-  RETURN_IF_FAILED(host::GetAutomationObjectOf(result.Get(), outer, automation.put()));
+  RETURN_IF_FAILED(DropIfFailed(host::GetAutomationObjectOf(result.Get(), outer, automation.put()), automation));
   return ReturnNewObject(automation.Get(), out, doc.Site("ApplyPropertyTableArrays", 0));
 }
 
@@ -226,8 +227,8 @@ HRESULT GetPointsOfTwoObjects(const DocumentContext& doc, IDispatch* object1, ID
   double values[6] = {};
   RETURN_IF_FAILED(document->GetTwoPoints(first.Get(), second.Get(), value, values));
   SafeArrayPtr a, b;
-  RETURN_IF_FAILED(PutValuesInSafeArray(3, values, a.put()));
-  RETURN_IF_FAILED(PutValuesInSafeArray(3, values + 3, b.put()));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(3, values, a.put()), a));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(3, values + 3, b.put()), b));
   *point1 = a.Detach();
   *point2 = b.Detach();
   return S_OK;
@@ -304,13 +305,15 @@ HRESULT GetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch** out) 
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
   ComPtr<IUnknown> object;
-  RETURN_IF_FAILED(document->GetObjectOfKind(kind == 0 ? object.put() : nullptr, kind == 1 ? object.put() : nullptr,
-                                             kind == 2 ? object.put() : nullptr));
+  RETURN_IF_FAILED(
+      DropIfFailed(document->GetObjectOfKind(kind == 0 ? object.put() : nullptr, kind == 1 ? object.put() : nullptr,
+                                             kind == 2 ? object.put() : nullptr),
+                   object));
   if (!object) return S_FALSE;
   ComPtr<IAutomationObjectMap> map;
   RETURN_IF_FAILED(DocumentAutomationObjectMap(outer, &map));
   ComPtr<IDispatch> dispatch;
-  RETURN_IF_FAILED(map->GetAutomationObject(object.Get(), IID_IDispatch, dispatch.put_void()));
+  RETURN_IF_FAILED(DropIfFailed(map->GetAutomationObject(object.Get(), IID_IDispatch, dispatch.put_void()), dispatch));
   if (!dispatch) return E_POINTER;
   *out = dispatch.Detach();
   return S_OK;
@@ -324,7 +327,7 @@ HRESULT SetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch* object
   if (object) {
     ComPtr<IAutomationObjectMap> map;
     RETURN_IF_FAILED(DocumentAutomationObjectMap(outer, &map));
-    RETURN_IF_FAILED(map->GetHostObject(object, hostObject.put()));
+    RETURN_IF_FAILED(DropIfFailed(map->GetHostObject(object, hostObject.put()), hostObject));
     if (!hostObject) return E_POINTER;
   }
   ComPtr<IPartDocumentInternal> document;
@@ -338,9 +341,10 @@ HRESULT GetDocumentEngineObject(const DocumentContext& doc, int which, IDispatch
   *out = nullptr;
   ComPtr<IUnknown> document;
   RETURN_IF_FAILED(doc.Identity(document.put()));
-  const HRESULT hr =
+  const HRESULT hr = DropIfFailed(
       host::CreateDocumentEngineObject(which == 1 ? kDocumentEngineObjectClass1 : kDocumentEngineObjectClass2,
-                                       document.Get(), IID_IDispatch, reinterpret_cast<void**>(out));
+                                       document.Get(), IID_IDispatch, reinterpret_cast<void**>(out)),
+      *out);
   if (SUCCEEDED(hr) && !*out) return E_POINTER;
   return hr;
 }
@@ -425,7 +429,8 @@ HRESULT GetAdjustableDefinition(const DocumentContext& doc, IDispatch** out) {
   if (!outer || !out) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 4092));
   PartModellingBracket bracket(outer);
   ComPtr<IUnknown> definition;
-  const HRESULT hr = host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 1);
+  const HRESULT hr = DropIfFailed(
+      host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 1), definition);
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4095), Delivered(hr, definition.Get()));
   return ReturnNewObject(definition.Get(), out, doc.Site(kMember, 4098));
 }
@@ -437,7 +442,8 @@ HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4125), doc.Outer(&outer));
   ComPtr<IAdjustablesInternal> definition;
-  RETURN_IF_FAILED(host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 0));
+  RETURN_IF_FAILED(DropIfFailed(
+      host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 0), definition));
   if (!definition) return S_OK;
   OwnedEntrySequence entries;
   RETURN_IF_FAILED(definition->GetAdjustables(entries.get()));
@@ -508,11 +514,14 @@ HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG pl
   IUnknown* selector = reinterpret_cast<IUnknown*>(static_cast<LONG_PTR>(plane));
   Variant none1, none2, none3;
   ComPtr<IUnknown> referencePlane;
-  RETURN_IF_FAILED(refPlanes->CreatePlane(selector, 0.0, 0, none1, none2, none3, referencePlane.put(), 0));
+  RETURN_IF_FAILED(DropIfFailed(refPlanes->CreatePlane(selector, 0.0, 0, none1, none2, none3, referencePlane.put(), 0),
+                                referencePlane));
   if (!referencePlane) return E_POINTER;
   const double point[3] = {x, y, z};
   ComPtr<IObjectsAtPoint> found;
-  if (FAILED(document->GetObjectsAtPoint(object, referencePlane.Get(), point, found.put())) || !found) return E_FAIL;
+  if (FAILED(DropIfFailed(document->GetObjectsAtPoint(object, referencePlane.Get(), point, found.put()), found)) ||
+      !found)
+    return E_FAIL;
   LONG count = 0;
   RETURN_IF_FAILED(found->GetCount(&count));
   if (count < 0) return E_FAIL;
@@ -520,7 +529,7 @@ HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG pl
   RETURN_IF_FAILED(found->Reset());
   for (std::size_t next = 0; next < items.size(); ++next) {
     ComPtr<IUnknown> item;
-    if (found->Next(1, item.put(), nullptr) != S_OK) break;
+    if (DropIfFailed(found->Next(1, item.put(), nullptr), item) != S_OK) break;
     if (!item) continue;
     RETURN_IF_FAILED(item->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&items[next])));
   }
@@ -534,7 +543,9 @@ HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG_PTR value, LONG co
   OwnedInterfaces<IDispatch> items(static_cast<std::size_t>(count));
   RETURN_IF_FAILED(GetValuesFromSafeArray(*objects, count, items.data()));
   ComPtr<IObjectListInternal> list;
-  if (FAILED(host::CreateObjectList(count, 0, 0, IID_IObjectListInternal, list.put_void())) || !list) return E_FAIL;
+  if (FAILED(DropIfFailed(host::CreateObjectList(count, 0, 0, IID_IObjectListInternal, list.put_void()), list)) ||
+      !list)
+    return E_FAIL;
   for (std::size_t i = 0; i < items.size(); ++i) {
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED_AT(doc.Site(kMember, 4732), IdentityOf(items[i], &identity, ReportSite{}));
@@ -603,11 +614,11 @@ HRESULT JMGetPredefinedRelationshipManager(IUnknown* document, REFIID riid, void
   *ppManager = nullptr;
   const PersistQueryRecord query{1, 0, 1, 0, &kRelationshipManagerType, 0, 0};
   ComPtr<IEnumUnknown> found;
-  const HRESULT queried = persistManager->QueryObjects(&query, found.put());
+  const HRESULT queried = DropIfFailed(persistManager->QueryObjects(&query, found.put()), found);
   RETURN_IF_FAILED_AT(kWorker.At(95), Delivered(queried, found.Get()));
   ComPtr<IUnknown> manager;
   ULONG fetched = 0;
-  RETURN_IF_FAILED_AT(kWorker.At(96), found->Next(1, manager.put(), &fetched));
+  RETURN_IF_FAILED_AT(kWorker.At(96), DropIfFailed(found->Next(1, manager.put(), &fetched), manager));
   if (fetched != 1 || !manager) return E_FAIL;
   const HRESULT hr = manager->QueryInterface(riid, ppManager);
   RETURN_IF_FAILED_AT(kWorker.At(100), hr);
@@ -619,7 +630,7 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
   static constexpr Worker kWorker{&docs::kCdprtdocWorkers, "JMGetCapturedRelationshipInformation"};
   if (!document || !types || !states || !values || !objects) return ReportFailure(E_INVALIDARG, kWorker.At(143));
   ComPtr<IUnknown> context;
-  const HRESULT bound = host::GetDocumentObject(document, IID_IBindingContext, context.put());
+  const HRESULT bound = DropIfFailed(host::GetDocumentObject(document, IID_IBindingContext, context.put()), context);
   RETURN_IF_FAILED_AT(kWorker.At(146), Delivered(bound, context.Get()));
   ComPtr<IRelationshipManagerInternal> manager;
   if (!FindRelationshipManager(document, &manager)) return S_OK;
@@ -648,8 +659,9 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
     stateValues.push_back(record.state == 0 || record.state == 1 ? record.state : 2);
     doubleValues.push_back(record.value);
     ComPtr<IUnknown> object;
-    if (FAILED(host::BindStoredReference(document, context.Get(), &record.reference, IID_IUnknown, object.put_void(),
-                                         0)) ||
+    if (FAILED(DropIfFailed(
+            host::BindStoredReference(document, context.Get(), &record.reference, IID_IUnknown, object.put_void(), 0),
+            object)) ||
         !object)
       continue;
     IDispatch* dispatch = nullptr;
@@ -663,12 +675,16 @@ HRESULT JMGetCapturedRelationshipInformation(IUnknown* document, SAFEARRAY** typ
   }
   const LONG n = static_cast<LONG>(count);
   SafeArrayPtr typeArray, stateArray, valueArray;
-  RETURN_IF_FAILED_AT(kWorker.At(249), PutValuesInSafeArray(n, typeValues.data(), typeArray.put()));
-  RETURN_IF_FAILED_AT(kWorker.At(250), PutValuesInSafeArray(n, stateValues.data(), stateArray.put()));
-  RETURN_IF_FAILED_AT(kWorker.At(251), PutValuesInSafeArray(n, doubleValues.data(), valueArray.put()));
+  RETURN_IF_FAILED_AT(kWorker.At(249),
+                      DropIfFailed(PutValuesInSafeArray(n, typeValues.data(), typeArray.put()), typeArray));
+  RETURN_IF_FAILED_AT(kWorker.At(250),
+                      DropIfFailed(PutValuesInSafeArray(n, stateValues.data(), stateArray.put()), stateArray));
+  RETURN_IF_FAILED_AT(kWorker.At(251),
+                      DropIfFailed(PutValuesInSafeArray(n, doubleValues.data(), valueArray.put()), valueArray));
   if (anyObject) {
     Variant filled;
-    RETURN_IF_FAILED_AT(kWorker.At(255), host::PutDispatchArrayInVariant(n, related.data(), &filled));
+    RETURN_IF_FAILED_AT(kWorker.At(255),
+                        DropIfFailed(host::PutDispatchArrayInVariant(n, related.data(), &filled), filled));
     filled.Detach(objects);
   }
   *types = typeArray.Detach();
@@ -692,7 +708,8 @@ HRESULT AddMeasureVariable(IUnknown* document, LONG kind, LONG, IDispatch* objec
   static constexpr LONG kCodes[] = {2, 4, 8, 16};  // kinds 1 to 4
   if (kind < 1 || kind > 4) return ReportFailure(E_INVALIDARG, kWorker.At(4252));
   ComPtr<IUnknown> created;
-  const HRESULT hr = JCoCreateInstance(kVariableClass, nullptr, kInProcessServer, IID_IUnknown, created.put_void(), 1);
+  const HRESULT hr = DropIfFailed(
+      JCoCreateInstance(kVariableClass, nullptr, kInProcessServer, IID_IUnknown, created.put_void(), 1), created);
   RETURN_IF_FAILED_AT(kWorker.At(4256), Delivered(hr, created.Get()));
   ComPtr<IVariableInternal> variable;
   RETURN_IF_FAILED_AT(kWorker.At(4259), QueryNonNull(created.Get(), &variable));

@@ -77,7 +77,7 @@ bool EncodeVariable(const GlobalParameter& p, const VARIANT& given, double* stor
 // is cleared again whenever it was set; the write's failure comes first.
 HRESULT WriteFlaggedVariable(IUnknown* document, LONG_PTR handle, double stored, const ReportSite& site) {
   ComPtr<IUnknown> object;
-  const HRESULT found = host::GetParameterVariableObject(document, handle, object.put());
+  const HRESULT found = DropIfFailed(host::GetParameterVariableObject(document, handle, object.put()), object);
   RETURN_IF_FAILED_AT(site, Delivered(found, object.Get()));
   ComPtr<IVariableValue> variable;
   RETURN_IF_FAILED_AT(site, QueryNonNull(object.Get(), &variable));

@@ -184,7 +184,8 @@ HRESULT ImportStyles(const DocumentContext& doc, BSTR fileName, VARIANT flag) {
   ComPtr<IDocumentInternal> document;
   RETURN_IF_FAILED_AT(doc.Site(kMember, 3591), QueryNonNull(identity.Get(), &document));
   ComPtr<IStyleService> styles;
-  const HRESULT hr = host::QueryDocumentService(document.Get(), IID_IStyleService, styles.put_void());
+  const HRESULT hr =
+      DropIfFailed(host::QueryDocumentService(document.Get(), IID_IStyleService, styles.put_void()), styles);
   RETURN_IF_FAILED_AT(doc.Site(kMember, 3595), Delivered(hr, styles.Get()));
   return ReportIfFailed(JImportStyles(fileName, styles.Get(), flagValue), doc.Site(kMember, 3599));
 }
@@ -209,7 +210,7 @@ HRESULT GetContainerDocumentAndMatrix(const DocumentContext& doc, IDispatch** co
   HMODULE module = JLoadLibrary(kCommandUtilityModule, 0);
   if (!module) return E_FAIL;
   auto find = reinterpret_cast<GetAssemblyContainerFunction>(GetProcAddress(module, kGetAssemblyContainer));
-  const HRESULT hr = find ? find(document.Get(), assembly.put(), &placement) : E_FAIL;
+  const HRESULT hr = find ? DropIfFailed(find(document.Get(), assembly.put(), &placement), assembly) : E_FAIL;
   JFreeLibrary(module);
   RETURN_IF_FAILED(hr);
   RETURN_IF_FAILED(host::PlacementToMatrix(&placement, values));

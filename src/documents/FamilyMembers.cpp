@@ -27,7 +27,7 @@ class CDFamilyMembers : public AutomationObject<CDFamilyMembers, IFamilyMembersA
     ComPtr<IUnknown> member;
     BStr processedName;
     processedName.Attach(processed.get_BSTR());
-    RETURN_IF_FAILED(members->AddMember(processedName.Get(), member.put()));
+    RETURN_IF_FAILED(DropIfFailed(members->AddMember(processedName.Get(), member.put()), member));
     return ReturnNewObject(member.Get(), ppMember, ZQ_SITE(0));
   }
   STDMETHODIMP GetObject9(LONG_PTR value1, LONG_PTR value2, IDispatch** ppObject) override {

@@ -63,11 +63,11 @@ HRESULT FindSuppressVariable(IUnknown* feature, ComPtr<IVariableInternal>* found
   ComPtr<IRelatedObjectsSource> source;
   RETURN_IF_FAILED(QueryNonNull(feature, &source));
   ComPtr<IEnumUnknown> related;
-  RETURN_IF_FAILED(source->GetRelatedObjects(related.put(), 0));
+  RETURN_IF_FAILED(DropIfFailed(source->GetRelatedObjects(related.put(), 0), related));
   if (!related) return E_POINTER;
   for (;;) {
     ComPtr<IUnknown> object;
-    if (related->Next(kOneObject, object.put(), nullptr) != S_OK) return S_OK;
+    if (DropIfFailed(related->Next(kOneObject, object.put(), nullptr), object) != S_OK) return S_OK;
     ComPtr<IVariableInternal> variable;
     if (FAILED(QueryNonNull(object.Get(), &variable))) continue;
     BYTE isSuppressVariable = 0;
@@ -82,8 +82,9 @@ HRESULT FindSuppressVariable(IUnknown* feature, ComPtr<IVariableInternal>* found
 // attached to the feature).
 HRESULT CreatePersistentVariable(IUnknown* feature, ComPtr<IVariableInternal>* created) {
   ComPtr<IVariableInternal> variable;
-  const HRESULT hr = JCoCreateInstance(kSuppressVariableClass, nullptr, kInProcessServer, IID_IVariableInternal,
-                                       variable.put_void(), kCreationFlag);
+  const HRESULT hr = DropIfFailed(JCoCreateInstance(kSuppressVariableClass, nullptr, kInProcessServer,
+                                                    IID_IVariableInternal, variable.put_void(), kCreationFlag),
+                                  variable);
   RETURN_IF_FAILED_AT(kSuppressVariableWorker.At(644), Delivered(hr, variable.Get()));
   RETURN_IF_FAILED_AT(kSuppressVariableWorker.At(647),
                       HMakePersistent(feature, variable.Get(), nullptr, nullptr, kSuppressVariablePersistence));
@@ -133,7 +134,8 @@ class VariableMembers : public Base {
   STDMETHODIMP get_Application(IDispatch** ppApplication) {
     if (!ppApplication) return E_INVALIDARG;
     *ppApplication = nullptr;
-    return host::GetApplicationObject(IID_IDispatch, reinterpret_cast<IUnknown**>(ppApplication));
+    return DropIfFailed(host::GetApplicationObject(IID_IDispatch, reinterpret_cast<IUnknown**>(ppApplication)),
+                        *ppApplication);
   }
 
   // The owner of the outer object, from the part-modelling services.
@@ -142,7 +144,7 @@ class VariableMembers : public Base {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED_AT(ZQ_SITE(Class::kParentLine), this->Self().GetControllingUnknown(&outer));
     *ppParent = nullptr;
-    return host::GetParentObject(outer, IID_IDispatch, reinterpret_cast<void**>(ppParent));
+    return DropIfFailed(host::GetParentObject(outer, IID_IDispatch, reinterpret_cast<void**>(ppParent)), *ppParent);
   }
 
   // Removes the outer object from its document, in the part-modelling bracket.
@@ -220,7 +222,7 @@ class CDSuppressVariable
     ComPtr<IVariableInternal> variable;
     RETURN_IF_FAILED(ReportedInternal(ppFeature != nullptr, &variable, __func__, 571, 574));
     ComPtr<IUnknown> feature;
-    RETURN_IF_FAILED_AT(ZQ_SITE(576), variable->GetFeature(feature.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(576), DropIfFailed(variable->GetFeature(feature.put()), feature));
     if (!feature) return S_OK;
     return DispatchDirect(feature.Get(), ppFeature, ZQ_SITE(581));
   }
@@ -394,7 +396,9 @@ class CDMeasureVariable : public AutomationObject<CDMeasureVariable, IMeasureVar
     ComPtr<IUnknown> first;
     ComPtr<IUnknown> second;
     ComPtr<IUnknown> third;
-    RETURN_IF_FAILED_AT(ZQ_SITE(404), variable->GetMeasurement(&flags, first.put(), second.put(), third.put()));
+    RETURN_IF_FAILED_AT(
+        ZQ_SITE(404),
+        DropIfFailed(variable->GetMeasurement(&flags, first.put(), second.put(), third.put()), first, second, third));
     if (first && ppFirst) RETURN_IF_FAILED(GeometryDispatch(first.Get(), ppFirst, ZQ_SITE(413)));
     if (second && ppSecond) RETURN_IF_FAILED(GeometryDispatch(second.Get(), ppSecond, ZQ_SITE(423)));
     if (third && pThird) {

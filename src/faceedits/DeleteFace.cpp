@@ -38,7 +38,7 @@ class CDDeleteFace : public AutomationObject<CDDeleteFace, IDeleteFaceAuto, Feat
     ComPtr<IDeleteFaceInternal> feature;
     RETURN_IF_FAILED(QueryInternal(&feature));
     ComPtr<IUnknown> reference;
-    RETURN_IF_FAILED(feature->GetFacesReference(reference.put()));
+    RETURN_IF_FAILED(DropIfFailed(feature->GetFacesReference(reference.put()), reference));
     if (!reference) return S_OK;
     return GetDispatchFromProxy(reference.Get(), ppFaces);
   }

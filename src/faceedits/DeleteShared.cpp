@@ -38,7 +38,8 @@ HRESULT DeleteHostObjectOf(IDispatch* object, ComPtr<IUnknown>* hostObject, cons
   *hostObject = nullptr;
   ComPtr<IReferenceProxy> proxy;
   if (SUCCEEDED(object->QueryInterface(IID_IReferenceProxy, proxy.put_void())) && proxy) {
-    return DeleteGot(host::GetInternalObjectFromDispatch(object, hostObject->put()), *hostObject);
+    return DeleteGot(DropIfFailed(host::GetInternalObjectFromDispatch(object, hostObject->put()), *hostObject),
+                     *hostObject);
   }
   RETURN_IF_FAILED(IdentityOf(object, hostObject, identitySite));
   return DeleteGot(S_OK, *hostObject);
@@ -46,11 +47,11 @@ HRESULT DeleteHostObjectOf(IDispatch* object, ComPtr<IUnknown>* hostObject, cons
 
 HRESULT DeleteTargetOf(ICollectionInternal* collection, ComPtr<IUnknown>* target) {
   ComPtr<IUnknown> parent;
-  RETURN_IF_FAILED(DeleteGot(collection->GetParent(parent.put()), parent));
+  RETURN_IF_FAILED(DeleteGot(DropIfFailed(collection->GetParent(parent.put()), parent), parent));
   ComPtr<IModelInternal> model;
   if (SUCCEEDED(parent->QueryInterface(IID_IModelInternal, model.put_void())) && model) {
     ComPtr<IUnknown> context;
-    RETURN_IF_FAILED(DeleteGot(model->GetNamedOwner(context.put()), context));
+    RETURN_IF_FAILED(DeleteGot(DropIfFailed(model->GetNamedOwner(context.put()), context), context));
     *target = std::move(context);
     return S_OK;
   }
@@ -63,9 +64,9 @@ HRESULT DeleteReferenceMapping::CarryInto(IUnknown* target, ComPtr<IUnknown>* re
   ComPtr<IProxyMigration> migration;
   RETURN_IF_FAILED(DeleteQuery(reference->Get(), &migration));
   ComPtr<IUnknown> owner;
-  RETURN_IF_FAILED(DeleteGot(migration->GetReferenceOwner(owner.put(), 0), owner));
+  RETURN_IF_FAILED(DeleteGot(DropIfFailed(migration->GetReferenceOwner(owner.put(), 0), owner), owner));
   ComPtr<IUnknown> context;
-  RETURN_IF_FAILED(DeleteGot(host::GetObjectContext(owner.Get(), context.put(), 1), context));
+  RETURN_IF_FAILED(DeleteGot(DropIfFailed(host::GetObjectContext(owner.Get(), context.put(), 1), context), context));
   if (context.Get() == target) return S_OK;
 
   // The target's first body, and the kernel entities the reference stands for.
@@ -82,7 +83,8 @@ HRESULT DeleteReferenceMapping::CarryInto(IUnknown* target, ComPtr<IUnknown>* re
   if (entities.Count() < 1) return E_FAIL;
 
   // The entities as they stand on the target's body, and a reference over them.
-  RETURN_IF_FAILED(DeleteGot(host::CreateEntityMapping(&entities, context.Get(), mapping_.put()), mapping_));
+  RETURN_IF_FAILED(
+      DeleteGot(DropIfFailed(host::CreateEntityMapping(&entities, context.Get(), mapping_.put()), mapping_), mapping_));
   TAG_LIST targetBody;
   targetBody.Append(body);
   entities.Clear();
@@ -121,13 +123,13 @@ HRESULT TargetAndCarriedPair::ResolveWith(ICollectionInternal* collection) {
 
 HRESULT ModelPatternSource::ResolveWith(ICollectionInternal* collection) {
   ComPtr<IUnknown> parent;
-  RETURN_IF_FAILED(collection->GetParent(parent.put()));
+  RETURN_IF_FAILED(DropIfFailed(collection->GetParent(parent.put()), parent));
   if (!parent) return E_FAIL;
   // The slot's result is not looked at: a failure passes no object, as for a
   // parent that is no model.
   ComPtr<IModelInternal> model;
   if (SUCCEEDED(parent->QueryInterface(IID_IModelInternal, model.put_void())) && model &&
-      FAILED(model->GetPatternPartSource(object_.put()))) {
+      FAILED(DropIfFailed(model->GetPatternPartSource(object_.put()), object_))) {
     object_ = nullptr;
   }
   return S_OK;

@@ -34,8 +34,10 @@ class CDFaceOffsets : public AutomationObject<CDFaceOffsets, IFaceOffsetsAuto, C
     if (toPoint) RETURN_IF_FAILED(refs::MakeReference(context.Get(), toPoint, &point, site));
     ComPtr<IUnknown> created;
     // The key point comes before the entity, the blend type last.
-    const HRESULT added = offsets->Add(faces.Get(), distance, alongOrReverse, point.Get(), entity.Get(),
-                                       distanceFromKeyPoint, alongOrReverseToKeyPoint, blendType, created.put());
+    const HRESULT added =
+        DropIfFailed(offsets->Add(faces.Get(), distance, alongOrReverse, point.Get(), entity.Get(),
+                                  distanceFromKeyPoint, alongOrReverseToKeyPoint, blendType, created.put()),
+                     created);
     RETURN_IF_FAILED_AT(site, Delivered(added, created.Get()));
     return ReturnNewObject(created.Get(), ppFaceOffset, site);
   }

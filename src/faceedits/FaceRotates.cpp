@@ -51,9 +51,10 @@ class CDFaceRotates : public AutomationObject<CDFaceRotates, IFaceRotatesAuto, C
       RETURN_IF_FAILED(refs::MakeAxisReference(context.Get(), lineAxis, &axis, site));
     }
     ComPtr<IUnknown> created;
-    const HRESULT added = rotates->Add(faces.Get(), first.Get(), second.Get(), axis.Get(), angle,
-                                       kFaceRotatesAddReserved, rotateType, blendType, lineAxisStartOrEnd,
-                                       created.put());
+    const HRESULT added =
+        DropIfFailed(rotates->Add(faces.Get(), first.Get(), second.Get(), axis.Get(), angle, kFaceRotatesAddReserved,
+                                  rotateType, blendType, lineAxisStartOrEnd, created.put()),
+                     created);
     RETURN_IF_FAILED_AT(site, Delivered(added, created.Get()));
     return ReturnNewObject(created.Get(), ppFaceRotate, site);
   }

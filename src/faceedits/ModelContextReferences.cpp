@@ -9,12 +9,12 @@ namespace model_context_references {
 
 HRESULT ModelContext(ICollectionInternal* collection, ComPtr<IUnknown>* context, const ReportSite& site) {
   ComPtr<IUnknown> parent;
-  const HRESULT found = collection->GetParent(parent.put());
+  const HRESULT found = DropIfFailed(collection->GetParent(parent.put()), parent);
   RETURN_IF_FAILED_AT(site, Delivered(found, parent.Get()));
   ComPtr<IModelInternal> model;
   RETURN_IF_FAILED_AT(site, QueryNonNull(parent.Get(), &model));
   ComPtr<IUnknown> made;
-  const HRESULT given = model->GetNamedOwner(made.put());
+  const HRESULT given = DropIfFailed(model->GetNamedOwner(made.put()), made);
   RETURN_IF_FAILED_AT(site, Delivered(given, made.Get()));
   *context = std::move(made);
   return S_OK;
@@ -26,7 +26,7 @@ HRESULT MakeReference(IUnknown* context, IDispatch* object, ComPtr<IUnknown>* re
   // The address of the identity is the one-element array of objects.
   IUnknown* objects[1] = {identity.Get()};
   ComPtr<IUnknown> made;
-  const HRESULT madeHr = host::CreateReferenceFromObjects(context, 1, objects, made.put());
+  const HRESULT madeHr = DropIfFailed(host::CreateReferenceFromObjects(context, 1, objects, made.put()), made);
   RETURN_IF_FAILED_AT(site, Delivered(madeHr, made.Get()));
   *reference = std::move(made);
   return S_OK;
@@ -42,7 +42,7 @@ HRESULT MakeAxisReference(IUnknown* context, IDispatch* object, ComPtr<IUnknown>
   ComPtr<IUnknown> reference;
   RETURN_IF_FAILED(MakeReference(context, object, &reference, site));
   ComPtr<IUnknown> derived;
-  const HRESULT derivedHr = host::DeriveAxisReference(reference.Get(), derived.put());
+  const HRESULT derivedHr = DropIfFailed(host::DeriveAxisReference(reference.Get(), derived.put()), derived);
   RETURN_IF_FAILED_AT(site, Delivered(derivedHr, derived.Get()));
   *axis = std::move(derived);
   return S_OK;

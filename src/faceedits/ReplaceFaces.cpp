@@ -29,7 +29,8 @@ class CDReplaceFaces : public AutomationObject<CDReplaceFaces, IReplaceFacesAuto
     ComPtr<IUnknown> surfaceIdentity;
     RETURN_IF_FAILED(IdentityOf(surface, &surfaceIdentity, ReportSite{}));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(reference.Get(), surfaceIdentity.Get(), 0, 0, created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(collection->Add(reference.Get(), surfaceIdentity.Get(), 0, 0, created.put()), created));
     return ReturnNewObject(created.Get(), ppReplaceFace, ZQ_SITE(0), NewObjectFailure::MissingIsFail);
   }
 
@@ -40,7 +41,7 @@ class CDReplaceFaces : public AutomationObject<CDReplaceFaces, IReplaceFacesAuto
     if (count != 1) return E_FAIL;
     LONG room = 1;  // the proxy fills one element
     IUnknown* one = nullptr;
-    const HRESULT hr = proxy->GetReferencedObjects(&room, &one);
+    const HRESULT hr = DropIfFailed(proxy->GetReferencedObjects(&room, &one), one);
     reference->Attach(one);
     return hr;
   }

@@ -59,7 +59,7 @@ class CDResizeHole : public AutomationObject<CDResizeHole, IResizeHoleAuto, Feat
     ComPtr<IResizeHoleInternal> resize;
     RETURN_IF_FAILED(QueryInternal(&resize));
     ComPtr<IUnknown> holeData;
-    RETURN_IF_FAILED(resize->GetHoleData(holeData.put()));
+    RETURN_IF_FAILED(DropIfFailed(resize->GetHoleData(holeData.put()), holeData));
     if (!holeData) return E_FAIL;
     return DispatchDirect(holeData.Get(), ppHoleData, site);
   }

@@ -39,8 +39,9 @@ class CDResizeHoles : public AutomationObject<CDResizeHoles, IResizeHolesAuto, C
     RETURN_IF_FAILED(resize_members::GatherFaceReferences(count, ppFaces, &references, site));
     const LONG threadFlag = ResizeHolesThreadFlag(threadHoleData);
     ComPtr<IUnknown> created;
-    const HRESULT added = resizes->Add(static_cast<LONG>(references.size()), references.data(), diameter,
-                                       extendType, threadFlag, threadHoleData, created.put());
+    const HRESULT added = DropIfFailed(resizes->Add(static_cast<LONG>(references.size()), references.data(), diameter,
+                                                    extendType, threadFlag, threadHoleData, created.put()),
+                                       created);
     RETURN_IF_FAILED_AT(site, Delivered(added, created.Get()));
     return ReturnNewObject(created.Get(), ppResizeHole, site);
   }

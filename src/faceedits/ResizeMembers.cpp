@@ -53,7 +53,8 @@ HRESULT GatherFaceReferences(LONG count, SAFEARRAY** ppFaces, OwnedList* referen
     RETURN_IF_FAILED(ResizeProxyOf(elements.Object(i), &proxy, &n, site));
     if (n > total - filled) return ReportFailure(E_FAIL, site);
     LONG given = n;
-    RETURN_IF_FAILED_AT(site, proxy->GetReferencedObjects(&given, references->data() + filled));
+    IUnknown** room = references->data() + filled;
+    RETURN_IF_FAILED_AT(site, DropIfFailed(proxy->GetReferencedObjects(&given, room), std::span(room, n)));
     if (given != n) return ReportFailure(E_FAIL, site);
     filled += n;
   }
@@ -71,7 +72,7 @@ HRESULT CollectFaceReferences(LONG count, SAFEARRAY** ppFaces, OwnedList* refere
     OwnedList copied;
     if (FAILED((*copied).SetSize(n))) return ReportFailure(E_OUTOFMEMORY, site);
     LONG given = n;
-    RETURN_IF_FAILED_AT(site, proxy->GetReferencedObjects(&given, copied.data()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(proxy->GetReferencedObjects(&given, copied.data()), copied));
     if (given != n) return ReportFailure(E_FAIL, site);
     // The list owns each reference from the moment it holds it.
     for (LONG j = 0; j < n; ++j) {
@@ -88,7 +89,7 @@ HRESULT HandOutFaceReferences(OwnedList* references, LONG* pCount, SAFEARRAY** p
   OwnedInterfaces<IDispatch> dispatches(n);
   for (std::size_t i = 0; i < n; ++i) RETURN_IF_FAILED(GetDispatchFromProxy((*references)[i], &dispatches[i]));
   SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(static_cast<LONG>(n), dispatches.data(), made.put()));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(static_cast<LONG>(n), dispatches.data(), made.put()), made));
   if (!made.Get()) return E_POINTER;
   if (*ppFaces) SafeArrayDestroy(*ppFaces);
   *ppFaces = made.Detach();

@@ -134,8 +134,8 @@ class ResizeFaceCollectionMembers : public Base {
     OwnedList references;
     RETURN_IF_FAILED(resize_members::GatherFaceReferences(count, ppFaces, &references, site));
     ComPtr<IUnknown> created;
-    const HRESULT added = resizes->Add(static_cast<LONG>(references.size()), references.data(), radius,
-                                       created.put());
+    const HRESULT added = DropIfFailed(
+        resizes->Add(static_cast<LONG>(references.size()), references.data(), radius, created.put()), created);
     RETURN_IF_FAILED_AT(site, Delivered(added, created.Get()));
     return ReturnNewObject(created.Get(), ppFeature, site);
   }

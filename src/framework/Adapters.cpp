@@ -7,7 +7,7 @@
 namespace adapt {
 
 HRESULT HostObject::Resolve() {
-  const HRESULT hr = host::GetInternalObjectFromDispatch(object_, value_.put());
+  const HRESULT hr = DropIfFailed(host::GetInternalObjectFromDispatch(object_, value_.put()), value_);
   if (FAILED(hr)) return ReportIfFailed(hr, site_);
   return value_ ? hr : E_POINTER;
 }
@@ -36,7 +36,7 @@ HRESULT ClientHostObjectList::Resolve() {
   OwnedList list(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!objects[i]) return E_INVALIDARG;
-    const HRESULT converted = host::GetInternalObjectFromDispatch(objects[i], &list[i]);
+    const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(objects[i], &list[i]), list[i]);
     RETURN_IF_FAILED(Delivered(converted, list[i]));
   }
   list_.Swap(list);
@@ -59,13 +59,9 @@ HRESULT HostObjectOrSelfOf(IDispatch* object, IUnknown** resolved, const ReportS
   if (!object || !resolved) return E_INVALIDARG;
   *resolved = nullptr;
   if (isHostObject) *isHostObject = false;
-  if (SUCCEEDED(host::GetInternalObjectFromDispatch(object, resolved)) && *resolved) {
+  if (SUCCEEDED(DropIfFailed(host::GetInternalObjectFromDispatch(object, resolved), *resolved)) && *resolved) {
     if (isHostObject) *isHostObject = true;
     return S_OK;
-  }
-  if (*resolved) {  // a failure that still handed something out
-    (*resolved)->Release();
-    *resolved = nullptr;
   }
   const HRESULT hr = object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(resolved));
   if (FAILED(hr)) {
@@ -97,7 +93,7 @@ HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& 
 }
 
 HRESULT TextLessLast::Finish(HRESULT hr) {
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) return DropIfFailed(hr, text_);
   const UINT length = text_.Length();
   BSTR text = SysAllocStringLen(text_.Get(), length > 0 ? length - 1 : 0);
   if (!text) return E_OUTOFMEMORY;

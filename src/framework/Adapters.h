@@ -147,13 +147,28 @@ class CheckedPointer : public Adapter {
   ReportSite site_;
 };
 
+// The base of the outputs passed on to the host as the client gave them:
+// when the call fails, what it left in an output that holds a reference (an
+// object, a text, an array, a VARIANT) is dropped, neither handed to the
+// client nor released (Forward's finishing step); a number is left as the
+// call left it.
+template <class T>
+class PassedOutput : public CheckedPointer<T> {
+ public:
+  using CheckedPointer<T>::CheckedPointer;
+  HRESULT Finish(HRESULT hr) {
+    if constexpr (call_outputs::kDroppable<T>) return DropIfFailed(hr, *this->pointer_);
+    return hr;
+  }
+};
+
 // An output the member clears before any host call: a null output is
 // E_INVALIDARG (reported at the site, if one is given); the pointee is
 // value-initialised (null, 0, 0.0, VARIANT_FALSE) and the output passed on.
 template <class T>
-class Cleared : public CheckedPointer<T> {
+class Cleared : public PassedOutput<T> {
  public:
-  explicit Cleared(T* out, const ReportSite& site = ReportSite{}) : CheckedPointer<T>(out, site) {}
+  explicit Cleared(T* out, const ReportSite& site = ReportSite{}) : PassedOutput<T>(out, site) {}
   HRESULT Check() const {
     if (!this->pointer_) return ReportIfFailed(E_INVALIDARG, this->site_);
     *this->pointer_ = T{};
@@ -164,9 +179,9 @@ class Cleared : public CheckedPointer<T> {
 // An output that must not be null (E_INVALIDARG before any host call,
 // reported at the site if one is given), passed on as it is.
 template <class T>
-class Output : public CheckedPointer<T> {
+class Output : public PassedOutput<T> {
  public:
-  explicit Output(T* out, const ReportSite& site = ReportSite{}) : CheckedPointer<T>(out, site) {}
+  explicit Output(T* out, const ReportSite& site = ReportSite{}) : PassedOutput<T>(out, site) {}
   HRESULT Check() const { return this->pointer_ ? S_OK : ReportIfFailed(E_INVALIDARG, this->site_); }
 };
 
@@ -352,7 +367,8 @@ ComputedValue<T, Work> Computed(Work work) {
 // (its last, which the client never gets): a null output is E_INVALIDARG
 // before any host call; once the call succeeds the output receives the text
 // less that character (an empty text: an empty one) and the member S_OK; a
-// failed call leaves the output alone. Forward's finishing step.
+// failed call leaves the output alone (what it left in the local text is
+// dropped). Forward's finishing step.
 class TextLessLast : public Adapter {
  public:
   explicit TextLessLast(BSTR* out) : out_(out) {}

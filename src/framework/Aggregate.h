@@ -354,7 +354,8 @@ class AutomationFace : public Itf {
     RETURN_IF_FAILED(QueryInternal(&internal));
     RETURN_IF_FAILED(adapt::ResolveAll(leading...));
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED((internal.Get()->*method)(adapt::Pass(std::forward<A>(leading))..., object.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed((internal.Get()->*method)(adapt::Pass(std::forward<A>(leading))..., object.put()), object));
     if (!object && how.nothingIsNull) {
       *ppOut = nullptr;
       return S_OK;
@@ -404,6 +405,7 @@ class AutomationFace : public Itf {
     ComPtr<IUnknown> created;
     hr = std::apply([&](auto&&... p) { return (internal.Get()->*method)(std::forward<decltype(p)>(p)...); },
                     aggregate_detail::AddParameters(created.put(), std::forward<A>(args)...));
+    hr = DropIfFailed(hr, created);
     if (FAILED(hr)) return failed(how.hostFailureIsFail ? E_FAIL : hr, AddStep::HostAdd);
     if (!created) return failed(MissingNewObject(how.failure), AddStep::Missing);
     adapt::MadeAll(args...);

@@ -12,7 +12,7 @@ constexpr LONG kParentTest = 0x20000;
 
 HRESULT TestParentLookup(IUnknown* object) {
   ComPtr<IParentLookup> lookup;
-  RETURN_IF_FAILED(host::QueryContextInterface(object, IID_IParentLookup, lookup.put_void()));
+  RETURN_IF_FAILED(DropIfFailed(host::QueryContextInterface(object, IID_IParentLookup, lookup.put_void()), lookup));
   if (!lookup) return E_POINTER;
   BYTE flag = 0;
   RETURN_IF_FAILED(lookup->TestObject(kParentTest, &flag));
@@ -29,7 +29,7 @@ HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLo
     case ParentLookup::WithFallback: {
       const ReportSite quiet{site.file, site.member, 0};
       if (SUCCEEDED(found)) return DispatchDirect(parent, ppParent, quiet);
-      RETURN_IF_FAILED(host::GetParentObject(outer, IID_IUnknown, fallback.put_void()));
+      RETURN_IF_FAILED(DropIfFailed(host::GetParentObject(outer, IID_IUnknown, fallback.put_void()), fallback));
       return DispatchDirect(fallback.Get(), ppParent, quiet);
     }
     case ParentLookup::ParentTest:

@@ -57,7 +57,7 @@ HRESULT HandOutParent(HRESULT found, IUnknown* parent, IUnknown* outer, ParentLo
 template <class I>
 HRESULT ParentMember(I* own, IUnknown* outer, ParentLookup lookup, IDispatch** ppParent, ReportSite site) {
   ComPtr<IUnknown> parent;
-  const HRESULT found = own->GetParent(parent.put());
+  const HRESULT found = DropIfFailed(own->GetParent(parent.put()), parent);
   return HandOutParent(found, parent.Get(), outer, lookup, ppParent, site);
 }
 
@@ -126,7 +126,7 @@ class CollectionMembers : public Base {
       if (preliminary <= 0) return S_OK;
     }
     ComPtr<IUnknown> item;
-    RETURN_IF_FAILED(collection->GetItem(index, item.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->GetItem(index, item.put()), item));
     return ReturnNewObject(item.Get(), ppItem, ZQ_SITE(Class::kCollection.itemLine));
   }
 

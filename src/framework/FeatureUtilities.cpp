@@ -14,7 +14,8 @@
 HRESULT GetFeatureName(IFeatureInternal* feature, BSTR* pName, LONG selector) {
   if (!feature || !pName) return E_FAIL;
   BStr text;
-  const HRESULT hr = selector ? feature->GetAlternateName(text.put()) : feature->GetName(text.put());
+  const HRESULT hr =
+      DropIfFailed(selector ? feature->GetAlternateName(text.put()) : feature->GetName(text.put()), text);
   if (FAILED(hr)) return hr;
   RETURN_IF_FAILED(HostNameToClient(text.Get(), pName));
   return hr;
@@ -36,7 +37,7 @@ HRESULT HostNameToClient(BSTR text, BSTR* pName) {
 HRESULT UpdateVorbarFeatureName(IUnknown* object, BSTR name) {
   if (!object) return E_INVALIDARG;
   ComPtr<IUnknown> persistManager;
-  host::GetPersistManagerOfObject(object, persistManager.put());
+  (void)DropIfFailed(host::GetPersistManagerOfObject(object, persistManager.put()), persistManager);
   ComPtr<IUnknown> document;
   if (persistManager) {
     RETURN_IF_FAILED_AT((Worker{&kPautoutl, "UpdateVorbarFeatureName"}.At(4161)),
@@ -80,7 +81,7 @@ HRESULT ReadOccurrences(OccurrenceItemList* list, IUnknown* feature) {
 
 // What an occurrence item stands for.
 HRESULT ResolveItem(IUnknown* item, ComPtr<IUnknown>* object) {
-  RETURN_IF_FAILED(host::GetObjectContext(item, object->put(), 1));
+  RETURN_IF_FAILED(DropIfFailed(host::GetObjectContext(item, object->put(), 1), *object));
   return *object ? S_OK : E_POINTER;
 }
 
@@ -101,7 +102,7 @@ HRESULT OccurrenceDispatch(IUnknown* feature, IUnknown* object, IDispatch** out,
   if (!feature || !object || !out) return E_INVALIDARG;
   return OnOccurrenceFeature<I>(feature, object, [&](I* itf) -> HRESULT {
     ComPtr<IUnknown> result;
-    RETURN_IF_FAILED(call(itf, result.put()));
+    RETURN_IF_FAILED(DropIfFailed(call(itf, result.put()), result));
     return DispatchInto(result.Get(), out, 0, nullptr);
   });
 }
@@ -132,7 +133,7 @@ HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatc
   ComPtr<IFeatureInternal> internal;
   RETURN_IF_FAILED(QueryNonNull(feature, &internal));
   ComPtr<IUnknown> edges;
-  RETURN_IF_FAILED(internal->GetEdges(edgeType, edges.put()));
+  RETURN_IF_FAILED(DropIfFailed(internal->GetEdges(edgeType, edges.put()), edges));
   return DispatchInto(edges.Get(), ppEdges, 963, "GetEdgesOfConstructionFeature");
 }
 
@@ -214,7 +215,7 @@ ComPtr<IUnknown> TextSourceObject(IUnknown* object) {
   ComPtr<IModelInternal> model;
   if (FAILED(object->QueryInterface(IID_IModelInternal, model.put_void())) || !model) return object;
   ComPtr<IUnknown> named;
-  if (FAILED(model->GetNamedOwner(named.put())) || !named) return object;
+  if (FAILED(DropIfFailed(model->GetNamedOwner(named.put()), named)) || !named) return object;
   return named;
 }
 

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "CallOutputs.h"
 #include "host/utility.h"
 #include "ole/afx.h"
 #include "ole/comptr.h"

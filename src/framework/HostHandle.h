@@ -2,6 +2,8 @@
 // handle back with the module's release function when it goes.
 #pragma once
 
+#include <utility>
+
 #include "framework/NonCopyable.h"
 
 // A handle of a host module, released with the module's function (called
@@ -12,7 +14,7 @@
 //
 //   using OwnedMoniker = UniqueHostHandle<PartMoniker, &host::FreeMoniker>;
 //   OwnedMoniker moniker;
-//   RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
+//   RETURN_IF_FAILED(DropIfFailed(proxy->GetMoniker(moniker.put(), 0), moniker));
 //   host::AppendListMoniker(1, ..., moniker.Get());
 template <class Handle, auto Release>
 class UniqueHostHandle : NonCopyable {
@@ -26,6 +28,9 @@ class UniqueHostHandle : NonCopyable {
   }
   const Handle& Get() const { return handle_; }
   explicit operator bool() const { return static_cast<bool>(handle_); }
+  // Forgets the handle without releasing it (what a failed call left there is
+  // not the holder's): the holder is empty afterwards.
+  Handle Detach() { return std::exchange(handle_, Handle{}); }
   // Releases the handle, if one is held; the holder is empty afterwards.
   void Free() {
     if (handle_) Release(&handle_);

@@ -58,7 +58,7 @@ HRESULT QueryNonNull(IUnknown* object, ComPtr<I>* out) {
 template <class I, class Source, class Getter>
 HRESULT FetchAs(Source* source, HRESULT (Getter::*get)(IUnknown**), ComPtr<I>* out) {
   ComPtr<IUnknown> object;
-  RETURN_IF_FAILED((source->*get)(object.put()));
+  RETURN_IF_FAILED(DropIfFailed((source->*get)(object.put()), object));
   return QueryNonNull(object.Get(), out);
 }
 

@@ -54,7 +54,7 @@ HRESULT GetSingleReferencedObject(IUnknown* object, IModelEntity** ppEntity) {
   RETURN_IF_FAILED(proxy->GetReferencedCount(&count));
   if (count != 1) return E_FAIL;
   ComPtr<IUnknown> referenced;
-  RETURN_IF_FAILED(proxy->GetReferencedObjects(&count, referenced.put()));
+  RETURN_IF_FAILED(DropIfFailed(proxy->GetReferencedObjects(&count, referenced.put()), referenced));
   if (!referenced) return E_POINTER;
   ComPtr<IModelEntity> entity;
   RETURN_IF_FAILED(referenced->QueryInterface(IID_IModelEntity, entity.put_void()));
@@ -78,9 +78,9 @@ HRESULT GetInternalReferenceByKind(IUnknown* object, LONG kind, IUnknown** ppRef
       hr = GetSingleReferencedObject(object, entity.put());
       if (FAILED(hr) || !entity) break;
       if (kind == 2)
-        hr = host::MakeReferenceKind2(entity.Get(), 0, result.put());
+        hr = DropIfFailed(host::MakeReferenceKind2(entity.Get(), 0, result.put()), result);
       else if (kind == 6)
-        hr = host::MakeReferenceKind6(entity.Get(), 0, result.put());
+        hr = DropIfFailed(host::MakeReferenceKind6(entity.Get(), 0, result.put()), result);
       else
         result = entity.Get();
       break;
@@ -90,8 +90,9 @@ HRESULT GetInternalReferenceByKind(IUnknown* object, LONG kind, IUnknown** ppRef
       ComPtr<IModelEntity> own;
       hr = object->QueryInterface(IID_IModelEntity, own.put_void());
       if (SUCCEEDED(hr) && own)
-        hr = kind == 3 ? host::MakeReferenceKind3(own.Get(), 0, result.put())
-                       : host::MakeReferenceKind4(own.Get(), 0, result.put());
+        hr = DropIfFailed(kind == 3 ? host::MakeReferenceKind3(own.Get(), 0, result.put())
+                                    : host::MakeReferenceKind4(own.Get(), 0, result.put()),
+                          result);
       break;
     }
     default:
@@ -112,11 +113,13 @@ HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch) {
   const HRESULT listed = multi->GetEntities(&entities, 0, 0);
   RETURN_IF_FAILED(listed);
   void** out = reinterpret_cast<void**>(ppDispatch);
-  if (entities.Count() < 2) return source->GetAutomationObject(IID_IDispatch, out);
+  if (entities.Count() < 2) return DropIfFailed(source->GetAutomationObject(IID_IDispatch, out), *ppDispatch);
   int entityClass = 0;
   VX_ENTITY_ask_class(entities.At(0), &entityClass);
-  if (entityClass == VX_CLASS_FACE) return source->GetAutomationObjectOfSet(1, IID_IDispatch, out);
-  if (entityClass == VX_CLASS_EDGE) return source->GetAutomationObjectOfSet(0, IID_IDispatch, out);
+  if (entityClass == VX_CLASS_FACE)
+    return DropIfFailed(source->GetAutomationObjectOfSet(1, IID_IDispatch, out), *ppDispatch);
+  if (entityClass == VX_CLASS_EDGE)
+    return DropIfFailed(source->GetAutomationObjectOfSet(0, IID_IDispatch, out), *ppDispatch);
   return listed;
 }
 
@@ -167,7 +170,7 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
       ~ReleaseRest() { ReleaseAll(objects, count); }
     } rest{objects, referenced};
     LONG filled = referenced;
-    hr = proxy->GetReferencedObjects(&filled, objects);
+    hr = DropIfFailed(proxy->GetReferencedObjects(&filled, objects), std::span(objects, referenced));
     if (FAILED(hr)) {
       ReportFailure(hr, kGetProxiesFromSafeArray.At(3936));
       break;
@@ -189,30 +192,36 @@ HRESULT JMCreateProxyFromEntityList(TAG_LIST* entities, const KernelTag* owner, 
   *ppProxy = nullptr;
   entities->Reset();
   OwnedMoniker first;
-  RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3050),
-                      host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, first.put(), 0, 1));
+  RETURN_IF_FAILED_AT(
+      kProxyFromEntityList.At(3050),
+      DropIfFailed(host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, first.put(), 0, 1), first));
   ResolvedMonikerValues resolved;
   if (entities->Count() == 1) {
-    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3078),
-                        host::ResolveMoniker(first.Get(), &resolved.first, resolved.second.put()));
+    RETURN_IF_FAILED_AT(
+        kProxyFromEntityList.At(3078),
+        DropIfFailed(host::ResolveMoniker(first.Get(), &resolved.first, resolved.second.put()), resolved.second));
   } else {
     OwnedMoniker list;
     PartMoniker firstHandle = first.Get();
-    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3056), host::CreateListMoniker(1, &firstHandle, 0, 0, list.put()));
+    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3056),
+                        DropIfFailed(host::CreateListMoniker(1, &firstHandle, 0, 0, list.put()), list));
     for (int i = 1; i < entities->Count(); ++i) {
       OwnedMoniker next;
-      RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3064),
-                          host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, next.put(), 0, 1));
+      RETURN_IF_FAILED_AT(
+          kProxyFromEntityList.At(3064),
+          DropIfFailed(host::CreateEntityMoniker(entities->Next(), *owner, ownerObject, next.put(), 0, 1), next));
       PartMoniker nextHandle = next.Get();
       RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3067), host::AppendListMoniker(1, &nextHandle, list.Get()));
     }
-    RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3072),
-                        host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()));
+    RETURN_IF_FAILED_AT(
+        kProxyFromEntityList.At(3072),
+        DropIfFailed(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()), resolved.second));
   }
   if (resolved.first == 0 || !resolved.second) return S_OK;
   ComPtr<IUnknown> proxy;
-  const HRESULT hr =
-      binding->MakeProxy(resolved.first, resolved.second.Get(), proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0);
+  const HRESULT hr = DropIfFailed(
+      binding->MakeProxy(resolved.first, resolved.second.Get(), proxy.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0),
+      proxy);
   RETURN_IF_FAILED_AT(kProxyFromEntityList.At(3090), hr);
   *ppProxy = proxy.Detach();
   return hr;
@@ -227,13 +236,13 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
   ComPtr<IMultiProxy> firstProxy;
   if (FAILED(QueryNonNull(objects[0], &firstProxy))) return E_FAIL;
   ComPtr<IUnknown> context;
-  if (FAILED(firstProxy->GetContext(context.put(), 0)) || !context) return E_FAIL;
+  if (FAILED(DropIfFailed(firstProxy->GetContext(context.put(), 0), context)) || !context) return E_FAIL;
 
   // The placement of the context and its transform.
   ComPtr<IProfileElement> element;
   RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4234), QueryNonNull(context.Get(), &element));
   ComPtr<IUnknown> placement;
-  const HRESULT placed = element->GetPlacement(placement.put());
+  const HRESULT placed = DropIfFailed(element->GetPlacement(placement.put()), placement);
   RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4237), Delivered(placed, placement.Get()));
   ComPtr<ITransformSource> transformSource;
   RETURN_IF_FAILED_AT(kCreateMultiProxy.At(4240), QueryNonNull(placement.Get(), &transformSource));
@@ -246,8 +255,8 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
   ComPtr<IReferenceBinding> contextBinding;
   if (FAILED(QueryNonNull(context.Get(), &holder)) || FAILED(QueryNonNull(context.Get(), &contextBinding))) return E_FAIL;
   ComPtr<IUnknown> owner;
-  if (FAILED(contextBinding->GetOwner(owner.put())) || !owner) {
-    if (FAILED(holder->GetOwner(owner.put())) || !owner) return E_FAIL;
+  if (FAILED(DropIfFailed(contextBinding->GetOwner(owner.put()), owner)) || !owner) {
+    if (FAILED(DropIfFailed(holder->GetOwner(owner.put()), owner)) || !owner) return E_FAIL;
   }
   ComPtr<IReferenceBinding> binding;
   if (FAILED(QueryNonNull(owner.Get(), &binding))) return E_FAIL;
@@ -261,17 +270,19 @@ HRESULT API_CreateMultiProxy(LONG count, IDispatch** objects, IUnknown** ppProxy
       ComPtr<IMultiProxy> proxy;
       if (FAILED(QueryNonNull(objects[i], &proxy))) return E_FAIL;
       OwnedMoniker moniker;
-      RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
+      RETURN_IF_FAILED(DropIfFailed(proxy->GetMoniker(moniker.put(), 0), moniker));
       PartMoniker handle = moniker.Get();
-      RETURN_IF_FAILED(i == 0 ? host::CreateListMoniker(1, &handle, 0, 0, list.put())
+      RETURN_IF_FAILED(i == 0 ? DropIfFailed(host::CreateListMoniker(1, &handle, 0, 0, list.put()), list)
                               : host::AppendListMoniker(1, &handle, list.Get()));
     }
     ResolvedMonikerValues resolved;
-    RETURN_IF_FAILED(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()));
-    const HRESULT hr = binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 0, transform,
-                                          transformSource.Get(), 0, 0, 0, 0);
-    // The binding's warning counts as success; without a proxy there is
-    // nothing to finish.
+    RETURN_IF_FAILED(
+        DropIfFailed(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()), resolved.second));
+    HRESULT hr = binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 0, transform,
+                                    transformSource.Get(), 0, 0, 0, 0);
+    // The binding's warning counts as success (its proxy is made); any other
+    // failure hands out nothing. Without a proxy there is nothing to finish.
+    if (hr != kProxyMadeWithWarning) hr = DropIfFailed(hr, made);
     if (FAILED(hr) && hr != kProxyMadeWithWarning) return hr;
     if (!made) return FAILED(hr) ? hr : E_POINTER;
   }
@@ -292,7 +303,10 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
 
   ComPtr<IUnknown> made;
   if (count == 1) {
-    if (FAILED(host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[0]), made.put())) || !made) return E_FAIL;
+    if (FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[0]), made.put()),
+                            made)) ||
+        !made)
+      return E_FAIL;
     *ppProxy = made.Detach();
     return S_OK;
   }
@@ -300,26 +314,29 @@ HRESULT CreateMultiProxyFromVariant(LONG count, SAFEARRAY* objects, IUnknown** p
   ComPtr<IReferenceBinding> binding;
   for (LONG i = 0; i < count; ++i) {
     ComPtr<IUnknown> internal;
-    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[i]), internal.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked[i]), internal.put()), internal));
     ComPtr<IMultiProxy> proxy;
     if (FAILED(QueryNonNull(internal.Get(), &proxy))) return E_FAIL;
     OwnedMoniker moniker;
-    RETURN_IF_FAILED(proxy->GetMoniker(moniker.put(), 0));
+    RETURN_IF_FAILED(DropIfFailed(proxy->GetMoniker(moniker.put(), 0), moniker));
     PartMoniker handle = moniker.Get();
     if (i == 0) {
-      if (FAILED(host::CreateListMoniker2(1, 0, &handle, list.put())) || !list.Get()) return E_FAIL;
+      if (FAILED(DropIfFailed(host::CreateListMoniker2(1, 0, &handle, list.put()), list)) || !list.Get()) return E_FAIL;
       ComPtr<IUnknown> context;
-      if (FAILED(proxy->GetContext(context.put(), 0)) || !context) return E_FAIL;
+      if (FAILED(DropIfFailed(proxy->GetContext(context.put(), 0), context)) || !context) return E_FAIL;
       if (FAILED(QueryNonNull(context.Get(), &binding))) return E_FAIL;
     } else {
       RETURN_IF_FAILED(host::AppendListMoniker2(1, 0, &handle, list.Get()));
     }
   }
   ResolvedMonikerValues resolved;
-  if (FAILED(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put())) || !resolved.second)
+  if (FAILED(DropIfFailed(host::ResolveMoniker(list.Get(), &resolved.first, resolved.second.put()), resolved.second)) ||
+      !resolved.second)
     return E_FAIL;
-  if (FAILED(binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 0, nullptr, nullptr, 0, 0, 0,
-                                0)) ||
+  if (FAILED(DropIfFailed(
+          binding->MakeProxy(resolved.first, resolved.second.Get(), made.put(), 0, 0, nullptr, nullptr, 0, 0, 0, 0),
+          made)) ||
       !made)
     return E_FAIL;
   *ppProxy = made.Detach();

@@ -36,8 +36,9 @@ class HostSectionList {
   // Everything the services give, the setter included (none is E_FAIL).
   HRESULT ReadForReplacing(IUnknown* feature, LONG kind) {
     GivenSections* list = sections_.put();
-    RETURN_IF_FAILED(Succeeded(
-        host::GetFeatureSections(feature, kind, &list->records, &context, &list->count, setter.put(), &options)));
+    RETURN_IF_FAILED(Succeeded(DropIfFailed(
+        host::GetFeatureSections(feature, kind, &list->records, &context, &list->count, setter.put(), &options),
+        setter)));
     return setter ? S_OK : E_FAIL;
   }
   const SectionRecord* Records() const { return sections_.Get().records; }

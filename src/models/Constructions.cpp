@@ -63,7 +63,7 @@ class CDConstructions : public AutomationObject<CDConstructions, IConstructionsA
     ComPtr<IConstructionsInternal> constructions;
     RETURN_IF_FAILED_AT(ZQ_SITE(766), QueryInternal(&constructions));
     ComPtr<IUnknown> calvanes;
-    const HRESULT found = constructions->GetCalvanes(calvanes.put());
+    const HRESULT found = DropIfFailed(constructions->GetCalvanes(calvanes.put()), calvanes);
     RETURN_IF_FAILED_AT(ZQ_SITE(769), Delivered(found, calvanes.Get()));
     ComPtr<IDispatch> dispatch;
     const HRESULT queried = calvanes->QueryInterface(IID_IDispatch, dispatch.put_void());

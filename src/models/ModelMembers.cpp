@@ -11,7 +11,7 @@ HRESULT SetOwnerStyle(IUnknown* outer, IDispatch* style) {
   IUnknown* hostStyle = nullptr;
   if (style) {
     ComPtr<IAutomationObjectMap> map;
-    RETURN_IF_FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()));
+    RETURN_IF_FAILED(DropIfFailed(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()), map));
     if (!map) return E_POINTER;
     RETURN_IF_FAILED(map->GetHostObject(style, &hostStyle));
   }
@@ -24,7 +24,7 @@ HRESULT GetOwnerStyle(IUnknown* outer, IDispatch** ppStyle) {
   ComPtr<IStyledElement> styled;
   RETURN_IF_FAILED(QueryNonNull(owner.Get(), &styled));
   ComPtr<IUnknown> found;
-  RETURN_IF_FAILED(styled->GetStyle(found.put()));
+  RETURN_IF_FAILED(DropIfFailed(styled->GetStyle(found.put()), found));
   if (!found) return S_OK;
   return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
 }

@@ -138,7 +138,7 @@ class ModelFromObjectAdd : public Base {
     RETURN_IF_FAILED(object->QueryInterface(IID_IUnknown, identity.put_void()));
     if (!identity) return S_OK;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(models->Add(identity.Get(), created.put()));
+    RETURN_IF_FAILED(DropIfFailed(models->Add(identity.Get(), created.put()), created));
     return ReturnNewObject(created.Get(), ppModel, this->Site("Add", 0));
   }
 };

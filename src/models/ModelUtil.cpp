@@ -25,16 +25,16 @@ HRESULT GetHModelDispatch(IUnknown* object, IDispatch** ppModel) {
   ComPtr<IReferenceBinding> binding;
   RETURN_IF_FAILED_AT(kLookup.At(258), QueryNonNull(object, &binding));
   ComPtr<IUnknown> reference;
-  HRESULT hr = binding->GetOwner(reference.put());
+  HRESULT hr = DropIfFailed(binding->GetOwner(reference.put()), reference);
   if (FAILED(hr) || !reference) {
     reference = nullptr;
     ComPtr<ITagListHolder> holder;
     RETURN_IF_FAILED_AT(kLookup.At(265), QueryNonNull(object, &holder));
-    hr = holder->GetOwner(reference.put());
+    hr = DropIfFailed(holder->GetOwner(reference.put()), reference);
   }
   if (FAILED(hr) || !reference) return hr;
   ComPtr<IUnknown> found;
-  hr = model->GetModelOfReference(reference.Get(), 0, found.put());
+  hr = DropIfFailed(model->GetModelOfReference(reference.Get(), 0, found.put()), found);
   if (FAILED(hr) || !found) return hr;
   return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppModel));
 }
@@ -55,7 +55,7 @@ HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel, const Repor
   if (!ppModel) return E_INVALIDARG;
   if (!created) return E_POINTER;
   ComPtr<IUnknown> resolved;
-  RETURN_IF_FAILED_AT(resolveSite, host::GetObjectContext(created, resolved.put(), 1));
+  RETURN_IF_FAILED_AT(resolveSite, DropIfFailed(host::GetObjectContext(created, resolved.put(), 1), resolved));
   ComPtr<IDispatch> model;
   RETURN_IF_FAILED_AT(modelSite, GetHModelDispatch(resolved.Get(), model.put()));
   if (model) {
@@ -82,7 +82,7 @@ HRESULT GetIsModelActive(HRESULT outerResult, IUnknown* outer, VARIANT_BOOL* pAc
 HRESULT AttributeOwnerOfModel(IUnknown* outer, ComPtr<IUnknown>* owner) {
   ComPtr<IModelInternal> model;
   RETURN_IF_FAILED(QueryNonNull(outer, &model));
-  RETURN_IF_FAILED(model->GetNamedOwner(owner->put()));
+  RETURN_IF_FAILED(DropIfFailed(model->GetNamedOwner(owner->put()), *owner));
   return *owner ? S_OK : E_POINTER;
 }
 

@@ -198,9 +198,12 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     ComPtr<IModelsInternal> models;
     RETURN_IF_FAILED_AT(ZQ_SITE(1552), QueryInternal(&models));
     ComPtr<IUnknown> internal1, internal2, internal3;
-    RETURN_IF_FAILED_AT(ZQ_SITE(1555), host::GetInternalObjectFromDispatch(object1, internal1.put()));
-    RETURN_IF_FAILED_AT(ZQ_SITE(1558), host::GetInternalObjectFromDispatch(object2, internal2.put()));
-    RETURN_IF_FAILED_AT(ZQ_SITE(1561), host::GetInternalObjectFromDispatch(object3, internal3.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1555),
+                        DropIfFailed(host::GetInternalObjectFromDispatch(object1, internal1.put()), internal1));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1558),
+                        DropIfFailed(host::GetInternalObjectFromDispatch(object2, internal2.put()), internal2));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1561),
+                        DropIfFailed(host::GetInternalObjectFromDispatch(object3, internal3.put()), internal3));
     RETURN_IF_FAILED_AT(ZQ_SITE(1564),
                         models->SaveAsFlatDXF(fileName, internal1.Get(), 2, internal2.Get(), internal3.Get()));
     return S_OK;
@@ -221,7 +224,8 @@ class CDModels : public AutomationObject<CDModels, IModelsAuto, CollectionMember
     RETURN_IF_FAILED_AT(referenceSite, CreateMultiProxyFromVariant(count, *ppObjects, reference.put()));
     if (!reference) return ReportFailure(E_POINTER, referenceSite);
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(models->AddThickenFeature(side, value, reference.Get(), 0, 0, created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(models->AddThickenFeature(side, value, reference.Get(), 0, 0, created.put()), created));
     return HandOutResolvedModel(created.Get(), ppModel, ZQ_SITE(1612), ZQ_SITE(1615));
   }
 

@@ -31,8 +31,8 @@ class CDBooleanFeatures : public AutomationObject<CDBooleanFeatures, IBooleanFea
     }
     RETURN_IF_FAILED(hostObjects.Resolve());
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(
-        features->Add(hostObjects.data(), count, internalOperation, internalOption, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        features->Add(hostObjects.data(), count, internalOperation, internalOption, created.put()), created));
     return ReturnNewObject(created.Get(), ppFeature, ZQ_SITE(0), NewObjectFailure::MissingIsFail);
   }
 };

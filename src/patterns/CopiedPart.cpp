@@ -59,7 +59,7 @@ class CDCopiedPart : public AutomationObject<CDCopiedPart, ICopiedPartAuto, Feat
   HRESULT PartOwner(ComPtr<IUnknown>* owner, const ReportSite& site) const {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    RETURN_IF_FAILED_AT(site, host::GetParentObject(outer, IID_IUnknown, owner->put_void()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetParentObject(outer, IID_IUnknown, owner->put_void()), *owner));
     if (!*owner) return ReportFailure(E_POINTER, site);
     return S_OK;
   }

@@ -17,12 +17,12 @@ using DividedPartItf = IDividedPartInternal;
 struct DividedPartState {
   ComPtr<IUnknown> object;
   LONG flag = 0;
-  HRESULT Read(DividedPartItf* part) { return part->GetObjectAndFlag(object.put(), &flag); }
+  HRESULT Read(DividedPartItf* part) { return DropIfFailed(part->GetObjectAndFlag(object.put(), &flag), object); }
 };
 
 HRESULT DividedPartObject(DividedPartItf* part, ComPtr<IUnknown>* object) {
   LONG flag = 0;
-  return part->GetObjectAndFlag(object->put(), &flag);
+  return DropIfFailed(part->GetObjectAndFlag(object->put(), &flag), *object);
 }
 
 // The flag reads 1 when set, else 0.

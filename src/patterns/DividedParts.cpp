@@ -38,7 +38,7 @@ class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     ComPtr<M> manager;
     RETURN_IF_FAILED_AT(site, QueryInternal(&manager));
-    RETURN_IF_FAILED_AT(site, manager->GetEnumerator(ppEnumerator));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(manager->GetEnumerator(ppEnumerator), *ppEnumerator));
     return *ppEnumerator ? S_OK : ReportFailure(E_POINTER, site);
   }
   // The index goes to the manager unchanged.
@@ -48,7 +48,7 @@ class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto
     ComPtr<M> manager;
     RETURN_IF_FAILED_AT(site, QueryInternal(&manager));
     ComPtr<IUnknown> item;
-    RETURN_IF_FAILED_AT(site, manager->GetItem(index, item.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(manager->GetItem(index, item.put()), item));
     return DispatchDirect(item.Get(), ppItem, site);
   }
 
@@ -92,7 +92,8 @@ class CDDividedParts : public AutomationObject<CDDividedParts, IDividedPartsAuto
     processedName.Attach(processed.get_BSTR());
     if (!processedName.Get()) return E_OUTOFMEMORY;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(manager->CreateDividedPart(value, flag == 1 ? 1 : 0, processedName.Get(), object, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        manager->CreateDividedPart(value, flag == 1 ? 1 : 0, processedName.Get(), object, created.put()), created));
     return ReturnNewObject(created.Get(), ppDividedPart, Site(site.member, 0));
   }
 };

@@ -19,7 +19,8 @@ class CDMirrorCopies : public AutomationObject<CDMirrorCopies, IMirrorCopiesAuto
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{}));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(object, value, options, kMirrorCopiesConstant, created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(collection->Add(object, value, options, kMirrorCopiesConstant, created.put()), created));
     return ReturnNewObject(created.Get(), ppMirrorCopy, ReportSite{}, NewObjectFailure::MissingIsFail);
   }
 

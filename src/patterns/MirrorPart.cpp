@@ -17,7 +17,7 @@ class CDMirrorPart : public AutomationObject<CDMirrorPart, IMirrorPartAuto, Feat
     ComPtr<IMirrorPartInternal> own;
     RETURN_IF_FAILED(QueryInternal(&own));
     ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(own->GetMirrorPlane(plane.put()));
+    RETURN_IF_FAILED(DropIfFailed(own->GetMirrorPlane(plane.put()), plane));
     if (!plane) {
       *ppPlane = nullptr;
       return E_FAIL;

@@ -18,7 +18,7 @@ class CDMirrorParts : public AutomationObject<CDMirrorParts, IMirrorPartsAuto, C
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(object, &identity, ReportSite{}));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(identity.Get(), created.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->Add(identity.Get(), created.put()), created));
     return ReturnNewObject(created.Get(), ppMirrorPart, ReportSite{}, NewObjectFailure::MissingIsFail);
   }
 };

@@ -46,7 +46,7 @@ class CDPatternCopyGeometries
     RETURN_IF_FAILED(definition.Create(builder.Get(), entities.get(), made.put()));
     if (!made) return E_POINTER;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(entities.get(), made.Get(), created.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->Add(entities.get(), made.Get(), created.put()), created));
     return ReturnNewObject(created.Get(), ppFeature, site);
   }
 
@@ -58,13 +58,14 @@ class CDPatternCopyGeometries
     ComPtr<IConstructionsInternal> constructions;
     RETURN_IF_FAILED(ParentAs(&constructions));
     ComPtr<IUnknown> owner;
-    RETURN_IF_FAILED(constructions->GetParent(owner.put()));
+    RETURN_IF_FAILED(DropIfFailed(constructions->GetParent(owner.put()), owner));
     if (!owner) return E_POINTER;
     ComPtr<IParentLookup> lookup;
-    RETURN_IF_FAILED(host::QueryContextInterface(owner.Get(), IID_IParentLookup, lookup.put_void()));
+    RETURN_IF_FAILED(
+        DropIfFailed(host::QueryContextInterface(owner.Get(), IID_IParentLookup, lookup.put_void()), lookup));
     if (!lookup) return E_POINTER;
     ComPtr<IUnknown> modelObject;
-    RETURN_IF_FAILED(lookup->FindObject(IID_IModelInternal, modelObject.put(), 0, 0));
+    RETURN_IF_FAILED(DropIfFailed(lookup->FindObject(IID_IModelInternal, modelObject.put(), 0, 0), modelObject));
     if (!modelObject) return E_FAIL;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(QueryNonNull(modelObject.Get(), &model));

@@ -41,7 +41,7 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(ParentAs(&model));
     ComPtr<IUnknown> repeated;
-    RETURN_IF_FAILED(model->GetPatternPartSource(repeated.put()));
+    RETURN_IF_FAILED(DropIfFailed(model->GetPatternPartSource(repeated.put()), repeated));
     if (!repeated) return E_POINTER;
     OwnedList features;
     RETURN_IF_FAILED(features.get()->Add(repeated.Get()));
@@ -52,7 +52,7 @@ class CDPatternParts : public AutomationObject<CDPatternParts, IPatternPartsAuto
     ComPtr<IUnknown> made;
     RETURN_IF_FAILED(definition.Make(builder.Get(), features.get(), &made));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(made.Get(), created.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->Add(made.Get(), created.put()), created));
     return ReturnNewObject(created.Get(), ppPart, site);
   }
 };

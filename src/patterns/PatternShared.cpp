@@ -46,7 +46,7 @@ HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* 
   first.vt = VT_I2;
   first.iVal = 1;
   ComPtr<IUnknown> elementObject;
-  if (FAILED(elements->GetElement(first, elementObject.put())) || !elementObject) {
+  if (FAILED(DropIfFailed(elements->GetElement(first, elementObject.put()), elementObject)) || !elementObject) {
     *position = occurrence - 1;
     return S_OK;
   }
@@ -63,8 +63,9 @@ HRESULT OccurrenceFacesOrEdgesAt(IUnknown* outer, LONG queryKind, LONG position,
   ComPtr<IPatternFeatureInternal> pattern;
   RETURN_IF_FAILED(QueryNonNull(outer, &pattern));
   ComPtr<IUnknown> result;
-  RETURN_IF_FAILED(
-      pattern->GetOccurrenceFacesOrEdges(queryKind, position, type, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, result.put()));
+  RETURN_IF_FAILED(DropIfFailed(
+      pattern->GetOccurrenceFacesOrEdges(queryKind, position, type, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, result.put()),
+      result));
   return DispatchDirect(result.Get(), ppResult, site);
 }
 
@@ -76,7 +77,7 @@ HRESULT ProxyIsNotDesignBody(IUnknown* entity) {
   TAG_LIST tags;
   RETURN_IF_FAILED_AT(site, proxy->GetEntities(&tags, 0, 0));
   ComPtr<IUnknown> owner;
-  HRESULT result = proxy->GetOwner(owner.put());
+  HRESULT result = DropIfFailed(proxy->GetOwner(owner.put()), owner);
   RETURN_IF_FAILED_AT(site, result);
   if (!owner) return ReportFailure(E_POINTER, site);
   for (int i = 0; i < tags.Count(); ++i) {
@@ -97,7 +98,7 @@ HRESULT CollectEntities(LONG count, SAFEARRAY* entities, OwnedList* list) {
   RETURN_IF_FAILED(GetValuesFromSafeArray(entities, count, objects.data()));
   for (LONG i = 0; i < count; ++i) {
     ComPtr<IUnknown> internal;
-    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(objects[i], internal.put()));
+    RETURN_IF_FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(objects[i], internal.put()), internal));
     RETURN_IF_FAILED(ProxyIsNotDesignBody(internal.Get()));
     RETURN_IF_FAILED(list->get()->Add(internal.Get()));
     internal.Detach();
@@ -110,7 +111,7 @@ HRESULT HandOutEntityReferences(OwnedList& references, LONG* pCount, SAFEARRAY**
   OwnedInterfaces<IDispatch> objects(references.size());
   for (LONG i = 0; i < count; ++i) RETURN_IF_FAILED(GetDispatchFromProxy(references[i], &objects[i]));
   SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects.data(), made.put()));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, objects.data(), made.put()), made));
   // The array the caller's holder held is replaced, not lost.
   if (*ppEntities) SafeArrayDestroy(*ppEntities);
   *ppEntities = made.Detach();
@@ -129,7 +130,7 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
     if (referenced == 0) continue;
     OwnedList block(static_cast<std::size_t>(referenced));
     LONG filled = referenced;
-    RETURN_IF_FAILED(proxy->GetReferencedObjects(&filled, block.data()));
+    RETURN_IF_FAILED(DropIfFailed(proxy->GetReferencedObjects(&filled, block.data()), block));
     if (filled != referenced) return E_FAIL;
     for (LONG j = 0; j < referenced; ++j) {
       RETURN_IF_FAILED(objects->get()->Add(block[j]));
@@ -142,7 +143,7 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
 HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFeatures) {
   if (!pattern || !ppFeatures) return E_INVALIDARG;
   SafeArrayPtr features;
-  RETURN_IF_FAILED(pattern->GetInputFeatures(features.put()));
+  RETURN_IF_FAILED(DropIfFailed(pattern->GetInputFeatures(features.put()), features));
   if (!features.Get()) return E_POINTER;
   LONG count = 0;
   RETURN_IF_FAILED(pattern->GetInputFeatureCount(&count));
@@ -153,7 +154,7 @@ HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFea
 HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurrence, SAFEARRAY** ppObjects) {
   if (!pattern || !ppObjects || occurrence < 1) return E_INVALIDARG;
   SafeArrayPtr objects;
-  RETURN_IF_FAILED(pattern->GetOccurrenceObjects(occurrence - 1, objects.put()));
+  RETURN_IF_FAILED(DropIfFailed(pattern->GetOccurrenceObjects(occurrence - 1, objects.put()), objects));
   if (!objects.Get()) return E_POINTER;
   LONG lower = 0, upper = -1;
   RETURN_IF_FAILED(SafeArrayGetLBound(objects.Get(), 1, &lower));

@@ -39,7 +39,7 @@ HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* 
 template <class I>
 HRESULT OccurrencePositionOfProfile(I* item, LONG occurrence, LONG* position, const ReportSite& site) {
   ComPtr<IUnknown> profile;
-  RETURN_IF_FAILED(item->GetProfile(profile.put()));
+  RETURN_IF_FAILED(DropIfFailed(item->GetProfile(profile.put()), profile));
   return OccurrencePositionFromProfile(profile.Get(), occurrence, position, site);
 }
 

@@ -37,8 +37,8 @@ class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, Collection
     features.vt = static_cast<VARTYPE>(VT_ARRAY | elementType);
     features.parray = *ppFeatures;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(
-        collection->Add(featureCount, features, profileIdentity.Get(), internalType, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        collection->Add(featureCount, features, profileIdentity.Get(), internalType, created.put()), created));
     return ReturnNewObject(created.Get(), ppPattern, site);
   }
 
@@ -56,8 +56,9 @@ class CDPatterns : public AutomationObject<CDPatterns, IPatternsAuto, Collection
     RETURN_IF_FAILED(add.Make(collection.Get(), &made));
     ComPtr<IUnknown> created;
     OwnedList& list = add.Features();
-    RETURN_IF_FAILED(collection->AddFromDefinition(static_cast<LONG>(list.size()), list.data(), made.Get(),
-                                                   internalType, 0, 0, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->AddFromDefinition(static_cast<LONG>(list.size()), list.data(), made.Get(),
+                                                                internalType, 0, 0, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppPattern, site);
   }
 };

@@ -23,7 +23,7 @@ class CDUserDefinedPatterns
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(object, &identity, site));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->AddByProfiles(value, profiles, identity.Get(), created.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->AddByProfiles(value, profiles, identity.Get(), created.put()), created));
     return ReturnNewObject(created.Get(), ppPattern, site, NewObjectFailure::MissingIsFail);
   }
 };

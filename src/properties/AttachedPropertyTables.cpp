@@ -44,7 +44,7 @@ HRESULT CheckHostObjectArray(LONG count, SAFEARRAY* array) {
 HRESULT ReadObjectList(IAttachedPropertyTableInternal* table, ObjectList* objects) {
   LONG count = 0;
   Variant list;
-  RETURN_IF_FAILED(table->GetObjects(&count, &list));
+  RETURN_IF_FAILED(DropIfFailed(table->GetObjects(&count, &list), list));
   if (count < 0) return E_FAIL;
   const bool byRef = (list.vt & VT_BYREF) != 0;
   if (list.vt & VT_ARRAY) {
@@ -147,7 +147,7 @@ HRESULT TellProxyOwner(const JUnknownArray& removed) {
   ComPtr<IMultiProxy> multi;
   if (FAILED(QueryNonNull(proxy, &multi))) return E_FAIL;
   ComPtr<IUnknown> owner;
-  if (FAILED(multi->GetContext(owner.put(), 0)) || !owner) return E_FAIL;
+  if (FAILED(DropIfFailed(multi->GetContext(owner.put(), 0), owner)) || !owner) return E_FAIL;
   ComPtr<IProxyOwnerInternal> proxyOwner;
   if (FAILED(QueryNonNull(owner.Get(), &proxyOwner))) return E_FAIL;
   return FAILED(proxyOwner->MarkChanged(4)) ? E_FAIL : S_OK;
@@ -218,7 +218,7 @@ class CDAttachedPropertyTable
   // The count of the table's objects (the list read with it is dropped).
   STDMETHODIMP get_ObjectCount(LONG* pCount) override {
     Variant scratch;
-    return Forward(&Internal::GetObjects, Cleared(pCount), &scratch);
+    return DropIfFailed(Forward(&Internal::GetObjects, Cleared(pCount), &scratch), scratch);
   }
 
   STDMETHODIMP SetObject(IDispatch* object) override { return Forward(&Internal::SetObject, Identity(object)); }
@@ -246,7 +246,7 @@ HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnk
   Variant position;
   position.vt = VT_I4;
   position.lVal = index;
-  RETURN_IF_FAILED(tables->GetItem(position, table->put()));
+  RETURN_IF_FAILED(DropIfFailed(tables->GetItem(position, table->put()), *table));
   ComPtr<IPropertyTableFlagsInternal> flags;
   RETURN_IF_FAILED(QueryNonNull(table->Get(), &flags));
   LONG second = 0, first = 0;
@@ -344,7 +344,7 @@ class CDAttachedPropertyTables
     for (const auto& reference : references)
       RETURN_IF_FAILED(array.Add(reference.Get()));
     ComPtr<IUnknown> table;
-    RETURN_IF_FAILED(tables->Add(&array, definitionIdentity.Get(), 0, table.put()));
+    RETURN_IF_FAILED(DropIfFailed(tables->Add(&array, definitionIdentity.Get(), 0, table.put()), table));
     if (!table) return E_POINTER;
     if (!IsVariantMissing(name)) {
       ComPtr<IAttachedPropertyTableInternal> named;

@@ -56,7 +56,7 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
       RETURN_IF_FAILED(FillDefinitionRecord(record.get(), type, value));
       RETURN_IF_FAILED(SetRecordName(record.get(), name, kDefinitionNameBytes));
       ComPtr<IUnknown> definition;
-      RETURN_IF_FAILED(container->AddProperty(record.get(), definition.put()));
+      RETURN_IF_FAILED(DropIfFailed(container->AddProperty(record.get(), definition.put()), definition));
       if (!definition) return E_POINTER;
       ComPtr<IUnknown> identity;
       RETURN_IF_FAILED(definition->QueryInterface(IID_IUnknown, identity.put_void()));

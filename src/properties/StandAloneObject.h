@@ -71,7 +71,7 @@ class StandAloneObject : public AggregatableBase, public aggregate_detail::Outer
     return RunInFrame([&]() -> HRESULT {
       if (!ppApplication) return E_INVALIDARG;
       *ppApplication = nullptr;
-      return host::GetApplicationObject(IID_IUnknown, ppApplication);
+      return DropIfFailed(host::GetApplicationObject(IID_IUnknown, ppApplication), *ppApplication);
     });
   }
 
@@ -242,7 +242,7 @@ class StandAloneList : public StandAloneObject<Class, Imp> {
     ScopedValueRecord record;
     for (LONG i = 0; i < count; ++i) {
       ComPtr<IUnknown> property;
-      RETURN_IF_FAILED(container->GetProperty(i, record.get(), property.put()));
+      RETURN_IF_FAILED(DropIfFailed(container->GetProperty(i, record.get(), property.put()), property));
       ComPtr<IUnknown> identity;
       if (property) RETURN_IF_FAILED(property->QueryInterface(IID_IUnknown, identity.put_void()));
       if (!identity) return E_FAIL;

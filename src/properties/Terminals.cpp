@@ -101,7 +101,8 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
       RETURN_IF_FAILED_AT(site, GetDocument(document.put()));
       if (!document) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> table;
-      RETURN_IF_FAILED_AT(site, host::CreateTerminal(document.Get(), text.GetAnsi().c_str(), table.put()));
+      RETURN_IF_FAILED_AT(
+          site, DropIfFailed(host::CreateTerminal(document.Get(), text.GetAnsi().c_str(), table.put()), table));
       if (!table) return ReportFailure(E_POINTER, site);
       ComPtr<IUnknown> terminal;
       RETURN_IF_FAILED_AT(site, MakeTerminal(table.Get(), terminal.put()));
@@ -131,18 +132,18 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
     ComPtr<IPartDocumentInternal> partDocument;
     RETURN_IF_FAILED_AT(site, QueryNonNull(document.Get(), &partDocument));
     ComPtr<IUnknown> terminalTables;
-    RETURN_IF_FAILED_AT(site, partDocument->GetTerminalTables(terminalTables.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(partDocument->GetTerminalTables(terminalTables.put()), terminalTables));
     ComPtr<IAttachedPropertyTablesInternal> tables;
     RETURN_IF_FAILED_AT(site, QueryNonNull(terminalTables.Get(), &tables));
     ComPtr<IEnumUnknown> enumerator;
-    RETURN_IF_FAILED_AT(site, tables->GetTableEnumerator(1, 0, 0, enumerator.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(tables->GetTableEnumerator(1, 0, 0, enumerator.put()), enumerator));
     if (!enumerator) return ReportFailure(E_POINTER, site);
 
     ClearElements();
     enumerator->Reset();
     for (;;) {
       ComPtr<IUnknown> table;
-      const HRESULT next = enumerator->Next(1, table.put(), nullptr);
+      const HRESULT next = DropIfFailed(enumerator->Next(1, table.put(), nullptr), table);
       if (next != S_OK || !table) return next;
       RETURN_IF_FAILED(AddTerminalsOf(table.Get(), site));
     }
@@ -159,7 +160,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
     ScopedValueRecord record;
     for (LONG i = 0; i < count; ++i) {
       ComPtr<IUnknown> property;
-      RETURN_IF_FAILED_AT(site, container->GetProperty(i, record.get(), property.put()));
+      RETURN_IF_FAILED_AT(site, DropIfFailed(container->GetProperty(i, record.get(), property.put()), property));
       ComPtr<IUnknown> identity;
       RETURN_IF_FAILED_AT(site, QueryNonNull(property.Get(), &identity));
       ComPtr<IUnknown> terminal;
@@ -207,7 +208,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   void HoldDocumentOf(IUnknown* collection) {
     ComPtr<ITerminalsImp> terminals;
     if (FAILED(QueryNonNull(collection, &terminals))) return;
-    if (FAILED(terminals->GetDocument(m_document.put()))) m_document = nullptr;
+    if (FAILED(DropIfFailed(terminals->GetDocument(m_document.put()), m_document))) m_document = nullptr;
   }
 
   // The collection that made the terminal; once it has gone, the terminals
@@ -262,7 +263,8 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       GUserText text;
       text.AssignBSTR(name);
       ComPtr<IUnknown> edge, balloon;
-      const HRESULT placed = host::GetTerminalPlacement(m_table.Get(), edge.put(), balloon.put());
+      const HRESULT placed =
+          DropIfFailed(host::GetTerminalPlacement(m_table.Get(), edge.put(), balloon.put()), edge, balloon);
       RETURN_IF_FAILED_AT(site, placed);
       if (!balloon) return placed;
       ComPtr<IBalloonTextInternal> balloonText;
@@ -291,7 +293,8 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       if (!edge) return ReportFailure(E_POINTER, site);
       ComPtr<IAutomationObjectSource> source;
       RETURN_IF_FAILED_AT(site, QueryNonNull(edge.Get(), &source));
-      RETURN_IF_FAILED_AT(site, source->GetAutomationObject(IID_IUnknown, reinterpret_cast<void**>(ppEdge)));
+      RETURN_IF_FAILED_AT(
+          site, DropIfFailed(source->GetAutomationObject(IID_IUnknown, reinterpret_cast<void**>(ppEdge)), *ppEdge));
       return *ppEdge ? S_OK : ReportFailure(E_POINTER, site);
     });
   }
@@ -323,7 +326,9 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
       GUserText hostName;
       hostName.AssignBSTR(name.Get());
       ComPtr<IUnknown> presentEdge, balloon;
-      RETURN_IF_FAILED_AT(site, host::GetTerminalPlacement(m_table.Get(), presentEdge.put(), balloon.put()));
+      RETURN_IF_FAILED_AT(
+          site, DropIfFailed(host::GetTerminalPlacement(m_table.Get(), presentEdge.put(), balloon.put()), presentEdge,
+                             balloon));
       JUnknownArray objects;
       RETURN_IF_FAILED_AT(site, objects.Add(edge));
       if (!balloon) RETURN_IF_FAILED(NewBalloon(edge, hostName, &balloon, site));
@@ -364,7 +369,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     RETURN_IF_FAILED_AT(site, container->GetCount(&count));
     if (count <= 0) return S_FALSE;
     ComPtr<IUnknown> property;
-    RETURN_IF_FAILED_AT(site, container->GetProperty(0, nullptr, property.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(container->GetProperty(0, nullptr, property.put()), property));
     RETURN_IF_FAILED_AT(site, QueryNonNull(property.Get(), first));
     return S_OK;
   }
@@ -376,7 +381,8 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     if (!out) return ReportFailure(E_INVALIDARG, site);
     *out = nullptr;
     if (!m_table || host::GetTerminalStatus(m_table.Get()) == 0) return S_FALSE;
-    return ReportIfFailed(host::GetTerminalPlacement(m_table.Get(), edge->put(), balloon->put()), site);
+    return ReportIfFailed(
+        DropIfFailed(host::GetTerminalPlacement(m_table.Get(), edge->put(), balloon->put()), *edge, *balloon), site);
   }
 
   // The document the terminal belongs to: the one it holds, else its
@@ -387,13 +393,14 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
     RETURN_IF_FAILED_AT(site, GetCollection(collectionUnknown.put()));
     ComPtr<ITerminalsImp> collection;
     RETURN_IF_FAILED_AT(site, QueryNonNull(collectionUnknown.Get(), &collection));
-    RETURN_IF_FAILED_AT(site, collection->GetDocument(document->put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(collection->GetDocument(document->put()), *document));
     return *document ? S_OK : ReportFailure(E_POINTER, site);
   }
 
   // A new balloon on the edge, moved off it and marked as a terminal's.
   HRESULT NewBalloon(IUnknown* edge, const GUserText& name, ComPtr<IUnknown>* balloon, const ReportSite& site) {
-    RETURN_IF_FAILED_AT(site, host::CreateTerminalBalloon(m_table.Get(), edge, 0, 2, &name, balloon->put()));
+    RETURN_IF_FAILED_AT(
+        site, DropIfFailed(host::CreateTerminalBalloon(m_table.Get(), edge, 0, 2, &name, balloon->put()), *balloon));
     if (!*balloon) return ReportFailure(E_POINTER, site);
     ComPtr<IUnknown> document;
     RETURN_IF_FAILED(Document(&document, site));
@@ -501,7 +508,7 @@ class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingF
     RETURN_IF_FAILED_AT(site, terminal->GetStatus(&status));
     if (status == 0) return S_OK;
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED_AT(site, (terminal.Get()->*slot)(object.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed((terminal.Get()->*slot)(object.put()), object));
     return ReportIfFailed(ReturnNewObject(object.Get(), out, ReportSite{}), site);
   }
 };

@@ -95,8 +95,10 @@ class LoftedAdders : public Base {
     lofted_adders::SimpleObjects objects;
     RETURN_IF_FAILED(objects.Take(sections, secondCount, secondObjects, ZQ_SITE(kUnstatedLine)));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->AddSimple(sectionCount, objects.Sections(), valueA, valueB, value1, value2, value3,
-                                           objects.SecondCount(), objects.SecondObjects(), created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(collection->AddSimple(sectionCount, objects.Sections(), valueA, valueB, value1, value2, value3,
+                                           objects.SecondCount(), objects.SecondObjects(), created.put()),
+                     created));
     return ReturnNewObject(created.Get(), ppFeature, ZQ_SITE(0), NewObjectFailure::MissingIsFail);
   }
 
@@ -113,9 +115,11 @@ class LoftedAdders : public Base {
     RETURN_IF_FAILED(adapt::ResolveAll(first, second));
     RETURN_IF_FAILED(objects.Take(sectionCount, sections, objectValue, secondObjects));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(sectionCount, objects.Sections(), valueA, valueB, objects.ObjectValue(), value1,
+    RETURN_IF_FAILED(
+        DropIfFailed(collection->Add(sectionCount, objects.Sections(), valueA, valueB, objects.ObjectValue(), value1,
                                      value2, value3, first.Pass(), value4, value5, second.Pass(), value6, value7,
-                                     value8, value9, objects.SecondCount(), objects.SecondObjects(), created.put()));
+                                     value8, value9, objects.SecondCount(), objects.SecondObjects(), created.put()),
+                     created));
     return ReturnNewObject(created.Get(), ppFeature, ZQ_SITE(0), NewObjectFailure::MissingIsFail);
   }
 };

@@ -26,7 +26,7 @@ HRESULT NormalToFaceReferences::Check(LONG count, const VARIANT& objects) {
 HRESULT NormalToFaceReferences::Resolve() {
   auto referenceOf = [](IDispatch* object, IUnknown** reference) {
     *reference = nullptr;
-    const HRESULT hr = host::GetInternalObjectFromDispatch(object, reference);
+    const HRESULT hr = DropIfFailed(host::GetInternalObjectFromDispatch(object, reference), *reference);
     return Delivered(hr, *reference);
   };
   if (single_) {

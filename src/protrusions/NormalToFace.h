@@ -71,7 +71,8 @@ class NormalToFaceAdder : public Base {
     RETURN_IF_FAILED(this->QueryInternal(&features));
     RETURN_IF_FAILED(references.Resolve());
     ComPtr<IUnknown> created;
-    if (FAILED(features->Add(references.Count(), references.Data(), value3, value2, value1, created.put())))
+    if (FAILED(DropIfFailed(features->Add(references.Count(), references.Data(), value3, value2, value1, created.put()),
+                            created)))
       return E_FAIL;
     return ReturnNewObject(created.Get(), ppFeature, ZQ_SITE(0), NewObjectFailure::AllFail);
   }

@@ -28,8 +28,10 @@ class SweptAdders : public Base {
     OptionalIdentity identity12(object12, ZQ_SITE(kUnstatedLine)), identity15(object15, ZQ_SITE(kUnstatedLine));
     RETURN_IF_FAILED(adapt::ResolveAll(identity12, identity15));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(value1, v2, v3, value4, v5, v6, v7, v8, value9, value10, value11,
-                                     identity12.Pass(), value13, value14, identity15.Pass(), created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(collection->Add(value1, v2, v3, value4, v5, v6, v7, v8, value9, value10, value11,
+                                     identity12.Pass(), value13, value14, identity15.Pass(), created.put()),
+                     created));
     return ReturnNewObject(created.Get(), ppFeature, ZQ_SITE(kUnstatedLine), NewObjectFailure::MissingIsFail);
   }
 };

@@ -132,10 +132,13 @@ class CDCoordinateSystem
     if (current == kByGeometry || current == kByGeometryAtKeyPoint) {
       ComPtr<IUnknown> xVariable, yVariable, zVariable, firstIndex, firstValueVariable, secondIndex,
           secondValueVariable;
-      RETURN_IF_FAILED_AT(ZQ_SITE(793), system->GetGeometricDefinition(
-                                            keyPoint.put(), xVariable.put(), yVariable.put(), zVariable.put(),
-                                            firstIndex.put(), first.put(), firstValueVariable.put(),
-                                            secondIndex.put(), second.put(), secondValueVariable.put()));
+      RETURN_IF_FAILED_AT(
+          ZQ_SITE(793),
+          DropIfFailed(system->GetGeometricDefinition(keyPoint.put(), xVariable.put(), yVariable.put(), zVariable.put(),
+                                                      firstIndex.put(), first.put(), firstValueVariable.put(),
+                                                      secondIndex.put(), second.put(), secondValueVariable.put()),
+                       keyPoint, xVariable, yVariable, zVariable, firstIndex, first, firstValueVariable, secondIndex,
+                       second, secondValueVariable));
       if (!keyPoint) {
         RETURN_IF_FAILED(ReadIfPresent(xVariable.Get(), &definition.x, 803));
         RETURN_IF_FAILED(ReadIfPresent(yVariable.Get(), &definition.y, 813));
@@ -194,8 +197,9 @@ class CDCoordinateSystem
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED_AT(ZQ_SITE(1055), QueryInternal(&system));
     ComPtr<IUnknown> keyPoint;
-    RETURN_IF_FAILED_AT(ZQ_SITE(1062), system->GetOriginKeyPoint(nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                 nullptr, keyPoint.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1062), DropIfFailed(system->GetOriginKeyPoint(nullptr, nullptr, nullptr, nullptr,
+                                                                              nullptr, nullptr, keyPoint.put()),
+                                                    keyPoint));
     CoordinateSystemDefinition definition;
     RETURN_IF_FAILED_AT(ZQ_SITE(1067), system->GetValues(&definition.x, &definition.y, &definition.z, &definition.r1,
                                                          &definition.r2, &definition.r3, false));
@@ -205,7 +209,7 @@ class CDCoordinateSystem
       if (reference) {
         RETURN_IF_FAILED(IdentityOf(reference, &relativeTo, ZQ_SITE(1083)));
       } else {
-        RETURN_IF_FAILED_AT(ZQ_SITE(1077), system->GetReference(relativeTo.put()));
+        RETURN_IF_FAILED_AT(ZQ_SITE(1077), DropIfFailed(system->GetReference(relativeTo.put()), relativeTo));
       }
     }
     if (origin) {
@@ -308,10 +312,10 @@ class CDCoordinateSystem
     *ppOut = nullptr;
     if (!which) return E_INVALIDARG;
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED(Forward(get, which, object.put()));
+    RETURN_IF_FAILED(DropIfFailed(Forward(get, which, object.put()), object));
     ComPtr<IAutomationObjectSource> source;
     RETURN_IF_FAILED(QueryNonNull(object.Get(), &source));
-    RETURN_IF_FAILED(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppOut)));
+    RETURN_IF_FAILED(DropIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppOut)), *ppOut));
     return *ppOut ? S_OK : E_POINTER;
   }
 };

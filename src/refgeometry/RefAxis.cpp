@@ -18,7 +18,7 @@ class CDRefAxis : public AutomationObject<CDRefAxis, IRefAxisAuto, FeatureMember
     ComPtr<IRefAxisInternal> axis;
     RETURN_IF_FAILED(QueryInternal(&axis));
     BStr text;
-    RETURN_IF_FAILED(axis->GetName(text.put()));
+    RETURN_IF_FAILED(DropIfFailed(axis->GetName(text.put()), text));
     return HostNameToClient(text.Get(), pName);
   }
 

@@ -17,9 +17,10 @@ HRESULT Redefine(ICoordinateSystemInternal* system, IUnknown* self, const Coordi
 
 HRESULT AddCoordinateSystem(ICoordinateSystemsInternal* systems, const CoordinateSystemDefinition& d, LONG mode,
                             IUnknown** ppSystem) {
-  return systems->Add(nullptr, d.r1, d.r2, d.r3, d.x, d.y, d.z, ppSystem, d.type, d.keyPoint, d.firstAxis,
-                      d.firstAxisObject, d.firstAxisValue, d.secondAxis, d.secondAxisObject, d.secondAxisValue,
-                      d.reference, mode);
+  return DropIfFailed(systems->Add(nullptr, d.r1, d.r2, d.r3, d.x, d.y, d.z, ppSystem, d.type, d.keyPoint, d.firstAxis,
+                                   d.firstAxisObject, d.firstAxisValue, d.secondAxis, d.secondAxisObject,
+                                   d.secondAxisValue, d.reference, mode),
+                      *ppSystem);
 }
 
 HRESULT AxisIndexOf(LONG axis, double* index) {
@@ -59,7 +60,7 @@ HRESULT StyleOfReferenceObject(const AggregatableBase& self, IDispatch** ppStyle
   ComPtr<IStyledElement> styled;
   if (FAILED(outer->QueryInterface(IID_IStyledElement, styled.put_void())) || !styled) return S_OK;
   ComPtr<IUnknown> style;
-  RETURN_IF_FAILED(styled->GetStyle(style.put()));
+  RETURN_IF_FAILED(DropIfFailed(styled->GetStyle(style.put()), style));
   if (!style) return S_OK;
   return style->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));
 }
@@ -67,5 +68,5 @@ HRESULT StyleOfReferenceObject(const AggregatableBase& self, IDispatch** ppStyle
 HRESULT VectorToClient(const double* vector, SAFEARRAY** ppVector) {
   if (!ppVector) return E_INVALIDARG;
   *ppVector = nullptr;
-  return PutValuesInSafeArray(3, vector, ppVector);
+  return DropIfFailed(PutValuesInSafeArray(3, vector, ppVector), *ppVector);
 }

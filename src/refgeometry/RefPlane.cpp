@@ -30,7 +30,7 @@ class CDRefPlane : public AutomationObject<CDRefPlane, IRefPlaneAuto, FeatureMem
     RETURN_IF_FAILED_AT(ZQ_SITE(197), get_Standing(&standing));
     if (standing != VARIANT_TRUE) return S_OK;
     BStr text;
-    RETURN_IF_FAILED(plane->GetName(text.put()));
+    RETURN_IF_FAILED(DropIfFailed(plane->GetName(text.put()), text));
     return HostNameToClient(text.Get(), pName);
   }
   STDMETHODIMP put_Name(BSTR name) override { return RenameWithPane<IRefPlaneItemInternal>(*this, name); }

@@ -40,7 +40,7 @@ HRESULT ByProxy(IDispatch* object, ComPtr<IUnknown>* host) {
   ComPtr<IReferenceProxy> proxy;
   if (FAILED(object->QueryInterface(IID_IReferenceProxy, proxy.put_void())) || !proxy) return ByQuery(object, host);
   LONG count = 0;
-  RETURN_IF_FAILED(proxy->GetReferencedObjects(&count, host->put()));
+  RETURN_IF_FAILED(DropIfFailed(proxy->GetReferencedObjects(&count, host->put()), *host));
   return *host ? S_OK : E_POINTER;
 }
 
@@ -209,8 +209,8 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
     const Recording recording(recorded);
     const NamedOperation operation = recording.Open(objects[0], kBy3Points);
     ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(planes->CreatePlaneByThreePoints(points[0], points[1], points[2], recording.Passed(),
-                                                      plane.put(), 0));
+    RETURN_IF_FAILED(DropIfFailed(
+        planes->CreatePlaneByThreePoints(points[0], points[1], points[2], recording.Passed(), plane.put(), 0), plane));
     return HandOutNewPlane(plane.Get(), ppPlane, ZQ_SITE(0));
   }
 
@@ -281,7 +281,7 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
     const Recording recording(recorded);
     const NamedOperation operation = recording.Open(a.Get(), label);
     ComPtr<IUnknown> plane;
-    RETURN_IF_FAILED(make(planes.Get(), a.Get(), b.Get(), recording, plane.put()));
+    RETURN_IF_FAILED(DropIfFailed(make(planes.Get(), a.Get(), b.Get(), recording, plane.put()), plane));
     return HandOutNewPlane(plane.Get(), ppPlane, Site("Add", 0));
   }
 

@@ -48,7 +48,7 @@ HRESULT GetUnknownsFromSafeArray(SAFEARRAY* array, LONG* collected, OwnedList* o
   LONG n = 0;
   for (LONG index = lower; index <= upper; ++index) {
     ComPtr<IUnknown> element;  // VT_DISPATCH and VT_UNKNOWN elements alike: one owned reference
-    if (FAILED(SafeArrayGetElement(array, &index, element.put_void())) || !element) continue;
+    if (FAILED(DropIfFailed(SafeArrayGetElement(array, &index, element.put_void()), element)) || !element) continue;
     IUnknown*& slot = found[static_cast<std::size_t>(n)];
     if (FAILED(element->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&slot))) || !slot) return E_FAIL;
     ++n;
@@ -82,8 +82,8 @@ HRESULT JMCreateChainedEdgeProxyFromArray(LONG* count, IUnknown** objects, IUnkn
       chain.Append(scratch.At(0));
     if (leading) {
       leading = false;
-      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), proxy->GetContext(owner.put(), 0));
-      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), proxy->GetOwner(context.put()));
+      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), DropIfFailed(proxy->GetContext(owner.put(), 0), owner));
+      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), DropIfFailed(proxy->GetOwner(context.put()), context));
     }
   }
   *count = chain.Count();

@@ -53,24 +53,6 @@ class FlatPatternObjects : public adapt::Adapter {
   std::array<ComPtr<IUnknown>, 3> resolved_;
 };
 
-// The automation face of a flat pattern's related object (none: S_OK with a
-// null output): its IAutomationObjectSource's own face, else that of its
-// first entity set.
-HRESULT RelatedAutomationObject(IFlatPatternInternal* flatPattern, IDispatch** ppObject) {
-  ComPtr<IUnknown> related;
-  RETURN_IF_FAILED(flatPattern->GetRelatedObject(related.put()));
-  if (!related) return S_OK;
-  ComPtr<IAutomationObjectSource> source;
-  RETURN_IF_FAILED(QueryNonNull(related.Get(), &source));
-  const HRESULT own = source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppObject));
-  if (SUCCEEDED(own)) return own;
-  if (*ppObject) {  // a failure that still handed something out
-    (*ppObject)->Release();
-    *ppObject = nullptr;
-  }
-  return source->GetAutomationObjectOfSet(0, IID_IDispatch, reinterpret_cast<void**>(ppObject));
-}
-
 }  // namespace
 
 class CDFlatPatterns : public AutomationObject<CDFlatPatterns, IFlatPatternsAuto, CollectionMembers> {
@@ -97,7 +79,7 @@ class CDFlatPattern : public AutomationObject<CDFlatPattern, IFlatPatternAuto, F
 
   // The output is null from the start.
   STDMETHODIMP get_RelatedObject(IDispatch** ppObject) override {
-    return HandTo(&RelatedAutomationObject, Cleared(ppObject));
+    return HandTo(&sheetmetal::HeldObjectOf<P, &P::GetRelatedObject, 0>, Cleared(ppObject));
   }
   STDMETHODIMP put_RelatedObject(IDispatch* object) override {
     return Forward(&P::SetRelatedObject, HostObjectOrSelf(object));

@@ -63,7 +63,7 @@ class JogOptions : public adapt::Adapter {
 class JogSecondObject : public adapt::ObjectAdapter<IDispatch> {
  public:
   using ObjectAdapter::ObjectAdapter;
-  HRESULT Resolve() { return host::GetInternalObjectFromDispatch(object_, value_.put()); }
+  HRESULT Resolve() { return DropIfFailed(host::GetInternalObjectFromDispatch(object_, value_.put()), value_); }
   VARIANT Pass() const {
     VARIANT v;
     VariantInit(&v);

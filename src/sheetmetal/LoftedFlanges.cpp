@@ -28,8 +28,9 @@ class CDLoftedFlanges : public AutomationObject<CDLoftedFlanges, ILoftedFlangesA
     RETURN_IF_FAILED(ConvertLoftedObjects(count, sections, &hostSections));
     RETURN_IF_FAILED(ConvertLoftedObject(value5, &hostValue5));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(flanges->Add(count, hostSections, value3, value4, hostValue5, value6, value7, value8, value9,
-                                  value10, value11, value12, value13, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(flanges->Add(count, hostSections, value3, value4, hostValue5, value6, value7, value8,
+                                               value9, value10, value11, value12, value13, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppFlange, ZQ_SITE(0), NewObjectFailure::MissingIsFail);
   }
 };

@@ -56,8 +56,9 @@ class CDLouvers : public AutomationObject<CDLouvers, ILouversAuto, CollectionMem
     RETURN_IF_FAILED(third.Resolve());
     RETURN_IF_FAILED(LouverAddKind(kindB, louver::kKindB, louver::kDefaultHostB, site, &hostB));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(louvers->Add(identity.Pass(), hostE, value1, hostA, value2, hostC, hostD, length + third.Pass(),
-                                  third.Pass(), hostB, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(louvers->Add(identity.Pass(), hostE, value1, hostA, value2, hostC, hostD,
+                                               length + third.Pass(), third.Pass(), hostB, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppLouver, site);
   }
 };

@@ -54,20 +54,20 @@ inline constexpr FeatureOptions kNewerSheetMetalFeature{.parent = ParentLookup::
                                                         .reports = kQuietLookups};
 
 // The automation object of an object a feature holds (read by `get` of its
-// own interface) into *ppObject, which the member has cleared: the object's
-// IAutomationObjectSource hands it out (slot 3), else its set form with the
-// selector (slot 4). No object held is S_OK with the output null.
+// own interface; a flat pattern's related object) into *ppObject, which the
+// member has cleared: the object's IAutomationObjectSource hands it out (slot
+// 3), else its set form with the selector (slot 4). No object held is S_OK
+// with the output null. What a failed call left in an output is dropped.
 template <class I, HRESULT (STDMETHODCALLTYPE I::*get)(IUnknown**), LONG selector>
 HRESULT HeldObjectOf(I* own, IDispatch** ppObject) {
   ComPtr<IUnknown> held;
-  RETURN_IF_FAILED((own->*get)(held.put()));
+  RETURN_IF_FAILED(DropIfFailed((own->*get)(held.put()), held));
   if (!held) return S_OK;
   ComPtr<IAutomationObjectSource> source;
   RETURN_IF_FAILED(QueryNonNull(held.Get(), &source));
   void** out = reinterpret_cast<void**>(ppObject);
-  if (SUCCEEDED(source->GetAutomationObject(IID_IDispatch, out))) return S_OK;
-  *ppObject = nullptr;
-  return source->GetAutomationObjectOfSet(selector, IID_IDispatch, out);
+  if (SUCCEEDED(DropIfFailed(source->GetAutomationObject(IID_IDispatch, out), *ppObject))) return S_OK;
+  return DropIfFailed(source->GetAutomationObjectOfSet(selector, IID_IDispatch, out), *ppObject);
 }
 
 // The jog's kinds, client code : host code, named after the jog's host slot

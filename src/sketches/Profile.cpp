@@ -91,7 +91,7 @@ HRESULT HandOutDispatches(IUnknown* const* objects, LONG count, LONG* pCount, SA
     if (!out[i]) return E_POINTER;
   }
   SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(count, out, made.put()));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, out, made.put()), made));
   if (*ppElements) SafeArrayDestroy(*ppElements);
   *ppElements = made.Detach();
   *pCount = count;
@@ -178,7 +178,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     ComPtr<IUnknown> argument;
     RETURN_IF_FAILED(QueryNonNull(object, &argument));
     ComPtr<IUnknown> found;
-    RETURN_IF_FAILED(profile->GetObjectFor35(argument.Get(), found.put()));
+    RETURN_IF_FAILED(DropIfFailed(profile->GetObjectFor35(argument.Get(), found.put()), found));
     if (result->vt == VT_EMPTY || result->vt == VT_ERROR || !found) return S_OK;
     ComPtr<IDispatch> dispatch;
     RETURN_IF_FAILED(found->QueryInterface(IID_IDispatch, dispatch.put_void()));
@@ -202,7 +202,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     ComPtr<IUnknown> argument;
     RETURN_IF_FAILED_AT(ZQ_SITE(1391), QueryNonNull(plane, &argument));
     ComPtr<IUnknown> projected;
-    RETURN_IF_FAILED_AT(ZQ_SITE(1394), profile->ProjectRefPlane(argument.Get(), projected.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1394),
+                        DropIfFailed(profile->ProjectRefPlane(argument.Get(), projected.put()), projected));
     return HandOutObject(projected.Get(), out, ZQ_DIRECT(1399));
   }
 
@@ -214,7 +215,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<ISketchFlags> flags;
-    RETURN_IF_FAILED(host::FindOwnerObject(outer, 2, IID_ISketchFlags, flags.put_void()));
+    RETURN_IF_FAILED(DropIfFailed(host::FindOwnerObject(outer, 2, IID_ISketchFlags, flags.put_void()), flags));
     if (!flags) return S_OK;
     LONG word = 0;
     RETURN_IF_FAILED(flags->GetFlags(&word));
@@ -284,7 +285,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     }
     OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(announced));
     LONG filled = announced;
-    RETURN_IF_FAILED(profile->GetElements(&filled, elements.data()));
+    RETURN_IF_FAILED(DropIfFailed(profile->GetElements(&filled, elements.data()), elements));
     if (filled < 0) filled = 0;
     if (filled > announced) filled = announced;
     return HandOutDispatches(elements.data(), filled, pCount, ppElements);
@@ -299,7 +300,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(QueryNonNull(object, &argument));
     LONG count = 0;
     SafeArrayPtr related;
-    RETURN_IF_FAILED(profile->GetRelatedElements(argument.Get(), &count, related.put()));
+    RETURN_IF_FAILED(DropIfFailed(profile->GetRelatedElements(argument.Get(), &count, related.put()), related));
     if (count <= 0) return S_OK;
     OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
     RETURN_IF_FAILED(GetValuesFromSafeArray(related.Get(), count, elements.data()));
@@ -322,7 +323,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   HRESULT ProfileHelper(ComPtr<IUnknown>* helper) const {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
-    return host::GetProfileHelperObject(outer, IID_IUnknown, helper->put_void());
+    return DropIfFailed(host::GetProfileHelperObject(outer, IID_IUnknown, helper->put_void()), *helper);
   }
 
   STDMETHODIMP ApplyProfileHelper(IDispatch* element) override {
@@ -359,12 +360,12 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(element->QueryInterface(IID_IElementStyleName, named.put_void()));
     if (!named) return S_OK;
     BStr name;
-    RETURN_IF_FAILED_AT(ZQ_SITE(2017), named->GetStyleName(name.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2017), DropIfFailed(named->GetStyleName(name.put()), name));
     ComPtr<IStyleService> styles;
-    const HRESULT found = host::GetDocumentService(element, IID_IStyleService, styles.put_void());
+    const HRESULT found = DropIfFailed(host::GetDocumentService(element, IID_IStyleService, styles.put_void()), styles);
     RETURN_IF_FAILED_AT(ZQ_SITE(2020), Delivered(found, styles.Get()));
     ComPtr<IUnknown> style;
-    styles->FindStyle(name.Get(), IID_IStyleObject, style.put_void());
+    (void)DropIfFailed(styles->FindStyle(name.Get(), IID_IStyleObject, style.put_void()), style);
     name.Reset();
     SHORT kind = 0;
     RETURN_IF_FAILED_AT(ZQ_SITE(2028), styles->GetStyleKind(style.Get(), &kind));
@@ -372,7 +373,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     ComPtr<IStyledElement> styled;
     RETURN_IF_FAILED_AT(ZQ_SITE(2045), QueryNonNull(element, &styled));
     ComPtr<IUnknown> own;
-    RETURN_IF_FAILED_AT(ZQ_SITE(2048), styled->GetStyle(own.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(2048), DropIfFailed(styled->GetStyle(own.put()), own));
     ComPtr<IStyleOverride> override_;
     if (!own || FAILED(own->QueryInterface(IID_IStyleOverride, override_.put_void())) || !override_) {
       *hasStyle = VARIANT_TRUE;
@@ -389,7 +390,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED(GetControllingUnknown(&outer));
     ComPtr<IUnknown> helperObject;
-    const HRESULT hr = host::GetProfileHelperObject(outer, IID_IUnknown, helperObject.put_void());
+    const HRESULT hr =
+        DropIfFailed(host::GetProfileHelperObject(outer, IID_IUnknown, helperObject.put_void()), helperObject);
     if (FAILED(hr) || !helperObject) return hr;
     ComPtr<IProfileHelper> helper;
     RETURN_IF_FAILED_AT(ZQ_SITE(2100), QueryNonNull(helperObject.Get(), &helper));
@@ -481,11 +483,11 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   // unless the host defers it. Nothing here changes the member's result.
   static void Refresh(IUnknown* outer, IProfileInternal* profile) {
     ComPtr<IUnknown> placement;
-    profile->GetPlacement(placement.put());
+    (void)DropIfFailed(profile->GetPlacement(placement.put()), placement);
     ComPtr<IUnknown> profileSet;
-    host::FindOwnerObject(outer, 2, IID_IUnknown, profileSet.put_void());
+    (void)DropIfFailed(host::FindOwnerObject(outer, 2, IID_IUnknown, profileSet.put_void()), profileSet);
     ComPtr<IUnknown> context;
-    if (profileSet) host::GetProfileSetContext(profileSet.Get(), context.put());
+    if (profileSet) (void)DropIfFailed(host::GetProfileSetContext(profileSet.Get(), context.put()), context);
     host::RefreshProfileDisplay(nullptr, placement.Get(), context.Get(), 0);
     if (profileSet && host::IsProfileSetUpdateDeferred(profileSet.Get()) == 0) host::UpdateProfileSet(profileSet.Get());
   }

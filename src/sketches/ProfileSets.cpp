@@ -19,7 +19,7 @@ class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, S
     ComPtr<IProfileSetsInternal> sets;
     RETURN_IF_FAILED(QueryInternal(&sets));
     ComPtr<IUnknown> item;
-    RETURN_IF_FAILED(sets->GetItem(index, item.put()));
+    RETURN_IF_FAILED(DropIfFailed(sets->GetItem(index, item.put()), item));
     if (!item) return E_FAIL;
     return ReturnNewObject(item.Get(), ppItem, ZQ_SITE(0));
   }
@@ -33,12 +33,12 @@ class CDProfileSets : public AutomationObject<CDProfileSets, IProfileSetsAuto, S
     ComPtr<IProfileSetsInternal> sets;
     RETURN_IF_FAILED(QueryInternal(&sets));
     ComPtr<IUnknown> parent;
-    sets->GetParent(parent.put());
+    (void)DropIfFailed(sets->GetParent(parent.put()), parent);
     ComPtr<IPersistManager> persistManager;
     if (parent) parent->QueryInterface(IID_IPersistManager, persistManager.put_void());
     NamedOperation transparent = NamedOperation::OpenOn(persistManager.Get(), u"Transparent");
     ComPtr<IUnknown> set;
-    RETURN_IF_FAILED(sets->AddProfileSet(set.put()));
+    RETURN_IF_FAILED(DropIfFailed(sets->AddProfileSet(set.put()), set));
     return ReturnNewObject(set.Get(), ppProfileSet, ZQ_SITE(0));
   }
 };

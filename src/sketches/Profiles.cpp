@@ -33,7 +33,7 @@ HRESULT WalkVisible(IProfilesInternal* profiles, LONG wanted, LONG* visible, Com
     index.vt = VT_I4;
     index.lVal = i;
     ComPtr<IUnknown> profile;
-    RETURN_IF_FAILED(profiles->GetItem(index, profile.put()));
+    RETURN_IF_FAILED(DropIfFailed(profiles->GetItem(index, profile.put()), profile));
     if (!profile || IsHidden(profile.Get())) continue;
     if (++*visible == wanted) {
       *found = std::move(profile);
@@ -56,14 +56,15 @@ HRESULT MirrorBit(IUnknown* object, bool* mirror) {
   ComPtr<IUnknown> profileSet;
   ComPtr<IProfilesInternal> profiles;
   if (SUCCEEDED(object->QueryInterface(IID_IProfilesInternal, profiles.put_void())) && profiles) {
-    HRESULT hr = profiles->GetParent(profileSet.put());
+    HRESULT hr = DropIfFailed(profiles->GetParent(profileSet.put()), profileSet);
     RETURN_IF_FAILED_AT(kMirrorTest.At(655), Delivered(hr, profileSet.Get()));
   } else {
     profileSet = object;
   }
   ComPtr<ISketchFlags> flags;
   if (FAILED(profileSet->QueryInterface(IID_ISketchFlags, flags.put_void())) || !flags) {
-    const HRESULT hr = host::FindObjectInterface(profileSet.Get(), IID_ISketchFlags, flags.put_void());
+    const HRESULT hr =
+        DropIfFailed(host::FindObjectInterface(profileSet.Get(), IID_ISketchFlags, flags.put_void()), flags);
     RETURN_IF_FAILED_AT(kMirrorTest.At(665), Delivered(hr, flags.Get()));
   }
   LONG word = 0;
@@ -100,7 +101,7 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
     RETURN_IF_FAILED_AT(ZQ_SITE(254), VariantCopyInd(&copy, &index));
     ComPtr<IUnknown> item;
     if (copy.vt == VT_BSTR || FAILED(VariantChangeType(&copy, &index, 0, VT_I4))) {
-      RETURN_IF_FAILED(profiles->GetItem(index, item.put()));
+      RETURN_IF_FAILED(DropIfFailed(profiles->GetItem(index, item.put()), item));
     } else {
       LONG visible = 0;
       RETURN_IF_FAILED(WalkVisible(profiles.Get(), copy.lVal, &visible, &item));
@@ -145,7 +146,7 @@ class CDProfiles : public AutomationObject<CDProfiles, IProfilesAuto, SketchColl
     RETURN_IF_FAILED(QueryNonNull(placement, &object));
     NamedOperation transparent = NamedOperation::Open(object.Get(), u"Transparent");
     ComPtr<IUnknown> profile;
-    RETURN_IF_FAILED(profiles->AddProfile(object.Get(), profile.put()));
+    RETURN_IF_FAILED(DropIfFailed(profiles->AddProfile(object.Get(), profile.put()), profile));
     RETURN_IF_FAILED(ReturnNewObject(profile.Get(), ppProfile, ZQ_SITE(0)));
     ComPtr<IUnknown> identity;
     if (transparent.IsOpen() && SUCCEEDED(QueryNonNull(profile.Get(), &identity)))

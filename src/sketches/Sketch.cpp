@@ -36,7 +36,8 @@ class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers, T
     ComPtr<IProfileSetInternal> set;
     RETURN_IF_FAILED(QueryInternal(&set));
     ComPtr<IUnknown> half;
-    RETURN_IF_FAILED(sketch ? set->GetMirror(half.put(), nullptr) : set->GetMirror(nullptr, half.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(sketch ? set->GetMirror(half.put(), nullptr) : set->GetMirror(nullptr, half.put()), half));
     return HandOutObject(half.Get(), out, ObjectConversion{true, Site(site.member, 0)});
   }
 
@@ -47,7 +48,8 @@ class CDSketch : public AutomationObject<CDSketch, ISketchAuto, SketchMembers, T
     ComPtr<IProfileSetInternal> set;
     RETURN_IF_FAILED(QueryInternal(&set));
     ComPtr<IUnknown> kept;
-    RETURN_IF_FAILED(sketch ? set->GetMirror(nullptr, kept.put()) : set->GetMirror(kept.put(), nullptr));
+    RETURN_IF_FAILED(
+        DropIfFailed(sketch ? set->GetMirror(nullptr, kept.put()) : set->GetMirror(kept.put(), nullptr), kept));
     ComPtr<IUnknown> given;
     RETURN_IF_FAILED(IdentityOf(object, &given, Site(site.member, 0)));
     return sketch ? set->SetMirror(given.Get(), kept.Get()) : set->SetMirror(kept.Get(), given.Get());

@@ -20,7 +20,7 @@ HRESULT ProfilesOfSketch(const AggregatableBase& self, IDispatch** ppProfiles, c
   ComPtr<IProfileSetInternal> set;
   RETURN_IF_FAILED(self.QueryOuter(IID_IProfileSetInternal, &set));
   ComPtr<IUnknown> profiles;
-  RETURN_IF_FAILED(set->GetProfiles(profiles.put()));
+  RETURN_IF_FAILED(DropIfFailed(set->GetProfiles(profiles.put()), profiles));
   if (!profiles) return E_FAIL;
   return DispatchDirect(profiles.Get(), ppProfiles, site);
 }
@@ -29,7 +29,7 @@ HRESULT SketchAttributeSets(const AggregatableBase& self, IDispatch** ppSets) {
   if (!ppSets) return E_INVALIDARG;
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
-  return host::GetAttributeSets(outer, ppSets, 1);
+  return DropIfFailed(host::GetAttributeSets(outer, ppSets, 1), *ppSets);
 }
 
 HRESULT ReadSketchColours(const AggregatableBase& self, VARIANT_BOOL* pShow, const ReportSite& site) {

@@ -114,7 +114,7 @@ class SketchListMembers : public Base {
     ComPtr<typename Class::Internal> sketches;
     RETURN_IF_FAILED(this->QueryInternal(&sketches));
     ComPtr<IUnknown> sketch;
-    RETURN_IF_FAILED(sketches->AddSketch(sketch.put()));
+    RETURN_IF_FAILED(DropIfFailed(sketches->AddSketch(sketch.put()), sketch));
     MarkNewSketch(sketch.Get(), Class::kNewSketchBits);
     return ReturnNewObject(sketch.Get(), ppSketch, ZQ_SITE(0));
   }

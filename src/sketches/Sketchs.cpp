@@ -29,19 +29,19 @@ constexpr LONG kMadeByCollection = 0x1;
 HRESULT CreateSketchForTearOff(IUnknown* object, IUnknown** ppProfiles, IUnknown** ppSketch) {
   if (!object || !ppProfiles || !ppSketch) return E_INVALIDARG;
   ComPtr<IPartDocumentInternal> document;
-  HRESULT hr = host::GetParentObject(object, IID_IPartDocumentInternal, document.put_void());
+  HRESULT hr = DropIfFailed(host::GetParentObject(object, IID_IPartDocumentInternal, document.put_void()), document);
   if (SUCCEEDED(hr) && !document) hr = E_POINTER;
   RETURN_IF_FAILED(hr);
   ComPtr<ISketchsInternal> sketches;
   RETURN_IF_FAILED(FetchAs(document.Get(), &IPartDocumentInternal::GetSketches, &sketches));
   ComPtr<IUnknown> sketch;
-  RETURN_IF_FAILED(sketches->AddSketch(sketch.put()));
+  RETURN_IF_FAILED(DropIfFailed(sketches->AddSketch(sketch.put()), sketch));
   if (!sketch) return E_POINTER;
   ComPtr<ISketchFlags> flags;
   if (FAILED(sketch->QueryInterface(IID_ISketchFlags, flags.put_void())) || !flags) return E_FAIL;
   RETURN_IF_FAILED(flags->SetFlags(kMadeByCollection, 1));
   RETURN_IF_FAILED(sketch->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppSketch)));
-  return host::GetSketchProfiles(sketch.Get(), ppProfiles);
+  return DropIfFailed(host::GetSketchProfiles(sketch.Get(), ppProfiles), *ppProfiles);
 }
 
 // A new profile in the profiles collection, drawn on the object (as the
@@ -54,7 +54,7 @@ HRESULT TearOffElementsIntoProfile(IUnknown* profilesCollection, IUnknown* objec
   if (FAILED(profilesCollection->QueryInterface(IID_IProfilesInternal, profiles.put_void())) || !profiles)
     return E_FAIL;
   ComPtr<IUnknown> profile;
-  if (FAILED(profiles->AddProfile(object, profile.put())) || !profile) return E_FAIL;
+  if (FAILED(DropIfFailed(profiles->AddProfile(object, profile.put()), profile)) || !profile) return E_FAIL;
   ComPtr<IProfileTearOff> tearOff;
   if (FAILED(profile->QueryInterface(IID_IProfileTearOff, tearOff.put_void())) || !tearOff) return E_FAIL;
   JPtrList discarded(10);

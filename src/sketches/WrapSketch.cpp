@@ -73,7 +73,7 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
       }
     }
     SafeArrayPtr made;
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), made.put()));
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, dispatches.data(), made.put()), made));
     if (!made.Get()) return E_POINTER;
     if (*ppArray) SafeArrayDestroy(*ppArray);
     *ppArray = made.Detach();
@@ -107,7 +107,8 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
         std::unique_ptr<IUnknown*[]> references(new (std::nothrow) IUnknown*[static_cast<std::size_t>(held) + 1]());
         if (!references) return ReportFailure(E_POINTER, site(tools ? 341 : 168));
         LONG filled = held;
-        hr = proxy->GetReferencedObjects(&filled, references.get());
+        hr = DropIfFailed(proxy->GetReferencedObjects(&filled, references.get()),
+                          std::span(references.get(), static_cast<std::size_t>(held)));
         // The list takes over each reference as it is appended; what it could
         // not take is released here.
         HRESULT appended = S_OK;

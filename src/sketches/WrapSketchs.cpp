@@ -67,7 +67,8 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
       if (held > total - filled) return E_FAIL;
       if (held == 0) continue;
       LONG given = held;
-      RETURN_IF_FAILED_AT(ZQ_SITE(107), proxy->GetReferencedObjects(&given, references.data() + filled));
+      IUnknown** room = references.data() + filled;
+      RETURN_IF_FAILED_AT(ZQ_SITE(107), DropIfFailed(proxy->GetReferencedObjects(&given, room), std::span(room, held)));
       filled += held;
     }
 
@@ -82,8 +83,10 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
     }
 
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED_AT(ZQ_SITE(141), sketches->Add(filled, filled > 0 ? references.data() : nullptr, tools,
-                                                    tools > 0 ? toolInternals.data() : nullptr, created.put()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(141),
+                        DropIfFailed(sketches->Add(filled, filled > 0 ? references.data() : nullptr, tools,
+                                                   tools > 0 ? toolInternals.data() : nullptr, created.put()),
+                                     created));
     return ReturnNewObject(created.Get(), ppWrapSketch, ZQ_SITE(144));
   }
 };

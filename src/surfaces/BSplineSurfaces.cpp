@@ -79,8 +79,9 @@ class CDBSplineSurfaces : public AutomationObject<CDBSplineSurfaces, IBSplineSur
     RETURN_IF_FAILED(GetValuesFromSafeArray(*ppVKnots, sizes.vKnots, vKnots.get()));
 
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(poles.get(), weights.get(), uKnots.get(), vKnots.get(), uPoles, vPoles, uOrder,
-                                     vOrder, value1, value2, value3, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(collection->Add(poles.get(), weights.get(), uKnots.get(), vKnots.get(), uPoles,
+                                                  vPoles, uOrder, vOrder, value1, value2, value3, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppSurface, ZQ_SITE(kUnstatedLine));
   }
 };

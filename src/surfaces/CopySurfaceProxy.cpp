@@ -54,7 +54,7 @@ HRESULT CopySurfaceCollectReference(IReferenceProxy* reference, ComPtr<IUnknown>
     TAG_LIST tags, unread;
     RETURN_IF_FAILED_AT(site, member->GetEntities(&tags, reinterpret_cast<LONG_PTR>(&unread), 0));
     if (!*model) {
-      RETURN_IF_FAILED_AT(site, member->GetOwner(model->put()));
+      RETURN_IF_FAILED_AT(site, DropIfFailed(member->GetOwner(model->put()), *model));
       if (!*model) return ReportFailure(E_POINTER, site);
     }
     KernelTag body = 0;
@@ -76,12 +76,12 @@ HRESULT CopySurfaceCollectFeature(IUnknown* element, IFeatureInternal* feature, 
                                   OwnedList* collected) {
   const ReportSite site = kCopySurfaceProxyWorker.At(kUnstatedLine);
   if (!*model) {
-    RETURN_IF_FAILED_AT(site, host::GetObjectContext(element, model->put(), 1));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetObjectContext(element, model->put(), 1), *model));
     if (!*model) return ReportFailure(E_POINTER, site);
   }
   ComPtr<IUnknown> object;
   // Its answer is not looked at: a feature without such an object contributes nothing.
-  feature->GetFeatureObject(kCopySurfaceFeatureObject, object.put());
+  (void)DropIfFailed(feature->GetFeatureObject(kCopySurfaceFeatureObject, object.put()), object);
   return CopySurfaceCollect(object.Get(), collected);
 }
 
@@ -106,8 +106,9 @@ HRESULT CreateSingleProxyForCopySurface(JArray<IUnknown*>* selection, IUnknown**
   if (!model || collected.size() == 0) return S_OK;
   ComPtr<IModelInternal> owner;
   RETURN_IF_FAILED_AT(site, QueryNonNull(model.Get(), &owner));
-  RETURN_IF_FAILED_AT(site,
-                      owner->CombineReferences(static_cast<LONG>(collected.size()), collected.data(), ppReference));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed(owner->CombineReferences(static_cast<LONG>(collected.size()), collected.data(), ppReference),
+                         *ppReference));
   return S_OK;
 }
 
@@ -121,11 +122,12 @@ HRESULT CreateBodyFacesProxy(IUnknown* model, KernelTag body, IUnknown** ppRefer
   ComPtr<IModelInternal> modelItf;
   RETURN_IF_FAILED_AT(site, QueryNonNull(model, &modelItf));
   ComPtr<IUnknown> ownerObject;
-  RETURN_IF_FAILED_AT(site, modelItf->GetModelOfReference(nullptr, body, ownerObject.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(modelItf->GetModelOfReference(nullptr, body, ownerObject.put()), ownerObject));
   if (!ownerObject) return ReportFailure(E_POINTER, site);
   ComPtr<IModelInternal> owner;
   RETURN_IF_FAILED_AT(site, QueryNonNull(ownerObject.Get(), &owner));
-  RETURN_IF_FAILED_AT(site, owner->GetBodyFacesReference(kCopySurfaceBodyFaces, ppReference));
+  RETURN_IF_FAILED_AT(site,
+                      DropIfFailed(owner->GetBodyFacesReference(kCopySurfaceBodyFaces, ppReference), *ppReference));
   return S_OK;
 }
 

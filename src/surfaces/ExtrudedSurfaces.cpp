@@ -90,7 +90,7 @@ class CDExtrudedSurfaces
     ComPtr<IExtrudedSurfacesInternal> surfaces;
     RETURN_IF_FAILED(QueryInternal(&surfaces));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(step(surfaces.Get(), profiles.Pass(), created.put()));
+    RETURN_IF_FAILED(DropIfFailed(step(surfaces.Get(), profiles.Pass(), created.put()), created));
     return ReturnNewObject(created.Get(), ppSurface, site);
   }
 };

@@ -50,7 +50,7 @@ class CDLoftedSurface
       origins[i]->Release();
       origins[i] = nullptr;
       LONG one = 1;
-      RETURN_IF_FAILED_AT(site, proxy->GetReferencedObjects(&one, &origins[i]));
+      RETURN_IF_FAILED_AT(site, DropIfFailed(proxy->GetReferencedObjects(&one, &origins[i]), origins[i]));
       if (!origins[i]) return ReportFailure(E_POINTER, site);
     }
     ComPtr<ILoftedSurfaceInternal> surface;

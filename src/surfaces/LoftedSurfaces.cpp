@@ -51,9 +51,10 @@ class CDLoftedSurfaces : public AutomationObject<CDLoftedSurfaces, ILoftedSurfac
     UnpackedArray objects(VT_UNKNOWN, further);
     if (given) RETURN_IF_FAILED(objects.Unpack(LoftedSurfacesArrayOf(furtherObjects)));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(collection->Add(count, hostSections, valueA, valueB, value1, value2, value3, value4, value5,
-                                     value6, further, reinterpret_cast<IUnknown**>(objects.data()), created.put(),
-                                     hostFlag));
+    RETURN_IF_FAILED(DropIfFailed(
+        collection->Add(count, hostSections, valueA, valueB, value1, value2, value3, value4, value5, value6, further,
+                        reinterpret_cast<IUnknown**>(objects.data()), created.put(), hostFlag),
+        created));
     return ReturnNewObject(created.Get(), ppSurface, ZQ_SITE(0), NewObjectFailure::MissingIsFail);
   }
 };

@@ -43,7 +43,8 @@ class CDOffsetSurfaces : public AutomationObject<CDOffsetSurfaces, IOffsetSurfac
     facesValue.vt = VT_UNKNOWN;
     facesValue.punkVal = reference.Pass();
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(surfaces->Add(value, distance, facesValue, kOffsetSurfacesOmitted, created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(surfaces->Add(value, distance, facesValue, kOffsetSurfacesOmitted, created.put()), created));
     return ReturnNewObject(created.Get(), ppSurface, site);
   }
 };

@@ -70,8 +70,8 @@ class CDPartingSplit
     OwnedList faces;
     for (LONG i = 0; i < count; ++i) {
       ComPtr<IUnknown> face;
-      const HRESULT converted =
-          host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked.Object(i)), face.put());
+      const HRESULT converted = DropIfFailed(
+          host::GetInternalObjectFromDispatch(static_cast<IDispatch*>(unpacked.Object(i)), face.put()), face);
       RETURN_IF_FAILED(Delivered(converted, face.Get()));
       const bool passes = host::TestPartingFace(face.Get(), 0) != 0;
       if (passes == untested) return ReportFailure(E_INVALIDARG, site);

@@ -55,7 +55,8 @@ class PartingCurveMembers : public ClientArray {
       if (count <= 0) continue;
       if (count > total - place) return ReportFailure(E_FAIL, site_);
       LONG filled = count;
-      RETURN_IF_FAILED_AT(site_, reference->GetReferencedObjects(&filled, members.data() + place));
+      IUnknown** room = members.data() + place;
+      RETURN_IF_FAILED_AT(site_, DropIfFailed(reference->GetReferencedObjects(&filled, room), std::span(room, count)));
       place += count;
     }
     members_.Swap(members);

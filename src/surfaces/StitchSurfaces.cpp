@@ -116,21 +116,25 @@ HRESULT StitchGroupProxy(const TAG_LIST& group, IUnknown* context, IUnknown* bin
   for (int t = 0; t < group.Count(); ++t) {
     const KernelTag tag = group.At(t);
     OwnedMoniker moniker;
-    if (FAILED(host::CreateEntityMoniker(tag, tag, context, moniker.put(), 0, 1)) || !moniker.Get()) continue;
+    if (FAILED(DropIfFailed(host::CreateEntityMoniker(tag, tag, context, moniker.put(), 0, 1), moniker)) ||
+        !moniker.Get())
+      continue;
     PartMoniker handle = moniker.Get();
     if (!list.Get()) {
-      RETURN_IF_FAILED_AT(site, host::CreateListMoniker(1, &handle, 0, 0, list.put()));
+      RETURN_IF_FAILED_AT(site, DropIfFailed(host::CreateListMoniker(1, &handle, 0, 0, list.put()), list));
     } else {
       RETURN_IF_FAILED_AT(site, host::AppendListMoniker(1, &handle, list.Get()));
     }
   }
   ResolvedMonikerValues block;
-  RETURN_IF_FAILED_AT(site, host::ResolveMoniker(list.Get(), &block.first, block.second.put()));
+  RETURN_IF_FAILED_AT(site,
+                      DropIfFailed(host::ResolveMoniker(list.Get(), &block.first, block.second.put()), block.second));
   if (!binding) return ReportFailure(E_FAIL, site);
   ComPtr<IReferenceBinding> binder;
   RETURN_IF_FAILED_AT(site, QueryNonNull(binding, &binder));
-  RETURN_IF_FAILED_AT(site, binder->MakeProxy(block.first, block.second.Get(), proxy->put(), 0, 0, nullptr, nullptr, 0,
-                                              0, 0, 0));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(binder->MakeProxy(block.first, block.second.Get(), proxy->put(), 0, 0, nullptr,
+                                                           nullptr, 0, 0, 0, 0),
+                                         *proxy));
   if (!*proxy) return ReportFailure(E_POINTER, site);
   return S_OK;
 }
@@ -152,7 +156,7 @@ HRESULT CreateMultipleStitchFeatures(IStitchSurfacesInternal* collection, IUnkno
   GroupingModeOff modeOff;
   ComPtr<IUnknown> current(feature);
   ComPtr<IUnknown> context;
-  RETURN_IF_FAILED_AT(site, host::GetObjectContext(current.Get(), context.put(), 1));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetObjectContext(current.Get(), context.put(), 1), context));
   if (!context) return ReportFailure(E_POINTER, site);
   HRESULT nested = S_OK;
   for (LONG i = 0; i < groups.Count(); ++i) {
@@ -169,7 +173,8 @@ HRESULT CreateMultipleStitchFeatures(IStitchSurfacesInternal* collection, IUnkno
       host::RefreshRedefinedObject(current.Get());
     } else {
       current = nullptr;
-      RETURN_IF_FAILED_AT(site, collection->Add(1, references, optionFlag, tolerance, current.put()));
+      RETURN_IF_FAILED_AT(site,
+                          DropIfFailed(collection->Add(1, references, optionFlag, tolerance, current.put()), current));
       if (!current) return ReportFailure(E_POINTER, site);
       ComPtr<IDispatch> made;
       RETURN_IF_FAILED_AT(site, QueryNonNull(current.Get(), &made));
@@ -196,7 +201,7 @@ HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, I
   host::SetSurfaceGroupingMode(1);
   GroupingModeOff modeOff;
   ComPtr<IUnknown> feature;
-  const HRESULT added = collection->Add(count, surfaces, optionFlag, tolerance, feature.put());
+  const HRESULT added = DropIfFailed(collection->Add(count, surfaces, optionFlag, tolerance, feature.put()), feature);
   if (FAILED(added) || !feature) return added;
   OwnedInterfaces<IDispatch> features;
   ComPtr<IDispatch> first;
@@ -242,14 +247,16 @@ class CDStitchSurface
     }
     if (entities.Count() == 0) return ReportFailure(E_FAIL, site);
     ComPtr<IUnknown> parent;
-    RETURN_IF_FAILED_AT(site, host::GetParentObject(outer, IID_IUnknown, parent.put_void()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetParentObject(outer, IID_IUnknown, parent.put_void()), parent));
     if (!parent) return ReportFailure(E_POINTER, site);
     ComPtr<ISurfaceSetSource> surfaceSet;
     RETURN_IF_FAILED_AT(site, QueryNonNull(parent.Get(), &surfaceSet));
     OwnedInterfaces<IDispatch> surfaces;
     for (int t = 0; t < entities.Count(); ++t) {
       ComPtr<IUnknown> object;
-      if (FAILED(surfaceSet->GetEntityObject(entities.At(t), IID_IDispatch, object.put_void())) || !object) continue;
+      if (FAILED(DropIfFailed(surfaceSet->GetEntityObject(entities.At(t), IID_IDispatch, object.put_void()), object)) ||
+          !object)
+        continue;
       ComPtr<IDispatch> surface;
       RETURN_IF_FAILED(QueryNonNull(object.Get(), &surface));
       RETURN_IF_FAILED(surfaces.get()->Add(surface.Get()));

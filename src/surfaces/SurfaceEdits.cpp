@@ -16,7 +16,7 @@ HRESULT HandOutReferences(LONG count, IUnknown* const* references, LONG* pCount,
 
 HRESULT HandOutDispatches(LONG count, IDispatch* const* objects, LONG* pCount, SAFEARRAY** ppArray) {
   SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(count, objects, made.put()));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, objects, made.put()), made));
   if (*ppArray) SafeArrayDestroy(*ppArray);
   *ppArray = made.Detach();
   *pCount = count;
@@ -31,7 +31,7 @@ HRESULT ReadReferencedObjects(IReferenceProxy* reference, OwnedList* block, LONG
   OwnedList made(static_cast<std::size_t>(count));
   block->Swap(made);
   *filled = count;
-  RETURN_IF_FAILED_AT(site, reference->GetReferencedObjects(filled, block->data()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(reference->GetReferencedObjects(filled, block->data()), *block));
   return S_OK;
 }
 

@@ -48,13 +48,14 @@ HRESULT HandOutTrimTools(ITrimSurfaceInternal* surface, LONG* pCount, SAFEARRAY*
 HRESULT RedefineTrimTools(ITrimSurfaceInternal* surface, IUnknown* outer, LONG count, IUnknown** tools,
                           ReportSite site) {
   ComPtr<IUnknown> context;
-  HRESULT hr = host::GetObjectContext(outer, context.put(), 1);
+  HRESULT hr = DropIfFailed(host::GetObjectContext(outer, context.put(), 1), context);
   RETURN_IF_FAILED_AT(site, Delivered(hr, context.Get()));
   ComPtr<IEditStateManager> manager;
-  hr = host::QueryContextInterface(context.Get(), InterfaceIdOf<IEditStateManager>::value, manager.put_void());
+  hr = DropIfFailed(
+      host::QueryContextInterface(context.Get(), InterfaceIdOf<IEditStateManager>::value, manager.put_void()), manager);
   RETURN_IF_FAILED_AT(site, Delivered(hr, manager.Get()));
   ComPtr<IUnknown> editedFrom;
-  hr = manager->GetObjectEditState(outer, editedFrom.put(), 0);
+  hr = DropIfFailed(manager->GetObjectEditState(outer, editedFrom.put(), 0), editedFrom);
   RETURN_IF_FAILED_AT(site, Delivered(hr, editedFrom.Get()));
   ComPtr<IFeatureInternal> start;
   RETURN_IF_FAILED_AT(site, QueryNonNull(editedFrom.Get(), &start));

@@ -33,7 +33,7 @@ class CDChamfer : public AutomationObject<CDChamfer, IChamferAuto, FeatureMember
     ComPtr<IChamferInternal> chamfer;
     RETURN_IF_FAILED(QueryInternal(&chamfer));
     ComPtr<IUnknown> proxy;
-    RETURN_IF_FAILED(chamfer->GetReference(proxy.put()));
+    RETURN_IF_FAILED(DropIfFailed(chamfer->GetReference(proxy.put()), proxy));
     return GetDispatchFromProxy(proxy.Get(), ppReference);
   }
 
@@ -49,7 +49,7 @@ class CDChamfer : public AutomationObject<CDChamfer, IChamferAuto, FeatureMember
     ComPtr<IChamferInternal> chamfer;
     RETURN_IF_FAILED(QueryInternal(&chamfer));
     ComPtr<IUnknown> replacement;
-    RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(reference, replacement.put()));
+    RETURN_IF_FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(reference, replacement.put()), replacement));
     HRESULT reset = E_POINTER;
     if (replacement) {
       IUnknown* proxy = replacement.Get();

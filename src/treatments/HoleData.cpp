@@ -113,7 +113,7 @@ class CDHoleData : public AutomationObject<CDHoleData, IHoleDataAuto, OwnerMembe
   STDMETHODIMP Transfer() override {
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     BStr stored;
-    RETURN_IF_FAILED(Forward(&IHoleDataInternal::GetStoredName, stored.put()));
+    RETURN_IF_FAILED(DropIfFailed(Forward(&IHoleDataInternal::GetStoredName, stored.put()), stored));
     if (!stored.Get()) return ReportFailure(E_UNEXPECTED, site);
     const GUserText name(stored.Get());
     stored.Reset();

@@ -72,9 +72,11 @@ class CDHoleDataCollection : public AutomationObject<CDHoleDataCollection, IHole
     }
     if (!IsVariantMissing(given[17])) RETURN_IF_FAILED(VariantChangeType(&passed[17], &given[17], 0, VT_BSTR));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(sets->Add(value1, value2, passed[0], passed[1], passed[2], passed[3], passed[4], passed[5],
+    RETURN_IF_FAILED(
+        DropIfFailed(sets->Add(value1, value2, passed[0], passed[1], passed[2], passed[3], passed[4], passed[5],
                                passed[6], passed[7], passed[8], passed[9], passed[10], passed[11], passed[12],
-                               passed[13], passed[14], passed[15], passed[16], passed[17], created.put()));
+                               passed[13], passed[14], passed[15], passed[16], passed[17], created.put()),
+                     created));
     return ReturnNewObject(created.Get(), ppHoleData, site);
   }
 };

@@ -69,7 +69,7 @@ class CDHoles : public AutomationObject<CDHoles, IHolesAuto, CollectionMembers> 
     HRESULT hr = S_OK;
     {
       ModelChangeBracket bracket;
-      hr = (holes.Get()->*add)(adapt::Pass(std::forward<A>(args))..., created.put());
+      hr = DropIfFailed((holes.Get()->*add)(adapt::Pass(std::forward<A>(args))..., created.put()), created);
     }
     RETURN_IF_FAILED(hr);
     host::CompleteModelChange();

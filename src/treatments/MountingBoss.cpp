@@ -38,7 +38,7 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
     ComPtr<IPatternFeatureInternal> pattern;
     RETURN_IF_FAILED(QueryInternal(&pattern));
     ComPtr<IUnknown> plane;
-    const HRESULT hr = pattern->GetPatternPlane(plane.put());
+    const HRESULT hr = DropIfFailed(pattern->GetPatternPlane(plane.put()), plane);
     if (FAILED(hr) || !plane) return hr;
     return ReportIfFailed(plane->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), ZQ_SITE(kUnstatedLine));
   }
@@ -52,7 +52,7 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
     ComPtr<IPatternFeatureInternal> pattern;
     RETURN_IF_FAILED(QueryInternal(&pattern));
     SafeArrayPtr hostList;
-    RETURN_IF_FAILED(pattern->GetInputFeatures(hostList.put()));
+    RETURN_IF_FAILED(DropIfFailed(pattern->GetInputFeatures(hostList.put()), hostList));
     LONG count = 0;
     RETURN_IF_FAILED(ReadHostCount(pattern.Get(), &IPatternFeatureInternal::GetInputFeatureCount, &count));
     const auto n = static_cast<std::size_t>(count);

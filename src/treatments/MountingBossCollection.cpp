@@ -135,13 +135,13 @@ class CDMountingBossCollection
     RETURN_IF_FAILED(QueryInternal(&bosses));
     // The owner of persistent objects: the named owner of the parent model.
     ComPtr<IUnknown> parent;
-    RETURN_IF_FAILED(bosses->GetParent(parent.put()));
+    RETURN_IF_FAILED(DropIfFailed(bosses->GetParent(parent.put()), parent));
     if (!parent) return E_FAIL;
     ComPtr<IModelInternal> model;
     RETURN_IF_FAILED(parent->QueryInterface(IID_IModelInternal, model.put_void()));
     if (!model) return E_FAIL;
     ComPtr<IUnknown> owner;
-    RETURN_IF_FAILED(model->GetNamedOwner(owner.put()));
+    RETURN_IF_FAILED(DropIfFailed(model->GetNamedOwner(owner.put()), owner));
     if (!owner) return E_FAIL;
 
     UnpackedArray unpacked(VT_UNKNOWN, count);
@@ -152,8 +152,10 @@ class CDMountingBossCollection
     BossValues values{};
     RETURN_IF_FAILED(ConvertBossValues({v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14}, &values));
     ComPtr<IMountingBossDefinition> definition;
-    RETURN_IF_FAILED(JCoCreateInstance(kBossDefinitionClass, nullptr, kBossInProcess, IID_IMountingBossDefinition,
-                                       definition.put_void(), kBossCreationFlag));
+    RETURN_IF_FAILED(
+        DropIfFailed(JCoCreateInstance(kBossDefinitionClass, nullptr, kBossInProcess, IID_IMountingBossDefinition,
+                                       definition.put_void(), kBossCreationFlag),
+                     definition));
     if (!definition) return E_FAIL;
     RETURN_IF_FAILED(HMakePersistent(owner.Get(), definition.Get(), nullptr, nullptr, kBossPersistence));
     // From here a failure removes the persistent definition again, as long
@@ -172,8 +174,8 @@ class CDMountingBossCollection
                             LONG kind, double value, const BossValues& values, IMountingBossDefinition* definition,
                             ComPtr<IUnknown>* created) {
     RETURN_IF_FAILED(FillBossDefinition(definition, value, values));
-    RETURN_IF_FAILED(bosses->Add(count, reinterpret_cast<IUnknown**>(profiles.data()), kind, definition,
-                                 created->put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        bosses->Add(count, reinterpret_cast<IUnknown**>(profiles.data()), kind, definition, created->put()), *created));
     return *created ? S_OK : E_FAIL;
   }
 };

@@ -37,6 +37,8 @@ class RoundBareArray {
   RoundBareArray(const RoundBareArray&) = delete;
   RoundBareArray& operator=(const RoundBareArray&) = delete;
   SAFEARRAY** put() { return array_.put(); }
+  // Forgets the array without destroying it (what a failed call left).
+  SAFEARRAY* Detach() { return array_.Detach(); }
   const VARIANT& Get() {
     value_.vt = VT_ARRAY;
     value_.parray = array_.Get();
@@ -52,7 +54,7 @@ class RoundBareArray {
 // when the enumerator fails, fetches nothing or hands out a null element.
 bool RoundNextMember(IMemberEnumerator* members, ComPtr<IUnknown>* element) {
   ULONG fetched = 0;
-  const HRESULT hr = members->Next(1, element->put(), &fetched);
+  const HRESULT hr = DropIfFailed(members->Next(1, element->put(), &fetched), *element);
   if (FAILED(hr) || fetched == 0 || !*element) {
     *element = nullptr;
     return false;
@@ -88,7 +90,7 @@ HRESULT CombineSet(IUnknown* set, ComPtr<IUnknown>* combined) {
   RETURN_IF_FAILED(QueryNonNull(set, &proxy));
   ComPtr<IModelInternal> model;
   RETURN_IF_FAILED(FetchAs(proxy.Get(), &IReferenceProxy::GetModelObject, &model));
-  RETURN_IF_FAILED(model->CombineReferences(counted, objects.data(), combined->put()));
+  RETURN_IF_FAILED(DropIfFailed(model->CombineReferences(counted, objects.data(), combined->put()), *combined));
   return *combined ? S_OK : E_POINTER;
 }
 
@@ -124,17 +126,17 @@ HRESULT CreateSetProxiesFromVariant(LONG count, const VARIANT& sets, RoundBareAr
     entries[i]->Release();
     entries[i] = combined.Detach();
   }
-  return PutValuesInSafeArray(count, entries.data(), result->put());
+  return DropIfFailed(PutValuesInSafeArray(count, entries.data(), result->put()), *result);
 }
 
 // A one-element VARIANT array (type VT_ARRAY alone) holding the host object
 // behind a client's object; each failing step reported at the site.
 HRESULT RoundSingleObject(IDispatch* object, RoundBareArray* result, const ReportSite& site) {
   ComPtr<IUnknown> internal;
-  RETURN_IF_FAILED_AT(site, host::GetInternalObjectFromDispatch(object, internal.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetInternalObjectFromDispatch(object, internal.put()), internal));
   if (!internal) return ReportFailure(E_POINTER, site);
   IUnknown* element = internal.Get();
-  RETURN_IF_FAILED_AT(site, PutValuesInSafeArray(1, &element, result->put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(PutValuesInSafeArray(1, &element, result->put()), *result));
   return S_OK;
 }
 
@@ -191,7 +193,8 @@ class RoundReferencedObjects {
       if (n > total - position) return E_FAIL;
       LONG given = n;
       IUnknown** room = objects_->data() ? objects_->data() + position : nullptr;
-      RETURN_IF_FAILED_AT(site_, proxy->GetReferencedObjects(&given, room));
+      RETURN_IF_FAILED_AT(site_, DropIfFailed(proxy->GetReferencedObjects(&given, room),
+                                              std::span(room, room ? static_cast<std::size_t>(n) : 0)));
       if (given > n) return E_FAIL;
       if (n > 0) {
         filled(position, n);
@@ -280,8 +283,9 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     zero.vt = VT_I4;
     zero.lVal = 0;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(rounds->Add(count, internalSets, value1, value2, value3, value4, value5, empty, zero, empty,
-                                 empty, empty, empty, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(rounds->Add(count, internalSets, value1, value2, value3, value4, value5, empty, zero,
+                                              empty, empty, empty, empty, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppRound, ZQ_SITE(kUnstatedLine), NewObjectFailure::MissingIsFail);
   }
 
@@ -327,9 +331,11 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     LONG backLong = 0;
     double back[3] = {0.0, 0.0, 0.0};
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(rounds->AddVariable(firstCount, firstObjects.data(), longs.data(), doubles.data(), secondCount,
+    RETURN_IF_FAILED(
+        DropIfFailed(rounds->AddVariable(firstCount, firstObjects.data(), longs.data(), doubles.data(), secondCount,
                                          secondObjects.data(), values.data(), chosen[0], chosen[1], chosen[2],
-                                         chosen[3], 154, 0, &backLong, &back[0], &back[1], &back[2], created.put()));
+                                         chosen[3], 154, 0, &backLong, &back[0], &back[1], &back[2], created.put()),
+                     created));
     return ReturnNewObject(created.Get(), ppRound, site, NewObjectFailure::MissingIsFail);
   }
 
@@ -350,8 +356,9 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     if (!IsVariantMissing(flag)) RETURN_IF_FAILED(host::GetBooleanFromVariant(flag, &boolean));
     Variant empty;
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(rounds->AddBlend(count, combined.Get(), empty, array1, array2, array3, boolean, 0x100, 1.0,
-                                      created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        rounds->AddBlend(count, combined.Get(), empty, array1, array2, array3, boolean, 0x100, 1.0, created.put()),
+        created));
     return ReturnNewObject(created.Get(), ppBlend, ZQ_SITE(kUnstatedLine), NewObjectFailure::MissingIsFail);
   }
 
@@ -369,7 +376,7 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     RoundBareArray firstArray, secondArray, valueArray;
     RETURN_IF_FAILED(RoundSingleObject(first, &firstArray, site));
     RETURN_IF_FAILED(RoundSingleObject(second, &secondArray, site));
-    RETURN_IF_FAILED_AT(site, PutValuesInSafeArray(1, &value, valueArray.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(PutValuesInSafeArray(1, &value, valueArray.put()), valueArray));
     LONG options = 0x101;
     if (firstOption == 1) options |= 0x002;
     if (secondOption == 1) options |= 0x004;
@@ -387,8 +394,9 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
     double blendValue = 1.0;
     if (!IsVariantMissing(shapeValue)) RETURN_IF_FAILED_AT(site, host::GetDoubleFromVariant(shapeValue, &blendValue));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(rounds->AddBlend(1, firstArray.Get(), secondArray.Get(), valueArray.Get(), value1, value2, boolean,
-                                      options, blendValue, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(rounds->AddBlend(1, firstArray.Get(), secondArray.Get(), valueArray.Get(), value1,
+                                                   value2, boolean, options, blendValue, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppBlend, site, NewObjectFailure::MissingIsFail);
   }
 

@@ -21,7 +21,7 @@ class CDThickens : public AutomationObject<CDThickens, IThickensAuto, Collection
     const HRESULT made = CreateMultiProxyFromVariant(count, *ppObjects, proxy.put());
     RETURN_IF_FAILED_AT(site, Delivered(made, proxy.Get()));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED_AT(site, thickens->Add(selector, value, proxy.Get(), 0, 0, created.put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(thickens->Add(selector, value, proxy.Get(), 0, 0, created.put()), created));
     return ReturnNewObject(created.Get(), ppThicken, ZQ_SITE(0));
   }
 };

@@ -23,7 +23,7 @@ class CDThinwall : public AutomationObject<CDThinwall, IThinwallAuto, FeatureMem
     RETURN_IF_FAILED(QueryInternal(&wall));
     LONG count = 0;
     SafeArrayPtr made;
-    RETURN_IF_FAILED(wall->GetFaceList(&count, made.put()));
+    RETURN_IF_FAILED(DropIfFailed(wall->GetFaceList(&count, made.put()), made));
     if (*ppFaces) SafeArrayDestroy(*ppFaces);
     *ppFaces = made.Detach();
     *pCount = count;

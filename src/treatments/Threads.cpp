@@ -59,7 +59,8 @@ class CDThreads : public AutomationObject<CDThreads, IThreadsAuto, CollectionMem
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(object, &identity, site));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(threads->Add(identity.Get(), count, proxies, values, moreProxies, extra, created.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(threads->Add(identity.Get(), count, proxies, values, moreProxies, extra, created.put()), created));
     return ReturnNewObject(created.Get(), ppThread, site);
   }
 };

@@ -136,7 +136,7 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, Settin
         IDispatch* object = static_cast<IDispatch*>(unpacked[i]);
         if (!object) return E_INVALIDARG;
         ComPtr<IUnknown> reference;
-        const HRESULT converted = host::GetInternalObjectFromDispatch(object, reference.put());
+        const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(object, reference.put()), reference);
         RETURN_IF_FAILED(Delivered(converted, reference.Get()));
         RETURN_IF_FAILED(list.get()->Add(reference.Get()));
         reference.Detach();

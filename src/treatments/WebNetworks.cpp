@@ -54,8 +54,9 @@ class CDWebNetworks : public AutomationObject<CDWebNetworks, IWebNetworksAuto, C
       extent.offsetPart.side = side;
     }
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(networks->Add(profiles.Count(), profiles.Data(), hostSecondKind, value, mode, hostExtentType,
-                                   pExtentNumber, &extent, 0, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(networks->Add(profiles.Count(), profiles.Data(), hostSecondKind, value, mode,
+                                                hostExtentType, pExtentNumber, &extent, 0, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppWebNetwork, ZQ_SITE(0));
   }
 };

@@ -20,8 +20,8 @@ namespace {
 // manager lookup).
 HRESULT OccurrenceManagerOf(IUnknown* outer, ComPtr<IWeldmentOccurrenceManager>* manager) {
   ComPtr<IUnknown> owner;
-  RETURN_IF_FAILED(host::GetParentObject(outer, IID_IUnknown, owner.put_void()));
-  RETURN_IF_FAILED(host::GetOccurrenceManager(owner.Get(), manager->put()));
+  RETURN_IF_FAILED(DropIfFailed(host::GetParentObject(outer, IID_IUnknown, owner.put_void()), owner));
+  RETURN_IF_FAILED(DropIfFailed(host::GetOccurrenceManager(owner.Get(), manager->put()), *manager));
   return *manager ? S_OK : E_POINTER;
 }
 
@@ -126,7 +126,7 @@ class CDAssemblyWeldment
       ComPtr<IStyledElement> styled;
       RETURN_IF_FAILED(QueryNonNull(item.Get(), &styled));
       ComPtr<IUnknown> style;
-      const HRESULT hr = styled->GetStyle(style.put());
+      const HRESULT hr = DropIfFailed(styled->GetStyle(style.put()), style);
       RETURN_IF_FAILED(hr);
       if (!style) return hr;
       return style->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppStyle));

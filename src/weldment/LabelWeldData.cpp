@@ -49,7 +49,7 @@ class LabelDataOwnerMembers : public Base {
     ComPtr<typename Class::Internal> own;
     RETURN_IF_FAILED_AT(site, this->QueryInternal(&own));
     ComPtr<IUnknown> object;
-    const HRESULT found = (own.Get()->*slot)(object.put());
+    const HRESULT found = DropIfFailed((own.Get()->*slot)(object.put()), object);
     RETURN_IF_FAILED_AT(site, Delivered(found, object.Get()));
     if (test == OwnerTest::FoundObject) RETURN_IF_FAILED_AT(site, TestParentLookup(object.Get()));
     return DispatchDirect(object.Get(), ppOut, ReportSite{site.file, site.member, 0});

@@ -122,7 +122,7 @@ HRESULT OccurrenceKeys::Decode(VARIANT keys) {
   for (LONG i = 0; i < count_; ++i) {
     Variant key;
     LONG index = lower + i;
-    RETURN_IF_FAILED(SafeArrayGetElement(keyArray, &index, &key));
+    RETURN_IF_FAILED(DropIfFailed(SafeArrayGetElement(keyArray, &index, &key), key));
     if (!IsGivenArray(key)) return E_INVALIDARG;
     RETURN_IF_FAILED(ReadKeyBytes(ArrayOf(key), lengths_[static_cast<std::size_t>(i)], &buffer));
     RETURN_IF_FAILED(LoadKey(buffer, &roadmaps_[static_cast<std::size_t>(i)]));
@@ -152,7 +152,7 @@ HRESULT OccurrenceKeys::ReturnReportedKeys(VARIANT keys, VARIANT* reportedCount,
     const LONG k = indices_[static_cast<std::size_t>(j)];
     Variant key;
     LONG index = givenLower + k;
-    RETURN_IF_FAILED(SafeArrayGetElement(given, &index, &key));
+    RETURN_IF_FAILED(DropIfFailed(SafeArrayGetElement(given, &index, &key), key));
     SAFEARRAY* bytes = ArrayOf(key);
     if (!bytes) return E_INVALIDARG;
     LONG lower = 0, upper = -1;
@@ -203,7 +203,7 @@ HRESULT ReferenceKeyToOccurrence(IUnknown* outer, LONG keyLength, SAFEARRAY** pp
   RETURN_IF_FAILED(ReadKeyBytes(*ppKey, keyLength, &key));
   RETURN_IF_FAILED(LoadKey(key, &roadmap[0]));
   ComPtr<IUnknown> occurrence;
-  RETURN_IF_FAILED(weldment->GetRoadmapOccurrence(&roadmap[0], occurrence.put()));
+  RETURN_IF_FAILED(DropIfFailed(weldment->GetRoadmapOccurrence(&roadmap[0], occurrence.put()), occurrence));
   if (!occurrence) return E_POINTER;
   return occurrence->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppOccurrence));
 }

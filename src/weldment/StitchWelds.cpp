@@ -57,7 +57,7 @@ HRESULT ResolveStitchList(OwnedList* list, SAFEARRAY* array, LONG count) {
     if (SUCCEEDED(element->QueryInterface(IID_IReferenceProxy, proxy.put_void())) && proxy) {
       ComPtr<IDispatch> dispatch;
       RETURN_IF_FAILED_AT(site, element->QueryInterface(IID_IDispatch, dispatch.put_void()));
-      RETURN_IF_FAILED_AT(site, host::GetInternalObjectFromDispatch(dispatch.Get(), found.put()));
+      RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetInternalObjectFromDispatch(dispatch.Get(), found.put()), found));
     } else {
       RETURN_IF_FAILED_AT(site, element->QueryInterface(IID_IUnknown, found.put_void()));
     }

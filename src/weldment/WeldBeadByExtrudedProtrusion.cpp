@@ -23,7 +23,7 @@ using PlaneSlots = weldment::PlaneSlots<Bead>;
 HRESULT ReplacePlane(Bead* bead, PlaneRead readCleared, PlaneWrite clear, PlaneWrite set, IUnknown* plane,
                      const ReportSite& site) {
   ComPtr<IUnknown> old;
-  if (FAILED((bead->*readCleared)(old.put()))) old = nullptr;
+  if (FAILED(DropIfFailed((bead->*readCleared)(old.put()), old))) old = nullptr;
   RETURN_IF_FAILED_AT(site, (bead->*clear)(nullptr));
   const HRESULT hr = (bead->*set)(plane);
   if (FAILED(hr) && old) (bead->*clear)(old.Get());
@@ -35,7 +35,7 @@ HRESULT ReplacePlane(Bead* bead, PlaneRead readCleared, PlaneWrite clear, PlaneW
 // object is E_POINTER.
 HRESULT WritePlane(Bead* bead, PlaneSlots slots, IDispatch* plane, ReportSite site) {
   ComPtr<IUnknown> hostPlane;
-  if (FAILED(host::GetInternalObjectFromDispatch(plane, hostPlane.put()))) {
+  if (FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(plane, hostPlane.put()), hostPlane))) {
     ComPtr<IUnknown> identity;
     RETURN_IF_FAILED(IdentityOf(plane, &identity, site));
     return ReplacePlane(bead, slots.readElement, slots.writeElement, slots.writeObject, identity.Get(), site);

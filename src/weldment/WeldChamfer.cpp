@@ -16,7 +16,7 @@ namespace {
 // references (Nothing when that is none).
 HRESULT ReadObjectProperty(IWeldChamferInternal* chamfer, IDispatch* object, IDispatch** ppResult) {
   ComPtr<IUnknown> reference;
-  RETURN_IF_FAILED(chamfer->GetObjectReference(object, reference.put()));
+  RETURN_IF_FAILED(DropIfFailed(chamfer->GetObjectReference(object, reference.put()), reference));
   if (!reference) return E_POINTER;
   *ppResult = nullptr;
   return GetDispatchFromProxy(reference.Get(), ppResult);

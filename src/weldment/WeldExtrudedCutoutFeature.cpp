@@ -20,7 +20,7 @@ using CutoutPlane = weldment::PlaneSlots<Cutout>;
 // slot. A lookup that succeeds without an element is E_POINTER, nothing set.
 HRESULT WriteCutoutPlane(Cutout* cutout, CutoutPlane slots, IDispatch* plane, ReportSite site) {
   ComPtr<IUnknown> element;
-  if (SUCCEEDED(host::GetInternalObjectFromDispatch(plane, element.put()))) {
+  if (SUCCEEDED(DropIfFailed(host::GetInternalObjectFromDispatch(plane, element.put()), element))) {
     if (!element) return ReportFailure(E_POINTER, site);
     return ReportIfFailed((cutout->*slots.writeElement)(element.Get()), site);
   }

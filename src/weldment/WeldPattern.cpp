@@ -33,7 +33,7 @@ HRESULT GetProfilePlane(IUnknown* outer, IDispatch** ppPlane, ReportSite site) {
   ComPtr<IProfileInternal> placement;
   RETURN_IF_FAILED_AT(site, QueryNonNull(profile.Get(), &placement));
   ComPtr<IUnknown> plane;
-  RETURN_IF_FAILED_AT(site, placement->GetPlacement(plane.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(placement->GetPlacement(plane.put()), plane));
   if (!plane) return ReportFailure(E_POINTER, site);
   return DispatchDirect(plane.Get(), ppPlane, site);
 }
@@ -47,7 +47,7 @@ class CDWeldPattern : public AutomationObject<CDWeldPattern, IWeldPatternAuto, W
 
   // The pattern parameters: numbered attribute 377.
   static HRESULT FindPatternDefinition(IUnknown* outer, IUnknown** ppDefinition) {
-    return host::GetNumberedAttribute(outer, kPatternParameters, ppDefinition, nullptr);
+    return DropIfFailed(host::GetNumberedAttribute(outer, kPatternParameters, ppDefinition, nullptr), *ppDefinition);
   }
   // The occurrence members': attribute 377, else (a failure, or no object)
   // the profile's attribute 2.
@@ -57,7 +57,7 @@ class CDWeldPattern : public AutomationObject<CDWeldPattern, IWeldPatternAuto, W
       *ppDefinition = parameters.Detach();
       return S_OK;
     }
-    return host::GetNumberedAttribute(outer, kPatternProfile, ppDefinition, nullptr);
+    return DropIfFailed(host::GetNumberedAttribute(outer, kPatternProfile, ppDefinition, nullptr), *ppDefinition);
   }
 
   STDMETHODIMP get_Profile(IDispatch** ppProfile) override {

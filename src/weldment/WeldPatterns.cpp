@@ -25,10 +25,10 @@ HRESULT FindPatternBuilder(OwnedList& features, ComPtr<IPatternsInternal>* build
     RETURN_IF_FAILED_AT(site, items.Read(features[i]));
     if (items.Count() <= 0) continue;
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED_AT(site, host::GetObjectContext(items[0], object.put(), 1));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetObjectContext(items[0], object.put(), 1), object));
     ComPtr<IPatternBuilderSource> source;
     RETURN_IF_FAILED_AT(site, QueryNonNull(object.Get(), &source));
-    RETURN_IF_FAILED_AT(site, source->GetPatternBuilder(builder->put()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(source->GetPatternBuilder(builder->put()), *builder));
     if (!*builder) return ReportFailure(E_POINTER, site);
     return S_OK;
   }
@@ -68,7 +68,8 @@ class CDWeldPatterns : public AutomationObject<CDWeldPatterns, IWeldPatternsAuto
     RETURN_IF_FAILED(add.Make(builder.Get(), &made));
     ComPtr<IUnknown> created;
     OwnedList& list = add.Features();
-    RETURN_IF_FAILED(collection->Add(static_cast<LONG>(list.size()), list.data(), made.Get(), hostKind, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        collection->Add(static_cast<LONG>(list.size()), list.data(), made.Get(), hostKind, created.put()), created));
     return ReturnNewObject(created.Get(), ppPattern, site);
   }
 };

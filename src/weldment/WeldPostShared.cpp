@@ -91,7 +91,7 @@ HRESULT HandOutInputFeatures(IUnknown* own, LONG list, SAFEARRAY** ppFeatures, c
 }
 
 HRESULT ReadObjectAttribute(IUnknown* object, LONG id, ComPtr<IUnknown>* value, const ReportSite& site) {
-  RETURN_IF_FAILED_AT(site, host::GetNumberedAttribute(object, id, value->put(), nullptr));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetNumberedAttribute(object, id, value->put(), nullptr), *value));
   if (!*value) return ReportFailure(E_POINTER, site);
   return S_OK;
 }

@@ -65,7 +65,8 @@ HRESULT AddRepeated(I* collection, LONG count, SAFEARRAY* features, IDispatch* o
   UnpackedArray list(VT_UNKNOWN, count);
   RETURN_IF_FAILED_AT(site, list.UnpackEvenEmpty(features));
   ComPtr<IUnknown> created;
-  RETURN_IF_FAILED(collection->Add(count, list.Objects(), identity.Get(), hostKind, created.put()));
+  RETURN_IF_FAILED(
+      DropIfFailed(collection->Add(count, list.Objects(), identity.Get(), hostKind, created.put()), created));
   return ReturnNewObject(created.Get(), ppNew, site);
 }
 

@@ -23,7 +23,8 @@ HRESULT ModelPhysicalProperties(IWeldmentModelInternal* model, IUnknown* system,
   if (values) {
     DOUBLE v1 = values[0], v2 = values[1], v3 = values[2];
     ComPtr<IUnknown> unused;
-    RETURN_IF_FAILED(model->ComputePhysicalProperties(system, &v1, &v2, &v3, &record, 0, unused.put()));
+    RETURN_IF_FAILED(
+        DropIfFailed(model->ComputePhysicalProperties(system, &v1, &v2, &v3, &record, 0, unused.put()), unused));
   } else {
     BYTE flag = 0;
     RETURN_IF_FAILED(model->GetPhysicalProperties(system, &flag, &record, 0));
@@ -101,7 +102,7 @@ class CDWeldmentModel
     ComPtr<M> model;
     RETURN_IF_FAILED_AT(site, QueryInternal(&model));
     ComPtr<IUnknown> welds;
-    const HRESULT hr = model->GetStitchWelds(welds.put());
+    const HRESULT hr = DropIfFailed(model->GetStitchWelds(welds.put()), welds);
     RETURN_IF_FAILED_AT(site, Delivered(hr, welds.Get()));
     return ReturnNewObject(welds.Get(), ppStitchWelds, site);
   }

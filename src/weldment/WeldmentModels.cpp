@@ -17,7 +17,7 @@ namespace {
 HRESULT HandOutResolvedModel(IUnknown* created, IDispatch** ppModel) {
   if (!created) return E_POINTER;
   ComPtr<IUnknown> model;
-  RETURN_IF_FAILED(host::ResolveWeldmentModel(created, model.put()));
+  RETURN_IF_FAILED(DropIfFailed(host::ResolveWeldmentModel(created, model.put()), model));
   if (!model) return E_POINTER;
   return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppModel));
 }
@@ -38,8 +38,9 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
     ComPtr<IDocumentInternal> host;
     RETURN_IF_FAILED(QueryNonNull(document, &host));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(models->AddFromObjects(host.Get(), request.HostType(), request.Count(), request.Objects(),
-                                            created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        models->AddFromObjects(host.Get(), request.HostType(), request.Count(), request.Objects(), created.put()),
+        created));
     return HandOutResolvedModel(created.Get(), ppModel);
   }
 
@@ -56,11 +57,14 @@ class CDWeldmentModels : public AutomationObject<CDWeldmentModels, IWeldmentMode
     RETURN_IF_FAILED(QueryInternal(&models));
     ComPtr<IUnknown> created;
     if (request.HostType() == 0) {
-      RETURN_IF_FAILED(models->AddFromFile(request.File(), 0, 0, nullptr, created.put(), nullptr, nullptr));
+      RETURN_IF_FAILED(
+          DropIfFailed(models->AddFromFile(request.File(), 0, 0, nullptr, created.put(), nullptr, nullptr), created));
     } else {
       RETURN_IF_FAILED(request.Decode(keys));
-      RETURN_IF_FAILED(models->AddFromFile(request.File(), request.HostType(), request.Count(), request.Roadmaps(),
-                                           created.put(), request.ReportedCountOut(), request.ReportedIndicesOut()));
+      RETURN_IF_FAILED(
+          DropIfFailed(models->AddFromFile(request.File(), request.HostType(), request.Count(), request.Roadmaps(),
+                                           created.put(), request.ReportedCountOut(), request.ReportedIndicesOut()),
+                       created));
       RETURN_IF_FAILED(request.ReturnReportedKeys(keys, reportedCount, reportedKeys));
     }
     return HandOutResolvedModel(created.Get(), ppModel);

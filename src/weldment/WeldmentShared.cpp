@@ -35,7 +35,7 @@ template <class Call>
 HRESULT ItemFeatureObject(IUnknown* outer, IDispatch** out, Call&& call) {
   return OnSingleItem<IFeatureInternal>(outer, E_FAIL, [&](IFeatureInternal* feature) -> HRESULT {
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED(call(feature, object.put()));
+    RETURN_IF_FAILED(DropIfFailed(call(feature, object.put()), object));
     return DispatchDirect(object.Get(), out, ReportSite{});
   });
 }
@@ -62,7 +62,7 @@ HRESULT GetOccurrenceStyle(IUnknown* outer, IDispatch* occurrence, IDispatch** p
   ComPtr<IFeatureStyleSource> source;
   if (SUCCEEDED(carrier->QueryInterface(IID_IFeatureStyleSource, source.put_void())) && source) {
     carrier = nullptr;
-    RETURN_IF_FAILED(source->GetStyleCarrier(carrier.put()));
+    RETURN_IF_FAILED(DropIfFailed(source->GetStyleCarrier(carrier.put()), carrier));
     if (!carrier) return E_FAIL;
   }
   return feature_members::GetCarrierStyle(carrier.Get(), ppStyle);
@@ -110,9 +110,10 @@ HRESULT GetSingleOccurrenceItem(IUnknown* feature, IUnknown** ppItem) {
 HRESULT GetItemExtentFaces(IUnknown* outer, ExtentFaces which, IDispatch** ppFaces, const ReportSite& site) {
   return OnSingleItem<IExtentFeatureInternal>(outer, E_INVALIDARG, [&](IExtentFeatureInternal* extent) -> HRESULT {
     ComPtr<IUnknown> faces;
-    RETURN_IF_FAILED(which == ExtentFaces::Side  ? extent->GetSideFaces(faces.put())
-                     : which == ExtentFaces::Top ? extent->GetTopCaps(faces.put())
-                                                 : extent->GetBottomCaps(faces.put()));
+    RETURN_IF_FAILED(DropIfFailed(which == ExtentFaces::Side  ? extent->GetSideFaces(faces.put())
+                                  : which == ExtentFaces::Top ? extent->GetTopCaps(faces.put())
+                                                              : extent->GetBottomCaps(faces.put()),
+                                  faces));
     return DispatchDirect(faces.Get(), ppFaces, site);
   });
 }

@@ -124,13 +124,15 @@ struct PlaneSlots {
 template <class I>
 HRESULT ReadPlane(I* feature, PlaneSlots<I> slots, IDispatch** ppPlane, ReportSite site) {
   ComPtr<IUnknown> plane;
-  if (SUCCEEDED((feature->*slots.readObject)(plane.put())) && plane) return DispatchDirect(plane.Get(), ppPlane, site);
+  if (SUCCEEDED(DropIfFailed((feature->*slots.readObject)(plane.put()), plane)) && plane)
+    return DispatchDirect(plane.Get(), ppPlane, site);
   plane = nullptr;
-  RETURN_IF_FAILED_AT(site, (feature->*slots.readElement)(plane.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed((feature->*slots.readElement)(plane.put()), plane));
   if (!plane) return ReportFailure(E_POINTER, site);
   ComPtr<IAutomationObjectSource> source;
   RETURN_IF_FAILED_AT(site, QueryNonNull(plane.Get(), &source));
-  return ReportIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), site);
+  return ReportIfFailed(
+      DropIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppPlane)), *ppPlane), site);
 }
 
 }  // namespace weldment

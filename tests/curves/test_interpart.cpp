@@ -130,6 +130,18 @@ class InterpartDocuments : public rig::ServerTest {
     ON_CALL(*documents_, GetItem(IsIndex(index), _)).WillByDefault(rig::GiveObject(document));
     ON_CALL(*documents_, GetCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(index), Return(S_OK)));
   }
+  // A document of that name at the next index whose lookup fails having left
+  // the document in its output (no reference is the caller's): the name is
+  // never asked.
+  DocumentFake* OpenLeftByAFailedLookup(const char16_t* name) {
+    auto* document = Make<DocumentFake>("document a failed lookup left behind");
+    ON_CALL(*document, GetName(_, 0)).WillByDefault(GiveName(name));
+    EXPECT_CALL(*document, GetName(_, _)).Times(0);
+    const LONG index = ++openCount_;
+    ON_CALL(*documents_, GetItem(IsIndex(index), _)).WillByDefault(rig::FailLeaving(E_FAIL, document));
+    ON_CALL(*documents_, GetCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(index), Return(S_OK)));
+    return document;
+  }
   int MadeWith(int ordinal) const { return rig::TimesCalled(Module::PartModelling, ordinal); }
 
   rig::FakeDispatch *a = nullptr, *b = nullptr;
@@ -319,6 +331,30 @@ TEST_F(InterpartPair, APairThatFailsTheCheckMakesNothing) {
   EXPECT_EQ(0, MadeWith(37173));
 }
 
+// The only lookup that names the document fails having left that document
+// in its output: the lookup found nothing, so the name is not open (E_FAIL,
+// reported under Add2, no reference made), and the document, never the
+// caller's, keeps its count; early- and late-bound.
+TEST_F(InterpartPair, ADocumentAFailedLookupLeftBehindIsNotFound) {
+  Owns(a, u"Part1.par");
+  Owns(b, u"PART1.PAR");
+  Open(u"Assembly1.asm");
+  DocumentFake* left = OpenLeftByAFailedLookup(u"part1.PAR");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host's own reference, beside the test's
+  EXPECT_CALL(*constructions, Add(_, _, _)).Times(0);
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late);
+    host::ClearErrorJournal();
+    ComPtr<IDispatch> out;
+    EXPECT_EQ(E_FAIL, Add2(late, a, b, &out));
+    EXPECT_EQ(nullptr, out.Get());
+    EXPECT_EQ(2, left->RefCount());
+    rig::ExpectMemberReport(E_FAIL, rig::kReportsWithoutLine, ".\\src\\Cdipcs",
+                            "CDInterpartConstructions::IInterpartConstructionsAutoImp", "Add2");
+  }
+  EXPECT_EQ(0, MadeWith(37173));
+}
+
 // A failed owner lookup is reported under the check's own name and again
 // under Add2, and returned.
 TEST_F(InterpartPair, AFailedOwnerLookupIsReportedTwice) {
@@ -422,6 +458,31 @@ TEST_F(InterpartItemPair, TheItemsPairSetterChecksThePairFirst) {
   }
   EXPECT_EQ(2u, sources.size());
   EXPECT_EQ(2u, made.size());
+}
+
+// The pair setter where the only lookup that names the document fails having
+// left it in its output: not open (E_FAIL under put_AsmSource2), the source
+// left as it was, the document's count as it was; early- and late-bound.
+TEST_F(InterpartItemPair, ADocumentAFailedLookupLeftBehindIsNotFound) {
+  Owns(a, u"Part1.par");
+  Owns(b, u"part1.par");
+  DocumentFake* left = OpenLeftByAFailedLookup(u"PART1.PAR");
+  Open(u"Assembly1.asm");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host's own reference, beside the test's
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late);
+    host::ClearErrorJournal();
+    const HRESULT hr = late ? rig::Invoke(dispatch_.Get(), u"AsmSource2", DISPATCH_PROPERTYPUT,
+                                          {rig::VarObject(a), rig::VarObject(b)})
+                                  .scode
+                            : early_->put_AsmSource2(a, b);
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(2, left->RefCount());
+    rig::ExpectMemberReport(E_FAIL, rig::kReportsWithoutLine, ".\\src\\Cdipc",
+                            "CDInterpartConstruction::IInterpartConstructionAutoImp", "put_AsmSource2");
+  }
+  EXPECT_TRUE(sources.empty());
+  EXPECT_EQ(0, MadeWith(37173));
 }
 
 // The status test: VARIANT_TRUE for 4 alone; a failed read writes nothing.

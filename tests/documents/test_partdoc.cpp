@@ -1254,7 +1254,7 @@ TEST_F(PropertyTables, TerminalsAreRebuiltAndHandedOut) {
   expectTerminalsOfTheDocument(call.result.pdispVal);
   call.result.Clear();
   // Tables the document cannot give: the failure, and no terminals.
-  doc_->Answer(IID_IPartDocumentInternal, 17).Returns(E_ACCESSDENIED);
+  doc_->Answer(IID_IPartDocumentInternal, 17) = rig::SlotAnswer().Returns(E_ACCESSDENIED);
   IDispatch* terminals = reinterpret_cast<IDispatch*>(&faces);
   EXPECT_EQ(E_ACCESSDENIED, faces.early->get_Terminals(&terminals));
   EXPECT_EQ(nullptr, terminals);

@@ -292,7 +292,7 @@ TEST(Adapters, AddParametersFollowTheArguments) {
 // A text the host fills with one character the client never sees: a null
 // output is refused before any call; the call's success hands out the text
 // less its last character (none of an empty text), its failure leaves the
-// output alone.
+// output alone and the text the call left unfreed (it is not the caller's).
 TEST(Adapters, TextLessLastDropsTheHostsLastCharacterOnSuccessOnly) {
   EXPECT_EQ(E_INVALIDARG, adapt::CheckAll(TextLessLast(nullptr)));
   const struct {
@@ -304,10 +304,12 @@ TEST(Adapters, TextLessLastDropsTheHostsLastCharacterOnSuccessOnly) {
     BSTR out = nullptr;
     TextLessLast text(&out);
     ASSERT_EQ(S_OK, adapt::CheckAll(text));
-    *adapt::Pass(text) = SysAllocString(c.host);
+    BSTR written = SysAllocString(c.host);
+    *adapt::Pass(text) = written;
     EXPECT_EQ(FAILED(c.answer) ? c.answer : S_OK, adapt::FinishAll(c.answer, text));
     if (!c.client) {
       EXPECT_EQ(nullptr, out);
+      SysFreeString(written);  // a failed call's text stays its own: the adapter neither freed nor kept it
       continue;
     }
     ASSERT_NE(nullptr, out);

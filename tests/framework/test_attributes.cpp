@@ -61,7 +61,7 @@ TEST_F(AttributeSetTest, PresenceFollowsTheDocumentEnginesAnswer) {
           EXPECT_EQ(std::u16string_view(u"Coating"), std::u16string_view(name));
           EXPECT_EQ(1, flag);
           if (c.givesSet) {
-            set.AddRef();
+            if (SUCCEEDED(c.engine)) set.AddRef();  // a failure leaves it without a reference for the caller
             *out = &set;
           }
           return c.engine;
@@ -69,7 +69,7 @@ TEST_F(AttributeSetTest, PresenceFollowsTheDocumentEnginesAnswer) {
     VARIANT_BOOL present = 5;
     EXPECT_EQ(c.expected, TmplDynIsAttributeSetPresent(&object_, u"Coating", &present)) << c.engine;
     EXPECT_EQ(c.present, present);
-    EXPECT_EQ(1, set.RefCount()) << "the attribute set is released";
+    EXPECT_EQ(1, set.RefCount()) << "the attribute set is released, a failure's never";
   }
   EXPECT_TRUE(host::ErrorJournal().empty());
 }

@@ -130,22 +130,20 @@ TEST_F(Neighbours, HostObjectOrSelfFailures) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// A lookup that fails but still hands something out: that object is released
-// and the fallback taken.
-TEST_F(Neighbours, HostObjectOrSelfReleasesWhatAFailedLookupHandedOut) {
+// A lookup that fails having left an object in its output handed out
+// nothing: that object is neither used nor released, and the fallback taken.
+TEST_F(Neighbours, HostObjectOrSelfDropsWhatAFailedLookupLeft) {
   auto* stray = Make<rig::FakeUnknown>("stray host object");
   auto* object = Make<rig::FakeDispatch>();
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> failing([&](IDispatch*, IUnknown** internal) {
-    *internal = stray->AsUnknown();
-    stray->AddRef();
-    return E_FAIL;
-  });
+  const ComPtr<IUnknown> hostsOwn(stray->AsUnknown());  // the host module's own reference, beside the test's
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> failing(
+      [&](IDispatch*, IUnknown** internal) { return rig::FailLeavingIn(internal, E_FAIL, stray); });
   ComPtr<IUnknown> resolved;
   bool isHostObject = true;
   EXPECT_EQ(S_OK, HostObjectOrSelfOf(object, resolved.put(), ReportSite{}, &isHostObject));
   EXPECT_EQ(object->AsUnknown(), resolved.Get());
   EXPECT_FALSE(isHostObject);
-  EXPECT_EQ(1, stray->RefCount());
+  EXPECT_EQ(2, stray->RefCount());
 }
 
 TEST_F(Neighbours, HostObjectOrSelfAdapterChecksFirstAndPassesWhatItResolved) {
@@ -365,6 +363,51 @@ TEST_F(OpenDocuments, ByFullNameAsksTheOpenDocumentsOnce) {
   EXPECT_EQ(nullptr, found.Get());
   ASSERT_EQ(1u, Reports().size());
   EXPECT_EQ(30, Reports()[0].line);
+}
+
+// A lookup that fails having left a document in its output found nothing:
+// the document is neither read (its name is not asked), nor handed on, nor
+// released. By name the walk goes on (a later index may be the one); by full
+// name DISP_E_BADINDEX is a document not open and any other failure is
+// returned, reported.
+TEST_F(OpenDocuments, WhatAFailedLookupLeftIsNeitherReadNorReleased) {
+  auto* left = Make<OpenDocumentFake>("left by a failed lookup");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host's own reference, beside the test's
+  EXPECT_CALL(*left, GetName(_, _)).Times(0);
+  struct Case {
+    const char* name;
+    OpenDocumentMatch match;
+    HRESULT failure;
+    bool walkFindsTheNext;  // by name: a matching document follows at the next index
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"by name, the only match", OpenDocumentMatch::ByNameIgnoringCase, E_FAIL, false, S_OK},
+      {"by name, a match follows", OpenDocumentMatch::ByNameIgnoringCase, DISP_E_BADINDEX, true, S_OK},
+      {"by full name, not open", OpenDocumentMatch::ByFullName, DISP_E_BADINDEX, false, S_OK},
+      {"by full name, failed", OpenDocumentMatch::ByFullName, E_ACCESSDENIED, false, E_ACCESSDENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ClearErrorJournal();
+    documents_ = Make<DocumentsFake>("open documents");
+    ON_CALL(*application_, GetDocuments(_)).WillByDefault(rig::GiveObject(documents_));
+    open_.clear();
+    ON_CALL(*documents_, GetItem(_, _)).WillByDefault(rig::FailLeaving(c.failure, left));
+    ON_CALL(*documents_, GetCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(1), Return(S_OK)));
+    OpenDocumentFake* next = nullptr;
+    if (c.walkFindsTheNext) {
+      next = Make<OpenDocumentFake>("open document");
+      ON_CALL(*next, GetName(_, 0)).WillByDefault(GiveName(u"C:\\Parts\\Part1.par"));
+      ON_CALL(*documents_, GetItem(IsIndex(2), _)).WillByDefault(rig::GiveObject(next));
+      ON_CALL(*documents_, GetCount(_)).WillByDefault(testing::DoAll(testing::SetArgPointee<0>(2), Return(S_OK)));
+    }
+    ComPtr<IUnknown> found;
+    EXPECT_EQ(c.expected, FindOpenDocument(u"C:\\Parts\\Part1.par", c.match, &found, kNeighbourWorker.At(60)));
+    EXPECT_EQ(next ? next->AsUnknown() : nullptr, found.Get());
+    EXPECT_EQ(2, left->RefCount());
+    EXPECT_EQ(FAILED(c.expected) ? 1u : 0u, Reports().size());
+  }
 }
 
 // Each step's failure is reported at the site and returned; a step that

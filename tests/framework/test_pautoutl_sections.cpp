@@ -164,8 +164,10 @@ class HostSections {
     if (pContext) *pContext = context;
     if (pOptions) *pOptions = options;
     if (pSetter) {
+      // A failed listing leaves the setter there without a reference for
+      // the caller: it must not release it.
       *pSetter = giveSetter ? setter_ : nullptr;
-      if (*pSetter) setter_->AddRef();
+      if (*pSetter && SUCCEEDED(answer)) setter_->AddRef();
     }
     return answer;
   }

@@ -261,4 +261,98 @@ TEST_F(FlatPatternRelated, SetterTakesTheHostObject) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// What a failed host call leaves in its output is not the caller's: the
+// getter neither hands it out nor releases it. Slot 6 failing ends the
+// getter with its failure; slot 3 failing falls back on slot 4, whose
+// object is handed out; slot 4 failing too ends it with slot 4's failure and
+// a null output. The object left behind keeps its count; early- and
+// late-bound.
+TEST_F(FlatPatternRelated, WhatAFailedCallLeftIsNotHandedOut) {
+  auto* source = Make<ObjectSource>("related object");
+  auto* setFace = Make<rig::FakeDispatch>("face of its set");
+  auto* left = Make<rig::FakeDispatch>("left by a failed call");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host's own reference, beside the test's
+  struct Case {
+    const char* name;
+    HRESULT relatedAnswer;  // slot 6 of the flat pattern
+    HRESULT ownAnswer;      // slot 3 of the source (slot 4 answers S_OK with the set's face unless it fails)
+    HRESULT setAnswer;
+    HRESULT expected;
+    IDispatch* handedOut;
+  };
+  const Case cases[] = {
+      {"the related object", E_ACCESSDENIED, S_OK, S_OK, E_ACCESSDENIED, nullptr},
+      {"its own face", S_OK, E_FAIL, S_OK, S_OK, setFace},
+      {"its own face and its set's", S_OK, E_FAIL, E_ABORT, E_ABORT, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (bool late : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (late ? " late" : " early"));
+      EXPECT_CALL(*flatPattern, GetRelatedObject(_)).WillOnce([&](IUnknown** out) {
+        if (FAILED(c.relatedAnswer)) return rig::FailLeavingIn(out, c.relatedAnswer, left);
+        source->AddRef();
+        *out = source->AsUnknown();
+        return S_OK;
+      });
+      EXPECT_CALL(*source, GetAutomationObject(_, _)).WillRepeatedly(rig::FailLeaving(c.ownAnswer, left));
+      EXPECT_CALL(*source, GetAutomationObjectOfSet(0, _, _)).WillRepeatedly([&](LONG, REFIID, void** out) {
+        if (FAILED(c.setAnswer)) return rig::FailLeavingIn(out, c.setAnswer, left);
+        setFace->AddRef();
+        *out = static_cast<IDispatch*>(setFace);
+        return S_OK;
+      });
+      ComPtr<IDispatch> out;
+      if (late) {
+        rig::LateCall call = rig::Invoke(dispatch_.Get(), u"RelatedObject", DISPATCH_PROPERTYGET);
+        EXPECT_EQ(c.expected, sheetmetal_test::LateHr(call));
+        if (call.result.vt == VT_DISPATCH) out.Attach(call.result.pdispVal);
+        call.result.vt = VT_EMPTY;
+      } else {
+        IDispatch* raw = reinterpret_cast<IDispatch*>(0x10);
+        EXPECT_EQ(c.expected, early_->get_RelatedObject(&raw));
+        out.Attach(raw);
+      }
+      EXPECT_EQ(c.handedOut, out.Get());
+      EXPECT_EQ(2, left->RefCount());
+      testing::Mock::VerifyAndClearExpectations(source);
+      testing::Mock::VerifyAndClearExpectations(static_cast<Mock<IFlatPatternInternal>*>(flatPattern));
+    }
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// An object the host module fails to find a host object for, having left
+// one in its output, goes as its own IUnknown: the object left behind is
+// neither passed on nor released, in the setter and in the collection's Add.
+TEST_F(FlatPatternRelated, AFailedHostObjectLookupLeavesNothingBehind) {
+  auto* client = Make<rig::FakeDispatch>("client object");
+  auto* left = Make<rig::FakeUnknown>("left by a failed lookup");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host module's own reference, beside the test's
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(
+      [left](IDispatch*, IUnknown** out) { return rig::FailLeavingIn(out, E_FAIL, left); });
+  EXPECT_CALL(*flatPattern, SetRelatedObject(client->AsUnknown())).Times(2).WillRepeatedly(Return(S_OK));
+  EXPECT_EQ(S_OK, early_->put_RelatedObject(client));
+  EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"RelatedObject", DISPATCH_PROPERTYPUT, {rig::VarObject(client)}).hr);
+  EXPECT_EQ(2, left->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(FlatPatternsAdd, AFailedHostObjectLookupLeavesNothingBehind) {
+  auto* left = Make<rig::FakeUnknown>("left by a failed lookup");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host module's own reference, beside the test's
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind(
+      [left](IDispatch*, IUnknown** out) { return rig::FailLeavingIn(out, E_FAIL, left); });
+  EXPECT_CALL(*flatPatterns, Create(clients[1]->AsUnknown(), _, _, clients[0]->AsUnknown(), clients[2]->AsUnknown()))
+      .Times(2)
+      .WillRepeatedly(rig::GiveObjectAt<2>(created));
+  IDispatch* out = nullptr;
+  ASSERT_EQ(S_OK, early_->Add(clients[0], clients[1], clients[2], rig::VarI4(1), &out));
+  out->Release();
+  rig::LateCall late = AddLate(clients[0], clients[1], clients[2]);
+  EXPECT_EQ(S_OK, late.hr);
+  late.result.Clear();
+  EXPECT_EQ(2, left->RefCount());
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace

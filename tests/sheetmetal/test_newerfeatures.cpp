@@ -4,6 +4,7 @@
 // features hold (handed to the host as host objects, read back through its
 // automation-object source), and the three Adds.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -275,6 +276,71 @@ TEST_F(ChangeBendAngleObjects, ReadBackThroughTheAutomationSource) {
   EXPECT_EQ(S_OK, early_->get_FirstObject(&out));
   EXPECT_EQ(nullptr, out);
   EXPECT_EQ(E_INVALIDARG, early_->get_FirstObject(nullptr));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// What a failed host call leaves in its output is not the caller's: the
+// getters neither hand it out nor release it. The held object's slot failing
+// ends the getter with its failure; the source's slot 3 failing falls back on
+// slot 4, whose object is handed out; slot 4 failing too ends it with slot
+// 4's failure and a null output. The object left behind keeps its count;
+// both getters, early- and late-bound.
+TEST_F(ChangeBendAngleObjects, WhatAFailedCallLeftIsNotHandedOut) {
+  auto* left = Make<rig::FakeDispatch>("left by a failed call");
+  const ComPtr<IUnknown> hostsOwn(left->AsUnknown());  // the host's own reference, beside the test's
+  struct Case {
+    const char* name;
+    HRESULT heldAnswer;  // slot 5 or 7 of the bend-angle change
+    HRESULT ownAnswer;   // slot 3 of the source (slot 4 answers S_OK with the plain object unless it fails)
+    HRESULT setAnswer;
+    HRESULT expected;
+    IDispatch* handedOut;
+  };
+  const Case cases[] = {
+      {"the held object", E_ACCESSDENIED, S_OK, S_OK, E_ACCESSDENIED, nullptr},
+      {"its automation object", S_OK, E_FAIL, S_OK, S_OK, plain},
+      {"its automation object and its set's", S_OK, E_FAIL, E_ABORT, E_ABORT, nullptr},
+  };
+  const auto heldObject = [&](const Case& c) {
+    return [&](IUnknown** out) {
+      if (FAILED(c.heldAnswer)) return rig::FailLeavingIn(out, c.heldAnswer, left);
+      held->AddRef();
+      *out = held->AsUnknown();
+      return S_OK;
+    };
+  };
+  for (const Case& c : cases) {
+    for (const char16_t* member : {u"FirstObject", u"SecondObject"}) {
+      for (bool late : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (late ? " late" : " early"));
+        EXPECT_CALL(*change, GetFirstObject(_)).WillRepeatedly(heldObject(c));
+        EXPECT_CALL(*change, GetSecondObject(_)).WillRepeatedly(heldObject(c));
+        EXPECT_CALL(*held, GetAutomationObject(_, _)).WillRepeatedly(rig::FailLeaving(c.ownAnswer, left));
+        EXPECT_CALL(*held, GetAutomationObjectOfSet(_, _, _)).WillRepeatedly([&](LONG, REFIID, void** out) {
+          if (FAILED(c.setAnswer)) return rig::FailLeavingIn(out, c.setAnswer, left);
+          plain->AddRef();
+          *out = static_cast<IDispatch*>(plain);
+          return S_OK;
+        });
+        ComPtr<IDispatch> out;
+        if (late) {
+          rig::LateCall call = rig::Invoke(dispatch_.Get(), member, DISPATCH_PROPERTYGET);
+          EXPECT_EQ(c.expected, sheetmetal_test::LateHr(call));
+          if (call.result.vt == VT_DISPATCH) out.Attach(call.result.pdispVal);
+          call.result.vt = VT_EMPTY;
+        } else {
+          IDispatch* raw = reinterpret_cast<IDispatch*>(0x10);
+          const bool first = member == std::u16string_view(u"FirstObject");
+          EXPECT_EQ(c.expected, first ? early_->get_FirstObject(&raw) : early_->get_SecondObject(&raw));
+          out.Attach(raw);
+        }
+        EXPECT_EQ(c.handedOut, out.Get());
+        EXPECT_EQ(2, left->RefCount());
+        testing::Mock::VerifyAndClearExpectations(held);
+        testing::Mock::VerifyAndClearExpectations(static_cast<Mock<IChangeBendAngleInternal>*>(change));
+      }
+    }
+  }
   EXPECT_TRUE(Reports().empty());
 }
 

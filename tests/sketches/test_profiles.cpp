@@ -692,7 +692,8 @@ TEST_F(ProfileMembers, TheElementListIsNotReadPastTheAnnouncedCount) {
 }
 
 // The elements related to an object, through both members; the host's array
-// is destroyed on every path.
+// is destroyed on every path where the host handed it out. An array a failed
+// call left in the output is not handed out: it stays the host's.
 TEST_F(ProfileMembers, RelatedElements) {
   auto* object = Make<rig::FakeDispatch>("object");
   auto* related = Make<rig::FakeDispatch>("related element");
@@ -702,15 +703,17 @@ TEST_F(ProfileMembers, RelatedElements) {
     *count = 2;
     return PutValuesInSafeArray(2, items, array);
   };
+  SafeArrayPtr hostsOwn;  // the array a failed call leaves: destroyed here, once
+  IUnknown* leftItems[] = {related};
+  ASSERT_EQ(S_OK, PutValuesInSafeArray(1, leftItems, hostsOwn.put()));
   EXPECT_CALL(Host(), GetRelatedElements(_, _, _))
       .WillOnce(giveRelated)
       .WillOnce(giveRelated)
       .WillOnce(DoAll(SetArgPointee<1>(0), Return(S_OK)))
       .WillOnce([&](IUnknown*, LONG* count, SAFEARRAY** array) {
-        IUnknown* items[] = {related};
         *count = 1;
-        PutValuesInSafeArray(1, items, array);
-        return E_ABORT;  // a failure that still hands an array over
+        *array = hostsOwn.Get();
+        return E_ABORT;  // a failure that leaves an array in the output
       });
   LONG count = 0;
   SafeArrayPtr elements;

@@ -32,4 +32,17 @@ ACTION_P(GiveObject, object) {
   return S_OK;
 }
 
+// Leaves `object` in *out without a reference for the caller and answers hr:
+// what a failed host call may leave behind in its output. The caller neither
+// uses nor releases it, so the object's count stays as it was.
+template <class T>
+HRESULT FailLeavingIn(T** out, HRESULT hr, FakeObject* object) {
+  *out = static_cast<T*>(static_cast<void*>(object->AsUnknown()));
+  return hr;
+}
+// The same as an action, on the output that is the last argument.
+ACTION_P2(FailLeaving, hr, object) {
+  return FailLeavingIn(std::get<std::tuple_size<args_type>::value - 1>(args), hr, object);
+}
+
 }  // namespace rig

@@ -209,9 +209,9 @@ TEST_F(WeldPatternItem, FirstOccurrencePatternBlock) {
   auto* plane = Make<rig::FakeDispatch>("plane");
   weldrepeat_rig::OccurrenceItems occurrences;
   // Both values pointer-sized, their upper halves set.
-  const LONG_PTR wide = rig::kWideValue + 5;
+  constexpr LONG_PTR wide = rig::kWideValue + 5;
   LONG_PTR value = 0;
-  EXPECT_CALL(*first, GetPatternValues(&value, testing::NotNull())).WillOnce([wide](LONG_PTR* a, LONG_PTR* b) {
+  EXPECT_CALL(*first, GetPatternValues(&value, testing::NotNull())).WillOnce([](LONG_PTR* a, LONG_PTR* b) {
     *a = wide;
     *b = wide + 1;
     return S_OK;

@@ -6,7 +6,7 @@ namespace owner_members {
 
 HRESULT EngineApplication(IDispatch** ppApplication, const ReportSite& site) {
   ComPtr<IUnknown> application;
-  RETURN_IF_FAILED(host::GetApplicationObject(IID_IUnknown, application.put()));
+  RETURN_IF_FAILED(DropIfFailed(host::GetApplicationObject(IID_IUnknown, application.put()), application));
   return DispatchDirect(application.Get(), ppApplication, site);
 }
 
@@ -16,7 +16,7 @@ HRESULT OwningDocumentManager(IUnknown* object, IDispatch** ppParent, const Repo
     return S_OK;
   }
   ComPtr<IUnknown> manager;
-  RETURN_IF_FAILED_AT(site, host::GetPersistManagerOfObject(object, manager.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetPersistManagerOfObject(object, manager.put()), manager));
   if (!manager) return ReportFailure(E_POINTER, site);
   return DispatchDirect(manager.Get(), ppParent, site);
 }

@@ -132,7 +132,7 @@ HRESULT BuildRecords(LONG count, const VARIANT& names, const VARIANT& types, con
     const OLECHAR* name = nullptr;
     if (nameArray) {
       LONG index = lower;
-      RETURN_IF_FAILED(SafeArrayGetElement(nameArray, &index, element.put()));
+      RETURN_IF_FAILED(DropIfFailed(SafeArrayGetElement(nameArray, &index, element.put()), element));
       name = element.Get() ? element.Get() : u"";
     } else {
       RETURN_IF_FAILED(SingleName(names, &name));
@@ -142,7 +142,7 @@ HRESULT BuildRecords(LONG count, const VARIANT& names, const VARIANT& types, con
   for (LONG i = 0; i < count && nameArray; ++i) {
     BStr element;
     LONG index = lower + i;
-    RETURN_IF_FAILED(SafeArrayGetElement(nameArray, &index, element.put()));
+    RETURN_IF_FAILED(DropIfFailed(SafeArrayGetElement(nameArray, &index, element.put()), element));
     if (!element.Get()) continue;  // an entry without a name makes no record
     RETURN_IF_FAILED(list->Add(typeCodes[static_cast<std::size_t>(i)], valueList[static_cast<std::size_t>(i)],
                                element.Get()));
@@ -226,21 +226,23 @@ HRESULT ApplyPropertyTableArrays(IUnknown* document, LONG mode, VARIANT tableNam
   LONG entries = 0;
   if (mode == 3) RETURN_IF_FAILED(RecordCount(count, names, types, values, &entries));
   ComPtr<IAttachedPropertyTablesInternal> tables;
-  const HRESULT hr = host::GetAttachedPropertyTables(document, IID_IAttachedPropertyTablesInternal, tables.put_void());
+  const HRESULT hr = DropIfFailed(
+      host::GetAttachedPropertyTables(document, IID_IAttachedPropertyTablesInternal, tables.put_void()), tables);
   RETURN_IF_FAILED(hr);
   if (!tables) return E_POINTER;
   switch (mode) {
-    case 1: return tables->Apply(1, nullptr, nullptr, 0, ppResult);
+    case 1:
+      return DropIfFailed(tables->Apply(1, nullptr, nullptr, 0, ppResult), *ppResult);
     case 2: {
       if (IsVariantMissing(tableName)) return E_INVALIDARG;
       std::string name;
       RETURN_IF_FAILED(AnsiTextOfVariant(tableName, &name));
-      return tables->Apply(2, name.c_str(), nullptr, 0, ppResult);
+      return DropIfFailed(tables->Apply(2, name.c_str(), nullptr, 0, ppResult), *ppResult);
     }
     default: {
       RecordList list;
       RETURN_IF_FAILED(BuildRecords(entries, names, types, values, &list));
-      return tables->Apply(3, nullptr, &list.array, 0, ppResult);
+      return DropIfFailed(tables->Apply(3, nullptr, &list.array, 0, ppResult), *ppResult);
     }
   }
 }

@@ -96,12 +96,12 @@ HRESULT DesignatedObject(IUnknown* faceReference, ComPtr<IUnknown>* object) {
   ComPtr<IReferenceEnumerable> enumerable;
   RETURN_IF_FAILED(QueryNonNull(faceReference, &enumerable));
   ComPtr<IEnumUnknown> enumerator;
-  RETURN_IF_FAILED(enumerable->GetEnumerator(enumerator.put()));
+  RETURN_IF_FAILED(DropIfFailed(enumerable->GetEnumerator(enumerator.put()), enumerator));
   if (!enumerator) return E_POINTER;
   RETURN_IF_FAILED(enumerator->Reset());
   ComPtr<IUnknown> element;
   ULONG fetched = 0;
-  const HRESULT hr = enumerator->Next(1, element.put(), &fetched);
+  const HRESULT hr = DropIfFailed(enumerator->Next(1, element.put(), &fetched), element);
   RETURN_IF_FAILED(hr);
   // Nothing designated: the plane has nothing to lie on.
   if (hr != S_OK || !element) return E_FAIL;
@@ -136,7 +136,8 @@ HRESULT MakePlaneOnFace(IUnknown** ppPlane, IUnknown* faceReference) {
   ComPtr<IRefPlanesInternal> planes;
   RETURN_IF_FAILED(RefPlanesOf(faceReference, &planes));
   ComPtr<IUnknown> plane;
-  RETURN_IF_FAILED(planes->CreatePlane(face.Get(), 0.0, 2, designated, kind, none, plane.put(), 0));
+  RETURN_IF_FAILED(
+      DropIfFailed(planes->CreatePlane(face.Get(), 0.0, 2, designated, kind, none, plane.put(), 0), plane));
   *ppPlane = plane.Detach();
   return S_OK;
 }
@@ -205,7 +206,8 @@ namespace {
 HRESULT HandOutFace(IUnknown* face, IDispatch** ppObject, const ReportSite& site) {
   ComPtr<IAutomationObjectSource> source;
   RETURN_IF_FAILED_AT(site, QueryNonNull(face, &source));
-  RETURN_IF_FAILED_AT(site, source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppObject)));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed(source->GetAutomationObject(IID_IDispatch, reinterpret_cast<void**>(ppObject)), *ppObject));
   return *ppObject ? S_OK : ReportIfFailed(E_POINTER, site);
 }
 
@@ -253,13 +255,14 @@ HRESULT GetBound(IUnknown* outer, Bound bound, IDispatch** ppObject, const Repor
   RETURN_IF_FAILED(QueryNonNull(outer, &feature));
   const bool from = bound == Bound::From;
   ComPtr<IUnknown> plane;
-  if (SUCCEEDED(from ? feature->GetFromPlane(plane.put()) : feature->GetToPlane(plane.put()))) {
+  if (SUCCEEDED(DropIfFailed(from ? feature->GetFromPlane(plane.put()) : feature->GetToPlane(plane.put()), plane))) {
     if (!plane) return ReportIfFailed(E_POINTER, site);
     return DispatchDirect(plane.Get(), ppObject, site);
   }
   // Bounded by a face instead.
   ComPtr<IUnknown> face;
-  RETURN_IF_FAILED_AT(site, from ? feature->GetFromFace(face.put()) : feature->GetToFace(face.put()));
+  RETURN_IF_FAILED_AT(site,
+                      DropIfFailed(from ? feature->GetFromFace(face.put()) : feature->GetToFace(face.put()), face));
   return HandOutFace(face.Get(), ppObject, site);
 }
 
@@ -270,7 +273,7 @@ HRESULT SetBound(IUnknown* outer, Bound bound, IDispatch* object, BoundReplaceme
   // A selected face gives its reference proxy; a plane (or any other object)
   // gives none.
   ComPtr<IUnknown> proxy;
-  const HRESULT proxyFound = host::GetInternalObjectFromDispatch(object, proxy.put());
+  const HRESULT proxyFound = DropIfFailed(host::GetInternalObjectFromDispatch(object, proxy.put()), proxy);
   if (replacement == BoundReplacement::Bracketed)
     return ReplaceBracketed(outer, feature.Get(), bound, object, proxyFound, proxy.Get());
   return ReplaceClearingTheOther(feature.Get(), bound, object, proxyFound, proxy.Get(), site);

@@ -81,11 +81,13 @@ HRESULT CallExtrudedAdd(I* internal, HRESULT (STDMETHODCALLTYPE I::*add)(P...), 
   ExtrudedAddRecords records;
   RETURN_IF_FAILED(FillExtrudedAddRecords(first, second, &records));
   const ExtrudedPassedValues<Value>& v = values;
-  RETURN_IF_FAILED_AT(site, (internal->*add)(profiles.Count(), profiles.Data(), v.leading, v.first1, v.first2,
-                                             v.first3, records.firstObject.Get(), v.first5, v.second1, v.second2,
-                                             v.second3, records.secondObject.Get(), v.second5,
-                                             records.firstReference.get(), records.secondReference.get(),
-                                             &records.firstExtent, &records.secondExtent, created->put()));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed((internal->*add)(profiles.Count(), profiles.Data(), v.leading, v.first1, v.first2, v.first3,
+                                          records.firstObject.Get(), v.first5, v.second1, v.second2, v.second3,
+                                          records.secondObject.Get(), v.second5, records.firstReference.get(),
+                                          records.secondReference.get(), &records.firstExtent, &records.secondExtent,
+                                          created->put()),
+                         *created));
   return S_OK;
 }
 
@@ -225,7 +227,7 @@ class ExtrudedAdders : public Base {
     ProfileArray profiles;
     RETURN_IF_FAILED(profiles.Unpack(count, ppProfiles));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(step(features.Get(), profiles, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(step(features.Get(), profiles, created.put()), created));
     return ReturnNewObject(created.Get(), ppFeature, reporting ? WorkerSite(reporting) : this->Site("", 0));
   }
   static ReportSite WorkerSite(const char* worker) {

@@ -81,9 +81,9 @@ HRESULT ProcessWithTarget(IUnknown* outer, IDispatch* target) {
 
 HRESULT MappedHostObject(IUnknown* outer, IDispatch* object, IUnknown** ppHostObject) {
   ComPtr<IAutomationObjectMap> map;
-  RETURN_IF_FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()));
+  RETURN_IF_FAILED(DropIfFailed(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()), map));
   if (!map) return E_POINTER;
-  return map->GetHostObject(object, ppHostObject);
+  return DropIfFailed(map->GetHostObject(object, ppHostObject), *ppHostObject);
 }
 
 HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle) {
@@ -91,7 +91,8 @@ HRESULT GetStyle(IUnknown* outer, IDispatch** ppStyle) {
   ComPtr<IUnknown> carrier;
   ComPtr<IFeatureStyleSource> source;
   if (SUCCEEDED(outer->QueryInterface(IID_IFeatureStyleSource, source.put_void())) && source) {
-    if (FAILED(host::GetFeatureStyleElement(source.Get(), carrier.put())) || !carrier) return E_FAIL;
+    if (FAILED(DropIfFailed(host::GetFeatureStyleElement(source.Get(), carrier.put()), carrier)) || !carrier)
+      return E_FAIL;
   } else {
     carrier = outer;
   }
@@ -103,7 +104,7 @@ HRESULT GetCarrierStyle(IUnknown* carrier, IDispatch** ppStyle) {
   ComPtr<IStyledElement> styled;
   if (FAILED(carrier->QueryInterface(IID_IStyledElement, styled.put_void())) || !styled) return E_FAIL;
   ComPtr<IUnknown> style;
-  const HRESULT hr = styled->GetStyle(style.put());
+  const HRESULT hr = DropIfFailed(styled->GetStyle(style.put()), style);
   if (FAILED(hr)) return hr;
   if (!style) {
     // No style: the output says so.
@@ -123,7 +124,7 @@ HRESULT GetRelatedObjects(IUnknown* outer, LONG* pCount, SAFEARRAY** ppObjects) 
   RETURN_IF_FAILED(FeatureOf(outer, &feature));
   LONG count = 0;
   SafeArrayPtr objects;
-  RETURN_IF_FAILED(feature->GetRelatedObjects(&count, objects.put()));
+  RETURN_IF_FAILED(DropIfFailed(feature->GetRelatedObjects(&count, objects.put()), objects));
   return HandOutHostObjects(count, objects.Detach(), EmptyHostList::AnswerAtOnce, pCount, ppObjects);
 }
 

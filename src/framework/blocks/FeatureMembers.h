@@ -162,7 +162,7 @@ class FeatureMembersBesideStyle : public AttributeSetMembers<Class, DisplayTextM
     ComPtr<typename Class::Internal> own;
     RETURN_IF_FAILED(this->QueryInternal(&own));
     ComPtr<IUnknown> parent;
-    const HRESULT found = own->GetParent(parent.put());
+    const HRESULT found = DropIfFailed(own->GetParent(parent.put()), parent);
     return HandOutParent(found, parent.Get(), this->Self().OuterUnknown(), Options().parent, ppParent,
                          ZQ_SITE(Reports().parent));
   }

@@ -19,19 +19,19 @@ namespace {
 HRESULT MakeReference(IUnknown* outer, IDispatch* value, bool axis, ComPtr<IUnknown>* reference,
                       const ReportSite& site) {
   ComPtr<IUnknown> context;
-  const HRESULT found = host::GetObjectContext(outer, context.put(), 1);
+  const HRESULT found = DropIfFailed(host::GetObjectContext(outer, context.put(), 1), context);
   RETURN_IF_FAILED_AT(site, Delivered(found, context.Get()));
   // The address of the argument is the one-element array of objects.
   IUnknown* objects[1] = {value};
   ComPtr<IUnknown> made;
-  const HRESULT madeHr = host::CreateReferenceFromObjects(context.Get(), 1, objects, made.put());
+  const HRESULT madeHr = DropIfFailed(host::CreateReferenceFromObjects(context.Get(), 1, objects, made.put()), made);
   RETURN_IF_FAILED_AT(site, Delivered(madeHr, made.Get()));
   if (!axis) {
     *reference = std::move(made);
     return S_OK;
   }
   ComPtr<IUnknown> derived;
-  const HRESULT derivedHr = host::DeriveAxisReference(made.Get(), derived.put());
+  const HRESULT derivedHr = DropIfFailed(host::DeriveAxisReference(made.Get(), derived.put()), derived);
   RETURN_IF_FAILED_AT(site, Delivered(derivedHr, derived.Get()));
   *reference = std::move(derived);
   return S_OK;
@@ -41,7 +41,7 @@ HRESULT MakeReference(IUnknown* outer, IDispatch* value, bool axis, ComPtr<IUnkn
 
 HRESULT GetReference(IUnknown* outer, LONG id, IDispatch** ppValue, const ReportSite& site) {
   ComPtr<IUnknown> reference;
-  RETURN_IF_FAILED_AT(site, host::GetNumberedAttribute(outer, id, reference.put(), nullptr));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetNumberedAttribute(outer, id, reference.put(), nullptr), reference));
   // An attribute that holds no reference is E_INVALIDARG here, unreported.
   return GetDispatchFromProxy(reference.Get(), ppValue);
 }

@@ -25,7 +25,7 @@ HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty
       RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
       if (!dispatches[i]) return E_POINTER;
     }
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), made.put()));
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, dispatches.data(), made.put()), made));
     if (!made.Get()) return E_POINTER;
   }
   if (*ppArray) SafeArrayDestroy(*ppArray);
@@ -57,7 +57,7 @@ HRESULT HandOutReferences(OwnedList& references, ReferenceHandOut form, LONG* pC
     if (FAILED(hr)) RETURN_IF_FAILED(element->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
   }
   SafeArrayPtr made;
-  RETURN_IF_FAILED(PutValuesInSafeArray(static_cast<LONG>(n), dispatches.data(), made.put()));
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(static_cast<LONG>(n), dispatches.data(), made.put()), made));
   if (!made.Get()) return E_POINTER;
   if (*ppArray) SafeArrayDestroy(*ppArray);
   *ppArray = made.Detach();

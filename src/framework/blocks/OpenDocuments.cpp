@@ -30,12 +30,8 @@ HRESULT FindByFullName(IDocumentsInternal* documents, const OLECHAR* name, ComPt
   path.vt = VT_BSTR;
   path.bstrVal = SysAllocString(name);
   if (!path.bstrVal) return ReportFailure(E_OUTOFMEMORY, site);
-  const HRESULT hr = documents->GetItem(path, document->put());
-  if (hr == DISP_E_BADINDEX || (SUCCEEDED(hr) && !*document)) {
-    document->Reset();
-    return S_OK;  // not open
-  }
-  if (FAILED(hr)) document->Reset();
+  const HRESULT hr = DropIfFailed(documents->GetItem(path, document->put()), *document);
+  if (hr == DISP_E_BADINDEX || (SUCCEEDED(hr) && !*document)) return S_OK;  // not open
   return ReportIfFailed(hr, site);
 }
 
@@ -46,12 +42,13 @@ HRESULT FindByNameIgnoringCase(IDocumentsInternal* documents, const OLECHAR* nam
   const GUserText wanted = LowerCased(name, static_cast<UINT>(std::char_traits<OLECHAR>::length(name)));
   for (LONG index = 1; index <= count; ++index) {
     ComPtr<IUnknown> candidate;
-    if (FAILED(documents->GetItem(HostLong(index), candidate.put())) || !candidate) continue;  // no document at that index
+    // No document at that index: a failed lookup found none, whatever it left.
+    if (FAILED(DropIfFailed(documents->GetItem(HostLong(index), candidate.put()), candidate)) || !candidate) continue;
     ComPtr<IDocumentInternal> open;
     RETURN_IF_FAILED_AT(site, candidate->QueryInterface(IID_IDocumentInternal, open.put_void()));
     if (!open) continue;
     BStr openName;
-    RETURN_IF_FAILED_AT(site, open->GetName(openName.put(), 0));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(open->GetName(openName.put(), 0), openName));
     if (SameText(LowerCased(openName.Get(), openName.Length()), wanted)) {
       *document = std::move(candidate);
       return S_OK;
@@ -66,11 +63,13 @@ HRESULT GetOpenDocuments(ComPtr<IDocumentsInternal>* documents, const ReportSite
   if (!documents) return E_INVALIDARG;
   documents->Reset();
   ComPtr<IApplicationInternal> application;
-  HRESULT hr = host::GetApplicationObject(IID_IApplicationInternal, reinterpret_cast<IUnknown**>(application.put()));
+  HRESULT hr = DropIfFailed(
+      host::GetApplicationObject(IID_IApplicationInternal, reinterpret_cast<IUnknown**>(application.put())),
+      application);
   RETURN_IF_FAILED_AT(site, hr);
   RETURN_IF_FAILED(Missing(application.Get(), hr, site));
   ComPtr<IUnknown> open;
-  hr = application->GetDocuments(open.put());
+  hr = DropIfFailed(application->GetDocuments(open.put()), open);
   RETURN_IF_FAILED_AT(site, hr);
   RETURN_IF_FAILED(Missing(open.Get(), hr, site));
   hr = open->QueryInterface(IID_IDocumentsInternal, documents->put_void());

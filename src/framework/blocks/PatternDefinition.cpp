@@ -76,10 +76,12 @@ HRESULT CurveDefinition::Convert(const ReportSite& site) {
 HRESULT CurveDefinition::Create(IPatternsInternal* builder, JUnknownList* features, IUnknown** ppDefinition) {
   JLongList suppressed;
   JInsertedOccurrenceList inserted;
-  return builder->CreateDefinition(ppDefinition, features, curves1_.get(), reference1_.Get(), curve1_.v1, curve1_.v2,
-                                   curve1_.v3, curve1_.v4, curve1_.v5, curves2_.get(), reference2_.Get(), curve2_.v1,
-                                   curve2_.v2, curve2_.v3, curve2_.v4, curve2_.v5, kNoReferenceOccurrence, &suppressed,
-                                   &inserted, transform_.first, transform_.second, transformObject_.Get());
+  return DropIfFailed(
+      builder->CreateDefinition(ppDefinition, features, curves1_.get(), reference1_.Get(), curve1_.v1, curve1_.v2,
+                                curve1_.v3, curve1_.v4, curve1_.v5, curves2_.get(), reference2_.Get(), curve2_.v1,
+                                curve2_.v2, curve2_.v3, curve2_.v4, curve2_.v5, kNoReferenceOccurrence, &suppressed,
+                                &inserted, transform_.first, transform_.second, transformObject_.Get()),
+      *ppDefinition);
 }
 
 }  // namespace patterns

@@ -120,7 +120,7 @@ void ReleaseRecords(JInsertedOccurrenceList& records) {
 }  // namespace
 
 HRESULT FindDefinition(IUnknown* outer, IUnknown** ppDefinition) {
-  return host::GetPatternDefinition(outer, 0, ppDefinition, 0, 0, 0, 0, 0);
+  return DropIfFailed(host::GetPatternDefinition(outer, 0, ppDefinition, 0, 0, 0, 0, 0), *ppDefinition);
 }
 
 HRESULT GetCurves(IUnknown* outer, DefinitionLookup lookup, Curve curve, LONG* pCount, SAFEARRAY** ppCurves,
@@ -131,7 +131,7 @@ HRESULT GetCurves(IUnknown* outer, DefinitionLookup lookup, Curve curve, LONG* p
   ComPtr<IUnknown> reference;
   ParameterSet read;
   read.Curves(curve, curves.get(), reference.put());
-  RETURN_IF_FAILED_AT(site, Read(parameters.Get(), read));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(Read(parameters.Get(), read), curves, reference));
   LONG count = 0;
   SafeArrayPtr made;
   RETURN_IF_FAILED(TXSetProxiesToSafeArray(curves.get(), &count, made.put()));
@@ -203,7 +203,7 @@ HRESULT GetTransform(IUnknown* outer, DefinitionLookup lookup, LONG* pFirst, LON
   read.transform1 = pFirst;
   read.transform2 = pSecond;
   read.transform = transform.put();
-  RETURN_IF_FAILED_AT(site, Read(parameters.Get(), read));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(Read(parameters.Get(), read), transform));
   if (!ppObject) return S_OK;
   // No transform object is Nothing.
   *ppObject = nullptr;

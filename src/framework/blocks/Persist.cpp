@@ -24,9 +24,11 @@ HRESULT GetPersistManagerFromGNTObject2(IUnknown* object, IUnknown** ppPersistMa
   // Room for every referenced object, all released; only the first is used.
   OwnedInterfaces<IUnknown> referenced(static_cast<std::size_t>(count));
   LONG filled = count;
-  if (FAILED(proxy->GetReferencedObjects(&filled, referenced.data())) || !referenced[0]) return E_FAIL;
+  if (FAILED(DropIfFailed(proxy->GetReferencedObjects(&filled, referenced.data()), referenced)) || !referenced[0])
+    return E_FAIL;
   ComPtr<IUnknown> persistManager;
-  if (FAILED(host::GetPersistManagerOfObject(referenced[0], persistManager.put())) || !persistManager)
+  if (FAILED(DropIfFailed(host::GetPersistManagerOfObject(referenced[0], persistManager.put()), persistManager)) ||
+      !persistManager)
     return E_FAIL;
   *ppPersistManager = persistManager.Detach();
   return S_OK;
@@ -42,7 +44,7 @@ ComPtr<IUnknown> FindPersistManager(IUnknown* object, PersistLookup lookup) {
       return persistManager;
     }
   }
-  const HRESULT hr = host::GetPersistManagerOfObject(object, persistManager.put());
+  const HRESULT hr = DropIfFailed(host::GetPersistManagerOfObject(object, persistManager.put()), persistManager);
   if (persistManager || (lookup == PersistLookup::QueryFirst && SUCCEEDED(hr))) return persistManager;
   persistManager = nullptr;
   GetPersistManagerFromGNTObject2(object, persistManager.put());

@@ -22,7 +22,7 @@ template <class I, HRESULT (STDMETHODCALLTYPE I::*Get)(LONG*, SAFEARRAY**)>
 HRESULT ReadProfileList(I* feature, LONG* pCount, SAFEARRAY** ppProfiles) {
   LONG count = 0;
   SafeArrayPtr profiles;
-  RETURN_IF_FAILED((feature->*Get)(&count, profiles.put()));
+  RETURN_IF_FAILED(DropIfFailed((feature->*Get)(&count, profiles.put()), profiles));
   return HandOutHostObjects(count, profiles.Detach(), EmptyHostList::ThroughHelpers, pCount, ppProfiles);
 }
 // The client's profiles (*ppProfiles) as a new VT_UNKNOWN array with lower

@@ -95,7 +95,7 @@ namespace propvalue_detail {
 HRESULT GetApplication(IDispatch** ppApplication, const ReportSite& site) {
   if (!ppApplication) return E_INVALIDARG;
   ComPtr<IUnknown> application;
-  RETURN_IF_FAILED(host::GetApplicationObject(IID_IUnknown, application.put()));
+  RETURN_IF_FAILED(DropIfFailed(host::GetApplicationObject(IID_IUnknown, application.put()), application));
   return ReturnNewObject(application.Get(), ppApplication, site);
 }
 

@@ -1,22 +1,25 @@
 #include "framework/blocks/ReferenceBracket.h"
 
+#include "framework/CallOutputs.h"
 #include "host/partmodelling.h"
 
 ReferenceReplacementBracket::ReferenceReplacementBracket(IUnknown* feature)
     : m_modification(feature, PersistLookup::QueryFirst, PartModellingBracket::Close::Always) {
   if (!feature) return;
-  if (FAILED(host::GetObjectContext(feature, m_context.put(), 1)) || !m_context) return;
-  if (FAILED(host::QueryContextInterface(m_context.Get(), IID_IEditStateManager, m_manager.put_void())) || !m_manager) {
+  if (FAILED(DropIfFailed(host::GetObjectContext(feature, m_context.put(), 1), m_context)) || !m_context) return;
+  if (FAILED(DropIfFailed(host::QueryContextInterface(m_context.Get(), IID_IEditStateManager, m_manager.put_void()),
+                          m_manager)) ||
+      !m_manager) {
     m_manager = nullptr;
     return;
   }
-  if (FAILED(m_manager->GetEditState(m_context.Get(), m_saved.put()))) {
+  if (FAILED(DropIfFailed(m_manager->GetEditState(m_context.Get(), m_saved.put()), m_saved))) {
     m_saved = nullptr;
     return;
   }
   // Without the state the feature needs, nothing is switched (the saved
   // state is still set back at the end).
-  if (FAILED(m_manager->GetObjectEditState(feature, m_target.put(), 0)) || !m_target) return;
+  if (FAILED(DropIfFailed(m_manager->GetObjectEditState(feature, m_target.put(), 0), m_target)) || !m_target) return;
   if (m_target.Get() == m_saved.Get()) {
     m_saved = nullptr;  // already current: nothing to restore
   } else if (m_manager->CanSetObjectEditState(feature) != 0) {

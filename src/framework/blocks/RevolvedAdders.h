@@ -34,9 +34,11 @@ HRESULT CallRevolvedAdd(I* internal, HRESULT (STDMETHODCALLTYPE I::*add)(P...), 
   RETURN_IF_FAILED(ResolveReferenceObject(firstObject, first.put()));
   RETURN_IF_FAILED(ResolveReferenceObject(secondObject, second.put()));
   const ExtrudedPassedValues<Value>& v = values;
-  RETURN_IF_FAILED_AT(site, (internal->*add)(profiles.Count(), profiles.Data(), axisIdentity.Pass(), v.leading,
-                                             v.first1, v.first2, v.first3, first.Get(), v.first5, v.second1, v.second2,
-                                             v.second3, second.Get(), v.second5, created->put()));
+  RETURN_IF_FAILED_AT(
+      site, DropIfFailed((internal->*add)(profiles.Count(), profiles.Data(), axisIdentity.Pass(), v.leading, v.first1,
+                                          v.first2, v.first3, first.Get(), v.first5, v.second1, v.second2, v.second3,
+                                          second.Get(), v.second5, created->put()),
+                         *created));
   return S_OK;
 }
 
@@ -101,8 +103,9 @@ class RevolvedAdders : public Base {
     ProfileArray profiles;
     RETURN_IF_FAILED(profiles.Unpack(count, ppProfiles));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(features->AddFinite(profiles.Count(), profiles.Data(), axisIdentity.Get(), side, value1, value2,
-                                         created.put()));
+    RETURN_IF_FAILED(DropIfFailed(
+        features->AddFinite(profiles.Count(), profiles.Data(), axisIdentity.Get(), side, value1, value2, created.put()),
+        created));
     return ReturnNewObject(created.Get(), ppFeature, site);
   }
   // The profiles are unpacked before the key point and the axis are asked for.
@@ -118,8 +121,9 @@ class RevolvedAdders : public Base {
     RETURN_IF_FAILED(IdentityOf(keyPoint, &point, site));
     RETURN_IF_FAILED(IdentityOf(axis, &axisIdentity, site));
     ComPtr<IUnknown> created;
-    RETURN_IF_FAILED(features->AddFiniteByKeyPoint(profiles.Count(), profiles.Data(), axisIdentity.Get(), point.Get(),
-                                                   value1, value2, value, created.put()));
+    RETURN_IF_FAILED(DropIfFailed(features->AddFiniteByKeyPoint(profiles.Count(), profiles.Data(), axisIdentity.Get(),
+                                                                point.Get(), value1, value2, value, created.put()),
+                                  created));
     return ReturnNewObject(created.Get(), ppFeature, site);
   }
 };

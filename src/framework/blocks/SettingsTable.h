@@ -309,7 +309,7 @@ class SettingsMembers : public Base {
     if constexpr (shape == Shape::Object) {
       if constexpr (getter) {
         ComPtr<IUnknown> object;
-        RETURN_IF_FAILED((internal.Get()->*slot)(object.put()));
+        RETURN_IF_FAILED(DropIfFailed((internal.Get()->*slot)(object.put()), object));
         return DispatchDirect(object.Get(), arg, ReportSite{});
       } else {
         std::conditional_t<row.byIdentity, adapt::Identity, adapt::HostObject> object(arg);

@@ -12,8 +12,9 @@ HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style) {
   ComPtr<IUnknown> hostStyle;
   if (style) {
     ComPtr<IAutomationObjectMap> map;
-    if (FAILED(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void())) || !map) return E_FAIL;
-    if (FAILED(map->GetHostObject(style, hostStyle.put())) || !hostStyle) return E_FAIL;
+    if (FAILED(DropIfFailed(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()), map)) || !map)
+      return E_FAIL;
+    if (FAILED(DropIfFailed(map->GetHostObject(style, hostStyle.put()), hostStyle)) || !hostStyle) return E_FAIL;
   }
   return host::SetObjectStyle(outer, 0, 0, hostStyle.Get(), 1);
 }
