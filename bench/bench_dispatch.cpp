@@ -1,7 +1,10 @@
 // The cost of late binding: a plain virtual call, the same member called
 // early-bound through its automation interface, Invoke with a DISPID the
 // caller kept, GetIDsOfNames followed by Invoke, and the heap allocations of
-// an Invoke with 0 to 8 scalar arguments.
+// an Invoke with 0 to 8 scalar arguments. The ratios of Invoke to the
+// early-bound call and of GetIDsOfNames + Invoke to Invoke come from the two
+// calls alternating within one run (BM_DispatchInvokeAlternating,
+// BM_DispatchNamesAndInvokeAlternating); the lone runs give each call's time.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +12,7 @@
 
 #include "probe.h"
 #include "ole/invokestub.h"
+#include "alternate.h"
 #include "ole/propvarutil.h"
 #include "ratio.h"
 
@@ -150,6 +154,35 @@ void BM_DispatchInvokeGeneralRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInvokeGeneralRoad);
 
+// The ratio of the two calls above, alternating in blocks within one run
+// (alternate.h). The early-bound call takes a few nanoseconds, so a block is
+// a hundred thousand calls (a third of a millisecond or more: the clock's
+// reads stay far below 1% of it). Both calls must succeed and give 1 + 2.
+constexpr int kCallBlock = 131072;
+void BM_DispatchInvokeAlternating(benchmark::State& state) {
+  if (!Ready(state)) return;
+  IZqProbe* probe = Shared().probe;
+  IDispatch* disp = Shared().disp.Get();
+  AddCall call;
+  LONG sum = 0;
+  auto early = [&] {
+    benchmark::DoNotOptimize(probe);
+    const HRESULT hr = probe->Add(1, 2, &sum);
+    benchmark::DoNotOptimize(sum);
+    return hr == S_OK;
+  };
+  auto late = [&] {
+    const HRESULT hr =
+        disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+    return hr == S_OK;
+  };
+  if (!zqbench::Alternate(state, kCallBlock, late, early, {"invoke_ns", "early_ns", "invoke/early"})) return;
+  if (state.iterations() > 0 && (sum != 3 || call.result.vt != VT_I4 || call.result.lVal != 3))
+    state.SkipWithError("a call did not give 1 + 2");
+}
+BENCHMARK(BM_DispatchInvokeAlternating);
+
 void BM_DispatchNamesAndInvoke(benchmark::State& state) {
   if (!Ready(state)) return;
   IDispatch* disp = Shared().disp.Get();
@@ -164,6 +197,32 @@ void BM_DispatchNamesAndInvoke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DispatchNamesAndInvoke);
+
+// GetIDsOfNames + Invoke and Invoke alone alternating in blocks within one
+// run, for their ratio.
+void BM_DispatchNamesAndInvokeAlternating(benchmark::State& state) {
+  if (!Ready(state)) return;
+  IDispatch* disp = Shared().disp.Get();
+  OLECHAR name[] = u"add";
+  LPOLESTR names[] = {name};
+  AddCall call;
+  auto byName = [&] {
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = disp->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (hr == S_OK)
+      hr = disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+    return hr == S_OK;
+  };
+  auto kept = [&] {
+    const HRESULT hr =
+        disp->Invoke(kAdd, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &call.params, &call.result, nullptr, nullptr);
+    benchmark::DoNotOptimize(call.result.lVal);
+    return hr == S_OK;
+  };
+  zqbench::Alternate(state, kCallBlock, byName, kept, {"names_invoke_ns", "invoke_ns", "names+invoke/invoke"});
+}
+BENCHMARK(BM_DispatchNamesAndInvokeAlternating);
 
 // Invoke of ArgsN: N scalar arguments, longs and doubles alternating.
 void BM_DispatchInvokeArgs(benchmark::State& state) {
@@ -196,8 +255,10 @@ void BM_DispatchInvokeArgs(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInvokeArgs)->DenseRange(0, 8);
 
-ZQ_BENCH_RATIO("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvoke", "BM_DispatchEarlyBound", 8.0);
-ZQ_BENCH_RATIO("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvoke", "BM_DispatchInvoke", 1.5);
+ZQ_BENCH_RATIO_COUNTER("Invoke (kept DISPID) / early-bound call", "BM_DispatchInvokeAlternating",
+                       "invoke/early", 8.0);
+ZQ_BENCH_RATIO_COUNTER("GetIDsOfNames + Invoke / Invoke", "BM_DispatchNamesAndInvokeAlternating",
+                       "names+invoke/invoke", 1.5);
 ZQ_BENCH_RATIO("Invoke on the general road (as before the typed calls) / early-bound call", "BM_DispatchInvokeGeneralRoad",
                "BM_DispatchEarlyBound", 0);
 ZQ_BENCH_RATIO("early-bound call / plain virtual call", "BM_DispatchEarlyBound", "BM_DispatchDirectVirtualCall", 0);

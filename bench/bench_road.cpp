@@ -11,10 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "alternate.h"
 #include "framework/Factory.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
@@ -315,47 +315,19 @@ BENCHMARK(BM_RoadAddExtrudedProtrusionEarlyBound);
 void BM_RoadAddExtrudedProtrusionLateBound(benchmark::State& state) { RunAlone<LateCall>(state); }
 BENCHMARK(BM_RoadAddExtrudedProtrusionLateBound);
 
-// The ratio: the two calls alternating in one run, a block of each per
-// iteration (which one goes first alternates too), every block timed. On a
-// shared machine the load changes between two benchmarks' runs (a time per
-// call half again as long in one run as in the next is common), so the two
-// times of the ratio are taken in the same stretch of time. Counters: the
-// early-bound and the late-bound time per call and their ratio (an iteration
-// is both blocks; the few nanoseconds of reading the clock per block fall on
-// both sides).
-constexpr int kBlock = 16;
+// The ratio: the two calls alternating in blocks within one run
+// (alternate.h), with the early-bound and the late-bound time per call as
+// counters beside it. A block of the early-bound call takes a third of a
+// millisecond or more.
+constexpr int kBlock = 1024;
 void BM_RoadAddExtrudedProtrusionAlternating(benchmark::State& state) {
   Road* road = ReadyRoad(state);
   if (!road) return;
   EarlyCall early(*road);
   LateCall late(*road);
   const SameWork work(*road);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration earlyTime{}, lateTime{};
-  auto block = [&](bool lateBound, Clock::duration* time) {
-    const Clock::time_point start = Clock::now();
-    bool made = true;
-    for (int k = 0; k < kBlock; ++k) made = (lateBound ? late() : early()) && made;
-    *time += Clock::now() - start;
-    return made;
-  };
-  bool lateFirst = false;
-  for (auto _ : state) {
-    const bool made = block(lateFirst, lateFirst ? &lateTime : &earlyTime) &&
-                      block(!lateFirst, lateFirst ? &earlyTime : &lateTime);
-    if (!made) {
-      state.SkipWithError("a call failed");
-      return;
-    }
-    lateFirst = !lateFirst;
-  }
+  if (!zqbench::Alternate(state, kBlock, late, early, {"late_ns", "early_ns", "late/early"})) return;
   work.Check(state, 2 * kBlock);
-  const double calls = static_cast<double>(state.iterations()) * kBlock;
-  if (calls == 0 || earlyTime.count() == 0) return;
-  state.counters["early_ns"] = std::chrono::duration<double, std::nano>(earlyTime).count() / calls;
-  state.counters["late_ns"] = std::chrono::duration<double, std::nano>(lateTime).count() / calls;
-  state.counters["late/early"] =
-      std::chrono::duration<double>(lateTime).count() / std::chrono::duration<double>(earlyTime).count();
 }
 BENCHMARK(BM_RoadAddExtrudedProtrusionAlternating);
 

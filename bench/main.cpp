@@ -21,17 +21,19 @@ std::vector<Ratio>& Ratios() {
   return ratios;
 }
 
-// Keeps the console output and remembers the time per iteration of each run.
+// Keeps the console output and remembers the CPU time per iteration of each run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      // With repetitions the median stands for the benchmark; without, its one run.
+      // With repetitions the median stands for the benchmark; without, its one
+      // run. Its CPU time (the thread's): on a machine with more work than
+      // cores the wall clock also counts the scheduler's pauses.
       std::string name = run.run_name.function_name;
       if ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
           (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
-        times_[name] = run.GetAdjustedRealTime();
+        times_[name] = run.GetAdjustedCPUTime();
         for (const auto& [counter, value] : run.counters) counters_[name + "/" + counter] = value.value;
       }
     }

@@ -1,5 +1,5 @@
 // Ratios between benchmarks of one run: ZQ_BENCH_RATIO("label", "BM_Slow",
-// "BM_Fast", goal) prints BM_Slow's time per iteration divided by BM_Fast's
+// "BM_Fast", goal) prints BM_Slow's CPU time per iteration divided by BM_Fast's
 // after all benchmarks ran, with the goal (0 for none) beside it.
 // ZQ_BENCH_RATIO_LESS("label", "BM_Slow", "BM_Part", "BM_Fast", goal) takes
 // BM_Part's time off BM_Slow's first (a cost that is not the measured code's).

@@ -3,6 +3,8 @@
 #include "host/utility.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "ole/afx.h"
@@ -18,10 +20,16 @@ ErrorSink g_sink = nullptr;
 long g_precisionCalls = 0;
 const void* g_precisionState = nullptr;
 
+// The byte order of the identifiers, compared as two 64-bit words each.
 struct GuidLess {
+  static std::uint64_t Half(const GUID& g, int i) {
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const BYTE*>(&g) + 8 * i, sizeof word);
+    return __builtin_bswap64(word);  // the first byte most significant
+  }
   bool operator()(const GUID& a, const GUID& b) const {
-    return std::lexicographical_compare(reinterpret_cast<const BYTE*>(&a), reinterpret_cast<const BYTE*>(&a) + 16,
-                                        reinterpret_cast<const BYTE*>(&b), reinterpret_cast<const BYTE*>(&b) + 16);
+    const std::uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
+    return a0 != b0 ? a0 < b0 : Half(a, 1) < Half(b, 1);
   }
 };
 // A registered in-process server: its class-object provider and, once asked

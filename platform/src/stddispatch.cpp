@@ -22,6 +22,7 @@
 #include <atomic>
 #include <iterator>
 #include <map>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,29 @@ enum class Pass : unsigned char {
   kLcid,       // the locale of the call ([lcid])
   kRetval,     // [retval]: storage that becomes the result
 };
+
+// How a value a member wrote into storage of its own moves into a VARIANT:
+// the bytes of a value of that size (the usual ones first), the whole
+// VARIANT or a DECIMAL; kNone: no value (the VARIANT becomes VT_EMPTY).
+enum class Move : unsigned char { k8, k4, k2, k1, kVariant, kDecimal, kNone };
+
+Move MoveOf(VARTYPE vt) noexcept {
+  if (vt == VT_VARIANT) return Move::kVariant;
+  if (vt == VT_DECIMAL) return Move::kDecimal;
+  switch (zq::ScalarValueSize(vt)) {
+    case 1: return Move::k1;
+    case 2: return Move::k2;
+    case 4: return Move::k4;
+    default: return Move::k8;  // 8 bytes, or a pointer
+  }
+}
+
+// Where in a VARIANT the storage for a value of type vt starts: the VARIANT
+// itself for VT_VARIANT and VT_DECIMAL, its value field otherwise.
+size_t StorageOffset(VARTYPE vt) noexcept {
+  if (vt == VT_VARIANT || vt == VT_DECIMAL) return 0;
+  return offsetof(VARIANT, llVal);
+}
 
 struct ParamPlan {
   Pass pass = Pass::kValue;
@@ -78,24 +102,63 @@ struct MemberPlan {
   // HRESULT returned, not a setter: Invoke takes the direct road when every
   // argument is there and can be passed on as it is (InvokeDirect).
   bool direct = false;
-  // The direct road's walk over the parameters, one step each.
+  // The argument count the direct road takes (positional, every one given
+  // and none named), or kNotDirect, which no count equals.
+  static constexpr std::uint64_t kNotDirect = std::uint64_t{1} << 32;
+  std::uint64_t directArgs = kNotDirect;
+  // The direct road's walk over the parameters before the [retval], one
+  // step each.
   struct Step {
-    Pass pass;
-    VARTYPE vt;
-    UINT arg;  // index in rgvarg when every positional argument is given (0 for [lcid] and [retval])
+    // The way the parameter is passed and its vt, as (pass << 16) | vt: an
+    // argument of exactly that vt, passed by value (Pass::kValue is 0), has
+    // code for its vt, and no argument's vt equals another pass's code.
+    std::uint32_t code;
+    // Bytes into rgvarg of its argument when every positional argument is
+    // given (0 for [lcid]).
+    std::uint32_t offset;
+    Pass pass() const noexcept { return static_cast<Pass>(code >> 16); }
+    VARTYPE vt() const noexcept { return static_cast<VARTYPE>(code); }
   };
+  static_assert(static_cast<int>(Pass::kValue) == 0, "a value's step code is its vt");
   std::vector<Step> steps;
+  // The [retval]'s storage on the direct road: the vt it starts with, where
+  // in it the member writes, how its value moves to the result (kNone: no
+  // [retval]) and its index in the call's values (after the steps').
+  VARTYPE retvalVt = VT_EMPTY;
+  unsigned char retvalOffset = 0;
+  Move retvalMove = Move::kNone;
+  UINT retvalSlot = 0;
   HRESULT status = S_OK;       // why the member cannot be invoked, if it cannot
 };
 
 class TypePlan {
  public:
+  struct Kind {
+    const MemberPlan* member = nullptr;
+    int invkind = 0;  // the member's, kept beside the pointer (0: none)
+  };
+  struct Bucket {
+    MEMBERID memid = 0;
+    bool used = false;
+    UINT first = 0;  // index of the first member with this id
+    UINT count = 0;  // members with this id
+    Kind kinds[4];   // the first four of them, in order
+  };
+  // The first member of each id of the dense index (nullptr for none), read
+  // with one load. A dispatch object keeps its own copy of these two, a load
+  // nearer to its calls.
+  struct Dense {
+    const MemberPlan* const* first = nullptr;
+    std::uint32_t count = 0;
+  };
   ComPtr<ITypeInfo> given;  // what the plan was built for
   ComPtr<ITypeInfo> iface;  // the vtable interface it calls through (may be null)
   ITypeInfo* names = nullptr;  // where member names are looked up: given or iface
   LCID lcid = LOCALE_USER_DEFAULT;
   std::vector<std::unique_ptr<MemberPlan>> members;  // sorted by (memid, invkind)
-  long refs = 1;  // guarded by the registry lock
+  // Raised under the registry lock; lowered under it only when it may reach
+  // zero (Registry::Release), so a plan in the registry always has one.
+  std::atomic<long> refs{1};
 
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
@@ -110,6 +173,16 @@ class TypePlan {
          bucket->count > std::size(bucket->kinds) && i < members.size() && members[i]->memid == memid; ++i)
       if (members[i]->invkind & wFlags) return members[i].get();
     return nullptr;
+  }
+
+  // Find for an id of the dense index whose first member has an invoke kind
+  // among the flags (a method, or a property read), or nullptr: Find
+  // answers then.
+  Dense DenseIndex() const noexcept { return {denseFirst_.data(), static_cast<std::uint32_t>(denseFirst_.size())}; }
+  [[gnu::always_inline]] static const MemberPlan* FindDense(Dense dense, MEMBERID memid, WORD wFlags) noexcept {
+    if (static_cast<std::uint32_t>(memid) >= dense.count) return nullptr;
+    const MemberPlan* m = dense.first[static_cast<std::uint32_t>(memid)];
+    return m && (m->invkind & wFlags) ? m : nullptr;
   }
 
   // Builds the memid hash table over the sorted members, and the dense index
@@ -148,21 +221,56 @@ class TypePlan {
     for (const Bucket& bucket : buckets_)
       if (bucket.used && bucket.memid >= 0 && static_cast<size_t>(bucket.memid) < dense)
         dense_[static_cast<size_t>(bucket.memid)] = bucket;
+    denseData_ = dense_.data();
+    denseCount_ = static_cast<std::uint32_t>(dense_.size());
+    denseFirst_.assign(dense_.size(), nullptr);
+    for (size_t id = 0; id < dense_.size(); ++id) denseFirst_[id] = dense_[id].kinds[0].member;
   }
 
-  // A member id by name: ASCII names, compared without regard to case.
-  // Only a cache of the type information's own answers: false for anything
-  // it does not hold (other names, parameter names, non-ASCII text), and the
-  // caller then asks the type information.
-  [[gnu::always_inline]] bool FindName(const OLECHAR* name, MEMBERID* memid) const noexcept {
-    if (nameMask_ == 0) return false;
+  // GetIDsOfNames of one name: the id from the index of member names, or
+  // what the type information answers. The index holds ASCII names, compared
+  // without regard to case, and is only a cache of the type information's
+  // own answers: anything it does not hold (other names, parameter names,
+  // non-ASCII text) is asked of the type information. The first word is
+  // read here; a name of one word (up to three characters) is looked up in
+  // registers, a longer one out of line (IdOfLongName), so that its words'
+  // storage and loop stay off this path.
+  [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid) const noexcept {
+    const OLECHAR* name = rgszNames[0];
+    std::uint64_t raw;
+    const size_t n = FoldedName::ReadWord(name, &raw);
+    if (n == 4) return IdOfLongName(name, raw, rgszNames, memid);  // more may follow
+    if (n != 0 && FoldedName::Ascii(raw)) {
+      const std::uint64_t first = FoldedName::Lower(raw);
+      for (size_t b = FoldedName::Hash(raw, n) >> nameShift_;; b = (b + 1) & nameMask_) {
+        // One word, with zeros after its last character: equal to a slot's
+        // first word only when the slot's name is this one, its length too.
+        const std::uint64_t slotFirst = nameFirstData_[b];
+        if (slotFirst == first) {
+          *memid = nameIdData_[b];
+          return S_OK;
+        }
+        if (slotFirst == 0) break;  // an empty slot
+      }
+    }
+    return DispGetIDsOfNames(names, rgszNames, 1, memid);
+  }
+
+  // IdOfName for a name whose first word, raw, holds four characters.
+  [[gnu::noinline]] HRESULT IdOfLongName(const OLECHAR* name, std::uint64_t raw, LPOLESTR* rgszNames,
+                                         MEMBERID* memid) const noexcept {
+    if (FindLongName(name, raw, memid)) return S_OK;
+    return DispGetIDsOfNames(names, rgszNames, 1, memid);
+  }
+  [[gnu::always_inline]] bool FindLongName(const OLECHAR* name, std::uint64_t raw, MEMBERID* memid) const noexcept {
     FoldedName key;
-    if (!key.Fold(name)) return false;
-    for (size_t b = key.hash & nameMask_;; b = (b + 1) & nameMask_) {
-      const NameSlot& slot = nameSlotData_[b];
-      if (slot.length == 0) return false;
-      if (slot.length == key.length && slot.first == key.first && key.SameTail(namePool_.data() + slot.offset)) {
-        *memid = slot.memid;
+    if (!key.FoldFrom(name, raw, 4)) return false;
+    for (size_t b = key.hash >> nameShift_;; b = (b + 1) & nameMask_) {
+      const std::uint64_t slotFirst = nameFirstData_[b];
+      if (slotFirst == 0) return false;  // an empty slot
+      const NameTail& tail = nameTails_[b];
+      if (slotFirst == key.first && tail.length == key.length && key.SameTail(namePool_.data() + tail.offset)) {
+        *memid = nameIdData_[b];
         return true;
       }
     }
@@ -170,7 +278,12 @@ class TypePlan {
 
   // Indexes the ASCII names of the members, as the type information gives them.
   void IndexNames(ITypeInfo* source) {
-    std::vector<NameSlot> entries;
+    struct Entry {
+      std::uint64_t hash, first;
+      NameTail tail;
+      MEMBERID memid;
+    };
+    std::vector<Entry> entries;
     for (size_t i = 0; i < members.size(); ++i) {
       if (i > 0 && members[i - 1]->memid == members[i]->memid) continue;
       BSTR name = nullptr;
@@ -180,19 +293,26 @@ class TypePlan {
       owned.Attach(name);
       FoldedName folded;
       if (!folded.Fold(name) || folded.length != owned.Length()) continue;  // a NUL inside is not indexed
-      entries.push_back({folded.hash, folded.length, folded.first, static_cast<std::uint32_t>(namePool_.size()),
+      entries.push_back({folded.hash, folded.first, {folded.length, static_cast<std::uint32_t>(namePool_.size())},
                          members[i]->memid});
       namePool_.insert(namePool_.end(), folded.words, folded.words + folded.Words());
     }
-    size_t size = 8;
-    while (size < entries.size() * 2) size *= 2;
-    nameSlots_.assign(size, NameSlot{});
-    for (const NameSlot& entry : entries) {
-      size_t b = entry.hash & (size - 1);
-      while (nameSlots_[b].length != 0) b = (b + 1) & (size - 1);
-      nameSlots_[b] = entry;
+    unsigned bits = 3;
+    while ((size_t{1} << bits) < entries.size() * 4) ++bits;  // at most a quarter used: short probes
+    const size_t size = size_t{1} << bits;
+    nameFirsts_.assign(size, 0);
+    nameIds_.assign(size, 0);
+    nameTails_.assign(size, NameTail{});
+    for (const Entry& entry : entries) {
+      size_t b = entry.hash >> (64 - bits);
+      while (nameFirsts_[b] != 0) b = (b + 1) & (size - 1);
+      nameFirsts_[b] = entry.first;
+      nameIds_[b] = entry.memid;
+      nameTails_[b] = entry.tail;
     }
-    nameSlotData_ = nameSlots_.data();
+    nameFirstData_ = nameFirsts_.data();
+    nameIdData_ = nameIds_.data();
+    nameShift_ = 64 - bits;
     nameMask_ = size - 1;
   }
 
@@ -206,33 +326,48 @@ class TypePlan {
     std::uint64_t words[(kMaxCachedName + 1) / 4];
     std::uint64_t first = 0;  // words[0], kept apart for the lookup
     std::uint32_t length = 0;
-    std::uint32_t hash = 0;
+    std::uint64_t hash = 0;
 
     size_t Words() const noexcept { return (length + 3) / 4; }
     // False for a name the index cannot hold: empty, longer than
     // kMaxCachedName or not ASCII.
-    [[gnu::always_inline]] bool Fold(const OLECHAR* name) noexcept {
+    bool Fold(const OLECHAR* name) noexcept {
       std::uint64_t raw;
-      size_t n = ReadWord(name, &raw);
+      const size_t n = ReadWord(name, &raw);
+      return FoldFrom(name, raw, n);
+    }
+    // Fold, with the first word read already: raw, of n characters.
+    [[gnu::always_inline]] bool FoldFrom(const OLECHAR* name, std::uint64_t raw, size_t n) noexcept {
       if (n == 0) return false;
       std::uint64_t seen = raw;  // every word or'ed together, for the ASCII test
-      // The hash: the first four characters, each with 0x20 set (the same
-      // for both cases of a letter), and the length. Names that share both
-      // are told apart by their words.
-      const std::uint64_t spread = raw | (0x20 * kLanes);
+      const std::uint64_t head = raw;
+      std::uint64_t rest = 0;  // the sum of the words after the first (see Hash)
       first = words[0] = Lower(raw);
       for (size_t w = 1, k = n; k == 4; ++w) {
         if (w == std::size(words)) return false;  // longer than kMaxCachedName
         k = ReadWord(name + n, &raw);
         seen |= raw;
         words[w] = Lower(raw);
+        rest += words[w];
         n += k;
       }
-      if ((seen & (0xFF80 * kLanes)) != 0) return false;
+      if (!Ascii(seen)) return false;
       length = static_cast<std::uint32_t>(n);
-      hash = static_cast<std::uint32_t>(((spread + n) * 0x9E3779B97F4A7C15ull) >> 32);
+      hash = Hash(head, n, rest);
       return true;
     }
+    // The hash of a name of n characters whose first word is raw: the first
+    // four characters, each with 0x20 set (the same for both cases of a
+    // letter; taken from raw, so that a slot's number does not wait for the
+    // folding), the length, and the words after the first (rest, the sum of
+    // their foldings, 0 for a name of one word), so that names alike in their
+    // first four characters and their length (Item1, Item2, ...) do not all
+    // start at one slot. A slot's number is its top bits.
+    static std::uint64_t Hash(std::uint64_t raw, size_t n, std::uint64_t rest = 0) noexcept {
+      return ((raw | (0x20 * kLanes)) + n + rest) * 0x9E3779B97F4A7C15ull;
+    }
+    // Whether every character of the words or'ed into seen is ASCII.
+    static bool Ascii(std::uint64_t seen) noexcept { return (seen & (0xFF80 * kLanes)) == 0; }
     static constexpr std::uint64_t kLanes = 0x0001000100010001ull;  // one in each character's place
     // Up to four characters of name into a word, the first in the low bits
     // (zeros after the last); how many there were.
@@ -262,38 +397,33 @@ class TypePlan {
       return true;
     }
   };
-  // One slot of the open-addressed name table (length 0: empty).
-  struct NameSlot {
-    std::uint32_t hash = 0;  // where the slot's name would start probing
+  // The open-addressed name table, one array per field of a slot (so that a
+  // slot's first word and id are each one load from its number): the first
+  // word of the folded name (0: an empty slot; no name's first word is 0),
+  // the member id, and the length and the rest's place in namePool_.
+  struct NameTail {
     std::uint32_t length = 0;
-    std::uint64_t first = 0;  // the first word of the folded name
     std::uint32_t offset = 0;  // into namePool_
-    MEMBERID memid = 0;
   };
   std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
-  std::vector<NameSlot> nameSlots_;
-  const NameSlot* nameSlotData_ = nullptr;  // nameSlots_'s, and its size less one (0: no names)
-  size_t nameMask_ = 0;
+  std::vector<std::uint64_t> nameFirsts_;
+  std::vector<MEMBERID> nameIds_;
+  std::vector<NameTail> nameTails_;
+  // nameFirsts_'s and nameIds_'s data; a slot's number is a hash's top bits
+  // (its shift) and the next slot's wraps with the mask. Before the names
+  // are indexed, two empty slots, so that a lookup needs no test of its own.
+  std::uint64_t noNames_[2] = {0, 0};
+  const std::uint64_t* nameFirstData_ = noNames_;
+  const MEMBERID* nameIdData_ = nullptr;
+  unsigned nameShift_ = 63;
+  size_t nameMask_ = 1;
 
-  struct Kind {
-    const MemberPlan* member = nullptr;
-    int invkind = 0;  // the member's, kept beside the pointer (0: none)
-  };
-  struct Bucket {
-    MEMBERID memid = 0;
-    bool used = false;
-    UINT first = 0;  // index of the first member with this id
-    UINT count = 0;  // members with this id
-    Kind kinds[4];   // the first four of them, in order
-  };
   size_t Slot(MEMBERID memid) const noexcept {
     return (static_cast<std::uint32_t>(memid) * 2654435769u) >> shift_;
   }
   const Bucket* BucketOf(MEMBERID memid) const noexcept {
-    if (static_cast<std::uint32_t>(memid) < dense_.size()) {
-      const Bucket& bucket = dense_[static_cast<std::uint32_t>(memid)];
-      return bucket.used ? &bucket : nullptr;
-    }
+    if (static_cast<std::uint32_t>(memid) < denseCount_) [[likely]]  // an unused one has no kinds and no count
+      return &denseData_[static_cast<std::uint32_t>(memid)];
     if (buckets_.empty()) return nullptr;
     for (size_t b = Slot(memid);; b = (b + 1) & (buckets_.size() - 1)) {
       const Bucket& bucket = buckets_[b];
@@ -303,6 +433,9 @@ class TypePlan {
   }
   std::vector<Bucket> buckets_;
   std::vector<Bucket> dense_;  // the bucket of each id below its size (a copy; unused for none)
+  const Bucket* denseData_ = nullptr;  // dense_'s, and its size
+  std::uint32_t denseCount_ = 0;
+  std::vector<const MemberPlan*> denseFirst_;  // the first member of each of dense_
   unsigned shift_ = 32;
 };
 
@@ -638,14 +771,27 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
   m->direct = SUCCEEDED(hr) && m->returnsHresult && !put && m->params.size() <= kDirectParams;
   for (const ParamPlan& p : m->params) {
     if (p.vt == VT_DECIMAL) m->direct = false;
+    // A step reads its argument's vt before it looks at its kind: a member
+    // with no argument to read (an [lcid] alone) may be called with no
+    // rgvarg at all.
+    if (p.pass == Pass::kLcid && m->positional == 0) m->direct = false;
     if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
     if (p.pass != Pass::kValue) continue;  // every other way of passing has its direct form
     m->direct = false;
   }
   if (m->direct) {
+    m->directArgs = m->positional;
+    m->retvalSlot = static_cast<UINT>(m->params.size()) - (m->retval >= 0 ? 1u : 0u) + 1u;
     for (const ParamPlan& p : m->params) {
+      if (p.pass == Pass::kRetval) {  // the last
+        m->retvalVt = p.vt == VT_VARIANT ? static_cast<VARTYPE>(VT_EMPTY) : p.vt;
+        m->retvalOffset = static_cast<unsigned char>(StorageOffset(p.vt));
+        m->retvalMove = MoveOf(p.vt);
+        continue;
+      }
       const UINT arg = p.position < 0 ? 0 : m->positional - 1 - static_cast<UINT>(p.position);
-      m->steps.push_back({p.pass, p.vt, arg});
+      const std::uint32_t code = static_cast<std::uint32_t>(p.pass) << 16 | p.vt;
+      m->steps.push_back({code, static_cast<std::uint32_t>(arg * sizeof(VARIANTARG))});
     }
   }
   return m;
@@ -735,7 +881,7 @@ class Registry {
       std::lock_guard<std::mutex> lock(mu_);
       auto it = plans_.find(ti);
       if (it != plans_.end()) {
-        ++it->second->refs;
+        it->second->refs.fetch_add(1, std::memory_order_relaxed);
         return it->second;
       }
     }
@@ -750,7 +896,7 @@ class Registry {
       std::lock_guard<std::mutex> lock(mu_);
       auto [it, inserted] = plans_.emplace(ti, fresh);
       if (!inserted) {  // built twice at once: keep the first
-        ++it->second->refs;
+        it->second->refs.fetch_add(1, std::memory_order_relaxed);
         TypePlan* existing = it->second;
         delete fresh;
         return existing;
@@ -768,14 +914,22 @@ class Registry {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = plans_.find(ti);
     if (it == plans_.end()) return nullptr;
-    ++it->second->refs;
+    it->second->refs.fetch_add(1, std::memory_order_relaxed);
     return it->second;
   }
 
+  // Gives back a reference. One that leaves others needs no lock: the
+  // count goes from more than one to one less, never to zero. The last is
+  // given back under the lock, which takes the plan out of the registry in
+  // the same step, so no Acquire can find a plan whose count reached zero.
   void Release(TypePlan* plan) noexcept {
+    long refs = plan->refs.load(std::memory_order_relaxed);
+    while (refs > 1)
+      if (plan->refs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+        return;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      if (--plan->refs > 0) return;
+      if (plan->refs.fetch_sub(1, std::memory_order_acq_rel) > 1) return;  // raised again meanwhile
       auto it = plans_.find(plan->given.Get());
       if (it != plans_.end() && it->second == plan) plans_.erase(it);
     }
@@ -825,8 +979,7 @@ bool IsMissing(const VARIANTARG* a) noexcept { return a->vt == VT_ERROR && a->sc
 
 // Address of the storage for a value of type vt held in v.
 void* StorageOf(VARTYPE vt, VARIANT* v) noexcept {
-  if (vt == VT_VARIANT || vt == VT_DECIMAL) return v;
-  return &v->llVal;
+  return reinterpret_cast<unsigned char*>(v) + StorageOffset(vt);
 }
 
 // Copies the value a VT_BYREF argument points at into v, without taking
@@ -887,35 +1040,38 @@ void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
   std::memset(v, 0, sizeof *v);
 }
 
-// Bytes of the value of a VARIANT of type vt (not VT_VARIANT, VT_DECIMAL):
-// a fixed-size scalar's own size, a pointer's otherwise.
-size_t ValueSize(VARTYPE vt) noexcept {
-  const size_t scalar = zq::ScalarValueSize(vt);
-  return scalar ? scalar : sizeof(void*);
-}
-
-// Moves a value of type vt that a member wrote into scratch storage to *out.
-// Reads exactly as many bytes as the member wrote (a wider read right after
-// a narrow write stalls the processor).
-void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept {
-  if (vt == VT_VARIANT) {
+// Moves a value of type vt that a member wrote into scratch storage to *out,
+// as `how` (MoveOf(vt)) says. Reads exactly as many bytes as the member
+// wrote (a wider read right after a narrow write stalls the processor).
+[[gnu::always_inline]] inline void MoveValueAs(VARTYPE vt, Move how, VARIANT* from, VARIANT* out) noexcept {
+  if (how <= Move::k1) {
+    // The value, read at its own width (sizes the compiler sees: no call to
+    // memcpy) and widened with zeros, and the vt with the reserved words
+    // (zeros), each stored as one word.
+    std::uint64_t bits = 0;
+    if (how == Move::k8)
+      std::memcpy(&bits, &from->llVal, 8);
+    else if (how == Move::k4)
+      std::memcpy(&bits, &from->llVal, 4);
+    else if (how == Move::k2)
+      std::memcpy(&bits, &from->llVal, 2);
+    else
+      std::memcpy(&bits, &from->llVal, 1);
+    const std::uint64_t head = vt;
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(&out->llVal, &bits, sizeof bits);
+  } else if (how == Move::kVariant) {
     *out = *from;
-  } else if (vt == VT_DECIMAL) {
+  } else if (how == Move::kDecimal) {
     out->decVal = from->decVal;
     out->vt = VT_DECIMAL;
   } else {
-    out->vt = vt;
-    out->wReserved1 = out->wReserved2 = out->wReserved3 = 0;
-    out->llVal = 0;
-    switch (ValueSize(vt)) {  // sizes the compiler sees: no call to memcpy
-      case 1: std::memcpy(&out->llVal, &from->llVal, 1); break;
-      case 2: std::memcpy(&out->llVal, &from->llVal, 2); break;
-      case 4: std::memcpy(&out->llVal, &from->llVal, 4); break;
-      default: std::memcpy(&out->llVal, &from->llVal, 8); break;
-    }
+    std::memset(out, 0, sizeof *out);  // VT_EMPTY
   }
   std::memset(from, 0, sizeof *from);
 }
+
+void MoveValue(VARTYPE vt, VARIANT* from, VARIANT* out) noexcept { MoveValueAs(vt, MoveOf(vt), from, out); }
 
 bool IsCoercionError(HRESULT hr) noexcept {
   return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE || hr == E_INVALIDARG ||
@@ -1352,68 +1508,77 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
 // for a value, a missing one, one to coerce, an object to ask for its
 // interface): the general road then takes the call. What it answers is what
 // the general road answers for the same call.
-[[gnu::always_inline]] inline bool InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
-                                                VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
-  void* values[kDirectParams + 1];
-  union Own {  // storage of a value not used in place; nothing to release
-    LONG lVal;
-    void* ptr;
-    LONGLONG llVal;
-  } own[kDirectParams];
+// Storage of a value the direct road does not use in place; nothing to release.
+union DirectOwn {
+  LONG lVal;
+  void* ptr;
+  LONGLONG llVal;
+};
+
+// A step's argument that is not of its exact type: what goes into *value
+// (in mine when it needs storage), or false when the direct road cannot
+// take it.
+inline bool OtherStep(const MemberPlan::Step& step, VARIANTARG* a, LCID lcid, DirectOwn* mine,
+                      void** value) noexcept {
+  switch (step.pass()) {
+    case Pass::kValue:
+      if (!Widen(step.vt(), a, &mine->llVal)) return false;
+      *value = &mine->llVal;
+      return true;
+    case Pass::kVariant:
+      if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
+      *value = a;
+      return true;
+    case Pass::kRef:
+      if (a->vt != (VT_BYREF | step.vt()) || !a->byref) return false;
+      mine->ptr = a->byref;
+      *value = &mine->ptr;
+      return true;
+    case Pass::kInterface:
+      if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
+      mine->ptr = nullptr;  // Nothing
+      *value = &mine->ptr;
+      return true;
+    case Pass::kLcid:
+      mine->lVal = static_cast<LONG>(lcid);
+      *value = &mine->lVal;
+      return true;
+    case Pass::kRetval:  // not a step
+      return false;
+  }
+  return false;
+}
+
+[[gnu::always_inline]] inline bool DirectRoad(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid,
+                                              VARIANT* result, EXCEPINFO* excep, HRESULT* answer) noexcept {
+  void* values[kDirectParams + 2];  // the instance, the parameters and room for a [retval]'s
+  DirectOwn own[kDirectParams];
   values[0] = &instance;
-  VARIANT retval;
-  std::memset(&retval, 0, sizeof retval);
-  void* retvalRef = nullptr;
-  const size_t n = m.steps.size();
-  for (size_t k = 0; k < n; ++k) {
-    const MemberPlan::Step& p = m.steps[k];
-    if (p.pass == Pass::kValue && dp->rgvarg[p.arg].vt == p.vt) {  // the common case first
-      values[k + 1] = &dp->rgvarg[p.arg].llVal;
+  void** value = values + 1;  // the next parameter's
+  unsigned char* const args = reinterpret_cast<unsigned char*>(dp->rgvarg);
+  for (const MemberPlan::Step& step : m.steps) {
+    VARIANTARG* a = reinterpret_cast<VARIANTARG*>(args + step.offset);
+    if (a->vt == step.code) [[likely]] {  // a value of the declared type
+      *value++ = &a->llVal;
       continue;
     }
-    switch (p.pass) {
-      case Pass::kValue:
-        if (!Widen(p.vt, &dp->rgvarg[p.arg], &own[k].llVal)) return false;
-        values[k + 1] = &own[k].llVal;
-        break;
-      case Pass::kVariant: {
-        VARIANTARG* a = &dp->rgvarg[p.arg];
-        if ((a->vt & VT_BYREF) || IsMissing(a)) return false;
-        values[k + 1] = a;
-        break;
-      }
-      case Pass::kRef: {
-        const VARIANTARG* a = &dp->rgvarg[p.arg];
-        if (a->vt != (VT_BYREF | p.vt) || !a->byref) return false;
-        own[k].ptr = a->byref;
-        values[k + 1] = &own[k].ptr;
-        break;
-      }
-      case Pass::kInterface: {
-        const VARIANTARG* a = &dp->rgvarg[p.arg];
-        if (a->vt != VT_EMPTY && ((a->vt != VT_DISPATCH && a->vt != VT_UNKNOWN) || a->punkVal)) return false;
-        own[k].ptr = nullptr;  // Nothing
-        values[k + 1] = &own[k].ptr;
-        break;
-      }
-      case Pass::kLcid:
-        own[k].lVal = static_cast<LONG>(lcid);
-        values[k + 1] = &own[k].lVal;
-        break;
-      case Pass::kRetval:
-        if (p.vt != VT_VARIANT) retval.vt = p.vt;
-        retvalRef = StorageOf(p.vt, &retval);
-        values[k + 1] = &retvalRef;
-        break;
-    }
+    if (!OtherStep(step, a, lcid, &own[value - (values + 1)], value)) return false;
+    ++value;
   }
+  // The [retval], the last parameter, in storage of its own (set up for a
+  // member without one too, where nothing reads it: no test on the way).
+  VARIANT retval;
+  std::memset(&retval, 0, sizeof retval);
+  retval.vt = m.retvalVt;
+  void* retvalRef = reinterpret_cast<unsigned char*>(&retval) + m.retvalOffset;
+  values[m.retvalSlot] = &retvalRef;
   void* fn = dispcall::VirtualFunction(instance, m.oVft);
-  if (!fn) {
+  if (!fn) [[unlikely]] {
     *answer = E_UNEXPECTED;
     return true;
   }
   HRESULT member;
-  if (m.stub) {
+  if (m.stub) [[likely]] {
     member = m.stub(values);
   } else {
     dispcall::ReturnBuffer raw;
@@ -1421,8 +1586,8 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
     m.signature.Call(fn, values, &raw);
     std::memcpy(&member, raw.bytes, sizeof member);
   }
-  if (FAILED(member)) {
-    if (m.retval >= 0) VariantClear(&retval);  // whatever the member left there
+  if (FAILED(member)) [[unlikely]] {
+    if (m.retvalMove != Move::kNone) VariantClear(&retval);  // whatever the member left there
     if (!excep) {
       *answer = member;
       return true;
@@ -1432,14 +1597,10 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
     *answer = DISP_E_EXCEPTION;
     return true;
   }
-  if (m.retval >= 0) {
-    if (result)
-      MoveValue(m.params[static_cast<size_t>(m.retval)].vt, &retval, result);
-    else
-      VariantClear(&retval);
-  } else if (result) {
-    std::memset(result, 0, sizeof *result);  // VT_EMPTY
-  }
+  if (result) [[likely]]
+    MoveValueAs(m.retvalVt, m.retvalMove, &retval, result);  // VT_EMPTY without a [retval]
+  else if (m.retvalMove != Move::kNone)
+    VariantClear(&retval);
   *answer = S_OK;
   return true;
 }
@@ -1451,13 +1612,39 @@ HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argEr
   return call.Run(instance, result, excep, argErr);
 }
 
+// A call of a member planned direct with every positional argument and none
+// named (what InvokePlan's checks let through for it): the direct road, or
+// the general road when it declines. Out of line, so that the lookup in
+// front of it keeps no registers and jumps here.
+[[gnu::noinline]] HRESULT InvokeDirect(const MemberPlan& m, void* instance, DISPPARAMS* dp, LCID lcid, VARIANT* result,
+                                       EXCEPINFO* excep, UINT* argErr) noexcept {
+  HRESULT answer;
+  if (DirectRoad(m, instance, dp, lcid, result, excep, &answer)) [[likely]]
+    return answer;
+  return InvokeGeneral(m, instance, dp, lcid, result, excep, argErr);
+}
+
 HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* dp,
                    VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {
-  if (!instance || !dp) return E_INVALIDARG;
-  if ((dp->cArgs && !dp->rgvarg) || dp->cNamedArgs > dp->cArgs || (dp->cNamedArgs && !dp->rgdispidNamedArgs))
+  // instance is never null: the dispatch object and DispInvoke refuse one.
+  // The branches are marked for the direct road's way through, laid out
+  // straight.
+  if (!dp) [[unlikely]]
     return E_INVALIDARG;
+  const UINT cArgs = dp->cArgs, cNamed = dp->cNamedArgs;
+  if (cNamed == 0) [[likely]] {
+    if (cArgs && !dp->rgvarg) [[unlikely]]
+      return E_INVALIDARG;
+  } else if (cNamed > cArgs || !dp->rgvarg || !dp->rgdispidNamedArgs) {
+    return E_INVALIDARG;
+  }
   const MemberPlan* m = plan.Find(id, wFlags);
-  if (!m) return DISP_E_MEMBERNOTFOUND;
+  if (!m) [[unlikely]]
+    return DISP_E_MEMBERNOTFOUND;
+  // A member planned direct called with every positional argument and none
+  // named: what the checks below let through for it, checked at once.
+  if (cNamed == 0 && m->directArgs == cArgs && g_useStubs.load(std::memory_order_relaxed)) [[likely]]
+    return InvokeDirect(*m, instance, dp, lcid, result, excep, argErr);
   if (FAILED(m->status)) return m->status;
 
   const bool put = (m->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
@@ -1467,22 +1654,81 @@ HRESULT InvokePlan(const TypePlan& plan, void* instance, DISPID id, LCID lcid, W
   } else if (dp->cNamedArgs != 0) {
     return DISP_E_NONAMEDARGS;
   }
-  const UINT given = dp->cArgs - dp->cNamedArgs;
+  const UINT given = cArgs - cNamed;
   if (given > m->positional || given < m->required) return DISP_E_BADPARAMCOUNT;
-
-  if (m->direct && given == m->positional && g_useStubs.load(std::memory_order_relaxed)) {
-    HRESULT answer;
-    if (InvokeDirect(*m, instance, dp, lcid, result, excep, &answer)) return answer;
-  }
   return InvokeGeneral(*m, instance, dp, lcid, result, excep, argErr);
 }
 
 // ---------------------------------------------------------------- the dispatch object
 
+// The memory of a few released dispatch objects, kept by each thread for the
+// next ones made on it: a host makes and releases automation objects all the
+// time, and the heap's round trip is most of what making one costs beyond
+// the object itself. Only memory is kept (no references); the thread's end
+// gives it back to the heap. Under AddressSanitizer nothing is kept, so that
+// it sees each object's memory freed (g++ tells it by __SANITIZE_ADDRESS__,
+// clang 14 only by __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_KEEP_NO_OBJECTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_KEEP_NO_OBJECTS 1
+#endif
+#endif
+#if defined(ZQ_KEEP_NO_OBJECTS)
+constexpr int kKeptObjects = 0;
+#else
+constexpr int kKeptObjects = 8;
+#endif
+struct KeptObjects {
+  void* blocks[kKeptObjects > 0 ? kKeptObjects : 1];
+  int count;
+  bool watched;  // the thread's end gives the blocks back (KeptObjectsEnd)
+  bool ended;    // the thread is ending: nothing more is kept
+};
+__attribute__((tls_model("initial-exec"))) thread_local KeptObjects t_keptObjects;  // zeros
+
+struct KeptObjectsEnd {
+  bool armed = false;
+  ~KeptObjectsEnd() {
+    KeptObjects& kept = t_keptObjects;
+    kept.ended = true;
+    while (kept.count > 0) ::operator delete(kept.blocks[--kept.count]);
+  }
+};
+thread_local KeptObjectsEnd t_keptObjectsEnd;
+
+void* TakeKept(std::size_t size) noexcept {
+  if constexpr (kKeptObjects > 0) {
+    KeptObjects& kept = t_keptObjects;
+    if (kept.count > 0) return kept.blocks[--kept.count];
+  }
+  return ::operator new(size, std::nothrow);
+}
+
+void GiveBack(void* block) noexcept {
+  if constexpr (kKeptObjects > 0) {
+    KeptObjects& kept = t_keptObjects;
+    if (kept.count < kKeptObjects && !kept.ended) {
+      if (!kept.watched) {
+        kept.watched = true;
+        t_keptObjectsEnd.armed = true;  // constructed now, destroyed when the thread ends
+      }
+      kept.blocks[kept.count++] = block;
+      return;
+    }
+  }
+  ::operator delete(block);
+}
+
 class StdDispatch final : public IDispatch {
  public:
+  // Its memory from those kept (all dispatch objects have this one size).
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TakeKept(size); }
+  static void operator delete(void* block) noexcept { GiveBack(block); }
+
   StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
-      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan) {
+      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan), dense_(plan->DenseIndex()) {
     inner_.owner = this;
   }
   StdDispatch(const StdDispatch&) = delete;
@@ -1510,12 +1756,22 @@ class StdDispatch final : public IDispatch {
   }
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
     if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
-    if (cNames == 1 && rgszNames && rgDispId && rgszNames[0] && plan_->FindName(rgszNames[0], rgDispId)) return S_OK;
+    if (cNames == 1 && rgszNames && rgDispId && rgszNames[0]) [[likely]]
+      return plan_->IdOfName(rgszNames, rgDispId);
     return DispGetIDsOfNames(plan_->names, rgszNames, cNames, rgDispId);
   }
   STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                       VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
-    if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
+    if (!IsNullGuid(riid)) [[unlikely]]
+      return DISP_E_UNKNOWNINTERFACE;
+    // The usual call, checked here at once, goes straight to the direct
+    // road; InvokePlan checks everything else in its order.
+    DISPPARAMS* dp = pDispParams;
+    if (dp && dp->cNamedArgs == 0 && (dp->rgvarg || dp->cArgs == 0)) [[likely]] {
+      const MemberPlan* m = TypePlan::FindDense(dense_, dispIdMember, wFlags);
+      if (m && m->directArgs == dp->cArgs && g_useStubs.load(std::memory_order_relaxed)) [[likely]]
+        return InvokeDirect(*m, this_, dp, lcid, pVarResult, pExcepInfo, puArgErr);
+    }
     return InvokePlan(*plan_, this_, dispIdMember, lcid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   }
 
@@ -1556,6 +1812,7 @@ class StdDispatch final : public IDispatch {
   void* this_;
   ITypeInfo* ti_;  // the plan's: counted by the plan, which this object keeps
   TypePlan* plan_;
+  const TypePlan::Dense dense_;  // plan_'s
 };
 
 }  // namespace

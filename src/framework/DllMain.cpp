@@ -1,10 +1,22 @@
 // The library's entry points: DllGetClassObject, DllCanUnloadNow, the class
 // object, and the process-wide counters and factory.
+#include <cstdint>
+#include <cstring>
+
 #include "Factory.h"
 
 #define ZQ_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+// IsEqualGUID's answer, inline: the host goes through the class object on
+// every creation.
+bool SameGuid(REFGUID a, REFGUID b) noexcept {
+  std::uint64_t x[2], y[2];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
 // Plain counters: the library is called on the host's thread only.
 LONG g_cObjects = 0;  // class objects alive, plus one per successful DllGetClassObject
 LONG g_cLocks = 0;    // LockServer(TRUE) minus LockServer(FALSE); no lower bound
@@ -19,7 +31,7 @@ class CPartClassFactory final : public IClassFactory {
     ZQ_METHOD_FRAME();
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) return E_NOINTERFACE;
+    if (!SameGuid(riid, IID_IUnknown) && !SameGuid(riid, IID_IClassFactory)) return E_NOINTERFACE;
     *ppv = static_cast<IClassFactory*>(this);
     AddRef();
     return S_OK;
@@ -51,7 +63,7 @@ class CPartClassFactory final : public IClassFactory {
     ZQ_METHOD_FRAME();
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatchObjectFactory)) return E_NOINTERFACE;
+    if (!SameGuid(riid, IID_IUnknown) && !SameGuid(riid, IID_IDispatchObjectFactory)) return E_NOINTERFACE;
     if (!g_pFactory) {
       CPartDispatchObjectFactory* factory = new (std::nothrow) CPartDispatchObjectFactory();
       if (!factory) return E_OUTOFMEMORY;
@@ -92,8 +104,8 @@ ZQ_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid,
   ZQ_METHOD_FRAME();
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) return E_NOINTERFACE;
-  if (!IsEqualCLSID(rclsid, CLSID_AutomationServer)) return E_FAIL;
+  if (!SameGuid(riid, IID_IUnknown) && !SameGuid(riid, IID_IClassFactory)) return E_NOINTERFACE;
+  if (!SameGuid(rclsid, CLSID_AutomationServer)) return E_FAIL;
   CPartClassFactory* classObject = new (std::nothrow) CPartClassFactory();
   if (!classObject) return E_OUTOFMEMORY;
   *ppv = static_cast<IClassFactory*>(classObject);

@@ -18,7 +18,7 @@
 struct ModelOptions {
   int saveBodyLine = 0;  // a failed VARIANT conversion of SaveBody
   int activeLine = 0;    // every failure of get_IsModelActive
-  int styleLine = 0;     // GetStyle's null output
+  int styleLine = 0;     // GetStyle's null output (0: returned unreported)
 };
 
 namespace model_members {
@@ -100,7 +100,7 @@ class ModelMembers : public Base {
   }
 
   STDMETHODIMP GetStyle(IDispatch** ppStyle) {
-    if (!ppStyle) return ReportFailure(E_INVALIDARG, this->Site("GetStyle", Class::kModel.styleLine));
+    if (!ppStyle) return ReportIfFailed(E_INVALIDARG, this->Site("GetStyle", Class::kModel.styleLine));
     *ppStyle = nullptr;
     return RunOnOuter(this->Self(), true, model_members::GetOwnerStyle, ppStyle);
   }

@@ -40,14 +40,14 @@ class CDPattern : public AutomationObject<CDPattern, IPatternAuto, FeatureMember
   STDMETHODIMP get_PatternKind(LONG* pKind) override {
     return Forward(&IPatternFeatureInternal::GetPatternKind, Output(pKind));
   }
-  // A pattern of kind 1 numbers its occurrences by the rows of its
-  // profile's pattern element; any other counts them on.
-  HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) const {
+  // A pattern of kind 1 numbers its occurrences by the rows of the pattern
+  // element of the profile get_Profile hands out; any other counts them on.
+  HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) {
     LONG kind = 0;
     RETURN_IF_FAILED(Forward(&IPatternFeatureInternal::GetPatternKind, &kind));
     *position = occurrence - 1;
     if (kind != 1) return S_OK;
-    return HandTo(patterns::OccurrencePositionOfProfile<IPatternInternal>, occurrence, position, site);
+    return patterns::OccurrencePositionOfProfile(*this, occurrence, position, site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPattern)

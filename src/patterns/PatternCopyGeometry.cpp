@@ -25,9 +25,10 @@ class CDPatternCopyGeometry
   STDMETHODIMP get_Profile(IDispatch** ppProfile) override {
     return GetDispatch(&IPatternCopyGeometryInternal::GetProfile, ppProfile, ZQ_ON_SUCCESS(kUnstatedLine));
   }
-  // Occurrences are numbered by the rows of the profile's pattern element.
-  HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) const {
-    return HandTo(patterns::OccurrencePositionOfProfile<IPatternCopyGeometryInternal>, occurrence, position, site);
+  // Occurrences are numbered by the rows of the pattern element of the
+  // profile get_Profile hands out.
+  HRESULT OccurrencePosition(LONG occurrence, LONG* position, const ReportSite& site) {
+    return patterns::OccurrencePositionOfProfile(*this, occurrence, position, site);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDPatternCopyGeometry)

@@ -34,12 +34,13 @@ HRESULT EncodeOccurrence(LONG occurrence, LONG perRow, LONG* position);
 // is reported at the site.
 HRESULT OccurrencePositionFromProfile(IUnknown* profile, LONG occurrence, LONG* position, const ReportSite& site);
 
-// The position of an occurrence by the profile an item's own interface gives
-// (GetProfile), as above.
-template <class I>
-HRESULT OccurrencePositionOfProfile(I* item, LONG occurrence, LONG* position, const ReportSite& site) {
-  ComPtr<IUnknown> profile;
-  RETURN_IF_FAILED(DropIfFailed(item->GetProfile(profile.put()), profile));
+// The position of an occurrence by the profile the item's own get_Profile
+// hands out, as above: a profile without IDispatch is get_Profile's failure,
+// reported under its name, and ends the member.
+template <class Class>
+HRESULT OccurrencePositionOfProfile(Class& item, LONG occurrence, LONG* position, const ReportSite& site) {
+  ComPtr<IDispatch> profile;
+  RETURN_IF_FAILED(item.get_Profile(profile.put()));
   return OccurrencePositionFromProfile(profile.Get(), occurrence, position, site);
 }
 
@@ -169,7 +170,7 @@ class OccurrenceFacesOrEdgesMembers : public Base {
   }
 
  private:
-  HRESULT FacesOrEdges(LONG queryKind, LONG occurrence, LONG type, IDispatch** ppResult) const {
+  HRESULT FacesOrEdges(LONG queryKind, LONG occurrence, LONG type, IDispatch** ppResult) {
     const ReportSite site = this->Site("get_OccurrenceFacesOrEdges", kUnstatedLine);
     if (!ppResult) return E_INVALIDARG;
     IUnknown* outer = nullptr;

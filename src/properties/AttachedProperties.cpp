@@ -12,10 +12,10 @@ class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAt
   using Face = IAttachedPropertiesAuto;
   static constexpr SourceFile kSource{".\\src\\Catprops", "CAttachedProperties::IAttachedPropertiesImp"};
 
-  static constexpr int kCountLine = 118;
-  static constexpr int kNewEnumLine = 151;
+  static constexpr int kCountLine = kUnstatedLine;
+  static constexpr int kNewEnumLine = kUnstatedLine;
   static constexpr const char* kNextName = "AttachedPropertiesNextEnumVARIANT";
-  static constexpr int kNextLine = 286;
+  static constexpr int kNextLine = kUnstatedLine;
   static constexpr int kItemLine = 0;
 
   explicit CAttachedProperties(IUnknown* table) : StandAloneList(table) {}
@@ -24,7 +24,7 @@ class CAttachedProperties final : public StandAloneList<CAttachedProperties, IAt
   // Takes over the caller's reference.
   STDMETHODIMP_(LONG) SetData(IUnknown* element) override {
     return RunInFrame([&]() -> HRESULT {
-      if (!element) return ReportFailure(E_INVALIDARG, Site("SetData", 230));
+      if (!element) return ReportFailure(E_INVALIDARG, Site("SetData", kUnstatedLine));
       return Append(element);
     });
   }
@@ -39,14 +39,14 @@ AggregatableBase* NewAttachedProperties(IUnknown* table) noexcept {
 class CDAttachedProperties
     : public AutomationObject<CDAttachedProperties, IAttachedPropertiesAuto, StandAloneListFace> {
  public:
-  static constexpr int kApplicationLine = 76;
-  static constexpr int kItemLine = 164;
+  static constexpr int kApplicationLine = kUnstatedLine;
+  static constexpr int kItemLine = kUnstatedLine;
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedProperties)
 
 // One property of a host attached property table.
 class CDAttachedProperty : public AutomationObject<CDAttachedProperty, IAttachedPropertyAuto, PropertyMembers> {
  public:
-  static constexpr int kApplicationLine = 73;
+  static constexpr int kApplicationLine = kUnstatedLine;
 };
 ZQ_OBJECT_MAP_ENTRY(CDAttachedProperty)

@@ -185,7 +185,7 @@ class CDAttachedPropertyTable
     : public AutomationObject<CDAttachedPropertyTable, IAttachedPropertyTableAuto, NamedObjectMembers,
                               NameTextMembers> {
  public:
-  static constexpr OwnerOptions kOwner{.applicationLine = 84};
+  static constexpr OwnerOptions kOwner{.applicationLine = kUnstatedLine};
   static constexpr LONG kNameForm = 2;
 
   STDMETHODIMP AddObjects(LONG count, SAFEARRAY** objects, SAFEARRAY** kinds) override {
@@ -211,7 +211,7 @@ class CDAttachedPropertyTable
   STDMETHODIMP get_AttachedProperties(IDispatch** ppProperties) override {
     return RunOnOuter(*this, ppProperties != nullptr, [&](IUnknown* outer) {
       return HandOutStandAlone(&CreateAttachedPropertiesWrapper, outer,
-                               &IAttachedPropertiesImp::UpdateAttachedPropertiesArray, ppProperties, ZQ_SITE(402));
+                               &IAttachedPropertiesImp::UpdateAttachedPropertiesArray, ppProperties, ZQ_SITE(kUnstatedLine));
     });
   }
 
@@ -260,7 +260,7 @@ HRESULT TableAt(IAttachedPropertyTablesInternal* tables, LONG index, ComPtr<IUnk
 class CDAttachedPropertyTables
     : public AutomationObject<CDAttachedPropertyTables, IAttachedPropertyTablesAuto, OwnerMembers> {
  public:
-  static constexpr OwnerOptions kOwner{.applicationLine = 82};
+  static constexpr OwnerOptions kOwner{.applicationLine = kUnstatedLine};
 
   // The number of listed tables.
   STDMETHODIMP get_Count(LONG* pCount) override {
@@ -285,12 +285,12 @@ class CDAttachedPropertyTables
     *ppEnumerator = nullptr;
     auto* made = new (std::nothrow)
         JEnumDataHolder(IID_IEnumVARIANT, &nextCb, &copyCb, &releaseCb, OuterForwardingIUnknown());
-    if (!made) return ReportFailure(E_OUTOFMEMORY, ZQ_SITE(196));
+    if (!made) return ReportFailure(E_OUTOFMEMORY, ZQ_SITE(kUnstatedLine));
     ComPtr<IEnumVARIANT> enumerator(made);
     LONG count = 0;
-    RETURN_IF_FAILED_AT(ZQ_SITE(204), get_Count(&count));
+    RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), get_Count(&count));
     if (count > 0) {
-      RETURN_IF_FAILED_AT(ZQ_SITE(213), made->Allocate(static_cast<ULONG>(count)));
+      RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), made->Allocate(static_cast<ULONG>(count)));
       for (LONG i = 1; i <= count; ++i) {
         Variant position;
         position.vt = VT_I4;
@@ -299,7 +299,7 @@ class CDAttachedPropertyTables
         HRESULT hr = Item(position, table.put());
         if (SUCCEEDED(hr) && !table) hr = E_POINTER;
         if (SUCCEEDED(hr)) hr = table->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&made->Items()[i - 1]));
-        RETURN_IF_FAILED_AT(ZQ_SITE(222), hr);
+        RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), hr);
       }
     }
     *ppEnumerator = enumerator.Detach();

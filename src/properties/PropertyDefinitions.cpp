@@ -33,10 +33,10 @@ class CPropertyDefinitions final : public StandAloneList<CPropertyDefinitions, I
   using Face = IPropertyDefinitionsAuto;
   static constexpr SourceFile kSource{".\\src\\Cpropdfs", "CPropertyDefinitions::IPropertyDefinitionsImp"};
 
-  static constexpr int kCountLine = 121;
-  static constexpr int kNewEnumLine = 154;
+  static constexpr int kCountLine = kUnstatedLine;
+  static constexpr int kNewEnumLine = kUnstatedLine;
   static constexpr const char* kNextName = "PropertyDefinitionsNextEnumVARIANT";
-  static constexpr int kNextLine = 351;
+  static constexpr int kNextLine = kUnstatedLine;
   static constexpr int kItemLine = 0;
 
   explicit CPropertyDefinitions(IUnknown* tableDefinition) : StandAloneList(tableDefinition) {}
@@ -88,8 +88,8 @@ AggregatableBase* NewPropertyDefinitions(IUnknown* tableDefinition) noexcept {
 class CDPropertyDefinitions
     : public AutomationObject<CDPropertyDefinitions, IPropertyDefinitionsAuto, StandAloneListFace> {
  public:
-  static constexpr int kApplicationLine = 74;
-  static constexpr int kItemLine = 160;
+  static constexpr int kApplicationLine = kUnstatedLine;
+  static constexpr int kItemLine = kUnstatedLine;
 
   // The new definition's IDispatch; the index the list gives it stays inside.
   STDMETHODIMP Add(BSTR name, LONG type, VARIANT value, IDispatch** ppDefinition) override {
@@ -102,7 +102,7 @@ ZQ_OBJECT_MAP_ENTRY(CDPropertyDefinitions)
 class CDPropertyDefinition
     : public AutomationObject<CDPropertyDefinition, IPropertyDefinitionAuto, PropertyMembers> {
  public:
-  static constexpr int kApplicationLine = 71;
+  static constexpr int kApplicationLine = kUnstatedLine;
 
   STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }
   STDMETHODIMP put_Type(LONG) override { return E_NOTIMPL; }

@@ -31,7 +31,7 @@ class CDPropertyTableDefinition
     : public AutomationObject<CDPropertyTableDefinition, IPropertyTableDefinitionAuto, NamedObjectMembers,
                               NameTextMembers> {
  public:
-  static constexpr OwnerOptions kOwner{.applicationLine = 79};
+  static constexpr OwnerOptions kOwner{.applicationLine = kUnstatedLine};
   static constexpr LONG kNameForm = 1;
 
   STDMETHODIMP Delete() override { return Forward(&Internal::Delete); }
@@ -40,7 +40,7 @@ class CDPropertyTableDefinition
   STDMETHODIMP get_PropertyDefinitions(IDispatch** ppDefinitions) override {
     return RunOnOuter(*this, ppDefinitions != nullptr, [&](IUnknown* outer) {
       return HandOutStandAlone(&CreatePropertyDefinitionsWrapper, outer,
-                               &IPropertyDefinitionsImp::UpdatePropertyDefinitionsArray, ppDefinitions, ZQ_SITE(231));
+                               &IPropertyDefinitionsImp::UpdatePropertyDefinitionsArray, ppDefinitions, ZQ_SITE(kUnstatedLine));
     });
   }
 
@@ -52,7 +52,7 @@ ZQ_OBJECT_MAP_ENTRY(CDPropertyTableDefinition)
 class CDPropertyTableDefinitions
     : public AutomationObject<CDPropertyTableDefinitions, IPropertyTableDefinitionsAuto, CollectionMembers> {
  public:
-  static constexpr CollectionOptions kCollection{.applicationLine = 77};
+  static constexpr CollectionOptions kCollection{.applicationLine = kUnstatedLine};
 
   // A definition by name; the whole name reaches the host.
   STDMETHODIMP Add(BSTR name, IDispatch** ppDefinition) override {

@@ -69,11 +69,11 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
  public:
   using Face = ITerminalsAuto;
   static constexpr SourceFile kSource{".\\src\\cterminals", "CTerminals::ITerminalsImp"};
-  static constexpr int kCountLine = 97;
-  static constexpr int kNewEnumLine = 131;
+  static constexpr int kCountLine = kUnstatedLine;
+  static constexpr int kNewEnumLine = kUnstatedLine;
   static constexpr const char* kNextName = "TerminalsNextEnumVARIANT";
-  static constexpr int kNextLine = 355;
-  static constexpr int kItemLine = 166;
+  static constexpr int kNextLine = kUnstatedLine;
+  static constexpr int kItemLine = kUnstatedLine;
 
   explicit CTerminals(IUnknown* document) : StandAloneList(document) {
     m_link = new (std::nothrow) terminals::TerminalsLink(OuterForwardingIUnknown());
@@ -92,7 +92,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   // A new terminal table named by the host text of the name, and its terminal.
   STDMETHODIMP AddTerminal(BSTR name, IUnknown** ppTerminal) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("AddTerminal", 214);
+      const ReportSite site = Site("AddTerminal", kUnstatedLine);
       if (!ppTerminal) return ReportFailure(E_INVALIDARG, site);
       *ppTerminal = nullptr;
       GUserText text;
@@ -114,7 +114,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   // Appends with a reference of its own.
   STDMETHODIMP SetData(IUnknown* element) override {
     return RunInFrame([&]() -> HRESULT {
-      if (!element) return ReportFailure(E_INVALIDARG, Site("SetData", 251));
+      if (!element) return ReportFailure(E_INVALIDARG, Site("SetData", kUnstatedLine));
       Append(element);
       element->AddRef();
       return S_OK;
@@ -125,7 +125,7 @@ class CTerminals final : public StandAloneList<CTerminals, ITerminalsImp> {
   // The terminals of the document's terminal tables, one for each property
   // of a table. Ends with the table enumerator's last answer.
   HRESULT Rebuild() {
-    const ReportSite site = Site("UpdateTerminalsArray", 302);
+    const ReportSite site = Site("UpdateTerminalsArray", kUnstatedLine);
     if (!InternalAlive()) return ReportFailure(E_FAIL, site);
     ComPtr<IDocumentInternal> document;
     RETURN_IF_FAILED_AT(site, QueryNonNull(m_pInternal, &document));
@@ -233,7 +233,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   // The text of the table's first property; empty without one.
   STDMETHODIMP get_Name(BSTR* pName) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("get_Name", 88);
+      const ReportSite site = Site("get_Name", kUnstatedLine);
       if (!pName) return ReportFailure(E_INVALIDARG, site);
       GUserText text;
       ComPtr<IPropertyInternal> first;
@@ -258,7 +258,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   // terminal services keep.
   STDMETHODIMP put_Name(BSTR name) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("put_Name", 131);
+      const ReportSite site = Site("put_Name", kUnstatedLine);
       if (!m_table) return ReportFailure(E_FAIL, site);
       GUserText text;
       text.AssignBSTR(name);
@@ -287,7 +287,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   // The edge's automation object; nothing while the terminal is not placed.
   STDMETHODIMP get_Edge(IUnknown** ppEdge) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("get_Edge", 172);
+      const ReportSite site = Site("get_Edge", kUnstatedLine);
       ComPtr<IUnknown> edge, balloon;
       RETURN_IF_FAILED(Placement(ppEdge, &edge, &balloon, site));
       if (!edge) return ReportFailure(E_POINTER, site);
@@ -301,7 +301,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
 
   STDMETHODIMP get_Balloon(IUnknown** ppBalloon) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("get_Balloon", 208);
+      const ReportSite site = Site("get_Balloon", kUnstatedLine);
       ComPtr<IUnknown> edge, balloon;
       RETURN_IF_FAILED(Placement(ppBalloon, &edge, &balloon, site));
       if (!balloon) return ReportFailure(E_POINTER, site);
@@ -317,7 +317,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
   // a balloon it has stays where it is.
   STDMETHODIMP SetTerminal(IUnknown* edge, IUnknown** ppBalloon) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("SetTerminal", 251);
+      const ReportSite site = Site("SetTerminal", kUnstatedLine);
       if (!ppBalloon || !edge) return ReportFailure(E_INVALIDARG, site);
       *ppBalloon = nullptr;
       if (!m_table) return ReportFailure(E_FAIL, site);
@@ -342,7 +342,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
 
   STDMETHODIMP Delete() override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("Delete", 318);
+      const ReportSite site = Site("Delete", kUnstatedLine);
       if (!m_table) return ReportFailure(E_FAIL, site);
       return ReportIfFailed(host::DeleteTerminal(m_table.Get()), site);
     });
@@ -350,7 +350,7 @@ class CTerminal final : public StandAloneObject<CTerminal, ITerminalImp> {
 
   STDMETHODIMP GetProperty(IUnknown** ppTable) override {
     return RunInFrame([&]() -> HRESULT {
-      const ReportSite site = Site("GetProperty", 334);
+      const ReportSite site = Site("GetProperty", kUnstatedLine);
       if (!ppTable) return ReportFailure(E_INVALIDARG, site);
       *ppTable = nullptr;
       if (!m_table) return ReportFailure(E_POINTER, site);
@@ -474,26 +474,26 @@ class CDTerminal : public AutomationObject<CDTerminal, ITerminalAuto, ReportingF
  public:
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    return DispatchOf(&ITerminalImp::GetApplication, ppApplication, ZQ_SITE(61));
+    return DispatchOf(&ITerminalImp::GetApplication, ppApplication, ZQ_SITE(kUnstatedLine));
   }
   // The terminals collection (or its document's terminals, once the
   // collection that made the terminal has gone).
   STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    return DispatchOf(&ITerminalImp::GetCollection, ppParent, ZQ_SITE(92));
+    return DispatchOf(&ITerminalImp::GetCollection, ppParent, ZQ_SITE(kUnstatedLine));
   }
-  STDMETHODIMP get_Name(BSTR* pName) override { return Pass(&ITerminalImp::get_Name, ZQ_SITE(123), Output(pName)); }
-  STDMETHODIMP put_Name(BSTR name) override { return Pass(&ITerminalImp::put_Name, ZQ_SITE(146), name); }
+  STDMETHODIMP get_Name(BSTR* pName) override { return Pass(&ITerminalImp::get_Name, ZQ_SITE(kUnstatedLine), Output(pName)); }
+  STDMETHODIMP put_Name(BSTR name) override { return Pass(&ITerminalImp::put_Name, ZQ_SITE(kUnstatedLine), name); }
   STDMETHODIMP get_Status(LONG* pStatus) override {
-    return Pass(&ITerminalImp::GetStatus, ZQ_SITE(169), Output(pStatus));
+    return Pass(&ITerminalImp::GetStatus, ZQ_SITE(kUnstatedLine), Output(pStatus));
   }
-  STDMETHODIMP get_Edge(IDispatch** ppEdge) override { return Placed(&ITerminalImp::get_Edge, ppEdge, ZQ_SITE(196)); }
+  STDMETHODIMP get_Edge(IDispatch** ppEdge) override { return Placed(&ITerminalImp::get_Edge, ppEdge, ZQ_SITE(kUnstatedLine)); }
   STDMETHODIMP get_Balloon(IDispatch** ppBalloon) override {
-    return Placed(&ITerminalImp::get_Balloon, ppBalloon, ZQ_SITE(236));
+    return Placed(&ITerminalImp::get_Balloon, ppBalloon, ZQ_SITE(kUnstatedLine));
   }
   STDMETHODIMP SetTerminal(IDispatch* edge, IDispatch** ppBalloon) override {
-    return DispatchOf(&ITerminalImp::SetTerminal, ppBalloon, ZQ_SITE(276), EdgeReference(edge));
+    return DispatchOf(&ITerminalImp::SetTerminal, ppBalloon, ZQ_SITE(kUnstatedLine), EdgeReference(edge));
   }
-  STDMETHODIMP Delete() override { return Pass(&ITerminalImp::Delete, ZQ_SITE(318)); }
+  STDMETHODIMP Delete() override { return Pass(&ITerminalImp::Delete, ZQ_SITE(kUnstatedLine)); }
 
  private:
   // get_Edge and get_Balloon: nothing while the terminal is not placed
@@ -518,24 +518,24 @@ class CDTerminals : public AutomationObject<CDTerminals, ITerminalsAuto, Reporti
  public:
 
   STDMETHODIMP get_Application(IDispatch** ppApplication) override {
-    return DispatchOf(&ITerminalsImp::GetApplication, ppApplication, ZQ_SITE(58));
+    return DispatchOf(&ITerminalsImp::GetApplication, ppApplication, ZQ_SITE(kUnstatedLine));
   }
   // The document.
   STDMETHODIMP get_Parent(IDispatch** ppParent) override {
-    return DispatchOf(&ITerminalsImp::GetDocument, ppParent, ZQ_SITE(89));
+    return DispatchOf(&ITerminalsImp::GetDocument, ppParent, ZQ_SITE(kUnstatedLine));
   }
-  STDMETHODIMP get_Count(LONG* pCount) override { return Pass(&ITerminalsImp::get_Count, ZQ_SITE(119), Output(pCount)); }
+  STDMETHODIMP get_Count(LONG* pCount) override { return Pass(&ITerminalsImp::get_Count, ZQ_SITE(kUnstatedLine), Output(pCount)); }
   // A collection that succeeds without an enumerator is E_POINTER.
   STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) override {
     const HRESULT hr = Forward(&ITerminalsImp::_NewEnum, Cleared(ppEnumerator));
-    return ReportIfFailed(Delivered(hr, SUCCEEDED(hr) ? *ppEnumerator : nullptr), ZQ_SITE(142));
+    return ReportIfFailed(Delivered(hr, SUCCEEDED(hr) ? *ppEnumerator : nullptr), ZQ_SITE(kUnstatedLine));
   }
   // Item(1) is the first terminal; an index outside 1 .. Count is E_INVALIDARG.
   STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) override {
-    return DispatchOf(&ITerminalsImp::Item, ppItem, ZQ_SITE(168), ListIndex(index));
+    return DispatchOf(&ITerminalsImp::Item, ppItem, ZQ_SITE(kUnstatedLine), ListIndex(index));
   }
   STDMETHODIMP AddTerminal(BSTR name, IDispatch** ppTerminal) override {
-    return DispatchOf(&ITerminalsImp::AddTerminal, ppTerminal, ZQ_SITE(211), name);
+    return DispatchOf(&ITerminalsImp::AddTerminal, ppTerminal, ZQ_SITE(kUnstatedLine), name);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDTerminals)

@@ -83,10 +83,10 @@ STDMETHODIMP JEnumDataHolder::Clone(IEnumVARIANT** ppEnum) {
     ComPtr<IEnumVARIANT> holder(clone);  // destroys a partly built clone on failure
     if (m_items) {
       HRESULT hr = clone->Allocate(m_count);
-      RETURN_IF_FAILED_AT(kClone.At(212), hr);
+      RETURN_IF_FAILED_AT(kClone.At(kUnstatedLine), hr);
       for (ULONG i = 0; i < m_count; ++i) {
         hr = m_copy(&clone->m_items[i], &m_items[i]);
-        RETURN_IF_FAILED_AT(kClone.At(222), hr);
+        RETURN_IF_FAILED_AT(kClone.At(kUnstatedLine), hr);
       }
     }
     clone->m_cursor = m_cursor;
@@ -103,10 +103,10 @@ HRESULT nextCb(VARIANT* out, IUnknown** items, ULONG count, ULONG* cursor) {
   }
   VariantInit(out);
   IUnknown* item = items[*cursor];
-  if (!item) return ReportFailure(E_POINTER, kNext.At(418));
+  if (!item) return ReportFailure(E_POINTER, kNext.At(kUnstatedLine));
   IDispatch* dispatch = nullptr;
   const HRESULT hr = item->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-  RETURN_IF_FAILED_AT(kNext.At(418), Delivered(hr, dispatch));
+  RETURN_IF_FAILED_AT(kNext.At(kUnstatedLine), Delivered(hr, dispatch));
   out->vt = VT_DISPATCH;
   out->pdispVal = dispatch;
   ++*cursor;

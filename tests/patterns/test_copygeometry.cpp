@@ -30,6 +30,7 @@
 #include "hostfake.h"
 #include "idl/models.h"
 #include "idl/patterns.h"
+#include "idl/sketches.h"
 #include "pattern_classes.h"
 
 namespace {
@@ -286,20 +287,43 @@ TEST_F(MirrorCopyItem, MirrorPlane) {
   EXPECT_EQ(S_OK, early_->get_MirrorPlane(&plane));
   EXPECT_EQ(nullptr, plane);
   EXPECT_CALL(*copy, SetMirrorPlane(_)).Times(0);
+  EXPECT_TRUE(Reports().empty());
+  // A null output or plane is reported, early- and late-bound (Nothing).
+  constexpr const char* kImp = "CDMirrorCopyGeometry::IMirrorCopyGeometryAutoImp";
   EXPECT_EQ(E_INVALIDARG, early_->get_MirrorPlane(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry", kImp,
+                          "get_MirrorPlane");
+  host::ClearErrorJournal();
   EXPECT_EQ(E_INVALIDARG, early_->put_MirrorPlane(nullptr));
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry", kImp,
+                          "put_MirrorPlane");
+  host::ClearErrorJournal();
+  VARIANT nothing;
+  VariantInit(&nothing);
+  nothing.vt = VT_DISPATCH;
+  nothing.pdispVal = nullptr;
+  rig::LateCall late = rig::Invoke(dispatch_.Get(), u"MirrorPlane", DISPATCH_PROPERTYPUT, {nothing});
+  EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+  EXPECT_EQ(E_INVALIDARG, late.scode);
+  rig::ExpectMemberReport(E_INVALIDARG, rig::kReportsWithoutLine, ".\\src\\MirrorCopyGeometry", kImp,
+                          "put_MirrorPlane");
   host::ClearErrorJournal();
 }
 
 // ---------------------------------------------------------------- occurrence encodings
 
-using EncodingProfile = rig::HostFake<Mock<IProfileInternal>, Mock<IPatternElementCollection>, Mock<IPatternElement>>;
+// A host profile with its automation face (what get_Profile hands out), and
+// one without (its IDispatch query fails).
+using EncodingProfile =
+    rig::FakeHostObject<testing::NiceMock<Mock<IProfileInternal>>, testing::NiceMock<Mock<IPatternElementCollection>>,
+                        testing::NiceMock<Mock<IPatternElement>>>;
+using FacelessProfile = rig::HostFake<Mock<IProfileInternal>, Mock<IPatternElementCollection>, Mock<IPatternElement>>;
 
 // A profile whose pattern element holds perRow occurrences in a row (no
 // element when perRow is -1).
 template <class Maker>
-EncodingProfile* MakeEncodingProfile(Maker make, LONG perRow) {
-  EncodingProfile* profile = make();
+auto* MakeEncodingProfile(Maker make, LONG perRow) {
+  auto* profile = make();
   ON_CALL(*profile, GetObject27(_)).WillByDefault([profile](IUnknown** out) {
     (*out = profile->Identity())->AddRef();
     return S_OK;
@@ -329,7 +353,50 @@ struct EncodingCase {
 using EncodingPatternHost =
     rig::FakeHostObject<testing::NiceMock<Mock<IPatternInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
                         testing::NiceMock<Mock<IPatternFeatureInternal>>>;
-class PatternEncoding : public rig::FaceTest<EncodingPatternHost, IPatternAuto> {};
+
+// The encoding tests' fixture: a host item and the makers of its profile.
+template <class Host, class Face>
+class EncodingTest : public rig::FaceTest<Host, Face> {
+ protected:
+  // A host profile with its automation face.
+  auto FacedProfile() {
+    return [this] { return this->template Make<EncodingProfile>("profile", DIID_Profile, this->factory_.Get()); };
+  }
+  // A host profile that answers no IDispatch.
+  auto FacelessProfileMaker() {
+    return [this] { return this->template Make<FacelessProfile>("profile without a face"); };
+  }
+
+  // The row length comes from the profile the item's own get_Profile hands
+  // out: a profile without IDispatch is that member's failure, reported under
+  // its name, and the host's occurrence query is never made. Early- and
+  // late-bound.
+  template <class Item>
+  void ExpectFacelessProfileRefused(Item* item, const char* path, const char* implementation) {
+    auto* profile = MakeEncodingProfile(FacelessProfileMaker(), 3);
+    ON_CALL(*item, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
+      (*out = profile->Identity())->AddRef();
+      return S_OK;
+    });
+    EXPECT_CALL(*item, GetOccurrenceFacesOrEdges(_, _, _, _, _, _, _, _, _, _, _)).Times(0);
+    auto* stale = this->template Make<rig::FakeDispatch>("stale");
+    IDispatch* result = stale;
+    EXPECT_EQ(E_NOINTERFACE,
+              this->early_->get_OccurrenceFacesOrEdgesA(5, 7, rig::VarMissing(), rig::VarMissing(), &result));
+    EXPECT_EQ(static_cast<IDispatch*>(stale), result) << "the output is written in the last step only";
+    rig::ExpectMemberReport(E_NOINTERFACE, rig::kReportsWithoutLine, path, implementation, "get_Profile");
+    host::ClearErrorJournal();
+    rig::LateCall late = rig::Invoke(this->dispatch_.Get(), u"OccurrenceFacesOrEdgesB", DISPATCH_PROPERTYGET,
+                                     {rig::VarI4(5), rig::VarI4(7), rig::VarI4(0), rig::VarI4(0)});
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(E_NOINTERFACE, late.scode);
+    rig::ExpectMemberReport(E_NOINTERFACE, rig::kReportsWithoutLine, path, implementation, "get_Profile");
+    host::ClearErrorJournal();
+    testing::Mock::VerifyAndClearExpectations(item);
+  }
+};
+
+class PatternEncoding : public EncodingTest<EncodingPatternHost, IPatternAuto> {};
 
 TEST_F(PatternEncoding, KindOneNumbersByRows) {
   auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
@@ -340,7 +407,7 @@ TEST_F(PatternEncoding, KindOneNumbersByRows) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.perRow << " in a row, occurrence " << c.occurrence);
-    EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, c.perRow);
+    EncodingProfile* profile = MakeEncodingProfile(FacedProfile(), c.perRow);
     ON_CALL(*pattern, GetPatternKind(_)).WillByDefault([](LONG* kind) {
       *kind = 1;
       return S_OK;
@@ -365,7 +432,7 @@ TEST_F(PatternEncoding, KindOneNumbersByRows) {
     testing::Mock::VerifyAndClearExpectations(pattern);
   }
   // Late-bound, the second query kind.
-  EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, 3);
+  EncodingProfile* profile = MakeEncodingProfile(FacedProfile(), 3);
   ON_CALL(*pattern, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
     (*out = profile->Identity())->AddRef();
     return S_OK;
@@ -388,7 +455,7 @@ TEST_F(PatternEncoding, KindOneNumbersByRows) {
 using EncodingCopyHost =
     rig::FakeHostObject<testing::NiceMock<Mock<IPatternCopyGeometryInternal>>, testing::NiceMock<Mock<IFeatureInternal>>,
                         testing::NiceMock<Mock<IPatternFeatureInternal>>>;
-class CopyEncoding : public rig::FaceTest<EncodingCopyHost, IPatternCopyGeometryAuto> {};
+class CopyEncoding : public EncodingTest<EncodingCopyHost, IPatternCopyGeometryAuto> {};
 
 TEST_F(CopyEncoding, NumbersByRowsOfTheProfile) {
   auto* copy = Open("host pattern copy", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
@@ -399,7 +466,7 @@ TEST_F(CopyEncoding, NumbersByRowsOfTheProfile) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.perRow << " in a row, occurrence " << c.occurrence);
-    EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, c.perRow);
+    EncodingProfile* profile = MakeEncodingProfile(FacedProfile(), c.perRow);
     ON_CALL(*copy, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
       (*out = profile->Identity())->AddRef();
       return S_OK;
@@ -419,6 +486,21 @@ TEST_F(CopyEncoding, NumbersByRowsOfTheProfile) {
     host::ClearErrorJournal();
     testing::Mock::VerifyAndClearExpectations(copy);
   }
+}
+
+TEST_F(PatternEncoding, AProfileWithoutItsFaceIsGetProfilesFailure) {
+  auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
+  ON_CALL(*pattern, GetPatternKind(_)).WillByDefault([](LONG* kind) {
+    *kind = 1;
+    return S_OK;
+  });
+  ExpectFacelessProfileRefused(pattern, ".\\src\\Cdpattrn", "CDPattern::IPatternAutoImp");
+}
+
+TEST_F(CopyEncoding, AProfileWithoutItsFaceIsGetProfilesFailure) {
+  auto* copy = Open("host pattern copy", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
+  ExpectFacelessProfileRefused(copy, ".\\src\\patterncopygeometry",
+                               "CDPatternCopyGeometry::IPatternCopyGeometryAutoImp");
 }
 
 }  // namespace
@@ -652,7 +734,7 @@ TEST_F(CopyGeometriesAdd, MirrorCopiesAddChecksEveryEntity) {
 TEST_F(CopyEncoding, TheFirstQueryKind) {
   auto* copy = Open("host pattern copy", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
   auto* result = Make<rig::FakeDispatch>("faces");
-  EncodingProfile* profile = MakeEncodingProfile([this] { return Make<EncodingProfile>("profile"); }, 3);
+  EncodingProfile* profile = MakeEncodingProfile(FacedProfile(), 3);
   ON_CALL(*copy, GetProfile(_)).WillByDefault([profile](IUnknown** out) {
     (*out = profile->Identity())->AddRef();
     return S_OK;

@@ -148,7 +148,7 @@ TEST_F(PropertiesTest, ItemCountsFromOne) {
   }
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(E_INVALIDARG, early->Item(rig::VarI4(1), nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\AthProps", 164, "CDAttachedProperties::IAttachedPropertiesAutoImp::Item");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\AthProps", 0, "CDAttachedProperties::IAttachedPropertiesAutoImp::Item");
   EXPECT_EQ(DISP_E_TYPEMISMATCH, early->Item(rig::VarBstr(u"first"), item.put()));
 }
 
@@ -232,7 +232,7 @@ TEST_F(PropertiesTest, ElementWithoutAFace) {
   EXPECT_EQ(1u, fetched);
   EXPECT_EQ(VT_I2, v[1].vt) << "the failing element's VARIANT is not touched";
   VariantClear(&v[0]);
-  ExpectOneReport(E_NOINTERFACE, ".\\src\\Catprops", 286, "AttachedPropertiesNextEnumVARIANT");
+  ExpectOneReport(E_NOINTERFACE, ".\\src\\Catprops", 0, "AttachedPropertiesNextEnumVARIANT");
   EXPECT_EQ(E_NOINTERFACE, enumerator->Next(1, v, nullptr)) << "the cursor did not move";
   host::ClearErrorJournal();
   ComPtr<IDispatch> item;
@@ -263,7 +263,7 @@ TEST_F(PropertiesTest, ElementGivingANullDispatch) {
   ASSERT_EQ(S_OK, early->get__NewEnum(unknown.put()));
   VARIANT v;
   EXPECT_EQ(E_POINTER, rig::QueryAs<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT)->Next(1, &v, nullptr));
-  ExpectOneReport(E_POINTER, ".\\src\\Catprops", 286, "AttachedPropertiesNextEnumVARIANT");
+  ExpectOneReport(E_POINTER, ".\\src\\Catprops", 0, "AttachedPropertiesNextEnumVARIANT");
   ComPtr<IDispatch> item;
   EXPECT_EQ(E_POINTER, early->Item(rig::VarI4(1), item.put()));
 }
@@ -277,7 +277,7 @@ TEST_F(PropertiesTest, ListInterfaceAppendsAndRebuilds) {
   EXPECT_EQ(S_OK, list->get_Count(&count));
   EXPECT_EQ(0, count);
   EXPECT_EQ(E_INVALIDARG, list->SetData(nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 230, "CAttachedProperties::IAttachedPropertiesImp::SetData");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 0, "CAttachedProperties::IAttachedPropertiesImp::SetData");
   mass_->AddRef();  // the list takes over this reference
   EXPECT_EQ(0, list->SetData(mass_->AsUnknown()));
   finish_->AddRef();
@@ -288,9 +288,9 @@ TEST_F(PropertiesTest, ListInterfaceAppendsAndRebuilds) {
   EXPECT_EQ(E_INVALIDARG, list->Item(2, element.put()));
   EXPECT_EQ(E_INVALIDARG, list->Item(-1, element.put()));
   EXPECT_EQ(E_INVALIDARG, list->get_Count(nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 118, "CAttachedProperties::IAttachedPropertiesImp::get_Count");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 0, "CAttachedProperties::IAttachedPropertiesImp::get_Count");
   EXPECT_EQ(E_INVALIDARG, list->_NewEnum(nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 151, "CAttachedProperties::IAttachedPropertiesImp::_NewEnum");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\Catprops", 0, "CAttachedProperties::IAttachedPropertiesImp::_NewEnum");
   // A rebuild empties what was appended (the table has no properties).
   EXPECT_EQ(S_OK, list->UpdateAttachedPropertiesArray());
   EXPECT_EQ(E_INVALIDARG, list->Item(0, element.put()));
@@ -480,7 +480,7 @@ TEST_F(PropertiesTest, PropertyMembers) {
   auto* plain = Make<rig::FakeUnknown>("plain application");
   rig::PropertyHostServices plainHost(plain);
   EXPECT_EQ(E_NOINTERFACE, early->get_Application(application.put()));
-  ExpectOneReport(E_NOINTERFACE, ".\\src\\AtthProp", 73, "CDAttachedProperty::IAttachedPropertyAutoImp::get_Application");
+  ExpectOneReport(E_NOINTERFACE, ".\\src\\AtthProp", 0, "CDAttachedProperty::IAttachedPropertyAutoImp::get_Application");
   EXPECT_EQ(E_INVALIDARG, early->get_Application(nullptr));
 }
 

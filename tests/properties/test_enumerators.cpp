@@ -130,7 +130,7 @@ TEST_F(EnumeratorTest, SnapshotCloneFailure) {
   ASSERT_EQ(1u, host::ErrorJournal().size());
   const host::ErrorReport& r = host::ErrorJournal()[0];
   EXPECT_EQ("uenum", r.sourcePath);
-  EXPECT_EQ(222, r.line);
+  EXPECT_EQ(0, r.line);
   EXPECT_EQ("JEnumDataHolder<struct IEnumVARIANT,struct tagVARIANT,struct IUnknown *>::Clone", r.memberName);
 }
 

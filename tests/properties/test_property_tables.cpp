@@ -186,14 +186,14 @@ TEST_F(TablesTest, SnapshotFailures) {
   EXPECT_EQ(E_NOINTERFACE, tables->get__NewEnum(&out));
   EXPECT_EQ(nullptr, out);
   ASSERT_EQ(1u, Reports().size());
-  EXPECT_EQ(222, Reports()[0].line);
+  EXPECT_EQ(0, Reports()[0].line);
   EXPECT_EQ(".\\src\\AtPrpTbs", Reports()[0].sourcePath);
   EXPECT_EQ("CDAttachedPropertyTables::IAttachedPropertyTablesAutoImp::get__NewEnum", Reports()[0].memberName);
   host::ClearErrorJournal();
   EXPECT_CALL(*list_, GetCount(_)).WillOnce(Return(E_OUTOFMEMORY));
   EXPECT_EQ(E_OUTOFMEMORY, tables->get__NewEnum(&out));
   ASSERT_EQ(1u, Reports().size());
-  EXPECT_EQ(204, Reports()[0].line);
+  EXPECT_EQ(0, Reports()[0].line);
   host::ClearErrorJournal();
   // The application's failed query is reported, the parent's is not.
   EXPECT_CALL(*list_, GetApplication(_)).WillOnce([this](IUnknown** a) { return rig::GiveTo(a, list_->AsUnknown()); });
@@ -509,7 +509,7 @@ TEST_F(TableTest, NameAndSingleMembers) {
 // ---- Property-table definitions ---------------------------------------------------
 
 ZQ_SUITE_ROW(TableDefinitionsRow, rig::CollectionRow, PropertyTableDefinitions, ".\\src\\PrpTbDfs",
-             {.application = 77});
+             {.application = rig::kReportsWithoutLine});
 
 class TableDefinitionsTest : public rig::ServerTest {
  protected:

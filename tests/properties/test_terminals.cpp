@@ -204,7 +204,7 @@ TEST_F(TerminalsTest, CountItemsAndAdd) {
   for (LONG index : {0, 3}) {
     IDispatch* none = nullptr;
     EXPECT_EQ(E_INVALIDARG, terminals->Item(rig::VarI4(index), &none));
-    ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminals", 168, "CDTerminals::ITerminalsAutoImp::Item");
+    ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminals", 0, "CDTerminals::ITerminalsAutoImp::Item");
   }
 
   ComPtr<IDispatch> added;
@@ -290,7 +290,7 @@ TEST_F(TerminalsTest, SetTerminalPlacesBalloons) {
   EXPECT_EQ(0, terminalHost_->balloons[0]->block.words[1]);
   EXPECT_EQ(other->AsUnknown(), terminalHost_->state[first_->AsUnknown()].edge.Get());
   EXPECT_EQ(E_INVALIDARG, first->SetTerminal(nullptr, balloon.put()));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 276, "CDTerminal::ITerminalAutoImp::SetTerminal");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 0, "CDTerminal::ITerminalAutoImp::SetTerminal");
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -304,7 +304,7 @@ TEST_F(TerminalsTest, NotPlaced) {
   EXPECT_EQ(S_OK, terminal->get_Balloon(&balloon));
   EXPECT_EQ(nullptr, balloon);
   EXPECT_EQ(E_INVALIDARG, terminal->get_Edge(nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 196, "CDTerminal::ITerminalAutoImp::get_Edge");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cdterminal", 0, "CDTerminal::ITerminalAutoImp::get_Edge");
 }
 
 // Renaming shows the name in the balloon of a placed terminal; a terminal
@@ -332,9 +332,9 @@ TEST_F(TerminalsTest, RenameShowsTheNameInTheBalloon) {
   EXPECT_EQ(E_ACCESSDENIED, first->put_Name(BStr(u"Lost").Get()));
   ASSERT_EQ(2u, Reports().size());
   EXPECT_EQ("CTerminal::ITerminalImp::put_Name", Reports()[0].memberName);
-  EXPECT_EQ(131, Reports()[0].line);
+  EXPECT_EQ(0, Reports()[0].line);
   EXPECT_EQ("CDTerminal::ITerminalAutoImp::put_Name", Reports()[1].memberName);
-  EXPECT_EQ(146, Reports()[1].line);
+  EXPECT_EQ(0, Reports()[1].line);
   host::ClearErrorJournal();
   EXPECT_EQ(u"Outlet", terminalHost_->balloons[0]->text);
 }
@@ -359,10 +359,10 @@ TEST_F(TerminalsTest, ParentsAndSingleMembers) {
   EXPECT_EQ(S_OK, imp->GetProperty(table.put()));
   EXPECT_EQ(first_->AsUnknown(), table.Get());
   EXPECT_EQ(E_INVALIDARG, imp->GetProperty(nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\cterminal", 334, "CTerminal::ITerminalImp::GetProperty");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cterminal", 0, "CTerminal::ITerminalImp::GetProperty");
   auto collection = rig::QueryAs<ITerminalsImp>(dispatch.Get(), IID_ITerminalsImp);
   EXPECT_EQ(E_INVALIDARG, collection->SetData(nullptr));
-  ExpectOneReport(E_INVALIDARG, ".\\src\\cterminals", 251, "CTerminals::ITerminalsImp::SetData");
+  ExpectOneReport(E_INVALIDARG, ".\\src\\cterminals", 0, "CTerminals::ITerminalsImp::SetData");
 }
 
 // Releasing every client reference frees the collection and its terminals
@@ -519,7 +519,7 @@ TEST_F(TerminalsTest, RebuildFailures) {
   EXPECT_EQ(0, count);
   ASSERT_EQ(2u, Reports().size());  // the rebuild's and the face's
   EXPECT_EQ("CTerminals::ITerminalsImp::UpdateTerminalsArray", Reports()[0].memberName);
-  EXPECT_EQ(302, Reports()[0].line);
+  EXPECT_EQ(0, Reports()[0].line);
   EXPECT_EQ("CDTerminals::ITerminalsAutoImp::get_Count", Reports()[1].memberName);
   host::ClearErrorJournal();
   EXPECT_EQ(E_POINTER, terminals->get_Count(&count));
@@ -539,11 +539,11 @@ TEST_F(TerminalsTest, NewEnumWithoutEnumerator) {
   IUnknown* enumerator = reinterpret_cast<IUnknown*>(0x1);
   EXPECT_EQ(E_POINTER, terminals->get__NewEnum(&enumerator));
   EXPECT_EQ(nullptr, enumerator);
-  ExpectOneReport(E_POINTER, ".\\src\\cdterminals", 142, "CDTerminals::ITerminalsAutoImp::get__NewEnum");
+  ExpectOneReport(E_POINTER, ".\\src\\cdterminals", 0, "CDTerminals::ITerminalsAutoImp::get__NewEnum");
   LateCall late = rig::InvokeId(dispatch.Get(), DISPID_NEWENUM, DISPATCH_PROPERTYGET);
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   EXPECT_EQ(E_POINTER, late.scode);
-  ExpectOneReport(E_POINTER, ".\\src\\cdterminals", 142, "CDTerminals::ITerminalsAutoImp::get__NewEnum");
+  ExpectOneReport(E_POINTER, ".\\src\\cdterminals", 0, "CDTerminals::ITerminalsAutoImp::get__NewEnum");
 }
 
 }  // namespace

@@ -216,10 +216,10 @@ class FeatureMembersBesideStyle : public AttributeSetMembers<Class, DisplayTextM
   }
 
   STDMETHODIMP FeatureEntryTwentyFour() { return this->Forward(&F::RunSecondAction); }
-  // The suppress variable reports a null output and its failure; a missing
-  // outer object is E_FAIL.
+  // The suppress variable reports a null output (where its class's line says
+  // so) and its failure; a missing outer object is E_FAIL, unreported.
   STDMETHODIMP get_SuppressVariable(IDispatch** ppVariable) {
-    if (!ppVariable) return ReportFailure(E_INVALIDARG, ZQ_SITE(Reports().suppressVariable));
+    if (!ppVariable) return ReportIfFailed(E_INVALIDARG, ZQ_SITE(Reports().suppressVariable));
     return feature_members::GetSuppressVariable(Outer(), ppVariable, ZQ_SITE(Reports().suppressVariable));
   }
 
@@ -241,9 +241,10 @@ class FeatureMembersBesideStyle : public AttributeSetMembers<Class, DisplayTextM
 template <class Class, class Base>
 class FeatureMembers : public FeatureMembersBesideStyle<Class, Base> {
  public:
-  // GetStyle reports a null output; a missing outer object is E_FAIL.
+  // GetStyle reports a null output where its class's line says so (0:
+  // returned unreported); a missing outer object is E_FAIL, unreported.
   STDMETHODIMP GetStyle(IDispatch** ppStyle) {
-    if (!ppStyle) return ReportFailure(E_INVALIDARG, ZQ_SITE(this->Reports().style));
+    if (!ppStyle) return ReportIfFailed(E_INVALIDARG, ZQ_SITE(this->Reports().style));
     return feature_members::GetStyle(this->Outer(), ppStyle);
   }
 };

@@ -41,7 +41,7 @@ int IsPointerAlive(IUnknown* const* holder);
 // unreported.
 //
 //   return HandOutStandAlone(&CreateAttachedPropertiesWrapper, outer,
-//                            &IAttachedPropertiesImp::UpdateAttachedPropertiesArray, ppProperties, ZQ_SITE(402));
+//                            &IAttachedPropertiesImp::UpdateAttachedPropertiesArray, ppProperties, ZQ_SITE(kUnstatedLine));
 template <class Imp>
 HRESULT HandOutStandAlone(HRESULT (*create)(IUnknown*, IUnknown**), IUnknown* host,
                           HRESULT (STDMETHODCALLTYPE Imp::*rebuild)(), IDispatch** ppOut, const ReportSite& site) {

@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "../alloc_counter.h"
+#if defined(ZQ_ALLOC_UNDER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 #include "../fake_unknown.h"
 #include "dispatch_test_util.h"
 #include "ole/invokestub.h"
@@ -996,10 +999,12 @@ TEST_F(StdDispatchTest, EveryMemberNameAgreesWithTheTypeInformation) {
     }
   }
   // Names no member has: near misses (some alike in their first four
-  // characters and their length), other scripts, very long ones.
+  // characters and their length, some as short as a member's name of one
+  // word), other scripts, very long ones.
   const std::u16string longName(300, u'a');
   for (const std::u16string& miss :
-       {std::u16string(u"Ad"), std::u16string(u"Addd"), std::u16string(u"Valu"), std::u16string(u"Valuf"),
+       {std::u16string(u"Ad"), std::u16string(u"Adc"), std::u16string(u"dda"), std::u16string(u"Addd"),
+        std::u16string(u"Valu"), std::u16string(u"Valuf"),
         std::u16string(u"Opti"), std::u16string(u"OPTIONAX"),
         std::u16string(u"\u00c4dd"), std::u16string(u"A\u0064\u0301d"), longName}) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(miss.c_str())};
@@ -1007,6 +1012,35 @@ TEST_F(StdDispatchTest, EveryMemberNameAgreesWithTheTypeInformation) {
     EXPECT_EQ(DISP_E_UNKNOWNNAME, Late()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
     EXPECT_EQ(DISPID_UNKNOWN, id);
   }
+}
+
+// Every name of one to three letters (those looked up from their first word
+// alone) gets the type information's answer: the members' names among them
+// their ids, every other one DISP_E_UNKNOWNNAME, whatever slot it lands on.
+TEST_F(StdDispatchTest, EveryShortNameGetsTheTypeInformationsAnswer) {
+  int members = 0;
+  std::u16string name;
+  auto check = [&] {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+    DISPID viaDispatch = 1, viaTypeInfo = 2;
+    const HRESULT hr = Late()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &viaDispatch);
+    ASSERT_EQ(lib_.Vtable()->GetIDsOfNames(names, 1, &viaTypeInfo), hr);
+    ASSERT_EQ(viaTypeInfo, viaDispatch);
+    if (hr == S_OK) ++members;
+  };
+  for (char16_t a = u'a'; a <= u'z'; ++a) {
+    name = {a};
+    check();
+    for (char16_t b = u'a'; b <= u'z'; ++b) {
+      name = {a, b};
+      check();
+      for (char16_t c = u'a'; c <= u'z'; ++c) {
+        name = {a, b, c};
+        check();
+      }
+    }
+  }
+  EXPECT_EQ(1, members) << "Add";
 }
 
 // ---------------------------------------------------------------- object identity and aggregation
@@ -1159,6 +1193,118 @@ TEST(StdDispatchObject, ConcurrentInvokesAndObjects) {
   EXPECT_EQ(0, failures.load());
   disp.Reset();
   EXPECT_EQ(1u, shared.Refs());
+}
+
+// Dispatch objects made and released in turn, more of them than a thread
+// keeps the memory of, on this thread and on others at once (whose ends give
+// that memory back), and objects made on one thread released on others which
+// then make theirs: each object made over memory another one left is its
+// own, calls its own target, and every reference comes back.
+TEST(StdDispatchObject, ObjectsMadeOverReleasedOnesAreEachTheirOwn) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  const ULONG typeInfoRefs = RefsOf(lib.Dispatch());
+  std::atomic<int> failures{0};
+  struct Objects {
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<ComPtr<IDispatch>> disps;
+  };
+  // Makes `count` objects, each set to its own value (base + its number).
+  auto make = [&lib, &failures](int count, int base) {
+    Objects made;
+    for (int i = 0; i < count; ++i) {
+      made.probes.push_back(std::make_unique<Probe>(lib.Dispatch()));
+      made.disps.emplace_back();
+      if (FAILED(made.probes.back()->QueryInterface(IID_IDispatch, made.disps.back().put_void()))) ++failures;
+      VARIANT value = ViewI4(base + i);
+      DISPID put = DISPID_PROPERTYPUT;
+      DISPPARAMS dp{&value, &put, 1, 1};
+      if (made.disps[i]->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &dp, nullptr, nullptr, nullptr) != S_OK)
+        ++failures;
+    }
+    return made;
+  };
+  // Every object is distinct, and each reads back its own value.
+  auto check = [&failures](const Objects& made, int base) {
+    const int count = static_cast<int>(made.disps.size());
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < i; ++j)
+        if (made.disps[i].Get() == made.disps[j].Get()) ++failures;
+    for (int i = 0; i < count; ++i) {
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      VARIANT result;
+      result.vt = VT_EMPTY;
+      if (made.disps[i]->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK ||
+          result.vt != VT_I4 || result.lVal != base + i || made.probes[i]->ValueProperty() != base + i)
+        ++failures;
+    }
+  };
+  auto release = [&failures](Objects& made) {
+    for (std::size_t i = 0; i < made.disps.size(); ++i) {
+      made.disps[i].Reset();
+      if (made.probes[i]->Refs() != 1) ++failures;
+      made.probes[i].reset();
+    }
+  };
+  constexpr int kObjects = 20;
+  auto rounds = [&] {
+    for (int round = 0; round < 4; ++round) {
+      Objects made = make(kObjects, round * 100);
+      check(made, round * 100);
+      release(made);
+    }
+  };
+  rounds();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) threads.emplace_back(rounds);
+  for (auto& th : threads) th.join();
+  rounds();
+
+  // Made here, released on three other threads, each of which then makes as
+  // many over what it was given back while this thread's are still alive.
+  Objects here = make(3 * kObjects, 1000);
+  Objects kept = make(kObjects, 5000);
+  threads.clear();
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      Objects given;
+      for (int i = t * kObjects; i < (t + 1) * kObjects; ++i) {
+        given.probes.push_back(std::move(here.probes[i]));
+        given.disps.push_back(std::move(here.disps[i]));
+      }
+      release(given);
+      Objects made = make(kObjects, 2000 + t * 100);
+      check(made, 2000 + t * 100);
+      release(made);
+    });
+  for (auto& th : threads) th.join();
+  check(kept, 5000);
+  release(kept);
+  rounds();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_EQ(typeInfoRefs, RefsOf(lib.Dispatch()));
+}
+
+// Under AddressSanitizer no thread keeps a released object's memory: it goes
+// back to the heap, where the sanitizer reports any use of it after the
+// release (kept memory would be silently reused).
+TEST(StdDispatchObject, ReleasedObjectsMemoryIsFreedUnderAddressSanitizer) {
+#if defined(ZQ_ALLOC_UNDER_ASAN)
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  for (int i = 0; i < 3; ++i) {
+    auto probe = std::make_unique<Probe>(lib.Dispatch());
+    ComPtr<IDispatch> disp;
+    ASSERT_EQ(S_OK, probe->QueryInterface(IID_IDispatch, disp.put_void()));
+    const void* block = disp.Get();
+    EXPECT_FALSE(__asan_address_is_poisoned(block));
+    disp.Reset();
+    probe.reset();  // its aggregated dispatch object with it
+    EXPECT_TRUE(__asan_address_is_poisoned(block)) << "object " << i;
+  }
+#else
+  GTEST_SKIP() << "built without AddressSanitizer";
+#endif
 }
 
 // ---------------------------------------------------------------- allocation

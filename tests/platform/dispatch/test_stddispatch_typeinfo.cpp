@@ -197,6 +197,7 @@ class Universe {
     f.AddFunc(u"Dual", 11, INVOKE_FUNC, 13, Base(VT_HRESULT), {In(Ptr(User(kDWidget))), Retval(Base(VT_I4))});
     f.AddFunc(u"Pointy", 12, INVOKE_FUNC, 14, Base(VT_HRESULT), {Retval(Ptr(User(kWidget)))});
     f.AddFunc(u"Dec", 13, INVOKE_FUNC, 15, Base(VT_DECIMAL), {In(Base(VT_DECIMAL))});
+    f.AddFunc(u"LocaleOnly", 14, INVOKE_FUNC, 16, Base(VT_HRESULT), {lcid, Retval(Base(VT_I4))});
     // Ids far from the others and below zero reach slots of their own kind.
     f.AddFunc(u"FarTwice", 0x60020000, INVOKE_FUNC, 7, Base(VT_I4), {In(Base(VT_I4))});
     f.AddFunc(u"BelowHalf", DISPID_NEWENUM, INVOKE_FUNC, 8, Base(VT_R8), {In(Base(VT_R8))});
@@ -307,6 +308,7 @@ struct IFancyV : IBaseV {
   virtual HRESULT STDMETHODCALLTYPE Dual(IUnknown* w, LONG* r) = 0;                 // 13
   virtual HRESULT STDMETHODCALLTYPE Pointy(IUnknown** w) = 0;                       // 14
   virtual DECIMAL STDMETHODCALLTYPE Dec(DECIMAL d) = 0;                             // 15
+  virtual HRESULT STDMETHODCALLTYPE LocaleOnly(LONG lcid, LONG* r) = 0;             // 16
 };
 
 class Fancy final : public IFancyV {
@@ -334,6 +336,10 @@ class Fancy final : public IFancyV {
   }
   STDMETHODIMP Locale(LONG x, LONG lcid, LONG* r) override {
     *r = lcid + x;
+    return S_OK;
+  }
+  STDMETHODIMP LocaleOnly(LONG lcid, LONG* r) override {
+    *r = lcid;
     return S_OK;
   }
   STDMETHODIMP_(LONG) Twice(LONG x) override { return 2 * x; }
@@ -456,6 +462,10 @@ TEST_F(HandTypeInfoTest, LocaleParameterGetsTheCallersLocale) {
     ASSERT_EQ(S_OK, InvokeChecked(d.Get(), Method(3, {ViewI4(5)}), &r, nullptr, nullptr, 0x0409));
     EXPECT_EQ(0x0409 + 5, r.lVal);
     EXPECT_EQ(DISP_E_BADPARAMCOUNT, InvokeChecked(d.Get(), Method(3, {ViewI4(5), ViewI4(0x0409)}), &r));
+    // The locale alone: no arguments, and no argument array to read.
+    ASSERT_EQ(S_OK, InvokeChecked(d.Get(), Method(14, {}), &r, nullptr, nullptr, 0x0407));
+    EXPECT_EQ(VT_I4, r.vt);
+    EXPECT_EQ(0x0407, r.lVal);
   }
   u_.ExpectBalanced();
 }
