@@ -29,6 +29,20 @@ constexpr IID DIID_DWidget = MakeGuid("{6B0F7E11-2C0A-4F43-9E6E-5D1B7C0A2222}");
 constexpr IID IID_IBase = MakeGuid("{6B0F7E11-2C0A-4F43-9E6E-5D1B7C0A3333}");
 constexpr IID IID_IFancy = MakeGuid("{6B0F7E11-2C0A-4F43-9E6E-5D1B7C0A4444}");
 constexpr IID DIID_DFancy = MakeGuid("{6B0F7E11-2C0A-4F43-9E6E-5D1B7C0A5555}");
+constexpr IID IID_IPrefixed = MakeGuid("{6B0F7E11-2C0A-4F43-9E6E-5D1B7C0A6666}");
+
+// The first 160 characters of every member of IPrefixed, a multiple of the
+// four characters the name index keeps to a word.
+const std::u16string& SharedStart() {
+  static const std::u16string start = [] {
+    std::u16string s;
+    while (s.size() < 160) s += u"Abcdefghijklmnopqrstuvwxyz";
+    s.resize(160);
+    return s;
+  }();
+  return start;
+}
+constexpr int kPrefixedMembers = 8;
 
 // ---------------------------------------------------------------- hand-built type information
 
@@ -164,7 +178,7 @@ class HandTypeInfo final : public ITypeInfo {
 class Universe {
  public:
   enum : HREFTYPE { kUnknown = 1, kDispatch, kColor, kCount, kAmount, kWidget, kDWidget, kPoint, kBase, kFancy, kDFancy,
-                    kDispatchOnly };
+                    kDispatchOnly, kPrefixed };
 
   Universe() {
     Add(kUnknown, TKIND_INTERFACE, IID_IUnknown);
@@ -208,6 +222,15 @@ class Universe {
 
     HandTypeInfo& only = Add(kDispatchOnly, TKIND_DISPATCH, DIID_DWidget);
     only.AddImplType(0, kDispatch);
+
+    // Members whose names share their first 160 characters.
+    HandTypeInfo& prefixed = Add(kPrefixed, TKIND_INTERFACE, IID_IPrefixed);
+    prefixed.AddImplType(0, kUnknown);
+    for (int i = 0; i < kPrefixedMembers; ++i) {
+      prefixedNames_.push_back(SharedStart() + u"Q" + static_cast<char16_t>(u'a' + i));
+      prefixed.AddFunc(prefixedNames_.back().c_str(), 200 + i, INVOKE_FUNC, static_cast<SHORT>(3 + i), Base(VT_HRESULT),
+                       {});
+    }
   }
 
   HandTypeInfo* Get(HREFTYPE h) {
@@ -260,6 +283,7 @@ class Universe {
 
   std::map<HREFTYPE, std::unique_ptr<HandTypeInfo>> infos_;
   std::deque<TYPEDESC> pool_;
+  std::deque<std::u16string> prefixedNames_;
 };
 
 STDMETHODIMP HandTypeInfo::GetRefTypeInfo(HREFTYPE href, ITypeInfo** pp) {
@@ -586,6 +610,34 @@ TEST_F(HandTypeInfoTest, DispInvokeWithTheDescriptionAlone) {
   EXPECT_EQ(6, r.lVal);
   EXPECT_EQ(DISP_E_MEMBERNOTFOUND, DispInvoke(static_cast<IFancyV*>(&object_), u_.Get(Universe::kFancy), 4,
                                               DISPATCH_PROPERTYGET, &dp, &r, nullptr, nullptr));
+  u_.ExpectBalanced();
+}
+
+// A name that begins a member's name, however many of its words it shares,
+// is not that member: each whole start of the shared 160 characters is
+// unknown, while every member's own name, in either case, is found.
+TEST_F(HandTypeInfoTest, NamesThatBeginMembersNamesAreNoMembers) {
+  {
+    ComPtr<IDispatch> d = Make(Universe::kPrefixed);
+    ASSERT_TRUE(d);
+    for (size_t length = 1; length <= SharedStart().size(); ++length) {
+      const std::u16string start = SharedStart().substr(0, length);
+      LPOLESTR names[] = {const_cast<LPOLESTR>(start.c_str())};
+      DISPID id = 5;
+      EXPECT_EQ(DISP_E_UNKNOWNNAME, d->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) << length;
+      EXPECT_EQ(DISPID_UNKNOWN, id) << length;
+    }
+    for (int i = 0; i < kPrefixedMembers; ++i) {
+      std::u16string name = SharedStart() + u"Q" + static_cast<char16_t>(u'a' + i);
+      for (int pass = 0; pass < 2; ++pass) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+        DISPID id = 5;
+        EXPECT_EQ(S_OK, d->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) << i;
+        EXPECT_EQ(200 + i, id) << i;
+        for (auto& c : name) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+      }
+    }
+  }
   u_.ExpectBalanced();
 }
 
