@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,25 @@
 #include "hostfake.h"
 #include "idl/protrusions.h"
 #include "section_services.h"
+
+namespace {
+
+// The number of non-throwing array allocations still to refuse (0: none).
+int g_sweptRefusedArrays = 0;
+
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_sweptRefusedArrays > 0) {
+    --g_sweptRefusedArrays;
+    return nullptr;
+  }
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -325,10 +345,19 @@ class SweptSettings : public rig::FaceTest<SweptHost<T>, typename T::Automation>
   rig::FakeDispatch *line = nullptr, *axisObject = nullptr;
   SweptReference *list = nullptr, *proxy = nullptr;
   std::vector<std::string> journal;
+  // How the steps that make the lock axis's reference answer: S_OK gives the
+  // object, S_FALSE succeeds without one, a failure is returned; the list
+  // that carries the reference can be refused its storage once the proxy is
+  // made.
+  struct {
+    HRESULT context = S_OK, list = S_OK, proxy = S_OK;
+    bool refuseListStorage = false;
+  } answers;
   host::ScopedOrdinal<host::Module::PartModelling, 12077> context_{[this](IUnknown* object, IUnknown** out, LONG flag) {
     EXPECT_EQ(sweep->Identity(), object);
     EXPECT_EQ(1, flag);
     journal.push_back("context");
+    if (FAILED(answers.context) || answers.context == S_FALSE) return answers.context == S_FALSE ? S_OK : answers.context;
     (*out = context->AsUnknown())->AddRef();
     return S_OK;
   }};
@@ -338,12 +367,15 @@ class SweptSettings : public rig::FaceTest<SweptHost<T>, typename T::Automation>
         EXPECT_EQ(1, count);
         EXPECT_EQ(static_cast<IUnknown*>(line), objects[0]);
         journal.push_back("list");
+        if (FAILED(answers.list) || answers.list == S_FALSE) return answers.list == S_FALSE ? S_OK : answers.list;
         (*out = list->Identity())->AddRef();
         return S_OK;
       }};
   host::ScopedOrdinal<host::Module::PartModelling, 37202> proxy_{[this](IUnknown* in, IUnknown** out) {
     EXPECT_EQ(list->Identity(), in);
     journal.push_back("proxy");
+    if (FAILED(answers.proxy) || answers.proxy == S_FALSE) return answers.proxy == S_FALSE ? S_OK : answers.proxy;
+    if (answers.refuseListStorage) g_sweptRefusedArrays = 1;  // the next array the library asks for
     (*out = proxy->Identity())->AddRef();
     return S_OK;
   }};
@@ -423,6 +455,76 @@ TYPED_TEST(SweptSettings, LockAxis) {
   EXPECT_EQ(E_INVALIDARG, this->early_->get_LockAxis(nullptr));
   EXPECT_TRUE(this->Reports().empty());
   EXPECT_TRUE(this->journal.empty());
+}
+
+// The steps that make the lock axis's reference, up to its reset, each end
+// the put with one report under put_LockAxis: the context, the reference
+// list and the proxy failing or giving none (E_POINTER), the list that
+// carries the proxy refused its storage (E_OUTOFMEMORY), the reset failing
+// (the reset's own report first). Nothing is stored, the bracket never
+// opened; early- and late-bound.
+TYPED_TEST(SweptSettings, LockAxisReferenceStepsReportEachFailure) {
+  enum class Step { Context, List, Proxy, Storage, Reset };
+  struct Row {
+    const char* name;
+    Step step;
+    HRESULT answer;  // what the step answers (S_FALSE: success without the object)
+    HRESULT expected;
+    std::vector<std::string> journal;
+    size_t reports;  // the last one the member's
+  };
+  const Row rows[] = {
+      {"context fails", Step::Context, E_ABORT, E_ABORT, {"context"}, 1},
+      {"no context", Step::Context, S_FALSE, E_POINTER, {"context"}, 1},
+      {"list fails", Step::List, E_ACCESSDENIED, E_ACCESSDENIED, {"context", "list"}, 1},
+      {"no list", Step::List, S_FALSE, E_POINTER, {"context", "list"}, 1},
+      {"proxy fails", Step::Proxy, E_NOTIMPL, E_NOTIMPL, {"context", "list", "proxy"}, 1},
+      {"no proxy", Step::Proxy, S_FALSE, E_POINTER, {"context", "list", "proxy"}, 1},
+      {"storage refused", Step::Storage, E_OUTOFMEMORY, E_OUTOFMEMORY, {"context", "list", "proxy"}, 1},
+      {"reset fails", Step::Reset, E_UNEXPECTED, E_UNEXPECTED, {"context", "list", "proxy"}, 2},
+  };
+  for (const Row& row : rows) {
+    for (const bool late : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (late ? ", late-bound" : ", early-bound"));
+      this->journal.clear();
+      this->stored.clear();
+      host::ClearErrorJournal();
+      this->answers = {};
+      switch (row.step) {
+        case Step::Context: this->answers.context = row.answer; break;
+        case Step::List: this->answers.list = row.answer; break;
+        case Step::Proxy: this->answers.proxy = row.answer; break;
+        case Step::Storage: this->answers.refuseListStorage = true; break;
+        case Step::Reset: ON_CALL(*this->proxy, Reset()).WillByDefault(Return(row.answer)); break;
+      }
+      HRESULT hr = S_OK;
+      if (late) {
+        const LateCall call =
+            rig::Invoke(this->dispatch_.Get(), u"LockAxis", DISPATCH_PROPERTYPUT, {rig::VarObject(this->line)});
+        EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+        hr = call.scode;
+      } else {
+        hr = this->early_->put_LockAxis(this->line);
+      }
+      EXPECT_EQ(row.expected, hr);
+      EXPECT_EQ(0, g_sweptRefusedArrays) << "the refused storage was never asked for";
+      g_sweptRefusedArrays = 0;
+      EXPECT_EQ(row.journal, this->journal);
+      EXPECT_TRUE(this->stored.empty());
+      const auto& reports = this->Reports();
+      ASSERT_EQ(row.reports, reports.size());
+      EXPECT_EQ(row.expected, reports.back().hr);
+      EXPECT_EQ(TypeParam::kPath, reports.back().sourcePath);
+      EXPECT_EQ(0, reports.back().line);
+      EXPECT_EQ(std::string(TypeParam::kImp) + "::put_LockAxis", reports.back().memberName);
+      if (row.step == Step::Reset) {
+        ON_CALL(*this->proxy, Reset()).WillByDefault(Return(S_OK));
+        EXPECT_EQ(row.expected, reports.front().hr);
+        EXPECT_EQ(4038, reports.front().line);
+      }
+    }
+  }
+  host::ClearErrorJournal();
 }
 
 // The integer settings: written as doubles under their attribute numbers,

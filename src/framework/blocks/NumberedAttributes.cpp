@@ -50,9 +50,10 @@ HRESULT SetReference(IUnknown* outer, LONG id, IDispatch* value, bool axis, cons
   ComPtr<IUnknown> reference;
   RETURN_IF_FAILED(MakeReference(outer, value, axis, &reference, site));
   // The reset and the transmigration take the reference as a one-element
-  // growable array, which neither owns nor releases it.
+  // growable array, which neither owns nor releases it; storage the array
+  // cannot have is reported like every step up to the reset.
   JArray<IUnknown*> references;
-  RETURN_IF_FAILED(references.Add(reference.Get()));
+  RETURN_IF_FAILED_AT(site, references.Add(reference.Get()));
   RETURN_IF_FAILED_AT(site, TXResetOrTransmigrateProxy(1, references.GetData(), 1));
   ReferenceReplacementBracket bracket(outer);
   const HRESULT written = host::SetNumberedAttribute(outer, id, reference.Get(), nullptr, flag);
