@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/blocks/SettingsTable.h"
+#include "host/fwautomation.h"
 #include "host/ordinal_override.h"
 #include "rig.h"
 
