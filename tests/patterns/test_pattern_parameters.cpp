@@ -8,6 +8,7 @@
 // occurrence interfaces, one, or neither; an inserted occurrence appended to
 // the host's records inside the reference-setting sequence; outputs and a
 // missing object refused before the host.
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -174,8 +175,9 @@ class PatternParameters : public rig::FaceTest<ParametersHost<C>, typename C::Au
                        : IsEqualIID(*iid, IID_IReferenceOccurrence) ? "reference occurrence"
                                                                      : "?") +
                       (object ? "" : " of nothing"));
-    return S_OK;
+    return announceAnswer;
   }};
+  HRESULT announceAnswer = S_OK;  // the document engine's answer to an announcement
   host::ScopedOrdinal<host::Module::DocumentEngine, 217> complete_{[this] {
     journal.push_back("complete");
     return S_OK;
@@ -600,6 +602,45 @@ TYPED_TEST(PatternParameters, FailedSuppressionCompletesItsAnnouncement) {
   EXPECT_EQ(E_ABORT, this->early_->put_Suppressed(4, VARIANT_FALSE));
   EXPECT_EQ((std::vector<std::string>{"definition", "announce suppression", "complete"}), this->journal);
   host::ClearErrorJournal();
+}
+
+// An announcement the document engine refuses ends the change before the
+// host's setter: its failure is returned, unreported (only the setter's own
+// failure is), and nothing is completed. Both changes, early- and late-bound.
+TYPED_TEST(PatternParameters, ARefusedAnnouncementIsReturnedUnreported) {
+  const DefinitionFaces d = this->GiveDefinition(Has::Suppression);
+  EXPECT_CALL(*d.suppression, SetSuppressed(_, _)).Times(0);
+  EXPECT_CALL(*d.occurrence, SetReferenceOccurrence(_)).Times(0);
+  this->announceAnswer = E_ACCESSDENIED;
+  struct Case {
+    const char* name;
+    const char* announced;
+    std::function<HRESULT()> early;
+    std::function<rig::LateCall()> late;
+  };
+  IDispatch* dispatch = this->dispatch_.Get();
+  auto* early = this->early_.Get();
+  for (const Case& c :
+       {Case{"Suppressed", "announce suppression", [early] { return early->put_Suppressed(4, VARIANT_TRUE); },
+             [dispatch] {
+               return rig::Invoke(dispatch, u"Suppressed", DISPATCH_PROPERTYPUT, {rig::VarI4(4), rig::VarBool(true)});
+             }},
+        Case{"ReferenceOccurrence", "announce reference occurrence",
+             [early] { return early->put_ReferenceOccurrence(5); },
+             [dispatch] {
+               return rig::Invoke(dispatch, u"ReferenceOccurrence", DISPATCH_PROPERTYPUT, {rig::VarI4(5)});
+             }}}) {
+    SCOPED_TRACE(c.name);
+    this->journal.clear();
+    EXPECT_EQ(E_ACCESSDENIED, c.early());
+    EXPECT_EQ((std::vector<std::string>{"definition", c.announced}), this->journal);
+    const rig::LateCall late = c.late();
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(E_ACCESSDENIED, late.scode);
+    EXPECT_TRUE(this->Reports().empty());
+  }
+  this->given = nullptr;
+  testing::Mock::VerifyAndClearExpectations(d.object);
 }
 
 }  // namespace

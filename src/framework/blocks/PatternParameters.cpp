@@ -244,7 +244,8 @@ HRESULT SetReferenceOccurrence(IUnknown* outer, DefinitionLookup lookup, LONG oc
     ComPtr<IReferenceOccurrence> referenceOccurrence;
     RETURN_IF_FAILED_AT(site, QueryNonNull(found.suppression.Get(), &referenceOccurrence));
     InterfaceChange change;
-    RETURN_IF_FAILED_AT(site, change.Announce(referenceOccurrence.Get(), IID_IReferenceOccurrence));
+    // A refused announcement ends the change, unreported.
+    RETURN_IF_FAILED(change.Announce(referenceOccurrence.Get(), IID_IReferenceOccurrence));
     RETURN_IF_FAILED_AT(site, referenceOccurrence->SetReferenceOccurrence(occurrence));
     const HRESULT completed = change.Complete();
     return FAILED(completed) ? completed : S_OK;
@@ -312,7 +313,7 @@ HRESULT SetSuppressed(IUnknown* outer, DefinitionLookup lookup, LONG occurrence,
   if (found.suppression) {
     // The change is announced on the interface it changes.
     InterfaceChange change;
-    RETURN_IF_FAILED_AT(site, change.Announce(found.suppression.Get(), IID_IOccurrenceSuppression));
+    RETURN_IF_FAILED(change.Announce(found.suppression.Get(), IID_IOccurrenceSuppression));  // unreported
     RETURN_IF_FAILED_AT(site, found.suppression->SetSuppressed(occurrence, flag));
     const HRESULT completed = change.Complete();
     return FAILED(completed) ? completed : S_OK;
