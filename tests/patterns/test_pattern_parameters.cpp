@@ -257,6 +257,53 @@ TYPED_TEST(PatternParameters, CurvesRoundTrip) {
   EXPECT_TRUE(this->Reports().empty());
 }
 
+// A curve set whose reference gives no object fails before any output is
+// written: the array the caller's argument holds stays the caller's, neither
+// destroyed nor replaced, and the count is untouched. Early- and late-bound.
+TYPED_TEST(PatternParameters, AReferenceWithoutItsObjectLeavesTheCallersArray) {
+  auto* definition = this->template Make<ParametersOnlyDefinition>("definition");
+  this->given = definition;
+  auto* notProxy = this->template Make<rig::FakeUnknown>("no proxy");
+  for (int set : {1, 2}) {
+    SCOPED_TRACE(set);
+    const int curves = set == 1 ? 1 : 8;
+    EXPECT_CALL(*definition, GetParametersArgs(_)).Times(2).WillRepeatedly([curves, notProxy](ParameterArgs args) {
+      IUnknown** reference = curves == 1 ? std::get<2>(args) : std::get<9>(args);
+      (*reference = notProxy->AsUnknown())->AddRef();
+      return S_OK;
+    });
+    SAFEARRAY* const held = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
+    SAFEARRAY* array = held;
+    LONG count = -1;
+    IDispatch* reference = nullptr;
+    EXPECT_TRUE(FAILED(set == 1 ? this->early_->GetCurve1Curves(&count, &array, &reference)
+                                : this->early_->GetCurve2Curves(&count, &array, &reference)));
+    EXPECT_EQ(held, array);
+    EXPECT_EQ(-1, count);
+    EXPECT_EQ(nullptr, reference);
+
+    VARIANT countRef, arrayRef, referenceRef;
+    VariantInit(&countRef);
+    countRef.vt = VT_BYREF | VT_I4;
+    countRef.plVal = &count;
+    VariantInit(&arrayRef);
+    arrayRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    arrayRef.pparray = &array;
+    VariantInit(&referenceRef);
+    referenceRef.vt = VT_BYREF | VT_DISPATCH;
+    referenceRef.ppdispVal = &reference;
+    const rig::LateCall late = rig::Invoke(this->dispatch_.Get(), set == 1 ? u"GetCurve1Curves" : u"GetCurve2Curves",
+                                           DISPATCH_METHOD, {countRef, arrayRef, referenceRef});
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(held, array);
+    EXPECT_EQ(-1, count);
+    SafeArrayDestroy(held);
+    testing::Mock::VerifyAndClearExpectations(definition);
+  }
+  host::ClearErrorJournal();
+  this->given = nullptr;
+}
+
 // A curve set's reference: the selected object's referenced object is what
 // the host stores; no curves given (count 0) is an empty list that replaces
 // the set's curves.

@@ -135,15 +135,17 @@ HRESULT GetCurves(IUnknown* outer, DefinitionLookup lookup, Curve curve, LONG* p
   LONG count = 0;
   SafeArrayPtr made;
   RETURN_IF_FAILED(TXSetProxiesToSafeArray(curves.get(), &count, made.put()));
+  // A curve without a reference is a curve like any other: its reference is
+  // Nothing. The reference's object is had before any output is written, so
+  // that a failure leaves the caller's array as it was.
+  ComPtr<IDispatch> object;
+  if (reference) RETURN_IF_FAILED(DropIfFailed(GetDispatchFromProxy(reference.Get(), object.put()), object));
   // The array the caller's holder held is replaced, not lost.
   if (*ppCurves) SafeArrayDestroy(*ppCurves);
   *ppCurves = made.Detach();
   *pCount = count;
-  // A curve without a reference is a curve like any other: its reference is
-  // Nothing.
-  *ppReference = nullptr;
-  if (!reference) return S_OK;
-  return GetDispatchFromProxy(reference.Get(), ppReference);
+  *ppReference = object.Detach();
+  return S_OK;
 }
 
 HRESULT SetCurves(IUnknown* outer, DefinitionLookup lookup, Curve curve, LONG count, SAFEARRAY** ppCurves,
