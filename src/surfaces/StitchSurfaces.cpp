@@ -194,7 +194,8 @@ HRESULT CreateMultipleStitchFeatures(IStitchSurfacesInternal* collection, IUnkno
 
 // AddByMultiple's work: one stitched feature of all the surfaces, split when
 // they fall apart; every feature made handed out (the count written with the
-// array), also when the split failed, whose failure is then the result. The
+// array; none when the host's add made no feature), also when the split
+// failed, whose failure is then the result. The
 // grouping mode is on throughout.
 HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, IUnknown** surfaces, LONG optionFlag,
                               DOUBLE tolerance, LONG* pFeatureCount, SAFEARRAY** ppFeatures, ReportSite site) {
@@ -202,7 +203,12 @@ HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, I
   GroupingModeOff modeOff;
   ComPtr<IUnknown> feature;
   const HRESULT added = DropIfFailed(collection->Add(count, surfaces, optionFlag, tolerance, feature.put()), feature);
-  if (FAILED(added) || !feature) return added;
+  if (FAILED(added)) return added;
+  // No feature made: none handed out (count 0), with the add's own success code.
+  if (!feature) {
+    RETURN_IF_FAILED(HandOutDispatches(0, nullptr, pFeatureCount, ppFeatures));
+    return added;
+  }
   OwnedInterfaces<IDispatch> features;
   ComPtr<IDispatch> first;
   RETURN_IF_FAILED_AT(site, QueryNonNull(feature.Get(), &first));

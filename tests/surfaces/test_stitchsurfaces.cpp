@@ -106,6 +106,10 @@ class StitchMultiple : public rig::FaceTest<StitchListHost, IStitchSurfacesAuto>
         .WillByDefault([this](LONG count, IUnknown** surfaces, LONG flag, DOUBLE tolerance, IUnknown** out) {
           Note("add " + std::to_string(count) + " " + std::to_string(flag) + " " + std::to_string(tolerance) +
                (count == 1 && surfaces && surfaces[0] == proxies.back()->AsUnknown() ? " proxy" : ""));
+          if (addGivesNothing) {
+            *out = nullptr;
+            return S_FALSE;
+          }
           if (next >= features.size()) return E_ACCESSDENIED;
           StitchedFeature* feature = features[next++];
           if (!feature) return E_ACCESSDENIED;
@@ -157,6 +161,7 @@ class StitchMultiple : public rig::FaceTest<StitchListHost, IStitchSurfacesAuto>
   StitchListHost* list = nullptr;
   rig::FakeUnknown* context = nullptr;
   std::vector<StitchedFeature*> features;
+  bool addGivesNothing = false;  // the host's add succeeds without a feature
   std::size_t next = 0;
   std::vector<StitchBinding*> inputs;
   std::size_t nextInput = 0;
@@ -286,6 +291,47 @@ TEST_F(StitchMultiple, AFeatureThatFallsApart) {
     }
     SafeArrayDestroy(made);
     EXPECT_EQ(monikers, host::LiveMonikerCount());
+    EXPECT_FALSE(host::SurfaceGroupingModeOn());
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+// A host add that succeeds without a feature: no feature is handed out, the
+// count written as 0 and the caller's array replaced by an empty one, with the
+// add's own success code. Early- and late-bound.
+TEST_F(StitchMultiple, AnAddWithoutAFeatureHandsOutNone) {
+  addGivesNothing = true;
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late);
+    SAFEARRAY* const held = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
+    SAFEARRAY* made = held;
+    LONG count = -1;
+    if (!late) {
+      EXPECT_EQ(S_FALSE, early_->AddByMultiple(0, nullptr, &count, &made, rig::VarMissing(), rig::VarMissing()));
+    } else {
+      SAFEARRAY* none = nullptr;
+      VARIANT surfaces, countOut, madeOut;
+      VariantInit(&surfaces);
+      surfaces.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      surfaces.pparray = &none;
+      VariantInit(&countOut);
+      countOut.vt = VT_BYREF | VT_I4;
+      countOut.plVal = &count;
+      VariantInit(&madeOut);
+      madeOut.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      madeOut.pparray = &made;
+      EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
+                                  {rig::VarI4(0), surfaces, countOut, madeOut, rig::VarMissing(), rig::VarMissing()})
+                          .hr);
+    }
+    EXPECT_EQ(0, count);
+    EXPECT_NE(held, made);  // the caller's array destroyed, not kept beside a count of 0
+    if (made) {
+      LONG upper = 0;
+      EXPECT_EQ(S_OK, SafeArrayGetUBound(made, 1, &upper));
+      EXPECT_EQ(-1, upper);
+    }
+    SafeArrayDestroy(made);
     EXPECT_FALSE(host::SurfaceGroupingModeOn());
     EXPECT_TRUE(Reports().empty());
   }
