@@ -121,6 +121,23 @@ class StitchMultiple : public rig::FaceTest<StitchListHost, IStitchSurfacesAuto>
     for (auto& g : groups) g.clear();
     FaceTest::TearDown();
   }
+  // AddByMultiple late-bound over no surfaces, the count and the features
+  // passed by reference.
+  rig::LateCall LateAddByMultiple(LONG* count, SAFEARRAY** made, VARIANT flag, VARIANT tolerance) {
+    SAFEARRAY* none = nullptr;
+    VARIANT surfaces, countOut, madeOut;
+    VariantInit(&surfaces);
+    surfaces.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    surfaces.pparray = &none;
+    VariantInit(&countOut);
+    countOut.vt = VT_BYREF | VT_I4;
+    countOut.plVal = count;
+    VariantInit(&madeOut);
+    madeOut.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    madeOut.pparray = made;
+    return rig::Invoke(dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
+                       {rig::VarI4(0), surfaces, countOut, madeOut, flag, tolerance});
+  }
   void Note(const std::string& step) { journal.push_back(step + (host::SurfaceGroupingModeOn() ? " on" : " off")); }
 
   // A feature the host's add hands out next (null: the add fails), whose
@@ -265,20 +282,7 @@ TEST_F(StitchMultiple, AFeatureThatFallsApart) {
     if (!late) {
       EXPECT_EQ(S_OK, early_->AddByMultiple(0, nullptr, &count, &made, rig::VarI4(1), rig::VarR8(0.5)));
     } else {
-      SAFEARRAY* none = nullptr;
-      VARIANT surfaces, countOut, madeOut;
-      VariantInit(&surfaces);
-      surfaces.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-      surfaces.pparray = &none;
-      VariantInit(&countOut);
-      countOut.vt = VT_BYREF | VT_I4;
-      countOut.plVal = &count;
-      VariantInit(&madeOut);
-      madeOut.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-      madeOut.pparray = &made;
-      EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
-                                  {rig::VarI4(0), surfaces, countOut, madeOut, rig::VarI4(1), rig::VarR8(0.5)})
-                          .hr);
+      EXPECT_EQ(S_OK, LateAddByMultiple(&count, &made, rig::VarI4(1), rig::VarR8(0.5)).hr);
     }
     EXPECT_EQ(expected, journal);
     EXPECT_EQ(2, count);
@@ -309,20 +313,7 @@ TEST_F(StitchMultiple, AnAddWithoutAFeatureHandsOutNone) {
     if (!late) {
       EXPECT_EQ(S_FALSE, early_->AddByMultiple(0, nullptr, &count, &made, rig::VarMissing(), rig::VarMissing()));
     } else {
-      SAFEARRAY* none = nullptr;
-      VARIANT surfaces, countOut, madeOut;
-      VariantInit(&surfaces);
-      surfaces.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-      surfaces.pparray = &none;
-      VariantInit(&countOut);
-      countOut.vt = VT_BYREF | VT_I4;
-      countOut.plVal = &count;
-      VariantInit(&madeOut);
-      madeOut.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-      madeOut.pparray = &made;
-      EXPECT_EQ(S_OK, rig::Invoke(dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
-                                  {rig::VarI4(0), surfaces, countOut, madeOut, rig::VarMissing(), rig::VarMissing()})
-                          .hr);
+      EXPECT_EQ(S_OK, LateAddByMultiple(&count, &made, rig::VarMissing(), rig::VarMissing()).hr);
     }
     EXPECT_EQ(0, count);
     EXPECT_NE(held, made);  // the caller's array destroyed, not kept beside a count of 0
