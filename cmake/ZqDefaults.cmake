@@ -11,6 +11,10 @@ if(ZQ_WERROR)
   list(APPEND ZQ_WARNINGS -Werror)
 endif()
 
+# g++ hands its assembly to the assembler through a pipe rather than a file in
+# /tmp: under the sanitizers a batch's assembly runs to hundreds of megabytes.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-pipe>)
+
 if(ZQ_SANITIZE)
   set(ZQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${ZQ_SAN_FLAGS})
@@ -45,7 +49,7 @@ endif()
 
 # zq_test(<name> SOURCES ... LIBS ...): one GoogleTest program, normally all
 # the tests of one tests/ folder (each program pays for its own link of
-# GoogleMock, the rig and, for white-box tests, the library's objects). Every
+# GoogleMock and the rig; white-box tests link libziqlon_whitebox.so). Every
 # program reuses the tests' precompiled header (tests/support) and is
 # registered with ctest one test per GoogleTest suite (ZqTestSuites.cmake).
 # UNITY compiles the folder's files in batches of up to eight (ZQ_UNITY):

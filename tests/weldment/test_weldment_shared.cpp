@@ -12,6 +12,8 @@
 #include "weldment/OccurrenceKeys.h"
 #include "weldment_suite.h"
 
+#include <dlfcn.h>
+
 namespace {
 
 using host::Module;
@@ -189,11 +191,13 @@ TEST_F(OccurrenceKeyStream, ShortReadMakesNoKey) {
 
 }  // namespace
 
-// The test program is linked with --wrap=CreateStreamOnHGlobal: the
-// library's memory streams are the platform's, overstated when a test asks.
-extern "C" HRESULT __real_CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);
-extern "C" HRESULT __wrap_CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
-  const HRESULT hr = __real_CreateStreamOnHGlobal(hGlobal, fDeleteOnRelease, ppstm);
+// The test program's CreateStreamOnHGlobal comes before the platform's for
+// the library it links: the library's memory streams are the platform's,
+// overstated when a test asks.
+extern "C" HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
+  using Create = HRESULT (*)(HGLOBAL, BOOL, LPSTREAM*);
+  static const auto platform = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "CreateStreamOnHGlobal"));
+  const HRESULT hr = platform(hGlobal, fDeleteOnRelease, ppstm);
   if (FAILED(hr) || OverstatedStream::next == 0) return hr;
   ComPtr<IStream> real;
   real.Attach(*ppstm);
