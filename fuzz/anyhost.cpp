@@ -418,26 +418,39 @@ void Object::Variant(VARIANT* v) {
   }
 }
 
+// Which of a call's arguments the host fills, asked of each argument in
+// order: the [out] ones, and pointers without [out] in getters and in the two
+// members that name a list of theirs as the one to fill. It also keeps the
+// last IID passed, the interface an untyped object output is asked as.
+namespace {
+class FilledArguments {
+ public:
+  explicit FilledArguments(const char* member) : name_(member), getter_(name_.rfind("Get", 0) == 0) {}
+  bool Filled(const Arg& a) {
+    if (a.kind == Kind::kIid) lastIid_ = static_cast<const IID*>(a.at);
+    if (!a.at || a.kind == Kind::kIid) return false;
+    if (!a.unmarked) return true;
+    if (a.kind == Kind::kObjectList || a.kind == Kind::kPointerList) ++lists_;
+    return getter_ || (name_ == "ConvertToCurves" && lists_ == 2) || name_ == "TearOff";
+  }
+  const IID* LastIid() const { return lastIid_; }
+
+ private:
+  const std::string name_;
+  const bool getter_;
+  int lists_ = 0;
+  const IID* lastIid_ = nullptr;
+};
+}  // namespace
+
 void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
-  // Pointers without [out] are written by getters, and by the two members
-  // that name a list of theirs as the one to fill.
-  const std::string name(member);
-  const bool getter = name.rfind("Get", 0) == 0;
-  int lists = 0;
   static constexpr VARTYPE kArrayElements[] = {VT_UNKNOWN, VT_UNKNOWN, VT_UNKNOWN, VT_UNKNOWN,
                                                VT_DISPATCH, VT_VARIANT, VT_I4,      VT_BSTR};
-  const IID* lastIid = nullptr;
+  FilledArguments filled(member);
   LONG* count = nullptr;  // the count output before an array of objects
   LONG capacity = -1;     // what it said on the way in (an in/out count)
   for (const Arg& a : args) {
-    if (a.kind == Kind::kIid) lastIid = static_cast<const IID*>(a.at);
-    if (!a.at || a.kind == Kind::kIid) continue;
-    if (a.unmarked) {
-      const bool list = a.kind == Kind::kObjectList || a.kind == Kind::kPointerList;
-      if (list) ++lists;
-      const bool filled = getter || (name == "ConvertToCurves" && lists == 2) || name == "TearOff";
-      if (!filled) continue;
-    }
+    if (!filled.Filled(a)) continue;
     switch (a.kind) {
       case Kind::kIgnored:
       case Kind::kIid: break;
@@ -459,9 +472,9 @@ void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
       case Kind::kVoidObject: {
         void** out = static_cast<void**>(a.at);
         *out = nullptr;
-        if (!lastIid) break;
+        if (!filled.LastIid()) break;
         if (Object* child = Child()) {
-          child->QueryInterface(*lastIid, out);
+          child->QueryInterface(*filled.LastIid(), out);
           child->Release();
         }
         break;
@@ -544,30 +557,20 @@ void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
 }
 
 void Object::LeaveBehind(const char* member, std::initializer_list<Arg> args) {
-  // The [out] outputs success would have written (pointers without [out] as
-  // WriteOutputs decides); in/out arguments stay as the caller gave them.
-  const std::string name(member);
-  const bool getter = name.rfind("Get", 0) == 0;
-  int lists = 0;
-  const IID* lastIid = nullptr;
+  // The outputs success would have written (FilledArguments); in/out
+  // arguments stay as the caller gave them.
+  FilledArguments filled(member);
   LONG capacity = -1;  // the in/out count before an array of objects
   Object& leftover = session_.Leftover();
   for (const Arg& a : args) {
-    if (a.kind == Kind::kIid) lastIid = static_cast<const IID*>(a.at);
-    if (!a.at || a.kind == Kind::kIid) continue;
-    if (a.unmarked) {
-      const bool list = a.kind == Kind::kObjectList || a.kind == Kind::kPointerList;
-      if (list) ++lists;
-      const bool filled = getter || (name == "ConvertToCurves" && lists == 2) || name == "TearOff";
-      if (!filled) continue;
-    }
+    if (!filled.Filled(a)) continue;
     if (a.kind == Kind::kLong) capacity = a.inout ? *static_cast<LONG*>(a.at) : -1;
     if (a.inout) continue;
     switch (a.kind) {
       case Kind::kObject: *static_cast<void**>(a.at) = leftover.LeftoverAs(*a.iid); break;
       case Kind::kFacetObject: *static_cast<void**>(a.at) = leftover.FacetOf(a.make); break;
       case Kind::kVoidObject:
-        if (lastIid) *static_cast<void**>(a.at) = leftover.LeftoverAs(*lastIid);
+        if (filled.LastIid()) *static_cast<void**>(a.at) = leftover.LeftoverAs(*filled.LastIid());
         break;
       case Kind::kObjectArray: {  // the room the caller gave
         IUnknown** out = static_cast<IUnknown**>(a.at);
