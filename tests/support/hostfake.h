@@ -41,7 +41,7 @@ class RefusingObject final : public FakeObject, public IUnknown {
 
 // An automation object that refuses every interface, IUnknown included (or,
 // with an answer of success, answers every query without an interface).
-class RefusingDispatch final : public FakeObject, public IDispatch {
+class RefusingDispatch final : public FakeObject, public DispatchWithoutMembers {
  public:
   explicit RefusingDispatch(const char* name = "refusing dispatch", HRESULT answer = E_NOINTERFACE)
       : FakeObject(name), answer_(answer) {}
@@ -52,15 +52,6 @@ class RefusingDispatch final : public FakeObject, public IDispatch {
   STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
   STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
   IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
 
  private:
   HRESULT answer_;

@@ -58,7 +58,7 @@ using ObjectListHost = FakeHostObject<testing::NiceMock<Mock<typename Row::Inter
 // migration interface all the same (as an object that is itself a reference
 // would): whatever migrates it shows in the journal.
 class MigratingDispatch final : public FakeObject,
-                                public IDispatch,
+                                public DispatchWithoutMembers,
                                 public testing::NiceMock<Mock<IProxyMigration>> {
  public:
   explicit MigratingDispatch(const char* name) : FakeObject(name) {}
@@ -77,15 +77,6 @@ class MigratingDispatch final : public FakeObject,
   STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
   STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
   IUnknown* AsUnknown() override { return static_cast<IDispatch*>(this); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
 };
 
 // The client objects of both lists: curves 1 and 2 and element 1 have host

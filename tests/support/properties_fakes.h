@@ -34,7 +34,7 @@ namespace rig {
 // automation face is not this library's: an application, a document, an
 // edge, a balloon).
 template <class... Internal>
-class DispatchingHost : public FakeHostObject<Internal...>, public IDispatch {
+class DispatchingHost : public FakeHostObject<Internal...>, public DispatchWithoutMembers {
  public:
   explicit DispatchingHost(const char* name) : FakeHostObject<Internal...>(name, IID_NULL, nullptr) {}
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
@@ -47,15 +47,6 @@ class DispatchingHost : public FakeHostObject<Internal...>, public IDispatch {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return FakeHostObject<Internal...>::AddRef(); }
   STDMETHODIMP_(ULONG) Release() override { return FakeHostObject<Internal...>::Release(); }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
 };
 
 // Hands out an object through an output pointer of another interface type

@@ -86,12 +86,6 @@ STDMETHODIMP FakeDispatch::QueryInterface(REFIID riid, void** ppv) {
   return S_OK;
 }
 
-STDMETHODIMP FakeDispatch::GetTypeInfoCount(UINT* pctinfo) {
-  if (!pctinfo) return E_INVALIDARG;
-  *pctinfo = 0;
-  return S_OK;
-}
-
 STDMETHODIMP FakeUnknown::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;

@@ -93,21 +93,40 @@ class FakeObject {
   LONG refs_ = 1;
 };
 
+// IDispatch with nothing behind its members: no type information, no names,
+// every call E_NOTIMPL. The fakes that answer IDispatch derive from it and
+// bring their own IUnknown.
+class DispatchWithoutMembers : public IDispatch {
+ public:
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_INVALIDARG;
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+};
+
+// The IDispatch of a host object that answers late-bound clients itself (an
+// element, a style, a plane): nothing behind its members. As a part of a
+// FakeHostObject it makes the object answer IID_IDispatch.
+class DispatchPart : public DispatchWithoutMembers {
+ public:
+  using Interface = IDispatch;
+};
+
 // A plain fake object answering IUnknown and IDispatch with nothing behind
 // IDispatch's members: what a host object that has its own face looks like.
-class FakeDispatch final : public FakeObject, public IDispatch {
+class FakeDispatch final : public FakeObject, public DispatchWithoutMembers {
  public:
   explicit FakeDispatch(const char* name = "dispatch") : FakeObject(name) {}
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
   STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
   STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
   IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
 };
 
 // A plain fake that answers only IUnknown (an object without any automation face).

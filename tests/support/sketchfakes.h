@@ -21,24 +21,6 @@
 
 namespace rig {
 
-// The IDispatch of a host object that answers late-bound clients itself (an
-// element, a style, a plane): nothing behind its members. As a part of a
-// FakeHostObject it makes the object answer IID_IDispatch.
-class DispatchPart : public IDispatch {
- public:
-  using Interface = IDispatch;
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_INVALIDARG;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-};
-
 // A host object with the automation face of a class of the library (made by
 // the factory on the first request for IDispatch) over the mocks of its
 // internal interfaces (nice mocks: a call no test expects answers S_OK).

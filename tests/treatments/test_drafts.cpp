@@ -60,21 +60,8 @@ TEST_F(DraftSlotTables, Drafts) {
 
 using DraftsHost = rig::FakeHostObject<testing::StrictMock<Mock<IDraftsInternal>>>;
 
-// The IDispatch part of a fake selected face.
-class DraftFaceDispatch : public IDispatch {
- public:
-  using Interface = IDispatch;
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-};
-using DraftFace = rig::FakeHostObject<DraftFaceDispatch, testing::NiceMock<Mock<IReferenceEnumerable>>,
+// A fake selected face: it answers IDispatch itself and is a reference.
+using DraftFace = rig::FakeHostObject<rig::DispatchPart, testing::NiceMock<Mock<IReferenceEnumerable>>,
                                       testing::NiceMock<Mock<IReferenceProxy>>>;
 
 class DraftsAdd : public rig::FaceTest<DraftsHost, IDraftsAuto> {
@@ -112,7 +99,7 @@ class DraftsAdd : public rig::FaceTest<DraftsHost, IDraftsAuto> {
           return S_OK;
         });
   }
-  IDispatch* FaceDispatch() { return static_cast<IDispatch*>(static_cast<DraftFaceDispatch*>(face)); }
+  IDispatch* FaceDispatch() { return static_cast<IDispatch*>(static_cast<rig::DispatchPart*>(face)); }
   // The host's add with the constants; it answers `answer` (success: the new draft).
   void ExpectAdd(IUnknown* reference, HRESULT answer, int times = 1) {
     EXPECT_CALL(*drafts, Add(reference, 0, 5, _, _, _, 6, 86, 44, 44, _))

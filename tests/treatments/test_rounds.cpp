@@ -145,23 +145,9 @@ TEST_F(RoundBlendShape, ValuesByAddress) {
 
 using RoundsHost = rig::FakeHostObject<testing::StrictMock<Mock<IRoundsInternal>>>;
 
-// The IDispatch part of a fake host object that stands for a selected set.
-class RoundSetDispatch : public IDispatch {
- public:
-  using Interface = IDispatch;
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-};
 // A selected set (its members one at a time) that is also a reference
 // (referencing objects, belonging to a model).
-using RoundSet = rig::FakeHostObject<RoundSetDispatch, testing::NiceMock<Mock<IMemberEnumerator>>,
+using RoundSet = rig::FakeHostObject<rig::DispatchPart, testing::NiceMock<Mock<IMemberEnumerator>>,
                                      testing::NiceMock<Mock<IReferenceProxy>>>;
 using RoundModel = rig::FakeHostObject<testing::StrictMock<Mock<IModelInternal>>>;
 
@@ -221,7 +207,7 @@ class RoundsAdd : public rig::FaceTest<RoundsHost, IRoundsAuto> {
     ON_CALL(*set, GetModelObject(_)).WillByDefault(rig::GiveObject(model));
     return set;
   }
-  IDispatch* AsDispatch(RoundSet* set) { return static_cast<IDispatch*>(static_cast<RoundSetDispatch*>(set)); }
+  IDispatch* AsDispatch(RoundSet* set) { return static_cast<IDispatch*>(static_cast<rig::DispatchPart*>(set)); }
 
   RoundsHost* rounds = nullptr;
   RoundModel* model = nullptr;
@@ -387,9 +373,9 @@ TEST_F(RoundsAdd, FormsOfTheSets) {
 // object hands the VARIANT on by value, and an array of VT_UNKNOWN by value
 // is E_FAIL.)
 TEST_F(RoundsAdd, ByReferenceUnknownsAreAskedForTheirIDispatch) {
-  using TwoFaced = rig::FakeHostObject<testing::NiceMock<Mock<IMemberEnumerator>>, RoundSetDispatch>;
+  using TwoFaced = rig::FakeHostObject<testing::NiceMock<Mock<IMemberEnumerator>>, rig::DispatchPart>;
   auto* element = Make<TwoFaced>("object whose IDispatch is not its identity", DIID_Rounds, nullptr);
-  IDispatch* face = static_cast<RoundSetDispatch*>(element);
+  IDispatch* face = static_cast<rig::DispatchPart*>(element);
   ASSERT_NE(static_cast<void*>(face), static_cast<void*>(element->AsUnknown()));
   host::ScopedOrdinal<Module::FrameworkAutomation, 6> behind([&](IDispatch* object, IUnknown** out) -> HRESULT {
     *out = nullptr;
