@@ -54,7 +54,8 @@ HRESULT GatherFaceReferences(LONG count, SAFEARRAY** ppFaces, OwnedList* referen
     if (n > total - filled) return ReportFailure(E_FAIL, site);
     LONG given = n;
     IUnknown** room = references->data() + filled;
-    RETURN_IF_FAILED_AT(site, DropIfFailed(proxy->GetReferencedObjects(&given, room), std::span(room, n)));
+    std::span<IUnknown*> filledRoom(room, static_cast<std::size_t>(n));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(proxy->GetReferencedObjects(&given, room), filledRoom));
     if (given != n) return ReportFailure(E_FAIL, site);
     filled += n;
   }

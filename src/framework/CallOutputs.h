@@ -56,7 +56,11 @@ inline constexpr bool kDroppable = std::is_pointer_v<T> || std::is_same_v<T, VAR
 }  // namespace call_outputs
 
 // The call's HRESULT; when it is a failure, every output named is dropped.
+// Each output is the caller's own variable (an lvalue): a temporary (x.put(),
+// &raw, a span made in the call) would be dropped in its place and the
+// variable the call filled kept, so such a call does not compile.
 template <class... Outputs>
+  requires(std::is_lvalue_reference_v<Outputs> && ...)
 [[nodiscard]] HRESULT DropIfFailed(HRESULT hr, Outputs&&... outputs) noexcept {
   if (FAILED(hr)) (call_outputs::Drop(outputs), ...);
   return hr;

@@ -170,7 +170,8 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
       ~ReleaseRest() { ReleaseAll(objects, count); }
     } rest{objects, referenced};
     LONG filled = referenced;
-    hr = DropIfFailed(proxy->GetReferencedObjects(&filled, objects), std::span(objects, referenced));
+    std::span<IUnknown*> room(objects, static_cast<std::size_t>(referenced));
+    hr = DropIfFailed(proxy->GetReferencedObjects(&filled, objects), room);
     if (FAILED(hr)) {
       ReportFailure(hr, kGetProxiesFromSafeArray.At(3936));
       break;

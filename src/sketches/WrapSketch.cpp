@@ -107,8 +107,8 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
         std::unique_ptr<IUnknown*[]> references(new (std::nothrow) IUnknown*[static_cast<std::size_t>(held) + 1]());
         if (!references) return ReportFailure(E_POINTER, site(tools ? 341 : 168));
         LONG filled = held;
-        hr = DropIfFailed(proxy->GetReferencedObjects(&filled, references.get()),
-                          std::span(references.get(), static_cast<std::size_t>(held)));
+        std::span<IUnknown*> room(references.get(), static_cast<std::size_t>(held));
+        hr = DropIfFailed(proxy->GetReferencedObjects(&filled, references.get()), room);
         // The list takes over each reference as it is appended; what it could
         // not take is released here.
         HRESULT appended = S_OK;

@@ -68,7 +68,8 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
       if (held == 0) continue;
       LONG given = held;
       IUnknown** room = references.data() + filled;
-      RETURN_IF_FAILED_AT(ZQ_SITE(107), DropIfFailed(proxy->GetReferencedObjects(&given, room), std::span(room, held)));
+      std::span<IUnknown*> filledRoom(room, static_cast<std::size_t>(held));
+      RETURN_IF_FAILED_AT(ZQ_SITE(107), DropIfFailed(proxy->GetReferencedObjects(&given, room), filledRoom));
       filled += held;
     }
 

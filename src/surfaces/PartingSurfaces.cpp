@@ -56,7 +56,8 @@ class PartingCurveMembers : public ClientArray {
       if (count > total - place) return ReportFailure(E_FAIL, site_);
       LONG filled = count;
       IUnknown** room = members.data() + place;
-      RETURN_IF_FAILED_AT(site_, DropIfFailed(reference->GetReferencedObjects(&filled, room), std::span(room, count)));
+      std::span<IUnknown*> filledRoom(room, static_cast<std::size_t>(count));
+      RETURN_IF_FAILED_AT(site_, DropIfFailed(reference->GetReferencedObjects(&filled, room), filledRoom));
       place += count;
     }
     members_.Swap(members);

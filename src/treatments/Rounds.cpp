@@ -193,8 +193,8 @@ class RoundReferencedObjects {
       if (n > total - position) return E_FAIL;
       LONG given = n;
       IUnknown** room = objects_->data() ? objects_->data() + position : nullptr;
-      RETURN_IF_FAILED_AT(site_, DropIfFailed(proxy->GetReferencedObjects(&given, room),
-                                              std::span(room, room ? static_cast<std::size_t>(n) : 0)));
+      std::span<IUnknown*> filledRoom(room, room ? static_cast<std::size_t>(n) : 0);
+      RETURN_IF_FAILED_AT(site_, DropIfFailed(proxy->GetReferencedObjects(&given, room), filledRoom));
       if (given > n) return E_FAIL;
       if (n > 0) {
         filled(position, n);

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "framework/Adapters.h"
 #include "framework/CallOutputs.h"
@@ -43,6 +44,17 @@ class Writer {
  private:
   HRESULT hr_;
 };
+
+// Only the caller's own variables are outputs: a temporary made in the call
+// (an owner's put(), a pointer's address, a span over the room filled) would be
+// dropped in place of what the call filled, and does not compile.
+template <class... Outputs>
+concept Droppable = requires(Outputs&&... outputs) { DropIfFailed(E_FAIL, std::forward<Outputs>(outputs)...); };
+static_assert(Droppable<ComPtr<IUnknown>&, IUnknown*&, VARIANT&, std::span<IUnknown*>&>);
+static_assert(!Droppable<ComPtr<IUnknown>>);
+static_assert(!Droppable<IUnknown**>);
+static_assert(!Droppable<std::span<IUnknown*>>);
+static_assert(!Droppable<ComPtr<IUnknown>&, std::span<IUnknown*>>);
 
 class CallOutputs : public ::testing::Test {
  protected:
@@ -98,7 +110,8 @@ TEST_F(CallOutputs, EveryOutputAndEveryElementOfAFailedCallIsDropped) {
       OwnedInterfaces<IUnknown> array(3);
       call.Object(&array[1], &object_);
       call.Object(&array[2], &second_);
-      EXPECT_EQ(a.hr, DropIfFailed(a.hr, std::span(array.data() + 1, 2)));
+      std::span<IUnknown*> filled(array.data() + 1, 2);
+      EXPECT_EQ(a.hr, DropIfFailed(a.hr, filled));
       EXPECT_EQ(a.kept ? object_.AsUnknown() : nullptr, array[1]);
     }
     EXPECT_EQ(1, object_.RefCount());
