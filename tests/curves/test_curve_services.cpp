@@ -76,10 +76,13 @@ void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover&
                      HRESULT expected = kRefused) {
   for (const ServiceCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each call is checked on its own: the uses it added.
+    int before = leftover.Uses();
     EXPECT_EQ(expected, c.early()) << "early-bound";
-    EXPECT_EQ(0, leftover.Uses()) << "early-bound: first slot used " << leftover.FirstSlot();
+    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
+    before = leftover.Uses();
     EXPECT_EQ(expected, LateHr(c.late())) << "late-bound";
-    EXPECT_EQ(0, leftover.Uses()) << "late-bound: first slot used " << leftover.FirstSlot();
+    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
   }
 }
 
@@ -254,8 +257,9 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
       host::ScopedOrdinal<Module::AutomationUtility, host::kPutDoublesInSafeArray> packDoubles(
           [&](LONG, const double*, SAFEARRAY** out) { return pack(&doubles, c.kind == Case::kDoubles, VT_R8, out); });
       Outputs outputs;
+      const int before = leftover.Uses();
       EXPECT_EQ(kRefused, c.member(late, &outputs));
-      EXPECT_EQ(0, leftover.Uses());
+      EXPECT_EQ(before, leftover.Uses()) << "the leftover was used";
       for (int i = 0; i < 5; ++i) {
         if (outputs.arrays[i] == leftoverArray.Get()) {
           ADD_FAILURE() << "output " << i << " holds what the failed packing left";
@@ -333,8 +337,8 @@ class CopyConstructionServices : public rig::FaceTest<CopyItemHost, ICopyConstru
       VariantInit(&countRef);
       countRef.vt = VT_BYREF | VT_I4;
       countRef.plVal = &count;
-      hr = LateHr(
-          rig::Invoke(dispatch_.Get(), u"GetIncludeBodies", DISPATCH_METHOD, {countRef, ArrayArg(&bodies, VT_DISPATCH)}));
+      hr = LateHr(rig::Invoke(dispatch_.Get(), u"GetIncludeBodies", DISPATCH_METHOD,
+                              {countRef, ArrayArg(&bodies, VT_DISPATCH)}));
     } else {
       hr = early_->GetIncludeBodies(&count, &bodies);
     }

@@ -62,14 +62,15 @@ TEST_F(CopyGeometryServices, AFailedUnpackingOfTheEntitiesIsLeftAlone) {
   IDispatch* out = &sentinel;
   EXPECT_EQ(kRefused, early_->Add(1, &entities, plane, &out));
   EXPECT_EQ(nullptr, out);
-  EXPECT_EQ(0, leftover.Uses()) << "early-bound: first slot used " << leftover.FirstSlot();
+  EXPECT_EQ(0, leftover.Uses()) << "early-bound: the leftover was used";
+  const int afterEarly = leftover.Uses();
   VARIANT entitiesArg;
   VariantInit(&entitiesArg);
   entitiesArg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
   entitiesArg.pparray = &entities;
   EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
                                                {rig::VarI4(1), entitiesArg, rig::VarObject(plane)})));
-  EXPECT_EQ(0, leftover.Uses()) << "late-bound: first slot used " << leftover.FirstSlot();
+  EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
   EXPECT_EQ(0, rig::TimesCalled(Module::FrameworkAutomation, 6)) << "the leftover was looked up";
   SafeArrayDestroy(entities);
 }
@@ -122,9 +123,11 @@ TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
     });
     host::ScopedOrdinal<Module::AutomationUtility, 113> putObjects(
         [&](LONG, IDispatch* const*, VARIANT* out) { return leave(out); });
+    const int before = leftover.Uses();
     Variant early[4];
     EXPECT_EQ(kRefused, early_->GetParameters(&early[0], &early[1], &early[2], &early[3]));
-    EXPECT_EQ(0, leftover.Uses()) << "early-bound: first slot used " << leftover.FirstSlot();
+    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
+    const int afterEarly = leftover.Uses();
     Variant targets[4];
     std::vector<VARIANT> args(4);
     for (int i = 0; i < 4; ++i) {
@@ -133,7 +136,7 @@ TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
       args[static_cast<std::size_t>(i)].pvarVal = &targets[i];
     }
     EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, args)));
-    EXPECT_EQ(0, leftover.Uses()) << "late-bound: first slot used " << leftover.FirstSlot();
+    EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
     for (Variant* outputs : {early, targets})
       for (int i = 0; i < 4; ++i) {
         const bool held = outputs[i].vt == VT_DISPATCH && outputs[i].pdispVal == leftover.As<IDispatch>();

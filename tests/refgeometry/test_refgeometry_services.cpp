@@ -32,7 +32,8 @@ class RefPlaneServices : public rig::FaceTest<PlanesServiceHost, IRefPlanesAuto>
     ServerTest::SetUp();
     planes = Open("reference planes", DIID_RefPlanes, IID_IRefPlanesAuto);
     ASSERT_TRUE(early_);
-    for (const char* name : {"first point", "second point", "third point"}) points.push_back(Make<rig::FakeDispatch>(name));
+    for (const char* name : {"first point", "second point", "third point"})
+      points.push_back(Make<rig::FakeDispatch>(name));
   }
   PlanesServiceHost* planes = nullptr;
   std::vector<rig::FakeDispatch*> points;
@@ -55,7 +56,8 @@ TEST_F(RefPlaneServices, AFailedUnpackingOfThePointsIsLeftAlone) {
   IDispatch* out = nullptr;
   EXPECT_EQ(kRefused, early_->AddBy3Points(3, &objects, &kinds, rig::VarBool(false), &out));
   EXPECT_EQ(nullptr, out);
-  EXPECT_EQ(0, leftover.Uses()) << "early-bound: first slot used " << leftover.FirstSlot();
+  EXPECT_EQ(0, leftover.Uses()) << "early-bound: the leftover was used";
+  const int afterEarly = leftover.Uses();
   VARIANT objectsArg, kindsArg;
   VariantInit(&objectsArg);
   VariantInit(&kindsArg);
@@ -65,7 +67,7 @@ TEST_F(RefPlaneServices, AFailedUnpackingOfThePointsIsLeftAlone) {
   kindsArg.pparray = &kinds;
   EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"AddBy3Points", DISPATCH_METHOD,
                                                {rig::VarI4(3), objectsArg, kindsArg, rig::VarBool(false)})));
-  EXPECT_EQ(0, leftover.Uses()) << "late-bound: first slot used " << leftover.FirstSlot();
+  EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
   EXPECT_EQ(0, rig::TimesCalled(Module::FrameworkAutomation, 6)) << "the leftover was looked up";
   SafeArrayDestroy(objects);
   SafeArrayDestroy(kinds);

@@ -84,10 +84,13 @@ struct ServiceCase {
 void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover& leftover) {
   for (const ServiceCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each call is checked on its own: the uses it added.
+    int before = leftover.Uses();
     EXPECT_EQ(kRefused, c.early()) << "early-bound";
-    EXPECT_EQ(0, leftover.Uses()) << "early-bound: first slot used " << leftover.FirstSlot();
+    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
+    before = leftover.Uses();
     EXPECT_EQ(kRefused, AnsweredLate(c.late())) << "late-bound";
-    EXPECT_EQ(0, leftover.Uses()) << "late-bound: first slot used " << leftover.FirstSlot();
+    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
   }
 }
 
