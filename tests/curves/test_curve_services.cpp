@@ -37,23 +37,24 @@ constexpr HRESULT kRefused = E_ACCESSDENIED;
 template <class... I>
 using Faced = rig::FakeHostObject<NiceMock<Mock<I>>...>;
 
-// An array of one element holding the leftover, as a failed packing leaves
-// it. Unless the library destroyed it (which releases the leftover, a
-// finding), the test takes the leftover out again and destroys it.
+// An array of one element holding a leftover of its own, as a failed packing
+// leaves it; one for each call. Unless the library destroyed it (which
+// releases the leftover, a finding the leftover reports), the test takes the
+// leftover out again and destroys the array.
 class LeftoverArray {
  public:
-  explicit LeftoverArray(rig::Leftover& leftover)
-      : leftover_(leftover), array_(SafeArrayCreateVector(VT_UNKNOWN, 0, 1)) {
-    static_cast<IUnknown**>(array_->pvData)[0] = leftover.AsUnknown();
+  explicit LeftoverArray(const char* name) : leftover_(name), array_(SafeArrayCreateVector(VT_UNKNOWN, 0, 1)) {
+    static_cast<IUnknown**>(array_->pvData)[0] = leftover_.AsUnknown();
   }
   LeftoverArray(const LeftoverArray&) = delete;
   LeftoverArray& operator=(const LeftoverArray&) = delete;
   ~LeftoverArray() {
-    if (leftover_.Uses() != 0) return;  // destroyed by the library: reported by the leftover
+    if (leftover_.Uses() != 0) return;  // destroyed by the library
     static_cast<IUnknown**>(array_->pvData)[0] = nullptr;
     SafeArrayDestroy(array_);
   }
   SAFEARRAY* Get() const { return array_; }
+  int Uses() const { return leftover_.Uses(); }
   // Writes the array into *out and answers the failure.
   HRESULT FailLeaving(SAFEARRAY** out) {
     *out = array_;
@@ -61,7 +62,7 @@ class LeftoverArray {
   }
 
  private:
-  rig::Leftover& leftover_;
+  rig::Leftover leftover_;
   SAFEARRAY* array_;
 };
 
@@ -192,8 +193,6 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
   derived = rig::EarlyBound<IDerivedCurveAuto>(derivedHost->Face(), IID_IDerivedCurveAuto);
   ASSERT_TRUE(keyPoint);
   ASSERT_TRUE(derived);
-  rig::Leftover leftover("packed element");
-  LeftoverArray leftoverArray(leftover);
 
   // The member's five (or two) outputs, as the client holds them; which one
   // the failing packing belongs to.
@@ -240,6 +239,7 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
   for (const Case& c : cases) {
     for (bool late : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (late ? " (late-bound)" : " (early-bound)"));
+      LeftoverArray leftoverArray("packed element");
       int longs = 0, objects = 0, doubles = 0;
       // A packing that is not the failing one makes an empty array as the
       // stand-in does; the failing one leaves the leftover's array.
@@ -257,9 +257,8 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
       host::ScopedOrdinal<Module::AutomationUtility, host::kPutDoublesInSafeArray> packDoubles(
           [&](LONG, const double*, SAFEARRAY** out) { return pack(&doubles, c.kind == Case::kDoubles, VT_R8, out); });
       Outputs outputs;
-      const int before = leftover.Uses();
       EXPECT_EQ(kRefused, c.member(late, &outputs));
-      EXPECT_EQ(before, leftover.Uses()) << "the leftover was used";
+      EXPECT_EQ(0, leftoverArray.Uses()) << "the leftover was used";
       for (int i = 0; i < 5; ++i) {
         if (outputs.arrays[i] == leftoverArray.Get()) {
           ADD_FAILURE() << "output " << i << " holds what the failed packing left";
@@ -404,14 +403,18 @@ TEST_F(CopyConstructionServices, AFailedPackingOfTheBodiesIsNotDestroyed) {
     *records = nullptr;
     return S_OK;
   });
-  rig::Leftover leftover("packed body");
-  LeftoverArray leftoverArray(leftover);
-  host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
-      [&](LONG count, IDispatch* const*, SAFEARRAY** out) {
-        EXPECT_EQ(0, count);  // the part reference lists no bodies
-        return leftoverArray.FailLeaving(out);
-      });
-  ExpectLeftAlone({ReferenceMembers()[1]}, leftover);
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    LeftoverArray packed("packed body");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+        [&](LONG count, IDispatch* const*, SAFEARRAY** out) {
+          EXPECT_EQ(0, count);  // the part reference lists no bodies
+          return packed.FailLeaving(out);
+        });
+    const ServiceCase member = ReferenceMembers()[1];
+    EXPECT_EQ(kRefused, late ? LateHr(member.late()) : member.early());
+    EXPECT_EQ(0, packed.Uses()) << "the array the failed packing left was destroyed";
+  }
 }
 
 // A failed inspection's colour flag is not read: the item writes nothing
