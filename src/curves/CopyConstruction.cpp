@@ -40,14 +40,15 @@ constexpr LONG kPartReferenceRelation = 113;
 using PartReference = ComPtr<IPartReferenceInternal>;
 
 // The one object related to the feature as its part reference. A failure of
-// the list is returned; no list, an empty one or several objects is E_FAIL,
-// reported (nothing is asked of a part reference then).
+// the list is returned (what the failed listing left is neither read nor
+// given back); no list, an empty one or several objects is E_FAIL, reported
+// (nothing is asked of a part reference then).
 HRESULT GetPartReferenceObject(IUnknown* outer, PartReference* reference) {
   const ReportSite site = kReferenceObject.At(kUnstatedLine);
   SectionRecord* records = nullptr;
   LONG count = 0;
-  const HRESULT hr = host::GetFeatureSections(outer, kPartReferenceRelation, &records, nullptr, &count, nullptr,
-                                              nullptr);
+  const HRESULT hr = DropIfFailed(
+      host::GetFeatureSections(outer, kPartReferenceRelation, &records, nullptr, &count, nullptr, nullptr), records);
   IUnknown* object = SUCCEEDED(hr) && records && count == 1 ? records[0].object : nullptr;
   HRESULT result = FAILED(hr) ? hr : object ? S_OK : ReportFailure(E_FAIL, site);
   if (object) {
@@ -162,8 +163,10 @@ HRESULT GetBodyInformation(IPartReferenceInternal* reference, LONG* pCount, SAFE
   }
   static_assert(sizeof(ComPtr<IDispatch>) == sizeof(IDispatch*));
   SafeArrayPtr made;
-  RETURN_IF_FAILED_AT(site, PutValuesInSafeArray(ids.Count(), reinterpret_cast<IDispatch* const*>(bodies.data()),
-                                                 made.put()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(PutValuesInSafeArray(ids.Count(),
+                                                              reinterpret_cast<IDispatch* const*>(bodies.data()),
+                                                              made.put()),
+                                         made));
   ReplaceBodies(ppBodies, made.Detach());
   *pCount = ids.Count();
   return S_OK;
@@ -314,7 +317,8 @@ class CDCopyConstruction : public AutomationObject<CDCopyConstruction, ICopyCons
     RETURN_IF_FAILED_AT(site, get_SourceFile(path.put()));
     if (!path.Get() || !*path.Get()) return ReportFailure(E_INVALIDARG, site);
     LONG value = 0, flag1 = 0, flag2 = 0, colourFlag = 0;
-    host::InspectPartFile(path.Get(), &value, &flag1, &flag2, &colourFlag);
+    // Its result ends nothing; a failed inspection's flag is not read.
+    if (FAILED(host::InspectPartFile(path.Get(), &value, &flag1, &flag2, &colourFlag))) colourFlag = 0;
     if (!colourFlag) return S_OK;
     return ReportIfFailed(GetSetProperty(true, outer, curves::kCopyColours, &copy), site);
   }

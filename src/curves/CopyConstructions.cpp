@@ -49,7 +49,8 @@ class CDCopyConstructions
         curves::GetBodySelectionFromVariants(designBody, solids, surfaces, curves, bodyCount, bodies, &selection));
     LONG* bits = selection.set ? &selection.set : nullptr;
     LONG value = 0, flag1 = 0, flag2 = 0, colourFlag = 0;
-    host::InspectPartFile(sourceFile, &value, &flag1, &flag2, &colourFlag);
+    // Its result ends nothing; a failed inspection's flag is not read.
+    if (FAILED(host::InspectPartFile(sourceFile, &value, &flag1, &flag2, &colourFlag))) colourFlag = 0;
     if (colourFlag) {
       bool copy = true;
       if (!IsVariantMissing(copyColours)) RETURN_IF_FAILED_AT(site, curves::ToBool(copyColours, &copy));

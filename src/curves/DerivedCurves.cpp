@@ -23,7 +23,8 @@ class CDDerivedCurve
   static constexpr const FeatureOptions& kFeature = kNewerReorderReportingFeature;
 
   // Every input curve's reference proxy as the automation object it
-  // references, in a new array; the count is written with the array only.
+  // references, in a new array; the count is written with the array only
+  // (what a failed packing left in the output is dropped: the output null).
   // The interface and the host's listing report; the first conversion that
   // fails ends it unreported; a negative count from the host is E_UNEXPECTED.
   STDMETHODIMP GetCurves(LONG* pCount, SAFEARRAY** ppCurves) override {
@@ -38,7 +39,7 @@ class CDDerivedCurve
     RETURN_IF_FAILED_AT(site, DropIfFailed(curve->GetCurves(proxies.data()), proxies));
     OwnedInterfaces<IDispatch> curves(n);
     for (std::size_t i = 0; i < n; ++i) RETURN_IF_FAILED(GetDispatchFromProxy(proxies[i], &curves[i]));
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, curves.data(), ppCurves));
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, curves.data(), ppCurves), *ppCurves));
     *pCount = count;
     return S_OK;
   }

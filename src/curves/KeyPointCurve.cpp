@@ -76,7 +76,8 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
   // coordinates, as five new arrays in that order. The interface and the
   // host's listing report; a negative count from the host is E_UNEXPECTED;
   // the first array that cannot be made ends it (those made stay with the
-  // caller).
+  // caller; what the failed packing left in its output is dropped, the
+  // output null).
   STDMETHODIMP GetAllPoints(LONG* pCount, SAFEARRAY** ppIndices, SAFEARRAY** ppFlags, SAFEARRAY** ppObjects,
                             SAFEARRAY** ppKinds, SAFEARRAY** ppCoordinates) override {
     if (!pCount || !ppIndices || !ppFlags || !ppObjects || !ppKinds || !ppCoordinates) return E_INVALIDARG;
@@ -95,13 +96,13 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
     *pCount = count;
     for (LONG& index : indices) ++index;
     OwnedInterfaces<IDispatch> dispatches(n);
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, indices.data(), ppIndices));
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, flags.data(), ppFlags));
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, indices.data(), ppIndices), *ppIndices));
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, flags.data(), ppFlags), *ppFlags));
     for (std::size_t i = 0; i < n; ++i)
       if (objects[i]) RETURN_IF_FAILED(GetDispatchFromProxy(objects[i], &dispatches[i]));
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, dispatches.data(), ppObjects));
-    RETURN_IF_FAILED(PutValuesInSafeArray(count, kinds.data(), ppKinds));
-    return PutValuesInSafeArray(count * 3, coordinates.data(), ppCoordinates);
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, dispatches.data(), ppObjects), *ppObjects));
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, kinds.data(), ppKinds), *ppKinds));
+    return DropIfFailed(PutValuesInSafeArray(count * 3, coordinates.data(), ppCoordinates), *ppCoordinates);
   }
 };
 ZQ_OBJECT_MAP_ENTRY(CDKeyPointCurve)

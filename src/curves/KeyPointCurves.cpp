@@ -117,14 +117,14 @@ class KeyPointCurveInput : public adapt::Adapter {
   HRESULT ReadHostObjects() {
     const auto n = static_cast<std::size_t>(count_);
     OwnedInterfaces<IDispatch> objects(n);
-    RETURN_IF_FAILED(GetValuesFromSafeArray(*objects_, count_, objects.data()));
+    RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*objects_, count_, objects.data()), objects));
     OwnedList hosts(n);
     for (std::size_t i = 0; i < n; ++i) {
       if (!objects[i]) {
         if (extended_) continue;
         return E_INVALIDARG;
       }
-      RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(objects[i], &hosts[i]));
+      RETURN_IF_FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(objects[i], &hosts[i]), hosts[i]));
       if (!hosts[i]) return E_POINTER;
     }
     hosts_.Swap(hosts);

@@ -12,6 +12,37 @@
 #include "internal/patterns.h"
 #include "patterns/BooleanShared.h"
 
+namespace {
+
+// A VARIANT output as it came in, and where the automation utilities' puts
+// write into it: the VARIANT a VT_BYREF | VT_VARIANT output refers to, else
+// the output itself. What a failed put left there is not the caller's: it is
+// emptied without VariantClear (and the output keeps its reference), so the
+// clearing after a failure does not release it.
+class BooleanPutTarget {
+ public:
+  explicit BooleanPutTarget(VARIANT* output) : output_(output), entry_(*output) {}
+  BooleanPutTarget(const BooleanPutTarget&) = delete;
+  BooleanPutTarget& operator=(const BooleanPutTarget&) = delete;
+  // The put's HRESULT; after a failure its leftover is dropped.
+  HRESULT Put(HRESULT hr) {
+    if (SUCCEEDED(hr)) return hr;
+    if (entry_.vt == (VT_BYREF | VT_VARIANT)) {
+      *output_ = entry_;
+      if (entry_.pvarVal) VariantInit(entry_.pvarVal);
+    } else {
+      VariantInit(output_);
+    }
+    return hr;
+  }
+
+ private:
+  VARIANT* output_;
+  VARIANT entry_;
+};
+
+}  // namespace
+
 class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatureAuto, FeatureMembers> {
  public:
   static constexpr FeatureOptions kFeature{.reports = {.edges = 0, .faces = 0, .facesByRay = 0, .reorder = 0}};
@@ -88,7 +119,10 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
     RETURN_IF_FAILED(feature->GetParameters(requested[0] || requested[1] ? &count : nullptr,
                                             requested[1] && room > 0 ? hostObjects.data() : nullptr,
                                             requested[2] ? &operation : nullptr, requested[3] ? &option : nullptr));
-    if (requested[0]) RETURN_IF_FAILED_AT(site, host::PutLongInVariant(count, outputs[0]));
+    if (requested[0]) {
+      BooleanPutTarget target(outputs[0]);
+      RETURN_IF_FAILED_AT(site, target.Put(host::PutLongInVariant(count, outputs[0])));
+    }
     if (requested[1]) {
       // The host fills no more objects than it announced.
       if (count < 0 || count > room) return E_FAIL;
@@ -103,17 +137,20 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
         }
         if (!dispatch) return E_POINTER;
       }
-      RETURN_IF_FAILED_AT(site, host::PutDispatchArrayInVariant(count, dispatches.data(), outputs[1]));
+      BooleanPutTarget target(outputs[1]);
+      RETURN_IF_FAILED_AT(site, target.Put(host::PutDispatchArrayInVariant(count, dispatches.data(), outputs[1])));
     }
     if (requested[2]) {
       LONG value = 0;
       RETURN_IF_FAILED(booleans::ClientOperation(operation, &value));
-      RETURN_IF_FAILED_AT(site, host::PutLongInVariant(value, outputs[2]));
+      BooleanPutTarget target(outputs[2]);
+      RETURN_IF_FAILED_AT(site, target.Put(host::PutLongInVariant(value, outputs[2])));
     }
     if (requested[3]) {
       LONG value = 0;
       RETURN_IF_FAILED(booleans::ClientOption(option, &value));
-      RETURN_IF_FAILED_AT(site, host::PutLongInVariant(value, outputs[3]));
+      BooleanPutTarget target(outputs[3]);
+      RETURN_IF_FAILED_AT(site, target.Put(host::PutLongInVariant(value, outputs[3])));
     }
     return S_OK;
   }

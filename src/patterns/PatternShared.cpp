@@ -95,7 +95,7 @@ HRESULT ProxyIsNotDesignBody(IUnknown* entity) {
 
 HRESULT CollectEntities(LONG count, SAFEARRAY* entities, OwnedList* list) {
   OwnedInterfaces<IDispatch> objects(static_cast<std::size_t>(count));
-  RETURN_IF_FAILED(GetValuesFromSafeArray(entities, count, objects.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(entities, count, objects.data()), objects));
   for (LONG i = 0; i < count; ++i) {
     ComPtr<IUnknown> internal;
     RETURN_IF_FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(objects[i], internal.put()), internal));

@@ -94,12 +94,13 @@ ComPtr<IUnknown> OptionalObject(const VARIANT& value) {
   return object;
 }
 
-// The first adder's kind: 0.0 unless given (a failed conversion keeps
-// what the conversion left); passed on truncated toward zero. A kind beyond
-// the 32-bit range is E_INVALIDARG.
+// The first adder's kind: 0.0 unless given and converted (the conversion's
+// answer ends nothing, and what a failed conversion left is not read);
+// passed on truncated toward zero. A kind beyond the 32-bit range is
+// E_INVALIDARG.
 HRESULT KindOf(const VARIANT& given, double* kind, LONG* truncated) {
   *kind = 0.0;
-  if (!IsVariantMissing(given)) host::GetDoubleFromVariant(given, kind);
+  if (!IsVariantMissing(given) && FAILED(host::GetDoubleFromVariant(given, kind))) *kind = 0.0;
   if (!std::isfinite(*kind) || *kind <= -2147483649.0 || *kind >= 2147483648.0) return E_INVALIDARG;
   *truncated = static_cast<LONG>(*kind);
   return S_OK;
@@ -189,7 +190,7 @@ class CDRefPlanes : public AutomationObject<CDRefPlanes, IRefPlanesAuto, Collect
     RETURN_IF_FAILED(CheckClientArray(count, *ppKinds, ClientElements::Longs));
     const std::size_t size = static_cast<std::size_t>(count);
     OwnedInterfaces<IDispatch> objects(size);
-    RETURN_IF_FAILED(GetValuesFromSafeArray(*ppObjects, count, objects.data()));
+    RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*ppObjects, count, objects.data()), objects));
     OwnedInterfaces<IUnknown> hosts(size);
     for (std::size_t i = 0; i < size; ++i) {
       HostObject host(objects[i]);

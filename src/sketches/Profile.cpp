@@ -111,6 +111,37 @@ struct HostTaskArray : NonCopyable {
   LONG count = 0;  // set once the host's count is known
 };
 
+// A curves output the automation utilities fill, as it came in. What a failed
+// filling leaves where it writes is not the caller's: it is dropped
+// unreleased there (the VARIANT a VT_BYREF | VT_VARIANT output refers to; the
+// array a by-reference array output refers to, for a filling that writes
+// through it; otherwise the output itself, left empty), and an output that
+// refers to the caller's storage keeps that reference.
+class FilledCurvesOutput : NonCopyable {
+ public:
+  FilledCurvesOutput(VARIANT* output, bool throughArrayReference)
+      : output_(output), entry_(*output), throughArrayReference_(throughArrayReference) {}
+  // The filling's HRESULT; after a failure its leftover is dropped.
+  HRESULT Filled(HRESULT hr) {
+    if (SUCCEEDED(hr)) return hr;
+    if (entry_.vt == (VT_BYREF | VT_VARIANT)) {
+      *output_ = entry_;
+      if (entry_.pvarVal) VariantInit(entry_.pvarVal);
+    } else if (throughArrayReference_ && (entry_.vt & VT_BYREF) && (entry_.vt & VT_ARRAY)) {
+      *output_ = entry_;
+      if (entry_.pparray) *entry_.pparray = nullptr;
+    } else {
+      VariantInit(output_);
+    }
+    return hr;
+  }
+
+ private:
+  VARIANT* output_;
+  VARIANT entry_;
+  bool throughArrayReference_;
+};
+
 }  // namespace
 
 class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
@@ -303,7 +334,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED(DropIfFailed(profile->GetRelatedElements(argument.Get(), &count, related.put()), related));
     if (count <= 0) return S_OK;
     OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
-    RETURN_IF_FAILED(GetValuesFromSafeArray(related.Get(), count, elements.data()));
+    RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(related.Get(), count, elements.data()), elements));
     return HandOutDispatches(elements.data(), count, pCount, ppElements);
   }
   STDMETHODIMP GetElementsRelatedTo(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
@@ -343,7 +374,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (helper) {
       LONG flag = 0;
       hr = host::QueryProfileHelper(helper.Get(), element, &flag);
-      if (flag != 0) *answer = VARIANT_TRUE;
+      if (SUCCEEDED(hr) && flag != 0) *answer = VARIANT_TRUE;  // a failed query's flag is not read
     }
     return hr;
   }
@@ -413,7 +444,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     if (wantCurves && !ValidCurvesOutput(*curves)) return E_INVALIDARG;
 
     OwnedInterfaces<IUnknown> unpacked(static_cast<std::size_t>(count));
-    RETURN_IF_FAILED_AT(ZQ_SITE(1816), GetValuesFromSafeArray(*ppElements, count, unpacked.data()));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1816),
+                        DropIfFailed(GetValuesFromSafeArray(*ppElements, count, unpacked.data()), unpacked));
     OwnedList elements;
     for (std::size_t i = 0; i < unpacked.size(); ++i) {
       ComPtr<IUnknown> element;
@@ -434,9 +466,11 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
       else
         numCurves->lVal = made;
     }
-    if (wantCurves)
-      RETURN_IF_FAILED_AT(ZQ_SITE(1869), AutUtlCreateAndFillSafearrayInOptionalVariant(curves, made, converted.get(),
-                                                                                       VT_DISPATCH));
+    if (wantCurves) {
+      FilledCurvesOutput output(curves, true);
+      RETURN_IF_FAILED_AT(ZQ_SITE(1869), output.Filled(AutUtlCreateAndFillSafearrayInOptionalVariant(
+                                             curves, made, converted.get(), VT_DISPATCH)));
+    }
     return S_OK;
   }
 
@@ -462,7 +496,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
       const HRESULT hr = curve->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i]));
       RETURN_IF_FAILED_AT(ZQ_SITE(2209), Delivered(hr, dispatches[i]));
     }
-    return host::PutDispatchArrayInVariant(count, dispatches.data(), curves);
+    FilledCurvesOutput output(curves, false);
+    return output.Filled(host::PutDispatchArrayInVariant(count, dispatches.data(), curves));
   }
 
   // ------------------------------------------------------------ texts

@@ -91,10 +91,10 @@ class CDSketchs
 
     OwnedInterfaces<IDispatch> elements(static_cast<std::size_t>(count));
     OwnedInterfaces<IUnknown> proxies(static_cast<std::size_t>(count));
-    RETURN_IF_FAILED(GetValuesFromSafeArray(*ppElements, count, elements.data()));
+    RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*ppElements, count, elements.data()), elements));
     for (std::size_t i = 0; i < elements.size(); ++i) {
       if (!elements[i]) return E_INVALIDARG;
-      RETURN_IF_FAILED(host::GetInternalObjectFromDispatch(elements[i], &proxies[i]));
+      RETURN_IF_FAILED(DropIfFailed(host::GetInternalObjectFromDispatch(elements[i], &proxies[i]), proxies[i]));
     }
     ComPtr<IUnknown> proxy;
     // The multi-proxy is made of the host objects; it asks them only for

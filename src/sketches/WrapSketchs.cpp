@@ -77,7 +77,8 @@ class CDWrapSketchs : public AutomationObject<CDWrapSketchs, IWrapSketchsAuto, C
     const LONG tools = withTools ? toolCount : 0;
     OwnedInterfaces<IDispatch> toolObjects(static_cast<std::size_t>(tools));
     OwnedInterfaces<IUnknown> toolInternals(static_cast<std::size_t>(tools));
-    if (tools > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(*ppTools, tools, toolObjects.data()));
+    if (tools > 0)
+      RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*ppTools, tools, toolObjects.data()), toolObjects));
     for (std::size_t i = 0; i < toolObjects.size(); ++i) {
       if (!toolObjects[i]) return E_INVALIDARG;
       RETURN_IF_FAILED_AT(ZQ_SITE(134), HostObjectOrSelfOf(toolObjects[i], &toolInternals[i]));

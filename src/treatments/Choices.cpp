@@ -9,7 +9,8 @@ HRESULT TwoWayChoice::FromOptional(VARIANT given, LONG* pHost) const {
     return S_OK;
   }
   LONG client = 0;
-  host::GetLongFromVariant(given, &client);  // its answer is not looked at: unconverted stays 0
+  // Its answer ends nothing: unconverted is 0 (what a failed conversion left is not read).
+  if (FAILED(host::GetLongFromVariant(given, &client))) client = 0;
   if (client == firstClient) {
     *pHost = firstHost;
   } else if (client == secondClient) {

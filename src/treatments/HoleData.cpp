@@ -6,6 +6,8 @@
 // with the docked pane's page), the code (164, 165, 166 to the host's 1, 2,
 // 4), and Transfer, which adds the set under its name to the host's list of
 // named hole-data sets.
+#include <utility>
+
 #include "framework/blocks/CommonMembers.h"
 #include "framework/CollectionMembers.h"
 #include "host/partmodelling.h"
@@ -39,7 +41,8 @@ constexpr HoleDataCode kHoleDataCodes[] = {{164, 1}, {165, 2}, {166, 4}};
 constexpr HRESULT kHoleDataNameTaken = HRESULT_of(0x807B003Fu);
 
 // The host's list of named sets as Transfer holds it: one reference on each
-// value, released when the list goes.
+// value, released when the list goes. What a failed listing left in the map
+// is not the library's: Detach forgets it unreleased.
 struct OwnedHoleDataSets {
   OwnedHoleDataSets() = default;
   OwnedHoleDataSets(const OwnedHoleDataSets&) = delete;
@@ -48,6 +51,7 @@ struct OwnedHoleDataSets {
     for (auto& entry : sets)
       if (entry.second) entry.second->Release();
   }
+  HoleDataSetMap Detach() noexcept { return std::exchange(sets, HoleDataSetMap{}); }
   HoleDataSetMap sets;
 };
 
@@ -118,7 +122,7 @@ class CDHoleData : public AutomationObject<CDHoleData, IHoleDataAuto, OwnerMembe
     const GUserText name(stored.Get());
     stored.Reset();
     OwnedHoleDataSets list;
-    RETURN_IF_FAILED_AT(site, host::GetNamedHoleDataSets(nullptr, &list.sets));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(host::GetNamedHoleDataSets(nullptr, &list.sets), list));
     if (list.sets.count(name) != 0) return ReportFailure(kHoleDataNameTaken, site);
     ComPtr<IHoleDataSource> source;
     RETURN_IF_FAILED(QueryInternal(&source));

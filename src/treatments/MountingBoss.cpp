@@ -46,7 +46,8 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
     return Forward(&IPatternFeatureInternal::GetInputFeatureCount, Output(pCount));
   }
   // The host's occurrences (a SAFEARRAY it hands over, destroyed here) as a
-  // new SAFEARRAY of IDispatch, written on success only.
+  // new SAFEARRAY of IDispatch, written on success only (what a failed
+  // unpacking or packing left is dropped unreleased).
   STDMETHODIMP GetOccurrences(SAFEARRAY** ppOccurrences) override {
     if (!ppOccurrences) return E_INVALIDARG;
     ComPtr<IPatternFeatureInternal> pattern;
@@ -58,12 +59,16 @@ class CDMountingBoss : public AutomationObject<CDMountingBoss, IMountingBossAuto
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     OwnedInterfaces<IDispatch> dispatches(n);
-    if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(hostList.Get(), count, objects.data()));
+    if (count > 0)
+      RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(hostList.Get(), count, objects.data()), objects));
     for (std::size_t i = 0; i < n; ++i) {
       if (!objects[i]) return E_POINTER;
       RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
     }
-    return PutValuesInSafeArray(count, dispatches.data(), ppOccurrences);
+    SafeArrayPtr made;
+    RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, dispatches.data(), made.put()), made));
+    *ppOccurrences = made.Detach();
+    return S_OK;
   }
   STDMETHODIMP GetPatternValues(LONG_PTR* pFirst, LONG_PTR* pSecond) override {
     return Forward(&IPatternFeatureInternal::GetPatternValues, Output(pFirst), Output(pSecond));

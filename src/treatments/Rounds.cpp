@@ -82,7 +82,7 @@ HRESULT CombineSet(IUnknown* set, ComPtr<IUnknown>* combined) {
     RETURN_IF_FAILED(element->QueryInterface(IID_IDispatch, dispatch.put_void()));
     if (!dispatch) return E_POINTER;
     IUnknown*& slot = objects[static_cast<std::size_t>(collected)];
-    const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch.Get(), &slot);
+    const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(dispatch.Get(), &slot), slot);
     RETURN_IF_FAILED(Delivered(converted, slot));
   }
   if (collected != counted) return E_FAIL;
@@ -115,7 +115,7 @@ HRESULT CreateSetProxiesFromVariant(LONG count, const VARIANT& sets, RoundBareAr
   const std::size_t n = static_cast<std::size_t>(count);
   OwnedInterfaces<IUnknown> entries(n);
   if (array) {
-    if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, entries.data()));
+    if (count > 0) RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(array, count, entries.data()), entries));
   } else {
     object->AddRef();
     entries[0] = object;
@@ -259,18 +259,24 @@ class CDRounds : public AutomationObject<CDRounds, IRoundsAuto, CollectionMember
           dispatch = asked.Get();
         }
         IUnknown*& slot = objects[static_cast<std::size_t>(i)];
-        const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch, &slot);
+        const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(dispatch, &slot), slot);
         RETURN_IF_FAILED(Delivered(converted, slot));
       }
     } else {
       std::vector<Variant> elements(n);
       std::vector<VARIANT*> addresses(n);
       for (std::size_t i = 0; i < n; ++i) addresses[i] = &elements[i];
-      if (count > 0) RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, addresses.data()));
+      if (count > 0) {
+        // What a failed unpacking left in the elements is not the library's.
+        const HRESULT unpacked = GetValuesFromSafeArray(array, count, addresses.data());
+        for (Variant& element : elements) (void)DropIfFailed(unpacked, element);
+        RETURN_IF_FAILED(unpacked);
+      }
       for (std::size_t i = 0; i < n; ++i) {
         IDispatch* dispatch = RoundDispatchIn(elements[i]);
         if (!dispatch) continue;
-        const HRESULT converted = host::GetInternalObjectFromDispatch(dispatch, &objects[i]);
+        const HRESULT converted =
+            DropIfFailed(host::GetInternalObjectFromDispatch(dispatch, &objects[i]), objects[i]);
         RETURN_IF_FAILED(Delivered(converted, objects[i]));
       }
     }

@@ -401,7 +401,9 @@ TEST_F(HoleDataTransfer, FailuresBeforeAndAfterTheList) {
   EXPECT_EQ(E_ABORT, early_->Transfer());
   ExpectTransferReport(E_ABORT);
   EXPECT_EQ(0, writes);
-  EXPECT_EQ(1, existing->RefCount());  // what a failing reader gave is released too
+  // What a failing reader left in the list is not the library's: not released.
+  EXPECT_EQ(2, existing->RefCount());
+  existing->Release();
 
   Provide({u"M5"}, S_OK, E_ACCESSDENIED);
   EXPECT_EQ(E_ACCESSDENIED, early_->Transfer());

@@ -1,0 +1,150 @@
+// What a failed host service leaves in its outputs, in the pattern classes:
+// the unpacking of the entities a copy of geometry copies, and the puts of a
+// Boolean feature's parameters into the client's VARIANTs. The service fails
+// having written a leftover (an object every slot of which is a finding); the
+// member, early- and late-bound, returns the failure, leaves the leftover
+// alone and hands none of it to the client.
+#include <vector>
+
+#include "fakes/features.h"
+#include "fakes/patterns.h"
+#include "host/aututil.h"
+#include "host/ordinal_override.h"
+#include "host_journal.h"
+#include "hostfake.h"
+#include "idl/patterns.h"
+#include "leftover.h"
+
+namespace pattern_services {
+
+using host::Module;
+using rig::LateCall;
+using rig::Mock;
+using testing::_;
+using testing::NiceMock;
+
+constexpr HRESULT kRefused = E_ACCESSDENIED;
+
+HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
+
+// ---------------------------------------------------------------------------
+// The mirror copies of geometry: the entities' unpacking.
+
+using MirrorCopiesHost = rig::FakeHostObject<NiceMock<Mock<IMirrorCopyGeometriesInternal>>>;
+
+class CopyGeometryServices : public rig::FaceTest<MirrorCopiesHost, IMirrorCopyGeometriesAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    copies = Open("mirror copies of geometry", DIID_MirrorCopyGeometries, IID_IMirrorCopyGeometriesAuto);
+    ASSERT_TRUE(early_);
+    entity = Make<rig::FakeDispatch>("entity");
+    plane = Make<rig::FakeDispatch>("mirror plane");
+  }
+  MirrorCopiesHost* copies = nullptr;
+  rig::FakeDispatch* entity = nullptr;
+  rig::FakeDispatch* plane = nullptr;
+};
+
+TEST_F(CopyGeometryServices, AFailedUnpackingOfTheEntitiesIsLeftAlone) {
+  rig::Leftover leftover("unpacked entity");
+  host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
+      [&](SAFEARRAY*, LONG count, IDispatch** values) {
+        EXPECT_EQ(1, count);
+        return leftover.FailLeaving(&values[0], kRefused);
+      });
+  EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
+  SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG index = 0;
+  SafeArrayPutElement(entities, &index, static_cast<IDispatch*>(entity));
+  host::ClearOrdinalJournal();
+  rig::FakeDispatch sentinel;
+  IDispatch* out = &sentinel;
+  EXPECT_EQ(kRefused, early_->Add(1, &entities, plane, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_EQ(0, leftover.Uses()) << "early-bound: the leftover was used";
+  const int afterEarly = leftover.Uses();
+  VARIANT entitiesArg;
+  VariantInit(&entitiesArg);
+  entitiesArg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  entitiesArg.pparray = &entities;
+  EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                               {rig::VarI4(1), entitiesArg, rig::VarObject(plane)})));
+  EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
+  EXPECT_EQ(0, rig::TimesCalled(Module::FrameworkAutomation, 6)) << "the leftover was looked up";
+  SafeArrayDestroy(entities);
+}
+
+// ---------------------------------------------------------------------------
+// The Boolean feature's parameters: the puts into the client's VARIANTs.
+
+using BooleanServiceHost =
+    rig::FakeHostObject<NiceMock<Mock<IBooleanFeatureInternal>>, NiceMock<Mock<IFeatureInternal>>>;
+
+class BooleanServices : public rig::FaceTest<BooleanServiceHost, IBooleanFeatureAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    feature = Open("Boolean feature", DIID_BooleanFeature, IID_IBooleanFeatureAuto);
+    ASSERT_TRUE(early_);
+    body = Make<rig::FakeDispatch>("body");
+    ON_CALL(*feature, GetParameters(_, _, _, _))
+        .WillByDefault([this](LONG* count, IUnknown** objects, LONG* operation, LONG* option) {
+          if (count) *count = 1;
+          if (objects) (objects[0] = body->AsUnknown())->AddRef();
+          if (operation) *operation = 130;
+          if (option) *option = 44;
+          return S_OK;
+        });
+  }
+  BooleanServiceHost* feature = nullptr;
+  rig::FakeDispatch* body = nullptr;
+};
+
+// The put of the count (190) and of the objects (113) fails having written
+// the leftover where it writes: the outputs the failure clears do not
+// release it, and no output holds it.
+TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
+  rig::Leftover leftover("put value");
+  const auto leave = [&](VARIANT* out) {
+    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
+    target->vt = VT_DISPATCH;
+    target->pdispVal = leftover.As<IDispatch>();
+    return kRefused;
+  };
+  for (int failing : {0, 1}) {
+    SCOPED_TRACE(failing == 0 ? "the count" : "the objects");
+    host::ScopedOrdinal<Module::AutomationUtility, 190> putLong([&](LONG value, VARIANT* out) {
+      if (failing == 0) return leave(out);
+      VariantClear(out);
+      out->vt = VT_I4;
+      out->lVal = value;
+      return S_OK;
+    });
+    host::ScopedOrdinal<Module::AutomationUtility, 113> putObjects(
+        [&](LONG, IDispatch* const*, VARIANT* out) { return leave(out); });
+    const int before = leftover.Uses();
+    Variant early[4];
+    EXPECT_EQ(kRefused, early_->GetParameters(&early[0], &early[1], &early[2], &early[3]));
+    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
+    const int afterEarly = leftover.Uses();
+    Variant targets[4];
+    std::vector<VARIANT> args(4);
+    for (int i = 0; i < 4; ++i) {
+      VariantInit(&args[static_cast<std::size_t>(i)]);
+      args[static_cast<std::size_t>(i)].vt = VT_BYREF | VT_VARIANT;
+      args[static_cast<std::size_t>(i)].pvarVal = &targets[i];
+    }
+    EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, args)));
+    EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
+    for (Variant* outputs : {early, targets})
+      for (int i = 0; i < 4; ++i) {
+        const bool held = outputs[i].vt == VT_DISPATCH && outputs[i].pdispVal == leftover.As<IDispatch>();
+        EXPECT_FALSE(held) << "output " << i << " holds what the failed put left";
+        if (held) VariantInit(&outputs[i]);
+      }
+    host::ClearErrorJournal();
+  }
+}
+
+}  // namespace pattern_services

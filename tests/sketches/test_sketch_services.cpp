@@ -1,0 +1,399 @@
+// What a failed host service leaves in its outputs, in the sketch classes: the
+// array unpackers, the internal object behind an automation object, the
+// fillings of a VARIANT output and the profile helper's answer. Each service
+// fails having written a leftover (an object every slot of which is a
+// finding, or a flag); the member, early- and late-bound, returns the
+// failure, leaves the leftover alone and hands none of it to the client.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/aututil.h"
+#include "host/fwautomation.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "host/profilehelper.h"
+#include "hostfake.h"
+#include "leftover.h"
+#include "sketchfakes.h"
+
+namespace sketch_services {
+
+using host::Module;
+using rig::LateCall;
+using testing::_;
+
+constexpr HRESULT kRefused = E_ACCESSDENIED;
+
+// A late-bound call's HRESULT as the member answered it.
+HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
+
+// A VARIANT referring to the caller's storage.
+VARIANT RefTo(VARTYPE type, void* storage) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = static_cast<VARTYPE>(VT_BYREF | type);
+  v.byref = storage;
+  return v;
+}
+
+// A client's array of objects (each with the array's own reference).
+SafeArrayPtr ClientObjects(const std::vector<IUnknown*>& objects, VARTYPE type) {
+  SafeArrayPtr array(SafeArrayCreateVector(type, 0, static_cast<ULONG>(objects.size())));
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
+    EXPECT_EQ(S_OK, SafeArrayPutElement(array.Get(), &i, objects[static_cast<std::size_t>(i)]));
+  return array;
+}
+
+// An array of one element that holds the leftover as a failed filling leaves
+// it; the test takes the leftover out again before destroying it.
+class LeftoverArray {
+ public:
+  explicit LeftoverArray(rig::Leftover& leftover) : array_(SafeArrayCreateVector(VT_UNKNOWN, 0, 1)) {
+    static_cast<IUnknown**>(array_->pvData)[0] = leftover.AsUnknown();
+  }
+  LeftoverArray(const LeftoverArray&) = delete;
+  LeftoverArray& operator=(const LeftoverArray&) = delete;
+  ~LeftoverArray() {
+    static_cast<IUnknown**>(array_->pvData)[0] = nullptr;
+    SafeArrayDestroy(array_);
+  }
+  SAFEARRAY* Get() const { return array_; }
+
+ private:
+  SAFEARRAY* array_;
+};
+
+// Whether a VARIANT holds the leftover (directly or as its array); one that
+// does is emptied, so that the test does not release it.
+bool HeldAndTakenBack(VARIANT* value, rig::Leftover& leftover, SAFEARRAY* leftoverArray) {
+  const bool held = ((value->vt == VT_DISPATCH || value->vt == VT_UNKNOWN) && value->punkVal == leftover.AsUnknown()) ||
+                    ((value->vt & VT_ARRAY) && !(value->vt & VT_BYREF) && value->parray == leftoverArray);
+  if (held) VariantInit(value);
+  return held;
+}
+
+// One member that reaches the failing service, early- or late-bound.
+struct ServiceCase {
+  std::string name;
+  std::function<HRESULT()> early;
+  std::function<LateCall()> late;
+};
+
+// Each member answers the service's failure both ways and leaves the leftover alone.
+void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover& leftover) {
+  for (const ServiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each call is checked on its own: the uses it added.
+    int before = leftover.Uses();
+    EXPECT_EQ(kRefused, c.early()) << "early-bound";
+    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
+    before = leftover.Uses();
+    EXPECT_EQ(kRefused, AnsweredLate(c.late())) << "late-bound";
+    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The sketches collection's tear-off.
+
+using SketchesHost = rig::FacedHost<ISketchsInternal>;
+
+class SketchServices : public rig::FaceTest<SketchesHost, ISketchsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Open("sketches", DIID_Sketchs, IID_ISketchsAuto);
+    ASSERT_TRUE(early_);
+    placement = Make<rig::FakeDispatch>("placement");
+    element = Make<rig::FakeDispatch>("element");
+    elements = ClientObjects({element}, VT_DISPATCH);
+  }
+  void TearDown() override {
+    elements.Reset();
+    FaceTest::TearDown();
+  }
+  std::vector<ServiceCase> TearOff() {
+    return {{"AddByTearOff",
+             [this] {
+               SAFEARRAY* held = elements.Get();
+               rig::FakeDispatch sentinel;
+               IDispatch* out = &sentinel;
+               const HRESULT hr = early_->AddByTearOff(&held, placement, VARIANT_FALSE, VARIANT_FALSE, &out);
+               EXPECT_EQ(static_cast<IDispatch*>(&sentinel), out);
+               return hr;
+             },
+             [this] {
+               SAFEARRAY* held = elements.Get();
+               return rig::Invoke(dispatch_.Get(), u"AddByTearOff", DISPATCH_METHOD,
+                                  {RefTo(VT_ARRAY | VT_DISPATCH, &held), rig::VarObject(placement), rig::VarBool(false),
+                                   rig::VarBool(false)});
+             }}};
+  }
+
+  rig::FakeDispatch* placement = nullptr;
+  rig::FakeDispatch* element = nullptr;
+  SafeArrayPtr elements;
+};
+
+// The elements' unpacking, then the host object behind an element.
+TEST_F(SketchServices, TearOffLeavesWhatAFailedServiceLeft) {
+  {
+    rig::Leftover leftover("unpacked element");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
+        [&](SAFEARRAY*, LONG count, IDispatch** values) {
+          EXPECT_EQ(1, count);
+          return leftover.FailLeaving(&values[0], kRefused);
+        });
+    ExpectLeftAlone(TearOff(), leftover);
+  }
+  {
+    rig::Leftover leftover("element's host object");
+    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal([&](IDispatch* object, IUnknown** out) {
+      EXPECT_EQ(static_cast<IDispatch*>(element), object);
+      return leftover.FailLeaving(out, kRefused);
+    });
+    ExpectLeftAlone(TearOff(), leftover);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The wrap sketches' tools.
+
+using WrapSketchesHost = rig::FacedHost<IWrapSketchsInternal>;
+
+class WrapSketchServices : public rig::FaceTest<WrapSketchesHost, IWrapSketchsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Open("wrap sketches", DIID_WrapSketchs, IID_IWrapSketchsAuto);
+    ASSERT_TRUE(early_);
+    tool = Make<rig::FakeDispatch>("tool");
+    tools = ClientObjects({tool}, VT_DISPATCH);
+  }
+  void TearDown() override {
+    tools.Reset();
+    FaceTest::TearDown();
+  }
+  rig::FakeDispatch* tool = nullptr;
+  SafeArrayPtr tools;
+};
+
+TEST_F(WrapSketchServices, AddLeavesWhatAFailedUnpackingLeft) {
+  rig::Leftover leftover("unpacked tool");
+  host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
+      [&](SAFEARRAY*, LONG, IDispatch** values) { return leftover.FailLeaving(&values[0], kRefused); });
+  ExpectLeftAlone({{"Add",
+                    [this] {
+                      SAFEARRAY* held = tools.Get();
+                      IDispatch* out = nullptr;
+                      const HRESULT hr = early_->Add(0, nullptr, 1, &held, &out);
+                      EXPECT_EQ(nullptr, out);
+                      return hr;
+                    },
+                    [this] {
+                      SAFEARRAY* held = tools.Get();
+                      SAFEARRAY* none = nullptr;
+                      return rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                         {rig::VarI4(0), RefTo(VT_ARRAY | VT_DISPATCH, &none), rig::VarI4(1),
+                                          RefTo(VT_ARRAY | VT_DISPATCH, &held)});
+                    }}},
+                  leftover);
+}
+
+// ---------------------------------------------------------------------------
+// The profile: its related elements, its conversion to curves, the curves of
+// a geometry and the profile helper's answer.
+
+using ProfileServiceHost = rig::FacedHost<IProfileInternal>;
+
+class ProfileServices : public rig::FaceTest<ProfileServiceHost, IProfileAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    profile = Open("profile", DIID_Profile, IID_IProfileAuto);
+    ASSERT_TRUE(early_);
+    line = Make<rig::FakeDispatch>("line");
+    curve = Make<rig::FakeDispatch>("curve");
+    geometry = Make<rig::FakeDispatch>("geometry");
+    lines = ClientObjects({line}, VT_DISPATCH);
+    // Every listing and conversion of the host succeeds with one curve.
+    ON_CALL(Host(), GetRelatedElements(_, _, _)).WillByDefault([this](IUnknown*, LONG* count, SAFEARRAY** out) {
+      *count = 1;
+      *out = ClientObjects({curve}, VT_UNKNOWN).Detach();
+      return S_OK;
+    });
+    ON_CALL(Host(), ConvertToCurves(_, _, _, _, _, _, _, _))
+        .WillByDefault([this](LONG, LONG, JUnknownList*, LONG_PTR, LONG_PTR, DOUBLE, JUnknownList* made, LONG_PTR) {
+          curve->AddRef();
+          return made->Add(curve);
+        });
+    ON_CALL(Host(), MapGeometryToCurves(_, _, _)).WillByDefault([this](IUnknown*, LONG* count, IUnknown*** out) {
+      *count = 1;
+      if (out) {
+        *out = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*)));
+        curve->AddRef();
+        (*out)[0] = curve;
+      }
+      return S_OK;
+    });
+  }
+  void TearDown() override {
+    lines.Reset();
+    FaceTest::TearDown();
+  }
+  rig::Mock<IProfileInternal>& Host() { return *profile; }
+
+  ProfileServiceHost* profile = nullptr;
+  rig::FakeDispatch* line = nullptr;
+  rig::FakeDispatch* curve = nullptr;
+  rig::FakeDispatch* geometry = nullptr;
+  SafeArrayPtr lines;
+};
+
+// The unpackings of the related elements and of the elements to convert.
+TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
+  rig::Leftover leftover("unpacked element");
+  host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
+      [&](SAFEARRAY*, LONG count, IUnknown** values) {
+        EXPECT_EQ(1, count);
+        return leftover.FailLeaving(&values[0], kRefused);
+      });
+  ExpectLeftAlone(
+      {{"GetRelatedElements",
+        [this] {
+          LONG count = -1;
+          SAFEARRAY* out = nullptr;
+          const HRESULT hr = early_->GetRelatedElements(line, &count, &out);
+          EXPECT_EQ(nullptr, out);
+          return hr;
+        },
+        [this] {
+          LONG count = 0;
+          SAFEARRAY* out = nullptr;
+          return rig::Invoke(dispatch_.Get(), u"GetRelatedElements", DISPATCH_METHOD,
+                             {rig::VarObject(line), RefTo(VT_I4, &count), RefTo(VT_ARRAY | VT_DISPATCH, &out)});
+        }},
+       {"ConvertToCurve",
+        [this] {
+          SAFEARRAY* held = lines.Get();
+          VARIANT missing = rig::VarMissing();
+          return early_->ConvertToCurve(1, &held, &missing, &missing);
+        },
+        [this] {
+          SAFEARRAY* held = lines.Get();
+          return rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                             {rig::VarI4(1), RefTo(VT_ARRAY | VT_DISPATCH, &held)});
+        }}},
+      leftover);
+}
+
+// The curves output of ConvertToCurve in both its forms: what the failed
+// filling left (in the VARIANT, or as the array it refers to) is neither
+// released nor handed to the client.
+TEST_F(ProfileServices, AFailedFillingOfTheCurvesIsNotTheClients) {
+  rig::Leftover leftover("filled curves");
+  LeftoverArray leftoverArray(leftover);
+  host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant> fill(
+      [&](VARIANT* variant, LONG count, const JArray<IUnknown*>*, VARTYPE) {
+        EXPECT_EQ(1, count);
+        if (variant->vt & VT_BYREF) {
+          *variant->pparray = leftoverArray.Get();
+        } else {
+          variant->vt = VT_DISPATCH;
+          variant->pdispVal = leftover.As<IDispatch>();
+        }
+        return kRefused;
+      });
+  struct Form {
+    const char* name;
+    VARTYPE vt;
+  };
+  for (const Form& form :
+       {Form{"by value", VT_ARRAY | VT_DISPATCH}, Form{"through an array", VT_BYREF | VT_ARRAY | VT_DISPATCH}}) {
+    SCOPED_TRACE(form.name);
+    SAFEARRAY* clientArray = nullptr;
+    VARIANT curves;
+    VariantInit(&curves);
+    curves.vt = form.vt;
+    curves.parray = nullptr;
+    if (form.vt & VT_BYREF) curves.pparray = &clientArray;
+    SAFEARRAY* held = lines.Get();
+    VARIANT missing = rig::VarMissing();
+    EXPECT_EQ(kRefused, early_->ConvertToCurve(1, &held, &missing, &curves));
+    EXPECT_EQ(0, leftover.Uses());
+    EXPECT_FALSE(HeldAndTakenBack(&curves, leftover, leftoverArray.Get())) << "handed to the client";
+    EXPECT_NE(leftoverArray.Get(), clientArray) << "handed to the client";
+    if (form.vt & VT_BYREF) {
+      EXPECT_EQ(form.vt, curves.vt) << "the client's reference was lost";
+    }
+    if (clientArray == leftoverArray.Get()) clientArray = nullptr;
+    SafeArrayDestroy(clientArray);
+  }
+  // Late-bound: the client's VARIANT by reference.
+  Variant value;
+  value.vt = VT_ARRAY | VT_DISPATCH;
+  value.parray = nullptr;
+  SAFEARRAY* held = lines.Get();
+  const LateCall late = rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                                    {rig::VarI4(1), RefTo(VT_ARRAY | VT_DISPATCH, &held), rig::VarMissing(),
+                                     RefTo(VT_VARIANT, &value)});
+  EXPECT_EQ(kRefused, AnsweredLate(late));
+  EXPECT_EQ(0, leftover.Uses());
+  EXPECT_FALSE(HeldAndTakenBack(&value, leftover, leftoverArray.Get())) << "handed to the client late-bound";
+}
+
+// The curves of a geometry into the client's VARIANT: the filling fails.
+TEST_F(ProfileServices, AFailedFillingOfAGeometrysCurvesIsNotTheClients) {
+  rig::Leftover leftover("filled curves");
+  host::ScopedOrdinal<Module::AutomationUtility, 113> fill([&](LONG count, IDispatch* const*, VARIANT* out) {
+    EXPECT_EQ(1, count);
+    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
+    target->vt = VT_DISPATCH;
+    target->pdispVal = leftover.As<IDispatch>();
+    return kRefused;
+  });
+  for (VARTYPE vt : {static_cast<VARTYPE>(VT_EMPTY), static_cast<VARTYPE>(VT_BYREF | VT_VARIANT)}) {
+    SCOPED_TRACE(vt);
+    Variant inner;
+    VARIANT curves;
+    VariantInit(&curves);
+    curves.vt = vt;
+    if (vt & VT_BYREF) curves.pvarVal = &inner;
+    LONG count = 0;
+    EXPECT_EQ(kRefused, early_->MapGeometryToCurves(geometry, &count, &curves));
+    EXPECT_EQ(0, leftover.Uses());
+    EXPECT_FALSE(HeldAndTakenBack(&curves, leftover, nullptr)) << "handed to the client";
+    EXPECT_FALSE(HeldAndTakenBack(&inner, leftover, nullptr)) << "handed to the client";
+    EXPECT_EQ(vt, curves.vt);
+  }
+  Variant value;
+  LONG count = 0;
+  const LateCall late = rig::Invoke(dispatch_.Get(), u"MapGeometryToCurves", DISPATCH_METHOD,
+                                    {rig::VarObject(geometry), RefTo(VT_I4, &count), RefTo(VT_VARIANT, &value)});
+  EXPECT_EQ(kRefused, AnsweredLate(late));
+  EXPECT_EQ(0, leftover.Uses());
+  EXPECT_FALSE(HeldAndTakenBack(&value, leftover, nullptr)) << "handed to the client late-bound";
+}
+
+// The profile helper's answer about an element: a failed query's flag is not
+// read (the answer stays False).
+TEST_F(ProfileServices, AFailedHelperQuerysFlagIsNotRead) {
+  auto* helper = Make<rig::FakeUnknown>("profile helper");
+  host::ScopedOrdinal<Module::PartModelling, 12521> helperOf([&](IUnknown*, REFIID, void** out) {
+    helper->AddRef();
+    *out = helper->AsUnknown();
+    return S_OK;
+  });
+  host::ScopedOrdinal<Module::ProfileHelper, 1023> query([](IUnknown*, IUnknown*, LONG* flag) {
+    *flag = 1;
+    return kRefused;
+  });
+  VARIANT_BOOL answer = VARIANT_TRUE;
+  EXPECT_EQ(kRefused, early_->QueryProfileHelper(line, &answer));
+  EXPECT_EQ(VARIANT_FALSE, answer);
+  const LateCall late = rig::Invoke(dispatch_.Get(), u"QueryProfileHelper", DISPATCH_METHOD, {rig::VarObject(line)});
+  EXPECT_EQ(kRefused, AnsweredLate(late));
+}
+
+}  // namespace sketch_services

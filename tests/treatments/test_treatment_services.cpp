@@ -1,0 +1,354 @@
+// What a failed host service leaves in its outputs, in the treatment classes:
+// the internal object behind an automation object, the array unpackers and
+// packers, the host's list of named hole-data sets and the VARIANT-to-long
+// conversion. Each service fails having written a leftover (an object every
+// slot of which is a finding, a VARIANT or an array holding one, a map entry
+// naming one, a number); the member, early- and late-bound, returns the
+// failure, leaves the leftover alone and hands none of it to the client.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/patterns.h"
+#include "fakes/treatments.h"
+#include "host/aututil.h"
+#include "host/fwautomation.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "host_journal.h"
+#include "hostfake.h"
+#include "idl/treatments.h"
+#include "leftover.h"
+
+namespace treatment_services {
+
+using host::Module;
+using rig::LateCall;
+using rig::Mock;
+using testing::_;
+using testing::NiceMock;
+
+constexpr HRESULT kRefused = E_ACCESSDENIED;
+
+template <class... I>
+using Faced = rig::FakeHostObject<NiceMock<Mock<I>>...>;
+
+HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
+
+// A member reaching the failing service, early- or late-bound.
+struct ServiceCase {
+  std::string name;
+  std::function<HRESULT()> early;
+  std::function<LateCall()> late;
+};
+void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover& leftover,
+                     HRESULT expected = kRefused) {
+  for (const ServiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each call is checked on its own: the uses it added.
+    int before = leftover.Uses();
+    EXPECT_EQ(expected, c.early()) << "early-bound";
+    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
+    before = leftover.Uses();
+    EXPECT_EQ(expected, AnsweredLate(c.late())) << "late-bound";
+    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
+  }
+}
+
+// A client's one-element array of an object.
+SafeArrayPtr OneObject(VARTYPE type, IUnknown* object) {
+  SafeArrayPtr array(SafeArrayCreateVector(type, 0, 1));
+  LONG index = 0;
+  if (type == VT_VARIANT) {
+    ComPtr<IDispatch> dispatch;
+    EXPECT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.put_void()));
+    VARIANT element;
+    VariantInit(&element);
+    element.vt = VT_DISPATCH;
+    element.pdispVal = dispatch.Get();
+    EXPECT_EQ(S_OK, SafeArrayPutElement(array.Get(), &index, &element));
+  } else {
+    EXPECT_EQ(S_OK, SafeArrayPutElement(array.Get(), &index, object));
+  }
+  return array;
+}
+// A VARIANT holding an array (the caller keeps the array).
+VARIANT Holding(SAFEARRAY* array, VARTYPE type) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = static_cast<VARTYPE>(VT_ARRAY | type);
+  v.parray = array;
+  return v;
+}
+
+// ---------------------------------------------------------------------------
+// The rounds' Add and AddBlend.
+
+// A selected set: its members enumerated once per Reset, the one member an
+// element with a face of its own.
+using RoundSetFake = rig::FakeHostObject<rig::DispatchPart, NiceMock<Mock<IMemberEnumerator>>>;
+
+class RoundServices : public rig::FaceTest<Faced<IRoundsInternal>, IRoundsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Open("rounds", DIID_Rounds, IID_IRoundsAuto);
+    ASSERT_TRUE(early_);
+    element = Make<rig::FakeDispatch>("set member");
+    set = Make<RoundSetFake>("selected set", IID_NULL, nullptr);
+    ON_CALL(*set, Reset()).WillByDefault([this] {
+      handedOut = false;
+      return S_OK;
+    });
+    ON_CALL(*set, Next(1, _, _)).WillByDefault([this](ULONG, IUnknown** out, ULONG* fetched) {
+      *fetched = handedOut ? 0 : 1;
+      if (!handedOut) (*out = element->AsUnknown())->AddRef();
+      handedOut = true;
+      return S_OK;
+    });
+    numbers.Attach(SafeArrayCreateVector(VT_I4, 0, 0));
+  }
+  void TearDown() override {
+    numbers.Reset();
+    FaceTest::TearDown();
+  }
+  // Add over one set given as the array's one element, early- and late-bound.
+  ServiceCase Add(const char* name, const SafeArrayPtr& sets, VARTYPE type) {
+    return {name,
+            [this, &sets, type] {
+              const VARIANT m = rig::VarMissing();
+              IDispatch* out = nullptr;
+              const HRESULT hr = early_->Add(1, Holding(sets.Get(), type), m, m, m, m, m, &out);
+              EXPECT_EQ(nullptr, out);
+              return hr;
+            },
+            [this, &sets, type] {
+              const VARIANT v = rig::VarI4(0);  // the five values are required late-bound
+              return rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                 {rig::VarI4(1), Holding(sets.Get(), type), v, v, v, v, v});
+            }};
+  }
+  // AddBlend over one selected set, as an array's element or as the object.
+  ServiceCase AddBlend(const char* name, const VARIANT& sets) {
+    return {name,
+            [this, sets] {
+              const VARIANT m = rig::VarMissing();
+              IDispatch* out = nullptr;
+              const HRESULT hr = early_->AddBlend(1, sets, Holding(numbers.Get(), VT_I4), m, m, m, &out);
+              EXPECT_EQ(nullptr, out);
+              return hr;
+            },
+            [this, sets] {
+              const VARIANT m = rig::VarMissing();
+              return rig::Invoke(dispatch_.Get(), u"AddBlend", DISPATCH_METHOD,
+                                 {rig::VarI4(1), sets, Holding(numbers.Get(), VT_I4), m, m, m});
+            }};
+  }
+
+  rig::FakeDispatch* element = nullptr;
+  RoundSetFake* set = nullptr;
+  bool handedOut = false;
+  SafeArrayPtr numbers;
+};
+
+// The host object behind a set (Add's arrays of objects and of VARIANTs) and
+// behind a selected set's member (AddBlend).
+TEST_F(RoundServices, AFailedHostObjectLookupIsLeftAlone) {
+  rig::Leftover leftover("host object");
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(
+      [&](IDispatch*, IUnknown** out) { return leftover.FailLeaving(out, kRefused); });
+  const SafeArrayPtr dispatches = OneObject(VT_DISPATCH, element->AsUnknown());
+  const SafeArrayPtr variants = OneObject(VT_VARIANT, element->AsUnknown());
+  ExpectLeftAlone({Add("Add, an array of objects", dispatches, VT_DISPATCH),
+                   Add("Add, an array of VARIANTs", variants, VT_VARIANT),
+                   AddBlend("AddBlend, a set's member", rig::VarObject(set))},
+                  leftover);
+}
+
+// The unpacking of Add's VARIANTs and of AddBlend's sets.
+TEST_F(RoundServices, AFailedUnpackingIsLeftAlone) {
+  rig::Leftover leftover("unpacked element");
+  host::ScopedOrdinal<Module::AutomationUtility, host::kGetVariantsFromSafeArray> variantsUnpacked(
+      [&](SAFEARRAY*, LONG, VARIANT** values) {
+        values[0]->vt = VT_DISPATCH;
+        values[0]->pdispVal = leftover.As<IDispatch>();
+        return kRefused;
+      });
+  host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> objectsUnpacked(
+      [&](SAFEARRAY*, LONG, IUnknown** values) { return leftover.FailLeaving(&values[0], kRefused); });
+  const SafeArrayPtr variants = OneObject(VT_VARIANT, element->AsUnknown());
+  const SafeArrayPtr sets = OneObject(VT_DISPATCH, set->AsUnknown());
+  ExpectLeftAlone({Add("Add, an array of VARIANTs", variants, VT_VARIANT),
+                   AddBlend("AddBlend, an array of sets", Holding(sets.Get(), VT_DISPATCH))},
+                  leftover);
+}
+
+// ---------------------------------------------------------------------------
+// The hole-data set's Transfer: the host's list of named sets.
+
+using HoleDataServiceHost = Faced<IHoleDataInternal, IHoleDataSource>;
+
+class HoleDataServices : public rig::FaceTest<HoleDataServiceHost, IHoleDataAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    set = Open("hole data", DIID_HoleData, IID_IHoleDataAuto);
+    ASSERT_TRUE(early_);
+    ON_CALL(static_cast<Mock<IHoleDataInternal>&>(*set), GetStoredName(_)).WillByDefault([](BSTR* out) {
+      *out = SysAllocString(u"M6 tapped");
+      return S_OK;
+    });
+  }
+  HoleDataServiceHost* set = nullptr;
+};
+
+// The reader fails having put a set of its own in the list: the list is
+// neither read further nor released, and nothing is written.
+TEST_F(HoleDataServices, AFailedListingIsNotReleased) {
+  rig::Leftover leftover("listed set");
+  host::ScopedOrdinal<Module::PartModelling, 37131> reader([&](IUnknown*, HoleDataSetMap* sets) {
+    sets->emplace(GUserText(u"M5"), leftover.AsUnknown());
+    return kRefused;
+  });
+  int writes = 0;
+  host::ScopedOrdinal<Module::PartModelling, 37132> writer([&](IUnknown*, HoleDataSetMap) {
+    ++writes;
+    return S_OK;
+  });
+  ExpectLeftAlone({{"Transfer", [this] { return early_->Transfer(); },
+                    [this] { return rig::Invoke(dispatch_.Get(), u"Transfer", DISPATCH_METHOD); }}},
+                  leftover);
+  EXPECT_EQ(0, writes);
+}
+
+// ---------------------------------------------------------------------------
+// The mounting boss's occurrences: the host's array unpacked, the client's
+// array packed.
+
+using BossServiceHost = Faced<IMountingBossInternal, IPatternFeatureInternal>;
+
+class BossServices : public rig::FaceTest<BossServiceHost, IMountingBossAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    boss = Open("mounting boss", DIID_MountingBoss, IID_IMountingBossAuto);
+    ASSERT_TRUE(early_);
+    occurrence = Make<rig::FakeDispatch>("occurrence");
+    auto& pattern = static_cast<Mock<IPatternFeatureInternal>&>(*boss);
+    ON_CALL(pattern, GetInputFeatures(_)).WillByDefault([this](SAFEARRAY** out) {
+      *out = OneObject(VT_UNKNOWN, occurrence->AsUnknown()).Detach();
+      return S_OK;
+    });
+    ON_CALL(pattern, GetInputFeatureCount(_)).WillByDefault([](LONG* count) {
+      *count = 1;
+      return S_OK;
+    });
+  }
+  // GetOccurrences over a caller's variable that a failure leaves as it was.
+  ServiceCase Occurrences() {
+    return {"GetOccurrences",
+            [this] {
+              SAFEARRAY sentinel{};
+              SAFEARRAY* out = &sentinel;
+              const HRESULT hr = early_->GetOccurrences(&out);
+              EXPECT_EQ(&sentinel, out);
+              return hr;
+            },
+            [this] {
+              SAFEARRAY* out = nullptr;
+              VARIANT arg;
+              VariantInit(&arg);
+              arg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+              arg.pparray = &out;
+              LateCall late = rig::Invoke(dispatch_.Get(), u"GetOccurrences", DISPATCH_METHOD, {arg});
+              EXPECT_EQ(nullptr, out);
+              return late;
+            }};
+  }
+  BossServiceHost* boss = nullptr;
+  rig::FakeDispatch* occurrence = nullptr;
+};
+
+TEST_F(BossServices, AFailedUnpackingOrPackingIsLeftAlone) {
+  {
+    rig::Leftover leftover("unpacked occurrence");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
+        [&](SAFEARRAY*, LONG, IUnknown** values) { return leftover.FailLeaving(&values[0], kRefused); });
+    ExpectLeftAlone({Occurrences()}, leftover);
+  }
+  {
+    // The packing leaves an array of its own holding the leftover; the
+    // library destroying it would release the leftover.
+    rig::Leftover leftover("packed occurrence");
+    SAFEARRAY* packed = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
+    static_cast<IUnknown**>(packed->pvData)[0] = leftover.AsUnknown();
+    {
+      host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+          [&](LONG count, IDispatch* const*, SAFEARRAY** out) {
+            EXPECT_EQ(1, count);
+            *out = packed;
+            return kRefused;
+          });
+      ExpectLeftAlone({Occurrences()}, leftover);
+    }
+    if (leftover.Uses() == 0) {  // else the library destroyed it
+      static_cast<IUnknown**>(packed->pvData)[0] = nullptr;
+      SafeArrayDestroy(packed);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The lips' kind: the VARIANT-to-long conversion's answer ends nothing, but
+// what a failed conversion left is not read (unconverted is 0, refused).
+
+using LipsServiceHost = Faced<ILipsInternal>;
+
+class LipServices : public rig::FaceTest<LipsServiceHost, ILipsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    lips = Open("lips", DIID_Lips, IID_ILipsAuto);
+    ASSERT_TRUE(early_);
+    object = Make<rig::FakeDispatch>("object to lip");
+    hostObject = Make<rig::FakeUnknown>("host object");
+    objects = OneObject(VT_DISPATCH, object->AsUnknown());
+  }
+  void TearDown() override {
+    objects.Reset();
+    FaceTest::TearDown();
+  }
+  LipsServiceHost* lips = nullptr;
+  rig::FakeDispatch* object = nullptr;
+  rig::FakeUnknown* hostObject = nullptr;
+  SafeArrayPtr objects;
+
+ private:
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal_{[this](IDispatch*, IUnknown** out) {
+    (*out = hostObject->AsUnknown())->AddRef();
+    return S_OK;
+  }};
+};
+
+TEST_F(LipServices, AFailedKindConversionIsNotRead) {
+  host::ClearOrdinalJournal();
+  host::ScopedOrdinal<Module::AutomationUtility, 104> convert([](VARIANT, LONG* out) {
+    *out = 2;  // a kind the lips know
+    return kRefused;
+  });
+  EXPECT_CALL(*lips, Add(_, _, _, _, _, _, _, _, _, _)).Times(0);
+  IDispatch* out = nullptr;
+  SAFEARRAY* held = objects.Get();
+  EXPECT_EQ(E_INVALIDARG, early_->Add(1, &held, object, object, 1.0, 2.0, rig::VarBstr(u"two"), &out));
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  arg.pparray = &held;
+  EXPECT_EQ(E_INVALIDARG,
+            AnsweredLate(rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                                     {rig::VarI4(1), arg, rig::VarObject(object), rig::VarObject(object),
+                                      rig::VarR8(1.0), rig::VarR8(2.0), rig::VarBstr(u"two")})));
+  EXPECT_EQ(2, rig::TimesCalled(Module::AutomationUtility, 104));
+}
+
+}  // namespace treatment_services
