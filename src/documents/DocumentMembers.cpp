@@ -533,7 +533,11 @@ HRESULT GetObjectsAtPoint(const DocumentContext& doc, IDispatch* object, LONG pl
     if (!item) continue;
     RETURN_IF_FAILED(item->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&items[next])));
   }
-  return PutValuesInSafeArray(count, items.data(), objects);
+  // Made in a local: an array a failed maker leaves is not handed out.
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(count, items.data(), made.put()), made));
+  *objects = made.Detach();
+  return S_OK;
 }
 
 HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG_PTR value, LONG count, SAFEARRAY** objects) {
@@ -541,7 +545,7 @@ HRESULT CreateFeatureLibrary(const DocumentContext& doc, LONG_PTR value, LONG co
   if (count < 1 || !objects) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 4710));
   RETURN_IF_FAILED_AT(doc.Site(kMember, 4710), CheckClientArray(count, *objects, ClientElements::Objects));
   OwnedInterfaces<IDispatch> items(static_cast<std::size_t>(count));
-  RETURN_IF_FAILED(GetValuesFromSafeArray(*objects, count, items.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*objects, count, items.data()), items));
   ComPtr<IObjectListInternal> list;
   if (FAILED(DropIfFailed(host::CreateObjectList(count, 0, 0, IID_IObjectListInternal, list.put_void()), list)) ||
       !list)

@@ -197,7 +197,11 @@ HRESULT GetContainerDocumentAndMatrix(const DocumentContext& doc, IDispatch** co
   if (!container) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 3700));
   if (!matrix) return ReportFailure(E_INVALIDARG, doc.Site(kMember, 3703));
   *container = nullptr;
-  RETURN_IF_FAILED(PutValuesInSafeArray(16, values, matrix));
+  *matrix = nullptr;
+  // Made in a local: an array a failed maker leaves is not handed out.
+  SafeArrayPtr identity;
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(16, values, identity.put()), identity));
+  *matrix = identity.Detach();
   ComPtr<IDocumentInternal> generic;
   RETURN_IF_FAILED(doc.Query(&generic));
   ComPtr<IUnknown> document;

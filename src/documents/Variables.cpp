@@ -273,17 +273,21 @@ class CDAdjustableDefinition
     const LONG count = static_cast<LONG>(objects.size());
     std::vector<IDispatch*> objectPointers;
     for (const ComPtr<IDispatch>& object : objects) objectPointers.push_back(object.Get());
-    RETURN_IF_FAILED_AT(ZQ_SITE(105), PutValuesInSafeArray(count, objectPointers.data(), ppObjects));
+    // Both arrays made in locals and handed out together: an array a failed
+    // maker leaves is not handed out, and the objects' array made for this
+    // call does not outlive a failure of the names'.
+    SafeArrayPtr objectArray, nameArray;
+    RETURN_IF_FAILED_AT(ZQ_SITE(105), DropIfFailed(PutValuesInSafeArray(count, objectPointers.data(),
+                                                                        objectArray.put()),
+                                                   objectArray));
     if (ppNames) {
       std::vector<BSTR> namePointers;
       for (const BStr& name : names) namePointers.push_back(name.Get());
-      const HRESULT hr = PutValuesInSafeArray(count, namePointers.data(), ppNames);
-      if (FAILED(hr)) {
-        // The objects' array was made for this call: it does not outlive the failure.
-        DestroySafeArrayAndNull(ppObjects);
-        return ReportFailure(hr, ZQ_SITE(110));
-      }
+      RETURN_IF_FAILED_AT(ZQ_SITE(110),
+                          DropIfFailed(PutValuesInSafeArray(count, namePointers.data(), nameArray.put()), nameArray));
+      *ppNames = nameArray.Detach();
     }
+    *ppObjects = objectArray.Detach();
     *pCount = count;
     return S_OK;
   }

@@ -51,7 +51,7 @@ HRESULT ReadObjectList(IAttachedPropertyTableInternal* table, ObjectList* object
     SAFEARRAY* array = byRef ? (list.pparray ? *list.pparray : nullptr) : list.parray;
     RETURN_IF_FAILED(CheckHostObjectArray(count, array));
     OwnedInterfaces<IUnknown> read(static_cast<std::size_t>(count));
-    RETURN_IF_FAILED(GetValuesFromSafeArray(array, count, read.data()));
+    RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(array, count, read.data()), read));
     for (std::size_t i = 0; i < read.size(); ++i) {
       objects->emplace_back();
       objects->back().Attach(std::exchange(read[i], nullptr));
@@ -139,7 +139,7 @@ HRESULT AttachPairs(IAttachedPropertyTableInternal* table, const ClientPairs& pa
 // any failure on the way is E_FAIL.
 HRESULT TellProxyOwner(const JUnknownArray& removed) {
   OwnedList proxies;
-  const HRESULT listed = host::GetProxiesOfObjects(&removed, proxies.get(), 0, 0);
+  const HRESULT listed = DropIfFailed(host::GetProxiesOfObjects(&removed, proxies.get(), 0, 0), proxies);
   if (FAILED(listed)) return E_FAIL;
   IUnknown* proxy = nullptr;
   for (std::size_t i = 0; i < proxies.size() && !proxy; ++i) proxy = proxies[i];

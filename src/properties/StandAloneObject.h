@@ -52,11 +52,10 @@ class StandAloneObject : public AggregatableBase, public aggregate_detail::Outer
         IsEqualIID(riid, FaceIdentity::kVtblIID)) {
       if (!m_pFace) {
         IUnknown* face = nullptr;
-        const HRESULT hr = CreateAutomationObject(CLSID_AutomationServer, FaceIdentity::kDispIID, OuterUnknown(), &face);
-        if (FAILED(hr)) {
-          if (face) face->Release();
-          return hr;  // no face yet: the next request tries again
-        }
+        // What a failed creation left in the output is not this object's.
+        const HRESULT hr = DropIfFailed(
+            CreateAutomationObject(CLSID_AutomationServer, FaceIdentity::kDispIID, OuterUnknown(), &face), face);
+        if (FAILED(hr)) return hr;  // no face yet: the next request tries again
         if (!face) return E_NOINTERFACE;
         m_pFace = face;
       }

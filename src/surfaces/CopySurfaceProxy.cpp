@@ -116,9 +116,9 @@ HRESULT CreateBodyFacesProxy(IUnknown* model, KernelTag body, IUnknown** ppRefer
   const ReportSite site = kCopySurfaceBodyFacesWorker.At(kUnstatedLine);
   if (!model) return ReportFailure(E_POINTER, site);
   int faces = 0;
-  // The kernel's code is not looked at: a body it cannot answer for has no faces.
-  VX_BODY_ask_faces(body, &faces, nullptr);
-  if (faces <= 0) return S_OK;
+  // A body the kernel cannot answer for has no faces (whatever count the
+  // failed enquiry left), silently.
+  if (VX_BODY_ask_faces(body, &faces, nullptr) != 0 || faces <= 0) return S_OK;
   ComPtr<IModelInternal> modelItf;
   RETURN_IF_FAILED_AT(site, QueryNonNull(model, &modelItf));
   ComPtr<IUnknown> ownerObject;

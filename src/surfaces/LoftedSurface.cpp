@@ -39,7 +39,7 @@ class CDLoftedSurface
     RETURN_IF_FAILED_AT(site, GetControllingUnknown(&outer));
     if (!outer) return ReportFailure(E_POINTER, site);
     OwnedList origins(static_cast<std::size_t>(count));
-    RETURN_IF_FAILED_AT(site, GetValuesFromSafeArray(*ppOrigins, count, origins.data()));
+    RETURN_IF_FAILED_AT(site, DropIfFailed(GetValuesFromSafeArray(*ppOrigins, count, origins.data()), origins));
     for (std::size_t i = 0; i < origins.size(); ++i) {
       if (!origins[i]) continue;
       ComPtr<IReferenceProxy> proxy;

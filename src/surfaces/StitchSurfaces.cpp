@@ -60,6 +60,9 @@ class StitchGroups {
     for (LONG i = 0; i < groups_.GetSize(); ++i) delete groups_[i];
   }
   JArray<TAG_LIST*>* get() { return &groups_; }
+  // Forgets the groups without deleting them (what a failed listing left is
+  // not the list's).
+  void Forget() { groups_.RemoveAll(); }
   LONG Count() const { return groups_.GetSize(); }
   // A copy of a group (none: empty).
   TAG_LIST Group(LONG index) const { return groups_[index] ? *groups_[index] : TAG_LIST(); }
@@ -86,11 +89,16 @@ class GroupingModeOff {
 };
 
 // The groups of a feature that fell apart, when there is anything to split.
+// A status that cannot be had is a feature that held together, and a listing
+// of the groups that fails lists none (what it left is neither split nor
+// deleted); neither failure is the adder's.
 bool FellApart(IUnknown* feature, StitchGroups* groups) {
   LONG status = 0;
-  host::GetFeatureStatus(feature, &status);
-  if (status != kStitchFellApart) return false;
-  host::GetSurfaceGroups(groups->get(), 1);
+  if (FAILED(host::GetFeatureStatus(feature, &status)) || status != kStitchFellApart) return false;
+  if (FAILED(host::GetSurfaceGroups(groups->get(), 1))) {
+    groups->Forget();
+    return false;
+  }
   return groups->Splits();
 }
 

@@ -188,8 +188,15 @@ HRESULT OccurrenceToReferenceKey(IUnknown* outer, IDispatch* occurrence, LONG* p
   ULONG read = 0;
   RETURN_IF_FAILED(stream->Read(data.data(), length, &read));
   if (read != length) return E_FAIL;  // a short read makes no key
-  return AutUtlCreateAsmOccurrenceReferenceKeyFromRoadmapData(static_cast<LONG>(length), data.data(), pKeyLength,
-                                                              ppKey);
+  // Made in locals: what a failed key maker leaves is not handed out.
+  LONG keyLength = 0;
+  SafeArrayPtr key;
+  const HRESULT made = AutUtlCreateAsmOccurrenceReferenceKeyFromRoadmapData(static_cast<LONG>(length), data.data(),
+                                                                            &keyLength, key.put());
+  RETURN_IF_FAILED(DropIfFailed(made, key));
+  *pKeyLength = keyLength;
+  *ppKey = key.Detach();
+  return S_OK;
 }
 
 HRESULT ReferenceKeyToOccurrence(IUnknown* outer, LONG keyLength, SAFEARRAY** ppKey, IDispatch** ppOccurrence) {

@@ -12,12 +12,14 @@ namespace weldment {
 namespace {
 
 // A record list of the part-modelling services (12096), given back to them
-// (12097) when it goes.
+// (12097) when it goes. What a failed listing leaves is not the list's: it is
+// neither read nor given back.
 class RecordList {
  public:
   HRESULT Read(IUnknown* own, LONG list) {
     GivenSections* given = sections_.put();
-    RETURN_IF_FAILED(host::GetFeatureSections(own, list, &given->records, nullptr, &given->count, nullptr, nullptr));
+    RETURN_IF_FAILED(DropIfFailed(
+        host::GetFeatureSections(own, list, &given->records, nullptr, &given->count, nullptr, nullptr), sections_));
     // A list without records holds none, whatever count came with it.
     if (!given->records || given->count < 0) given->count = 0;
     return S_OK;
@@ -87,7 +89,11 @@ HRESULT HandOutInputFeatures(IUnknown* own, LONG list, SAFEARRAY** ppFeatures, c
     RETURN_IF_FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&features[i])));
     if (!features[i]) return E_POINTER;
   }
-  return PutValuesInSafeArray(records.Count(), features.data(), ppFeatures);
+  // Made in a local: an array a failed maker leaves is not handed out.
+  SafeArrayPtr made;
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(records.Count(), features.data(), made.put()), made));
+  *ppFeatures = made.Detach();
+  return S_OK;
 }
 
 HRESULT ReadObjectAttribute(IUnknown* object, LONG id, ComPtr<IUnknown>* value, const ReportSite& site) {

@@ -22,6 +22,7 @@
 #include "hostfake.h"
 #include "idl/documents.h"
 #include "internal/variables.h"
+#include "leftover_array.h"
 
 #include "slot_table.h"
 #include "variables_recorders.h"
@@ -1064,6 +1065,54 @@ TEST_F(AdjustableDefinition, GetAdjustablesFailures) {
   Restart();
   EXPECT_EQ(E_ABORT, early->GetAdjustables(&count, objects.put(), nullptr));
   ExpectReport(87, std::string(kDefinitionImp) + "GetAdjustables", E_ABORT);
+}
+
+// The array maker fails having left an array in its output, for the objects
+// or for the names: neither output receives it (the objects' array made for
+// the call goes again), the count stays unwritten and the array left alone,
+// early- and late-bound.
+TEST_F(AdjustableDefinition, GetAdjustablesLeavesAFailedArrayMakersLeftoverAlone) {
+  list.items = Items({{a, u"Length"}});
+  for (bool failNames : {false, true}) {
+    for (bool late : {false, true}) {
+      SCOPED_TRACE(std::string(failNames ? "names" : "objects") + (late ? " late-bound" : " early-bound"));
+      docfake::LeftoverArray leftover;
+      host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> objectsMaker(
+          [&](LONG count, IDispatch* const* values, SAFEARRAY** holder) {
+            if (!failNames) return leftover.FailLeaving(holder);
+            *holder = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(count));
+            for (LONG i = 0; i < count; ++i) SafeArrayPutElement(*holder, &i, values[i]);
+            return S_OK;
+          });
+      host::ScopedOrdinal<Module::AutomationUtility, host::kPutBstrsInSafeArray> namesMaker(
+          [&](LONG, const BSTR*, SAFEARRAY** holder) { return leftover.FailLeaving(holder); });
+      Restart();
+      LONG count = -1;
+      SAFEARRAY* objects = nullptr;
+      SAFEARRAY* names = nullptr;
+      HRESULT hr = E_UNEXPECTED;
+      if (late) {
+        VARIANT countArg;
+        VariantInit(&countArg);
+        countArg.vt = VT_BYREF | VT_I4;
+        countArg.plVal = &count;
+        const rig::LateCall call =
+            rig::Invoke(this->late.Get(), u"GetAdjustables", DISPATCH_METHOD,
+                        {countArg, docfake::ArrayOut(&objects, VT_DISPATCH), docfake::ArrayOut(&names, VT_BSTR)});
+        hr = call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+      } else {
+        hr = early->GetAdjustables(&count, &objects, &names);
+      }
+      EXPECT_EQ(E_FAIL, hr);
+      EXPECT_EQ(-1, count);
+      EXPECT_EQ(nullptr, objects);
+      EXPECT_EQ(nullptr, names);
+      EXPECT_EQ(0, leftover.Uses());
+      for (SAFEARRAY* out : {objects, names})
+        if (out && out != leftover.Get()) SafeArrayDestroy(out);
+      host::ClearErrorJournal();
+    }
+  }
 }
 
 TEST_F(AdjustableDefinition, SetAdjustablesReplacesTheListInsideTheBracket) {

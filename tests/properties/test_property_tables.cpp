@@ -1,10 +1,16 @@
 // Attached property tables and property-table definitions end to end: the
 // table collection that lists only tables with clear flags, a table's
 // attached objects given as pairs of objects and kinds, and the definitions.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "collection_suite.h"
+#include "host/aututil.h"
 #include "host/partreference.h"
+#include "leftover.h"
 #include "properties_fakes.h"
 
 namespace {
@@ -441,6 +447,87 @@ TEST_F(TableTest, DetachObjects) {
   EXPECT_CALL(*proxy, GetSource(_, _)).WillOnce(Return(E_NOINTERFACE));
   EXPECT_EQ(E_FAIL, face->RemoveObjects(1, &n, &k));
   EXPECT_EQ(1u, Held().size());
+}
+
+// What failed services leave is left alone: the unpacker of the table's
+// objects fails having left an object at each place (every member that reads
+// the table's objects answers the failure), and the proxy service of removed
+// objects fails having left a proxy (RemoveObjects answers E_FAIL). Nothing
+// reaches the host's list; early- and late-bound.
+TEST_F(TableTest, WhatFailedServicesLeaveIsLeftAlone) {
+  auto [bolt, boltModel] = Selected("bolt");
+  auto [nut, nutModel] = Selected("nut");
+  table_->objects.emplace_back(boltModel->AsUnknown());
+  table_->objects.emplace_back(nutModel->AsUnknown());
+  auto face = TableFace(table_);
+  auto dispatch = DispatchOf(table_->AsUnknown());
+  SafeArrayPtr nutOnly(ObjectArray({nut}));
+  SafeArrayPtr kind(LongArray({1}));
+  SAFEARRAY* n = nutOnly.Get();
+  SAFEARRAY* k = kind.Get();
+  const auto byRef = [](SAFEARRAY** holder, VARTYPE type) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | type);
+    v.pparray = holder;
+    return v;
+  };
+  const auto answer = [](const LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; };
+  struct Case {
+    const char* member;
+    bool unpackerFails;  // else the proxy service
+    std::function<HRESULT()> early;
+    std::function<HRESULT()> late;
+  };
+  SAFEARRAY* read = nullptr;
+  const Case cases[] = {
+      {"AddObjects", true, [&] { return face->AddObjects(1, &n, &k); },
+       [&] {
+         return answer(rig::Invoke(dispatch.Get(), u"AddObjects", DISPATCH_METHOD,
+                                   {rig::VarI4(1), byRef(&n, VT_DISPATCH), byRef(&k, VT_I4)}));
+       }},
+      {"GetObjects", true, [&] { return face->GetObjects(&read); },
+       [&] {
+         return answer(rig::Invoke(dispatch.Get(), u"GetObjects", DISPATCH_METHOD, {byRef(&read, VT_DISPATCH)}));
+       }},
+      {"RemoveObjects", true, [&] { return face->RemoveObjects(1, &n, &k); },
+       [&] {
+         return answer(rig::Invoke(dispatch.Get(), u"RemoveObjects", DISPATCH_METHOD,
+                                   {rig::VarI4(1), byRef(&n, VT_DISPATCH), byRef(&k, VT_I4)}));
+       }},
+      {"RemoveObjects", false, [&] { return face->RemoveObjects(1, &n, &k); },
+       [&] {
+         return answer(rig::Invoke(dispatch.Get(), u"RemoveObjects", DISPATCH_METHOD,
+                                   {rig::VarI4(1), byRef(&n, VT_DISPATCH), byRef(&k, VT_I4)}));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool late : {false, true}) {
+      SCOPED_TRACE(std::string(c.member) + (c.unpackerFails ? " unpacker" : " proxies") +
+                   (late ? " late-bound" : " early-bound"));
+      rig::Leftover leftover;
+      std::optional<host::ScopedOrdinal<host::Module::AutomationUtility, host::kGetUnknownsFromSafeArray>> unpack;
+      if (c.unpackerFails) {
+        unpack.emplace([&](SAFEARRAY*, LONG count, IUnknown** values) {
+          for (LONG i = 0; i < count; ++i) values[i] = leftover.AsUnknown();
+          return E_FAIL;
+        });
+      }
+      host::ScopedOrdinal<host::Module::PartModelling, 37111> proxies(
+          [&](const JUnknownArray*, JUnknownArray* out, LONG, LONG) -> HRESULT {
+            out->Add(leftover.AsUnknown());
+            return E_FAIL;
+          });
+      const int stored = table_->setCalls;
+      read = nullptr;
+      EXPECT_EQ(E_FAIL, late ? c.late() : c.early());
+      EXPECT_EQ(nullptr, read);
+      EXPECT_EQ(stored, table_->setCalls);
+      EXPECT_EQ(0, leftover.Uses());
+      EXPECT_EQ((std::vector<IUnknown*>{boltModel->AsUnknown(), nutModel->AsUnknown()}), Held());
+      host::ClearErrorJournal();
+    }
+  }
 }
 
 // The attached objects come back as the client's objects, in a new

@@ -354,6 +354,31 @@ TEST_F(CopySurfaceFaces, SelectionsThatMakeNoReferenceChangeNothing) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A body the kernel cannot answer for has no faces, whatever count the
+// failed enquiry left: no faces reference is made, and the selection makes
+// no reference (E_INVALIDARG, nothing changed). Early- and late-bound.
+TEST_F(CopySurfaceFaces, AFailedFaceCountIsNotRead) {
+  EXPECT_CALL(*owner, GetBodyFacesReference(_, _)).Times(0);
+  EXPECT_CALL(*surface, SetReferences(_, _)).Times(0);
+  int asked = 0;
+  host::ScopedOrdinal<host::Module::Kernel, host::kVX_BODY_ask_faces> failing(
+      [&](KernelTag, int* count, KernelTag*) {
+        ++asked;
+        *count = 3;
+        return host::VX_ERROR_NOT_AN_ENTITY;
+      });
+  EXPECT_EQ(E_INVALIDARG, early_->SetFaces(1, &selection));
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  byRef.pparray = &selection;
+  const rig::LateCall late = rig::Invoke(dispatch_.Get(), u"SetFaces", DISPATCH_METHOD, {rig::VarI4(1), byRef});
+  EXPECT_EQ(E_INVALIDARG, late.hr == DISP_E_EXCEPTION ? late.scode : late.hr);
+  EXPECT_EQ(2, asked);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
 // The builder's failure: reported under its own name, then under SetFaces.
 TEST_F(CopySurfaceFaces, AFailureToMakeTheReferenceIsReported) {
   EXPECT_CALL(*surface, SetReferences(_, _)).Times(0);

@@ -1,0 +1,178 @@
+// What the host's services leave behind when they fail, under the surface
+// members: objects the automation utilities' unpacker leaves in the lofted
+// surface's origin list while failing are neither used nor released; a
+// stitched feature whose status cannot be had did not fall apart, and the
+// groups a failed listing of the stitch groups leaves are neither split nor
+// deleted. Early- and late-bound; the leftovers are the test's and it frees
+// them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/proxies.h"
+#include "fakes/surfaces.h"
+#include "host/aututil.h"
+#include "host/ordinal_override.h"
+#include "host/partbrep.h"
+#include "host/partutility.h"
+#include "host/taglist.h"
+#include "hostfake.h"
+#include "idl/surfaces.h"
+#include "leftover.h"
+
+namespace {
+
+using host::Module;
+using rig::Mock;
+using testing::_;
+using testing::NiceMock;
+
+// A late-bound call's answer: the member's own HRESULT.
+HRESULT SurfaceServicesAnswer(const rig::LateCall& call) {
+  return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+}
+
+// ---------------------------------------------------------------- the lofted surface's origins
+using ServicesLoftedSurface =
+    rig::FakeHostObject<NiceMock<Mock<ILoftedSurfaceInternal>>, NiceMock<Mock<IFeatureInternal>>>;
+
+class LoftedOriginServices : public rig::FaceTest<ServicesLoftedSurface, ILoftedSurfaceAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    surface = Open("host lofted surface", DIID_LoftedSurface, IID_ILoftedSurfaceAuto);
+    ASSERT_TRUE(early_);
+    origin = Make<rig::FakeDispatch>("origin");
+    origins = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
+    for (LONG i = 0; i < 2; ++i) SafeArrayPutElement(origins, &i, static_cast<IDispatch*>(origin));
+  }
+  void TearDown() override {
+    SafeArrayDestroy(origins);
+    FaceTest::TearDown();
+  }
+  ServicesLoftedSurface* surface = nullptr;
+  rig::FakeDispatch* origin = nullptr;
+  SAFEARRAY* origins = nullptr;
+};
+
+// The unpacker fails having left an object at each position: SetOrigins
+// answers its failure, the host is not called and the objects are left alone.
+TEST_F(LoftedOriginServices, AFailedUnpackersLeftoverIsLeftAlone) {
+  EXPECT_CALL(*surface, SetOrigins(_, _)).Times(0);
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    rig::Leftover leftover("origin a failed unpacker left");
+    int unpacked = 0;
+    host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
+        [&](SAFEARRAY*, LONG count, IUnknown** values) {
+          ++unpacked;
+          for (LONG i = 0; i < count; ++i) values[i] = leftover.AsUnknown();
+          return E_FAIL;
+        });
+    HRESULT hr = E_UNEXPECTED;
+    if (late) {
+      VARIANT byRef;
+      VariantInit(&byRef);
+      byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+      byRef.pparray = &origins;
+      hr = SurfaceServicesAnswer(
+          rig::Invoke(dispatch_.Get(), u"SetOrigins", DISPATCH_METHOD, {rig::VarI4(2), byRef}));
+    } else {
+      hr = early_->SetOrigins(2, &origins);
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(1, unpacked);
+    EXPECT_EQ(0, leftover.Uses());
+    host::ClearErrorJournal();
+  }
+}
+
+// ---------------------------------------------------------------- the stitched surfaces' split
+using ServicesStitchList = rig::FakeHostObject<NiceMock<Mock<IStitchSurfacesInternal>>>;
+using ServicesStitched = rig::FakeHostObject<NiceMock<Mock<IStitchSurfaceInternal>>>;
+
+class StitchSplitServices : public rig::FaceTest<ServicesStitchList, IStitchSurfacesAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    list = Open("host stitched surfaces", DIID_StitchSurfaces, IID_IStitchSurfacesAuto);
+    ASSERT_TRUE(early_);
+    feature = Make<ServicesStitched>("stitched feature", DIID_StitchSurface, factory_.Get());
+    ON_CALL(*list, Add(_, _, _, _, _)).WillByDefault([this](LONG, IUnknown**, LONG, DOUBLE, IUnknown** out) {
+      ++adds;
+      (*out = feature->Identity())->AddRef();
+      return S_OK;
+    });
+  }
+  // AddByMultiple over no surfaces, early- or late-bound: its answer, the
+  // count and the features handed out.
+  HRESULT AddByMultiple(bool late, LONG* count, SAFEARRAY** made) {
+    if (!late) return early_->AddByMultiple(0, nullptr, count, made, rig::VarMissing(), rig::VarMissing());
+    SAFEARRAY* none = nullptr;
+    VARIANT surfaces, countOut, madeOut;
+    VariantInit(&surfaces);
+    surfaces.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    surfaces.pparray = &none;
+    VariantInit(&countOut);
+    countOut.vt = VT_BYREF | VT_I4;
+    countOut.plVal = count;
+    VariantInit(&madeOut);
+    madeOut.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    madeOut.pparray = made;
+    return SurfaceServicesAnswer(rig::Invoke(dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
+                                             {rig::VarI4(0), surfaces, countOut, madeOut}));
+  }
+
+  ServicesStitchList* list = nullptr;
+  ServicesStitched* feature = nullptr;
+  int adds = 0;
+};
+
+// The feature status fails having left "fell apart" (2752), or it says so
+// and the listing of the groups fails having left two groups of two: in
+// both the one feature made is handed out alone, nothing split, and the
+// groups left behind are not deleted. Early- and late-bound.
+TEST_F(StitchSplitServices, WhatFailedServicesLeaveSplitsNothing) {
+  EXPECT_CALL(*feature, Redefine(_, _, _, _, _)).Times(0);
+  struct Case {
+    const char* name;
+    HRESULT status;    // the status's answer, having written 2752
+    int groupListings;  // how often the groups are asked for
+  };
+  const Case cases[] = {{"the status fails", E_FAIL, 0}, {"the groups fail", S_OK, 1}};
+  for (const Case& c : cases) {
+    for (bool late : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (late ? " late-bound" : " early-bound"));
+      std::vector<std::unique_ptr<TAG_LIST>> left;
+      int listings = 0;
+      host::ScopedOrdinal<Module::PartUtility, 3002> status([&](IUnknown*, LONG* out) {
+        *out = 2752;
+        return c.status;
+      });
+      host::ScopedOrdinal<Module::PartBrep, 32045> groups([&](JArray<TAG_LIST*>* out, LONG) {
+        ++listings;
+        for (KernelTag first : {1, 3}) {
+          left.push_back(std::make_unique<TAG_LIST>());
+          left.back()->Append(first);
+          left.back()->Append(first + 1);
+          out->Add(left.back().get());
+        }
+        return E_FAIL;
+      });
+      adds = 0;
+      LONG count = -1;
+      SAFEARRAY* made = nullptr;
+      EXPECT_EQ(S_OK, AddByMultiple(late, &count, &made));
+      EXPECT_EQ(1, adds);
+      EXPECT_EQ(c.groupListings, listings);
+      EXPECT_EQ(1, count);
+      ASSERT_NE(nullptr, made);
+      EXPECT_EQ(1u, made->rgsabound[0].cElements);
+      SafeArrayDestroy(made);
+      EXPECT_FALSE(host::SurfaceGroupingModeOn());
+      EXPECT_TRUE(Reports().empty());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// What the host's services leave behind when they fail, under the weldment's
+// members: the records a failed listing of the part-modelling services
+// (12096) leaves are not given back to them (12097), and an array the
+// automation utilities leave in an output while failing never reaches the
+// client. Early- and late-bound; the leftovers are the test's and it frees
+// them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/weldment.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/ordinal_override.h"
+#include "host/partmodelling.h"
+#include "hostfake.h"
+#include "idl/weldment.h"
+#include "internal/roadmap.h"
+#include "internal/sectionrecords.h"
+#include "leftover_array.h"
+
+namespace {
+
+using host::Module;
+using rig::Mock;
+using testing::_;
+
+// A late-bound call's answer: the member's own HRESULT.
+HRESULT WeldServicesAnswer(const rig::LateCall& call) {
+  return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+}
+
+using WeldServicesMirror = rig::FakeHostObject<testing::StrictMock<Mock<IWeldMirrorInternal>>>;
+
+class WeldServicesInputFeatures : public rig::FaceTest<WeldServicesMirror, IWeldMirrorAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    mirror = Open("host mirror", DIID_WeldMirror, IID_IWeldMirrorAuto);
+    ASSERT_TRUE(early_);
+  }
+  WeldServicesMirror* mirror = nullptr;
+};
+
+// The listing of the input features fails having left a record list (one
+// record holding the leftover): the count and the features both answer the
+// failure, the list is not given back and its object left alone.
+TEST_F(WeldServicesInputFeatures, AFailedListingsRecordsAreNotGivenBack) {
+  struct Case {
+    const char* member;
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"get_NumberInputFeatures early-bound",
+       [&] {
+         LONG count = -1;
+         return early_->get_NumberInputFeatures(&count);
+       }},
+      {"NumberInputFeatures late-bound",
+       [&] { return WeldServicesAnswer(rig::Invoke(dispatch_.Get(), u"NumberInputFeatures", DISPATCH_PROPERTYGET)); }},
+      {"GetInputFeatures early-bound",
+       [&] {
+         SAFEARRAY* features = nullptr;
+         const HRESULT hr = early_->GetInputFeatures(&features);
+         EXPECT_EQ(nullptr, features);
+         return hr;
+       }},
+      {"GetInputFeatures late-bound",
+       [&] {
+         rig::LateCall call = rig::Invoke(dispatch_.Get(), u"GetInputFeatures", DISPATCH_METHOD);
+         EXPECT_EQ(VT_EMPTY, call.result.vt);
+         return WeldServicesAnswer(call);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    rig::Leftover leftover("record object a failed listing left");
+    SectionRecord* left = new SectionRecord[1]();
+    left[0].object = leftover.AsUnknown();
+    int listings = 0;
+    std::vector<SectionRecord*> givenBack;
+    host::ScopedOrdinal<Module::PartModelling, 12096> list(
+        [&](IUnknown*, LONG kind, SectionRecord** records, LONG_PTR*, LONG* count, ISectionListSetter**, LONG*) {
+          ++listings;
+          EXPECT_EQ(49, kind);
+          *records = left;
+          *count = 1;
+          return E_FAIL;
+        });
+    host::ScopedOrdinal<Module::PartModelling, 12097> giveBack([&](SectionRecord** records, LONG*) {
+      givenBack.push_back(*records);
+      return S_OK;
+    });
+    EXPECT_EQ(E_FAIL, c.call());
+    EXPECT_EQ(1, listings);
+    EXPECT_TRUE(givenBack.empty());
+    EXPECT_EQ(0, leftover.Uses());
+    delete[] left;
+    host::ClearErrorJournal();
+  }
+}
+
+// The listing succeeds; the array maker fails having left an array in the
+// output: the client gets none, the array is left alone and the list given
+// back.
+TEST_F(WeldServicesInputFeatures, AFailedArrayMakersLeftoverNeverReachesTheClient) {
+  auto* feature = Make<rig::FakeDispatch>("input feature");
+  int givenBack = 0;
+  host::ScopedOrdinal<Module::PartModelling, 12096> list(
+      [&](IUnknown*, LONG, SectionRecord** records, LONG_PTR*, LONG* count, ISectionListSetter**, LONG*) {
+        *records = new SectionRecord[1]();
+        (*records)[0].object = feature->AsUnknown();
+        feature->AddRef();
+        *count = 1;
+        return S_OK;
+      });
+  host::ScopedOrdinal<Module::PartModelling, 12097> giveBack([&](SectionRecord** records, LONG* count) {
+    for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
+    delete[] *records;
+    *records = nullptr;
+    ++givenBack;
+    return S_OK;
+  });
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    weld_services::LeftoverArray leftover;
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> maker(
+        [&](LONG, IDispatch* const*, SAFEARRAY** holder) { return leftover.FailLeaving(holder); });
+    SAFEARRAY* features = nullptr;
+    HRESULT hr = E_UNEXPECTED;
+    if (late) {
+      rig::LateCall call = rig::Invoke(dispatch_.Get(), u"GetInputFeatures", DISPATCH_METHOD);
+      if (call.result.vt == (VT_ARRAY | VT_DISPATCH)) features = call.result.parray;
+      call.result.vt = VT_EMPTY;  // not the test's to clear
+      hr = WeldServicesAnswer(call);
+    } else {
+      hr = early_->GetInputFeatures(&features);
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(nullptr, features);
+    EXPECT_EQ(0, leftover.Uses());
+    host::ClearErrorJournal();
+  }
+  EXPECT_EQ(2, givenBack);
+}
+
+using WeldServicesAssembly = rig::FakeHostObject<testing::StrictMock<Mock<IAssemblyWeldmentInternal>>>;
+
+class WeldServicesKeys : public rig::FaceTest<WeldServicesAssembly, IAssemblyWeldmentAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    weldment = Open("host weldment", DIID_AssemblyWeldment, IID_IAssemblyWeldmentAuto);
+    ASSERT_TRUE(early_);
+  }
+  WeldServicesAssembly* weldment = nullptr;
+};
+
+// The key maker fails having left an array in the key's output: the client
+// gets no key and the array is left alone, early- and late-bound.
+TEST_F(WeldServicesKeys, AFailedKeyMakersLeftoverNeverReachesTheClient) {
+  auto* occurrence = Make<rig::FakeDispatch>("occurrence");
+  EXPECT_CALL(*weldment, GetOccurrenceRoadmap(static_cast<IDispatch*>(occurrence), _))
+      .Times(2)
+      .WillRepeatedly([](IDispatch*, Roadmap* roadmap) {
+        roadmap->words[0] = 41;
+        roadmap->words[1] = 42;
+        return S_OK;
+      });
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    weld_services::LeftoverArray leftover;
+    int made = 0;
+    host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAsmOccurrenceReferenceKey> maker(
+        [&](LONG, const BYTE*, LONG* length, SAFEARRAY** key) {
+          ++made;
+          *length = 5;
+          return leftover.FailLeaving(key);
+        });
+    LONG length = 0;
+    SAFEARRAY* key = nullptr;
+    HRESULT hr = E_UNEXPECTED;
+    if (late) {
+      VARIANT object, lengthOut, keyOut;
+      VariantInit(&object);
+      object.vt = VT_DISPATCH;
+      object.pdispVal = occurrence;
+      VariantInit(&lengthOut);
+      lengthOut.vt = VT_BYREF | VT_I4;
+      lengthOut.plVal = &length;
+      VariantInit(&keyOut);
+      keyOut.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+      keyOut.pparray = &key;
+      hr = WeldServicesAnswer(
+          rig::Invoke(dispatch_.Get(), u"OccurrenceToReferenceKey", DISPATCH_METHOD, {object, lengthOut, keyOut}));
+    } else {
+      hr = early_->OccurrenceToReferenceKey(occurrence, &length, &key);
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(1, made);
+    EXPECT_EQ(nullptr, key);
+    EXPECT_EQ(0, leftover.Uses());
+    if (key && key != leftover.Get()) SafeArrayDestroy(key);
+  }
+  EXPECT_EQ(0, host::LoadedRoadmapCount());
+}
+
+}  // namespace
