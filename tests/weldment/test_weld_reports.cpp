@@ -10,9 +10,11 @@
 #include "fakes/weldment.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
+#include "host_journal.h"
 #include "hostfake.h"
 #include "idl/weldment.h"
 #include "rig.h"
+#include "weldment_suite.h"
 
 namespace {
 
