@@ -455,8 +455,12 @@ void MadeAll(A&... args) {
 
 // An adapter resolved before every other argument of its member, whatever
 // its place among them: the host receives it where it stands, but it is
-// converted first (and its failure ends the member first). It refers to the
-// adapter it wraps, a temporary of the member's call:
+// converted first (and its failure ends the member first). Every other step
+// is the wrapped adapter's own, as if it stood unwrapped: its check, what it
+// passes (Pass(), or PassAll() for several parameters), its finishing step
+// (Finish) and its step once the host made the new object (Made); a step the
+// wrapped adapter lacks, the wrapper lacks too. It refers to the adapter it
+// wraps, a temporary of the member's call:
 //
 //   AddNew(&I::Add, ppNew, ZQ_NEW(0), HostObjectOrSelf(a), ..., ResolvedFirst(ObjectInVector(m)))
 template <class A>
@@ -470,6 +474,21 @@ class ResolvedFirst : public Adapter {
   }
   HRESULT Resolve() const { return S_OK; }
   decltype(auto) Pass() { return adapt::Pass(inner_); }
+  auto PassAll()
+    requires requires(A& a) { a.PassAll(); }
+  {
+    return inner_.PassAll();
+  }
+  HRESULT Finish(HRESULT hr)
+    requires requires(A& a) { a.Finish(S_OK); }
+  {
+    return inner_.Finish(hr);
+  }
+  void Made()
+    requires requires(A& a) { a.Made(); }
+  {
+    inner_.Made();
+  }
 
  private:
   A& inner_;

@@ -30,8 +30,8 @@ constexpr auto kContourOptionB = setting::Codes({{1, 54}, {2, 55}, {3, 142}, {10
 constexpr LONG kContourConstant24 = 175;
 constexpr DOUBLE kContourConstant25 = 0.0;
 constexpr LONG kContourConstant27 = 44;
-// The owner's tag list of its bodies.
-constexpr LONG kContourOwnerBodies = 4;
+// The source's tag list of its bodies.
+constexpr LONG kContourSourceBodies = 4;
 
 // The objects of an array of objects (dimension 1, from its lower to its
 // upper bound), each as its IUnknown, skipping those that cannot be fetched
@@ -62,13 +62,13 @@ HRESULT GetUnknownsFromSafeArray(SAFEARRAY* array, LONG* collected, OwnedList* o
 // in the context of the first object that is a multi-proxy: objects that are
 // not multi-proxies (as their host object, else their own IUnknown) are
 // skipped, and so are those that give no entity. *count becomes the number of
-// entities chained. Without a leading multi-proxy's owner no reference is made
+// entities chained. Without a leading multi-proxy's source no reference is made
 // (S_OK, the output untouched).
 HRESULT JMCreateChainedEdgeProxyFromArray(LONG* count, IUnknown** objects, IUnknown** ppProxy) {
   TAG_LIST chain;
   TAG_LIST scratch;
-  ComPtr<IUnknown> owner;    // the leading multi-proxy's slot 5
-  ComPtr<IUnknown> context;  // its slot 22: where the new reference is made
+  ComPtr<IUnknown> source;  // the leading multi-proxy's slot 5: binds the new reference, holds the bodies
+  ComPtr<IUnknown> model;   // its slot 22: where the new reference is made
   bool leading = true;
   for (LONG i = 0; i < *count; ++i) {
     ComPtr<IDispatch> object;
@@ -82,22 +82,22 @@ HRESULT JMCreateChainedEdgeProxyFromArray(LONG* count, IUnknown** objects, IUnkn
       chain.Append(scratch.At(0));
     if (leading) {
       leading = false;
-      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), DropIfFailed(proxy->GetSource(owner.put(), 0), owner));
-      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), DropIfFailed(proxy->GetModel(context.put()), context));
+      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), DropIfFailed(proxy->GetSource(source.put(), 0), source));
+      RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), DropIfFailed(proxy->GetModel(model.put()), model));
     }
   }
   *count = chain.Count();
-  if (!owner) return S_OK;
+  if (!source) return S_OK;
   ComPtr<IReferenceBinding> binding;
-  RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), QueryNonNull(owner.Get(), &binding));
+  RETURN_IF_FAILED_AT(kChainedEdgeProxy.At(kUnstatedLine), QueryNonNull(source.Get(), &binding));
   ComPtr<ITagListHolder> holder;
-  RETURN_IF_FAILED(QueryNonNull(owner.Get(), &holder));
+  RETURN_IF_FAILED(QueryNonNull(source.Get(), &holder));
   scratch.Clear();
-  const HRESULT bodies = holder->GetTagList(kContourOwnerBodies, &scratch);
+  const HRESULT bodies = holder->GetTagList(kContourSourceBodies, &scratch);
   if (FAILED(bodies) || scratch.Count() < 1) return bodies;
   const KernelTag body = scratch.At(0);
   chain.Reset();
-  return ReportIfFailed(JMCreateProxyFromEntityList(&chain, &body, binding.Get(), context.Get(), ppProxy),
+  return ReportIfFailed(JMCreateProxyFromEntityList(&chain, &body, binding.Get(), model.Get(), ppProxy),
                         kChainedEdgeProxy.At(kUnstatedLine));
 }
 

@@ -485,29 +485,47 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
   EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table), expected);
 }
 
-// An argument a row says the member hands on unread must be declared
-// pointer-sized: the probe's long (its second argument) fails the row, since
-// no value above 32 bits could reach the host through it; its LONG_PTR (the
-// third) passes, with its upper half set.
-TEST_F(SlotTableHarness, APassedThroughArgumentDeclaredLongFails) {
+// A probe whose put_Value hands the client's long on to a pointer-sized
+// parameter (the third of Integers).
+class WideningProbe final : public ProbeObject {
+ public:
+  using ProbeObject::ProbeObject;
+  STDMETHODIMP put_Value(LONG value) override { return ProbeObject::Integers(0, 0, value, 0, 0, 0, nullptr); }
+};
+
+// A client argument that reaches a pointer-sized parameter of the host's slot
+// must be declared pointer-sized, whatever the row calls it: the probe's long
+// handed on to Integers' LONG_PTR fails its row (no value above 32 bits could
+// reach the host through it), stated one by one or as all the client's
+// arguments; Integers' own LONG_PTR (VT_I8) passes, so does its long handed
+// to its long.
+TEST_F(SlotTableHarness, ALongHandedToAPointerSizedParameterFails) {
   ComPtr<ITypeInfo> info = ProbeTypeInfo();
   ASSERT_TRUE(info);
-  auto* probe = Make<ProbeObject>(info.Get());
-  const auto table = [](const char* second) {
-    rig::SlotTable made(DIID_DZqProbe, IID_IZqProbe,
-                        {{"Integers", {Slot<IProbeInternal>(3, {ClientArg(1), second, rig::PassedThrough(3), ClientArg(4),
-                                                               ClientArg(5), ClientArg(6), "out"})}}});
+  auto* probe = Make<WideningProbe>(info.Get());
+  using P = IProbeInternal;
+  const auto table = [](rig::SlotRow row) {
+    rig::SlotTable made(DIID_DZqProbe, IID_IZqProbe, {{"Integers", {Slot<P>(3, {kClientArgs})}}, std::move(row)});
     made.typeLibrary = "ZQTEST.tlb";
     made.checkBoundary = false;
-    for (int slot = 4; slot <= 36; ++slot)
-      made.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
+    for (int slot = 4; slot <= 36; ++slot) {
+      if (slot != 12)
+        made.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
+    }
     return made;
   };
-  rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table(ClientArg(2)));
-  EXPECT_NONFATAL_FAILURE(rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(), table(rig::PassedThrough(2))),
-                          "IZqProbe::Integers (slot 3):\n"
-                          "  client argument 2 is handed to the host unread: it must be pointer-sized (VT_I8), "
-                          "the type library declares VT_I4 (long)\n");
+  const char* const kFailure =
+      "IZqProbe::put_Value (slot 12):\n"
+      "  client argument 1 reaches the pointer-sized argument 3 of IProbeInternal slot 3: it must be pointer-sized "
+      "(VT_I8), the type library declares VT_I4 (long)\n";
+  EXPECT_NONFATAL_FAILURE(
+      rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(),
+                           table({"put_Value", {Slot<P>(3, {"0", "0", ClientArg(1), "0", "0", "0", "null"})}})),
+      kFailure);
+  EXPECT_NONFATAL_FAILURE(
+      rig::ExpectSlotTable(*probe, *probe, probe->AsUnknown(),
+                           table({"put_Value", {Slot<P>(3, {"0", "0", kClientArgs, "0", "0", "0", "null"})}})),
+      kFailure);
 }
 
 // A probe whose Nothing is written as a member of the library: it opens the

@@ -73,8 +73,8 @@ TEST_F(ConstructionTables, Constructions) {
   using I = IConstructionsInternal;
   std::vector<rig::SlotRow> rows = rig::CommonCollectionRows<I>();
   for (const Getter& getter : kConstructionGetters) rows.push_back({getter.member, {Slot<I>(getter.hostSlot, {"out"})}});
-  rows.push_back({"ConstructionsSlot15", {Slot<I>(15, {rig::PassedThrough(1)})}});
-  rows.push_back({"ConstructionsSlot16", {Slot<I>(16, {rig::PassedThrough(1)})}});
+  rows.push_back({"ConstructionsSlot15", {Slot<I>(15, {rig::ClientArg(1)})}});
+  rows.push_back({"ConstructionsSlot16", {Slot<I>(16, {rig::ClientArg(1)})}});
   rig::ExpectSlotTable(host, {DIID_Constructions, IID_IConstructionsAuto, rows});
 }
 
@@ -93,7 +93,7 @@ TEST_F(ConstructionTables, ConstructionModel) {
       {"get_ConstructionModelObject3", {Slot<C>(3, {"out"})}},
       {"get_ConstructionModelObject4", {Slot<C>(4, {"out"})}},
       {"get_ConstructionModelObject5", {Slot<C>(5, {"out"})}},
-      {"ModelSlot51", {Slot<M>(51, {rig::PassedThrough(1)})}},
+      {"ModelSlot51", {Slot<M>(51, {rig::ClientArg(1)})}},
   };
   const int modelSlots[] = {50, 42, 77, 12, 85, 30, 88, 95, 98, 99, 92, 93, 94, 102, 101, 100};
   std::vector<std::string> names;

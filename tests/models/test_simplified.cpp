@@ -91,9 +91,9 @@ class SimplifiedTables : public rig::ServerTest {
         {"get_Parent", {Slot<M>(49, {"out"})}},
         {"get_Name", {Slot<M>(91, {"out"})}},
         {"put_Name", {Slot<M>(40, {kClientArgs})}},
-        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, rig::PassedThrough(2)})}},
+        {"ModelSlot47", {Slot<M>(47, {kSlotTableArgument, rig::ClientArg(2)})}},
         {"ModelSlot48", {Slot<M>(48, {"null"})}},  // a number is no object
-        {"ModelSlot51", {Slot<M>(51, {rig::PassedThrough(1)})}},
+        {"ModelSlot51", {Slot<M>(51, {rig::ClientArg(1)})}},
         {"get_AttributeSets", {}},
         {"IsAttributeSetPresent", {}},
         {"SaveBody", {Slot<M>(79, {"out", "out", "0", "0"})}},

@@ -259,11 +259,14 @@ TYPED_TEST(PatternParameters, CurvesRoundTrip) {
 
 // A curve set whose reference gives no object fails before any output is
 // written: the array the caller's argument holds stays the caller's, neither
-// destroyed nor replaced, and the count is untouched. Early- and late-bound.
+// destroyed nor replaced, and the count is untouched; the reference, an
+// output only, is null whatever it held (not released: it was never the
+// member's). Early- and late-bound.
 TYPED_TEST(PatternParameters, AReferenceWithoutItsObjectLeavesTheCallersArray) {
   auto* definition = this->template Make<ParametersOnlyDefinition>("definition");
   this->given = definition;
   auto* notProxy = this->template Make<rig::FakeUnknown>("no proxy");
+  auto* stale = this->template Make<rig::FakeDispatch>("what the reference held");
   for (int set : {1, 2}) {
     SCOPED_TRACE(set);
     const int curves = set == 1 ? 1 : 8;
@@ -275,12 +278,13 @@ TYPED_TEST(PatternParameters, AReferenceWithoutItsObjectLeavesTheCallersArray) {
     SAFEARRAY* const held = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
     SAFEARRAY* array = held;
     LONG count = -1;
-    IDispatch* reference = nullptr;
+    IDispatch* reference = stale;
     EXPECT_TRUE(FAILED(set == 1 ? this->early_->GetCurve1Curves(&count, &array, &reference)
                                 : this->early_->GetCurve2Curves(&count, &array, &reference)));
     EXPECT_EQ(held, array);
     EXPECT_EQ(-1, count);
     EXPECT_EQ(nullptr, reference);
+    reference = stale;
 
     VARIANT countRef, arrayRef, referenceRef;
     VariantInit(&countRef);
@@ -297,6 +301,8 @@ TYPED_TEST(PatternParameters, AReferenceWithoutItsObjectLeavesTheCallersArray) {
     EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
     EXPECT_EQ(held, array);
     EXPECT_EQ(-1, count);
+    EXPECT_EQ(nullptr, reference);
+    EXPECT_EQ(1, stale->RefCount());
     SafeArrayDestroy(held);
     testing::Mock::VerifyAndClearExpectations(definition);
   }

@@ -175,8 +175,11 @@ SlotAnswer& CallJournal::Answer(const IID& iid, int slot) {
 
 const SlotAnswer& CallJournal::Record(const RecorderSite& site, int slot, const char* method,
                                       std::initializer_list<Described> args) {
-  RecordedCall call{site.interfaceName, *site.iid, slot, method, {}, AfxGetModuleState(), host::PrecisionCallCount()};
-  for (const Described& a : args) call.args.push_back(a.text);
+  RecordedCall call{site.interfaceName, *site.iid, slot, method, {}, AfxGetModuleState(), host::PrecisionCallCount(), {}};
+  for (const Described& a : args) {
+    call.args.push_back(a.text);
+    call.pointerSized.push_back(a.pointerSized);
+  }
   calls_.push_back(std::move(call));
   if (throwing_ != Throwing::kNothing) {
     const Throwing what = throwing_;

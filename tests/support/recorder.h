@@ -43,21 +43,30 @@ struct RecorderSite {
 // What an output parameter can be given by the test.
 enum class OutputKind : unsigned char { kNone, kObject, kLong, kShort, kDouble, kText };
 
+// The text of a pointer-sized integer (LONG_PTR, ULONG_PTR): a text like any
+// other, which the journal notes as the value of a pointer-sized parameter.
+struct PointerSizedText : std::string {
+  explicit PointerSizedText(std::string t) : std::string(std::move(t)) {}
+};
+
 // One argument as the journal sees it: its text and, for an output the test
 // may fill, where it points and what it holds.
 struct Described {
   Described(std::string t) : text(std::move(t)) {}  // NOLINT: a description is any text
   Described(const char* t) : text(t) {}             // NOLINT
+  Described(PointerSizedText t) : text(std::move(t)), pointerSized(true) {}  // NOLINT
   Described(std::string t, OutputKind k, void* at, const IID* object = nullptr)
       : text(std::move(t)), kind(k), address(at), iid(object) {}
   std::string text;
   OutputKind kind = OutputKind::kNone;
   void* address = nullptr;
   const IID* iid = nullptr;  // an object output: the interface handed out (null: the object's IUnknown)
+  bool pointerSized = false;  // a pointer-sized integer parameter
 };
 
 // ---------------------------------------------------------------- descriptions
-// Integers in decimal (CURRENCY as its scaled integer), bool as true/false,
+// Integers in decimal (CURRENCY as its scaled integer; a pointer-sized one
+// noted as such), bool as true/false,
 // reals with %.17g, text as UTF-8 in quotes ("null" for a null pointer), a
 // VARIANT as "<vt>:<value>" ("VT_I4:301", "VT_BSTR:\"x\"", "VT_EMPTY"), a
 // SAFEARRAY* as "safearray", an identifier as {GUID}; outputs (non-const
@@ -65,11 +74,13 @@ struct Described {
 // "out", other pointers and records as "ptr"; a null pointer as "null".
 template <class T>
   requires std::is_integral_v<T> || std::is_enum_v<T>
-std::string Describe(T value) {
+auto Describe(T value) {
   if constexpr (std::is_same_v<T, bool>) {
-    return value ? "true" : "false";
+    return std::string(value ? "true" : "false");
   } else if constexpr (std::is_enum_v<T>) {
     return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (sizeof(T) == sizeof(void*)) {
+    return PointerSizedText(std::to_string(value));
   } else {
     return std::to_string(value);
   }
@@ -192,6 +203,8 @@ struct RecordedCall {
   // been set so far (host::PrecisionCallCount).
   const void* moduleState = nullptr;
   long precisionCalls = 0;
+  // Which arguments are pointer-sized integers (LONG_PTR), by position.
+  std::vector<bool> pointerSized;
   // "IFeaturesInternal slot 10 GetItem(VT_I4:301, out)"
   std::string Text() const;
 };

@@ -24,18 +24,6 @@ const char* ClientArg(int n) {
   return kArgs[n - 1];
 }
 
-const char* PassedThrough(int n) {
-  static const char* const kArgs[] = {"$P1",  "$P2",  "$P3",  "$P4",  "$P5",  "$P6",  "$P7",  "$P8",
-                                      "$P9",  "$P10", "$P11", "$P12", "$P13", "$P14", "$P15", "$P16",
-                                      "$P17", "$P18", "$P19", "$P20", "$P21", "$P22", "$P23", "$P24",
-                                      "$P25", "$P26", "$P27", "$P28", "$P29", "$P30", "$P31", "$P32"};
-  if (n < 1 || n > static_cast<int>(std::size(kArgs))) {
-    ADD_FAILURE() << "PassedThrough(" << n << "): the client's arguments are numbered 1 to " << std::size(kArgs);
-    return "$P0";
-  }
-  return kArgs[n - 1];
-}
-
 ExpectedCall Slot(const IID& iid, int slot) {
   ExpectedCall call;
   call.byIid = true;
@@ -313,15 +301,11 @@ class Arguments {
 };
 
 // ---------------------------------------------------------------- checks
-// The position a "$n" (ClientArg) or "$Pn" (PassedThrough) stands for;
-// nothing for any other text.
-std::optional<unsigned long> ClientPosition(const std::string& a, bool* passedThrough = nullptr) {
-  const std::size_t start = a.size() > 2 && a.compare(0, 2, "$P") == 0 ? 2 : 1;
-  if (a.size() <= start || a[0] != '$' ||
-      !std::all_of(a.begin() + static_cast<std::ptrdiff_t>(start), a.end(), [](char c) { return c >= '0' && c <= '9'; }))
+// The position a "$n" (ClientArg) stands for; nothing for any other text.
+std::optional<unsigned long> ClientPosition(const std::string& a) {
+  if (a.size() < 2 || a[0] != '$' || !std::all_of(a.begin() + 1, a.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  if (passedThrough) *passedThrough = start == 2;
-  return std::stoul(a.substr(start));
+  return std::stoul(a.substr(1));
 }
 
 // A parameter type as the harness reports it.
@@ -338,44 +322,56 @@ std::string TypeName(VARTYPE vt) {
   }
 }
 
-// The expected arguments with the client's filled in.
+// The expected arguments with the client's filled in; into *origins (when
+// given) the client's position each came from, 0 for a constant.
 std::vector<std::string> Expand(const std::vector<const char*>& args, const std::vector<std::string>& client,
-                                std::string* error) {
+                                std::string* error, std::vector<unsigned long>* origins = nullptr) {
   std::vector<std::string> out;
   for (const std::string a : args) {
     const std::optional<unsigned long> n = ClientPosition(a);
     if (a == kClientArgs) {
       out.insert(out.end(), client.begin(), client.end());
+      for (unsigned long i = 1; origins && i <= client.size(); ++i) origins->push_back(i);
     } else if (n && *n >= 1 && *n <= client.size()) {
       out.push_back(client[*n - 1]);
+      if (origins) origins->push_back(*n);
     } else {
       if (n)
         *error += "  the row asks for client argument " + std::to_string(*n) + " of " +
                   std::to_string(client.size()) + "\n";
       out.push_back(a);
+      if (origins) origins->push_back(0);
     }
   }
   return out;
 }
 
-// Every argument the row says the member hands on unread must be declared
-// pointer-sized in the type library: a long could never carry a value above
-// 32 bits to the host, whatever the host's slot takes.
-std::string CheckPassedThrough(const Member& member, const SlotRow& row) {
+// Every argument of the client that the row says reaches a pointer-sized
+// parameter of the host's slot (LONG_PTR, as the recorder saw it declared)
+// must be declared pointer-sized in the type library: a long could never
+// carry a value above 32 bits to the host. Read from the calls the host saw
+// where they are the row's (same interface and slot, in order).
+std::string CheckPointerSized(const Member& member, const std::vector<ExpectedCall>& expected,
+                              const std::vector<std::string>& client, const std::vector<RecordedCall>& calls) {
   std::string problems;
   std::vector<unsigned long> checked;
-  for (const ExpectedCall& call : row.calls) {
-    for (const char* arg : call.args) {
-      bool passedThrough = false;
-      const std::optional<unsigned long> n = ClientPosition(arg, &passedThrough);
-      if (!n || !passedThrough || std::find(checked.begin(), checked.end(), *n) != checked.end()) continue;
-      checked.push_back(*n);
-      if (*n < 1 || *n > static_cast<unsigned long>(member.desc->cParams)) continue;  // Expand reports it
-      const TYPEDESC& type = member.desc->lprgelemdescParam[*n - 1].tdesc;
+  for (std::size_t i = 0; i < expected.size() && i < calls.size(); ++i) {
+    const ExpectedCall& e = expected[i];
+    const RecordedCall& c = calls[i];
+    if (!e.checkArgs || e.slot != c.slot || (e.byIid ? !IsEqualIID(e.iid, c.iid) : c.interfaceName != e.interfaceName))
+      continue;
+    std::string ignored;
+    std::vector<unsigned long> origins;
+    Expand(e.args, client, &ignored, &origins);
+    for (std::size_t j = 0; j < origins.size() && j < c.pointerSized.size(); ++j) {
+      const unsigned long n = origins[j];
+      if (n == 0 || !c.pointerSized[j] || std::find(checked.begin(), checked.end(), n) != checked.end()) continue;
+      checked.push_back(n);
+      const TYPEDESC& type = member.desc->lprgelemdescParam[n - 1].tdesc;
       if (type.vt != VT_I8)
-        problems += "  client argument " + std::to_string(*n) +
-                    " is handed to the host unread: it must be pointer-sized (VT_I8), the type library declares " +
-                    TypeName(type.vt) + "\n";
+        problems += "  client argument " + std::to_string(n) + " reaches the pointer-sized argument " +
+                    std::to_string(j + 1) + " of " + c.interfaceName + " slot " + std::to_string(c.slot) +
+                    ": it must be pointer-sized (VT_I8), the type library declares " + TypeName(type.vt) + "\n";
     }
   }
   return problems;
@@ -523,6 +519,7 @@ std::string RunRow(const Member& member, const SlotRow& row, IUnknown* early, ID
         CallEarly(member, early, args, &problems);
       }
       problems += CheckCalls(binding, row.calls, args.Client(), journal.Calls());
+      if (!late) problems += CheckPointerSized(member, row.calls, args.Client(), journal.Calls());
       if (checkFrame)
         problems += row.frame == Frame::None ? CheckNoFrame(binding, precision, journal.Calls())
                                              : CheckFrame(binding, precision, journal.Calls());
@@ -673,8 +670,7 @@ void ExpectSlotTable(FakeObject& host, CallJournal& journal, IUnknown* face, con
   for (const SlotRow& row : table.rows) {
     const Member* member = members.Find(row.member);
     if (!member) continue;
-    std::string problems = CheckPassedThrough(*member, row);
-    problems += RunRow(*member, row, early.Get(), dispatch.Get(), journal, object, table.checkBoundary);
+    std::string problems = RunRow(*member, row, early.Get(), dispatch.Get(), journal, object, table.checkBoundary);
     if (table.checkBoundary && !row.calls.empty())
       problems += RunThrowing(*member, early.Get(), dispatch.Get(), journal, object);
     if (!problems.empty())

@@ -24,10 +24,12 @@
 //   row: the interface and slot of each and, where the row gives them, the
 //   argument descriptions (rig::Describe), in which kClientArgs stands for
 //   every argument of the client in order (outputs read "out"),
-//   ClientArg(n) for the client's n-th one, PassedThrough(n) for one the
-//   member hands on unread (which must be declared VT_I8: a value declared
-//   long fails its row, since no value above 32 bits could reach the host),
-//   and any other text for a constant the member passes ({ClientArg(1), "0"});
+//   ClientArg(n) for the client's n-th one, and any other text for a
+//   constant the member passes ({ClientArg(1), "0"});
+// - checks that every client argument the row places at a pointer-sized
+//   parameter of the host's slot (LONG_PTR, as its recorder declares it) is
+//   declared pointer-sized (VT_I8) in the type library: a value declared
+//   long fails its row, since no value above 32 bits could reach the host;
 // - makes the same call late-bound through IDispatch::Invoke and checks the same;
 // - checks the method frame: each call is made from a module state of the
 //   harness's own, every host call the recorders see runs in the library's
@@ -60,13 +62,11 @@ namespace rig {
 
 // In an expected argument list: every argument of the client, in order.
 inline constexpr const char* kClientArgs = "$*";
-// The client's n-th argument (from 1, up to 32).
+// The client's n-th argument (from 1, up to 32). Where it reaches a
+// pointer-sized parameter of the host's slot, the row fails unless the type
+// library declares it pointer-sized (VT_I8); such an argument gets a value
+// with its upper half set, so a narrowing on the way fails the row too.
 const char* ClientArg(int n);
-// The same for an argument the member hands the host unread (a value whose
-// meaning is the host's): the row fails unless the type library declares it
-// pointer-sized (VT_I8), and it gets a value with its upper half set, so a
-// narrowing on the way fails the row too.
-const char* PassedThrough(int n);
 
 // One internal call a member is expected to make. (Plain texts and vectors:
 // a table is built in every class's test, so it stays cheap to compile.)

@@ -12,8 +12,10 @@
 #include "refused_storage.h"
 #include "weldment_suite.h"
 
+#include <functional>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -391,8 +393,9 @@ TEST_F(ExtrudedBeadAdders, FiniteSendsOneWhateverTheCount) {
 
 // From-to: 15 with 1 and 0.0 and the two planes' identities; by key point:
 // 72, the value, 0.0, the key point's identity and its value. A host that
-// gives no bead: E_POINTER, unreported; refused before the host: a count
-// beyond the array, a null plane or key point.
+// gives no bead: E_POINTER, unreported; refused before the host and
+// unreported, early- and late-bound: a count beyond the array, a null plane
+// or key point, no array (early-bound a null output too).
 TEST_F(ExtrudedBeadAdders, FromToAndKeyPoint) {
   Profiles(2);
   auto* from = Make<rig::FakeDispatch>("from plane");
@@ -412,11 +415,43 @@ TEST_F(ExtrudedBeadAdders, FromToAndKeyPoint) {
   EXPECT_EQ(E_POINTER, early_->AddFiniteByKeyPoint(2, &holder, 5, keyPoint, 9, &out));
   EXPECT_EQ(nullptr, out);
   EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(E_INVALIDARG, early_->AddFinite(3, &holder, 1, 1.0, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFromTo(2, &holder, from, nullptr, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFiniteByKeyPoint(2, &holder, 5, nullptr, 9, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFinite(2, nullptr, 1, 1.0, &out));
-  EXPECT_EQ(E_INVALIDARG, early_->AddFinite(2, &holder, 1, 1.0, nullptr));
+
+  SAFEARRAY* none = nullptr;
+  const auto byRef = [](SAFEARRAY** array) {
+    VARIANT list;
+    list.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+    list.pparray = array;
+    return list;
+  };
+  struct Refusal {
+    const char* name;
+    std::function<HRESULT(IDispatch**)> early;
+    const char16_t* member;  // late-bound, unless null
+    std::vector<VARIANT> late;
+  };
+  const Refusal refusals[] = {
+      {"a count beyond the array", [&](IDispatch** o) { return early_->AddFinite(3, &holder, 1, 1.0, o); },
+       u"AddFinite", {rig::VarI4(3), byRef(&holder), rig::VarI4(1), rig::VarR8(1.0)}},
+      {"no to plane", [&](IDispatch** o) { return early_->AddFromTo(2, &holder, from, nullptr, o); }, u"AddFromTo",
+       {rig::VarI4(2), byRef(&holder), rig::VarObject(from), rig::VarObject(nullptr)}},
+      {"no key point", [&](IDispatch** o) { return early_->AddFiniteByKeyPoint(2, &holder, 5, nullptr, 9, o); },
+       u"AddFiniteByKeyPoint", {rig::VarI4(2), byRef(&holder), rig::VarI4(5), rig::VarObject(nullptr), rig::VarI4(9)}},
+      {"no array", [&](IDispatch** o) { return early_->AddFinite(2, nullptr, 1, 1.0, o); }, u"AddFinite",
+       {rig::VarI4(2), byRef(&none), rig::VarI4(1), rig::VarR8(1.0)}},
+      {"no output", [&](IDispatch**) { return early_->AddFinite(2, &holder, 1, 1.0, nullptr); }, nullptr, {}},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    out = nullptr;
+    EXPECT_EQ(E_INVALIDARG, r.early(&out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_TRUE(Reports().empty());
+    if (!r.member) continue;
+    const rig::LateCall late = rig::Invoke(dispatch_.Get(), r.member, DISPATCH_METHOD, r.late);
+    EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
+    EXPECT_EQ(E_INVALIDARG, late.scode);
+    EXPECT_TRUE(Reports().empty());
+  }
   for (rig::FakeDispatch* profile : profiles) EXPECT_EQ(2, profile->RefCount());  // the test's and the array's
 }
 

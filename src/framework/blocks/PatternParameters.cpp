@@ -125,6 +125,8 @@ HRESULT FindDefinition(IUnknown* outer, IUnknown** ppDefinition) {
 
 HRESULT GetCurves(IUnknown* outer, DefinitionLookup lookup, Curve curve, LONG* pCount, SAFEARRAY** ppCurves,
                   IDispatch** ppReference, const ReportSite& site) {
+  // The reference is an output only: null until the read has succeeded.
+  *ppReference = nullptr;
   ComPtr<IPatternParameters> parameters;
   RETURN_IF_FAILED(Parameters(outer, lookup, &parameters, site));
   OwnedList curves;
