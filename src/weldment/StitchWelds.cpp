@@ -48,7 +48,7 @@ bool HoldsObjectsOnly(LONG count, SAFEARRAY* array) {
 // stays in the list.
 HRESULT ResolveStitchList(OwnedList* list, SAFEARRAY* array, LONG count) {
   const ReportSite site = kProxyParents.At(kUnstatedLine);
-  RETURN_IF_FAILED_AT(site, GetValuesFromSafeArray(array, count, list->data()));
+  RETURN_IF_FAILED_AT(site, DropIfFailed(GetValuesFromSafeArray(array, count, list->data()), *list));
   for (std::size_t i = 0; i < list->size(); ++i) {
     IUnknown*& element = (*list)[i];
     if (!element) continue;

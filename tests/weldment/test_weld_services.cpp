@@ -18,6 +18,7 @@
 #include "internal/roadmap.h"
 #include "internal/sectionrecords.h"
 #include "leftover_array.h"
+#include "weldment_suite.h"
 
 namespace {
 
@@ -203,6 +204,67 @@ TEST_F(WeldServicesKeys, AFailedKeyMakersLeftoverNeverReachesTheClient) {
     if (key && key != leftover.Get()) SafeArrayDestroy(key);
   }
   EXPECT_EQ(0, host::LoadedRoadmapCount());
+}
+
+using WeldServicesStitchWelds = rig::FakeHostObject<testing::StrictMock<Mock<IStitchWeldsInternal>>>;
+
+class WeldServicesStitchLists : public rig::FaceTest<WeldServicesStitchWelds, IStitchWeldsAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Open("host stitch welds", DIID_StitchWelds, IID_IStitchWeldsAuto);
+    ASSERT_TRUE(early_);
+  }
+};
+
+// The unpacking of the first object list fails having left an object in each
+// of the list's places: the adder answers the failure, the host's add is never
+// reached (a strict mock) and what the unpacking left is neither used nor
+// released, early- and late-bound.
+TEST_F(WeldServicesStitchLists, AFailedUnpackingsLeftoverIsLeftAlone) {
+  auto* first = Make<rig::FakeDispatch>("first");
+  auto* second = Make<rig::FakeDispatch>("second");
+  SafeArrayPtr objects(rig::ObjectArray({first, second}));
+  SafeArrayPtr values(SafeArrayCreateVector(VT_I4, 0, 2));
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    rig::Leftover leftover("object a failed unpacking left");
+    int unpacked = 0;
+    host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
+        [&](SAFEARRAY*, LONG count, IUnknown** out) {
+          ++unpacked;
+          for (LONG i = 0; i < count; ++i) out[i] = leftover.AsUnknown();
+          return E_FAIL;
+        });
+    SAFEARRAY* objectsHolder = objects.Get();
+    SAFEARRAY* valuesHolder = values.Get();
+    IDispatch* made = nullptr;
+    HRESULT hr = E_UNEXPECTED;
+    if (late) {
+      const auto byReference = [](SAFEARRAY** holder, VARTYPE element) {
+        VARIANT list;
+        VariantInit(&list);
+        list.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
+        list.pparray = holder;
+        return list;
+      };
+      rig::LateCall call = rig::Invoke(
+          dispatch_.Get(), u"Add", DISPATCH_METHOD,
+          {rig::VarI4(2), byReference(&objectsHolder, VT_DISPATCH), byReference(&objectsHolder, VT_DISPATCH),
+           byReference(&objectsHolder, VT_DISPATCH), byReference(&valuesHolder, VT_I4), rig::VarI4(7), rig::VarI4(8),
+           rig::VarR8(1.5), rig::VarR8(2.5), rig::VarR8(3.5), rig::VarR8(4.5), rig::VarBstr(u"")});
+      EXPECT_EQ(VT_EMPTY, call.result.vt);
+      hr = WeldServicesAnswer(call);
+    } else {
+      hr = early_->Add(2, &objectsHolder, &objectsHolder, &objectsHolder, &valuesHolder, 7, 8, 1.5, 2.5, 3.5, 4.5,
+                       nullptr, &made);
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(1, unpacked);
+    EXPECT_EQ(0, leftover.Uses());
+    host::ClearErrorJournal();
+  }
 }
 
 }  // namespace
