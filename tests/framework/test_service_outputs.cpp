@@ -1,12 +1,11 @@
 // What a host service leaves in its outputs when it fails: an object it gave
 // the caller no reference to, records and arrays that are still its own. The
 // library neither uses nor releases any of it. One table per family of
-// services, each driven end to end (early- and late-bound) through members
-// that reach the service through a framework worker; the shared functions
-// that no member reaches from the framework alone at worker level. Objects a
-// failed service leaves are a rig::Leftover (every slot a finding); records
-// and arrays are the test's own, freed by the test once it has checked that
-// the library gave none of them back.
+// services, each row a member that reaches the service through a framework
+// worker, called early- and late-bound. Objects a failed service leaves are a
+// rig::Leftover (every slot a finding); records and arrays are the test's own,
+// freed by the test once it has checked that the library gave none of them
+// back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,18 +16,15 @@
 
 #include "fakes/curves.h"
 #include "fakes/documents.h"
+#include "fakes/patterns.h"
 #include "fakes/persist.h"
 #include "fakes/properties.h"
 #include "fakes/protrusions.h"
 #include "fakes/proxies.h"
+#include "fakes/refgeometry.h"
+#include "fakes/sketches.h"
 #include "fakes/treatments.h"
 #include "fakes/weldment.h"
-#include "framework/AutomationUtilities.h"
-#include "framework/FeatureUtilities.h"
-#include "framework/ReferenceProxies.h"
-#include "framework/blocks/DocumentProperties.h"
-#include "framework/blocks/PatternDefinition.h"
-#include "framework/blocks/Persist.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
@@ -41,10 +37,12 @@
 #include "hostfake.h"
 #include "idl/curves.h"
 #include "idl/documents.h"
+#include "idl/patterns.h"
 #include "idl/protrusions.h"
+#include "idl/refgeometry.h"
+#include "idl/sketches.h"
 #include "idl/treatments.h"
 #include "idl/weldment.h"
-#include "internal/properties_records.h"
 #include "internal/sectionrecords.h"
 #include "leftover.h"
 
@@ -91,6 +89,20 @@ VARIANT LongReference(LONG* value) {
   VariantInit(&v);
   v.vt = VT_BYREF | VT_I4;
   v.plVal = value;
+  return v;
+}
+VARIANT DoubleReference(DOUBLE* value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_R8;
+  v.pdblVal = value;
+  return v;
+}
+VARIANT ObjectReference(IDispatch** object) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_DISPATCH;
+  v.ppdispVal = object;
   return v;
 }
 
@@ -328,6 +340,27 @@ using DerivedCurvesHost = rig::FakeHostObject<StrictMock<Mock<IDerivedCurvesInte
 using LoftedHost = rig::FakeHostObject<StrictMock<Mock<ILoftedProtrusionInternal>>>;
 using WeldChamferHost = rig::FakeHostObject<StrictMock<Mock<IWeldChamferInternal>>>;
 using PartDocumentHost = rig::FakeHostObject<testing::NiceMock<Mock<IPartDocumentInternal>>>;
+using PatternsHost = rig::FakeHostObject<StrictMock<Mock<IPatternsInternal>>>;
+using PatternHost = rig::FakeHostObject<StrictMock<Mock<IPatternInternal>>>;
+using RefPlaneHost = rig::FakeHostObject<testing::NiceMock<Mock<IRefPlaneItemInternal>>, testing::NiceMock<Mock<IRefPlaneInternal>>,
+                                         testing::NiceMock<Mock<IPersistManager>>>;
+using ProfileSetsHost = rig::FakeHostObject<StrictMock<Mock<IProfileSetsInternal>>>;
+
+// A pattern feature's definition as the part-modelling services find it
+// (37205): its parameters read without curves.
+class PatternDefinitionLookup {
+ public:
+  explicit PatternDefinitionLookup(rig::FakeObject* definition) : definition_(definition) {}
+
+ private:
+  rig::FakeObject* definition_;
+  host::ScopedOrdinal<Module::PartModelling, 37205> lookup_{
+      [this](IUnknown*, LONG, IUnknown** out, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR) {
+        definition_->AsUnknown()->AddRef();
+        *out = definition_->AsUnknown();
+        return S_OK;
+      }};
+};
 
 // ---------------------------------------------------------------- the host object behind a client's object
 
@@ -549,6 +582,9 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
                                                        IID_ILoftedProtrusionAuto);
   auto document = Open<IPartDocumentAuto, PartDocumentHost>("part document", DIID_PartDocument,
                                                            IID_IPartDocumentAuto);
+  auto patterns = Open<IPatternsAuto, PatternsHost>("patterns", DIID_Patterns, IID_IPatternsAuto);
+  auto pattern = Open<IPatternAuto, PatternHost>("pattern", DIID_Pattern, IID_IPatternAuto);
+  PatternDefinitionLookup definition(Make<rig::HostFake<Mock<IPatternParameters>>>("pattern definition"));
   auto* tables = Make<rig::FakeHostObject<StrictMock<Mock<IAttachedPropertyTablesInternal>>>>("property tables", IID_NULL,
                                                                                              nullptr);
   host::ScopedOrdinal<Module::PartModelling, 12387> tablesOf(
@@ -634,6 +670,32 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
          EXPECT_EQ(nullptr, out);
          return hr;
        }},
+      {"Patterns.AddByCurve (the features)", kServiceRefusal,
+       [&](Binding b) {
+         if (b == Binding::Early)
+           return newObject([&](IDispatch** made) {
+             return patterns.early->AddByCurve(2, &objects, 0, 0, &none, nullptr, 0, 0.0, 0, 0, 0.0, 0, &none,
+                                               nullptr, 0, 0.0, 0, 0, 0.0, 0, 0, nullptr, 0.0, 0.0, 0.0, 0.0, 0.0,
+                                               0.0, made);
+           });
+         std::vector<VARIANT> args = {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH), rig::VarI4(0)};
+         for (int curve = 0; curve < 2; ++curve) {
+           for (const VARIANT& v : {rig::VarI4(0), ArrayReference(&none, VT_DISPATCH), ObjectValue(nullptr),
+                                    rig::VarI4(0), rig::VarR8(0.0), rig::VarI4(0), rig::VarI4(0), rig::VarR8(0.0)})
+             args.push_back(v);
+         }
+         for (const VARIANT& v : {rig::VarI4(0), rig::VarI4(0), ObjectValue(nullptr)}) args.push_back(v);
+         for (int unread = 0; unread < 6; ++unread) args.push_back(rig::VarR8(0.0));
+         return MemberAnswer(rig::Invoke(patterns.late.Get(), u"AddByCurve", DISPATCH_METHOD, args));
+       }},
+      {"Pattern.SetCurve1Curves", kServiceRefusal,
+       [&](Binding b) {
+         return b == Binding::Early
+                    ? pattern.early->SetCurve1Curves(2, &objects, nullptr)
+                    : MemberAnswer(rig::Invoke(pattern.late.Get(), u"SetCurve1Curves", DISPATCH_METHOD,
+                                               {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH),
+                                                ObjectValue(nullptr)}));
+       }},
       {"PartDocument.ApplyPropertyTableArrays (the values)", kServiceRefusal,
        [&](Binding b) {
          const VARIANT none = rig::VarMissing();
@@ -664,6 +726,8 @@ TEST_F(ServiceOutputs, AFailedArrayMaker) {
       [&](LONG, IUnknown* const*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
   host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> dispatches(
       [&](LONG, IDispatch* const*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
+  host::ScopedOrdinal<Module::AutomationUtility, host::kPutDoublesInSafeArray> doubles(
+      [&](LONG, const double*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
   SteeredSections services(&leftover_);
   services.sections = {Make<rig::HostFake<Mock<IProfileElement>>>("current section")};
   // One occurrence item, standing for an automation object.
@@ -685,7 +749,44 @@ TEST_F(ServiceOutputs, AFailedArrayMaker) {
   auto lofted = Open<ILoftedProtrusionAuto, LoftedHost>("lofted protrusion", DIID_LoftedProtrusion,
                                                        IID_ILoftedProtrusionAuto);
   auto chamfer = Open<IWeldChamferAuto, WeldChamferHost>("weld chamfer", DIID_WeldChamfer, IID_IWeldChamferAuto);
+  auto pattern = Open<IPatternAuto, PatternHost>("pattern", DIID_Pattern, IID_IPatternAuto);
+  PatternDefinitionLookup definition(Make<rig::HostFake<Mock<IPatternParameters>>>("pattern definition"));
+  auto document = Open<IPartDocumentAuto, PartDocumentHost>("part document", DIID_PartDocument,
+                                                           IID_IPartDocumentAuto);
   const std::vector<ServiceRow> rows = {
+      {"Pattern.GetCurve1Curves", kServiceRefusal,
+       [&](Binding b) {
+         LONG count = -1;
+         SAFEARRAY* curves = nullptr;
+         IDispatch* reference = nullptr;
+         const HRESULT hr =
+             b == Binding::Early
+                 ? pattern.early->GetCurve1Curves(&count, &curves, &reference)
+                 : MemberAnswer(rig::Invoke(pattern.late.Get(), u"GetCurve1Curves", DISPATCH_METHOD,
+                                            {LongReference(&count), ArrayReference(&curves, VT_DISPATCH),
+                                             ObjectReference(&reference)}));
+         EXPECT_EQ(-1, count);
+         EXPECT_EQ(nullptr, curves);
+         EXPECT_EQ(nullptr, reference);
+         return hr;
+       }},
+      {"PartDocument.GetUserPhysicalProperties", kServiceRefusal,
+       [&](Binding b) {
+         DOUBLE scalars[3] = {};
+         SAFEARRAY* arrays[6] = {};
+         HRESULT hr = S_OK;
+         if (b == Binding::Early) {
+           hr = document.early->GetUserPhysicalProperties(&scalars[0], &scalars[1], &scalars[2], &arrays[0],
+                                                          &arrays[1], &arrays[2], &arrays[3], &arrays[4], &arrays[5]);
+         } else {
+           std::vector<VARIANT> args;
+           for (DOUBLE& scalar : scalars) args.push_back(DoubleReference(&scalar));
+           for (SAFEARRAY*& array : arrays) args.push_back(ArrayReference(&array, VT_R8));
+           hr = MemberAnswer(rig::Invoke(document.late.Get(), u"GetUserPhysicalProperties", DISPATCH_METHOD, args));
+         }
+         for (SAFEARRAY* array : arrays) EXPECT_EQ(nullptr, array);
+         return hr;
+       }},
       {"LoftedProtrusion.GetSections", kServiceRefusal,
        [&](Binding b) {
          LONG count = -1;
@@ -804,69 +905,13 @@ TEST_F(ServiceOutputs, AFailedKernelClassQuery) {
   EXPECT_EQ(2, queries);
 }
 
-// ---------------------------------------------------------------- the shared functions at worker level
+// ---------------------------------------------------------------- the cookies of an opening
 
-class ServiceOutputWorkers : public ServiceOutputs {};
-
-// The array readers in the shared functions no framework member reaches: the
-// proxies of a client's references and an AddByCurve's features.
-TEST_F(ServiceOutputWorkers, AFailedArrayReadInTheSharedFunctions) {
-  host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unknowns(
-      [&](SAFEARRAY*, LONG count, IUnknown** out) {
-        for (LONG i = 0; i < count; ++i) out[i] = leftover_.AsUnknown();
-        return kServiceRefusal;
-      });
-  auto* first = Make<rig::FakeDispatch>("first");
-  auto* second = Make<rig::FakeDispatch>("second");
-  SAFEARRAY* objects = DispatchArray({first, second});
-  {
-    JArray<IUnknown*> proxies;
-    EXPECT_EQ(kServiceRefusal, TXGetProxiesFromSafeArray(2, &objects, &proxies));
-    EXPECT_EQ(0, proxies.GetSize());
-  }
-  {
-    patterns::CurveFeatures features(2, &objects);
-    ASSERT_EQ(S_OK, features.Check());
-    EXPECT_EQ(kServiceRefusal, features.Read());
-  }
-  EXPECT_EQ(0, leftover_.Uses());
-  SafeArrayDestroy(objects);
-}
-
-// The array makers in the shared functions: a proxy list for a client and a
-// physical-properties array. The client's holder never gets the array.
-TEST_F(ServiceOutputWorkers, AFailedArrayMakerInTheSharedFunctions) {
-  LeftArrays left;
-  host::ScopedOrdinal<Module::AutomationUtility, host::kPutUnknownsInSafeArray> unknowns(
-      [&](LONG, IUnknown* const*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
-  host::ScopedOrdinal<Module::AutomationUtility, host::kPutDoublesInSafeArray> doubles(
-      [&](LONG, const double*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
-  {
-    JArray<IUnknown*> none;
-    LONG count = -1;
-    SAFEARRAY* out = nullptr;
-    EXPECT_EQ(kServiceRefusal, TXSetProxiesToSafeArray(&none, &count, &out));
-    EXPECT_EQ(-1, count);
-    EXPECT_EQ(nullptr, out);
-  }
-  {
-    PhysicalPropertiesRecord record;
-    record.Prepare();
-    DOUBLE scalars[3] = {};
-    SAFEARRAY* vector1 = nullptr;
-    EXPECT_EQ(kServiceRefusal, PutPhysicalProperties(record, {&scalars[0], &scalars[1], &scalars[2], &vector1,
-                                                              nullptr, nullptr, nullptr, nullptr, nullptr}));
-    EXPECT_EQ(nullptr, vector1);
-  }
-  EXPECT_EQ(0, left.Uses());
-}
-
-// The cookies of a failed opening: the part-modelling bracket (12053) closes
-// (12054, it closes once a persist manager is found) with no cookie, not the
-// one the failed opening wrote; a named operation (236) that fails is not
-// open and closes nothing (245).
-TEST_F(ServiceOutputWorkers, TheCookieOfAFailedOpening) {
-  auto* document = Make<rig::HostFake<Mock<IPersistManager>>>("persist manager");
+// An opening that fails having written a cookie: the part-modelling bracket
+// (12053; it closes once a persist manager is found) closes (12054) with
+// none, not the cookie the failed opening wrote; a named operation (236) that
+// fails is not open and closes nothing (245).
+TEST_F(ServiceOutputs, TheCookieOfAFailedOpening) {
   std::vector<LONG> closed;
   host::ScopedOrdinal<Module::PartModelling, 12053> begin([](IUnknown*, LONG* cookie) {
     *cookie = 77;
@@ -876,23 +921,41 @@ TEST_F(ServiceOutputWorkers, TheCookieOfAFailedOpening) {
     closed.push_back(*cookie);
     return S_OK;
   });
-  { PartModellingBracket bracket(document->Identity()); }
-  EXPECT_EQ((std::vector<LONG>{0}), closed);
-
-  std::vector<LONG> operations;
+  host::ScopedOrdinal<Module::DocumentEngine, 216> announce([](IUnknown*, const IID*) { return S_OK; });
+  host::ScopedOrdinal<Module::DocumentEngine, 217> complete([] { return S_OK; });
   host::ScopedOrdinal<Module::DocumentEngine, 236> open([](IUnknown*, LPCOLESTR, LONG, LONG* cookie) {
     *cookie = 5;
     return kServiceRefusal;
   });
   host::ScopedOrdinal<Module::DocumentEngine, 245> close([&](IUnknown*, LONG cookie, LONG) {
-    operations.push_back(cookie);
+    closed.push_back(cookie);
     return S_OK;
   });
-  {
-    NamedOperation operation = NamedOperation::OpenOn(document->Identity(), u"Transparent");
-    EXPECT_FALSE(operation.IsOpen());
-  }
-  EXPECT_TRUE(operations.empty());
+  auto plane = Open<IRefPlaneAuto, RefPlaneHost>("reference plane", DIID_RefPlane, IID_IRefPlaneAuto);
+  auto sets = Open<IProfileSetsAuto, ProfileSetsHost>("profile sets", DIID_ProfileSets, IID_IProfileSetsAuto);
+  auto* owner = Make<rig::HostFake<Mock<IPersistManager>>>("document");
+  EXPECT_CALL(*sets.host, GetParent(_)).Times(2).WillRepeatedly(rig::GiveObject(owner));
+  EXPECT_CALL(*sets.host, AddProfileSet(_)).Times(2).WillRepeatedly(testing::Return(E_ACCESSDENIED));
+  const std::vector<ServiceRow> rows = {
+      {"RefPlane.put_Visible (the bracket)", S_OK,
+       [&](Binding b) {
+         return b == Binding::Early ? plane.early->put_Visible(VARIANT_TRUE)
+                                    : MemberAnswer(rig::Invoke(plane.late.Get(), u"Visible", DISPATCH_PROPERTYPUT,
+                                                               {rig::VarBool(true)}));
+       }},
+      {"ProfileSets.Add (the named operation)", E_ACCESSDENIED,
+       [&](Binding b) {
+         IDispatch* made = nullptr;
+         const HRESULT hr = b == Binding::Early
+                                ? sets.early->Add(&made)
+                                : MemberAnswer(rig::Invoke(sets.late.Get(), u"Add", DISPATCH_METHOD));
+         EXPECT_EQ(nullptr, made);
+         return hr;
+       }},
+  };
+  RunRows(rows);
+  // The bracket closed twice, with no cookie; no named operation closed.
+  EXPECT_EQ((std::vector<LONG>{0, 0}), closed);
 }
 
 }  // namespace
