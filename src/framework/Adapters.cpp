@@ -21,7 +21,7 @@ HRESULT ClientArray::Check() const {
 HRESULT ClientObjectList::Resolve() {
   if (Empty()) return S_OK;
   OwnedList list(static_cast<std::size_t>(count_));
-  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, list.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*holder_, count_, list.data()), list));
   for (std::size_t i = 0; i < list.size(); ++i)
     if (!list[i]) return E_INVALIDARG;
   list_.Swap(list);
@@ -32,7 +32,7 @@ HRESULT ClientHostObjectList::Resolve() {
   if (Empty()) return S_OK;
   const auto n = static_cast<std::size_t>(count_);
   OwnedInterfaces<IDispatch> objects(n);
-  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*holder_, count_, objects.data()), objects));
   OwnedList list(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!objects[i]) return E_INVALIDARG;
@@ -78,7 +78,7 @@ HRESULT HostObjectList::Resolve(LONG count, SAFEARRAY* array, const ReportSite& 
   RETURN_IF_FAILED(CheckClientArray(count, array, ClientElements::Objects));
   const auto n = static_cast<std::size_t>(count);
   OwnedInterfaces<IDispatch> dispatches(n);
-  RETURN_IF_FAILED_AT(readSite, GetValuesFromSafeArray(array, count, dispatches.data()));
+  RETURN_IF_FAILED_AT(readSite, DropIfFailed(GetValuesFromSafeArray(array, count, dispatches.data()), dispatches));
   OwnedInterfaces<IUnknown> objects(n);
   std::vector<bool> hostObjects(n, false);
   for (std::size_t i = 0; i < n; ++i) {

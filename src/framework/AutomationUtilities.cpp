@@ -257,6 +257,7 @@ HRESULT UnpackedArray::Unpack(SAFEARRAY* array) {
 }
 
 HRESULT UnpackedArray::UnpackEvenEmpty(SAFEARRAY* array) {
-  RETURN_IF_FAILED(host::GetObjectsFromSafeArray(count_, array, type_, &elements_));
+  // A failed unpacking's block is not the library's to hand back.
+  RETURN_IF_FAILED(DropIfFailed(host::GetObjectsFromSafeArray(count_, array, type_, &elements_), elements_));
   return elements_ || count_ == 0 ? S_OK : withoutElements_;
 }

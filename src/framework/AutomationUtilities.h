@@ -105,7 +105,8 @@ HRESULT CheckArrayCount(LONG count, SAFEARRAY* array);
 // The first count elements of a client's array of objects (VT_UNKNOWN,
 // VT_DISPATCH), texts (VT_BSTR) or doubles (VT_R8), unpacked by the part-modelling services
 // (13009) into elements the services own, and handed back to them (13018)
-// when it goes: the one owner of such an unpacking. A count of 0 unpacks
+// when it goes: the one owner of such an unpacking (a failed unpacking holds
+// nothing: what it left is the services' own). A count of 0 unpacks
 // nothing; an unpacking that succeeds without elements is `withoutElements`
 // (E_POINTER unless the caller says otherwise). Check the array with
 // CheckClientArray first.

@@ -117,8 +117,8 @@ OccurrenceItemList::~OccurrenceItemList() {
 
 HRESULT OccurrenceItemList::Read(IUnknown* feature) {
   if (items_ || count_) return E_UNEXPECTED;  // read once
-  const HRESULT hr = host::GetOccurrenceItems(feature, &count_, &items_);
-  if (!items_ || count_ < 0) count_ = 0;  // nothing to release
+  const HRESULT hr = DropIfFailed(host::GetOccurrenceItems(feature, &count_, &items_), items_);
+  if (FAILED(hr) || !items_ || count_ < 0) count_ = 0;  // nothing to release
   return hr;
 }
 
@@ -149,7 +149,10 @@ HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray) {
     RETURN_IF_FAILED(QueryNonNull(resolved.Get(), &dispatch));
     dispatches[static_cast<std::size_t>(i)] = dispatch.Detach();
   }
-  return PutValuesInSafeArray(list.Count(), dispatches.data(), ppArray);
+  SAFEARRAY* made = nullptr;
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(list.Count(), dispatches.data(), &made), made));
+  *ppArray = made;
+  return S_OK;
 }
 
 HRESULT FindFeatureOccurrenceItem(IUnknown* feature, IUnknown* object, IUnknown** ppItem) {

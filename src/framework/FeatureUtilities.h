@@ -47,7 +47,8 @@ HRESULT GetEdgesOfConstructionFeature(IUnknown* feature, LONG edgeType, IDispatc
 
 // A feature's occurrence items, as the part-modelling services list them
 // (37028: a count and an array from the COM task allocator): every item left
-// in the list is released and the array freed when the list goes.
+// in the list is released and the array freed when the list goes. A failed
+// listing holds no items (what it left is not the list's).
 class OccurrenceItemList : NonCopyable {
  public:
   ~OccurrenceItemList();
@@ -65,7 +66,8 @@ class OccurrenceItemList : NonCopyable {
 };
 
 // The automation objects of a feature's occurrences, as a new SAFEARRAY of
-// VT_DISPATCH; a feature without occurrences is E_FAIL.
+// VT_DISPATCH into *ppArray on success only; a feature without occurrences is
+// E_FAIL.
 HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray);
 // The occurrence item of the feature that resolves to the object (compared
 // by identity), with one reference; none is E_FAIL with the output untouched.

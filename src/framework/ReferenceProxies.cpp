@@ -114,8 +114,10 @@ HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch) {
   RETURN_IF_FAILED(listed);
   void** out = reinterpret_cast<void**>(ppDispatch);
   if (entities.Count() < 2) return DropIfFailed(source->GetAutomationObject(IID_IDispatch, out), *ppDispatch);
+  // A class the kernel could not give is none (what a failed query wrote is
+  // not read).
   int entityClass = 0;
-  VX_ENTITY_ask_class(entities.At(0), &entityClass);
+  if (VX_ENTITY_ask_class(entities.At(0), &entityClass) != 0) entityClass = 0;
   if (entityClass == VX_CLASS_FACE)
     return DropIfFailed(source->GetAutomationObjectOfSet(1, IID_IDispatch, out), *ppDispatch);
   if (entityClass == VX_CLASS_EDGE)
@@ -132,8 +134,11 @@ HRESULT TXSetProxiesToSafeArray(const JArray<IUnknown*>* proxies, LONG* pCount, 
                         GetDispatchFromProxy((*proxies)[i], &dispatches[static_cast<std::size_t>(i)]));
   }
   const std::vector<IUnknown*> objects(dispatches.data(), dispatches.data() + dispatches.size());
-  const HRESULT hr = PutValuesInSafeArray(count, objects.data(), ppArray);
-  if (SUCCEEDED(hr)) *pCount = count;
+  SAFEARRAY* made = nullptr;
+  const HRESULT hr = DropIfFailed(PutValuesInSafeArray(count, objects.data(), &made), made);
+  if (FAILED(hr)) return hr;
+  *ppArray = made;
+  *pCount = count;
   return hr;
 }
 
@@ -142,7 +147,7 @@ HRESULT TXGetProxiesFromSafeArray(LONG count, SAFEARRAY** ppArray, JArray<IUnkno
   if (!proxies) return E_INVALIDARG;
   RETURN_IF_FAILED(CheckClientArray(count, *ppArray, ClientElements::Objects));
   OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
-  RETURN_IF_FAILED(GetValuesFromSafeArray(*ppArray, count, elements.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*ppArray, count, elements.data()), elements));
   HRESULT hr = S_OK;
   for (std::size_t e = 0; e < elements.size(); ++e) {
     IUnknown* element = elements[e];
@@ -372,10 +377,13 @@ HRESULT GetProxyUnksFromSafeArray(LONG count, SAFEARRAY* objects, IUnknown*** pp
     }
   } guard{block, count};
   OwnedInterfaces<IDispatch> dispatches(n);
-  HRESULT hr = GetValuesFromSafeArray(objects, count, dispatches.data());
-  // The first failure ends the conversion.
-  for (LONG i = 0; i < count && SUCCEEDED(hr); ++i)
-    hr = host::GetInternalObjectFromDispatch(dispatches[static_cast<std::size_t>(i)], &block[static_cast<std::size_t>(i)]);
+  HRESULT hr = DropIfFailed(GetValuesFromSafeArray(objects, count, dispatches.data()), dispatches);
+  // The first failure ends the conversion; what it left in its place is not
+  // the block's.
+  for (LONG i = 0; i < count && SUCCEEDED(hr); ++i) {
+    IUnknown*& element = block[static_cast<std::size_t>(i)];
+    hr = DropIfFailed(host::GetInternalObjectFromDispatch(dispatches[static_cast<std::size_t>(i)], &element), element);
+  }
   if (FAILED(hr)) return hr;
   *ppProxies = block.release();
   return hr;
@@ -429,10 +437,8 @@ HRESULT BuildKeyPointReferences(LONG count, IUnknown** objects, const LONG* kind
       case 32: hr = host::MakeKeyPointKind32(object, &reference); break;
       default: return E_INVALIDARG;  // a kind no reference is made for ends the list here
     }
-    if (FAILED(hr)) {
-      if (reference) reference->Release();
-      return hr;
-    }
+    // What a failed maker left in the output is not the list's.
+    RETURN_IF_FAILED(DropIfFailed(hr, reference));
     RETURN_IF_FAILED(AppendOwned(list, reference));
   }
   return hr;

@@ -39,12 +39,12 @@ HRESULT GetSingleReferencedObject(IUnknown* object, IModelEntity** ppEntity);
 
 // The automation object of what a proxy references: one entity through the
 // proxy's automation-object source, several by the kernel class of the first
-// (faces, edges); for other classes S_OK with the output untouched, so
-// callers null it first.
+// (faces, edges); for other classes, or a class the kernel cannot give, S_OK
+// with the output untouched, so callers null it first.
 HRESULT GetDispatchFromProxy(IUnknown* proxy, IDispatch** ppDispatch);
 
 // The automation objects of a proxy list as a new SAFEARRAY of VT_UNKNOWN
-// (nulls included) and their count.
+// (nulls included) and their count, both written on success only.
 HRESULT TXSetProxiesToSafeArray(const JArray<IUnknown*>* proxies, LONG* pCount, SAFEARRAY** ppArray);
 
 // Appends to the list every host object that the reference proxies among the
@@ -84,7 +84,8 @@ HRESULT GetProxyVariantFromDispVariant(LONG count, const VARIANT* objects, VARIA
 
 // Appends one key-point reference per object (a null object appends a null
 // element) by kind: 1 and 2, 4, 32. Another kind is E_INVALIDARG and ends the
-// list there; a failing host call ends it with its failure.
+// list there; a failing host call ends it with its failure (what it left in
+// its output is neither appended nor released).
 HRESULT BuildKeyPointReferences(LONG count, IUnknown** objects, const LONG* kinds, JArray<IUnknown*>* list);
 
 // Clean a list of point objects in place (removed points are released). A

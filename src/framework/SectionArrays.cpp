@@ -28,17 +28,19 @@ constexpr LONG kSingleSectionOption = 0x10;
 class HostSectionList {
  public:
   // The records and their count only; E_FAIL for a failure, S_FALSE (no list
-  // of that kind) or no records.
+  // of that kind) or no records. The records of a failed listing are not
+  // given back: they are not the library's.
   HRESULT Read(IUnknown* feature, LONG kind) {
     GivenSections* list = sections_.put();
-    return Succeeded(host::GetFeatureSections(feature, kind, &list->records, nullptr, &list->count, nullptr, nullptr));
+    return Succeeded(DropIfFailed(
+        host::GetFeatureSections(feature, kind, &list->records, nullptr, &list->count, nullptr, nullptr), sections_));
   }
   // Everything the services give, the setter included (none is E_FAIL).
   HRESULT ReadForReplacing(IUnknown* feature, LONG kind) {
     GivenSections* list = sections_.put();
     RETURN_IF_FAILED(Succeeded(DropIfFailed(
         host::GetFeatureSections(feature, kind, &list->records, &context, &list->count, setter.put(), &options),
-        setter)));
+        setter, sections_)));
     return setter ? S_OK : E_FAIL;
   }
   const SectionRecord* Records() const { return sections_.Get().records; }
@@ -133,7 +135,9 @@ HRESULT GetFeatureSectionArray(IUnknown* feature, LONG kind, LONG* pCount, SAFEA
   if (list.Count() == 0) return E_FAIL;  // an empty list is no list of that kind
   std::vector<IUnknown*> objects(static_cast<std::size_t>(list.Count()), nullptr);
   for (LONG i = 0; i < list.Count(); ++i) objects[static_cast<std::size_t>(i)] = list.Records()[i].object;
-  RETURN_IF_FAILED(PutValuesInSafeArray(list.Count(), objects.data(), ppObjects));
+  SAFEARRAY* made = nullptr;
+  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(list.Count(), objects.data(), &made), made));
+  *ppObjects = made;
   *pCount = list.Count();
   return S_OK;
 } catch (const std::bad_alloc&) {

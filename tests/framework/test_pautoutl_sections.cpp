@@ -129,10 +129,15 @@ class FakeSetter final : public rig::FakeObject, public ISectionListSetter {
 };
 
 // The part-modelling services' section lists, steered: what 12096 answers
-// (its records hold a reference to each object until 12097 frees them).
+// (its records hold a reference to each object until 12097 frees them). A
+// listing that fails leaves its records behind: they stay the services' own
+// (freed here), and being given them back is a finding.
 class HostSections {
  public:
   explicit HostSections(FakeSetter* setter) : setter_(setter) {}
+  ~HostSections() {
+    for (auto& [records, count] : leftBehind_) Release(records, count);
+  }
 
   HRESULT answer = S_OK;
   bool giveList = true;
@@ -159,7 +164,10 @@ class HostSections {
         (*records)[i].iid = IID_IProfileElement;
         (*records)[i].flags = 7;
       }
-      ++handedOut;
+      if (SUCCEEDED(answer))
+        ++handedOut;
+      else
+        leftBehind_.emplace_back(*records, *count);
     }
     if (pContext) *pContext = context;
     if (pOptions) *pOptions = options;
@@ -172,15 +180,24 @@ class HostSections {
     return answer;
   }
   HRESULT Free(SectionRecord** records, LONG* count) {
-    for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
-    delete[] *records;
+    for (const auto& left : leftBehind_) {
+      if (left.first != *records) continue;
+      ADD_FAILURE() << "the records of a failed listing were given back";
+      return S_OK;
+    }
+    Release(*records, *count);
     *records = nullptr;
     *count = 0;
     ++freed;
     return S_OK;
   }
+  static void Release(SectionRecord* records, LONG count) {
+    for (LONG i = 0; i < count; ++i) records[i].object->Release();
+    delete[] records;
+  }
 
   FakeSetter* setter_;
+  std::vector<std::pair<SectionRecord*, LONG>> leftBehind_;
   host::ScopedOrdinal<Module::PartModelling, 12096> list_{
       [this](IUnknown* f, LONG k, SectionRecord** r, LONG_PTR* c, LONG* n, ISectionListSetter** s, LONG* o) {
         return List(f, k, r, c, n, s, o);
@@ -271,7 +288,9 @@ TEST_F(SectionLists, GetHandsOutTheObjectsOfTheList) {
     SAFEARRAY* array = nullptr;
     EXPECT_EQ(c.expected, GetFeatureSectionArray(feature, c.kind, &count, &array));
     EXPECT_EQ(std::vector<LONG>{c.kind}, sections->kinds);
-    EXPECT_EQ((c.giveList ? std::vector<int>{12096, 12097} : std::vector<int>{12096}), PartModellingCalls());
+    // A failed listing's records are not given back: they are not the caller's.
+    EXPECT_EQ((c.giveList && SUCCEEDED(c.answer) ? std::vector<int>{12096, 12097} : std::vector<int>{12096}),
+              PartModellingCalls());
     if (FAILED(c.expected)) {
       EXPECT_EQ(-7, count);
       EXPECT_EQ(nullptr, array);

@@ -109,7 +109,10 @@ HRESULT BuildRecords(LONG count, const VARIANT& names, const VARIANT& types, con
     if (IsArray(values)) {
       std::vector<VARIANT*> targets;
       for (auto& v : valueList) targets.push_back(&v);
-      RETURN_IF_FAILED(GetValuesFromSafeArray(ArrayOf(values), count, targets.data()));
+      const HRESULT read = GetValuesFromSafeArray(ArrayOf(values), count, targets.data());
+      // What a failed read left in the VARIANTs is not theirs to clear.
+      for (VARIANT* target : targets) (void)DropIfFailed(read, *target);
+      RETURN_IF_FAILED(read);
     } else if (values.vt == (VT_VARIANT | VT_BYREF)) {
       if (!values.pvarVal) return E_INVALIDARG;
       RETURN_IF_FAILED(VariantCopy(&valueList[0], values.pvarVal));
@@ -182,7 +185,9 @@ HRESULT PutPhysicalProperties(const PhysicalPropertiesRecord& record, const Phys
                            {record.vector3, 3, out.vector3}, {record.matrix, 9, out.matrix},   {record.vector4, 3, out.vector4}};
   for (int i = 0; i < 6; ++i) {
     if (!arrays[i].holder) continue;
-    const HRESULT hr = PutValuesInSafeArray(arrays[i].count, arrays[i].values, arrays[i].holder);
+    // A failed call's array is not handed out: the holder is null.
+    const HRESULT hr =
+        DropIfFailed(PutValuesInSafeArray(arrays[i].count, arrays[i].values, arrays[i].holder), *arrays[i].holder);
     if (FAILED(hr)) {
       // What was handed out before the failure is taken back.
       for (int j = 0; j < i; ++j) {

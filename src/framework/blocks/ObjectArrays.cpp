@@ -19,7 +19,7 @@ HRESULT HandOutHostObjects(LONG count, SAFEARRAY* hostArray, EmptyHostList empty
     const auto n = static_cast<std::size_t>(count);
     OwnedInterfaces<IUnknown> objects(n);
     OwnedInterfaces<IDispatch> dispatches(n);
-    RETURN_IF_FAILED(GetValuesFromSafeArray(hostArray, count, objects.data()));
+    RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(hostArray, count, objects.data()), objects));
     for (std::size_t i = 0; i < n; ++i) {
       if (!objects[i]) return E_POINTER;
       RETURN_IF_FAILED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i])));
@@ -38,7 +38,7 @@ HRESULT CopyClientObjects(LONG count, SAFEARRAY* clientArray, SAFEARRAY** ppArra
   if (!ppArray) return E_INVALIDARG;
   RETURN_IF_FAILED(CheckClientArray(count, clientArray, ClientElements::Objects));
   OwnedInterfaces<IUnknown> objects(static_cast<std::size_t>(count));
-  RETURN_IF_FAILED(GetValuesFromSafeArray(clientArray, count, objects.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(clientArray, count, objects.data()), objects));
   SafeArrayPtr made;
   RETURN_IF_FAILED(JMPutArrayInUserSafeArray(objects.data(), static_cast<ULONG>(count), made.put()));
   *ppArray = made.Detach();

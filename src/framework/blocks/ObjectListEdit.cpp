@@ -16,12 +16,13 @@ HRESULT HostObjects::Resolve() {
   if (count_ == 0) return S_OK;
   const auto n = static_cast<std::size_t>(count_);
   OwnedInterfaces<IDispatch> objects(n);
-  RETURN_IF_FAILED(GetValuesFromSafeArray(*holder_, count_, objects.data()));
+  RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(*holder_, count_, objects.data()), objects));
   OwnedList list(n);
   for (std::size_t i = 0; i < n; ++i) {
     // An object without a host object would reach the host as null.
-    if (!objects[i] || FAILED(host::GetInternalObjectFromDispatch(objects[i], &list[i])) || !list[i])
-      return E_INVALIDARG;
+    if (!objects[i]) return E_INVALIDARG;
+    const HRESULT converted = DropIfFailed(host::GetInternalObjectFromDispatch(objects[i], &list[i]), list[i]);
+    if (FAILED(converted) || !list[i]) return E_INVALIDARG;
   }
   list_.Swap(list);
   return S_OK;
@@ -32,7 +33,11 @@ InputRecords::~InputRecords() {
 }
 
 HRESULT InputRecords::Read(IUnknown* feature, LONG kind) {
-  return host::GetFeatureSections(feature, kind, &records_, nullptr, &count_, nullptr, nullptr);
+  // The records of a failed listing are not given back: they are not ours.
+  const HRESULT hr =
+      DropIfFailed(host::GetFeatureSections(feature, kind, &records_, nullptr, &count_, nullptr, nullptr), records_);
+  if (FAILED(hr)) count_ = 0;
+  return hr;
 }
 
 }  // namespace object_lists

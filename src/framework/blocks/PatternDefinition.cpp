@@ -54,7 +54,7 @@ HRESULT CurveFeatures::Check() const {
 HRESULT CurveFeatures::Read() {
   if (!given_) return S_OK;
   OwnedList(static_cast<std::size_t>(count_)).Swap(list_);
-  return GetValuesFromSafeArray(*holder_, count_, list_.data());
+  return DropIfFailed(GetValuesFromSafeArray(*holder_, count_, list_.data()), list_);
 }
 
 HRESULT CurveDefinition::Check(const ReportSite& site) const {

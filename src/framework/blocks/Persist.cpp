@@ -55,6 +55,7 @@ PartModellingBracket::PartModellingBracket(IUnknown* object, PersistLookup looku
     : m_persistManager(FindPersistManager(object, lookup)) {
   if (!m_persistManager) return;
   const HRESULT hr = host::BeginPersistEdit(m_persistManager.Get(), &m_cookie);
+  if (FAILED(hr)) m_cookie = 0;  // a failed opening's cookie is not the bracket's
   m_mustClose = close == Close::Always || SUCCEEDED(hr);
 }
 
@@ -75,7 +76,8 @@ NamedOperation NamedOperation::OpenOn(IUnknown* persistManager, LPCOLESTR label)
   NamedOperation operation;
   if (!persistManager) return operation;
   LONG cookie = 0;
-  host::OpenNamedOperation(persistManager, label, 1, &cookie);
+  // A failed opening opened nothing, whatever cookie it wrote.
+  if (FAILED(host::OpenNamedOperation(persistManager, label, 1, &cookie))) return operation;
   if (cookie != 0) {
     operation.m_persistManager = persistManager;
     operation.m_cookie = cookie;

@@ -33,7 +33,8 @@ ComPtr<IUnknown> FindPersistManager(IUnknown* object, PersistLookup lookup);
 // The part-modelling bracket around a change (also called the modification
 // bracket or the document's change bracket): opened on construction when the
 // object's document has a persist manager, closed with the same cookie when
-// the scope ends, on every path. The bracket never changes the member's result.
+// the scope ends, on every path (after a failed opening, whose cookie is not
+// the bracket's, with none). The bracket never changes the member's result.
 class PartModellingBracket {
  public:
   enum class Close {
@@ -74,7 +75,8 @@ class NamedOperation {
   NamedOperation& operator=(const NamedOperation&) = delete;
   ~NamedOperation() { Close(); }
 
-  // Whether an operation is open (the host gave a non-zero cookie).
+  // Whether an operation is open (the opening succeeded with a non-zero
+  // cookie; a failed opening opened none, whatever it wrote).
   bool IsOpen() const { return m_cookie != 0; }
   LONG Cookie() const { return m_cookie; }
   // Closes the operation, if one is open; afterwards none is.
