@@ -20,7 +20,8 @@
 //
 // After the run everything is released; a run fails when the caller's
 // argument VARIANTs were changed, an object of the run outlived it, the
-// host's ledgers (open persist edits, object arrays, monikers) grew, the
+// host's ledgers (open persist edits, object arrays, monikers, and the
+// section lists and entity mappings the universal host's services hand out) grew, the
 // library threw below a member (apart from an allocation that a host count
 // too large to allocate for made fail), a member ran out of memory with no
 // such host count and no std::bad_alloc of the host's own (a client's value
@@ -137,6 +138,14 @@ class MembersHarness {
   // stand-alone object met.
   enum class Survey { Off, FirstObject, Whole };
   std::vector<StandAloneMeeting> SurveyRun(const std::vector<std::uint8_t>& input, Survey how);
+  // Runs a stand-alone seed whole and ends the loops of its run, so that the
+  // script is not spent before the calls on what the member handed out: a
+  // slot of one host object (or a service) answered a third time in one run
+  // answers S_FALSE there (an enumerator's end; E_FAIL where that does not
+  // end it), and the seed runs again, for a few loops. The front `keep` bytes (the picks that
+  // lead to the stand-alone object) stay as they are. The stand-alone
+  // meetings of the last run.
+  std::vector<StandAloneMeeting> EndLoops(std::vector<std::uint8_t>* input, std::size_t keep);
 
   Member& PickMember(Class& c, Reader& in);
   // One late-bound call and then the objects it handed out; shape as in the
