@@ -98,6 +98,10 @@ T Pick(const T (&table)[N], std::uint8_t b) {
   return table[b % N];
 }
 
+// " (byte -n)": where an answer's byte lies, for the trace (none: the
+// stand-in's answer).
+std::string FromEnd(std::size_t from) { return from ? " (byte -" + std::to_string(from) + ")" : std::string(); }
+
 // The answer a script byte gives (below 0xA0 S_OK), and whether a failure
 // leaves things in its outputs.
 HRESULT Verdict(std::uint8_t b) { return b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)]; }
@@ -158,6 +162,7 @@ void Session::Begin(const std::uint8_t* script, std::size_t size) {
   mappings_.clear();
   script_ = script;
   size_ = size;
+  begun_ = size;
   calls_ = 0;
   made_ = 0;
   thrown_ = 0;
@@ -375,8 +380,10 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
     return E_FAIL;
   }
   HRESULT hr = E_FAIL;
+  std::size_t from = 0;  // the answer's byte, from the end of the input
   if (session_.Spend() && !session_.Exhausted()) {
     session_.NoteAnswer(this, itf, slot);
+    from = session_.NextFromEnd();
     const std::uint8_t b = session_.Byte();
     if (b == kThrowBadAlloc || b == kThrowOther) {
       if (session_.Tracing())
@@ -393,8 +400,8 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
     }  // else the outputs stay as they were
   }
   if (session_.Tracing())
-    std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X\n", static_cast<void*>(this), itf, slot, member,
-                 static_cast<unsigned>(hr));
+    std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X%s\n", static_cast<void*>(this), itf, slot, member,
+                 static_cast<unsigned>(hr), FromEnd(from).c_str());
   return hr;
 }
 
@@ -403,8 +410,10 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
 Object::Served Object::Serve(const char* module, int number, const char* name, std::initializer_list<Arg> args,
                              bool standInOnSuccess, HRESULT* hr) {
   Served served = Served::kUnscripted;
+  std::size_t from = 0;
   if (session_.Spend() && !session_.Exhausted()) {
     session_.NoteAnswer(this, module, number);
+    from = session_.NextFromEnd();
     const std::uint8_t b = session_.Byte();
     *hr = Verdict(b);
     served = SUCCEEDED(*hr) && standInOnSuccess ? Served::kSucceeded : Served::kAnswered;
@@ -416,10 +425,12 @@ Object::Served Object::Serve(const char* module, int number, const char* name, s
   }
   if (session_.Tracing()) {
     if (served == Served::kAnswered)
-      std::fprintf(stderr, "  service %s %d %s: 0x%08X\n", module, number, name, static_cast<unsigned>(*hr));
+      std::fprintf(stderr, "  service %s %d %s: 0x%08X%s\n", module, number, name, static_cast<unsigned>(*hr),
+                   FromEnd(from).c_str());
     else
-      std::fprintf(stderr, "  service %s %d %s: %s\n", module, number, name,
-                   served == Served::kSucceeded ? "succeeds, the stand-in answers" : "the stand-in answers");
+      std::fprintf(stderr, "  service %s %d %s: %s%s\n", module, number, name,
+                   served == Served::kSucceeded ? "succeeds, the stand-in answers" : "the stand-in answers",
+                   FromEnd(from).c_str());
   }
   return served;
 }

@@ -252,6 +252,9 @@ class Session {
   // The next byte of the script (0 once it is used up).
   std::uint8_t Byte();
   bool Exhausted() const { return size_ == 0; }
+  // Where the next byte lies, counted from the end of the input (1: the
+  // last byte), for the trace and for writing an input by hand.
+  std::size_t NextFromEnd() const { return begun_ - size_ + 1; }
   // Counts one host call or query against the budget; false once it is spent.
   bool Spend();
   int Calls() const { return calls_; }
@@ -346,6 +349,7 @@ class Session {
   std::vector<IID> served_;
   const std::uint8_t* script_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t begun_ = 0;  // the size the script began with
   int calls_ = 0;
   int live_ = 0;
   int made_ = 0;
