@@ -412,7 +412,7 @@ Object::Served Object::Serve(const char* module, int number, const char* name, s
   Served served = Served::kUnscripted;
   std::size_t from = 0;
   if (session_.Spend() && !session_.Exhausted()) {
-    session_.NoteAnswer(this, module, number);
+    session_.NoteAnswer(this, module, number, name);
     from = session_.NextFromEnd();
     const std::uint8_t b = session_.Byte();
     *hr = Verdict(b);

@@ -327,6 +327,7 @@ class Session {
   struct Answered {
     const std::uint8_t* at;  // the byte of the script
     std::string what;        // the object, and its interface and slot or the module and service
+    const char* service;     // the service's name; null for a slot of a host object
   };
   void SetNoting(bool on) {
     noting_ = on;
@@ -334,11 +335,11 @@ class Session {
   }
   const std::vector<Answered>& AnsweredFrom() const { return answered_; }
   // The byte the next answer is read from, noted.
-  void NoteAnswer(const void* object, const char* itf, int slot) {
+  void NoteAnswer(const void* object, const char* itf, int slot, const char* service = nullptr) {
     if (!noting_ || !size_) return;
     char what[160];
     std::snprintf(what, sizeof what, "%p %s %d", object, itf, slot);
-    answered_.push_back({script_ + size_ - 1, what});
+    answered_.push_back({script_ + size_ - 1, what, service});
   }
 
   static constexpr int kBudget = 400;     // host calls and queries per run

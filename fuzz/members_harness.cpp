@@ -995,7 +995,28 @@ std::vector<MembersHarness::Seed> MembersHarness::Seeds(SeedsOf which) {
     from = to;
     to = seeds.size();
   }
+
+  const std::size_t made = seeds.size();
+  for (std::size_t k = 0; k < made; ++k) AddServiceFailures(seeds[k], &seeds);
   return seeds;
+}
+
+void MembersHarness::AddServiceFailures(const Seed& seed, std::vector<Seed>* seeds) {
+  constexpr std::uint8_t kFailLeaving = 0xAB;  // E_FAIL, leaving things in the outputs (anyhost.cpp)
+  anyhost::Session& session = anyhost::Session::Get();
+  session.SetNoting(true);
+  Run(seed.second.data(), seed.second.size());
+  const std::vector<anyhost::Session::Answered> answered = session.AnsweredFrom();
+  session.SetNoting(false);
+  std::vector<std::string> failed;
+  for (const anyhost::Session::Answered& a : answered) {
+    if (!a.service || std::find(failed.begin(), failed.end(), a.what) != failed.end()) continue;
+    failed.push_back(a.what);
+    Seed variant = seed;
+    variant.second[static_cast<std::size_t>(a.at - seed.second.data())] = kFailLeaving;
+    variant.first += std::string("_fails_") + a.service;
+    seeds->push_back(std::move(variant));
+  }
 }
 
 std::vector<MembersHarness::StandAloneMeeting> MembersHarness::EndLoops(std::vector<std::uint8_t>* input,

@@ -114,13 +114,17 @@ class MembersHarness {
   // each class met over a stand-alone object: the input of the first member
   // seed that hands out such an object (directly, or through the stand-alone
   // seeds before it) with that object's member pick set to the member; the
-  // member seeds are run once to find them.
+  // member seeds are run once to find them. And for each of those seeds, one
+  // per host service its run calls: the seed with the service's first answer
+  // a failure that leaves what a failed call leaves in its outputs, so that
+  // every member's handling of every failed service it reaches is replayed.
   enum class SeedsOf { EveryClass, EveryMember };
   using Seed = std::pair<std::string, std::vector<std::uint8_t>>;
   std::vector<Seed> Seeds(SeedsOf which);
   // Writes Seeds() into the folder, one file each ("<position>_<class>",
   // "<position>_<class>_<member>", a stand-alone one's input name followed by
-  // "_<class>_<member>" of the stand-alone object), in place of what it held.
+  // "_<class>_<member>" of the stand-alone object, a service failure's input
+  // name followed by "_fails_<service>"), in place of what it held.
   bool WriteSeeds(const std::string& folder, SeedsOf which);
 
  private:
@@ -146,6 +150,9 @@ class MembersHarness {
   // lead to the stand-alone object) stay as they are. The stand-alone
   // meetings of the last run.
   std::vector<StandAloneMeeting> EndLoops(std::vector<std::uint8_t>* input, std::size_t keep);
+  // The seed once for each service its run calls, that service's first
+  // answer a failure leaving what a failed call leaves.
+  void AddServiceFailures(const Seed& seed, std::vector<Seed>* seeds);
 
   Member& PickMember(Class& c, Reader& in);
   // One late-bound call and then the objects it handed out; shape as in the
