@@ -104,8 +104,13 @@ std::string FromEnd(std::size_t from) { return from ? " (byte -" + std::to_strin
 
 // The answer a script byte gives (below 0xA0 S_OK), and whether a failure
 // leaves things in its outputs.
-HRESULT Verdict(std::uint8_t b) { return b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)]; }
-bool LeavesBehind(std::uint8_t b) { return b >= 0xA0 && (b - 0xA0) / std::size(kOtherResults) % 2 == 1; }
+constexpr HRESULT Verdict(std::uint8_t b) {
+  return b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
+}
+constexpr bool LeavesBehind(std::uint8_t b) { return b >= 0xA0 && (b - 0xA0) / std::size(kOtherResults) % 2 == 1; }
+static_assert(Verdict(kAnswerSFalse) == S_FALSE && Verdict(kAnswerFail) == E_FAIL && !LeavesBehind(kAnswerFail) &&
+                  Verdict(kAnswerFailLeaving) == E_FAIL && LeavesBehind(kAnswerFailLeaving),
+              "the answers anyhost.h names");
 
 // The leftover as an IDispatch: its IUnknown and IDispatch members are uses
 // of the leftover like any other.

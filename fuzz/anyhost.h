@@ -7,8 +7,9 @@
 // another element type or shape. A failure may leave things in its [out]
 // outputs that are not the caller's (a failed call hands out nothing): the
 // session's leftover object, whose every use (a query, AddRef, Release, a
-// call) is a finding, texts and arrays the session frees itself (freeing
-// them too is a double free). It never answers what breaks the host's
+// call) is a finding, texts, arrays and blocks of task memory the session
+// frees itself (freeing them too is a double free, giving one back to the
+// service that frees such things a finding). It never answers what breaks the host's
 // contract outright (a dangling pointer, an array shorter than a count the
 // caller cannot check, a failed QueryInterface with anything in its output).
 //
@@ -234,6 +235,12 @@ inline Arg OutMapping(void** p) { return {Kind::kMapping, p}; }
 // An [out] OLECHAR** of the internal IDL (the same type as a BSTR*).
 inline Arg OutTaskText(OLECHAR** p) { return {Kind::kTaskText, p}; }
 
+// The script bytes of a few answers of a slot or service (what any byte
+// answers is anyhost.cpp's), for inputs written by the harness or by hand.
+inline constexpr std::uint8_t kAnswerSFalse = 0xA0;        // S_FALSE, outputs written
+inline constexpr std::uint8_t kAnswerFail = 0xA1;          // E_FAIL, the outputs as they were
+inline constexpr std::uint8_t kAnswerFailLeaving = 0xAB;   // E_FAIL, leaving what a failed call leaves
+
 // ---------------------------------------------------------------- the session
 // The state of one run: the script, the budget, the objects alive, the first
 // broken rule. One per process, begun again for every run.
@@ -327,6 +334,7 @@ class Session {
   struct Answered {
     const std::uint8_t* at;  // the byte of the script
     std::string what;        // the object, and its interface and slot or the module and service
+    int slot;                // the slot, or the service's number in its module
     const char* service;     // the service's name; null for a slot of a host object
   };
   void SetNoting(bool on) {
@@ -339,7 +347,7 @@ class Session {
     if (!noting_ || !size_) return;
     char what[160];
     std::snprintf(what, sizeof what, "%p %s %d", object, itf, slot);
-    answered_.push_back({script_ + size_ - 1, what, service});
+    answered_.push_back({script_ + size_ - 1, what, slot, service});
   }
 
   static constexpr int kBudget = 400;     // host calls and queries per run

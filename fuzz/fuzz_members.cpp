@@ -16,7 +16,8 @@
 // writes each input that broke one there ("broken-<hash>"). With
 // ZQ_FUZZ_WRITE_SEEDS=<folder> it writes one seed per served class there and
 // exits (the build does, so every served class has its seed); with
-// ZQ_FUZZ_WRITE_MEMBER_SEEDS=<folder>, one per member of every served class
+// ZQ_FUZZ_WRITE_MEMBER_SEEDS=<folder>, one per member of every served class,
+// of every stand-alone object's class and of every service failure they reach
 // (scripts/fuzz.sh starts a run from them, so the run calls every member).
 #include <cstddef>
 #include <cstdint>

@@ -965,9 +965,9 @@ std::vector<MembersHarness::Seed> MembersHarness::Seeds(SeedsOf which) {
   // that way gets its members' picks in the input of the first seed that
   // meets it. The member seeds are looked at up to the first object their
   // call hands out; the stand-alone seeds made then run whole, for the
-  // stand-alone objects their calls hand out in turn.
-  // The stand-alone seeds have the loops of their runs ended first (EndLoops),
-  // so that what their calls hand out is called over a host with script left.
+  // stand-alone objects their calls hand out in turn, once the loops of their
+  // runs are ended (EndLoops), so that what those calls hand out is called
+  // over a host with script left.
   std::vector<bool> covered(classes_.size(), false);
   std::vector<std::size_t> picked(seeds.size(), 0);  // the front of each seed its stand-alone picks take
   std::size_t from = 0, to = seeds.size();
@@ -996,13 +996,13 @@ std::vector<MembersHarness::Seed> MembersHarness::Seeds(SeedsOf which) {
     to = seeds.size();
   }
 
+  // Then every service each seed reaches fails once.
   const std::size_t made = seeds.size();
   for (std::size_t k = 0; k < made; ++k) AddServiceFailures(seeds[k], &seeds);
   return seeds;
 }
 
-void MembersHarness::AddServiceFailures(const Seed& seed, std::vector<Seed>* seeds) {
-  constexpr std::uint8_t kFailLeaving = 0xAB;  // E_FAIL, leaving things in the outputs (anyhost.cpp)
+void MembersHarness::AddServiceFailures(Seed seed, std::vector<Seed>* seeds) {
   anyhost::Session& session = anyhost::Session::Get();
   session.SetNoting(true);
   Run(seed.second.data(), seed.second.size());
@@ -1013,18 +1013,18 @@ void MembersHarness::AddServiceFailures(const Seed& seed, std::vector<Seed>* see
     if (!a.service || std::find(failed.begin(), failed.end(), a.what) != failed.end()) continue;
     failed.push_back(a.what);
     Seed variant = seed;
-    variant.second[static_cast<std::size_t>(a.at - seed.second.data())] = kFailLeaving;
-    variant.first += std::string("_fails_") + a.service;
+    variant.second[static_cast<std::size_t>(a.at - seed.second.data())] = anyhost::kAnswerFailLeaving;
+    variant.first += "_fails_" + std::to_string(a.slot) + "_" + a.service;
     seeds->push_back(std::move(variant));
   }
 }
 
 std::vector<MembersHarness::StandAloneMeeting> MembersHarness::EndLoops(std::vector<std::uint8_t>* input,
                                                                         std::size_t keep) {
-  constexpr int kRounds = 3;      // the answer of the third call of an object's slot in one run
-  constexpr int kMostLoops = 8;   // loops ended in one seed
-  constexpr std::uint8_t kEnd = 0xA0;   // S_FALSE (anyhost.cpp)
-  constexpr std::uint8_t kFail = 0xA1;  // E_FAIL, the outputs as they were
+  constexpr int kRounds = 3;     // the answer of the third call of an object's slot in one run
+  constexpr int kMostLoops = 8;  // loops ended in one seed
+  constexpr std::uint8_t kEnd = anyhost::kAnswerSFalse;
+  constexpr std::uint8_t kFail = anyhost::kAnswerFail;
   anyhost::Session& session = anyhost::Session::Get();
   for (int loop = 0;; ++loop) {
     session.SetNoting(true);

@@ -21,14 +21,15 @@
 // After the run everything is released; a run fails when the caller's
 // argument VARIANTs were changed, an object of the run outlived it, the
 // host's ledgers (open persist edits, object arrays, monikers, and the
-// section lists and entity mappings the universal host's services hand out) grew, the
-// library threw below a member (apart from an allocation that a host count
-// too large to allocate for made fail), a member ran out of memory with no
-// such host count and no std::bad_alloc of the host's own (a client's value
-// sized the allocation), an enumerator broke its contract, or the universal
-// host saw a rule broken (a reserved slot called, what a failed call left in
-// an output used or released). The sanitizers catch the rest: crashes, reads past a buffer,
-// leaked memory.
+// section lists and entity mappings the universal host's services hand out)
+// grew, the library threw below a member (apart from an allocation that a
+// host count too large to allocate for made fail), a member ran out of memory
+// with no such host count and no std::bad_alloc of the host's own (a client's
+// value sized the allocation), an enumerator broke its contract, or the
+// universal host saw a rule broken (a reserved slot called, what a failed
+// call or service left in an output used, released or given back). The
+// sanitizers catch the rest: crashes, reads past a buffer, leaked memory, a
+// text, array or block a failed call left freed (the session frees it again).
 #pragma once
 
 #include <cstddef>
@@ -124,7 +125,7 @@ class MembersHarness {
   // Writes Seeds() into the folder, one file each ("<position>_<class>",
   // "<position>_<class>_<member>", a stand-alone one's input name followed by
   // "_<class>_<member>" of the stand-alone object, a service failure's input
-  // name followed by "_fails_<service>"), in place of what it held.
+  // name followed by "_fails_<number>_<service>"), in place of what it held.
   bool WriteSeeds(const std::string& folder, SeedsOf which);
 
  private:
@@ -152,7 +153,7 @@ class MembersHarness {
   std::vector<StandAloneMeeting> EndLoops(std::vector<std::uint8_t>* input, std::size_t keep);
   // The seed once for each service its run calls, that service's first
   // answer a failure leaving what a failed call leaves.
-  void AddServiceFailures(const Seed& seed, std::vector<Seed>* seeds);
+  void AddServiceFailures(Seed seed, std::vector<Seed>* seeds);  // a copy: it adds to seeds
 
   Member& PickMember(Class& c, Reader& in);
   // One late-bound call and then the objects it handed out; shape as in the
