@@ -1067,6 +1067,18 @@ StandInAnswer<typename host::Ordinal<M, N>::Signature> StandInOf() {
   return {host::OrdinalEntryOf(M, N), &host::Ordinal<M, N>::DefaultResult};
 }
 
+// Installs an answer for the rest of the process; what it holds stays
+// reachable (the ordinal table is gone before the leak check at exit).
+void KeepReachable(const void* p) {
+  static auto* const kept = new std::vector<const void*>();
+  kept->push_back(p);
+}
+template <host::Module M, int N, class F>
+void Install(F&& answer) {
+  host::SetOrdinal<M, N>(std::forward<F>(answer));
+  KeepReachable(host::OrdinalEntryOf(M, N).context);
+}
+
 enum class On { kScript, kStandIn };  // who makes the outputs of a success
 
 using Served = Object::Served;
@@ -1093,7 +1105,7 @@ bool RespondNumber(host::Module module, int number, const char* name, R* value) 
 
 // An HRESULT service: params as declared, args the names, then its outputs.
 #define ZQ_ANSWER(on, module, number, name, params, args, ...)                                              \
-  host::SetOrdinal<host::Module::module, number>(                                                           \
+  Install<host::Module::module, number>(                                                           \
       [standIn = StandInOf<host::Module::module, number>()] params {                                        \
         HRESULT hr = S_OK;                                                                                  \
         if (Respond(On::on, host::Module::module, number, name, {__VA_ARGS__}, &hr)) return hr;            \
@@ -1101,7 +1113,7 @@ bool RespondNumber(host::Module module, int number, const char* name, R* value) 
       })
 // A service that returns a number.
 #define ZQ_ANSWER_NUMBER(module, number, name, params, args)                                                \
-  host::SetOrdinal<host::Module::module, number>(                                                           \
+  Install<host::Module::module, number>(                                                           \
       [standIn = StandInOf<host::Module::module, number>()] params {                                        \
         decltype(standIn args) number_{};                                                                   \
         if (RespondNumber(host::Module::module, number, name, &number_)) return number_;                   \
@@ -1110,7 +1122,7 @@ bool RespondNumber(host::Module module, int number, const char* name, R* value) 
 // A kernel routine: 0 on success, the kernel's code for an entity it does not
 // know on failure.
 #define ZQ_ANSWER_KERNEL(number, name, params, args, ...)                                                   \
-  host::SetOrdinal<host::Module::Kernel, number>(                                                           \
+  Install<host::Module::Kernel, number>(                                                           \
       [standIn = StandInOf<host::Module::Kernel, number>()] params {                                        \
         HRESULT hr = S_OK;                                                                                  \
         if (Respond(On::kScript, host::Module::Kernel, number, name, {__VA_ARGS__}, &hr))                   \
@@ -1216,7 +1228,7 @@ void InstallServices() {
             (LONG count, IDispatch* const* objects, VARIANT* out), (count, objects, out));
   // 190 has no behaviour of the stand-in's: the long goes where 113 puts its
   // array.
-  host::SetOrdinal<Module::AutomationUtility, 190>([](LONG value, VARIANT* out) {
+  Install<Module::AutomationUtility, 190>([](LONG value, VARIANT* out) {
     HRESULT hr = E_NOTIMPL;
     if (Reply(On::kStandIn, Module::AutomationUtility, 190, "PutLongInVariant", {}, &hr) != Served::kSucceeded)
       return hr;
@@ -1246,7 +1258,7 @@ void InstallServices() {
             (LONG count, SAFEARRAY * array, VARTYPE type, void*** elements), (count, array, type, elements),
             OutUnpacked(elements, count, type));
   // Freeing what a failed unpacking left is a finding; the rest the stand-in frees.
-  host::SetOrdinal<Module::PartModelling, 13018>(
+  Install<Module::PartModelling, 13018>(
       [standIn = StandInOf<Module::PartModelling, 13018>()](VARTYPE type, LONG count, void*** elements) {
         if (elements && Session::Get().IsLeftoverBlock(*elements)) {
           Session::Get().LeftoverUsed("FreeObjectArray");
@@ -1308,7 +1320,7 @@ void InstallServices() {
              ISectionListSetter * *setter, LONG * options),
             (feature, kind, records, context, count, setter, options), Out(count), OutSections(records),
             Out(context), Out(setter), Out(options));
-  host::SetOrdinal<Module::PartModelling, 12097>([](SectionRecord** records, LONG* count) {
+  Install<Module::PartModelling, 12097>([](SectionRecord** records, LONG* count) {
     if (!records) return E_POINTER;
     Session& session = Session::Get();
     if (session.IsLeftoverBlock(*records)) {
@@ -1425,7 +1437,7 @@ void InstallServices() {
             (TAG_LIST * entities, IUnknown * sourceContext, void** mapping), (entities, sourceContext, mapping),
             OutMapping(mapping));
   // Mapping with what a failed call left is a use of it.
-  host::SetOrdinal<Module::PartReference, 202>(
+  Install<Module::PartReference, 202>(
       [standIn = StandInOf<Module::PartReference, 202>()](void* mapping, TAG_LIST* targetBody,
                                                           IUnknown* targetContext, TAG_LIST* result, LONG_PTR z1,
                                                           LONG_PTR z2, LONG_PTR z3, LONG_PTR z4, LONG_PTR z5,
@@ -1435,7 +1447,7 @@ void InstallServices() {
         if (Respond(On::kScript, Module::PartReference, 202, "MapEntities", {Out(result)}, &hr)) return hr;
         return standIn(mapping, targetBody, targetContext, result, z1, z2, z3, z4, z5, z6);
       });
-  host::SetOrdinal<Module::PartReference, 203>([](void** mapping) {
+  Install<Module::PartReference, 203>([](void** mapping) {
     if (!mapping) return E_POINTER;
     Session& session = Session::Get();
     if (session.IsLeftoverBlock(*mapping)) {
@@ -1459,7 +1471,7 @@ void InstallServices() {
   ZQ_ANSWER(kScript, PartUtility, 3002, "GetFeatureStatus", (IUnknown * feature, LONG * status), (feature, status),
             Out(status));
   // Non-zero when it gave the tangent.
-  host::SetOrdinal<Module::PartBrep, 36016>(
+  Install<Module::PartBrep, 36016>(
       [standIn = StandInOf<Module::PartBrep, 36016>()](KernelTag edge, IUnknown* edgeProxy, IUnknown* point,
                                                        KernelVector position, KernelVector* tangent) {
         HRESULT hr = S_OK;
@@ -1582,7 +1594,7 @@ void InstallServices() {
                    (KernelTag curve, const KernelVector* position, double* parameter), (curve, position, parameter),
                    Out(parameter));
   // The position and as many derivatives as asked (a handful at most).
-  host::SetOrdinal<Module::Kernel, host::kVX_CURVE_eval>(
+  Install<Module::Kernel, host::kVX_CURVE_eval>(
       [standIn = StandInOf<Module::Kernel, host::kVX_CURVE_eval>()](KernelTag curve, double parameter,
                                                                     int derivatives, KernelVector* results) {
         HRESULT hr = S_OK;
@@ -1595,7 +1607,7 @@ void InstallServices() {
   ZQ_ANSWER_KERNEL(host::kVX_FACE_ask_surf, "VX_FACE_ask_surf", (KernelTag face, KernelTag * surface),
                    (face, surface), Out(surface));
   // The count only: the faces go into a buffer whose size only the caller knows.
-  host::SetOrdinal<Module::Kernel, host::kVX_BODY_ask_faces>(
+  Install<Module::Kernel, host::kVX_BODY_ask_faces>(
       [standIn = StandInOf<Module::Kernel, host::kVX_BODY_ask_faces>()](KernelTag body, int* count,
                                                                         KernelTag* faces) {
         HRESULT hr = S_OK;
