@@ -410,8 +410,7 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
   return hr;
 }
 
-// A service answers as a facet method does, but never throws: a host module
-// routine reports its failures in what it returns.
+// As Answer, but it never throws (the services, at the end of this file).
 Object::Served Object::Serve(const char* module, int number, const char* name, std::initializer_list<Arg> args,
                              bool standInOnSuccess, HRESULT* hr) {
   Served served = Served::kUnscripted;
@@ -1022,31 +1021,39 @@ void Object::Fill(const Arg& a) {
 // ---------------------------------------------------------------- services
 // The host's services answer from the script as a facet method does (a
 // failure, now and then leaving behind what a failed call leaves; success with
-// outputs), each decided here:
+// outputs), but never throw: a module routine reports its failures in what it
+// returns. Each is decided here:
 //
 // - answered from the script, outputs and all: every service whose outputs
 //   the universal host makes (objects, numbers, texts, records and lists it
-//   fills), and those the stand-in leaves unanswered (E_NOTIMPL);
+//   fills), and those the stand-in leaves unanswered (E_NOTIMPL); 190, which
+//   the stand-in leaves unanswered too, puts the long where 113 puts its
+//   array on success;
 // - answered from the script on failure only, by the stand-in's own behaviour
 //   on success (kStandIn below): the services whose ledgers the run checks or
 //   whose handles only the stand-in makes (the persist edits and the other
-//   brackets, the unpacked object arrays, the monikers and parameter records),
-//   and the array and VARIANT makers whose output holds the caller's values;
+//   brackets it counts, the unpacked object arrays, the monikers and parameter
+//   records), and the array makers (PutValuesInSafeArray: a failure leaves an
+//   array the caller must not destroy) and VARIANT makers (113, the optional
+//   VARIANT filler: they write into the caller's VARIANT or the one it
+//   references, so a failure leaves it as it was) whose output holds the
+//   caller's values;
 // - the stand-in's behaviour alone, never failed by the script: the plain
 //   data conversions the library relies on (the SAFEARRAY readers
 //   GetValuesFromSafeArray and the VARIANT conversions, documented to leave
 //   nothing on failure; the occurrence keys; the math module), the services
-//   that close or free what another handed out (closing a bracket, freeing an
-//   array, a moniker or a record: a host that failed to take back what it gave
-//   would only break the ledgers), the roadmaps, the grouping mode and the
-//   preference flags the stand-in keeps, the part-file inspection (it reads
-//   the disk), the record-text allocator (the harness's), and the loader's
-//   services (a module handle or an address in it is nothing the universal
-//   host can make);
+//   that close, free or read back what another handed out (closing a bracket,
+//   the open named operation, freeing an array, a moniker or a record: a host
+//   that failed to take back what it gave would only break the ledgers), the
+//   roadmaps, the grouping mode and the remembered-relationship flags the
+//   stand-in keeps, the part-file inspection (it reads the disk), the
+//   record-text allocator (the harness's), and the loader's services (a
+//   module handle or an address in it is nothing the universal host can
+//   make);
 // - answered by the universal host's own ledgers, never failed: the frees of
 //   what it hands out itself (section lists, entity mappings), where handing
 //   back what a failed call left is a finding, as is freeing an unpacked
-//   array a failed unpacking left.
+//   array a failed unpacking left or mapping with a mapping it left.
 namespace {
 
 // What answers a service when the script does not: what was installed before
