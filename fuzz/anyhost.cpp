@@ -13,8 +13,25 @@
 
 #include "fakes/all_any.h"
 #include "idl/weldment.h"
+#include "host/aututil.h"
+#include "host/docengine.h"
+#include "host/filemanagement.h"
+#include "host/fwautomation.h"
 #include "host/geometry2d.h"
+#include "host/kernel.h"
+#include "host/layer.h"
+#include "host/objectbinding.h"
+#include "host/ordinal_override.h"
+#include "host/partbrep.h"
+#include "host/partmodelling.h"
 #include "host/partmoniker.h"
+#include "host/partreference.h"
+#include "host/partutility.h"
+#include "host/preferences.h"
+#include "host/profilehelper.h"
+#include "host/propertyservices.h"
+#include "host/styleimport.h"
+#include "host/utility.h"
 
 namespace anyhost {
 
@@ -81,6 +98,20 @@ T Pick(const T (&table)[N], std::uint8_t b) {
   return table[b % N];
 }
 
+// " (byte -n)": where an answer's byte lies, for the trace (none: the
+// stand-in's answer).
+std::string FromEnd(std::size_t from) { return from ? " (byte -" + std::to_string(from) + ")" : std::string(); }
+
+// The answer a script byte gives (below 0xA0 S_OK), and whether a failure
+// leaves things in its outputs.
+constexpr HRESULT Verdict(std::uint8_t b) {
+  return b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
+}
+constexpr bool LeavesBehind(std::uint8_t b) { return b >= 0xA0 && (b - 0xA0) / std::size(kOtherResults) % 2 == 1; }
+static_assert(Verdict(kAnswerSFalse) == S_FALSE && Verdict(kAnswerFail) == E_FAIL && !LeavesBehind(kAnswerFail) &&
+                  Verdict(kAnswerFailLeaving) == E_FAIL && LeavesBehind(kAnswerFailLeaving),
+              "the answers anyhost.h names");
+
 // The leftover as an IDispatch: its IUnknown and IDispatch members are uses
 // of the leftover like any other.
 class LeftoverDispatch final : public IDispatch, public FacetBase {
@@ -125,8 +156,18 @@ void Session::Begin(const std::uint8_t* script, std::size_t size) {
   leftoverTexts_.clear();
   for (SAFEARRAY* array : leftoverArrays_) SafeArrayDestroy(array);
   leftoverArrays_.clear();
+  for (void* block : leftoverBlocks_) CoTaskMemFree(block);
+  leftoverBlocks_.clear();
+  if (desk_) {
+    delete desk_;
+    desk_ = nullptr;
+  }
+  // Lists the last run never gave back (its check failed on them).
+  while (!sectionLists_.empty()) SectionListFreed(sectionLists_.back().first);
+  mappings_.clear();
   script_ = script;
   size_ = size;
+  begun_ = size;
   calls_ = 0;
   made_ = 0;
   thrown_ = 0;
@@ -159,12 +200,56 @@ SAFEARRAY* Session::LeftoverArray() {
   return array;
 }
 
+void* Session::LeftoverBlock(std::size_t bytes) {
+  void* block = CoTaskMemAlloc(bytes);
+  if (!block) return nullptr;
+  std::memset(block, 0, bytes);
+  leftoverBlocks_.push_back(block);
+  return block;
+}
+
+bool Session::IsLeftoverBlock(const void* p) const {
+  return p && std::find(leftoverBlocks_.begin(), leftoverBlocks_.end(), p) != leftoverBlocks_.end();
+}
+
+Object& Session::Desk() {
+  if (!desk_) desk_ = new Object(*this, nullptr, Object::Role::kDesk);
+  return *desk_;
+}
+
+void Session::SectionListMade(SectionRecord* records, LONG count) { sectionLists_.emplace_back(records, count); }
+
+bool Session::SectionListFreed(SectionRecord* records) {
+  const auto found = std::find_if(sectionLists_.begin(), sectionLists_.end(),
+                                  [&](const auto& list) { return list.first == records; });
+  if (found == sectionLists_.end()) return false;
+  for (LONG i = 0; i < found->second; ++i)
+    if (records[i].object) records[i].object->Release();
+  delete[] records;
+  sectionLists_.erase(found);
+  return true;
+}
+
+void* Session::MappingMade() {
+  mappings_.push_back(std::make_unique<char>());
+  return mappings_.back().get();
+}
+
+bool Session::MappingFreed(void* mapping) {
+  const auto found = std::find_if(mappings_.begin(), mappings_.end(),
+                                  [&](const std::unique_ptr<char>& m) { return m.get() == mapping; });
+  if (found == mappings_.end()) return false;
+  mappings_.erase(found);
+  return true;
+}
+
 // ---------------------------------------------------------------- Object
 Object::Object(Session& session, const IID* faceIID, Role role)
     : session_(session), role_(role), faceIID_(faceIID), facePicked_(faceIID != nullptr || role == Role::kLeftover) {
   if (role_ == Role::kHost) session_.Born();
   if (session_.Tracing())
-    std::fprintf(stderr, "  host %p made%s\n", static_cast<void*>(this), role_ == Role::kLeftover ? " (leftover)" : "");
+    std::fprintf(stderr, "  host %p made%s\n", static_cast<void*>(this),
+                 role_ == Role::kLeftover ? " (leftover)" : role_ == Role::kDesk ? " (services)" : "");
 }
 
 Object::~Object() {
@@ -179,7 +264,7 @@ Object::~Object() {
 }
 
 void Object::Used(const char* what) {
-  session_.Fail(std::string("the library used what a failed call left in an output (") + what + ")");
+  session_.LeftoverUsed(what);
   if (session_.Tracing()) std::fprintf(stderr, "  leftover %p used: %s\n", static_cast<void*>(this), what);
 }
 
@@ -300,7 +385,10 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
     return E_FAIL;
   }
   HRESULT hr = E_FAIL;
+  std::size_t from = 0;  // the answer's byte, from the end of the input
   if (session_.Spend() && !session_.Exhausted()) {
+    session_.NoteAnswer(this, itf, slot);
+    from = session_.NextFromEnd();
     const std::uint8_t b = session_.Byte();
     if (b == kThrowBadAlloc || b == kThrowOther) {
       if (session_.Tracing())
@@ -309,17 +397,46 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
       if (b == kThrowBadAlloc) throw std::bad_alloc();
       throw 7;
     }
-    hr = b < 0xA0 ? S_OK : kOtherResults[(b - 0xA0) % std::size(kOtherResults)];
+    hr = Verdict(b);
     if (SUCCEEDED(hr)) {
       WriteOutputs(member, args);
-    } else if ((b - 0xA0) / std::size(kOtherResults) % 2 == 1) {
+    } else if (LeavesBehind(b)) {
       LeaveBehind(member, args);  // what the caller must neither use nor release
     }  // else the outputs stay as they were
   }
   if (session_.Tracing())
-    std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X\n", static_cast<void*>(this), itf, slot, member,
-                 static_cast<unsigned>(hr));
+    std::fprintf(stderr, "  host %p %s slot %d %s: 0x%08X%s\n", static_cast<void*>(this), itf, slot, member,
+                 static_cast<unsigned>(hr), FromEnd(from).c_str());
   return hr;
+}
+
+// As Answer, but it never throws (the services, at the end of this file).
+Object::Served Object::Serve(const char* module, int number, const char* name, std::initializer_list<Arg> args,
+                             bool standInOnSuccess, HRESULT* hr) {
+  Served served = Served::kUnscripted;
+  std::size_t from = 0;
+  if (session_.Spend() && !session_.Exhausted()) {
+    session_.NoteAnswer(this, module, number, name);
+    from = session_.NextFromEnd();
+    const std::uint8_t b = session_.Byte();
+    *hr = Verdict(b);
+    served = SUCCEEDED(*hr) && standInOnSuccess ? Served::kSucceeded : Served::kAnswered;
+    if (FAILED(*hr) && LeavesBehind(b)) {
+      LeaveBehind(name, args);
+    } else if (SUCCEEDED(*hr) && !standInOnSuccess) {
+      WriteOutputs(name, args);
+    }
+  }
+  if (session_.Tracing()) {
+    if (served == Served::kAnswered)
+      std::fprintf(stderr, "  service %s %d %s: 0x%08X%s\n", module, number, name, static_cast<unsigned>(*hr),
+                   FromEnd(from).c_str());
+    else
+      std::fprintf(stderr, "  service %s %d %s: %s%s\n", module, number, name,
+                   served == Served::kSucceeded ? "succeeds, the stand-in answers" : "the stand-in answers",
+                   FromEnd(from).c_str());
+  }
+  return served;
 }
 
 SAFEARRAY* Object::Array(VARTYPE element) {
@@ -505,6 +622,45 @@ void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
         *out = made;
         break;
       }
+      case Kind::kSectionRecords: {
+        // As many as the count beside it says (without one, at least one: the
+        // caller reads the first), never more than eight.
+        auto** out = static_cast<SectionRecord**>(a.at);
+        *out = nullptr;
+        LONG n = count ? *count : 1 + session_.Byte() % 3;
+        if (count && n > 8) *count = n = 8;
+        if (n <= 0) break;
+        auto* records = new (std::nothrow) SectionRecord[static_cast<std::size_t>(n)]();
+        if (!records) {
+          if (count) *count = 0;
+          break;
+        }
+        for (LONG i = 0; i < n; ++i) {
+          records[i].object = Child();
+          records[i].iid = IID_IUnknown;
+          records[i].flags = Pick(kULongs, session_.Byte());
+        }
+        session_.SectionListMade(records, n);
+        *out = records;
+        break;
+      }
+      case Kind::kMapping:
+        *static_cast<void**>(a.at) = session_.Byte() % 4 == 0 ? nullptr : session_.MappingMade();
+        break;
+      case Kind::kTaskText: {
+        const Text& t = Pick(kTexts, session_.Byte());
+        OLECHAR* text = nullptr;
+        if (t.text) {
+          text = static_cast<OLECHAR*>(CoTaskMemAlloc(sizeof(OLECHAR) * (t.length + 1)));
+          if (text) {
+            std::memcpy(text, t.text, sizeof(OLECHAR) * t.length);
+            text[t.length] = 0;
+          }
+        }
+        *static_cast<OLECHAR**>(a.at) = text;
+        break;
+      }
+      case Kind::kUnpacked: break;  // the stand-in unpacks
       case Kind::kLong: {
         LONG* p = static_cast<LONG*>(a.at);
         capacity = a.inout ? *p : -1;
@@ -577,6 +733,39 @@ void Object::LeaveBehind(const char* member, std::initializer_list<Arg> args) {
         for (LONG i = 0; i < std::min<LONG>(capacity < 0 ? 1 : capacity, 8); ++i) out[i] = &leftover;
         break;
       }
+      case Kind::kObjectAlloc: {  // a task-memory array of leftovers
+        auto** block = static_cast<IUnknown**>(session_.LeftoverBlock(2 * sizeof(IUnknown*)));
+        if (block) block[0] = block[1] = &leftover;
+        *static_cast<IUnknown***>(a.at) = block;
+        break;
+      }
+      case Kind::kSectionRecords: {
+        auto* block = static_cast<SectionRecord*>(session_.LeftoverBlock(2 * sizeof(SectionRecord)));
+        for (int i = 0; block && i < 2; ++i) {
+          block[i].object = &leftover;
+          block[i].iid = IID_IUnknown;
+        }
+        *static_cast<SectionRecord**>(a.at) = block;
+        break;
+      }
+      case Kind::kHoleDataSets:
+        static_cast<HoleDataSetMap*>(a.at)->emplace(
+            GUserText(u"left by a failed call"), static_cast<IHoleDataSource*>(leftover.LeftoverAs(IID_IHoleDataSource)));
+        break;
+      case Kind::kUnpacked: {  // the elements of the count asked for, as their type
+        const LONG n = std::clamp<LONG>(a.count, 1, 8);
+        auto** block = static_cast<void**>(session_.LeftoverBlock(sizeof(void*) * static_cast<std::size_t>(n)));
+        for (LONG i = 0; block && i < n; ++i) {
+          if (a.vt == VT_BSTR)
+            block[i] = session_.LeftoverText();
+          else if (a.vt != VT_R8)
+            block[i] = static_cast<IUnknown*>(&leftover);
+        }
+        *static_cast<void***>(a.at) = block;
+        break;
+      }
+      case Kind::kMapping: *static_cast<void**>(a.at) = session_.LeftoverBlock(1); break;
+      case Kind::kTaskText: *static_cast<OLECHAR**>(a.at) = static_cast<OLECHAR*>(session_.LeftoverBlock(2)); break;
       case Kind::kBstr: *static_cast<BSTR*>(a.at) = session_.LeftoverText(); break;
       case Kind::kSafeArray: *static_cast<SAFEARRAY**>(a.at) = session_.LeftoverArray(); break;
       case Kind::kVariant: {
@@ -586,7 +775,7 @@ void Object::LeaveBehind(const char* member, std::initializer_list<Arg> args) {
         v->punkVal = &leftover;
         break;
       }
-      default: break;  // numbers, records and lists: nothing that holds a reference
+      default: break;  // numbers, records, texts the caller owns and lists: nothing that holds a reference
     }
   }
 }
@@ -764,6 +953,60 @@ void Object::Fill(const Arg& a) {
       }
       break;
     }
+    case Kind::kFlag: *static_cast<bool*>(a.at) = session_.Byte() % 2 == 1; break;
+    case Kind::kDoubles:
+      for (LONG i = 0; i < a.count; ++i) static_cast<double*>(a.at)[i] = real();
+      break;
+    case Kind::kWideText: {  // as much as the buffer holds, ended
+      if (a.count <= 0) break;
+      const Text& t = Pick(kTexts, session_.Byte());
+      auto* out = static_cast<OLECHAR*>(a.at);
+      const LONG n = std::min<LONG>(static_cast<LONG>(t.length), a.count - 1);
+      for (LONG i = 0; i < n; ++i) out[i] = static_cast<OLECHAR>(t.text[i]);
+      out[n] = 0;
+      break;
+    }
+    case Kind::kEntityClass: {
+      static constexpr int kClasses[] = {VX_CLASS_EDGE, VX_CLASS_FACE, VX_CLASS_BODY, VX_CLASS_PLANE, 0, -1};
+      *static_cast<int*>(a.at) = Pick(kClasses, session_.Byte());
+      break;
+    }
+    case Kind::kHoleDataSets: {
+      auto* sets = static_cast<HoleDataSetMap*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        Object* child = Child();
+        if (!child) continue;
+        const Text& t = Pick(kTexts, session_.Byte());
+        IUnknown* source = static_cast<IHoleDataSource*>(child->FacetOf(&MakeFacet<IHoleDataSource>));  // its one reference
+        const bool added = sets->emplace(t.text ? GUserText(t.text, t.length) : GUserText(), source).second;
+        if (!added) child->Release();
+      }
+      break;
+    }
+    case Kind::kTagLists: {
+      auto* groups = static_cast<JArray<TAG_LIST*>*>(a.at);
+      for (int i = session_.Byte() % 4; i > 0; --i) {
+        auto* group = new (std::nothrow) TAG_LIST();
+        if (!group) break;
+        for (int k = session_.Byte() % 4; k > 0; --k) group->Append(static_cast<KernelTag>(number()));
+        if (FAILED(groups->Add(group))) {
+          delete group;
+          break;
+        }
+      }
+      break;
+    }
+    case Kind::kProxyList: {  // one per object asked about, in order
+      auto* list = static_cast<JArray<IUnknown*>*>(a.at);
+      for (LONG i = 0; i < a.count; ++i) {
+        IUnknown* child = Child();
+        if (FAILED(list->Add(child))) {
+          if (child) child->Release();
+          break;
+        }
+      }
+      break;
+    }
     case Kind::kPointerList: {
       static char unread[4];  // what the host's pointers point at: the caller never reads it
       auto* list = static_cast<JPtrList*>(a.at);
@@ -774,5 +1017,627 @@ void Object::Fill(const Arg& a) {
     default: break;
   }
 }
+
+// ---------------------------------------------------------------- services
+// The host's services answer from the script as a facet method does (a
+// failure, now and then leaving behind what a failed call leaves; success with
+// outputs), but never throw: a module routine reports its failures in what it
+// returns. Each is decided here:
+//
+// - answered from the script, outputs and all: every service whose outputs
+//   the universal host makes (objects, numbers, texts, records and lists it
+//   fills), and those the stand-in leaves unanswered (E_NOTIMPL); 190, which
+//   the stand-in leaves unanswered too, puts the long where 113 puts its
+//   array on success;
+// - answered from the script on failure only, by the stand-in's own behaviour
+//   on success (kStandIn below): the services whose ledgers the run checks or
+//   whose handles only the stand-in makes (the persist edits and the other
+//   brackets it counts, the unpacked object arrays, the monikers and parameter
+//   records), and the array makers (PutValuesInSafeArray: a failure leaves an
+//   array the caller must not destroy) and VARIANT makers (113, the optional
+//   VARIANT filler: they write into the caller's VARIANT or the one it
+//   references, so a failure leaves it as it was) whose output holds the
+//   caller's values;
+// - the stand-in's behaviour alone, never failed by the script: the plain
+//   data conversions the library relies on (the SAFEARRAY readers
+//   GetValuesFromSafeArray and the VARIANT conversions, documented to leave
+//   nothing on failure; the occurrence keys; the math module), the services
+//   that close, free or read back what another handed out (closing a bracket,
+//   the open named operation, freeing an array, a moniker or a record: a host
+//   that failed to take back what it gave would only break the ledgers), the
+//   roadmaps, the grouping mode and the remembered-relationship flags the
+//   stand-in keeps, the part-file inspection (it reads the disk), the
+//   record-text allocator (the harness's), and the loader's services (a
+//   module handle or an address in it is nothing the universal host can
+//   make);
+// - answered by the universal host's own ledgers, never failed: the frees of
+//   what it hands out itself (section lists, entity mappings), where handing
+//   back what a failed call left is a finding, as is freeing an unpacked
+//   array a failed unpacking left or mapping with a mapping it left.
+namespace {
+
+// What answers a service when the script does not: what was installed before
+// (the stand-in's own behaviour), or the service's default.
+template <class Sig>
+struct StandInAnswer;
+template <class R, class... A>
+struct StandInAnswer<R(A...)> {
+  host::OrdinalEntry entry;
+  R (*fallback)();
+  R operator()(A... args) const {
+    if (!entry.thunk) return fallback();
+    return reinterpret_cast<R (*)(void*, A...)>(entry.thunk)(entry.context, args...);
+  }
+};
+template <host::Module M, int N>
+StandInAnswer<typename host::Ordinal<M, N>::Signature> StandInOf() {
+  return {host::OrdinalEntryOf(M, N), &host::Ordinal<M, N>::DefaultResult};
+}
+
+// Installs an answer for the rest of the process; what it holds stays
+// reachable (the ordinal table is gone before the leak check at exit).
+void KeepReachable(const void* p) {
+  static auto* const kept = new std::vector<const void*>();
+  kept->push_back(p);
+}
+template <host::Module M, int N, class F>
+void Install(F&& answer) {
+  host::SetOrdinal<M, N>(std::forward<F>(answer));
+  KeepReachable(host::OrdinalEntryOf(M, N).context);
+}
+
+enum class On { kScript, kStandIn };  // who makes the outputs of a success
+
+using Served = Object::Served;
+Served Reply(On on, host::Module module, int number, const char* name, std::initializer_list<Arg> args,
+             HRESULT* hr) {
+  return Session::Get().Desk().Serve(host::ModuleName(module), number, name, args, on == On::kStandIn, hr);
+}
+// Whether the script answered (*hr), or the stand-in answers.
+bool Respond(On on, host::Module module, int number, const char* name, std::initializer_list<Arg> args,
+             HRESULT* hr) {
+  return Reply(on, module, number, name, args, hr) == Served::kAnswered;
+}
+
+// A number a service returns instead of an HRESULT (0 when it fails).
+template <class R>
+bool RespondNumber(host::Module module, int number, const char* name, R* value) {
+  HRESULT hr = S_OK;
+  if (!Respond(On::kScript, module, number, name, {}, &hr)) return false;
+  *value = SUCCEEDED(hr) ? static_cast<R>(Session::Get().Desk().Number()) : R{};
+  return true;
+}
+
+}  // namespace
+
+// An HRESULT service: params as declared, args the names, then its outputs.
+#define ZQ_ANSWER(on, module, number, name, params, args, ...)                                              \
+  Install<host::Module::module, number>(                                                           \
+      [standIn = StandInOf<host::Module::module, number>()] params {                                        \
+        HRESULT hr = S_OK;                                                                                  \
+        if (Respond(On::on, host::Module::module, number, name, {__VA_ARGS__}, &hr)) return hr;            \
+        return standIn args;                                                                                \
+      })
+// A service that returns a number.
+#define ZQ_ANSWER_NUMBER(module, number, name, params, args)                                                \
+  Install<host::Module::module, number>(                                                           \
+      [standIn = StandInOf<host::Module::module, number>()] params {                                        \
+        decltype(standIn args) number_{};                                                                   \
+        if (RespondNumber(host::Module::module, number, name, &number_)) return number_;                   \
+        return standIn args;                                                                                \
+      })
+// A kernel routine: 0 on success, the kernel's code for an entity it does not
+// know on failure.
+#define ZQ_ANSWER_KERNEL(number, name, params, args, ...)                                                   \
+  Install<host::Module::Kernel, number>(                                                           \
+      [standIn = StandInOf<host::Module::Kernel, number>()] params {                                        \
+        HRESULT hr = S_OK;                                                                                  \
+        if (Respond(On::kScript, host::Module::Kernel, number, name, {__VA_ARGS__}, &hr))                   \
+          return SUCCEEDED(hr) ? 0 : host::VX_ERROR_NOT_AN_ENTITY;                                          \
+        return standIn args;                                                                                \
+      })
+
+void InstallServices() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  using host::Module;
+
+  // ---- framework automation, layers, object binding, profile helpers
+  ZQ_ANSWER(kScript, FrameworkAutomation, 6, "GetInternalObjectFromDispatch", (IDispatch * object, IUnknown * *out),
+            (object, out), Out(out));
+  ZQ_ANSWER(kScript, FrameworkAutomation, 4, "GetAttributeQuery", (IUnknown * object, IUnknown * *out), (object, out),
+            Out(out));
+  ZQ_ANSWER(kScript, FrameworkAutomation, 5, "GetAutomationObjectOf",
+            (IUnknown * object, IUnknown * document, IUnknown * *out), (object, document, out), Out(out));
+  ZQ_ANSWER(kScript, Layer, 6, "GetLayers", (IUnknown * document, IUnknown * *out), (document, out), Out(out));
+  ZQ_ANSWER(kScript, ObjectBinding, 18, "BindStoredReference",
+            (IUnknown * document, IUnknown * context, const StoredReference* reference, REFIID riid, void** out,
+             LONG flag),
+            (document, context, reference, riid, out, flag), In(riid), Out(out));
+  ZQ_ANSWER(kScript, ProfileHelper, 1022, "ApplyProfileHelper", (IUnknown * helper, IUnknown * element),
+            (helper, element));
+  ZQ_ANSWER(kScript, ProfileHelper, 1023, "QueryProfileHelper", (IUnknown * helper, IUnknown * element, LONG * flag),
+            (helper, element, flag), Out(flag));
+
+  // ---- document engine
+  ZQ_ANSWER(kScript, DocumentEngine, 442, "GetAttributeSet",
+            (IUnknown * object, LPCOLESTR setName, IUnknown * *out, LONG flag), (object, setName, out, flag), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 488, "GetAttributeSets", (IUnknown * object, IDispatch * *out, LONG flag),
+            (object, out, flag), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 47, "GetApplicationObject", (REFIID riid, IUnknown * *out), (riid, out), In(riid),
+            Out(reinterpret_cast<void**>(out)));
+  ZQ_ANSWER(kScript, DocumentEngine, 215, "DeleteHostObject", (IUnknown * object), (object));
+  ZQ_ANSWER(kScript, DocumentEngine, 216, "BeginInterfaceChange", (IUnknown * object, const IID* riid), (object, riid));
+  ZQ_ANSWER(kScript, DocumentEngine, 217, "EndInterfaceChange", (), ());
+  ZQ_ANSWER(kStandIn, DocumentEngine, 219, "OpenDocumentChange", (), ());
+  ZQ_ANSWER_NUMBER(DocumentEngine, 319, "IsChangeSettled", (IUnknown * object), (object));
+  ZQ_ANSWER(kStandIn, DocumentEngine, 236, "OpenNamedOperation",
+            (IUnknown * persistManager, LPCOLESTR label, LONG flag, LONG * cookie),
+            (persistManager, label, flag, cookie));
+  ZQ_ANSWER(kScript, DocumentEngine, 1004, "GetPersistManagerOfObject", (IUnknown * object, IUnknown * *out),
+            (object, out), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 909, "FindOwnerObject", (IUnknown * object, LONG level, REFIID riid, void** out),
+            (object, level, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 1518, "GetDocumentService", (IUnknown * object, REFIID riid, void** out),
+            (object, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 52, "GetDocumentFlags", (IUnknown * document, LONG * flags), (document, flags),
+            Out(flags));
+  ZQ_ANSWER(kScript, DocumentEngine, 139, "PrepareDocumentSave", (IUnknown * document), (document));
+  ZQ_ANSWER(kScript, DocumentEngine, 153, "GetDocumentObject", (IUnknown * document, REFIID riid, IUnknown * *out),
+            (document, riid, out), In(riid), Out(reinterpret_cast<void**>(out)));
+  ZQ_ANSWER(kScript, DocumentEngine, 321, "CreateObjectList",
+            (LONG count, LONG reserved1, LONG reserved2, REFIID riid, void** out),
+            (count, reserved1, reserved2, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 626, "CreateDocumentEngineObject",
+            (REFCLSID clsid, IUnknown * document, REFIID riid, void** out), (clsid, document, riid, out), In(riid),
+            Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, 1514, "QueryDocumentService", (IUnknown * document, REFIID riid, void** out),
+            (document, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJIsSaveAllowed, "JIsSaveAllowed", (IUnknown * document, bool* allowed),
+            (document, allowed), OutFlag(allowed));
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJIsSaveAsAllowed, "JIsSaveAsAllowed", (IUnknown * document, bool* allowed),
+            (document, allowed), OutFlag(allowed));
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJDocumentHasImmediateFamilyContainer,
+            "JDocumentHasImmediateFamilyContainer", (IUnknown * document, LONG * has), (document, has), Out(has));
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJGetHardwareFileProperty, "JGetHardwareFileProperty",
+            (IUnknown * document, LONG * hardware, LONG reserved), (document, hardware, reserved), Out(hardware));
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJSetHardwareFileProperty, "JSetHardwareFileProperty",
+            (IUnknown * document, LONG hardware, LONG flag), (document, hardware, flag));
+  ZQ_ANSWER(kScript, DocumentEngine, 248, "PrepareDisplayChange", (IUnknown * object), (object));
+  ZQ_ANSWER_NUMBER(DocumentEngine, host::kJEnvironmentTypeIsAssembly, "JEnvironmentTypeIsAssembly", (), ());
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJIsFileMaterialLinked, "JIsFileMaterialLinked",
+            (IUnknown * object, int* linked), (object, linked), Out(linked));
+  ZQ_ANSWER(kScript, DocumentEngine, host::kJSetLinkMaterailOnFile, "JSetLinkMaterailOnFile",
+            (IUnknown * object, int link), (object, link));
+  ZQ_ANSWER(kScript, DocumentEngine, 2261, "OpenModelChange", (), ());
+  ZQ_ANSWER(kScript, DocumentEngine, 2262, "CloseModelChange", (), ());
+  ZQ_ANSWER(kScript, DocumentEngine, 2263, "CompleteModelChange", (), ());
+
+  // ---- automation utilities: the array makers (their output a new array,
+  // or what a failed call left); the VARIANT makers fill the caller's VARIANT
+  // or the one it references, so a failure leaves it as it was
+  ZQ_ANSWER(kStandIn, AutomationUtility, host::kPutLongsInSafeArray, "PutValuesInSafeArray",
+            (LONG count, const LONG* values, SAFEARRAY** holder), (count, values, holder), Out(holder));
+  ZQ_ANSWER(kStandIn, AutomationUtility, host::kPutDoublesInSafeArray, "PutValuesInSafeArray",
+            (LONG count, const double* values, SAFEARRAY** holder), (count, values, holder), Out(holder));
+  ZQ_ANSWER(kStandIn, AutomationUtility, host::kPutBstrsInSafeArray, "PutValuesInSafeArray",
+            (LONG count, const BSTR* values, SAFEARRAY** holder), (count, values, holder), Out(holder));
+  ZQ_ANSWER(kStandIn, AutomationUtility, host::kPutUnknownsInSafeArray, "PutValuesInSafeArray",
+            (LONG count, IUnknown* const* values, SAFEARRAY** holder), (count, values, holder), Out(holder));
+  ZQ_ANSWER(kStandIn, AutomationUtility, host::kPutDispatchesInSafeArray, "PutValuesInSafeArray",
+            (LONG count, IDispatch* const* values, SAFEARRAY** holder), (count, values, holder), Out(holder));
+  ZQ_ANSWER(kStandIn, AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant,
+            "AutUtlCreateAndFillSafearrayInOptionalVariant",
+            (VARIANT * variant, LONG count, const JArray<IUnknown*>* items, VARTYPE type),
+            (variant, count, items, type));
+  ZQ_ANSWER(kStandIn, AutomationUtility, 113, "PutDispatchArrayInVariant",
+            (LONG count, IDispatch* const* objects, VARIANT* out), (count, objects, out));
+  // 190 has no behaviour of the stand-in's: the long goes where 113 puts its
+  // array.
+  Install<Module::AutomationUtility, 190>([](LONG value, VARIANT* out) {
+    HRESULT hr = E_NOTIMPL;
+    if (Reply(On::kStandIn, Module::AutomationUtility, 190, "PutLongInVariant", {}, &hr) != Served::kSucceeded)
+      return hr;
+    if (!out) return E_POINTER;
+    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
+    if (!target) return E_POINTER;
+    VariantClear(target);
+    target->vt = VT_I4;
+    target->lVal = value;
+    return S_OK;
+  });
+
+  // ---- part modelling
+  ZQ_ANSWER(kStandIn, PartModelling, 12053, "BeginPersistEdit", (IUnknown * persistManager, LONG * cookie),
+            (persistManager, cookie));
+  ZQ_ANSWER(kScript, PartModelling, 12077, "GetObjectContext", (IUnknown * object, IUnknown * *out, LONG flag),
+            (object, out, flag), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12045, "GetParentObject", (IUnknown * object, REFIID riid, void** out),
+            (object, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12024, "QueryContextInterface", (IUnknown * context, REFIID riid, void** out),
+            (context, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12491, "ProcessFeaturesWithTarget",
+            (LONG count, IUnknown * *features, IUnknown * target), (count, features, target));
+  ZQ_ANSWER(kScript, PartModelling, 37210, "ProcessFeatureWithTarget", (IUnknown * feature, IUnknown * target),
+            (feature, target));
+  ZQ_ANSWER(kStandIn, PartModelling, 13009, "GetObjectsFromSafeArray",
+            (LONG count, SAFEARRAY * array, VARTYPE type, void*** elements), (count, array, type, elements),
+            OutUnpacked(elements, count, type));
+  // Freeing what a failed unpacking left is a finding; the rest the stand-in frees.
+  Install<Module::PartModelling, 13018>(
+      [standIn = StandInOf<Module::PartModelling, 13018>()](VARTYPE type, LONG count, void*** elements) {
+        if (elements && Session::Get().IsLeftoverBlock(*elements)) {
+          Session::Get().LeftoverUsed("FreeObjectArray");
+          return S_OK;
+        }
+        return standIn(type, count, elements);
+      });
+  ZQ_ANSWER(kScript, PartModelling, 13014, "GetObjectNameText", (IUnknown * object, GUserText * text, LONG form),
+            (object, text, form), Out(text));
+  ZQ_ANSWER(kScript, PartModelling, 13041, "GetObjectLabelText", (IUnknown * object, GUserText * text),
+            (object, text), Out(text));
+  ZQ_ANSWER(kScript, PartModelling, 13025, "SetObjectNameText", (IUnknown * object, const GUserText* text),
+            (object, text));
+  ZQ_ANSWER(kScript, PartModelling, 37028, "GetOccurrenceItems", (IUnknown * feature, LONG * count, IUnknown * **items),
+            (feature, count, items), Out(count), Out(items));
+  ZQ_ANSWER(kScript, PartModelling, 8031, "RefreshProfileDisplay",
+            (IUnknown * reserved, IUnknown * placement, IUnknown * context, LONG flag),
+            (reserved, placement, context, flag));
+  ZQ_ANSWER(kScript, PartModelling, 8071, "UpdateProfileSet", (IUnknown * profileSet), (profileSet));
+  ZQ_ANSWER(kScript, PartModelling, 12128, "GetSketchProfiles", (IUnknown * sketch, IUnknown * *out), (sketch, out),
+            Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12151, "FindObjectInterface", (IUnknown * object, REFIID riid, void** out),
+            (object, riid, out), In(riid), Out(out));
+  ZQ_ANSWER_NUMBER(PartModelling, 12210, "IsProfileSetUpdateDeferred", (IUnknown * profileSet), (profileSet));
+  ZQ_ANSWER(kScript, PartModelling, 12222, "GetProfileSetContext", (IUnknown * profileSet, IUnknown * *out),
+            (profileSet, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12521, "GetProfileHelperObject", (IUnknown * profile, REFIID riid, void** out),
+            (profile, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12550, "SetObjectStyle",
+            (IUnknown * object, LONG_PTR reserved1, LONG_PTR reserved2, IUnknown * style, LONG flag),
+            (object, reserved1, reserved2, style, flag));
+  ZQ_ANSWER_NUMBER(PartModelling, 12555, "IsTransmitVersionAccepted", (LONG version), (version));
+  ZQ_ANSWER_NUMBER(PartModelling, 12554, "GetTransmitVersion", (), ());
+  ZQ_ANSWER(kScript, PartModelling, 37079, "WriteTransmitFile", (IUnknown * document, LONG version, const char* path),
+            (document, version, path));
+  ZQ_ANSWER(kScript, PartModelling, 37112, "SaveBodies",
+            (IUnknown * document, LONG format, LONG count, IUnknown * *bodies, const char* fileName, LONG option),
+            (document, format, count, bodies, fileName, option));
+  ZQ_ANSWER(kScript, PartModelling, 37156, "SetDesignBodyVisible", (IUnknown * document, LONG visible, LONG flag),
+            (document, visible, flag));
+  ZQ_ANSWER(kScript, PartModelling, 37157, "GetDesignBodyVisible", (IUnknown * document, LONG * visible),
+            (document, visible), Out(visible));
+  ZQ_ANSWER(kScript, PartModelling, 37160, "SetShowCurvatureCombs", (IUnknown * document, LONG show), (document, show));
+  ZQ_ANSWER(kScript, PartModelling, 37161, "GetShowCurvatureCombs", (IUnknown * document, LONG * show),
+            (document, show), Out(show));
+  ZQ_ANSWER(kScript, PartModelling, 37178, "GetAdjustableDefinition",
+            (IUnknown * document, REFIID riid, void** out, LONG create), (document, riid, out, create), In(riid),
+            Out(out));
+  // The values whose addresses are given (a null pointer is a value the caller has).
+  ZQ_ANSWER(kScript, PartModelling, 37190, "GetNewVentDefaults",
+            (double* v3, double* v4, double* v5, double* v6, double* v9, double* v10, double* v11, double* v12,
+             double* v18, double* v14, BYTE* f17, BYTE* f13, LONG* v15, LONG* v16, LONG reserved),
+            (v3, v4, v5, v6, v9, v10, v11, v12, v18, v14, f17, f13, v15, v16, reserved), Out(v3), Out(v4), Out(v5),
+            Out(v6), Out(v9), Out(v10), Out(v11), Out(v12), Out(v18), Out(v14), Out(f17), Out(f13), Out(v15),
+            Out(v16));
+  // The count before the records it sizes.
+  ZQ_ANSWER(kScript, PartModelling, 12096, "GetFeatureSections",
+            (IUnknown * feature, LONG kind, SectionRecord * *records, LONG_PTR * context, LONG * count,
+             ISectionListSetter * *setter, LONG * options),
+            (feature, kind, records, context, count, setter, options), Out(count), OutSections(records),
+            Out(context), Out(setter), Out(options));
+  Install<Module::PartModelling, 12097>([](SectionRecord** records, LONG* count) {
+    if (!records) return E_POINTER;
+    Session& session = Session::Get();
+    if (session.IsLeftoverBlock(*records)) {
+      session.LeftoverUsed("FreeFeatureSections");
+      return S_OK;
+    }
+    if (*records && !session.SectionListFreed(*records)) {
+      session.Fail("a section list the host never handed out was given back");
+      return E_INVALIDARG;
+    }
+    *records = nullptr;
+    if (count) *count = 0;
+    return S_OK;
+  });
+  ZQ_ANSWER(kScript, PartModelling, 12483, "RequestRecompute", (IUnknown * feature, LONG mode), (feature, mode));
+  ZQ_ANSWER(kScript, PartModelling, 37099, "WriteModelBody",
+            (IUnknown * model, BSTR fileName, LONG format, LONG * option, TAG_LIST * bodies),
+            (model, fileName, format, option, bodies));
+  ZQ_ANSWER_NUMBER(PartModelling, 12164, "GetParameterVariable", (LONG index), (index));
+  ZQ_ANSWER_NUMBER(PartModelling, 15293, "GetDocumentParameterVariable", (LONG argument), (argument));
+  ZQ_ANSWER(kScript, PartModelling, 12155, "GetParameterVariableObject",
+            (IUnknown * document, LONG_PTR handle, IUnknown * *out), (document, handle, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12156, "GetParameterValue",
+            (IUnknown * document, LONG_PTR handle, double* value, LONG flag), (document, handle, value, flag),
+            Out(value));
+  ZQ_ANSWER(kScript, PartModelling, 12157, "SetParameterValue",
+            (IUnknown * document, LONG_PTR handle, double value, LONG flag), (document, handle, value, flag));
+  ZQ_ANSWER(kScript, PartModelling, 12498, "SetObjectStyle", (IUnknown * object, IUnknown * style), (object, style));
+  ZQ_ANSWER(kScript, PartModelling, 37201, "CreateReferenceFromObjects",
+            (IUnknown * context, LONG count, IUnknown * *objects, IUnknown * *out), (context, count, objects, out),
+            Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37202, "DeriveAxisReference", (IUnknown * reference, IUnknown * *out),
+            (reference, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37203, "GetNumberedAttribute",
+            (IUnknown * object, LONG id, IUnknown * *objectValue, void* scalarValue),
+            (object, id, objectValue, scalarValue), Out(objectValue), Out(static_cast<double*>(scalarValue)));
+  ZQ_ANSWER(kScript, PartModelling, 37204, "SetNumberedAttribute",
+            (IUnknown * object, LONG id, IUnknown * objectValue, const void* scalarValue, LONG flag),
+            (object, id, objectValue, scalarValue, flag));
+  ZQ_ANSWER(kScript, PartModelling, 37205, "GetPatternDefinition",
+            (IUnknown * feature, LONG reserved, IUnknown * *out, LONG_PTR z1, LONG_PTR z2, LONG_PTR z3, LONG_PTR z4,
+             LONG_PTR z5),
+            (feature, reserved, out, z1, z2, z3, z4, z5), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37131, "GetNamedHoleDataSets", (IUnknown * reserved, HoleDataSetMap * sets),
+            (reserved, sets), OutHoleDataSets(sets));
+  // The host reads the list it is given and keeps none of it.
+  ZQ_ANSWER(kScript, PartModelling, 37132, "SetNamedHoleDataSets", (IUnknown * reserved, HoleDataSetMap sets),
+            (reserved, sets));
+  ZQ_ANSWER(kScript, PartModelling, 12505, "RefreshRedefinedObject", (IUnknown * object), (object));
+  ZQ_ANSWER_NUMBER(PartModelling, 12314, "TestPartingFace", (IUnknown * face, LONG reserved), (face, reserved));
+  ZQ_ANSWER(kScript, PartModelling, 12198, "GetDefaultDouble", (LONG kind, double* value, LONG reserved),
+            (kind, value, reserved), Out(value));
+  ZQ_ANSWER(kScript, PartModelling, 12359, "GetDocumentSourceObject", (IUnknown * document, REFIID riid, void** out),
+            (document, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 12495, "CreateSourceReference",
+            (IUnknown * owner, IUnknown * object, REFIID riid, void** out), (owner, object, riid, out), In(riid),
+            Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37173, "CreatePairSourceReference",
+            (IUnknown * owner, IUnknown * first, IUnknown * second, REFIID riid, void** out),
+            (owner, first, second, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37241, "GetReferenceLength",
+            (IUnknown * reserved1, double* length, IUnknown* reserved2), (reserved1, length, reserved2), Out(length));
+  ZQ_ANSWER(kScript, PartModelling, 37231, "ResolveWeldmentModel", (IUnknown * created, IUnknown * *out),
+            (created, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37232, "GetOccurrenceManager",
+            (IUnknown * owner, IWeldmentOccurrenceManager * *out), (owner, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37233, "GetModelVisible", (IUnknown * model, LONG * visible), (model, visible),
+            Out(visible));
+  ZQ_ANSWER(kScript, PartModelling, 37234, "SetModelVisible", (IUnknown * model, LONG visible, LONG flag),
+            (model, visible, flag));
+  ZQ_ANSWER(kScript, PartModelling, 37235, "GetModelText", (IUnknown * model, GUserText * text), (model, text),
+            Out(text));
+
+  // ---- attached property tables and terminals
+  ZQ_ANSWER(kScript, PartModelling, 12387, "GetAttachedPropertyTables", (IUnknown * document, REFIID riid, void** out),
+            (document, riid, out), In(riid), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37101, "CreateTerminal", (IUnknown * document, const char* name, IUnknown** out),
+            (document, name, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37102, "DeleteTerminal", (IUnknown * table), (table));
+  ZQ_ANSWER_NUMBER(PartModelling, 37103, "GetTerminalStatus", (IUnknown * table), (table));
+  ZQ_ANSWER(kScript, PartModelling, 37104, "GetTerminalPlacement", (IUnknown * table, IUnknown * *edge,
+            IUnknown * *balloon), (table, edge, balloon), Out(edge), Out(balloon));
+  ZQ_ANSWER(kScript, PartModelling, 37105, "CountTerminalsOnEdge", (IUnknown * document, IUnknown * edge, LONG * count),
+            (document, edge, count), Out(count));
+  ZQ_ANSWER(kScript, PartModelling, 37106, "CreateTerminalBalloon",
+            (IUnknown * table, IUnknown * edge, LONG reserved, LONG style, const GUserText* name, IUnknown** out),
+            (table, edge, reserved, style, name, out), Out(out));
+  ZQ_ANSWER(kScript, PartModelling, 37107, "MoveBalloon", (IUnknown * balloon, DOUBLE dx, DOUBLE dy),
+            (balloon, dx, dy));
+  ZQ_ANSWER(kScript, PartModelling, 37108, "AttachTerminal", (LONG count, JUnknownArray * objects, const char* name),
+            (count, objects, name));
+  ZQ_ANSWER_NUMBER(PartModelling, 37110, "CompareReferences", (IUnknown * first, IUnknown * second), (first, second));
+  ZQ_ANSWER(kScript, PartModelling, 37111, "GetProxiesOfObjects",
+            (const JUnknownArray* objects, JUnknownArray* proxies, LONG reserved1, LONG reserved2),
+            (objects, proxies, reserved1, reserved2), OutProxies(proxies, objects ? objects->GetSize() : 0));
+
+  // ---- part references
+  ZQ_ANSWER(kScript, PartReference, 22, "MakeReferenceKind6", (IUnknown * entity, LONG reserved, IUnknown * *out),
+            (entity, reserved, out), Out(out));
+  ZQ_ANSWER(kScript, PartReference, 23, "MakeReferenceKind3", (IUnknown * entity, LONG reserved, IUnknown * *out),
+            (entity, reserved, out), Out(out));
+  ZQ_ANSWER(kScript, PartReference, 24, "MakeReferenceKind2", (IUnknown * entity, LONG reserved, IUnknown * *out),
+            (entity, reserved, out), Out(out));
+  ZQ_ANSWER(kScript, PartReference, 25, "MakeReferenceKind4", (IUnknown * entity, LONG reserved, IUnknown * *out),
+            (entity, reserved, out), Out(out));
+  ZQ_ANSWER(kScript, PartReference, 26, "MakeKeyPointKind32", (IUnknown * entity, IUnknown * *out), (entity, out),
+            Out(out));
+  ZQ_ANSWER(kScript, PartReference, 27, "MakeKeyPointKind4", (IUnknown * entity, IUnknown * *out), (entity, out),
+            Out(out));
+  ZQ_ANSWER(kScript, PartReference, 28, "MakeKeyPointOfKind", (IUnknown * entity, LONG kind, IUnknown * *out),
+            (entity, kind, out), Out(out));
+  ZQ_ANSWER(kScript, PartReference, 29, "UpdateDocumentReferences", (IUnknown * persistManager), (persistManager));
+  ZQ_ANSWER(kScript, PartReference, 201, "CreateEntityMapping",
+            (TAG_LIST * entities, IUnknown * sourceContext, void** mapping), (entities, sourceContext, mapping),
+            OutMapping(mapping));
+  // Mapping with what a failed call left is a use of it.
+  Install<Module::PartReference, 202>(
+      [standIn = StandInOf<Module::PartReference, 202>()](void* mapping, TAG_LIST* targetBody,
+                                                          IUnknown* targetContext, TAG_LIST* result, LONG_PTR z1,
+                                                          LONG_PTR z2, LONG_PTR z3, LONG_PTR z4, LONG_PTR z5,
+                                                          LONG_PTR z6) {
+        if (Session::Get().IsLeftoverBlock(mapping)) Session::Get().LeftoverUsed("MapEntities");
+        HRESULT hr = S_OK;
+        if (Respond(On::kScript, Module::PartReference, 202, "MapEntities", {Out(result)}, &hr)) return hr;
+        return standIn(mapping, targetBody, targetContext, result, z1, z2, z3, z4, z5, z6);
+      });
+  Install<Module::PartReference, 203>([](void** mapping) {
+    if (!mapping) return E_POINTER;
+    Session& session = Session::Get();
+    if (session.IsLeftoverBlock(*mapping)) {
+      session.LeftoverUsed("FreeEntityMapping");
+      return S_OK;
+    }
+    if (*mapping && !session.MappingFreed(*mapping)) {
+      session.Fail("an entity mapping the host never handed out was freed");
+      return E_INVALIDARG;
+    }
+    *mapping = nullptr;
+    return S_OK;
+  });
+  ZQ_ANSWER(kScript, PartReference, 204, "GetReferenceBodyFlags", (IUnknown * owner, KernelTag body, LONG * flags),
+            (owner, body, flags), Out(flags));
+
+  // ---- part utilities, boundary representation
+  ZQ_ANSWER(kScript, PartUtility, 1024, "GetFeatureStyleElement", (IUnknown * styleSource, IUnknown * *out),
+            (styleSource, out), Out(out));
+  ZQ_ANSWER_NUMBER(PartUtility, 1090, "TestDividedPartValue", (LONG_PTR value), (value));
+  ZQ_ANSWER(kScript, PartUtility, 3002, "GetFeatureStatus", (IUnknown * feature, LONG * status), (feature, status),
+            Out(status));
+  // Non-zero when it gave the tangent.
+  Install<Module::PartBrep, 36016>(
+      [standIn = StandInOf<Module::PartBrep, 36016>()](KernelTag edge, IUnknown* edgeProxy, IUnknown* point,
+                                                       KernelVector position, KernelVector* tangent) {
+        HRESULT hr = S_OK;
+        if (Respond(On::kScript, Module::PartBrep, 36016, "GetEdgeTangentAtPoint",
+                    {OutDoubles(tangent ? tangent->coord : nullptr, 3)}, &hr))
+          return SUCCEEDED(hr) ? 1 : 0;
+        return standIn(edge, edgeProxy, point, position, tangent);
+      });
+  ZQ_ANSWER(kScript, PartBrep, 32045, "GetSurfaceGroups", (JArray<TAG_LIST*> * groups, LONG flag), (groups, flag),
+            OutTagLists(groups));
+
+  // ---- part monikers: the stand-in makes and frees the handles
+  ZQ_ANSWER(kStandIn, PartMoniker, 40086, "CreateEntityMoniker",
+            (KernelTag entity, KernelTag owner, IUnknown * ownerObject, PartMoniker * moniker, LONG reserved,
+             LONG flag),
+            (entity, owner, ownerObject, moniker, reserved, flag));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40070, "CreateListMoniker",
+            (LONG flag, PartMoniker * moniker, LONG_PTR reserved1, LONG_PTR reserved2, PartMoniker * list),
+            (flag, moniker, reserved1, reserved2, list));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40071, "AppendListMoniker", (LONG flag, PartMoniker * moniker, PartMoniker list),
+            (flag, moniker, list));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40073, "CreateListMoniker2",
+            (LONG flag, LONG_PTR reserved, PartMoniker * moniker, PartMoniker * list), (flag, reserved, moniker, list));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40074, "AppendListMoniker2",
+            (LONG flag, LONG_PTR reserved, PartMoniker * moniker, PartMoniker list), (flag, reserved, moniker, list));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40091, "ResolveMoniker",
+            (PartMoniker moniker, LONG_PTR * first, ResolvedMoniker * second), (moniker, first, second));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40121, "GetBodyIdentifier", (KernelTag body, LONG reserved, LONG * identifier),
+            (body, reserved, identifier));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40272, "CreateBodyMoniker", (LONG identifier, PartMoniker * moniker),
+            (identifier, moniker));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40166, "CreateParameterRecord",
+            (PartParameters * record, LONG reserved1, LONG reserved2), (record, reserved1, reserved2));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40180, "AppendParameter", (PartParameters record, double value), (record, value));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40175, "FlattenParameterRecord",
+            (PartParameters record, LONG flag, LONG * size, const void** data), (record, flag, size, data));
+  ZQ_ANSWER(kStandIn, PartMoniker, 40185, "CreateFunctionMoniker",
+            (const OLECHAR* function, LONG reserved, const GUID* classId, PartMoniker entity, LONG size,
+             const void* data, PartMoniker* moniker),
+            (function, reserved, classId, entity, size, data, moniker));
+
+  // ---- preferences
+  ZQ_ANSWER(kScript, Preferences, 1016, "ApplyPreference", (LONG reserved, LONG group, LONG item, LONG value),
+            (reserved, group, item, value));
+  ZQ_ANSWER(kScript, Preferences, host::kGetUndoSteps, "GetUndoSteps", (LONG * steps), (steps), Out(steps));
+  ZQ_ANSWER(kScript, Preferences, host::kGetUndoProfileSteps, "GetUndoProfileSteps", (LONG * steps), (steps),
+            Out(steps));
+  ZQ_ANSWER(kScript, Preferences, host::kSetUndoSteps, "SetUndoSteps", (LONG steps), (steps));
+  ZQ_ANSWER(kScript, Preferences, host::kSetUndoProfileSteps, "SetUndoProfileSteps", (LONG steps), (steps));
+  ZQ_ANSWER(kScript, Preferences, host::kGetMaterialType, "GetMaterialType",
+            (OLECHAR * buffer, LONG size, IUnknown * document), (buffer, size, document), OutWideText(buffer, size));
+  ZQ_ANSWER(kScript, Preferences, host::kSetMaterialType, "SetMaterialType",
+            (const OLECHAR* text, IUnknown* document), (text, document));
+  ZQ_ANSWER(kScript, Preferences, host::kGetBendEquationProgId, "GetBendEquationProgId",
+            (OLECHAR * buffer, LONG size, IUnknown * document), (buffer, size, document), OutWideText(buffer, size));
+  ZQ_ANSWER(kScript, Preferences, host::kSetBendEquationProgId, "SetBendEquationProgId",
+            (const OLECHAR* text, IUnknown* document), (text, document));
+  ZQ_ANSWER(kScript, Preferences, host::kGetBeadMaterialName, "GetBeadMaterialName",
+            (OLECHAR * buffer, LONG size, IUnknown * document), (buffer, size, document), OutWideText(buffer, size));
+  ZQ_ANSWER(kScript, Preferences, host::kSetBeadMaterialName, "SetBeadMaterialName",
+            (const OLECHAR* text, IUnknown* document), (text, document));
+  ZQ_ANSWER(kScript, Preferences, host::kInitStorageAssociation, "InitStorageAssociation",
+            (LONG type, IUnknown * object), (type, object));
+  ZQ_ANSWER(kScript, Preferences, host::kGetPrefInteger, "GetPrefInteger",
+            (const OLECHAR* section, const OLECHAR* key, LONG* value), (section, key, value), Out(value));
+  ZQ_ANSWER(kScript, Preferences, host::kSetPrefInteger, "SetPrefInteger",
+            (const OLECHAR* section, const OLECHAR* key, LONG value), (section, key, value));
+  ZQ_ANSWER(kScript, Preferences, host::kGetPrefDouble, "GetPrefDouble",
+            (const OLECHAR* section, const OLECHAR* key, double* value), (section, key, value), Out(value));
+  ZQ_ANSWER(kScript, Preferences, host::kSetPrefDouble, "SetPrefDouble",
+            (const OLECHAR* section, const OLECHAR* key, double value), (section, key, value));
+
+  // ---- file management, style import, general utilities
+  ZQ_ANSWER(kStandIn, FileManagement, host::kJFile_ProcessFileForCreate, "JFile_ProcessFileForCreate",
+            (const GUserText& name, GUserText* processed), (name, processed));
+  ZQ_ANSWER(kScript, FileManagement, host::kJFile_ProcessFileForSave, "JFile_ProcessFileForSave",
+            (const GUserText& name, LONG reserved1, LONG reserved2), (name, reserved1, reserved2));
+  ZQ_ANSWER(kScript, FileManagement, host::kJFile_ProcessFileForOpen, "JFile_ProcessFileForOpen",
+            (const GUserText& name, LONG v1, GUserText* processed, LONG v2, LONG v3, LONG v4, LONG v5, LONG v6,
+             LONG v7),
+            (name, v1, processed, v2, v3, v4, v5, v6, v7), Out(processed));
+  ZQ_ANSWER(kScript, StyleImport, host::kJImportStyles, "JImportStyles",
+            (const OLECHAR* fileName, IUnknown* styleManager, LONG flag), (fileName, styleManager, flag));
+  ZQ_ANSWER(kScript, GeneralUtility, host::kJCoCreateInstance, "JCoCreateInstance",
+            (REFCLSID clsid, IUnknown * outer, DWORD context, REFIID riid, void** out, LONG flag),
+            (clsid, outer, context, riid, out, flag), In(riid), Out(out));
+  ZQ_ANSWER(kScript, GeneralUtility, host::kHMakePersistent, "HMakePersistent",
+            (IUnknown * owner, IUnknown * object, void* reserved1, void* reserved2, REFGUID persistId),
+            (owner, object, reserved1, reserved2, persistId));
+  ZQ_ANSWER(kScript, GeneralUtility, host::kGetDefaultUnits, "GetDefaultUnits", (LONG type, LONG * unit),
+            (type, unit), Out(unit));
+  ZQ_ANSWER(kScript, GeneralUtility, host::kConvertUnitToUnit, "ConvertUnitToUnit",
+            (LONG type, double value, LONG from, LONG to, double* result), (type, value, from, to, result),
+            Out(result));
+  ZQ_ANSWER(kScript, GeneralUtility, host::kConvertUnitToDbu, "ConvertUnitToDbu",
+            (LONG type, double value, double* result), (type, value, result), Out(result));
+  ZQ_ANSWER_NUMBER(GeneralUtility, host::kGetUnitId, "GetUnitId", (LONG type, LONG flags, const GUserText* name),
+                   (type, flags, name));
+
+  // ---- the kernel
+  ZQ_ANSWER_KERNEL(host::kVX_ENTITY_ask_class, "VX_ENTITY_ask_class", (KernelTag entity, int* entityClass),
+                   (entity, entityClass), OutEntityClass(entityClass));
+  ZQ_ANSWER_KERNEL(host::kVX_EDGE_ask_precision, "VX_EDGE_ask_precision", (KernelTag edge, double* precision),
+                   (edge, precision), Out(precision));
+  ZQ_ANSWER_KERNEL(host::kVX_EDGE_find_end_tangents, "VX_EDGE_find_end_tangents",
+                   (KernelTag edge, KernelVector * startPosition, KernelVector * startTangent,
+                    KernelVector * endPosition, KernelVector * endTangent),
+                   (edge, startPosition, startTangent, endPosition, endTangent),
+                   OutDoubles(startPosition ? startPosition->coord : nullptr, 3),
+                   OutDoubles(startTangent ? startTangent->coord : nullptr, 3),
+                   OutDoubles(endPosition ? endPosition->coord : nullptr, 3),
+                   OutDoubles(endTangent ? endTangent->coord : nullptr, 3));
+  ZQ_ANSWER_KERNEL(host::kVX_EDGE_ask_curve, "VX_EDGE_ask_curve", (KernelTag edge, KernelTag * curve), (edge, curve),
+                   Out(curve));
+  ZQ_ANSWER_KERNEL(host::kVX_EDGE_ask_first_fin, "VX_EDGE_ask_first_fin", (KernelTag edge, KernelTag * fin),
+                   (edge, fin), Out(fin));
+  ZQ_ANSWER_KERNEL(host::kVX_FIN_ask_curve, "VX_FIN_ask_curve", (KernelTag fin, KernelTag * curve), (fin, curve),
+                   Out(curve));
+  ZQ_ANSWER_KERNEL(host::kVX_CURVE_parameterise_vector, "VX_CURVE_parameterise_vector",
+                   (KernelTag curve, const KernelVector* position, double* parameter), (curve, position, parameter),
+                   Out(parameter));
+  // The position and as many derivatives as asked (a handful at most).
+  Install<Module::Kernel, host::kVX_CURVE_eval>(
+      [standIn = StandInOf<Module::Kernel, host::kVX_CURVE_eval>()](KernelTag curve, double parameter,
+                                                                    int derivatives, KernelVector* results) {
+        HRESULT hr = S_OK;
+        if (results && derivatives >= 0 && derivatives < 8 &&
+            Respond(On::kScript, Module::Kernel, host::kVX_CURVE_eval, "VX_CURVE_eval",
+                    {OutDoubles(results->coord, 3 * (derivatives + 1))}, &hr))
+          return SUCCEEDED(hr) ? 0 : host::VX_ERROR_NOT_AN_ENTITY;
+        return standIn(curve, parameter, derivatives, results);
+      });
+  ZQ_ANSWER_KERNEL(host::kVX_FACE_ask_surf, "VX_FACE_ask_surf", (KernelTag face, KernelTag * surface),
+                   (face, surface), Out(surface));
+  // The count only: the faces go into a buffer whose size only the caller knows.
+  Install<Module::Kernel, host::kVX_BODY_ask_faces>(
+      [standIn = StandInOf<Module::Kernel, host::kVX_BODY_ask_faces>()](KernelTag body, int* count,
+                                                                        KernelTag* faces) {
+        HRESULT hr = S_OK;
+        if (!faces &&
+            Respond(On::kScript, Module::Kernel, host::kVX_BODY_ask_faces, "VX_BODY_ask_faces", {Out(count)}, &hr))
+          return SUCCEEDED(hr) ? 0 : host::VX_ERROR_NOT_AN_ENTITY;
+        return standIn(body, count, faces);
+      });
+  static_assert(sizeof(KernelRangeResult) == 6 * sizeof(double), "a distance, a position and two parameters");
+  ZQ_ANSWER_KERNEL(host::kVX_GEOM_range_vector, "VX_GEOM_range_vector",
+                   (KernelTag geometry, const KernelVector* position, const KernelRangeOptions* options,
+                    KernelRangeResult* result),
+                   (geometry, position, options, result), OutDoubles(result ? &result->distance : nullptr, 6));
+  ZQ_ANSWER_KERNEL(host::kVX_EDGE_ask_geometry, "VX_EDGE_ask_geometry",
+                   (KernelTag edge, int wantInterval, KernelTag* curve, KernelInterval* interval, int* sense),
+                   (edge, wantInterval, curve, interval, sense), Out(curve),
+                   OutDoubles(interval && wantInterval ? &interval->low : nullptr, 2), Out(sense));
+  ZQ_ANSWER_KERNEL(host::kVX_CURVE_find_length, "VX_CURVE_find_length",
+                   (KernelTag curve, KernelInterval interval, double* length), (curve, interval, length), Out(length));
+}
+
+#undef ZQ_ANSWER
+#undef ZQ_ANSWER_NUMBER
+#undef ZQ_ANSWER_KERNEL
 
 }  // namespace anyhost

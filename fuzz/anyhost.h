@@ -7,8 +7,9 @@
 // another element type or shape. A failure may leave things in its [out]
 // outputs that are not the caller's (a failed call hands out nothing): the
 // session's leftover object, whose every use (a query, AddRef, Release, a
-// call) is a finding, texts and arrays the session frees itself (freeing
-// them too is a double free). It never answers what breaks the host's
+// call) is a finding, texts, arrays and blocks of task memory the session
+// frees itself (freeing them too is a double free, giving one back to the
+// service that frees such things a finding). It never answers what breaks the host's
 // contract outright (a dangling pointer, an array shorter than a count the
 // caller cannot check, a failed QueryInterface with anything in its output).
 //
@@ -17,6 +18,14 @@
 //   auto* host = new anyhost::Object(s, &DIID_X);  // the face of X on the first IDispatch query
 //   ... the library calls the host ...
 //   host->Release(); s.Live() == 0          // every object the run made is gone
+//
+// The host's services (the module routines the library reaches through the
+// ordinal table, host/service.h) answer from the same script once
+// InstallServices() has run: a failure, leaving in the outputs what a failed
+// object call leaves, or success, with outputs as a facet method writes them
+// or by the stand-in's own behaviour (anyhost.cpp says which, per service).
+// Once the script is used up or the budget spent, every service answers as
+// the stand-in does.
 //
 // A query for an internal interface may be refused, or answered S_OK without
 // an interface. Objects the host hands out are new universal objects of the same session;
@@ -27,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -42,9 +52,11 @@
 #include "host/taglist.h"
 #include "internal/document_records.h"
 #include "internal/extent_records.h"
+#include "internal/holedata_records.h"
 #include "internal/pattern_records.h"
 #include "internal/properties_records.h"
 #include "internal/proxyrecords.h"
+#include "internal/sectionrecords.h"
 #include "internal/variable_records.h"
 #include "ole/comptr.h"
 #include "ole/oleauto.h"
@@ -111,6 +123,18 @@ enum class Kind : std::uint8_t {
   kInsertedList,   // JArray<PatternInsertedOccurrence>*
   kSuppressionList,  // JArray<OccurrenceSuppressionEntry>*
   kPointerList,    // JPtrList*: pointers the caller discards unread
+  // What only the services hand out.
+  kFlag,             // bool*
+  kDoubles,          // double*: count doubles (a kernel vector, an interval, a transform)
+  kWideText,         // OLECHAR*: the caller's buffer of count characters
+  kEntityClass,      // int*: the class of a kernel entity
+  kSectionRecords,   // SectionRecord**: as many records as the count before it, until the list is freed
+  kHoleDataSets,     // HoleDataSetMap*: each set one reference the caller releases
+  kTagLists,         // JArray<TAG_LIST*>*: new tag lists the caller deletes
+  kProxyList,        // JUnknownArray*: count objects or nulls, each one reference the caller releases
+  kUnpacked,         // void***: count elements of type vt, freed by the service that frees them
+  kMapping,          // void**: an entity mapping, freed by the service that frees it
+  kTaskText,         // OLECHAR**: a text in task memory the caller frees
 };
 
 struct Arg {
@@ -122,6 +146,9 @@ struct Arg {
   // A pointer the IDL leaves without [out]: the host writes through it only
   // where the member reads into it (a getter, or a list it names as filled).
   bool unmarked = false;
+  // kDoubles, kWideText, kProxyList, kUnpacked: how many; kUnpacked: of what.
+  LONG count = 0;
+  VARTYPE vt = VT_EMPTY;
 };
 
 template <class T>
@@ -190,6 +217,29 @@ Arg InOut(T*) {
   return {};
 }
 inline Arg OutArray(IUnknown** p) { return {Kind::kObjectArray, p}; }
+// The outputs of the services.
+inline Arg OutFlag(bool* p) { return {Kind::kFlag, p}; }
+inline Arg OutDoubles(double* p, LONG count) { return {Kind::kDoubles, p, false, nullptr, nullptr, false, count}; }
+inline Arg OutWideText(OLECHAR* p, LONG size) { return {Kind::kWideText, p, false, nullptr, nullptr, false, size}; }
+inline Arg OutEntityClass(int* p) { return {Kind::kEntityClass, p}; }
+inline Arg OutSections(SectionRecord** p) { return {Kind::kSectionRecords, p}; }
+inline Arg OutHoleDataSets(HoleDataSetMap* p) { return {Kind::kHoleDataSets, p}; }
+inline Arg OutTagLists(JArray<TAG_LIST*>* p) { return {Kind::kTagLists, p}; }
+inline Arg OutProxies(JArray<IUnknown*>* p, LONG count) {
+  return {Kind::kProxyList, p, false, nullptr, nullptr, false, count};
+}
+inline Arg OutUnpacked(void*** p, LONG count, VARTYPE vt) {
+  return {Kind::kUnpacked, p, false, nullptr, nullptr, false, count, vt};
+}
+inline Arg OutMapping(void** p) { return {Kind::kMapping, p}; }
+// An [out] OLECHAR** of the internal IDL (the same type as a BSTR*).
+inline Arg OutTaskText(OLECHAR** p) { return {Kind::kTaskText, p}; }
+
+// The script bytes of a few answers of a slot or service (what any byte
+// answers is anyhost.cpp's), for inputs written by the harness or by hand.
+inline constexpr std::uint8_t kAnswerSFalse = 0xA0;        // S_FALSE, outputs written
+inline constexpr std::uint8_t kAnswerFail = 0xA1;          // E_FAIL, the outputs as they were
+inline constexpr std::uint8_t kAnswerFailLeaving = 0xAB;   // E_FAIL, leaving what a failed call leaves
 
 // ---------------------------------------------------------------- the session
 // The state of one run: the script, the budget, the objects alive, the first
@@ -209,6 +259,9 @@ class Session {
   // The next byte of the script (0 once it is used up).
   std::uint8_t Byte();
   bool Exhausted() const { return size_ == 0; }
+  // Where the next byte lies, counted from the end of the input (1: the
+  // last byte), for the trace and for writing an input by hand.
+  std::size_t NextFromEnd() const { return begun_ - size_ + 1; }
   // Counts one host call or query against the budget; false once it is spent.
   bool Spend();
   int Calls() const { return calls_; }
@@ -235,6 +288,11 @@ class Session {
   void Fail(std::string what) {
     if (failure_.empty()) failure_ = std::move(what);
   }
+  // What a failed call left in an output was used (queried, referenced,
+  // released, called, freed or handed back): the finding.
+  void LeftoverUsed(const std::string& what) {
+    Fail("the library used what a failed call left in an output (" + what + ")");
+  }
   const std::string& Failure() const { return failure_; }
 
   // What a failed call leaves in its outputs: one object per run that no
@@ -244,10 +302,53 @@ class Session {
   Object& Leftover();
   BSTR LeftoverText();
   SAFEARRAY* LeftoverArray();
+  // A block of task memory a failed call left in an output (an array of
+  // objects or records the caller would otherwise free), and whether a
+  // pointer is one.
+  void* LeftoverBlock(std::size_t bytes);
+  bool IsLeftoverBlock(const void* p) const;
+
+  // The object that answers the host's services in this run (made on first
+  // need, not counted, gone when the next run begins).
+  Object& Desk();
+
+  // The ledgers of what the services the universal host answers hand out
+  // until they are given back: section lists (12096 / 12097) and entity
+  // mappings (201 / 203). Anything still open when the next run begins is
+  // dropped.
+  void SectionListMade(SectionRecord* records, LONG count);
+  // Gives back a list: false when it is none of the ledger's.
+  bool SectionListFreed(SectionRecord* records);
+  std::size_t LiveSectionLists() const { return sectionLists_.size(); }
+  void* MappingMade();
+  bool MappingFreed(void* mapping);
+  std::size_t LiveMappings() const { return mappings_.size(); }
 
   // With ZQ_FUZZ_TRACE set, every host call is printed (for reading a finding).
   bool Tracing() const { return tracing_; }
   void SetTracing(bool on) { tracing_ = on; }
+
+  // Where the answers of a run came from, noted while noting (the seeds
+  // writer ends the loops of its seeds with them): the script byte each
+  // slot or service answered from, in the order answered.
+  struct Answered {
+    const std::uint8_t* at;  // the byte of the script
+    std::string what;        // the object, and its interface and slot or the module and service
+    int slot;                // the slot, or the service's number in its module
+    const char* service;     // the service's name; null for a slot of a host object
+  };
+  void SetNoting(bool on) {
+    noting_ = on;
+    answered_.clear();
+  }
+  const std::vector<Answered>& AnsweredFrom() const { return answered_; }
+  // The byte the next answer is read from, noted.
+  void NoteAnswer(const void* object, const char* itf, int slot, const char* service = nullptr) {
+    if (!noting_ || !size_) return;
+    char what[160];
+    std::snprintf(what, sizeof what, "%p %s %d", object, itf, slot);
+    answered_.push_back({script_ + size_ - 1, what, slot, service});
+  }
 
   static constexpr int kBudget = 400;     // host calls and queries per run
   static constexpr int kMaxObjects = 48;  // objects the host hands out per run
@@ -257,6 +358,7 @@ class Session {
   std::vector<IID> served_;
   const std::uint8_t* script_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t begun_ = 0;  // the size the script began with
   int calls_ = 0;
   int live_ = 0;
   int made_ = 0;
@@ -264,9 +366,15 @@ class Session {
   bool hostOutOfMemory_ = false;
   std::string failure_;
   bool tracing_ = false;
+  bool noting_ = false;
+  std::vector<Answered> answered_;
   Object* leftover_ = nullptr;
   std::vector<BSTR> leftoverTexts_;
   std::vector<SAFEARRAY*> leftoverArrays_;
+  std::vector<void*> leftoverBlocks_;
+  Object* desk_ = nullptr;
+  std::vector<std::pair<SectionRecord*, LONG>> sectionLists_;
+  std::vector<std::unique_ptr<char>> mappings_;
 };
 
 // ---------------------------------------------------------------- the object
@@ -279,7 +387,9 @@ class Object final : public IUnknown {
   // faceIID: the dispatch identifier of the face made on the first request
   // for IDispatch; null: the script picks a served class or none. A leftover
   // (Session::Leftover) answers nothing: every use of it is a finding.
-  enum class Role { kHost, kLeftover };
+  // The desk (Session::Desk) answers the services: not counted, never
+  // handed out.
+  enum class Role { kHost, kLeftover, kDesk };
   Object(Session& session, const IID* faceIID, Role role = Role::kHost);
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -300,6 +410,14 @@ class Object final : public IUnknown {
   HRESULT Reserved(const char* itf, int slot);
   // The number a slot returns that returns no HRESULT.
   LONG Number();
+  // One service call answered from the script (the desk's): kAnswered, *hr
+  // the answer, the outputs written on success and left behind (now and
+  // then) on failure; kSucceeded, a success whose outputs the stand-in makes
+  // (standInOnSuccess); kUnscripted, the script is used up or the budget
+  // spent, and the stand-in answers.
+  enum class Served { kAnswered, kSucceeded, kUnscripted };
+  Served Serve(const char* module, int number, const char* name, std::initializer_list<Arg> args,
+               bool standInOnSuccess, HRESULT* hr);
 
  private:
   friend class Session;
@@ -368,5 +486,10 @@ class FacetBase {
 
 // Every interface with an identifier that the internal IDL declares.
 std::span<const FacetEntry> Facets();
+
+// Puts the universal host's answers to the host's services into the ordinal
+// table (once a process; anyhost.cpp lists them and the services left to the
+// stand-in).
+void InstallServices();
 
 }  // namespace anyhost

@@ -12,15 +12,21 @@
 // stand-alone objects reached); with ZQ_FUZZ_UNREACHED=<file> it also
 // writes what was not reached. With ZQ_FUZZ_TRACE set it prints every call
 // and every host call; ZQ_FUZZ_KEEP_GOING reports a broken rule without
-// stopping (the sanitizers still stop at theirs). With
+// stopping (the sanitizers still stop at theirs), and when it names a folder
+// writes each input that broke one there ("broken-<hash>"). With
 // ZQ_FUZZ_WRITE_SEEDS=<folder> it writes one seed per served class there and
 // exits (the build does, so every served class has its seed); with
-// ZQ_FUZZ_WRITE_MEMBER_SEEDS=<folder>, one per member of every served class
+// ZQ_FUZZ_WRITE_MEMBER_SEEDS=<folder>, one per member of every served class,
+// of every stand-alone object's class and of every service failure they reach
 // (scripts/fuzz.sh starts a run from them, so the run calls every member).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "members_harness.h"
@@ -31,6 +37,18 @@
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
 
 namespace {
+// An input that broke a rule, into the folder ZQ_FUZZ_KEEP_GOING names (if it
+// names one), under a name made from its bytes.
+void KeepBroken(const char* folder, const std::uint8_t* data, std::size_t size) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  char name[64];
+  std::snprintf(name, sizeof name, "broken-%016zx", std::hash<std::string>{}(bytes));
+  std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 void PrintCoverage() {
   const zqfuzz::MembersHarness& harness = zqfuzz::MembersHarness::Get();
   std::fprintf(stderr, "fuzz_members: %s\n", harness.Coverage().c_str());
@@ -72,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!harness.Run(data, size)) {
     std::fprintf(stderr, "fuzz_members: %s\n", harness.Failure().c_str());
-    static const bool keepGoing = std::getenv("ZQ_FUZZ_KEEP_GOING") != nullptr;  // a survey of many inputs
+    static const char* keepGoing = std::getenv("ZQ_FUZZ_KEEP_GOING");  // a survey of many inputs
     if (!keepGoing) std::abort();
+    KeepBroken(keepGoing, data, size);
   }
   return 0;
 }

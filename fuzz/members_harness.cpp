@@ -498,6 +498,8 @@ MembersHarness::MembersHarness() {
   // The record-text buffers the host fills value records with.
   host::OrdinalEntryOf(host::Module::Geometry2d, 204).thunk = reinterpret_cast<void*>(&AllocateRecordText);
   host::OrdinalEntryOf(host::Module::Geometry2d, 205).thunk = reinterpret_cast<void*>(&FreeRecordText);
+  // The other services answer from the script too.
+  anyhost::InstallServices();
   ComPtr<IClassFactory> classObject;
   if (FAILED(DllGetClassObject(CLSID_AutomationServer, IID_IClassFactory, classObject.put_void()))) return;
   if (FAILED(classObject->CreateInstance(nullptr, IID_IDispatchObjectFactory, factory_.put_void()))) return;
@@ -629,6 +631,10 @@ bool MembersHarness::Run(const std::uint8_t* data, std::size_t size) {
     Fail(what + ": an object array of the host was not freed");
   } else if (host::LiveMonikerCount() != monikersBefore) {
     Fail(what + ": a moniker of the host was not freed");
+  } else if (session.LiveSectionLists() != 0) {
+    Fail(what + ": a section list of the host was not given back");
+  } else if (session.LiveMappings() != 0) {
+    Fail(what + ": an entity mapping of the host was not freed");
   }
   session.Begin(nullptr, 0);
   host::ClearErrorJournal();
@@ -959,12 +965,17 @@ std::vector<MembersHarness::Seed> MembersHarness::Seeds(SeedsOf which) {
   // that way gets its members' picks in the input of the first seed that
   // meets it. The member seeds are looked at up to the first object their
   // call hands out; the stand-alone seeds made then run whole, for the
-  // stand-alone objects their calls hand out in turn.
+  // stand-alone objects their calls hand out in turn, once the loops of their
+  // runs are ended (EndLoops), so that what those calls hand out is called
+  // over a host with script left.
   std::vector<bool> covered(classes_.size(), false);
+  std::vector<std::size_t> picked(seeds.size(), 0);  // the front of each seed its stand-alone picks take
   std::size_t from = 0, to = seeds.size();
   for (Survey how = Survey::FirstObject; from < to; how = Survey::Whole) {
     for (std::size_t k = from; k < to; ++k) {
-      for (const StandAloneMeeting& met : SurveyRun(seeds[k].second, how)) {
+      const std::vector<StandAloneMeeting> meetings =
+          how == Survey::FirstObject ? SurveyRun(seeds[k].second, how) : EndLoops(&seeds[k].second, picked[k]);
+      for (const StandAloneMeeting& met : meetings) {
         const Class& s = classes_[met.classIndex];
         const std::size_t width = s.members.size() > 256 ? 2 : 1;
         if (covered[met.classIndex] || met.pickAt + width > seeds[k].second.size()) continue;
@@ -977,13 +988,74 @@ std::vector<MembersHarness::Seed> MembersHarness::Seeds(SeedsOf which) {
           std::snprintf(suffix, sizeof suffix, "_%s_%03zu", s.name.c_str(), member);
           seed.first += suffix;
           seeds.push_back(std::move(seed));
+          picked.push_back(met.pickAt + width);
         }
       }
     }
     from = to;
     to = seeds.size();
   }
+
+  // Then every service each seed reaches fails once.
+  const std::size_t made = seeds.size();
+  for (std::size_t k = 0; k < made; ++k) AddServiceFailures(seeds[k], &seeds);
   return seeds;
+}
+
+void MembersHarness::AddServiceFailures(Seed seed, std::vector<Seed>* seeds) {
+  anyhost::Session& session = anyhost::Session::Get();
+  session.SetNoting(true);
+  Run(seed.second.data(), seed.second.size());
+  const std::vector<anyhost::Session::Answered> answered = session.AnsweredFrom();
+  session.SetNoting(false);
+  std::vector<std::string> failed;
+  for (const anyhost::Session::Answered& a : answered) {
+    if (!a.service || std::find(failed.begin(), failed.end(), a.what) != failed.end()) continue;
+    failed.push_back(a.what);
+    Seed variant = seed;
+    variant.second[static_cast<std::size_t>(a.at - seed.second.data())] = anyhost::kAnswerFailLeaving;
+    variant.first += "_fails_" + std::to_string(a.slot) + "_" + a.service;
+    seeds->push_back(std::move(variant));
+  }
+}
+
+std::vector<MembersHarness::StandAloneMeeting> MembersHarness::EndLoops(std::vector<std::uint8_t>* input,
+                                                                        std::size_t keep) {
+  constexpr int kRounds = 3;     // the answer of the third call of an object's slot in one run
+  constexpr int kMostLoops = 8;  // loops ended in one seed
+  constexpr std::uint8_t kEnd = anyhost::kAnswerSFalse;
+  constexpr std::uint8_t kFail = anyhost::kAnswerFail;
+  anyhost::Session& session = anyhost::Session::Get();
+  for (int loop = 0;; ++loop) {
+    session.SetNoting(true);
+    std::vector<StandAloneMeeting> meetings = SurveyRun(*input, Survey::Whole);
+    const std::vector<anyhost::Session::Answered> answered = session.AnsweredFrom();
+    session.SetNoting(false);
+    if (loop == kMostLoops) return meetings;
+    // The first slot of an object answered a third time (not one that S_FALSE
+    // ended there), or one answered on after its S_FALSE.
+    std::map<std::string, int> times;
+    std::map<std::string, const std::uint8_t*> ended;
+    const std::uint8_t* at = nullptr;
+    std::uint8_t answer = kEnd;
+    for (const anyhost::Session::Answered& a : answered) {
+      const int n = ++times[a.what];
+      if (n == kRounds && *a.at == kEnd) {
+        ended[a.what] = a.at;
+      } else if (n == kRounds) {
+        at = a.at;
+        break;
+      } else if (n == kRounds + 1 && ended.count(a.what)) {
+        at = ended[a.what];
+        answer = kFail;
+        break;
+      }
+    }
+    if (!at) return meetings;
+    const auto offset = static_cast<std::size_t>(at - input->data());
+    if (offset < keep || offset >= input->size()) return meetings;
+    (*input)[offset] = answer;
+  }
 }
 
 bool MembersHarness::WriteSeeds(const std::string& folder, SeedsOf which) {

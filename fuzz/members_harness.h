@@ -20,14 +20,16 @@
 //
 // After the run everything is released; a run fails when the caller's
 // argument VARIANTs were changed, an object of the run outlived it, the
-// host's ledgers (open persist edits, object arrays, monikers) grew, the
-// library threw below a member (apart from an allocation that a host count
-// too large to allocate for made fail), a member ran out of memory with no
-// such host count and no std::bad_alloc of the host's own (a client's value
-// sized the allocation), an enumerator broke its contract, or the universal
-// host saw a rule broken (a reserved slot called, what a failed call left in
-// an output used or released). The sanitizers catch the rest: crashes, reads past a buffer,
-// leaked memory.
+// host's ledgers (open persist edits, object arrays, monikers, and the
+// section lists and entity mappings the universal host's services hand out)
+// grew, the library threw below a member (apart from an allocation that a
+// host count too large to allocate for made fail), a member ran out of memory
+// with no such host count and no std::bad_alloc of the host's own (a client's
+// value sized the allocation), an enumerator broke its contract, or the
+// universal host saw a rule broken (a reserved slot called, what a failed
+// call or service left in an output used, released or given back). The
+// sanitizers catch the rest: crashes, reads past a buffer, leaked memory, a
+// text, array or block a failed call left freed (the session frees it again).
 #pragma once
 
 #include <cstddef>
@@ -113,13 +115,17 @@ class MembersHarness {
   // each class met over a stand-alone object: the input of the first member
   // seed that hands out such an object (directly, or through the stand-alone
   // seeds before it) with that object's member pick set to the member; the
-  // member seeds are run once to find them.
+  // member seeds are run once to find them. And for each of those seeds, one
+  // per host service its run calls: the seed with the service's first answer
+  // a failure that leaves what a failed call leaves in its outputs, so that
+  // every member's handling of every failed service it reaches is replayed.
   enum class SeedsOf { EveryClass, EveryMember };
   using Seed = std::pair<std::string, std::vector<std::uint8_t>>;
   std::vector<Seed> Seeds(SeedsOf which);
   // Writes Seeds() into the folder, one file each ("<position>_<class>",
   // "<position>_<class>_<member>", a stand-alone one's input name followed by
-  // "_<class>_<member>" of the stand-alone object), in place of what it held.
+  // "_<class>_<member>" of the stand-alone object, a service failure's input
+  // name followed by "_fails_<number>_<service>"), in place of what it held.
   bool WriteSeeds(const std::string& folder, SeedsOf which);
 
  private:
@@ -137,6 +143,17 @@ class MembersHarness {
   // stand-alone object met.
   enum class Survey { Off, FirstObject, Whole };
   std::vector<StandAloneMeeting> SurveyRun(const std::vector<std::uint8_t>& input, Survey how);
+  // Runs a stand-alone seed whole and ends the loops of its run, so that the
+  // script is not spent before the calls on what the member handed out: a
+  // slot of one host object (or a service) answered a third time in one run
+  // answers S_FALSE there (an enumerator's end; E_FAIL where that does not
+  // end it), and the seed runs again, for a few loops. The front `keep` bytes (the picks that
+  // lead to the stand-alone object) stay as they are. The stand-alone
+  // meetings of the last run.
+  std::vector<StandAloneMeeting> EndLoops(std::vector<std::uint8_t>* input, std::size_t keep);
+  // The seed once for each service its run calls, that service's first
+  // answer a failure leaving what a failed call leaves.
+  void AddServiceFailures(Seed seed, std::vector<Seed>* seeds);  // a copy: it adds to seeds
 
   Member& PickMember(Class& c, Reader& in);
   // One late-bound call and then the objects it handed out; shape as in the

@@ -278,12 +278,14 @@ bool IsOutput(const Param& p) {
 }
 
 // How a facet hands one parameter to its object's script: an input, an
-// output, an in/out value, or an array of objects the caller allocated (an
-// [out] IUnknown** not named as a single object, sized by the count before it).
+// output, an in/out value, an array of objects the caller allocated (an
+// [out] IUnknown** not named as a single object, sized by the count before it),
+// or a text in task memory (an [out] OLECHAR**: the same C++ type as a BSTR*).
 std::string AnyHostArgument(const Param& p) {
   if (!IsOutput(p)) return "::anyhost::In(" + p.name + ")";
   if (p.in && p.out) return "::anyhost::InOut(" + p.name + ")";
   if (p.type.cppText == "IUnknown**" && p.name.rfind("pp", 0) != 0) return "::anyhost::OutArray(" + p.name + ")";
+  if (p.type.cppText == "OLECHAR**") return "::anyhost::OutTaskText(" + p.name + ")";
   return "::anyhost::Out(" + p.name + ")";
 }
 

@@ -827,7 +827,8 @@ TEST(IdlcInternal, UniversalHostFacets) {
       {"/t/main.idl", "import \"base.idl\";\n" +
                           Internal("[slot(6)] HRESULT Item(VARIANT index, IUnknown** ppItem);\n"
                                    "[slot(7)] HRESULT Fill([in, out] long* pCount, [out] IUnknown** objects);\n"
-                                   "[slot(8)] long Flags(IUnknown** profiles, double* value, const double* point);",
+                                   "[slot(8)] long Flags(IUnknown** profiles, double* value, const double* point);\n"
+                                   "[slot(9)] HRESULT Path([out] OLECHAR** ppPath, [out] BSTR* pName);",
                                    "IBase")},
       {"/t/base.idl", "[internal]\ninterface IBase : IUnknown {\n[slot(4)] HRESULT Count([out] long* n);\n};\n"
                       "[uuid(0A0A0A0A-0000-0000-0000-000000000012), internal]\ninterface IOther : IUnknown {};\n"},
@@ -851,7 +852,10 @@ TEST(IdlcInternal, UniversalHostFacets) {
            "  STDMETHOD(Fill)(LONG* pCount, IUnknown** objects) override { return FacetBase::Answer(7, \"Fill\", "
            "{::anyhost::InOut(pCount), ::anyhost::OutArray(objects)}); }\n"
            "  STDMETHOD_(LONG, Flags)(IUnknown** profiles, DOUBLE* value, const DOUBLE* point) override { return "
-           "FacetBase::Number<LONG>(8, \"Flags\", {::anyhost::In(profiles), ::anyhost::In(value), ::anyhost::In(point)}); }\n};\n",
+           "FacetBase::Number<LONG>(8, \"Flags\", {::anyhost::In(profiles), ::anyhost::In(value), ::anyhost::In(point)}); }\n"
+           // A text in task memory is the same C++ type as a BSTR*: the facet tells them apart.
+           "  STDMETHOD(Path)(OLECHAR** ppPath, BSTR* pName) override { return FacetBase::Answer(9, \"Path\", "
+           "{::anyhost::OutTaskText(ppPath), ::anyhost::Out(pName)}); }\n};\n",
            "inline const FacetEntry kFacets_main[] = {\n    {&IID_IOther, &MakeFacet<IOther>},\n    {&IID_I, &MakeFacet<I>},\n};\n"})
     EXPECT_NE(main.find(f), std::string::npos) << f << "\n---\n" << main;
   // An abstract base has a facet (an output may name it) but no entry.
