@@ -259,6 +259,7 @@ Object::~Object() {
   if (refs_ != 1) session_.Fail("the face of a host object gave back references it did not take");
   facets_.clear();
   for (SAFEARRAY* held : held_) SafeArrayDestroy(held);
+  for (IUnknown* lent : lent_) lent->Release();
   if (role_ == Role::kHost) session_.Died();
   if (session_.Tracing()) std::fprintf(stderr, "  host %p gone\n", static_cast<void*>(this));
 }
@@ -379,6 +380,13 @@ LONG Object::Count() {
   return n;
 }
 
+// The slots whose object output is the host's own pointer, not counted: the
+// caller neither holds nor releases it (the document's automation-object
+// map's host object behind an automation object).
+bool Object::LendsObjects(const char* itf, int slot) {
+  return slot == 23 && std::strcmp(itf, "IAutomationObjectMap") == 0;
+}
+
 HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initializer_list<Arg> args) {
   if (role_ == Role::kLeftover) {
     Used((std::string(itf) + "::" + member).c_str());
@@ -399,7 +407,9 @@ HRESULT Object::Answer(const char* itf, int slot, const char* member, std::initi
     }
     hr = Verdict(b);
     if (SUCCEEDED(hr)) {
+      lending_ = LendsObjects(itf, slot);
       WriteOutputs(member, args);
+      lending_ = false;
     } else if (LeavesBehind(b)) {
       LeaveBehind(member, args);  // what the caller must neither use nor release
     }  // else the outputs stay as they were
@@ -576,6 +586,9 @@ void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
         *out = nullptr;
         if (Object* child = Child()) {
           child->QueryInterface(*a.iid, out);
+          // A slot that hands out the host's own pointer keeps the reference
+          // itself: the caller gets none, and releasing it is a finding.
+          if (lending_ && *out) lent_.push_back(static_cast<IUnknown*>(*out));
           child->Release();
         }
         break;

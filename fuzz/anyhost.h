@@ -451,6 +451,9 @@ class Object final : public IUnknown {
   std::vector<std::pair<FacetMaker, std::unique_ptr<FacetBase>>> facets_;
   std::deque<SAFEARRAY*> held_;  // arrays handed out by reference: they stay the host's
   std::deque<TransformRecord> transforms_;  // records handed out by address: they stay the host's
+  std::vector<IUnknown*> lent_;  // objects handed out as the host's own pointers: released when this object goes
+  bool lending_ = false;         // the outputs being written are the host's own pointers
+  static bool LendsObjects(const char* itf, int slot);
 };
 
 // The part every generated facet shares: its owner and the calls into it.

@@ -323,16 +323,17 @@ HRESULT SetObjectOfKind(const DocumentContext& doc, LONG kind, IDispatch* object
   if (kind < 0 || kind > 2) return E_INVALIDARG;
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(doc.Outer(&outer));
-  ComPtr<IUnknown> hostObject;
+  // The host object the map finds is the host's own pointer: not counted,
+  // not released.
+  IUnknown* h = nullptr;
   if (object) {
     ComPtr<IAutomationObjectMap> map;
     RETURN_IF_FAILED(DocumentAutomationObjectMap(outer, &map));
-    RETURN_IF_FAILED(DropIfFailed(map->GetHostObject(object, hostObject.put()), hostObject));
-    if (!hostObject) return E_POINTER;
+    RETURN_IF_FAILED(DropIfFailed(map->GetHostObject(object, &h), h));
+    if (!h) return E_POINTER;
   }
   ComPtr<IPartDocumentInternal> document;
   RETURN_IF_FAILED(doc.Query(&document));
-  IUnknown* h = hostObject.Get();
   return document->SetObjectOfKind(kind == 0 ? h : nullptr, kind == 1 ? h : nullptr, kind == 2 ? h : nullptr);
 }
 

@@ -728,9 +728,16 @@ class ObjectMapRecorder : public rig::Recorder<IAutomationObjectMap> {
  public:
   using Base = rig::Recorder<IAutomationObjectMap>;
   IUnknown* asked = nullptr;  // not counted
+  IUnknown* behind = nullptr;  // the host object behind every automation object: the host's, not counted
   STDMETHODIMP GetAutomationObject(IUnknown* hostObject, REFIID riid, void** ppObject) override {
     asked = hostObject;
     return Base::GetAutomationObject(hostObject, riid, ppObject);
+  }
+  // Slot 23 hands out the host's own pointer, uncounted.
+  STDMETHODIMP GetHostObject(IUnknown* automationObject, IUnknown** ppObject) override {
+    const HRESULT hr = Base::GetHostObject(automationObject, ppObject);
+    if (SUCCEEDED(hr)) *ppObject = behind;
+    return hr;
   }
 };
 
@@ -740,7 +747,7 @@ TEST_F(PartDocumentTest, ObjectsByKindGoThroughTheDocumentsObjectMap) {
   auto* hostObject = Make<rig::FakeUnknown>("host object");
   auto* automation = Make<rig::FakeDispatch>("automation object");
   map->Answer(IID_IAutomationObjectMap, 22).GiveObject(automation);
-  map->Answer(IID_IAutomationObjectMap, 23).GiveObject(hostObject->AsUnknown());
+  static_cast<ObjectMapRecorder&>(*map).behind = hostObject->AsUnknown();
   host::ScopedOrdinal<host::Module::DocumentEngine, 1514> service([&](IUnknown* document, REFIID riid, void** out) {
     if (document != doc->Identity()) return E_INVALIDARG;
     return map->QueryInterface(riid, out);

@@ -162,7 +162,7 @@ TYPED_TEST(SketchFace, Style) {
   ON_CALL(*map, GetHostObject(_, _)).WillByDefault([&](IUnknown* automation, IUnknown** out) {
     *out = nullptr;
     if (automation != static_cast<IUnknown*>(style)) return S_OK;
-    (*out = hostStyle)->AddRef();
+    *out = hostStyle;  // the host's own pointer: not counted
     return S_OK;
   });
   std::vector<IUnknown*> set;

@@ -5,16 +5,17 @@
 #include "internal/features.h"
 #include "internal/refgeometry.h"
 
-// The host style is released once the services have it.
+// The host style the document's automation-object map finds is the host's
+// own pointer: not counted, not released.
 HRESULT SetElementStyle(const AggregatableBase& self, IDispatch* style) {
   IUnknown* outer = nullptr;
   RETURN_IF_FAILED(self.GetControllingUnknown(&outer));
-  ComPtr<IUnknown> hostStyle;
+  IUnknown* hostStyle = nullptr;
   if (style) {
     ComPtr<IAutomationObjectMap> map;
     if (FAILED(DropIfFailed(host::GetDocumentService(outer, IID_IAutomationObjectMap, map.put_void()), map)) || !map)
       return E_FAIL;
-    if (FAILED(DropIfFailed(map->GetHostObject(style, hostStyle.put()), hostStyle)) || !hostStyle) return E_FAIL;
+    if (FAILED(DropIfFailed(map->GetHostObject(style, &hostStyle), hostStyle)) || !hostStyle) return E_FAIL;
   }
-  return host::SetObjectStyle(outer, 0, 0, hostStyle.Get(), 1);
+  return host::SetObjectStyle(outer, 0, 0, hostStyle, 1);
 }
