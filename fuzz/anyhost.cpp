@@ -1051,10 +1051,14 @@ void Object::Fill(const Arg& a) {
 //   VARIANT filler: they write into the caller's VARIANT or the one it
 //   references, so a failure leaves it as it was) whose output holds the
 //   caller's values;
+// - the readers of objects from a client's array (GetValuesFromSafeArray's
+//   IUnknown, IDispatch and VARIANT forms): the stand-in's reading on
+//   success; a failure leaves the leftover in the places asked for, as a host
+//   that stops part way may;
 // - the stand-in's behaviour alone, never failed by the script: the plain
-//   data conversions the library relies on (the SAFEARRAY readers
-//   GetValuesFromSafeArray and the VARIANT conversions, documented to leave
-//   nothing on failure; the occurrence keys; the math module), the services
+//   data conversions the library relies on (the SAFEARRAY readers of
+//   numbers and the VARIANT conversions, documented to leave nothing on
+//   failure; the occurrence keys; the math module), the services
 //   that close, free or read back what another handed out (closing a bracket,
 //   the open named operation, freeing an array, a moniker or a record: a host
 //   that failed to take back what it gave would only break the ledgers), the
@@ -1226,6 +1230,42 @@ void InstallServices() {
   ZQ_ANSWER(kScript, DocumentEngine, 2261, "OpenModelChange", (), ());
   ZQ_ANSWER(kScript, DocumentEngine, 2262, "CloseModelChange", (), ());
   ZQ_ANSWER(kScript, DocumentEngine, 2263, "CompleteModelChange", (), ());
+
+  // ---- automation utilities: the readers of objects from the client's
+  // arrays read as the stand-in does when they succeed; a failure the script
+  // decides leaves the leftover in the first places asked for (up to eight),
+  // which the caller must neither use nor release (nor clear, in VARIANTs)
+  {
+    const auto leave = [](auto* values, LONG count) {
+      Object& leftover = Session::Get().Leftover();
+      for (LONG i = 0; i < std::min<LONG>(count, 8); ++i) {
+        using Element = std::remove_pointer_t<decltype(values)>;
+        if constexpr (std::is_same_v<Element, VARIANT*>) {
+          values[i]->vt = VT_UNKNOWN;
+          values[i]->punkVal = &leftover;
+        } else {
+          values[i] = reinterpret_cast<Element>(static_cast<IUnknown*>(&leftover));
+        }
+      }
+    };
+#define ZQ_ANSWER_OBJECT_READER(key, Element)                                                                   \
+  Install<Module::AutomationUtility, host::key>(                                                                \
+      [standIn = StandInOf<Module::AutomationUtility, host::key>(), leave](SAFEARRAY* array, LONG count,          \
+                                                                           Element* values) {                   \
+        HRESULT hr = S_OK;                                                                                      \
+        if (count > 0 && values &&                                                                              \
+            Reply(On::kStandIn, Module::AutomationUtility, host::key, "GetValuesFromSafeArray", {}, &hr) ==      \
+                Served::kAnswered) {                                                                            \
+          leave(values, count);                                                                                 \
+          return hr;                                                                                            \
+        }                                                                                                       \
+        return standIn(array, count, values);                                                                   \
+      })
+    ZQ_ANSWER_OBJECT_READER(kGetUnknownsFromSafeArray, IUnknown*);
+    ZQ_ANSWER_OBJECT_READER(kGetDispatchesFromSafeArray, IDispatch*);
+    ZQ_ANSWER_OBJECT_READER(kGetVariantsFromSafeArray, VARIANT*);
+#undef ZQ_ANSWER_OBJECT_READER
+  }
 
   // ---- automation utilities: the array makers (their output a new array,
   // or what a failed call left); the VARIANT makers fill the caller's VARIANT
