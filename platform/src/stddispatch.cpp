@@ -227,6 +227,15 @@ class TypePlan {
     for (size_t id = 0; id < dense_.size(); ++id) denseFirst_[id] = dense_[id].kinds[0].member;
   }
 
+  // A dispatch object remembers the slot of the name it found last, with the
+  // slot's id, as one word (id << 32 | slot): a lookup tries that slot
+  // before hashing, and a racing update is never seen half written. The
+  // first: slot 0 with its id (an empty slot matches no name).
+  static std::uint64_t LastName(size_t slot, MEMBERID id) noexcept {
+    return (std::uint64_t{static_cast<std::uint32_t>(id)} << 32) | slot;
+  }
+  std::uint64_t FirstLastName() const noexcept { return LastName(0, nameIdData_ ? nameIdData_[0] : 0); }
+
   // GetIDsOfNames of one name: the id from the index of member names, or
   // what the type information answers. The index holds ASCII names, compared
   // without regard to case, and is only a cache of the type information's
@@ -234,20 +243,30 @@ class TypePlan {
   // non-ASCII text) is asked of the type information. The first word is
   // read here; a name of one word (up to three characters) is looked up in
   // registers, a longer one out of line (IdOfLongName), so that its words'
-  // storage and loop stay off this path.
-  [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid) const noexcept {
+  // storage and loop stay off this path. The slot found last (last, the
+  // object's) is compared first: a client that asks for one name again and
+  // again (a script's loop) gets its id without the hash and the probe, the
+  // id read with the slot's number rather than after them.
+  [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid,
+                                          std::atomic<std::uint64_t>& last) const noexcept {
     const OLECHAR* name = rgszNames[0];
+    const std::uint64_t hint = last.load(std::memory_order_relaxed);
     std::uint64_t raw;
     const size_t n = FoldedName::ReadWord(name, &raw);
-    if (n == 4) return IdOfLongName(name, raw, rgszNames, memid);  // more may follow
+    if (n == 4) return IdOfLongName(name, raw, rgszNames, memid, last, hint);  // more may follow
     if (n != 0 && FoldedName::Ascii(raw)) {
+      // One word, with zeros after its last character: equal to a slot's
+      // first word only when the slot's name is this one, its length too.
       const std::uint64_t first = FoldedName::Lower(raw);
+      if (nameFirstData_[static_cast<std::uint32_t>(hint)] == first) [[likely]] {
+        *memid = static_cast<MEMBERID>(hint >> 32);
+        return S_OK;
+      }
       for (size_t b = FoldedName::Hash(raw, n) >> nameShift_;; b = (b + 1) & nameMask_) {
-        // One word, with zeros after its last character: equal to a slot's
-        // first word only when the slot's name is this one, its length too.
         const std::uint64_t slotFirst = nameFirstData_[b];
         if (slotFirst == first) {
           *memid = nameIdData_[b];
+          last.store(LastName(b, *memid), std::memory_order_relaxed);
           return S_OK;
         }
         if (slotFirst == 0) break;  // an empty slot
@@ -258,22 +277,23 @@ class TypePlan {
 
   // IdOfName for a name whose first word, raw, holds four characters.
   [[gnu::noinline]] HRESULT IdOfLongName(const OLECHAR* name, std::uint64_t raw, LPOLESTR* rgszNames,
-                                         MEMBERID* memid) const noexcept {
-    if (FindLongName(name, raw, memid)) return S_OK;
-    return DispGetIDsOfNames(names, rgszNames, 1, memid);
-  }
-  [[gnu::always_inline]] bool FindLongName(const OLECHAR* name, std::uint64_t raw, MEMBERID* memid) const noexcept {
+                                         MEMBERID* memid, std::atomic<std::uint64_t>& last,
+                                         std::uint64_t hint) const noexcept {
     FoldedName key;
-    if (!key.FoldFrom(name, raw, 4)) return false;
-    for (size_t b = key.hash >> nameShift_;; b = (b + 1) & nameMask_) {
-      const std::uint64_t slotFirst = nameFirstData_[b];
-      if (slotFirst == 0) return false;  // an empty slot
-      const NameTail& tail = nameTails_[b];
-      if (slotFirst == key.first && tail.length == key.length && key.SameTail(namePool_.data() + tail.offset)) {
-        *memid = nameIdData_[b];
-        return true;
+    if (key.FoldFrom(name, raw, 4)) {
+      if (SlotHolds(static_cast<std::uint32_t>(hint), key)) {
+        *memid = static_cast<MEMBERID>(hint >> 32);
+        return S_OK;
+      }
+      for (size_t b = key.hash >> nameShift_; nameFirstData_[b] != 0; b = (b + 1) & nameMask_) {
+        if (SlotHolds(b, key)) {
+          *memid = nameIdData_[b];
+          last.store(LastName(b, *memid), std::memory_order_relaxed);
+          return S_OK;
+        }
       }
     }
+    return DispGetIDsOfNames(names, rgszNames, 1, memid);
   }
 
   // Indexes the ASCII names of the members, as the type information gives them.
@@ -405,6 +425,12 @@ class TypePlan {
     std::uint32_t length = 0;
     std::uint32_t offset = 0;  // into namePool_
   };
+  // Whether slot b holds the folded name key (of more than one word).
+  bool SlotHolds(size_t b, const FoldedName& key) const noexcept {
+    if (nameFirstData_[b] != key.first) return false;
+    const NameTail& tail = nameTails_[b];
+    return tail.length == key.length && key.SameTail(namePool_.data() + tail.offset);
+  }
   std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
   std::vector<std::uint64_t> nameFirsts_;
   std::vector<MEMBERID> nameIds_;
@@ -1728,7 +1754,12 @@ class StdDispatch final : public IDispatch {
   static void operator delete(void* block) noexcept { GiveBack(block); }
 
   StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
-      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan), dense_(plan->DenseIndex()) {
+      : outer_(outer ? outer : &inner_),
+        this_(pvThis),
+        ti_(ti),
+        plan_(plan),
+        dense_(plan->DenseIndex()),
+        lastName_(plan->FirstLastName()) {
     inner_.owner = this;
   }
   StdDispatch(const StdDispatch&) = delete;
@@ -1757,7 +1788,7 @@ class StdDispatch final : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
     if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
     if (cNames == 1 && rgszNames && rgDispId && rgszNames[0]) [[likely]]
-      return plan_->IdOfName(rgszNames, rgDispId);
+      return plan_->IdOfName(rgszNames, rgDispId, lastName_);
     return DispGetIDsOfNames(plan_->names, rgszNames, cNames, rgDispId);
   }
   STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
@@ -1813,6 +1844,7 @@ class StdDispatch final : public IDispatch {
   ITypeInfo* ti_;  // the plan's: counted by the plan, which this object keeps
   TypePlan* plan_;
   const TypePlan::Dense dense_;  // plan_'s
+  std::atomic<std::uint64_t> lastName_;  // the slot of plan_'s name table found last (TypePlan::IdOfName)
 };
 
 }  // namespace
