@@ -430,6 +430,18 @@ TEST(LoadTypeLibFile, NamesAtOtherOffsetsAreTheSameNames) {
       {"a parameter named as another of its member", [&](Bytes* b) { Put<StrRef>(b, paramName(5), elsewhere(b, u"S")); }, TYPE_E_INVDATAREAD},
       {"a parameter named as one of another member", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"S")); }, S_OK},
       {"a parameter named as its member", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"F")); }, S_OK},
+      // The characters of a name, at the ends of their ranges and beside them.
+      {"letters at both ends, an underscore and a digit", [&](Bytes* b) { Put<StrRef>(b, typeName(3), elsewhere(b, u"Zz_9")); }, S_OK},
+      {"a to A and 0", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"aA0")); }, S_OK},
+      {"an underscore first", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"_1")); }, S_OK},
+      {"a digit first", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"9a")); }, TYPE_E_INVDATAREAD},
+      {"@ before A", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a@")); }, TYPE_E_INVDATAREAD},
+      {"[ after Z", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a[")); }, TYPE_E_INVDATAREAD},
+      {"` before a", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a`")); }, TYPE_E_INVDATAREAD},
+      {"{ after z", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a{")); }, TYPE_E_INVDATAREAD},
+      {"/ before 0 and : after 9", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a/:")); }, TYPE_E_INVDATAREAD},
+      {"a letter of another script", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a\u00e1")); }, TYPE_E_INVDATAREAD},
+      {"a letter's code plus 256", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a\u0161")); }, TYPE_E_INVDATAREAD},
   });
 }
 
