@@ -439,7 +439,8 @@ TEST(LoadTypeLibFile, NamesAtOtherOffsetsAreTheSameNames) {
       {"[ after Z", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a[")); }, TYPE_E_INVDATAREAD},
       {"` before a", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a`")); }, TYPE_E_INVDATAREAD},
       {"{ after z", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a{")); }, TYPE_E_INVDATAREAD},
-      {"/ before 0 and : after 9", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a/:")); }, TYPE_E_INVDATAREAD},
+      {"/ before 0", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a/")); }, TYPE_E_INVDATAREAD},
+      {": after 9", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a:")); }, TYPE_E_INVDATAREAD},
       {"a letter of another script", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a\u00e1")); }, TYPE_E_INVDATAREAD},
       {"a letter's code plus 256", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a\u0161")); }, TYPE_E_INVDATAREAD},
   });
