@@ -32,6 +32,18 @@ T ReadAt(const unsigned char* base, std::size_t offset) {
   return value;
 }
 
+// A GUID of the file as two 64-bit words, compared without a call.
+struct Words {
+  std::uint64_t low, high;
+  bool operator==(const Words&) const = default;
+};
+Words WordsOf(const unsigned char* bytes) {
+  Words w;
+  std::memcpy(&w.low, bytes, sizeof w.low);
+  std::memcpy(&w.high, bytes + sizeof w.low, sizeof w.high);
+  return w;
+}
+
 GUID ToGuid(const tlb::Guid& g) {
   GUID out;
   std::memcpy(&out, g.bytes, sizeof out);
@@ -256,36 +268,51 @@ class Loader : public FileView {
     IndexTable& guids = guids_;
     guids.Reset(n);
     std::vector<bool> exposed(n, false);
-    const GUID libid = ToGuid(h_.libid);
+    const Words libid = WordsOf(d_ + offsetof(FileHeader, libid));
+    const unsigned char* types = d_ + h_.types.offset;
+    constexpr std::size_t kSize = sizeof(TypeEntry);
+    auto typekindOf = [&](std::size_t j) { return FieldAt<std::uint16_t>(types, j, kSize, offsetof(TypeEntry, typekind)); };
+    auto guidOf = [&](std::size_t j) { return WordsOf(types + j * kSize + offsetof(TypeEntry, guid)); };
     std::uint32_t nextFunc = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-      const TypeEntry t = TypeAt(i);
+      // A field at a time, as the functions (see FuncsOk).
+      const StrRef name = StrRefAt(types, i, kSize, offsetof(TypeEntry, name));
+      const StrRef doc = StrRefAt(types, i, kSize, offsetof(TypeEntry, doc));
+      const std::uint32_t reserved = FieldAt<std::uint16_t>(types, i, kSize, offsetof(TypeEntry, reserved));
+      const std::uint32_t typeFlags = FieldAt<std::uint16_t>(types, i, kSize, offsetof(TypeEntry, typeFlags));
+      const std::uint32_t typekind = typekindOf(i);
+      const std::uint32_t cbSizeVft = FieldAt<std::uint16_t>(types, i, kSize, offsetof(TypeEntry, cbSizeVft));
+      const auto implType = FieldAt<std::uint32_t>(types, i, kSize, offsetof(TypeEntry, implType));
+      const auto firstFunc = FieldAt<std::uint32_t>(types, i, kSize, offsetof(TypeEntry, firstFunc));
+      const auto funcCount = FieldAt<std::uint32_t>(types, i, kSize, offsetof(TypeEntry, funcCount));
       std::uint32_t number = 0;
-      if (!CheckName(t.name, &number) || !StrOk(t.doc) || t.reserved != 0 || (t.typeFlags & ~kKnownTypeFlags) != 0)
+      if (!CheckName(name, &number) || !StrOk(doc) || reserved != 0 || (typeFlags & ~kKnownTypeFlags) != 0)
         return false;
       // Identifiers: GUIDs unique (and not the library's), names unique.
-      const GUID g = ToGuid(t.guid);
-      if (g == GUID_NULL || g == libid) return false;
-      const std::uint32_t gh = HashGuid(g);
-      if (guids.Find(gh, [&](std::uint32_t j) { return ToGuid(TypeAt(j).guid) == g; }) != kNoIndex) return false;
+      const Words g = guidOf(i);
+      if ((g.low | g.high) == 0 || g == libid) return false;
+      GUID guid;
+      std::memcpy(&guid, types + i * kSize + offsetof(TypeEntry, guid), sizeof guid);
+      const std::uint32_t gh = HashGuid(guid);
+      if (guids.Find(gh, [&](std::uint32_t j) { return guidOf(j) == g; }) != kNoIndex) return false;
       guids.Insert(gh, i);
       if (uses_[number].type) return false;
       uses_[number].type = true;
 
-      if (t.firstFunc != nextFunc) return false;
-      if (t.typekind == TKIND_INTERFACE) {
-        if (t.implType != kNone || (t.typeFlags & TYPEFLAG_FDISPATCHABLE) != 0) return false;
-        if (t.funcCount > tlb::kMaxFuncsPerType || t.funcCount > h_.funcs.count - nextFunc) return false;
-        if (t.cbSizeVft % 8 != 0 || t.cbSizeVft < 3 * 8 || t.cbSizeVft > (3 + tlb::kMaxFuncsPerType) * 8) return false;
-        if (!FuncsOk(t, i + 1)) return false;
-        nextFunc += t.funcCount;
-      } else if (t.typekind == TKIND_DISPATCH) {
-        if (t.funcCount != 0 || t.cbSizeVft != tlb::kDispatchVtableSize || (t.typeFlags & TYPEFLAG_FDISPATCHABLE) == 0)
+      if (firstFunc != nextFunc) return false;
+      if (typekind == TKIND_INTERFACE) {
+        if (implType != kNone || (typeFlags & TYPEFLAG_FDISPATCHABLE) != 0) return false;
+        if (funcCount > tlb::kMaxFuncsPerType || funcCount > h_.funcs.count - nextFunc) return false;
+        if (cbSizeVft % 8 != 0 || cbSizeVft < 3 * 8 || cbSizeVft > (3 + tlb::kMaxFuncsPerType) * 8) return false;
+        if (!FuncsOk(firstFunc, funcCount, cbSizeVft, i + 1)) return false;
+        nextFunc += funcCount;
+      } else if (typekind == TKIND_DISPATCH) {
+        if (funcCount != 0 || cbSizeVft != tlb::kDispatchVtableSize || (typeFlags & TYPEFLAG_FDISPATCHABLE) == 0)
           return false;
         // Must expose a vtable interface (which has no impltype itself, so no
         // chain of references can loop), and each interface only once.
-        if (t.implType >= n || TypeAt(t.implType).typekind != TKIND_INTERFACE || exposed[t.implType]) return false;
-        exposed[t.implType] = true;
+        if (implType >= n || typekindOf(implType) != TKIND_INTERFACE || exposed[implType]) return false;
+        exposed[implType] = true;
       } else {
         return false;
       }
@@ -338,23 +365,23 @@ class Loader : public FileView {
     return CheckNewName(r, number);
   }
 
-  // The members of the vtable interface t, the mark-th type (its index + 1),
+  // The n members from firstFunc of a vtable interface of cbSizeVft bytes of
+  // vtable, the mark-th type (its index + 1),
   // and their parameters. What must be unique within the interface is marked
   // with mark where it is found (the vtable slots, the member ids below
   // kMarkedIds, the names' uses), so that nothing is cleared between
   // interfaces.
-  bool FuncsOk(const TypeEntry& t, std::uint32_t mark) {
-    const std::uint32_t n = t.funcCount;
+  [[gnu::noinline]] bool FuncsOk(std::uint32_t firstFunc, std::uint32_t n, std::uint32_t cbSizeVft, std::uint32_t mark) {
     if (kinds_.size() < n) {
       kinds_.resize(n);
       memids_.resize(n);
     }
-    if (slotMarks_.size() < t.cbSizeVft / 8u) slotMarks_.resize(t.cbSizeVft / 8u, 0);
+    if (slotMarks_.size() < cbSizeVft / 8u) slotMarks_.resize(cbSizeVft / 8u, 0);
     const Hot hot = HotTables();
     std::uint32_t nextParam = nextParam_;
     bool otherIdsReset = false;  // ids of kMarkedIds and above: a table of this interface's own, once needed
     for (std::uint32_t k = 0; k < n; ++k) {
-      const std::size_t i = std::size_t{t.firstFunc} + k;
+      const std::size_t i = std::size_t{firstFunc} + k;
       constexpr std::size_t kSize = sizeof(FuncEntry);
       const StrRef name = StrRefAt(hot.funcs, i, kSize, offsetof(FuncEntry, name));
       const std::uint32_t funcFlags = FieldAt<std::uint16_t>(hot.funcs, i, kSize, offsetof(FuncEntry, funcFlags));
@@ -373,7 +400,7 @@ class Loader : public FileView {
       if (invkind != INVOKE_FUNC && invkind != INVOKE_PROPERTYGET && invkind != INVOKE_PROPERTYPUT &&
           invkind != INVOKE_PROPERTYPUTREF)
         return false;
-      if (oVft % 8 != 0 || oVft < 3 * 8 || oVft >= t.cbSizeVft || slotMarks_[oVft / 8] == mark) return false;
+      if (oVft % 8 != 0 || oVft < 3 * 8 || oVft >= cbSizeVft || slotMarks_[oVft / 8] == mark) return false;
       slotMarks_[oVft / 8] = mark;
       if (returnType >= hot.descCount ||
           FieldAt<std::uint16_t>(hot.descs, returnType, sizeof(TypeDescEntry), offsetof(TypeDescEntry, vt)) != VT_HRESULT)
