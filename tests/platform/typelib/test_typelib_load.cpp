@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -497,6 +498,51 @@ library Long {
     c.apply(&b);
     EXPECT_EQ(LoadBytes(b), c.expected);
   }
+}
+
+// Many interfaces whose GUIDs differ in their last byte or their first (as
+// generated ones often do) load, and each is found by its GUID; a GUID zero
+// in either half is no null GUID.
+TEST(LoadTypeLibFile, GuidsAlikeButForOneByte) {
+  std::string idl = "[uuid(22222222-2222-3333-4444-555555555500), version(1.0)] library Many {\n";
+  auto guid = [](int i) {
+    char text[40];
+    if (i < 150)
+      std::snprintf(text, sizeof text, "33333333-2222-3333-4444-5555555556%02X", i);
+    else
+      std::snprintf(text, sizeof text, "%08X-2222-3333-4444-555555555600", i);
+    return std::string(text);
+  };
+  for (int i = 0; i < 300; ++i)
+    idl += "[uuid(" + guid(i) + ")] interface I" + std::to_string(i) + " : IUnknown { [id(1)] HRESULT F(); };\n";
+  idl += "};\n";
+  const Bytes b = CompileIdl(idl.c_str());
+  ComPtr<ITypeLib> lib;
+  ASSERT_EQ(ZqLoadTypeLibFromMemory(b.data(), b.size(), lib.put()), S_OK);
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = "{" + guid(i) + "}";
+    GUID id{};
+    ASSERT_EQ(CLSIDFromString(std::u16string(text.begin(), text.end()).c_str(), &id), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(id, info.put()), S_OK) << i;
+    BStr name;
+    ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, name.put(), nullptr, nullptr, nullptr), S_OK);
+    const std::string expected = "I" + std::to_string(i);
+    EXPECT_EQ(std::u16string(name.Get(), name.Length()), std::u16string(expected.begin(), expected.end()));
+  }
+  const FileHeader h = HeaderOf(b);
+  auto halves = [&](Bytes* c, std::uint64_t low, std::uint64_t high) {
+    Put<std::uint64_t>(c, TypeAt(*c, 7) + offsetof(TypeEntry, guid), low);
+    Put<std::uint64_t>(c, TypeAt(*c, 7) + offsetof(TypeEntry, guid) + 8, high);
+  };
+  Bytes zeroFirst = b, zeroSecond = b, zeroBoth = b;
+  halves(&zeroFirst, 0, 0x0102030405060708u);
+  halves(&zeroSecond, 0x0102030405060708u, 0);
+  halves(&zeroBoth, 0, 0);
+  EXPECT_EQ(LoadBytes(zeroFirst), S_OK);
+  EXPECT_EQ(LoadBytes(zeroSecond), S_OK);
+  EXPECT_EQ(LoadBytes(zeroBoth), TYPE_E_INVDATAREAD);
+  EXPECT_EQ(h.types.count, 300u);
 }
 
 TEST(LoadTypeLibFile, TypeDescriptorCorruption) {
