@@ -254,14 +254,17 @@ class TypePlan {
     std::uint64_t raw;
     const size_t n = FoldedName::ReadWord(name, &raw);
     if (n == 4) return IdOfLongName(name, raw, rgszNames, memid, last, hint);  // more may follow
-    if (n != 0 && FoldedName::Ascii(raw)) {
-      // One word, with zeros after its last character: equal to a slot's
-      // first word only when the slot's name is this one, its length too.
+    if (n == 0) return DispGetIDsOfNames(names, rgszNames, 1, memid);
+    // One word, with zeros after its last character: this name is the
+    // slot's when it is the slot's first word with the case bit of the
+    // slot's letters set (its length too).
+    const auto tried = static_cast<std::uint32_t>(hint);
+    if ((raw | nameCaseData_[tried]) == nameFirstData_[tried]) [[likely]] {
+      *memid = static_cast<MEMBERID>(hint >> 32);
+      return S_OK;
+    }
+    if (FoldedName::Ascii(raw)) {
       const std::uint64_t first = FoldedName::Lower(raw);
-      if (nameFirstData_[static_cast<std::uint32_t>(hint)] == first) [[likely]] {
-        *memid = static_cast<MEMBERID>(hint >> 32);
-        return S_OK;
-      }
       for (size_t b = FoldedName::Hash(raw, n) >> nameShift_;; b = (b + 1) & nameMask_) {
         const std::uint64_t slotFirst = nameFirstData_[b];
         if (slotFirst == first) {
@@ -321,16 +324,19 @@ class TypePlan {
     while ((size_t{1} << bits) < entries.size() * 4) ++bits;  // at most a quarter used: short probes
     const size_t size = size_t{1} << bits;
     nameFirsts_.assign(size, 0);
+    nameCases_.assign(size, 0);
     nameIds_.assign(size, 0);
     nameTails_.assign(size, NameTail{});
     for (const Entry& entry : entries) {
       size_t b = entry.hash >> (64 - bits);
       while (nameFirsts_[b] != 0) b = (b + 1) & (size - 1);
       nameFirsts_[b] = entry.first;
+      nameCases_[b] = FoldedName::CaseBits(entry.first);
       nameIds_[b] = entry.memid;
       nameTails_[b] = entry.tail;
     }
     nameFirstData_ = nameFirsts_.data();
+    nameCaseData_ = nameCases_.data();
     nameIdData_ = nameIds_.data();
     nameShift_ = 64 - bits;
     nameMask_ = size - 1;
@@ -409,6 +415,14 @@ class TypePlan {
           (word + (0x80 - u'A') * kLanes) & ~(word + (0x80 - u'Z' - 1) * kLanes) & (0x80 * kLanes);
       return word + (upper >> 2);
     }
+    // 0x20 in the place of each letter of a folded word (in lower case):
+    // a word of ASCII characters or'ed with them equals the folded word
+    // exactly when it is the same but for the case of its letters.
+    static std::uint64_t CaseBits(std::uint64_t folded) noexcept {
+      const std::uint64_t lower =
+          (folded + (0x80 - u'a') * kLanes) & ~(folded + (0x80 - u'z' - 1) * kLanes) & (0x80 * kLanes);
+      return lower >> 2;
+    }
     // Whether the words after the first of the folded name at pool are this
     // one's (of the same length and first word).
     bool SameTail(const std::uint64_t* pool) const noexcept {
@@ -433,6 +447,7 @@ class TypePlan {
   }
   std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
   std::vector<std::uint64_t> nameFirsts_;
+  std::vector<std::uint64_t> nameCases_;  // 0x20 in the place of each letter of the first word
   std::vector<MEMBERID> nameIds_;
   std::vector<NameTail> nameTails_;
   // nameFirsts_'s and nameIds_'s data; a slot's number is a hash's top bits
@@ -440,6 +455,7 @@ class TypePlan {
   // are indexed, two empty slots, so that a lookup needs no test of its own.
   std::uint64_t noNames_[2] = {0, 0};
   const std::uint64_t* nameFirstData_ = noNames_;
+  const std::uint64_t* nameCaseData_ = noNames_;  // nameCases_'s
   const MEMBERID* nameIdData_ = nullptr;
   unsigned nameShift_ = 63;
   size_t nameMask_ = 1;
