@@ -10,7 +10,7 @@ AFX_MODULE_STATE g_appModuleState = {"Ziqlon", FALSE};
 // (inline, AFX_MAINTAIN_STATE2), so the access must not go through the
 // dynamic TLS resolver. The runtime is loaded with the program (or its first
 // module), and one pointer fits the loader's static TLS reserve.
-__thread AFX_MODULE_STATE* zq_afxCurrentModuleState = &g_appModuleState;
+__attribute__((tls_model("initial-exec"))) __thread AFX_MODULE_STATE* zq_afxCurrentModuleState = &g_appModuleState;
 
 extern "C" AFX_MODULE_STATE* AfxGetAppModuleState() { return &g_appModuleState; }
 
