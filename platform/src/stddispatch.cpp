@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -156,9 +157,9 @@ class TypePlan {
   ITypeInfo* names = nullptr;  // where member names are looked up: given or iface
   LCID lcid = LOCALE_USER_DEFAULT;
   std::vector<std::unique_ptr<MemberPlan>> members;  // sorted by (memid, invkind)
-  // Raised under the registry lock; lowered under it only when it may reach
-  // zero (Registry::Release), so a plan in the registry always has one.
-  std::atomic<long> refs{1};
+  // Dispatch objects (and calls) holding the plan: changed only under the
+  // registry's lock, so a plan in the registry always has one.
+  long refs = 1;
 
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
@@ -919,14 +920,7 @@ class Registry {
   // A counted plan for ti, built on first use; nullptr with *hr on failure.
   TypePlan* Acquire(ITypeInfo* ti, HRESULT* hr) noexcept {
     *hr = S_OK;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      auto it = plans_.find(ti);
-      if (it != plans_.end()) {
-        it->second->refs.fetch_add(1, std::memory_order_relaxed);
-        return it->second;
-      }
-    }
+    if (TypePlan* found = Lookup(ti)) return found;
     TypePlan* fresh = nullptr;
     try {
       fresh = new TypePlan;
@@ -935,10 +929,10 @@ class Registry {
         delete fresh;
         return nullptr;
       }
-      std::lock_guard<std::mutex> lock(mu_);
+      std::lock_guard<SpinLock> lock(lock_);
       auto [it, inserted] = plans_.emplace(ti, fresh);
       if (!inserted) {  // built twice at once: keep the first
-        it->second->refs.fetch_add(1, std::memory_order_relaxed);
+        ++it->second->refs;
         TypePlan* existing = it->second;
         delete fresh;
         return existing;
@@ -953,25 +947,19 @@ class Registry {
 
   // A counted plan for ti if one exists, without building.
   TypePlan* Lookup(ITypeInfo* ti) noexcept {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<SpinLock> lock(lock_);
     auto it = plans_.find(ti);
     if (it == plans_.end()) return nullptr;
-    it->second->refs.fetch_add(1, std::memory_order_relaxed);
+    ++it->second->refs;
     return it->second;
   }
 
-  // Gives back a reference. One that leaves others needs no lock: the
-  // count goes from more than one to one less, never to zero. The last is
-  // given back under the lock, which takes the plan out of the registry in
+  // Gives back a reference. The last takes the plan out of the registry in
   // the same step, so no Acquire can find a plan whose count reached zero.
   void Release(TypePlan* plan) noexcept {
-    long refs = plan->refs.load(std::memory_order_relaxed);
-    while (refs > 1)
-      if (plan->refs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
-        return;
     {
-      std::lock_guard<std::mutex> lock(mu_);
-      if (plan->refs.fetch_sub(1, std::memory_order_acq_rel) > 1) return;  // raised again meanwhile
+      std::lock_guard<SpinLock> lock(lock_);
+      if (--plan->refs > 0) return;
       auto it = plans_.find(plan->given.Get());
       if (it != plans_.end() && it->second == plan) plans_.erase(it);
     }
@@ -979,7 +967,23 @@ class Registry {
   }
 
  private:
-  std::mutex mu_;
+  // The registry's lock: taken for a lookup and a count on every dispatch
+  // object's creation and release, and held for no longer. One exchange to
+  // take it and a plain store to give it back (a mutex gives itself back
+  // with a second locked instruction, which on some machines costs as much
+  // as the rest of the creation); a thread that finds it taken yields.
+  class SpinLock {
+   public:
+    void lock() noexcept {
+      while (held_.exchange(true, std::memory_order_acquire))
+        while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> held_{false};
+  };
+  SpinLock lock_;
   std::unordered_map<ITypeInfo*, TypePlan*> plans_;
 };
 
