@@ -1251,6 +1251,37 @@ TEST(StdDispatchObject, ConcurrentInvokesAndObjects) {
   EXPECT_EQ(1u, shared.Refs());
 }
 
+// Dispatch objects over one type description made and released on eight
+// threads at once, none kept: the description's plan enters the registry
+// and leaves it again all the time, found by one thread as another gives
+// back the last reference. Every call is answered, and the description's
+// references come back.
+TEST(StdDispatchObject, PlansComeAndGoUnderConcurrentCreation) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  const ULONG before = RefsOf(lib.Dispatch());
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 1500; ++i) {
+        Probe local(lib.Dispatch());
+        ComPtr<IDispatch> d;
+        VARIANT args[] = {ViewI4(i), ViewI4(t)};
+        DISPPARAMS dp{args, nullptr, 2, 0};
+        VARIANT result;
+        result.vt = VT_EMPTY;
+        if (local.Created() != S_OK || FAILED(local.QueryInterface(IID_IDispatch, d.put_void())) ||
+            d->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr, nullptr) != S_OK ||
+            result.lVal != i + t)
+          ++failures;
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_EQ(before, RefsOf(lib.Dispatch()));
+}
+
 // Dispatch objects made and released in turn, more of them than a thread
 // keeps the memory of, on this thread and on others at once (whose ends give
 // that memory back), and objects made on one thread released on others which
