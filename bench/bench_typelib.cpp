@@ -1,6 +1,8 @@
 // The cost of loading a type library the size of the part library (about a
 // hundred interfaces with their dispatch interfaces) against just reading the
-// file's bytes, and the lookups the late-binding path makes on it.
+// file's bytes, and the lookups the late-binding path makes on it. The ratio
+// of the load to the read comes from the two alternating within one run
+// (BM_TlbLoadAlternating); the lone runs give each one's time.
 //
 // The library is compiled at start-up from generated IDL by the IDL compiler
 // (linked as a library), so its size does not depend on what the product's
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "idl_model.h"
 #include "ole/comptr.h"
 #include "ratio.h"
@@ -101,33 +104,56 @@ const PartSized& Part() {
   return part;
 }
 
-// What any loader has to do: open, size and read the whole file.
+// What any loader has to do: open, size and read the whole file. False
+// when the whole file was not read.
+bool ReadFileBytes(const PartSized& part) {
+  const int fd = ::open(part.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  ::fstat(fd, &st);
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<std::size_t>(st.st_size)]);
+  const ssize_t n = ::read(fd, buffer.get(), static_cast<std::size_t>(st.st_size));
+  ::close(fd);
+  benchmark::DoNotOptimize(buffer.get());
+  return n == st.st_size && static_cast<std::size_t>(n) == part.bytes.size();
+}
+
+// The file loaded and released (nobody else holds it: every load reads and
+// validates the file afresh). False when the load failed.
+bool LoadAndRelease(const PartSized& part) {
+  ITypeLib* lib = nullptr;
+  const HRESULT hr = LoadTypeLibFromPath(part.path.c_str(), &lib);
+  if (lib) lib->Release();
+  return hr == S_OK;
+}
+
 void BM_TlbReadFileBytes(benchmark::State& state) {
   const PartSized& part = Part();
-  for (auto _ : state) {
-    const int fd = ::open(part.path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    ::fstat(fd, &st);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<std::size_t>(st.st_size)]);
-    const ssize_t n = ::read(fd, buffer.get(), static_cast<std::size_t>(st.st_size));
-    ::close(fd);
-    benchmark::DoNotOptimize(buffer.get());
-    if (n != st.st_size) state.SkipWithError("short read");
-  }
+  for (auto _ : state)
+    if (!ReadFileBytes(part)) state.SkipWithError("short read");
   state.counters["bytes"] = static_cast<double>(part.bytes.size());
 }
 BENCHMARK(BM_TlbReadFileBytes);
 
 void BM_TlbLoadFromPath(benchmark::State& state) {
   const PartSized& part = Part();
-  for (auto _ : state) {
-    ITypeLib* lib = nullptr;
-    if (LoadTypeLibFromPath(part.path.c_str(), &lib) != S_OK) state.SkipWithError("load failed");
-    if (lib) lib->Release();
-  }
+  for (auto _ : state)
+    if (!LoadAndRelease(part)) state.SkipWithError("load failed");
   state.counters["types"] = 2 * kInterfaces;
 }
 BENCHMARK(BM_TlbLoadFromPath);
+
+// The two above alternating in blocks within one run (alternate.h), for
+// their ratio. A read takes some tens of microseconds (17 us on an idle
+// machine): a block of 32 takes half a millisecond or more.
+constexpr int kFileBlock = 32;
+void BM_TlbLoadAlternating(benchmark::State& state) {
+  const PartSized& part = Part();
+  zqbench::Alternate(
+      state, kFileBlock, [&part] { return LoadAndRelease(part); }, [&part] { return ReadFileBytes(part); },
+      {"load_ns", "read_ns", "load/read"});
+}
+BENCHMARK(BM_TlbLoadAlternating);
 
 // Validation and building alone, from bytes already in memory.
 void BM_TlbLoadFromMemory(benchmark::State& state) {
@@ -192,7 +218,7 @@ void BM_TlbFindFuncDesc(benchmark::State& state) {
 }
 BENCHMARK(BM_TlbFindFuncDesc);
 
-ZQ_BENCH_RATIO("part-sized type library: load from file / read its bytes", "BM_TlbLoadFromPath",
-               "BM_TlbReadFileBytes", 10);
+ZQ_BENCH_RATIO_COUNTER("part-sized type library: load from file / read its bytes", "BM_TlbLoadAlternating",
+                       "load/read", 10);
 
 }  // namespace

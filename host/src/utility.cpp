@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <memory>
+#include <utility>
 
 #include "ole/afx.h"
 #include "ziqlon/server.h"
@@ -20,18 +21,6 @@ ErrorSink g_sink = nullptr;
 long g_precisionCalls = 0;
 const void* g_precisionState = nullptr;
 
-// The byte order of the identifiers, compared as two 64-bit words each.
-struct GuidLess {
-  static std::uint64_t Half(const GUID& g, int i) {
-    std::uint64_t word;
-    std::memcpy(&word, reinterpret_cast<const BYTE*>(&g) + 8 * i, sizeof word);
-    return __builtin_bswap64(word);  // the first byte most significant
-  }
-  bool operator()(const GUID& a, const GUID& b) const {
-    const std::uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
-    return a0 != b0 ? a0 < b0 : Half(a, 1) < Half(b, 1);
-  }
-};
 // A registered in-process server: its class-object provider and, once asked
 // for, the class object the host keeps for later creations (as a host keeps
 // the class objects it uses).
@@ -39,11 +28,31 @@ struct Server {
   ClassObjectProvider provider = nullptr;
   ComPtr<IClassFactory> classObject;
 };
+// A host registers a handful of servers and looks one up on every creation:
+// a short list of their class identifiers, compared as two 64-bit words
+// each, beside each server (which stays where it is while registered, even
+// when the list grows during a creation).
+struct Registered {
+  std::uint64_t clsid[2];
+  std::unique_ptr<Server> server;
+};
+void WordsOf(const CLSID& clsid, std::uint64_t words[2]) {
+  std::memcpy(&words[0], &clsid, sizeof words[0]);
+  std::memcpy(&words[1], reinterpret_cast<const BYTE*>(&clsid) + sizeof words[0], sizeof words[1]);
+}
 // Never destroyed: the class objects it keeps belong to libraries that may be
 // finalised before this one at exit.
-std::map<CLSID, Server, GuidLess>& Servers() {
-  static auto* servers = new std::map<CLSID, Server, GuidLess>;
+std::vector<Registered>& Servers() {
+  static auto* servers = new std::vector<Registered>;
   return *servers;
+}
+// The entry of a class identifier, or null.
+Registered* FindRegistered(const CLSID& clsid) {
+  std::uint64_t key[2];
+  WordsOf(clsid, key);
+  for (Registered& entry : Servers())
+    if (((entry.clsid[0] ^ key[0]) | (entry.clsid[1] ^ key[1])) == 0) return &entry;
+  return nullptr;
 }
 }  // namespace
 
@@ -54,10 +63,22 @@ long PrecisionCallCount() { return g_precisionCalls; }
 const void* PrecisionLastModuleState() { return g_precisionState; }
 
 void RegisterAutomationServer(REFCLSID clsid, ClassObjectProvider provider) {
-  if (provider)
-    Servers()[clsid] = Server{provider, nullptr};
-  else
-    Servers().erase(clsid);
+  std::vector<Registered>& servers = Servers();
+  Registered* found = FindRegistered(clsid);
+  std::unique_ptr<Server> replaced;  // released once the list is as it will stay
+  if (!provider) {
+    if (!found) return;
+    replaced = std::move(found->server);
+    servers.erase(servers.begin() + (found - servers.data()));
+    return;
+  }
+  if (found) {
+    replaced = std::exchange(found->server, std::make_unique<Server>());
+  } else {
+    found = &servers.emplace_back(Registered{{}, std::make_unique<Server>()});
+    WordsOf(clsid, found->clsid);
+  }
+  found->server->provider = provider;
 }
 
 }  // namespace host
@@ -86,12 +107,13 @@ void Jsetdefaultprecision53() {
 HRESULT CreateAutomationObject(REFCLSID clsid, REFIID dispatchIID, IUnknown* pOuter, IUnknown** ppInner) {
   if (!ppInner) return E_INVALIDARG;
   *ppInner = nullptr;
-  auto it = host::Servers().find(clsid);
-  if (it == host::Servers().end()) return REGDB_E_CLASSNOTREG;
+  host::Registered* entry = host::FindRegistered(clsid);
+  if (!entry) return REGDB_E_CLASSNOTREG;
+  host::Server* server = entry->server.get();
   HRESULT hr = S_OK;
-  ComPtr<IClassFactory>& classObject = it->second.classObject;
+  ComPtr<IClassFactory>& classObject = server->classObject;
   if (!classObject) {
-    hr = it->second.provider(clsid, IID_IClassFactory, classObject.put_void());
+    hr = server->provider(clsid, IID_IClassFactory, classObject.put_void());
     if (FAILED(hr)) return hr;
     if (!classObject) return E_POINTER;
   }

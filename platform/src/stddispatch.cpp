@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -156,9 +157,9 @@ class TypePlan {
   ITypeInfo* names = nullptr;  // where member names are looked up: given or iface
   LCID lcid = LOCALE_USER_DEFAULT;
   std::vector<std::unique_ptr<MemberPlan>> members;  // sorted by (memid, invkind)
-  // Raised under the registry lock; lowered under it only when it may reach
-  // zero (Registry::Release), so a plan in the registry always has one.
-  std::atomic<long> refs{1};
+  // Dispatch objects (and calls) holding the plan: changed only under the
+  // registry's lock, so a plan in the registry always has one.
+  long refs = 1;
 
   // The member called for (memid, wFlags): the first whose invoke kind is
   // among the flags, methods before getters before setters.
@@ -227,6 +228,15 @@ class TypePlan {
     for (size_t id = 0; id < dense_.size(); ++id) denseFirst_[id] = dense_[id].kinds[0].member;
   }
 
+  // A dispatch object remembers the slot of the name it found last, with the
+  // slot's id, as one word (id << 32 | slot): a lookup tries that slot
+  // before hashing, and a racing update is never seen half written. The
+  // first: slot 0 with its id (an empty slot matches no name).
+  static std::uint64_t LastName(size_t slot, MEMBERID id) noexcept {
+    return (std::uint64_t{static_cast<std::uint32_t>(id)} << 32) | slot;
+  }
+  std::uint64_t FirstLastName() const noexcept { return LastName(0, nameIdData_ ? nameIdData_[0] : 0); }
+
   // GetIDsOfNames of one name: the id from the index of member names, or
   // what the type information answers. The index holds ASCII names, compared
   // without regard to case, and is only a cache of the type information's
@@ -234,20 +244,33 @@ class TypePlan {
   // non-ASCII text) is asked of the type information. The first word is
   // read here; a name of one word (up to three characters) is looked up in
   // registers, a longer one out of line (IdOfLongName), so that its words'
-  // storage and loop stay off this path.
-  [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid) const noexcept {
+  // storage and loop stay off this path. The slot found last (last, the
+  // object's) is compared first: a client that asks for one name again and
+  // again (a script's loop) gets its id without the hash and the probe, the
+  // id read with the slot's number rather than after them.
+  [[gnu::always_inline]] HRESULT IdOfName(LPOLESTR* rgszNames, MEMBERID* memid,
+                                          std::atomic<std::uint64_t>& last) const noexcept {
     const OLECHAR* name = rgszNames[0];
+    const std::uint64_t hint = last.load(std::memory_order_relaxed);
     std::uint64_t raw;
     const size_t n = FoldedName::ReadWord(name, &raw);
-    if (n == 4) return IdOfLongName(name, raw, rgszNames, memid);  // more may follow
-    if (n != 0 && FoldedName::Ascii(raw)) {
+    if (n == 4) return IdOfLongName(name, raw, rgszNames, memid, last, hint);  // more may follow
+    if (n == 0) return DispGetIDsOfNames(names, rgszNames, 1, memid);
+    // One word, with zeros after its last character: this name is the
+    // slot's when it is the slot's first word with the case bit of the
+    // slot's letters set (its length too).
+    const auto tried = static_cast<std::uint32_t>(hint);
+    if ((raw | nameCaseData_[tried]) == nameFirstData_[tried]) [[likely]] {
+      *memid = static_cast<MEMBERID>(hint >> 32);
+      return S_OK;
+    }
+    if (FoldedName::Ascii(raw)) {
       const std::uint64_t first = FoldedName::Lower(raw);
       for (size_t b = FoldedName::Hash(raw, n) >> nameShift_;; b = (b + 1) & nameMask_) {
-        // One word, with zeros after its last character: equal to a slot's
-        // first word only when the slot's name is this one, its length too.
         const std::uint64_t slotFirst = nameFirstData_[b];
         if (slotFirst == first) {
           *memid = nameIdData_[b];
+          last.store(LastName(b, *memid), std::memory_order_relaxed);
           return S_OK;
         }
         if (slotFirst == 0) break;  // an empty slot
@@ -258,22 +281,23 @@ class TypePlan {
 
   // IdOfName for a name whose first word, raw, holds four characters.
   [[gnu::noinline]] HRESULT IdOfLongName(const OLECHAR* name, std::uint64_t raw, LPOLESTR* rgszNames,
-                                         MEMBERID* memid) const noexcept {
-    if (FindLongName(name, raw, memid)) return S_OK;
-    return DispGetIDsOfNames(names, rgszNames, 1, memid);
-  }
-  [[gnu::always_inline]] bool FindLongName(const OLECHAR* name, std::uint64_t raw, MEMBERID* memid) const noexcept {
+                                         MEMBERID* memid, std::atomic<std::uint64_t>& last,
+                                         std::uint64_t hint) const noexcept {
     FoldedName key;
-    if (!key.FoldFrom(name, raw, 4)) return false;
-    for (size_t b = key.hash >> nameShift_;; b = (b + 1) & nameMask_) {
-      const std::uint64_t slotFirst = nameFirstData_[b];
-      if (slotFirst == 0) return false;  // an empty slot
-      const NameTail& tail = nameTails_[b];
-      if (slotFirst == key.first && tail.length == key.length && key.SameTail(namePool_.data() + tail.offset)) {
-        *memid = nameIdData_[b];
-        return true;
+    if (key.FoldFrom(name, raw, 4)) {
+      if (SlotHolds(static_cast<std::uint32_t>(hint), key)) {
+        *memid = static_cast<MEMBERID>(hint >> 32);
+        return S_OK;
+      }
+      for (size_t b = key.hash >> nameShift_; nameFirstData_[b] != 0; b = (b + 1) & nameMask_) {
+        if (SlotHolds(b, key)) {
+          *memid = nameIdData_[b];
+          last.store(LastName(b, *memid), std::memory_order_relaxed);
+          return S_OK;
+        }
       }
     }
+    return DispGetIDsOfNames(names, rgszNames, 1, memid);
   }
 
   // Indexes the ASCII names of the members, as the type information gives them.
@@ -301,16 +325,19 @@ class TypePlan {
     while ((size_t{1} << bits) < entries.size() * 4) ++bits;  // at most a quarter used: short probes
     const size_t size = size_t{1} << bits;
     nameFirsts_.assign(size, 0);
+    nameCases_.assign(size, 0);
     nameIds_.assign(size, 0);
     nameTails_.assign(size, NameTail{});
     for (const Entry& entry : entries) {
       size_t b = entry.hash >> (64 - bits);
       while (nameFirsts_[b] != 0) b = (b + 1) & (size - 1);
       nameFirsts_[b] = entry.first;
+      nameCases_[b] = FoldedName::CaseBits(entry.first);
       nameIds_[b] = entry.memid;
       nameTails_[b] = entry.tail;
     }
     nameFirstData_ = nameFirsts_.data();
+    nameCaseData_ = nameCases_.data();
     nameIdData_ = nameIds_.data();
     nameShift_ = 64 - bits;
     nameMask_ = size - 1;
@@ -389,6 +416,14 @@ class TypePlan {
           (word + (0x80 - u'A') * kLanes) & ~(word + (0x80 - u'Z' - 1) * kLanes) & (0x80 * kLanes);
       return word + (upper >> 2);
     }
+    // 0x20 in the place of each letter of a folded word (in lower case):
+    // a word of ASCII characters or'ed with them equals the folded word
+    // exactly when it is the same but for the case of its letters.
+    static std::uint64_t CaseBits(std::uint64_t folded) noexcept {
+      const std::uint64_t lower =
+          (folded + (0x80 - u'a') * kLanes) & ~(folded + (0x80 - u'z' - 1) * kLanes) & (0x80 * kLanes);
+      return lower >> 2;
+    }
     // Whether the words after the first of the folded name at pool are this
     // one's (of the same length and first word).
     bool SameTail(const std::uint64_t* pool) const noexcept {
@@ -405,8 +440,15 @@ class TypePlan {
     std::uint32_t length = 0;
     std::uint32_t offset = 0;  // into namePool_
   };
+  // Whether slot b holds the folded name key (of more than one word).
+  bool SlotHolds(size_t b, const FoldedName& key) const noexcept {
+    if (nameFirstData_[b] != key.first) return false;
+    const NameTail& tail = nameTails_[b];
+    return tail.length == key.length && key.SameTail(namePool_.data() + tail.offset);
+  }
   std::vector<std::uint64_t> namePool_;  // the names' words (FoldedName)
   std::vector<std::uint64_t> nameFirsts_;
+  std::vector<std::uint64_t> nameCases_;  // 0x20 in the place of each letter of the first word
   std::vector<MEMBERID> nameIds_;
   std::vector<NameTail> nameTails_;
   // nameFirsts_'s and nameIds_'s data; a slot's number is a hash's top bits
@@ -414,6 +456,7 @@ class TypePlan {
   // are indexed, two empty slots, so that a lookup needs no test of its own.
   std::uint64_t noNames_[2] = {0, 0};
   const std::uint64_t* nameFirstData_ = noNames_;
+  const std::uint64_t* nameCaseData_ = noNames_;  // nameCases_'s
   const MEMBERID* nameIdData_ = nullptr;
   unsigned nameShift_ = 63;
   size_t nameMask_ = 1;
@@ -877,14 +920,7 @@ class Registry {
   // A counted plan for ti, built on first use; nullptr with *hr on failure.
   TypePlan* Acquire(ITypeInfo* ti, HRESULT* hr) noexcept {
     *hr = S_OK;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      auto it = plans_.find(ti);
-      if (it != plans_.end()) {
-        it->second->refs.fetch_add(1, std::memory_order_relaxed);
-        return it->second;
-      }
-    }
+    if (TypePlan* found = Lookup(ti)) return found;
     TypePlan* fresh = nullptr;
     try {
       fresh = new TypePlan;
@@ -893,10 +929,10 @@ class Registry {
         delete fresh;
         return nullptr;
       }
-      std::lock_guard<std::mutex> lock(mu_);
+      std::lock_guard<SpinLock> lock(lock_);
       auto [it, inserted] = plans_.emplace(ti, fresh);
       if (!inserted) {  // built twice at once: keep the first
-        it->second->refs.fetch_add(1, std::memory_order_relaxed);
+        ++it->second->refs;
         TypePlan* existing = it->second;
         delete fresh;
         return existing;
@@ -911,25 +947,19 @@ class Registry {
 
   // A counted plan for ti if one exists, without building.
   TypePlan* Lookup(ITypeInfo* ti) noexcept {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<SpinLock> lock(lock_);
     auto it = plans_.find(ti);
     if (it == plans_.end()) return nullptr;
-    it->second->refs.fetch_add(1, std::memory_order_relaxed);
+    ++it->second->refs;
     return it->second;
   }
 
-  // Gives back a reference. One that leaves others needs no lock: the
-  // count goes from more than one to one less, never to zero. The last is
-  // given back under the lock, which takes the plan out of the registry in
+  // Gives back a reference. The last takes the plan out of the registry in
   // the same step, so no Acquire can find a plan whose count reached zero.
   void Release(TypePlan* plan) noexcept {
-    long refs = plan->refs.load(std::memory_order_relaxed);
-    while (refs > 1)
-      if (plan->refs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
-        return;
     {
-      std::lock_guard<std::mutex> lock(mu_);
-      if (plan->refs.fetch_sub(1, std::memory_order_acq_rel) > 1) return;  // raised again meanwhile
+      std::lock_guard<SpinLock> lock(lock_);
+      if (--plan->refs > 0) return;
       auto it = plans_.find(plan->given.Get());
       if (it != plans_.end() && it->second == plan) plans_.erase(it);
     }
@@ -937,7 +967,23 @@ class Registry {
   }
 
  private:
-  std::mutex mu_;
+  // The registry's lock: taken for a lookup and a count on every dispatch
+  // object's creation and release, and held for no longer. One exchange to
+  // take it and a plain store to give it back (a mutex gives itself back
+  // with a second locked instruction, which on some machines costs as much
+  // as the rest of the creation); a thread that finds it taken yields.
+  class SpinLock {
+   public:
+    void lock() noexcept {
+      while (held_.exchange(true, std::memory_order_acquire))
+        while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> held_{false};
+  };
+  SpinLock lock_;
   std::unordered_map<ITypeInfo*, TypePlan*> plans_;
 };
 
@@ -1728,7 +1774,12 @@ class StdDispatch final : public IDispatch {
   static void operator delete(void* block) noexcept { GiveBack(block); }
 
   StdDispatch(IUnknown* outer, void* pvThis, ITypeInfo* ti, TypePlan* plan) noexcept
-      : outer_(outer ? outer : &inner_), this_(pvThis), ti_(ti), plan_(plan), dense_(plan->DenseIndex()) {
+      : outer_(outer ? outer : &inner_),
+        this_(pvThis),
+        ti_(ti),
+        plan_(plan),
+        dense_(plan->DenseIndex()),
+        lastName_(plan->FirstLastName()) {
     inner_.owner = this;
   }
   StdDispatch(const StdDispatch&) = delete;
@@ -1757,7 +1808,7 @@ class StdDispatch final : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
     if (!IsNullGuid(riid)) return DISP_E_UNKNOWNINTERFACE;
     if (cNames == 1 && rgszNames && rgDispId && rgszNames[0]) [[likely]]
-      return plan_->IdOfName(rgszNames, rgDispId);
+      return plan_->IdOfName(rgszNames, rgDispId, lastName_);
     return DispGetIDsOfNames(plan_->names, rgszNames, cNames, rgDispId);
   }
   STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
@@ -1813,6 +1864,7 @@ class StdDispatch final : public IDispatch {
   ITypeInfo* ti_;  // the plan's: counted by the plan, which this object keeps
   TypePlan* plan_;
   const TypePlan::Dense dense_;  // plan_'s
+  std::atomic<std::uint64_t> lastName_;  // the slot of plan_'s name table found last (TypePlan::IdOfName)
 };
 
 }  // namespace

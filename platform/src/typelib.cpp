@@ -488,14 +488,8 @@ STDMETHODIMP TypeLibImpl::GetTypeInfoType(UINT index, TYPEKIND* pTKind) {
 STDMETHODIMP TypeLibImpl::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** ppTinfo) {
   if (!ppTinfo) return E_INVALIDARG;
   *ppTinfo = nullptr;
-  unsigned char b[sizeof(GUID)];
-  std::memcpy(b, &guid, sizeof b);
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : b) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  const std::uint32_t i = byGuid_.Find(h, [&](std::uint32_t j) { return types_[j].attr_.guid == guid; });
+  const std::uint32_t i =
+      byGuid_.Find(HashGuid(guid), [&](std::uint32_t j) { return types_[j].attr_.guid == guid; });
   if (i == kNoIndex) return TYPE_E_ELEMENTNOTFOUND;
   const HRESULT hr = Members(i);
   if (FAILED(hr)) return hr;

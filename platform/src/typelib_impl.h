@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,6 +106,20 @@ class IndexTable {
   std::vector<std::uint32_t> slots_;
   std::size_t mask_ = 0;
 };
+
+// The hash of a type's GUID in the library's table (IndexTable takes its
+// low bits): its two 64-bit halves, the second turned by half its width,
+// through a 64-bit finalizer, so that GUIDs told apart by any one byte
+// (often the last) spread over the low bits.
+inline std::uint32_t HashGuid(const GUID& g) {
+  std::uint64_t low, high;
+  std::memcpy(&low, &g, sizeof low);
+  std::memcpy(&high, reinterpret_cast<const unsigned char*>(&g) + sizeof low, sizeof high);
+  std::uint64_t x = low ^ ((high << 32) | (high >> 32));
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return static_cast<std::uint32_t>(x ^ (x >> 31));
+}
 
 inline std::uint32_t HashMemberKey(MEMBERID memid, unsigned invkind) {
   return MixHash(static_cast<std::uint32_t>(memid) ^ (invkind << 28) ^ (invkind * 0x9E3779B1u));

@@ -6,6 +6,7 @@
 // validation cannot make a build fail except for lack of memory.
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -31,15 +32,16 @@ T ReadAt(const unsigned char* base, std::size_t offset) {
   return value;
 }
 
-std::uint32_t HashGuid(const GUID& g) {
-  unsigned char b[sizeof(GUID)];
-  std::memcpy(b, &g, sizeof b);
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : b) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
+// A GUID of the file as two 64-bit words, compared without a call.
+struct Words {
+  std::uint64_t low, high;
+  bool operator==(const Words&) const = default;
+};
+Words WordsOf(const unsigned char* bytes) {
+  Words w;
+  std::memcpy(&w.low, bytes, sizeof w.low);
+  std::memcpy(&w.high, bytes + sizeof w.low, sizeof w.high);
+  return w;
 }
 
 GUID ToGuid(const tlb::Guid& g) {
@@ -83,7 +85,6 @@ bool DefaultFits(std::uint16_t vt, std::uint64_t bits) {
 constexpr USHORT kKnownParamFlags = PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT;
 constexpr WORD kKnownTypeFlags = 0x1FFF;
 constexpr WORD kKnownFuncFlags = 0x1FFF;
-constexpr std::uint32_t kParamsComparedPairwise = 16;
 
 // The tables of a file whose header has been read.
 class FileView {
@@ -143,6 +144,15 @@ class Loader : public FileView {
     if (!NameOk(h_.name) || !StrOk(h_.doc) || !StrOk(h_.helpFile)) return TYPE_E_INVDATAREAD;
     if (h_.types.count > tlb::kMaxTypes) return TYPE_E_INVDATAREAD;
     checked_ = std::make_unique<std::uint32_t[]>(h_.strings.count);
+    // The distinct names: at most one per two units of the string table
+    // (a name and its zero); room for an eighth of those to start with.
+    const std::uint32_t most = h_.strings.count / 2 + 1;
+    distinctLimit_ = 64;
+    while (distinctLimit_ < most / 8 && distinctLimit_ < 4096) distinctLimit_ *= 2;
+    distinct_.Reset(distinctLimit_);
+    distinctNames_.reserve(distinctLimit_);
+    distinctHashes_.reserve(distinctLimit_);
+    uses_.reserve(distinctLimit_);
     if (!TypeDescsOk() || !TypesOk()) return TYPE_E_INVDATAREAD;
     return S_OK;
   }
@@ -172,22 +182,65 @@ class Loader : public FileView {
     }
     return true;
   }
-  // A name checked as NameOk does, and its hash for the validation tables.
-  // Interned names recur in many entries, so each offset of the string table
-  // is checked and hashed once per load: checked_ keeps the length in the low
-  // byte (names are at most 255 units; 0: not yet seen) and the hash above it.
-  bool CheckName(const StrRef& r, std::uint32_t* hash) {
+  // A name checked as NameOk does, and its number among the distinct names
+  // of the file: names equal but for case have one number, so that the
+  // rules of unique names compare numbers. Interned names recur in many
+  // entries, so each offset of the string table is checked and numbered once
+  // per load: checked_ keeps the length in the low byte (names are at most
+  // 255 units; 0: not yet seen) and the number above it.
+  bool CheckName(const StrRef& r, std::uint32_t* number) {
     static_assert(tlb::kMaxNameLength <= 0xFF);
     if (r.offset < h_.strings.count && r.length != 0) {
       const std::uint32_t seen = checked_[r.offset];
       if ((seen & 0xFF) == r.length) {
-        *hash = seen >> 8;
+        *number = seen >> 8;
         return true;
       }
     }
-    if (!NameOk(r)) return false;
-    *hash = HashName(strings_ + r.offset, r.length) >> 8;
-    checked_[r.offset] = (*hash << 8) | r.length;
+    return CheckNewName(r, number);
+  }
+  // CheckName of an offset not checked before, out of line: NameOk's
+  // checks, with the hash of the name's characters without regard to case
+  // taken in the same walk, and the name's number.
+  [[gnu::noinline]] bool CheckNewName(const StrRef& r, std::uint32_t* number) {
+    if (r.offset == kNone || r.length == 0 || r.length > tlb::kMaxNameLength || !StrOk(r)) return false;
+    const char16_t* s = strings_ + r.offset;
+    std::uint32_t hash = 0;
+    for (std::uint32_t i = 0; i < r.length; ++i) {
+      const std::uint32_t c = s[i];
+      const std::uint32_t upper = c & ~0x20u;  // a letter in upper case; c itself for no other c
+      const bool letter = (upper >= u'A' && upper <= u'Z') || c == u'_';
+      const bool digit = c - u'0' < 10u;
+      if (!(letter || (i > 0 && digit))) return false;
+      hash = hash * 33 + (letter ? upper : c);
+    }
+    if (!Number(s, r.length, MixHash(hash), number)) return false;
+    checked_[r.offset] = (*number << 8) | r.length;
+    return true;
+  }
+
+  // The number of a name checked by NameOk, of that hash: that of an equal
+  // name numbered before, or the next one. False only past 2^24 distinct
+  // names, more than a file of the largest size can name (every name is an
+  // entry's).
+  bool Number(const char16_t* name, std::uint32_t length, std::uint32_t hash, std::uint32_t* number) {
+    std::uint32_t found = distinct_.Find(hash, [&](std::uint32_t j) {
+      return distinctHashes_[j] == hash && SameName(distinctNames_[j], name, length);
+    });
+    if (found == kNoIndex) {
+      found = static_cast<std::uint32_t>(distinctNames_.size());
+      if (found >= (1u << 24)) return false;
+      if (found == distinctLimit_) {  // the table is half full: rebuilt twice the size
+        distinctLimit_ *= 2;
+        distinct_.Reset(distinctLimit_);
+        for (std::uint32_t j = 0; j < found; ++j) distinct_.Insert(distinctHashes_[j], j);
+      }
+      distinct_.Insert(hash, found);
+      distinctNames_.push_back(Str{name, length});
+      distinctHashes_.push_back(hash);
+      uses_.emplace_back();
+    }
+    *number = found;
     return true;
   }
 
@@ -213,42 +266,53 @@ class Loader : public FileView {
   bool TypesOk() {
     const std::uint32_t n = h_.types.count;
     IndexTable& guids = guids_;
-    IndexTable names;
     guids.Reset(n);
-    names.Reset(n);
     std::vector<bool> exposed(n, false);
-    const GUID libid = ToGuid(h_.libid);
+    const Words libid = WordsOf(d_ + offsetof(FileHeader, libid));
+    const unsigned char* types = d_ + h_.types.offset;
+    constexpr std::size_t kSize = sizeof(TypeEntry);
+    auto typekindOf = [&](std::size_t j) { return FieldAt<std::uint16_t>(types, j, kSize, offsetof(TypeEntry, typekind)); };
+    auto guidOf = [&](std::size_t j) { return WordsOf(types + j * kSize + offsetof(TypeEntry, guid)); };
     std::uint32_t nextFunc = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-      const TypeEntry t = TypeAt(i);
-      std::uint32_t nh = 0;
-      if (!CheckName(t.name, &nh) || !StrOk(t.doc) || t.reserved != 0 || (t.typeFlags & ~kKnownTypeFlags) != 0)
+      // A field at a time, as the functions (see FuncsOk).
+      const StrRef name = StrRefAt(types, i, kSize, offsetof(TypeEntry, name));
+      const StrRef doc = StrRefAt(types, i, kSize, offsetof(TypeEntry, doc));
+      const std::uint32_t reserved = FieldAt<std::uint16_t>(types, i, kSize, offsetof(TypeEntry, reserved));
+      const std::uint32_t typeFlags = FieldAt<std::uint16_t>(types, i, kSize, offsetof(TypeEntry, typeFlags));
+      const std::uint32_t typekind = typekindOf(i);
+      const std::uint32_t cbSizeVft = FieldAt<std::uint16_t>(types, i, kSize, offsetof(TypeEntry, cbSizeVft));
+      const auto implType = FieldAt<std::uint32_t>(types, i, kSize, offsetof(TypeEntry, implType));
+      const auto firstFunc = FieldAt<std::uint32_t>(types, i, kSize, offsetof(TypeEntry, firstFunc));
+      const auto funcCount = FieldAt<std::uint32_t>(types, i, kSize, offsetof(TypeEntry, funcCount));
+      std::uint32_t number = 0;
+      if (!CheckName(name, &number) || !StrOk(doc) || reserved != 0 || (typeFlags & ~kKnownTypeFlags) != 0)
         return false;
       // Identifiers: GUIDs unique (and not the library's), names unique.
-      const GUID g = ToGuid(t.guid);
-      if (g == GUID_NULL || g == libid) return false;
-      const std::uint32_t gh = HashGuid(g);
-      if (guids.Find(gh, [&](std::uint32_t j) { return ToGuid(TypeAt(j).guid) == g; }) != kNoIndex) return false;
+      const Words g = guidOf(i);
+      if ((g.low | g.high) == 0 || g == libid) return false;
+      GUID guid;
+      std::memcpy(&guid, types + i * kSize + offsetof(TypeEntry, guid), sizeof guid);
+      const std::uint32_t gh = HashGuid(guid);
+      if (guids.Find(gh, [&](std::uint32_t j) { return guidOf(j) == g; }) != kNoIndex) return false;
       guids.Insert(gh, i);
-      const Str name = S(t.name);
-      if (names.Find(nh, [&](std::uint32_t j) { return SameName(S(TypeAt(j).name), name.p, name.len); }) != kNoIndex)
-        return false;
-      names.Insert(nh, i);
+      if (uses_[number].type) return false;
+      uses_[number].type = true;
 
-      if (t.firstFunc != nextFunc) return false;
-      if (t.typekind == TKIND_INTERFACE) {
-        if (t.implType != kNone || (t.typeFlags & TYPEFLAG_FDISPATCHABLE) != 0) return false;
-        if (t.funcCount > tlb::kMaxFuncsPerType || t.funcCount > h_.funcs.count - nextFunc) return false;
-        if (t.cbSizeVft % 8 != 0 || t.cbSizeVft < 3 * 8 || t.cbSizeVft > (3 + tlb::kMaxFuncsPerType) * 8) return false;
-        if (!FuncsOk(t)) return false;
-        nextFunc += t.funcCount;
-      } else if (t.typekind == TKIND_DISPATCH) {
-        if (t.funcCount != 0 || t.cbSizeVft != tlb::kDispatchVtableSize || (t.typeFlags & TYPEFLAG_FDISPATCHABLE) == 0)
+      if (firstFunc != nextFunc) return false;
+      if (typekind == TKIND_INTERFACE) {
+        if (implType != kNone || (typeFlags & TYPEFLAG_FDISPATCHABLE) != 0) return false;
+        if (funcCount > tlb::kMaxFuncsPerType || funcCount > h_.funcs.count - nextFunc) return false;
+        if (cbSizeVft % 8 != 0 || cbSizeVft < 3 * 8 || cbSizeVft > (3 + tlb::kMaxFuncsPerType) * 8) return false;
+        if (!FuncsOk(firstFunc, funcCount, cbSizeVft, i + 1)) return false;
+        nextFunc += funcCount;
+      } else if (typekind == TKIND_DISPATCH) {
+        if (funcCount != 0 || cbSizeVft != tlb::kDispatchVtableSize || (typeFlags & TYPEFLAG_FDISPATCHABLE) == 0)
           return false;
         // Must expose a vtable interface (which has no impltype itself, so no
         // chain of references can loop), and each interface only once.
-        if (t.implType >= n || TypeAt(t.implType).typekind != TKIND_INTERFACE || exposed[t.implType]) return false;
-        exposed[t.implType] = true;
+        if (implType >= n || typekindOf(implType) != TKIND_INTERFACE || exposed[implType]) return false;
+        exposed[implType] = true;
       } else {
         return false;
       }
@@ -256,109 +320,214 @@ class Loader : public FileView {
     return nextFunc == h_.funcs.count && nextParam_ == h_.params.count;
   }
 
-  bool FuncsOk(const TypeEntry& t) {
-    const std::uint32_t n = t.funcCount;
-    byName_.Reset(n);
-    byId_.Reset(n);
-    kinds_.assign(n, 0);
-    funcHashes_.resize(n);
-    slots_.assign(t.cbSizeVft / 8, false);
+  // What the checks of functions and parameters read for every entry,
+  // copied out of the loader into registers: read from the loader, the
+  // compiler would read each again after every store into a table of
+  // numbers (which, for all it knows, might overwrite them).
+  struct Hot {
+    const unsigned char* funcs;
+    const unsigned char* params;
+    const unsigned char* descs;
+    const char16_t* strings;
+    const std::uint32_t* checked;
+    std::uint32_t stringCount, descCount, paramCount;
+  };
+  Hot HotTables() const noexcept {
+    return {d_ + h_.funcs.offset, d_ + h_.params.offset, d_ + h_.typeDescs.offset, strings_, checked_.get(),
+            h_.strings.count, h_.typeDescs.count, h_.params.count};
+  }
+  // A field of an entry of a table, one load.
+  template <class T>
+  [[gnu::always_inline]] static T FieldAt(const unsigned char* table, std::size_t index, std::size_t entrySize,
+                                          std::size_t offset) noexcept {
+    T value;
+    std::memcpy(&value, table + index * entrySize + offset, sizeof value);
+    return value;
+  }
+  [[gnu::always_inline]] static StrRef StrRefAt(const unsigned char* table, std::size_t index, std::size_t entrySize,
+                                                std::size_t offset) noexcept {
+    return {FieldAt<std::uint32_t>(table, index, entrySize, offset + offsetof(StrRef, offset)),
+            FieldAt<std::uint32_t>(table, index, entrySize, offset + offsetof(StrRef, length))};
+  }
+  [[gnu::always_inline]] static bool StrOk(const Hot& hot, const StrRef& r) noexcept {
+    if (r.offset == kNone) return true;
+    const std::uint64_t end = std::uint64_t{r.offset} + r.length;
+    return end < hot.stringCount && hot.strings[end] == 0;
+  }
+  [[gnu::always_inline]] bool CheckName(const Hot& hot, const StrRef& r, std::uint32_t* number) {
+    if (r.offset < hot.stringCount && r.length != 0) [[likely]] {
+      const std::uint32_t seen = hot.checked[r.offset];
+      if ((seen & 0xFF) == r.length) [[likely]] {
+        *number = seen >> 8;
+        return true;
+      }
+    }
+    return CheckNewName(r, number);
+  }
+
+  // The n members from firstFunc of a vtable interface of cbSizeVft bytes of
+  // vtable, the mark-th type (its index + 1),
+  // and their parameters. What must be unique within the interface is marked
+  // with mark where it is found (the vtable slots, the member ids below
+  // kMarkedIds, the names' uses), so that nothing is cleared between
+  // interfaces.
+  [[gnu::noinline]] bool FuncsOk(std::uint32_t firstFunc, std::uint32_t n, std::uint32_t cbSizeVft, std::uint32_t mark) {
+    if (kinds_.size() < n) {
+      kinds_.resize(n);
+      memids_.resize(n);
+    }
+    if (slotMarks_.size() < cbSizeVft / 8u) slotMarks_.resize(cbSizeVft / 8u, 0);
+    const Hot hot = HotTables();
+    std::uint32_t nextParam = nextParam_;
+    bool otherIdsReset = false;  // ids of kMarkedIds and above: a table of this interface's own, once needed
     for (std::uint32_t k = 0; k < n; ++k) {
-      const FuncEntry f = FuncAt(t.firstFunc + k);
-      std::uint32_t nh = 0;
-      if (!CheckName(f.name, &nh) || !StrOk(f.doc) || (f.funcFlags & ~kKnownFuncFlags) != 0) return false;
-      if (f.memid == MEMBERID_NIL) return false;
-      if (f.invkind != INVOKE_FUNC && f.invkind != INVOKE_PROPERTYGET && f.invkind != INVOKE_PROPERTYPUT &&
-          f.invkind != INVOKE_PROPERTYPUTREF)
+      const std::size_t i = std::size_t{firstFunc} + k;
+      constexpr std::size_t kSize = sizeof(FuncEntry);
+      const StrRef name = StrRefAt(hot.funcs, i, kSize, offsetof(FuncEntry, name));
+      const std::uint32_t funcFlags = FieldAt<std::uint16_t>(hot.funcs, i, kSize, offsetof(FuncEntry, funcFlags));
+      std::uint32_t number = 0;
+      if (!CheckName(hot, name, &number) || !StrOk(hot, StrRefAt(hot.funcs, i, kSize, offsetof(FuncEntry, doc))) ||
+          (funcFlags & ~kKnownFuncFlags) != 0)
         return false;
-      if (f.oVft % 8 != 0 || f.oVft < 3 * 8 || f.oVft >= t.cbSizeVft || slots_[f.oVft / 8]) return false;
-      slots_[f.oVft / 8] = true;
-      if (f.returnType >= h_.typeDescs.count || TypeDescAt(f.returnType).vt != VT_HRESULT) return false;
-      if (f.firstParam != nextParam_ || f.paramCount > tlb::kMaxParams || f.paramCount > h_.params.count - nextParam_)
+      const auto memid = FieldAt<std::int32_t>(hot.funcs, i, kSize, offsetof(FuncEntry, memid));
+      const std::uint32_t invkind = FieldAt<std::uint16_t>(hot.funcs, i, kSize, offsetof(FuncEntry, invkind));
+      const std::uint32_t oVft = FieldAt<std::uint16_t>(hot.funcs, i, kSize, offsetof(FuncEntry, oVft));
+      const auto returnType = FieldAt<std::uint32_t>(hot.funcs, i, kSize, offsetof(FuncEntry, returnType));
+      const auto firstParam = FieldAt<std::uint32_t>(hot.funcs, i, kSize, offsetof(FuncEntry, firstParam));
+      const auto paramCount = FieldAt<std::uint32_t>(hot.funcs, i, kSize, offsetof(FuncEntry, paramCount));
+      const std::int32_t cParamsOpt = FieldAt<std::int16_t>(hot.funcs, i, kSize, offsetof(FuncEntry, cParamsOpt));
+      if (memid == MEMBERID_NIL) return false;
+      if (invkind != INVOKE_FUNC && invkind != INVOKE_PROPERTYGET && invkind != INVOKE_PROPERTYPUT &&
+          invkind != INVOKE_PROPERTYPUTREF)
         return false;
-      if (f.cParamsOpt < 0 || static_cast<std::uint32_t>(f.cParamsOpt) > f.paramCount) return false;
+      if (oVft % 8 != 0 || oVft < 3 * 8 || oVft >= cbSizeVft || slotMarks_[oVft / 8] == mark) return false;
+      slotMarks_[oVft / 8] = mark;
+      if (returnType >= hot.descCount ||
+          FieldAt<std::uint16_t>(hot.descs, returnType, sizeof(TypeDescEntry), offsetof(TypeDescEntry, vt)) != VT_HRESULT)
+        return false;
+      if (firstParam != nextParam || paramCount > tlb::kMaxParams || paramCount > hot.paramCount - nextParam)
+        return false;
+      if (cParamsOpt < 0 || static_cast<std::uint32_t>(cParamsOpt) > paramCount) return false;
 
       // One name per member id; a name is one method, or property accessors
       // of distinct kinds sharing one id.
-      const Str name = S(f.name);
-      funcHashes_[k] = nh;
-      const std::uint32_t same = byName_.Find(nh, [&](std::uint32_t j) {
-        return funcHashes_[j] == nh && SameName(S(FuncAt(t.firstFunc + j).name), name.p, name.len);
-      });
-      if (same != kNoIndex) {
-        if (FuncAt(t.firstFunc + same).memid != f.memid) return false;
-        if (f.invkind == INVOKE_FUNC || (kinds_[same] & INVOKE_FUNC) || (kinds_[same] & f.invkind)) return false;
-        kinds_[same] = static_cast<std::uint8_t>(kinds_[same] | f.invkind);
+      NameUse& use = uses_[number];
+      if (use.memberType == mark) {
+        const std::uint32_t same = use.member;
+        if (memids_[same] != memid) return false;
+        if (invkind == INVOKE_FUNC || (kinds_[same] & INVOKE_FUNC) || (kinds_[same] & invkind)) return false;
+        kinds_[same] = static_cast<std::uint8_t>(kinds_[same] | invkind);
       } else {
-        const std::uint32_t ih = HashMemberKey(f.memid, 0);
-        if (byId_.Find(ih, [&](std::uint32_t j) { return FuncAt(t.firstFunc + j).memid == f.memid; }) != kNoIndex)
-          return false;
-        byName_.Insert(nh, k);
-        byId_.Insert(ih, k);
-        kinds_[k] = static_cast<std::uint8_t>(f.invkind);
+        const auto id = static_cast<std::uint32_t>(memid);
+        if (id < kMarkedIds) {
+          if (idMarks_.size() <= id) idMarks_.resize(kMarkedIds, 0);
+          if (idMarks_[id] == mark) return false;
+          idMarks_[id] = mark;
+        } else {
+          if (!otherIdsReset) {
+            otherIds_.Reset(n);
+            otherIdsReset = true;
+          }
+          const std::uint32_t ih = HashMemberKey(memid, 0);
+          if (otherIds_.Find(ih, [&](std::uint32_t j) { return memids_[j] == memid; }) != kNoIndex) return false;
+          otherIds_.Insert(ih, k);
+        }
+        use.memberType = mark;
+        use.member = k;
+        memids_[k] = memid;
+        kinds_[k] = static_cast<std::uint8_t>(invkind);
       }
-      if (!ParamsOk(f)) return false;
-      nextParam_ += f.paramCount;
+      if (!ParamsOk(hot, firstParam, paramCount, static_cast<std::uint32_t>(i) + 1)) return false;
+      nextParam += paramCount;
     }
+    nextParam_ = nextParam;
     return true;
   }
 
-  bool ParamsOk(const FuncEntry& f) {
-    // Parameter names are unique within their member. Most members have a
-    // few parameters, whose names are compared with those before them; a
-    // long list goes through a table.
-    const bool tabled = f.paramCount > kParamsComparedPairwise;
-    if (tabled) paramNames_.Reset(f.paramCount);
-    paramHashes_.resize(f.paramCount);
-    for (std::uint32_t k = 0; k < f.paramCount; ++k) {
-      const ParamEntry p = ParamAt(f.firstParam + k);
-      std::uint32_t nh = 0;
-      if (!CheckName(p.name, &nh) || p.typeDesc >= h_.typeDescs.count || (p.flags & ~kKnownParamFlags) != 0)
+  // The count parameters from first, of the mark-th function of the file
+  // (its index + 1).
+  [[gnu::always_inline]] bool ParamsOk(const Hot& hot, std::uint32_t first, std::uint32_t count, std::uint32_t mark) {
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::size_t i = std::size_t{first} + k;
+      constexpr std::size_t kSize = sizeof(ParamEntry);
+      const StrRef name = StrRefAt(hot.params, i, kSize, offsetof(ParamEntry, name));
+      const auto typeDesc = FieldAt<std::uint32_t>(hot.params, i, kSize, offsetof(ParamEntry, typeDesc));
+      const std::uint32_t flags = FieldAt<std::uint16_t>(hot.params, i, kSize, offsetof(ParamEntry, flags));
+      const std::uint32_t defaultVt = FieldAt<std::uint16_t>(hot.params, i, kSize, offsetof(ParamEntry, defaultVt));
+      const StrRef defaultText = StrRefAt(hot.params, i, kSize, offsetof(ParamEntry, defaultText));
+      const auto defaultBits = FieldAt<std::uint64_t>(hot.params, i, kSize, offsetof(ParamEntry, defaultBits));
+      std::uint32_t number = 0;
+      if (!CheckName(hot, name, &number) || typeDesc >= hot.descCount || (flags & ~kKnownParamFlags) != 0)
         return false;
-      const Str name = S(p.name);
-      paramHashes_[k] = nh;
-      auto same = [&](std::uint32_t j) {
-        return paramHashes_[j] == nh && SameName(S(ParamAt(f.firstParam + j).name), name.p, name.len);
-      };
-      if (tabled) {
-        if (paramNames_.Find(nh, same) != kNoIndex) return false;
-        paramNames_.Insert(nh, k);
-      } else {
+      // Parameter names are unique within their member: a short list's
+      // numbers are compared with those before them, a long one's marked
+      // where they are used.
+      if (count <= kParamsComparedPairwise) {
         for (std::uint32_t j = 0; j < k; ++j)
-          if (same(j)) return false;
+          if (paramNumbers_[j] == number) return false;
+        paramNumbers_[k] = number;
+      } else {
+        NameUse& use = uses_[number];
+        if (use.paramFunc == mark) return false;
+        use.paramFunc = mark;
       }
 
-      const TypeDescEntry td = TypeDescAt(p.typeDesc);
-      if (td.vt == VT_HRESULT || td.vt == VT_VOID) return false;
-      if ((p.flags & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) && td.vt != VT_PTR) return false;
-      if ((p.flags & PARAMFLAG_FRETVAL) && (k + 1 != f.paramCount || !(p.flags & PARAMFLAG_FOUT))) return false;
-      const bool hasDefault = (p.flags & PARAMFLAG_FHASDEFAULT) != 0;
-      if (hasDefault != (p.defaultVt != VT_EMPTY)) return false;
+      const std::uint32_t vt = FieldAt<std::uint16_t>(hot.descs, typeDesc, sizeof(TypeDescEntry), offsetof(TypeDescEntry, vt));
+      if (vt == VT_HRESULT || vt == VT_VOID) return false;
+      if ((flags & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) && vt != VT_PTR) return false;
+      if ((flags & PARAMFLAG_FRETVAL) && (k + 1 != count || !(flags & PARAMFLAG_FOUT))) return false;
+      const bool hasDefault = (flags & PARAMFLAG_FHASDEFAULT) != 0;
+      if (hasDefault != (defaultVt != VT_EMPTY)) return false;
       if (!hasDefault) {
-        if (p.defaultBits != 0 || p.defaultText.offset != kNone) return false;
+        if (defaultBits != 0 || defaultText.offset != kNone) return false;
         continue;
       }
-      if (p.flags & PARAMFLAG_FOUT) return false;
+      if (flags & PARAMFLAG_FOUT) return false;
       // The default's type is the parameter's, or any for a VARIANT.
-      if (td.vt != VT_VARIANT && td.vt != p.defaultVt) return false;
-      if (p.defaultVt == VT_BSTR) {
-        if (p.defaultText.offset == kNone || !StrOk(p.defaultText) || p.defaultBits != 0) return false;
-      } else if (p.defaultText.offset != kNone || !DefaultFits(p.defaultVt, p.defaultBits)) {
+      if (vt != VT_VARIANT && vt != defaultVt) return false;
+      if (defaultVt == VT_BSTR) {
+        if (defaultText.offset == kNone || !StrOk(hot, defaultText) || defaultBits != 0) return false;
+      } else if (defaultText.offset != kNone || !DefaultFits(static_cast<std::uint16_t>(defaultVt), defaultBits)) {
         return false;
       }
     }
     return true;
   }
+
+  // Where a distinct name is used: as a type's name, as a member's name in
+  // an interface (its mark, and the first member of that name there), as a
+  // parameter's name in a function (its mark). Marks are indices + 1 (0:
+  // none), so a new interface or function needs nothing cleared.
+  struct NameUse {
+    bool type = false;
+    std::uint32_t memberType = 0;
+    std::uint32_t member = 0;
+    std::uint32_t paramFunc = 0;
+  };
+  // Member ids below this are marked in idMarks_, the others go through a
+  // table of their interface's.
+  static constexpr std::uint32_t kMarkedIds = 4096;
+  // Parameters of a function whose names are compared pairwise, and their
+  // numbers so far.
+  static constexpr std::uint32_t kParamsComparedPairwise = 16;
+  std::uint32_t paramNumbers_[kParamsComparedPairwise];
 
   std::uint32_t nextParam_ = 0;
   std::unique_ptr<std::uint32_t[]> checked_;
   IndexTable guids_;  // becomes the library's table of types by GUID
-  // Scratch tables reused across types, and the name hashes of the entries
-  // they index (compared before the names).
-  IndexTable byName_, byId_, paramNames_;
-  std::vector<std::uint32_t> funcHashes_, paramHashes_;
+  // The distinct names, by number, and their table.
+  IndexTable distinct_;
+  std::uint32_t distinctLimit_ = 0;  // the names its size holds (half its slots)
+  std::vector<Str> distinctNames_;
+  std::vector<std::uint32_t> distinctHashes_;
+  std::vector<NameUse> uses_;
+  // The interface being checked: the member id and kinds of the first
+  // member of each name (by position), and the table of its large ids;
+  // marks of vtable slots and small member ids, kept across interfaces.
+  std::vector<MEMBERID> memids_;
   std::vector<std::uint8_t> kinds_;
-  std::vector<bool> slots_;
+  IndexTable otherIds_;
+  std::vector<std::uint32_t> slotMarks_, idMarks_;
 };
 
 void FillDefault(const ParamEntry& p, const Str& text, PARAMDESCEX* out, bool* ok) {

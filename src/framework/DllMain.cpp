@@ -58,12 +58,13 @@ class CPartClassFactory final : public IClassFactory {
     return static_cast<ULONG>(--m_cRef);
   }
 
-  // The outer object is ignored: the factory is never aggregated.
+  // The outer object is ignored: the factory is never aggregated. (The host
+  // asks for the factory's interface, compared first.)
   STDMETHODIMP CreateInstance(IUnknown* /*pUnkOuter*/, REFIID riid, void** ppv) override try {
     ZQ_METHOD_FRAME();
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
-    if (!SameGuid(riid, IID_IUnknown) && !SameGuid(riid, IID_IDispatchObjectFactory)) return E_NOINTERFACE;
+    if (!SameGuid(riid, IID_IDispatchObjectFactory) && !SameGuid(riid, IID_IUnknown)) return E_NOINTERFACE;
     if (!g_pFactory) {
       CPartDispatchObjectFactory* factory = new (std::nothrow) CPartDispatchObjectFactory();
       if (!factory) return E_OUTOFMEMORY;

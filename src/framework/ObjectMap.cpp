@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The rows come from idl/objectmap.txt, checked against the IDL by idlc.
 #include "idl/part_objectmap.h"
@@ -38,20 +39,39 @@ constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 static_assert(2 * std::size(kKeys) <= kSlots, "the object map outgrew its index: raise kSlotBits");
 
 // A key as two 64-bit words: what the slot is computed from and compared by.
-using Words = std::array<std::uint64_t, 2>;
+struct Words {
+  std::uint64_t low, high;
+  constexpr bool operator==(const Words&) const = default;
+};
 constexpr Words WordsOf(const GUID& key) { return std::bit_cast<Words>(key); }
+// The same, read as two 8-byte loads from the key where it lies (a copy of
+// the whole key would go through a vector register and back out through the
+// stack, which costs more than the lookup itself).
+Words LoadWords(const GUID& key) noexcept {
+  Words words;
+  std::memcpy(&words.low, &key, sizeof words.low);
+  std::memcpy(&words.high, reinterpret_cast<const unsigned char*>(&key) + sizeof words.low, sizeof words.high);
+  return words;
+}
 
 constexpr std::size_t SlotOf(const Words& key) {
-  return static_cast<std::size_t>(((key[0] ^ (key[1] * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u) >>
+  return static_cast<std::size_t>(((key.low ^ (key.high * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u) >>
                                   (64 - kSlotBits));
 }
+
+// The keys by row position, as words: what a lookup compares.
+constexpr auto kKeyWords = [] {
+  std::array<Words, std::size(kKeys)> words{};
+  for (std::size_t row = 0; row < std::size(kKeys); ++row) words[row] = WordsOf(kKeys[row]);
+  return words;
+}();
 
 constexpr auto kIndex = [] {
   std::array<std::uint16_t, kSlots> slots{};
   for (std::size_t row = 0; row < std::size(kKeys); ++row) {
-    std::size_t slot = SlotOf(WordsOf(kKeys[row]));
+    std::size_t slot = SlotOf(kKeyWords[row]);
     while (slots[slot] != 0) {
-      if (WordsOf(kKeys[slots[slot] - 1]) == WordsOf(kKeys[row])) throw "an identifier occurs twice in the object map";
+      if (kKeyWords[slots[slot] - 1] == kKeyWords[row]) throw "an identifier occurs twice in the object map";
       slot = (slot + 1) % kSlots;
     }
     slots[slot] = static_cast<std::uint16_t>(row + 1);
@@ -63,10 +83,11 @@ constexpr auto kIndex = [] {
 std::span<const ObjectMapRow> ObjectMapRows() { return kRows; }
 
 const ObjectMapRow* FindObjectMapRow(REFIID dispatchIID) {
-  const Words key = WordsOf(dispatchIID);
+  const Words key = LoadWords(dispatchIID);
   for (std::size_t slot = SlotOf(key); kIndex[slot] != 0; slot = (slot + 1) % kSlots) {
-    const ObjectMapRow& row = kRows[kIndex[slot] - 1];
-    if (WordsOf(row.dispatchIID) == key) return row.creator ? &row : nullptr;
+    const std::size_t row = kIndex[slot] - 1u;
+    const Words& candidate = kKeyWords[row];
+    if (((candidate.low ^ key.low) | (candidate.high ^ key.high)) == 0) return kRows[row].creator ? &kRows[row] : nullptr;
   }
   return nullptr;
 }

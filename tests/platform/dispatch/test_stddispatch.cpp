@@ -1043,6 +1043,62 @@ TEST_F(StdDispatchTest, EveryShortNameGetsTheTypeInformationsAnswer) {
   EXPECT_EQ(1, members) << "Add";
 }
 
+// A dispatch object tries the slot of the name it found last before the
+// others: whatever name came before (alike in the first word, the length or
+// only the case, a member, a parameter's name, none), the next gets the type
+// information's answer, on one object in turn and from several threads at
+// once.
+TEST_F(StdDispatchTest, EachNameGetsItsAnswerWhateverNameCameBefore) {
+  const std::u16string names[] = {u"Add",      u"ADD",      u"Ad",     u"Adc",      u"add",          u"Value",
+                                  u"VALUE",    u"Valu",     u"Valuf",  u"Optional", u"OPTIONAL",     u"Opti",
+                                  u"OptionaX", u"Item",     u"name",   u"index",    u"NoSuchMember", u"\u00c4dd",
+                                  u"Nothing",  u"NOTHINGS", u"Strings", u""};
+  struct Answer {
+    HRESULT hr;
+    DISPID id;
+  };
+  std::vector<Answer> expected;
+  int found = 0;
+  for (const std::u16string& name : names) {
+    LPOLESTR one[] = {const_cast<LPOLESTR>(name.c_str())};
+    Answer a{E_FAIL, 12345};
+    a.hr = lib_.Vtable()->GetIDsOfNames(one, 1, &a.id);
+    found += a.hr == S_OK;
+    expected.push_back(a);
+  }
+  ASSERT_GE(found, 8);
+  auto ask = [](IDispatch* disp, const std::u16string& name) {
+    LPOLESTR one[] = {const_cast<LPOLESTR>(name.c_str())};
+    Answer a{E_FAIL, 12345};
+    a.hr = disp->GetIDsOfNames(IID_NULL, one, 1, LOCALE_USER_DEFAULT, &a.id);
+    return a;
+  };
+  for (std::size_t before = 0; before < std::size(names); ++before) {
+    for (std::size_t now = 0; now < std::size(names); ++now) {
+      SCOPED_TRACE(::testing::Message() << "name " << now << " after name " << before);
+      const Answer first = ask(Late(), names[before]);
+      EXPECT_EQ(expected[before].hr, first.hr);
+      EXPECT_EQ(expected[before].id, first.id);
+      const Answer second = ask(Late(), names[now]);
+      EXPECT_EQ(expected[now].hr, second.hr);
+      EXPECT_EQ(expected[now].id, second.id);
+    }
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round)
+        for (std::size_t k = 0; k < std::size(names); ++k) {
+          const std::size_t i = (k * (t + 1) + static_cast<std::size_t>(round)) % std::size(names);
+          const Answer a = ask(Late(), names[i]);
+          if (a.hr != expected[i].hr || a.id != expected[i].id) ++wrong;
+        }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(0, wrong.load());
+}
+
 // ---------------------------------------------------------------- object identity and aggregation
 
 TEST(StdDispatchObject, RejectsBadArguments) {
@@ -1193,6 +1249,37 @@ TEST(StdDispatchObject, ConcurrentInvokesAndObjects) {
   EXPECT_EQ(0, failures.load());
   disp.Reset();
   EXPECT_EQ(1u, shared.Refs());
+}
+
+// Dispatch objects over one type description made and released on eight
+// threads at once, none kept: the description's plan enters the registry
+// and leaves it again all the time, found by one thread as another gives
+// back the last reference. Every call is answered, and the description's
+// references come back.
+TEST(StdDispatchObject, PlansComeAndGoUnderConcurrentCreation) {
+  TypeLibrary lib;
+  ASSERT_EQ(S_OK, lib.Loaded());
+  const ULONG before = RefsOf(lib.Dispatch());
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 1500; ++i) {
+        Probe local(lib.Dispatch());
+        ComPtr<IDispatch> d;
+        VARIANT args[] = {ViewI4(i), ViewI4(t)};
+        DISPPARAMS dp{args, nullptr, 2, 0};
+        VARIANT result;
+        result.vt = VT_EMPTY;
+        if (local.Created() != S_OK || FAILED(local.QueryInterface(IID_IDispatch, d.put_void())) ||
+            d->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr, nullptr) != S_OK ||
+            result.lVal != i + t)
+          ++failures;
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_EQ(before, RefsOf(lib.Dispatch()));
 }
 
 // Dispatch objects made and released in turn, more of them than a thread

@@ -43,6 +43,8 @@ const std::u16string& SharedStart() {
   return start;
 }
 constexpr int kPrefixedMembers = 8;
+// Members of IPrefixed too, with ids from 300.
+constexpr const char16_t* kShortNames[] = {u"A1", u"x_9", u"_", u"Q@"};
 
 // ---------------------------------------------------------------- hand-built type information
 
@@ -231,6 +233,10 @@ class Universe {
       prefixed.AddFunc(prefixedNames_.back().c_str(), 200 + i, INVOKE_FUNC, static_cast<SHORT>(3 + i), Base(VT_HRESULT),
                        {});
     }
+    // Short names with characters other than letters.
+    for (int i = 0; i < static_cast<int>(std::size(kShortNames)); ++i)
+      prefixed.AddFunc(kShortNames[i], 300 + i, INVOKE_FUNC, static_cast<SHORT>(3 + kPrefixedMembers + i),
+                       Base(VT_HRESULT), {});
   }
 
   HandTypeInfo* Get(HREFTYPE h) {
@@ -616,6 +622,39 @@ TEST_F(HandTypeInfoTest, DispInvokeWithTheDescriptionAlone) {
 // A name that begins a member's name, however many of its words it shares,
 // is not that member: each whole start of the shared 160 characters is
 // unknown, while every member's own name, in either case, is found.
+// Short names whose characters are not all letters: each is found without
+// regard to the case of its letters, and a name that differs from one in
+// another character (even by the bit that tells a letter's cases apart) is
+// not it, whichever name was asked for before.
+TEST_F(HandTypeInfoTest, ShortNamesOfOtherCharacters) {
+  {
+    ComPtr<IDispatch> d = Make(Universe::kPrefixed);
+    ASSERT_TRUE(d);
+    struct Case {
+      const char16_t* name;
+      DISPID id;  // DISPID_UNKNOWN: no member
+    };
+    const Case cases[] = {
+        {u"A1", 300},  {u"a1", 300},  {u"A\u0011", DISPID_UNKNOWN}, {u"A!", DISPID_UNKNOWN}, {u"X_9", 301},
+        {u"x\u007f9", DISPID_UNKNOWN}, {u"x_\u0019", DISPID_UNKNOWN}, {u"_", 300 + 2}, {u"\u007f", DISPID_UNKNOWN},
+        {u"q@", 303},  {u"Q`", DISPID_UNKNOWN}, {u"Q\u0060", DISPID_UNKNOWN}, {u"A", DISPID_UNKNOWN},
+    };
+    for (const Case& before : cases) {
+      for (const Case& c : cases) {
+        for (const Case* asked : {&before, &c}) {
+          LPOLESTR names[] = {const_cast<LPOLESTR>(asked->name)};
+          DISPID id = 5;
+          const HRESULT hr = d->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+          EXPECT_EQ(asked->id == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK, hr)
+              << static_cast<int>(&c - cases) << " after " << static_cast<int>(&before - cases);
+          EXPECT_EQ(asked->id, id) << static_cast<int>(&c - cases) << " after " << static_cast<int>(&before - cases);
+        }
+      }
+    }
+  }
+  u_.ExpectBalanced();
+}
+
 TEST_F(HandTypeInfoTest, NamesThatBeginMembersNamesAreNoMembers) {
   {
     ComPtr<IDispatch> d = Make(Universe::kPrefixed);

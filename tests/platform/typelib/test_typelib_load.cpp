@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,13 +44,13 @@ library Mini {
 };
 )";
 
-Bytes CompileMini() {
+Bytes CompileIdl(const char* idl) {
   zq::idl::Outputs out;
   std::string diagnostics;
   const bool ok = zq::idl::Compile(
       "/mini/mini.idl",
-      [](const std::string&, std::string* text) {
-        *text = kMiniIdl;
+      [idl](const std::string&, std::string* text) {
+        *text = idl;
         return true;
       },
       &out, &diagnostics);
@@ -58,7 +59,7 @@ Bytes CompileMini() {
 }
 
 const Bytes& Mini() {
-  static const Bytes bytes = CompileMini();
+  static const Bytes bytes = CompileIdl(kMiniIdl);
   return bytes;
 }
 
@@ -396,6 +397,152 @@ TEST(LoadTypeLibFile, NamesSharingAnOffsetAndTheLastEntries) {
       {"last parameter's type out of range", [&](Bytes* b) { Put<std::uint32_t>(b, param(5, offsetof(ParamEntry, typeDesc)), h.typeDescs.count); }, TYPE_E_INVDATAREAD},
       {"last member's name not an identifier", [&](Bytes* b) { Put<char16_t>(b, StringAt(*b, Get<StrRef>(*b, func(4, offsetof(FuncEntry, name))).offset), u'9'); }, TYPE_E_INVDATAREAD},
   });
+}
+
+// Names are told apart without regard to case, wherever in the string table
+// they lie: a name written again at another offset, in the other case or the
+// same, is the same name. Type names are unique in the library, member names
+// in their interface, parameter names in their member; the same name in
+// another interface or member, or a member named as a type, is fine.
+TEST(LoadTypeLibFile, NamesAtOtherOffsetsAreTheSameNames) {
+  const Bytes& m = Mini();
+  const FileHeader h = HeaderOf(m);
+  // text written over the end of the library's doc string ("mini"), which
+  // stays a string: the name at its new offset.
+  auto elsewhere = [&](Bytes* b, const std::u16string& text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t offset = h.doc.offset + h.doc.length - length;
+    for (std::uint32_t i = 0; i < length; ++i) Put<char16_t>(b, StringAt(*b, offset + i), text[i]);
+    return StrRef{offset, length};
+  };
+  auto typeName = [&](std::size_t t) { return TypeAt(m, t) + offsetof(TypeEntry, name); };
+  auto funcName = [&](std::size_t f) { return FuncAt(m, f) + offsetof(FuncEntry, name); };
+  auto paramName = [&](std::size_t p) { return ParamAt(m, p) + offsetof(ParamEntry, name); };
+  RunTable({
+      {"a type named as another in the other case", [&](Bytes* b) { Put<StrRef>(b, typeName(3), elsewhere(b, u"a")); }, TYPE_E_INVDATAREAD},
+      {"a type named as another in the same case", [&](Bytes* b) { Put<StrRef>(b, typeName(3), elsewhere(b, u"A")); }, TYPE_E_INVDATAREAD},
+      {"a type named as an interface", [&](Bytes* b) { Put<StrRef>(b, typeName(1), elsewhere(b, u"iC")); }, TYPE_E_INVDATAREAD},
+      {"a type of a new name", [&](Bytes* b) { Put<StrRef>(b, typeName(3), elsewhere(b, u"D")); }, S_OK},
+      {"a member named as another of its interface", [&](Bytes* b) { Put<StrRef>(b, funcName(3), elsewhere(b, u"f")); }, TYPE_E_INVDATAREAD},
+      {"a setter named as its getter in the other case", [&](Bytes* b) { Put<StrRef>(b, funcName(2), elsewhere(b, u"p")); }, S_OK},
+      {"a setter named as another member", [&](Bytes* b) { Put<StrRef>(b, funcName(2), elsewhere(b, u"G")); }, TYPE_E_INVDATAREAD},
+      {"a member named as one of another interface", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"f")); }, S_OK},
+      {"a member named as a type", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"Ic")); }, S_OK},
+      {"a parameter named as another of its member", [&](Bytes* b) { Put<StrRef>(b, paramName(5), elsewhere(b, u"S")); }, TYPE_E_INVDATAREAD},
+      {"a parameter named as one of another member", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"S")); }, S_OK},
+      {"a parameter named as its member", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"F")); }, S_OK},
+      // The characters of a name, at the ends of their ranges and beside them.
+      {"letters at both ends, an underscore and a digit", [&](Bytes* b) { Put<StrRef>(b, typeName(3), elsewhere(b, u"Zz_9")); }, S_OK},
+      {"a to A and 0", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"aA0")); }, S_OK},
+      {"an underscore first", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"_1")); }, S_OK},
+      {"a digit first", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"9a")); }, TYPE_E_INVDATAREAD},
+      {"@ before A", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a@")); }, TYPE_E_INVDATAREAD},
+      {"[ after Z", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a[")); }, TYPE_E_INVDATAREAD},
+      {"` before a", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a`")); }, TYPE_E_INVDATAREAD},
+      {"{ after z", [&](Bytes* b) { Put<StrRef>(b, funcName(4), elsewhere(b, u"a{")); }, TYPE_E_INVDATAREAD},
+      {"/ before 0", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a/")); }, TYPE_E_INVDATAREAD},
+      {": after 9", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a:")); }, TYPE_E_INVDATAREAD},
+      {"a letter of another script", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a\u00e1")); }, TYPE_E_INVDATAREAD},
+      {"a letter's code plus 256", [&](Bytes* b) { Put<StrRef>(b, paramName(0), elsewhere(b, u"a\u0161")); }, TYPE_E_INVDATAREAD},
+  });
+}
+
+// Members with long parameter lists and with ids of every size, negative
+// ones among them: names and ids stay unique however they are kept track of.
+TEST(LoadTypeLibFile, LongParameterListsAndLargeIds) {
+  std::string params;
+  for (int i = 0; i < 20; ++i) params += (i ? ", [in] long p" : "[in] long p") + std::to_string(i);
+  const std::string idl = R"(
+[uuid(11111111-2222-3333-4444-555555555600), version(1.0)]
+library Long {
+  [uuid(11111111-2222-3333-4444-555555555601)]
+  interface IL : IUnknown {
+    [id(1)] HRESULT Many()" + params + R"();
+    [id(5000)] HRESULT Large();
+    [id(-4)] HRESULT Negative();
+    [id(0x60020000)] HRESULT Huge();
+    [id(4095)] HRESULT LastSmall();
+  };
+  [uuid(11111111-2222-3333-4444-555555555602)]
+  interface IM : IUnknown {
+    [id(5000)] HRESULT Large();
+    [id(-4)] HRESULT Negative();
+    [id(1)] HRESULT Many()" + params + R"();
+  };
+};
+)";
+  const Bytes base = CompileIdl(idl.c_str());
+  ASSERT_EQ(LoadBytes(base), S_OK);
+  // Funcs: 0 Many, 1 Large, 2 Negative, 3 Huge, 4 LastSmall, 5 Large, 6 Negative, 7 Many.
+  // Params: 0-19 of func 0, 20-39 of func 7.
+  auto func = [&](std::size_t f, std::size_t field) { return FuncAt(base, f) + field; };
+  auto param = [&](std::size_t p) { return ParamAt(base, p) + offsetof(ParamEntry, name); };
+  struct Case {
+    const char* what;
+    std::function<void(Bytes*)> apply;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"the last parameter named as the first", [&](Bytes* b) { Put<StrRef>(b, param(19), Get<StrRef>(*b, param(0))); }, TYPE_E_INVDATAREAD},
+      {"two parameters in the middle of one name", [&](Bytes* b) { Put<StrRef>(b, param(12), Get<StrRef>(*b, param(9))); }, TYPE_E_INVDATAREAD},
+      {"a parameter named as one of the same list in another member", [&](Bytes* b) { Put<StrRef>(b, param(39), Get<StrRef>(*b, param(20))); }, TYPE_E_INVDATAREAD},
+      {"two large ids alike", [&](Bytes* b) { Put<std::int32_t>(b, func(3, offsetof(FuncEntry, memid)), 5000); }, TYPE_E_INVDATAREAD},
+      {"two negative ids alike", [&](Bytes* b) { Put<std::int32_t>(b, func(1, offsetof(FuncEntry, memid)), -4); }, TYPE_E_INVDATAREAD},
+      {"the last small id twice", [&](Bytes* b) { Put<std::int32_t>(b, func(0, offsetof(FuncEntry, memid)), 4095); }, TYPE_E_INVDATAREAD},
+      {"a small id and a large one", [&](Bytes* b) { Put<std::int32_t>(b, func(4, offsetof(FuncEntry, memid)), 4096); }, S_OK},
+      {"ids of one interface in the other", [&](Bytes* b) { Put<std::int32_t>(b, func(5, offsetof(FuncEntry, memid)), 0x60020000); }, S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes b = base;
+    c.apply(&b);
+    EXPECT_EQ(LoadBytes(b), c.expected);
+  }
+}
+
+// Many interfaces whose GUIDs differ in their last byte or their first (as
+// generated ones often do) load, and each is found by its GUID; a GUID zero
+// in either half is no null GUID.
+TEST(LoadTypeLibFile, GuidsAlikeButForOneByte) {
+  std::string idl = "[uuid(22222222-2222-3333-4444-555555555500), version(1.0)] library Many {\n";
+  auto guid = [](int i) {
+    char text[40];
+    if (i < 150)
+      std::snprintf(text, sizeof text, "33333333-2222-3333-4444-5555555556%02X", i);
+    else
+      std::snprintf(text, sizeof text, "%08X-2222-3333-4444-555555555600", i);
+    return std::string(text);
+  };
+  for (int i = 0; i < 300; ++i)
+    idl += "[uuid(" + guid(i) + ")] interface I" + std::to_string(i) + " : IUnknown { [id(1)] HRESULT F(); };\n";
+  idl += "};\n";
+  const Bytes b = CompileIdl(idl.c_str());
+  ComPtr<ITypeLib> lib;
+  ASSERT_EQ(ZqLoadTypeLibFromMemory(b.data(), b.size(), lib.put()), S_OK);
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = "{" + guid(i) + "}";
+    GUID id{};
+    ASSERT_EQ(CLSIDFromString(std::u16string(text.begin(), text.end()).c_str(), &id), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(id, info.put()), S_OK) << i;
+    BStr name;
+    ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, name.put(), nullptr, nullptr, nullptr), S_OK);
+    const std::string expected = "I" + std::to_string(i);
+    EXPECT_EQ(std::u16string(name.Get(), name.Length()), std::u16string(expected.begin(), expected.end()));
+  }
+  const FileHeader h = HeaderOf(b);
+  auto halves = [&](Bytes* c, std::uint64_t low, std::uint64_t high) {
+    Put<std::uint64_t>(c, TypeAt(*c, 7) + offsetof(TypeEntry, guid), low);
+    Put<std::uint64_t>(c, TypeAt(*c, 7) + offsetof(TypeEntry, guid) + 8, high);
+  };
+  Bytes zeroFirst = b, zeroSecond = b, zeroBoth = b;
+  halves(&zeroFirst, 0, 0x0102030405060708u);
+  halves(&zeroSecond, 0x0102030405060708u, 0);
+  halves(&zeroBoth, 0, 0);
+  EXPECT_EQ(LoadBytes(zeroFirst), S_OK);
+  EXPECT_EQ(LoadBytes(zeroSecond), S_OK);
+  EXPECT_EQ(LoadBytes(zeroBoth), TYPE_E_INVDATAREAD);
+  EXPECT_EQ(h.types.count, 300u);
 }
 
 TEST(LoadTypeLibFile, TypeDescriptorCorruption) {
