@@ -148,8 +148,8 @@ TEST_F(Sketch, MirrorPutsKeepTheOtherHalf) {
 }
 
 // The style: the host's style object of the client's one (through the
-// document's automation-object map), or none. The host style's reference
-// is given back once the services have it.
+// document's automation-object map), or none. The map hands out the host's
+// own pointer: the member neither holds nor releases it.
 TYPED_TEST(SketchFace, Style) {
   auto* map = this->template Make<rig::HostFake<Mock<IAutomationObjectMap>>>("automation-object map");
   auto* style = this->template Make<rig::FakeDispatch>("style's automation object");
@@ -172,7 +172,7 @@ TYPED_TEST(SketchFace, Style) {
         EXPECT_EQ(0, r1 + r2);
         EXPECT_EQ(1, flag);
         if (s) {
-          EXPECT_EQ(2, hostStyle->RefCount());  // the map's reference, held until now
+          EXPECT_EQ(1, hostStyle->RefCount());  // the host's own: no reference taken
         }
         set.push_back(s);
         return S_FALSE;
