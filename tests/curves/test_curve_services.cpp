@@ -98,18 +98,12 @@ TEST_F(KeyPointCurveServices, AddsLeaveWhatAFailedServiceLeft) {
   {
     rig::Leftover leftover("unpacked object");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IDispatch** values) {
-          EXPECT_EQ(2, count);
-          return leftover.FailLeaving(&values[0], kRefused);
-        });
+        rig::UnpackingLeaving<IDispatch>(leftover, 2));
     ExpectLeftAlone(Adds(), leftover);
   }
   {
     rig::Leftover leftover("object's host object");
-    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal([&](IDispatch* object, IUnknown** out) {
-      EXPECT_EQ(static_cast<IDispatch*>(first), object);
-      return leftover.FailLeaving(out, kRefused);
-    });
+    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(rig::HostObjectLeaving(leftover, first));
     ExpectLeftAlone(Adds(), leftover);
   }
 }

@@ -188,11 +188,57 @@ struct OpenedObject {
   ComPtr<Automation> early;
 };
 
-// A lofted protrusion and its section members as rows: GetSections leaves
-// the client's count and array unwritten; SetSections hands over the
-// client's `count` sections.
+using KeyPointCurveHost = rig::FakeHostObject<StrictMock<Mock<IKeyPointCurveInternal>>>;
+using SplitCurvesHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurvesInternal>>>;
+using SplitCurveHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurveInternal>>>;
 using LoftedHost = rig::FakeHostObject<StrictMock<Mock<ILoftedProtrusionInternal>>>;
+using ThreadsHost = rig::FakeHostObject<StrictMock<Mock<IThreadsInternal>>>;
+using LipsHost = rig::FakeHostObject<StrictMock<Mock<ILipsInternal>>>;
+using DerivedCurvesHost = rig::FakeHostObject<StrictMock<Mock<IDerivedCurvesInternal>>>;
+using WeldChamferHost = rig::FakeHostObject<StrictMock<Mock<IWeldChamferInternal>>>;
+using PartDocumentHost = rig::FakeHostObject<testing::NiceMock<Mock<IPartDocumentInternal>>>;
+using PatternsHost = rig::FakeHostObject<StrictMock<Mock<IPatternsInternal>>>;
+using PatternHost = rig::FakeHostObject<StrictMock<Mock<IPatternInternal>>>;
+using RefPlaneHost =
+    rig::FakeHostObject<testing::NiceMock<Mock<IRefPlaneItemInternal>>, testing::NiceMock<Mock<IRefPlaneInternal>>,
+                        testing::NiceMock<Mock<IPersistManager>>>;
+using ProfileSetsHost = rig::FakeHostObject<StrictMock<Mock<IProfileSetsInternal>>>;
+
+// Members that several families' tables reach, as rows.
+using KeyPointCurveObject = OpenedObject<IKeyPointCurveAuto, KeyPointCurveHost>;
+using SplitCurvesObject = OpenedObject<ISplitCurvesAuto, SplitCurvesHost>;
 using LoftedObject = OpenedObject<ILoftedProtrusionAuto, LoftedHost>;
+
+// KeyPointCurve.ReplacePointByKeyPoint: the point replaced by the key point
+// of `kind` of the client's object.
+ServiceRow ReplacePointRow(const std::string& member, const KeyPointCurveObject& curve, IDispatch* object, LONG kind,
+                           LONG point) {
+  return {member, kServiceRefusal, [&curve, object, kind, point](Binding b) {
+            return b == Binding::Early
+                       ? curve.early->ReplacePointByKeyPoint(object, kind, point)
+                       : MemberAnswer(rig::Invoke(curve.late.Get(), u"ReplacePointByKeyPoint", DISPATCH_METHOD,
+                                                  {VarObject(object), rig::VarI4(kind), rig::VarI4(point)}));
+          }};
+}
+
+// SplitCurves.Add over the client's two lists: no new object.
+ServiceRow SplitAddRow(const std::string& member, HRESULT expected, const SplitCurvesObject& splits, LONG firstCount,
+                       SAFEARRAY** first, LONG secondCount, SAFEARRAY** second) {
+  return {member, expected, [=, &splits](Binding b) {
+            IDispatch* made = nullptr;
+            const HRESULT hr =
+                b == Binding::Early
+                    ? splits.early->Add(firstCount, first, secondCount, second, &made)
+                    : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
+                                               {rig::VarI4(firstCount), VarArrayRef(first, VT_DISPATCH),
+                                                rig::VarI4(secondCount), VarArrayRef(second, VT_DISPATCH)}));
+            EXPECT_EQ(nullptr, made);
+            return hr;
+          }};
+}
+
+// LoftedProtrusion.GetSections leaves the client's count and array
+// unwritten; SetSections hands over the client's `count` sections.
 ServiceRow GetSectionsRow(const std::string& member, HRESULT expected, const LoftedObject& lofted) {
   return {member, expected, [&lofted](Binding b) {
             LONG count = -1;
@@ -274,20 +320,6 @@ class ServiceOutputs : public rig::ServerTest {
   }};
 };
 
-using KeyPointCurveHost = rig::FakeHostObject<StrictMock<Mock<IKeyPointCurveInternal>>>;
-using SplitCurvesHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurvesInternal>>>;
-using SplitCurveHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurveInternal>>>;
-using ThreadsHost = rig::FakeHostObject<StrictMock<Mock<IThreadsInternal>>>;
-using LipsHost = rig::FakeHostObject<StrictMock<Mock<ILipsInternal>>>;
-using DerivedCurvesHost = rig::FakeHostObject<StrictMock<Mock<IDerivedCurvesInternal>>>;
-using WeldChamferHost = rig::FakeHostObject<StrictMock<Mock<IWeldChamferInternal>>>;
-using PartDocumentHost = rig::FakeHostObject<testing::NiceMock<Mock<IPartDocumentInternal>>>;
-using PatternsHost = rig::FakeHostObject<StrictMock<Mock<IPatternsInternal>>>;
-using PatternHost = rig::FakeHostObject<StrictMock<Mock<IPatternInternal>>>;
-using RefPlaneHost = rig::FakeHostObject<testing::NiceMock<Mock<IRefPlaneItemInternal>>, testing::NiceMock<Mock<IRefPlaneInternal>>,
-                                         testing::NiceMock<Mock<IPersistManager>>>;
-using ProfileSetsHost = rig::FakeHostObject<StrictMock<Mock<IProfileSetsInternal>>>;
-
 // A pattern feature's definition as the part-modelling services find it
 // (37205): its parameters read without curves.
 class PatternDefinitionLookup {
@@ -321,6 +353,7 @@ TEST_F(ServiceOutputs, AFailedConversionOfAClientObject) {
   rig::FakeDispatch* converted = WithHostObject("object with a host object");
   SAFEARRAY* objects = DispatchArray({converted, failing});
   SAFEARRAY* values = LongArray({1, 2});
+  SAFEARRAY* none = nullptr;
   const std::vector<ServiceRow> rows = {
       {"KeyPointCurve.put_StartObject", kServiceRefusal,
        [&](Binding b) {
@@ -328,25 +361,8 @@ TEST_F(ServiceOutputs, AFailedConversionOfAClientObject) {
                                     : MemberAnswer(rig::Invoke(curve.late.Get(), u"StartObject", DISPATCH_PROPERTYPUT,
                                                                {VarObject(failing)}));
        }},
-      {"KeyPointCurve.ReplacePointByKeyPoint", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? curve.early->ReplacePointByKeyPoint(failing, 1, 2)
-                    : MemberAnswer(rig::Invoke(curve.late.Get(), u"ReplacePointByKeyPoint", DISPATCH_METHOD,
-                                               {VarObject(failing), rig::VarI4(1), rig::VarI4(2)}));
-       }},
-      {"SplitCurves.Add (the first list)", E_INVALIDARG,
-       [&](Binding b) {
-         IDispatch* made = nullptr;
-         SAFEARRAY* none = nullptr;
-         const HRESULT hr = b == Binding::Early
-                                ? splits.early->Add(2, &objects, 0, &none, &made)
-                                : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
-                                                           {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH),
-                                                            rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH)}));
-         EXPECT_EQ(nullptr, made);
-         return hr;
-       }},
+      ReplacePointRow("KeyPointCurve.ReplacePointByKeyPoint", curve, failing, 1, 2),
+      SplitAddRow("SplitCurves.Add (the first list)", E_INVALIDARG, splits, 2, &objects, 0, &none),
       {"Threads.Add", kServiceRefusal,
        [&](Binding b) {
          IDispatch* made = nullptr;
@@ -390,12 +406,7 @@ TEST_F(ServiceOutputs, AFailedKeyPointMaker) {
   std::vector<ServiceRow> rows;
   for (LONG kind : {1, 2, 4, 32}) {
     rows.push_back(
-        {"KeyPointCurve.ReplacePointByKeyPoint, kind " + std::to_string(kind), kServiceRefusal, [&, kind](Binding b) {
-           return b == Binding::Early
-                      ? curve.early->ReplacePointByKeyPoint(element, kind, 3)
-                      : MemberAnswer(rig::Invoke(curve.late.Get(), u"ReplacePointByKeyPoint", DISPATCH_METHOD,
-                                                 {VarObject(element), rig::VarI4(kind), rig::VarI4(3)}));
-         }});
+        ReplacePointRow("KeyPointCurve.ReplacePointByKeyPoint, kind " + std::to_string(kind), curve, element, kind, 3));
   }
   RunRows(rows);
   EXPECT_EQ((std::vector<int>{28, 28, 28, 28, 27, 27, 26, 26}), makers);
@@ -515,22 +526,8 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
     return hr;
   };
   const std::vector<ServiceRow> rows = {
-      {"SplitCurves.Add (the first list)", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? newObject([&](IDispatch** made) { return splits.early->Add(2, &objects, 0, &none, made); })
-                    : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH), rig::VarI4(0),
-                                                VarArrayRef(&none, VT_DISPATCH)}));
-       }},
-      {"SplitCurves.Add (the second list)", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? newObject([&](IDispatch** made) { return splits.early->Add(0, &none, 2, &objects, made); })
-                    : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH), rig::VarI4(2),
-                                                VarArrayRef(&objects, VT_DISPATCH)}));
-       }},
+      SplitAddRow("SplitCurves.Add (the first list)", kServiceRefusal, splits, 2, &objects, 0, &none),
+      SplitAddRow("SplitCurves.Add (the second list)", kServiceRefusal, splits, 0, &none, 2, &objects),
       {"Threads.Add", kServiceRefusal,
        [&](Binding b) {
          return b == Binding::Early

@@ -45,10 +45,7 @@ class CopyGeometryServices : public rig::FaceTest<MirrorCopiesHost, IMirrorCopyG
 TEST_F(CopyGeometryServices, AFailedUnpackingOfTheEntitiesIsLeftAlone) {
   rig::Leftover leftover("unpacked entity");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG count, IDispatch** values) {
-        EXPECT_EQ(1, count);
-        return leftover.FailLeaving(&values[0], kRefused);
-      });
+      rig::UnpackingLeaving<IDispatch>(leftover, 1));
   EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
   SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
   LONG index = 0;
@@ -102,12 +99,7 @@ class BooleanServices : public rig::FaceTest<BooleanServiceHost, IBooleanFeature
 // release it, and no output holds it.
 TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
   rig::Leftover leftover("put value");
-  const auto leave = [&](VARIANT* out) {
-    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
-    target->vt = VT_DISPATCH;
-    target->pdispVal = leftover.As<IDispatch>();
-    return kRefused;
-  };
+  const auto leave = [&](VARIANT* out) { return leftover.FailLeavingInVariant(out, kRefused); };
   for (int failing : {0, 1}) {
     SCOPED_TRACE(failing == 0 ? "the count" : "the objects");
     host::ScopedOrdinal<Module::AutomationUtility, 190> putLong([&](LONG value, VARIANT* out) {

@@ -95,18 +95,12 @@ TEST_F(SketchServices, TearOffLeavesWhatAFailedServiceLeft) {
   {
     rig::Leftover leftover("unpacked element");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IDispatch** values) {
-          EXPECT_EQ(1, count);
-          return leftover.FailLeaving(&values[0], kRefused);
-        });
+        rig::UnpackingLeaving<IDispatch>(leftover, 1));
     ExpectLeftAlone(TearOff(), leftover);
   }
   {
     rig::Leftover leftover("element's host object");
-    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal([&](IDispatch* object, IUnknown** out) {
-      EXPECT_EQ(static_cast<IDispatch*>(element), object);
-      return leftover.FailLeaving(out, kRefused);
-    });
+    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(rig::HostObjectLeaving(leftover, element));
     ExpectLeftAlone(TearOff(), leftover);
   }
 }
@@ -136,7 +130,7 @@ class WrapSketchServices : public rig::FaceTest<WrapSketchesHost, IWrapSketchsAu
 TEST_F(WrapSketchServices, AddLeavesWhatAFailedUnpackingLeft) {
   rig::Leftover leftover("unpacked tool");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG, IDispatch** values) { return leftover.FailLeaving(&values[0], kRefused); });
+      rig::UnpackingLeaving<IDispatch>(leftover));
   ExpectLeftAlone({{"Add",
                     [this] {
                       SAFEARRAY* held = tools.Get();
@@ -209,10 +203,7 @@ class ProfileServices : public rig::FaceTest<ProfileServiceHost, IProfileAuto> {
 TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
   rig::Leftover leftover("unpacked element");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG count, IUnknown** values) {
-        EXPECT_EQ(1, count);
-        return leftover.FailLeaving(&values[0], kRefused);
-      });
+      rig::UnpackingLeaving<IUnknown>(leftover, 1));
   ExpectLeftAlone(
       {{"GetRelatedElements",
         [this] {
@@ -302,10 +293,7 @@ TEST_F(ProfileServices, AFailedFillingOfAGeometrysCurvesIsNotTheClients) {
   rig::Leftover leftover("filled curves");
   host::ScopedOrdinal<Module::AutomationUtility, 113> fill([&](LONG count, IDispatch* const*, VARIANT* out) {
     EXPECT_EQ(1, count);
-    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
-    target->vt = VT_DISPATCH;
-    target->pdispVal = leftover.As<IDispatch>();
-    return kRefused;
+    return leftover.FailLeavingInVariant(out, kRefused);
   });
   for (VARTYPE vt : {static_cast<VARTYPE>(VT_EMPTY), static_cast<VARTYPE>(VT_BYREF | VT_VARIANT)}) {
     SCOPED_TRACE(vt);

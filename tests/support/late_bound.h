@@ -18,51 +18,39 @@ namespace rig {
 // raised (DISP_E_EXCEPTION), else the call's HRESULT.
 inline HRESULT MemberAnswer(const LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; }
 
+namespace late_bound {
+// A VARIANT of `type` whose value `fill` writes.
+template <class Fill>
+VARIANT Made(VARTYPE type, Fill fill) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  fill(v);
+  return v;
+}
+}  // namespace late_bound
+
 // Arguments by reference: the caller keeps what they refer to.
 inline VARIANT VarRef(LONG* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_I4;
-  v.plVal = value;
-  return v;
+  return late_bound::Made(VT_BYREF | VT_I4, [&](VARIANT& v) { v.plVal = value; });
 }
 inline VARIANT VarRef(DOUBLE* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_R8;
-  v.pdblVal = value;
-  return v;
+  return late_bound::Made(VT_BYREF | VT_R8, [&](VARIANT& v) { v.pdblVal = value; });
 }
 inline VARIANT VarRef(IDispatch** object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_DISPATCH;
-  v.ppdispVal = object;
-  return v;
+  return late_bound::Made(VT_BYREF | VT_DISPATCH, [&](VARIANT& v) { v.ppdispVal = object; });
 }
 inline VARIANT VarRef(VARIANT* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_VARIANT;
-  v.pvarVal = value;
-  return v;
+  return late_bound::Made(VT_BYREF | VT_VARIANT, [&](VARIANT& v) { v.pvarVal = value; });
 }
 // The caller's array variable (null for none), of elements of `element`.
 inline VARIANT VarArrayRef(SAFEARRAY** holder, VARTYPE element) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
-  v.pparray = holder;
-  return v;
+  return late_bound::Made(static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element), [&](VARIANT& v) { v.pparray = holder; });
 }
 
 // An array by value, not copied: the caller keeps it.
 inline VARIANT VarArray(SAFEARRAY* array, VARTYPE element) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_ARRAY | element);
-  v.parray = array;
-  return v;
+  return late_bound::Made(static_cast<VARTYPE>(VT_ARRAY | element), [&](VARIANT& v) { v.parray = array; });
 }
 
 }  // namespace rig

@@ -62,6 +62,15 @@ class Leftover {
     if (out) *out = As<T>();
     return hr;
   }
+  // Writes the leftover, as an object, where a filling of a VARIANT output
+  // writes (the VARIANT a VT_BYREF | VT_VARIANT output refers to, else the
+  // output itself) and answers hr (a failure).
+  HRESULT FailLeavingInVariant(VARIANT* out, HRESULT hr = E_FAIL) {
+    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
+    target->vt = VT_DISPATCH;
+    target->pdispVal = As<IDispatch>();
+    return hr;
+  }
   // Uses of any slot, and the first slot used (-1: none).
   int Uses() const { return uses_; }
   int FirstSlot() const { return firstSlot_; }

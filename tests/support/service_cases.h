@@ -6,7 +6,7 @@
 //
 //   rig::Leftover leftover("unpacked element");
 //   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-//       [&](SAFEARRAY*, LONG, IDispatch** values) { return leftover.FailLeaving(&values[0], rig::kRefused); });
+//       rig::UnpackingLeaving<IDispatch>(leftover, 1));
 //   rig::ExpectLeftAlone({{"Add", [&] { return early->Add(...); },
 //                          [&] { return rig::Invoke(late, u"Add", DISPATCH_METHOD, {...}); }}},
 //                        leftover);
@@ -26,6 +26,33 @@ namespace rig {
 
 // What a steered service fails with: an answer no member makes up itself.
 inline constexpr HRESULT kRefused = E_ACCESSDENIED;
+
+// Steered services that fail having left `leftover` where they write, as
+// ScopedOrdinal functions. The automation utilities' unpacking of a client's
+// objects (T: IDispatch or IUnknown) leaves it in the first place of the list
+// it fills; with a count, that is the count it must be asked for.
+template <class T>
+std::function<HRESULT(SAFEARRAY*, LONG, T**)> UnpackingLeaving(Leftover& leftover, LONG count = -1,
+                                                               HRESULT hr = kRefused) {
+  return [&leftover, count, hr](SAFEARRAY*, LONG asked, T** values) {
+    if (count >= 0) {
+      EXPECT_EQ(count, asked) << "the objects unpacked";
+    }
+    return leftover.FailLeaving(&values[0], hr);
+  };
+}
+// The framework-automation module's host object behind a client's object
+// (6) leaves it in its output; with an object, that is the one it must be
+// asked for.
+inline std::function<HRESULT(IDispatch*, IUnknown**)> HostObjectLeaving(Leftover& leftover, IDispatch* object = nullptr,
+                                                                        HRESULT hr = kRefused) {
+  return [&leftover, object, hr](IDispatch* asked, IUnknown** out) {
+    if (object) {
+      EXPECT_EQ(object, asked) << "the object whose host object was asked for";
+    }
+    return leftover.FailLeaving(out, hr);
+  };
+}
 
 // A member reaching the failing service: its early-bound call (the member's
 // HRESULT) and its late-bound call.

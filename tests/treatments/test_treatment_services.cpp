@@ -125,8 +125,7 @@ class RoundServices : public rig::FaceTest<FacedHost<IRoundsInternal>, IRoundsAu
 // behind a selected set's member (AddBlend).
 TEST_F(RoundServices, AFailedHostObjectLookupIsLeftAlone) {
   rig::Leftover leftover("host object");
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(
-      [&](IDispatch*, IUnknown** out) { return leftover.FailLeaving(out, kRefused); });
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(rig::HostObjectLeaving(leftover));
   const SafeArrayPtr dispatches = OneObject(VT_DISPATCH, element->AsUnknown());
   const SafeArrayPtr variants = OneObject(VT_VARIANT, element->AsUnknown());
   ExpectLeftAlone({Add("Add, an array of objects", dispatches, VT_DISPATCH),
@@ -145,7 +144,7 @@ TEST_F(RoundServices, AFailedUnpackingIsLeftAlone) {
         return kRefused;
       });
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> objectsUnpacked(
-      [&](SAFEARRAY*, LONG, IUnknown** values) { return leftover.FailLeaving(&values[0], kRefused); });
+      rig::UnpackingLeaving<IUnknown>(leftover));
   const SafeArrayPtr variants = OneObject(VT_VARIANT, element->AsUnknown());
   const SafeArrayPtr sets = OneObject(VT_DISPATCH, set->AsUnknown());
   ExpectLeftAlone({Add("Add, an array of VARIANTs", variants, VT_VARIANT),
@@ -240,7 +239,7 @@ TEST_F(BossServices, AFailedUnpackingOrPackingIsLeftAlone) {
   {
     rig::Leftover leftover("unpacked occurrence");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG, IUnknown** values) { return leftover.FailLeaving(&values[0], kRefused); });
+        rig::UnpackingLeaving<IUnknown>(leftover));
     ExpectLeftAlone({Occurrences()}, leftover);
   }
   {
