@@ -98,7 +98,7 @@ TEST_F(KeyPointCurveServices, AddsLeaveWhatAFailedServiceLeft) {
   {
     rig::Leftover leftover("unpacked object");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        rig::UnpackingLeaving<IDispatch>(leftover, 2));
+        rig::UnpackingLeaving<IDispatch>(leftover, {.count = 2}));
     ExpectLeftAlone(Adds(), leftover);
   }
   {

@@ -13,6 +13,7 @@
 #include "host_journal.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace {
 
@@ -122,12 +123,7 @@ TEST_F(DocumentServices, AFailedUnpackersLeftoverIsLeftAlone) {
     rig::Leftover leftover("object a failed unpacker left");
     int unpacked = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IDispatch** values) {
-          ++unpacked;
-          EXPECT_EQ(1, count);
-          values[0] = leftover.As<IDispatch>();
-          return E_FAIL;
-        });
+        rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1, .hr = E_FAIL, .calls = &unpacked}));
     const HRESULT hr =
         late ? MemberAnswer(rig::Invoke(faces.late.Get(), u"CreateFeatureLibrary", DISPATCH_METHOD,
                                         {rig::VarI8(7), rig::VarI4(1), VarArrayRef(&objects, VT_DISPATCH)}))

@@ -47,6 +47,7 @@
 #include "host_journal.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 #include "section_setter.h"
 
 namespace {
@@ -478,15 +479,9 @@ TEST_F(ServiceOutputs, AFailedUnpacking) {
 // every element: the member returns the failure and releases none of them.
 TEST_F(ServiceOutputs, AFailedArrayRead) {
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unknowns(
-      [&](SAFEARRAY*, LONG count, IUnknown** out) {
-        for (LONG i = 0; i < count; ++i) out[i] = leftover_.AsUnknown();
-        return kServiceRefusal;
-      });
+      rig::UnpackingLeaving<IUnknown>(leftover_, {.everyPlace = true, .hr = kServiceRefusal}));
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> dispatches(
-      [&](SAFEARRAY*, LONG count, IDispatch** out) {
-        for (LONG i = 0; i < count; ++i) out[i] = leftover_.As<IDispatch>();
-        return kServiceRefusal;
-      });
+      rig::UnpackingLeaving<IDispatch>(leftover_, {.everyPlace = true, .hr = kServiceRefusal}));
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetVariantsFromSafeArray> variants(
       [&](SAFEARRAY*, LONG count, VARIANT** out) {
         for (LONG i = 0; i < count; ++i) {

@@ -45,7 +45,7 @@ class CopyGeometryServices : public rig::FaceTest<MirrorCopiesHost, IMirrorCopyG
 TEST_F(CopyGeometryServices, AFailedUnpackingOfTheEntitiesIsLeftAlone) {
   rig::Leftover leftover("unpacked entity");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      rig::UnpackingLeaving<IDispatch>(leftover, 1));
+      rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1}));
   EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
   SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
   LONG index = 0;

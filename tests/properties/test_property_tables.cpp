@@ -12,6 +12,7 @@
 #include "host/partreference.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 #include "properties_fakes.h"
 
 namespace {
@@ -505,10 +506,7 @@ TEST_F(TableTest, WhatFailedServicesLeaveIsLeftAlone) {
       rig::Leftover leftover;
       std::optional<host::ScopedOrdinal<host::Module::AutomationUtility, host::kGetUnknownsFromSafeArray>> unpack;
       if (c.unpackerFails) {
-        unpack.emplace([&](SAFEARRAY*, LONG count, IUnknown** values) {
-          for (LONG i = 0; i < count; ++i) values[i] = leftover.AsUnknown();
-          return E_FAIL;
-        });
+        unpack.emplace(rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_FAIL}));
       }
       host::ScopedOrdinal<host::Module::PartModelling, 37111> proxies(
           [&](const JUnknownArray*, JUnknownArray* out, LONG, LONG) -> HRESULT {

@@ -42,7 +42,7 @@ class RefPlaneServices : public rig::FaceTest<PlanesServiceHost, IRefPlanesAuto>
 TEST_F(RefPlaneServices, AFailedUnpackingOfThePointsIsLeftAlone) {
   rig::Leftover leftover("unpacked object");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      rig::UnpackingLeaving<IDispatch>(leftover, 3));
+      rig::UnpackingLeaving<IDispatch>(leftover, {.count = 3}));
   SAFEARRAY* objects = SafeArrayCreateVector(VT_DISPATCH, 0, 3);
   SAFEARRAY* kinds = SafeArrayCreateVector(VT_I4, 0, 3);
   for (LONG i = 0; i < 3; ++i)

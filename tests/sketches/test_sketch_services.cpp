@@ -95,7 +95,7 @@ TEST_F(SketchServices, TearOffLeavesWhatAFailedServiceLeft) {
   {
     rig::Leftover leftover("unpacked element");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        rig::UnpackingLeaving<IDispatch>(leftover, 1));
+        rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1}));
     ExpectLeftAlone(TearOff(), leftover);
   }
   {
@@ -203,7 +203,7 @@ class ProfileServices : public rig::FaceTest<ProfileServiceHost, IProfileAuto> {
 TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
   rig::Leftover leftover("unpacked element");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-      rig::UnpackingLeaving<IUnknown>(leftover, 1));
+      rig::UnpackingLeaving<IUnknown>(leftover, {.count = 1}));
   ExpectLeftAlone(
       {{"GetRelatedElements",
         [this] {

@@ -6,7 +6,7 @@
 //
 //   rig::Leftover leftover("unpacked element");
 //   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-//       rig::UnpackingLeaving<IDispatch>(leftover, 1));
+//       rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1}));
 //   rig::ExpectLeftAlone({{"Add", [&] { return early->Add(...); },
 //                          [&] { return rig::Invoke(late, u"Add", DISPATCH_METHOD, {...}); }}},
 //                        leftover);
@@ -29,16 +29,23 @@ inline constexpr HRESULT kRefused = E_ACCESSDENIED;
 
 // Steered services that fail having left `leftover` where they write, as
 // ScopedOrdinal functions. The automation utilities' unpacking of a client's
-// objects (T: IDispatch or IUnknown) leaves it in the first place of the list
-// it fills; with a count, that is the count it must be asked for.
+// objects (T: IDispatch or IUnknown) leaves it in the places of the list it
+// fills, as `how` says.
+struct Unpacking {
+  LONG count = -1;          // the count it must be asked for (negative: any)
+  bool everyPlace = false;  // the leftover in every place, else in the first
+  HRESULT hr = kRefused;    // what it answers
+  int* calls = nullptr;     // counts its calls
+};
 template <class T>
-std::function<HRESULT(SAFEARRAY*, LONG, T**)> UnpackingLeaving(Leftover& leftover, LONG count = -1,
-                                                               HRESULT hr = kRefused) {
-  return [&leftover, count, hr](SAFEARRAY*, LONG asked, T** values) {
-    if (count >= 0) {
-      EXPECT_EQ(count, asked) << "the objects unpacked";
+std::function<HRESULT(SAFEARRAY*, LONG, T**)> UnpackingLeaving(Leftover& leftover, Unpacking how = {}) {
+  return [&leftover, how](SAFEARRAY*, LONG asked, T** values) {
+    if (how.calls) ++*how.calls;
+    if (how.count >= 0) {
+      EXPECT_EQ(how.count, asked) << "the objects unpacked";
     }
-    return leftover.FailLeaving(&values[0], hr);
+    for (LONG i = 0; i < (how.everyPlace ? asked : 1); ++i) values[i] = leftover.As<T>();
+    return how.hr;
   };
 }
 // The framework-automation module's host object behind a client's object

@@ -20,6 +20,7 @@
 #include "idl/surfaces.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ TEST_F(LoftedOriginServices, AFailedUnpackersLeftoverIsLeftAlone) {
     rig::Leftover leftover("origin a failed unpacker left");
     int unpacked = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IUnknown** values) {
-          ++unpacked;
-          for (LONG i = 0; i < count; ++i) values[i] = leftover.AsUnknown();
-          return E_FAIL;
-        });
+        rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_FAIL, .calls = &unpacked}));
     HRESULT hr = E_UNEXPECTED;
     if (late) {
       hr = MemberAnswer(rig::Invoke(dispatch_.Get(), u"SetOrigins", DISPATCH_METHOD,

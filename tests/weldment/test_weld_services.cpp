@@ -19,6 +19,7 @@
 #include "internal/sectionrecords.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 #include "weldment_suite.h"
 
 namespace {
@@ -219,11 +220,7 @@ TEST_F(WeldServicesStitchLists, AFailedUnpackingsLeftoverIsLeftAlone) {
     rig::Leftover leftover("object a failed unpacking left");
     int unpacked = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IUnknown** out) {
-          ++unpacked;
-          for (LONG i = 0; i < count; ++i) out[i] = leftover.AsUnknown();
-          return E_FAIL;
-        });
+        rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_FAIL, .calls = &unpacked}));
     SAFEARRAY* objectsHolder = objects.Get();
     SAFEARRAY* valuesHolder = values.Get();
     IDispatch* made = nullptr;
