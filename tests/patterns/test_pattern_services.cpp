@@ -95,8 +95,9 @@ class BooleanServices : public rig::FaceTest<BooleanServiceHost, IBooleanFeature
 };
 
 // The put of the count (190) and of the objects (113) fails having written
-// the leftover where it writes: the outputs the failure clears do not
-// release it, and no output holds it.
+// the leftover where it writes (the output, or the VARIANT a by-reference
+// output refers to): the outputs the failure clears do not release it, and
+// no output holds it.
 TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
   rig::Leftover leftover("put value");
   const auto leave = [&](VARIANT* out) { return leftover.FailLeavingInVariant(out, kRefused); };
@@ -121,7 +122,14 @@ TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
                                                  {rig::VarRef(&targets[0]), rig::VarRef(&targets[1]),
                                                   rig::VarRef(&targets[2]), rig::VarRef(&targets[3])})));
     EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
-    for (Variant* outputs : {early, targets})
+    // Early-bound again, each output a VARIANT referring to one of the
+    // caller's: the put writes into the one referred to.
+    Variant referred[4];
+    VARIANT byReference[4];
+    for (int i = 0; i < 4; ++i) byReference[i] = rig::VarRef(&referred[i]);
+    EXPECT_EQ(kRefused, early_->GetParameters(&byReference[0], &byReference[1], &byReference[2], &byReference[3]));
+    EXPECT_EQ(afterEarly, leftover.Uses()) << "early-bound by reference: the leftover was used";
+    for (Variant* outputs : {early, targets, referred})
       for (int i = 0; i < 4; ++i) {
         const bool held = outputs[i].vt == VT_DISPATCH && outputs[i].pdispVal == leftover.As<IDispatch>();
         EXPECT_FALSE(held) << "output " << i << " holds what the failed put left";
