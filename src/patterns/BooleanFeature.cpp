@@ -6,42 +6,12 @@
 
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/FilledVariantOutput.h"
 #include "host/aututil.h"
 #include "idl/patterns.h"
 #include "idl/patterns_face.h"
 #include "internal/patterns.h"
 #include "patterns/BooleanShared.h"
-
-namespace {
-
-// A VARIANT output as it came in, and where the automation utilities' puts
-// write into it: the VARIANT a VT_BYREF | VT_VARIANT output refers to, else
-// the output itself. What a failed put left there is not the caller's: it is
-// emptied without VariantClear (and the output keeps its reference), so the
-// clearing after a failure does not release it.
-class BooleanPutTarget {
- public:
-  explicit BooleanPutTarget(VARIANT* output) : output_(output), entry_(*output) {}
-  BooleanPutTarget(const BooleanPutTarget&) = delete;
-  BooleanPutTarget& operator=(const BooleanPutTarget&) = delete;
-  // The put's HRESULT; after a failure its leftover is dropped.
-  HRESULT Put(HRESULT hr) {
-    if (SUCCEEDED(hr)) return hr;
-    if (entry_.vt == (VT_BYREF | VT_VARIANT)) {
-      *output_ = entry_;
-      if (entry_.pvarVal) VariantInit(entry_.pvarVal);
-    } else {
-      VariantInit(output_);
-    }
-    return hr;
-  }
-
- private:
-  VARIANT* output_;
-  VARIANT entry_;
-};
-
-}  // namespace
 
 class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatureAuto, FeatureMembers> {
  public:
@@ -120,8 +90,8 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
                                             requested[1] && room > 0 ? hostObjects.data() : nullptr,
                                             requested[2] ? &operation : nullptr, requested[3] ? &option : nullptr));
     if (requested[0]) {
-      BooleanPutTarget target(outputs[0]);
-      RETURN_IF_FAILED_AT(site, target.Put(host::PutLongInVariant(count, outputs[0])));
+      FilledVariantOutput target(outputs[0]);
+      RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(count, outputs[0])));
     }
     if (requested[1]) {
       // The host fills no more objects than it announced.
@@ -137,20 +107,20 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
         }
         if (!dispatch) return E_POINTER;
       }
-      BooleanPutTarget target(outputs[1]);
-      RETURN_IF_FAILED_AT(site, target.Put(host::PutDispatchArrayInVariant(count, dispatches.data(), outputs[1])));
+      FilledVariantOutput target(outputs[1]);
+      RETURN_IF_FAILED_AT(site, target.Filled(host::PutDispatchArrayInVariant(count, dispatches.data(), outputs[1])));
     }
     if (requested[2]) {
       LONG value = 0;
       RETURN_IF_FAILED(booleans::ClientOperation(operation, &value));
-      BooleanPutTarget target(outputs[2]);
-      RETURN_IF_FAILED_AT(site, target.Put(host::PutLongInVariant(value, outputs[2])));
+      FilledVariantOutput target(outputs[2]);
+      RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(value, outputs[2])));
     }
     if (requested[3]) {
       LONG value = 0;
       RETURN_IF_FAILED(booleans::ClientOption(option, &value));
-      BooleanPutTarget target(outputs[3]);
-      RETURN_IF_FAILED_AT(site, target.Put(host::PutLongInVariant(value, outputs[3])));
+      FilledVariantOutput target(outputs[3]);
+      RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(value, outputs[3])));
     }
     return S_OK;
   }

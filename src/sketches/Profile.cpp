@@ -19,6 +19,7 @@
 #include "internal/features.h"
 #include "internal/sketches.h"
 #include "framework/blocks/CommonMembers.h"
+#include "framework/blocks/FilledVariantOutput.h"
 #include "framework/blocks/Persist.h"
 #include "sketches/ProfileOps.h"
 #include "sketches/SketchMembers.h"
@@ -109,37 +110,6 @@ struct HostTaskArray : NonCopyable {
   }
   IUnknown** items = nullptr;
   LONG count = 0;  // set once the host's count is known
-};
-
-// A curves output the automation utilities fill, as it came in. What a failed
-// filling leaves where it writes is not the caller's: it is dropped
-// unreleased there (the VARIANT a VT_BYREF | VT_VARIANT output refers to; the
-// array a by-reference array output refers to, for a filling that writes
-// through it; otherwise the output itself, left empty), and an output that
-// refers to the caller's storage keeps that reference.
-class FilledCurvesOutput : NonCopyable {
- public:
-  FilledCurvesOutput(VARIANT* output, bool throughArrayReference)
-      : output_(output), entry_(*output), throughArrayReference_(throughArrayReference) {}
-  // The filling's HRESULT; after a failure its leftover is dropped.
-  HRESULT Filled(HRESULT hr) {
-    if (SUCCEEDED(hr)) return hr;
-    if (entry_.vt == (VT_BYREF | VT_VARIANT)) {
-      *output_ = entry_;
-      if (entry_.pvarVal) VariantInit(entry_.pvarVal);
-    } else if (throughArrayReference_ && (entry_.vt & VT_BYREF) && (entry_.vt & VT_ARRAY)) {
-      *output_ = entry_;
-      if (entry_.pparray) *entry_.pparray = nullptr;
-    } else {
-      VariantInit(output_);
-    }
-    return hr;
-  }
-
- private:
-  VARIANT* output_;
-  VARIANT entry_;
-  bool throughArrayReference_;
 };
 
 }  // namespace
@@ -467,7 +437,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
         numCurves->lVal = made;
     }
     if (wantCurves) {
-      FilledCurvesOutput output(curves, true);
+      FilledVariantOutput output(curves, FilledVariantOutput::Writes::ThroughArrayReference);
       RETURN_IF_FAILED_AT(ZQ_SITE(1869), output.Filled(AutUtlCreateAndFillSafearrayInOptionalVariant(
                                              curves, made, converted.get(), VT_DISPATCH)));
     }
@@ -496,7 +466,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
       const HRESULT hr = curve->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i]));
       RETURN_IF_FAILED_AT(ZQ_SITE(2209), Delivered(hr, dispatches[i]));
     }
-    FilledCurvesOutput output(curves, false);
+    FilledVariantOutput output(curves);
     return output.Filled(host::PutDispatchArrayInVariant(count, dispatches.data(), curves));
   }
 

@@ -13,6 +13,7 @@
 #include "fakes/features_rec.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
+#include "late_bound.h"
 #include "rig.h"
 
 namespace curves_test {
@@ -47,7 +48,7 @@ inline constexpr rig::CollectionLines kCurveCollectionLines{
     .application = rig::kReportsWithoutLine, .parent = rig::kReportsWithoutLine, .item = rig::kReportsWithoutLine};
 
 // The member's own HRESULT of a late-bound call.
-inline HRESULT LateHr(const rig::LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
+inline HRESULT LateHr(const rig::LateCall& late) { return rig::MemberAnswer(late); }
 
 // A client's one-dimensional arrays (the test destroys them).
 inline SAFEARRAY* Longs(const std::vector<LONG>& values) {
@@ -70,13 +71,7 @@ inline SAFEARRAY* Dispatches(const std::vector<IDispatch*>& objects) {
   return array;
 }
 // A late-bound argument referring to the caller's array.
-inline VARIANT ArrayArg(SAFEARRAY** array, VARTYPE element) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
-  v.pparray = array;
-  return v;
-}
+inline VARIANT ArrayArg(SAFEARRAY** array, VARTYPE element) { return rig::VarArrayRef(array, element); }
 
 // The base of a world of client objects over fake host objects: the
 // framework-automation module's host object of a client object (ordinal 6) is

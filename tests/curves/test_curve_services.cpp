@@ -20,77 +20,27 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "internal/sectionrecords.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace curve_services {
 
-using curves_test::ArrayArg;
-using curves_test::LateHr;
 using host::Module;
+using rig::ExpectLeftAlone;
+using rig::FacedHost;
+using rig::kRefused;
 using rig::LateCall;
+using rig::MemberAnswer;
 using rig::Mock;
+using rig::ServiceCase;
+using rig::VarArrayRef;
 using testing::_;
-using testing::NiceMock;
-
-constexpr HRESULT kRefused = E_ACCESSDENIED;
-
-template <class... I>
-using Faced = rig::FakeHostObject<NiceMock<Mock<I>>...>;
-
-// An array of one element holding a leftover of its own, as a failed packing
-// leaves it; one for each call. Unless the library destroyed it (which
-// releases the leftover, a finding the leftover reports), the test takes the
-// leftover out again and destroys the array.
-class LeftoverArray {
- public:
-  explicit LeftoverArray(const char* name) : leftover_(name), array_(SafeArrayCreateVector(VT_UNKNOWN, 0, 1)) {
-    static_cast<IUnknown**>(array_->pvData)[0] = leftover_.AsUnknown();
-  }
-  LeftoverArray(const LeftoverArray&) = delete;
-  LeftoverArray& operator=(const LeftoverArray&) = delete;
-  ~LeftoverArray() {
-    if (leftover_.Uses() != 0) return;  // destroyed by the library
-    static_cast<IUnknown**>(array_->pvData)[0] = nullptr;
-    SafeArrayDestroy(array_);
-  }
-  SAFEARRAY* Get() const { return array_; }
-  int Uses() const { return leftover_.Uses(); }
-  // Writes the array into *out and answers the failure.
-  HRESULT FailLeaving(SAFEARRAY** out) {
-    *out = array_;
-    return kRefused;
-  }
-
- private:
-  rig::Leftover leftover_;
-  SAFEARRAY* array_;
-};
-
-// A member reaching the failing service, early- or late-bound, each answering
-// the failure.
-struct ServiceCase {
-  std::string name;
-  std::function<HRESULT()> early;
-  std::function<LateCall()> late;
-};
-void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover& leftover,
-                     HRESULT expected = kRefused) {
-  for (const ServiceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Each call is checked on its own: the uses it added.
-    int before = leftover.Uses();
-    EXPECT_EQ(expected, c.early()) << "early-bound";
-    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
-    before = leftover.Uses();
-    EXPECT_EQ(expected, LateHr(c.late())) << "late-bound";
-    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
-  }
-}
 
 // ---------------------------------------------------------------------------
 // The key-point curves' Adds: the objects' unpacking and their host objects.
 
-class KeyPointCurveServices : public rig::FaceTest<Faced<IKeyPointCurvesInternal>, IKeyPointCurvesAuto> {
+class KeyPointCurveServices : public rig::FaceTest<FacedHost<IKeyPointCurvesInternal>, IKeyPointCurvesAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -118,7 +68,7 @@ class KeyPointCurveServices : public rig::FaceTest<Faced<IKeyPointCurvesInternal
              },
              [this] {
                return rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                  {rig::VarI4(2), ArrayArg(&objects, VT_DISPATCH), ArrayArg(&kinds, VT_I4),
+                                  {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH), VarArrayRef(&kinds, VT_I4),
                                    rig::VarI4(1), rig::VarI4(1)});
              }},
             {"AddEx",
@@ -129,10 +79,10 @@ class KeyPointCurveServices : public rig::FaceTest<Faced<IKeyPointCurvesInternal
                return hr;
              },
              [this] {
-               return rig::Invoke(dispatch_.Get(), u"AddEx", DISPATCH_METHOD,
-                                  {rig::VarI4(2), ArrayArg(&flags, VT_I4), ArrayArg(&objects, VT_DISPATCH),
-                                   ArrayArg(&kinds, VT_I4), ArrayArg(&coordinates, VT_R8), rig::VarI4(1),
-                                   rig::VarI4(1)});
+               return rig::Invoke(
+                   dispatch_.Get(), u"AddEx", DISPATCH_METHOD,
+                   {rig::VarI4(2), VarArrayRef(&flags, VT_I4), VarArrayRef(&objects, VT_DISPATCH),
+                    VarArrayRef(&kinds, VT_I4), VarArrayRef(&coordinates, VT_R8), rig::VarI4(1), rig::VarI4(1)});
              }}};
   }
 
@@ -148,18 +98,12 @@ TEST_F(KeyPointCurveServices, AddsLeaveWhatAFailedServiceLeft) {
   {
     rig::Leftover leftover("unpacked object");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IDispatch** values) {
-          EXPECT_EQ(2, count);
-          return leftover.FailLeaving(&values[0], kRefused);
-        });
+        rig::UnpackingLeaving<IDispatch>(leftover, {.count = 2}));
     ExpectLeftAlone(Adds(), leftover);
   }
   {
     rig::Leftover leftover("object's host object");
-    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal([&](IDispatch* object, IUnknown** out) {
-      EXPECT_EQ(static_cast<IDispatch*>(first), object);
-      return leftover.FailLeaving(out, kRefused);
-    });
+    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(rig::HostObjectLeaving(leftover, first));
     ExpectLeftAlone(Adds(), leftover);
   }
 }
@@ -185,8 +129,8 @@ class CurveOutputServices : public rig::ServerTest {
 // Every point of a key-point curve (none listed) in five arrays, and a
 // derived curve's curves (none): the packing of each array fails.
 TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
-  auto* keyPointHost = Make<Faced<IKeyPointCurveInternal>>("key-point curve", DIID_KeyPointCurve, factory_.Get());
-  auto* derivedHost = Make<Faced<IDerivedCurveInternal>>("derived curve", DIID_DerivedCurve, factory_.Get());
+  auto* keyPointHost = Make<FacedHost<IKeyPointCurveInternal>>("key-point curve", DIID_KeyPointCurve, factory_.Get());
+  auto* derivedHost = Make<FacedHost<IDerivedCurveInternal>>("derived curve", DIID_DerivedCurve, factory_.Get());
   ASSERT_EQ(S_OK, keyPointHost->QueryInterface(IID_IDispatch, keyPointDispatch.put_void()));
   ASSERT_EQ(S_OK, derivedHost->QueryInterface(IID_IDispatch, derivedDispatch.put_void()));
   keyPoint = rig::EarlyBound<IKeyPointCurveAuto>(keyPointHost->Face(), IID_IKeyPointCurveAuto);
@@ -203,23 +147,15 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
   const auto allPoints = [&](bool late, Outputs* o) {
     if (!late) return keyPoint->GetAllPoints(&o->count, &o->arrays[0], &o->arrays[1], &o->arrays[2], &o->arrays[3],
                                              &o->arrays[4]);
-    VARIANT count;
-    VariantInit(&count);
-    count.vt = VT_BYREF | VT_I4;
-    count.plVal = &o->count;
-    return LateHr(rig::Invoke(keyPointDispatch.Get(), u"GetAllPoints", DISPATCH_METHOD,
-                              {count, ArrayArg(&o->arrays[0], VT_I4), ArrayArg(&o->arrays[1], VT_I4),
-                               ArrayArg(&o->arrays[2], VT_DISPATCH), ArrayArg(&o->arrays[3], VT_I4),
-                               ArrayArg(&o->arrays[4], VT_R8)}));
+    return MemberAnswer(rig::Invoke(keyPointDispatch.Get(), u"GetAllPoints", DISPATCH_METHOD,
+                                    {rig::VarRef(&o->count), VarArrayRef(&o->arrays[0], VT_I4),
+                                     VarArrayRef(&o->arrays[1], VT_I4), VarArrayRef(&o->arrays[2], VT_DISPATCH),
+                                     VarArrayRef(&o->arrays[3], VT_I4), VarArrayRef(&o->arrays[4], VT_R8)}));
   };
   const auto curves = [&](bool late, Outputs* o) {
     if (!late) return derived->GetCurves(&o->count, &o->arrays[0]);
-    VARIANT count;
-    VariantInit(&count);
-    count.vt = VT_BYREF | VT_I4;
-    count.plVal = &o->count;
-    return LateHr(rig::Invoke(derivedDispatch.Get(), u"GetCurves", DISPATCH_METHOD,
-                              {count, ArrayArg(&o->arrays[0], VT_DISPATCH)}));
+    return MemberAnswer(rig::Invoke(derivedDispatch.Get(), u"GetCurves", DISPATCH_METHOD,
+                                    {rig::VarRef(&o->count), VarArrayRef(&o->arrays[0], VT_DISPATCH)}));
   };
   struct Case {
     const char* name;
@@ -239,12 +175,12 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
   for (const Case& c : cases) {
     for (bool late : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (late ? " (late-bound)" : " (early-bound)"));
-      LeftoverArray leftoverArray("packed element");
+      rig::LeftoverArray leftoverArray("packed element", VT_UNKNOWN);
       int longs = 0, objects = 0, doubles = 0;
       // A packing that is not the failing one makes an empty array as the
       // stand-in does; the failing one leaves the leftover's array.
       const auto pack = [&](int* made, bool isKind, VARTYPE vt, SAFEARRAY** out) {
-        if (isKind && ++*made == c.packing) return leftoverArray.FailLeaving(out);
+        if (isKind && ++*made == c.packing) return leftoverArray.FailLeaving(out, kRefused);
         *out = SafeArrayCreateVector(vt, 0, 0);
         return S_OK;
       };
@@ -278,7 +214,7 @@ TEST_F(CurveOutputServices, AFailedPackingIsNotTheClients) {
 // 113) and its listed bodies' array; the part-file inspection of the item and
 // of the collection's Add.
 
-using CopyItemHost = Faced<ICopyConstructionInternal>;
+using CopyItemHost = FacedHost<ICopyConstructionInternal>;
 using PartReferenceFake = rig::HostFake<Mock<IPartReferenceInternal>>;
 using OpenApplication = rig::HostFake<Mock<IApplicationInternal>>;
 using OpenDocuments = rig::HostFake<Mock<IDocumentsInternal>>;
@@ -332,12 +268,8 @@ class CopyConstructionServices : public rig::FaceTest<CopyItemHost, ICopyConstru
     LONG count = 9;
     HRESULT hr;
     if (late) {
-      VARIANT countRef;
-      VariantInit(&countRef);
-      countRef.vt = VT_BYREF | VT_I4;
-      countRef.plVal = &count;
-      hr = LateHr(rig::Invoke(dispatch_.Get(), u"GetIncludeBodies", DISPATCH_METHOD,
-                              {countRef, ArrayArg(&bodies, VT_DISPATCH)}));
+      hr = MemberAnswer(rig::Invoke(dispatch_.Get(), u"GetIncludeBodies", DISPATCH_METHOD,
+                                    {rig::VarRef(&count), VarArrayRef(&bodies, VT_DISPATCH)}));
     } else {
       hr = early_->GetIncludeBodies(&count, &bodies);
     }
@@ -405,14 +337,14 @@ TEST_F(CopyConstructionServices, AFailedPackingOfTheBodiesIsNotDestroyed) {
   });
   for (bool late : {false, true}) {
     SCOPED_TRACE(late ? "late-bound" : "early-bound");
-    LeftoverArray packed("packed body");
+    rig::LeftoverArray packed("packed body", VT_UNKNOWN);
     host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
         [&](LONG count, IDispatch* const*, SAFEARRAY** out) {
           EXPECT_EQ(0, count);  // the part reference lists no bodies
-          return packed.FailLeaving(out);
+          return packed.FailLeaving(out, kRefused);
         });
     const ServiceCase member = ReferenceMembers()[1];
-    EXPECT_EQ(kRefused, late ? LateHr(member.late()) : member.early());
+    EXPECT_EQ(kRefused, late ? MemberAnswer(member.late()) : member.early());
     EXPECT_EQ(0, packed.Uses()) << "the array the failed packing left was destroyed";
   }
 }
@@ -431,8 +363,8 @@ TEST_F(CopyConstructionServices, AFailedInspectionsFlagIsNotRead) {
   EXPECT_EQ(2, rig::TimesCalled(Module::PartFileInspection, 34003));
   EXPECT_EQ(0, rig::TimesCalled(Module::PartModelling, 12096)) << "the colour bit was written";
 
-  auto* list = Make<Faced<ICopyConstructionsInternal>>("copied constructions", DIID_CopyConstructions,
-                                                       factory_.Get());
+  auto* list =
+      Make<FacedHost<ICopyConstructionsInternal>>("copied constructions", DIID_CopyConstructions, factory_.Get());
   ComPtr<IDispatch> listDispatch;
   ASSERT_EQ(S_OK, list->QueryInterface(IID_IDispatch, listDispatch.put_void()));
   auto listEarly = rig::EarlyBound<ICopyConstructionsAuto>(list->Face(), IID_ICopyConstructionsAuto);
@@ -452,7 +384,7 @@ TEST_F(CopyConstructionServices, AFailedInspectionsFlagIsNotRead) {
   std::vector<VARIANT> args{rig::VarBstr(u"C:\\parts\\source.par")};
   for (LONG i = 1; i <= 6; ++i) args.push_back(rig::VarI4(i));  // the six options are required late-bound
   args.resize(14, rig::VarMissing());
-  EXPECT_EQ(kRefused, LateHr(rig::InvokeId(listDispatch.Get(), 8, DISPATCH_METHOD, args)));
+  EXPECT_EQ(kRefused, MemberAnswer(rig::InvokeId(listDispatch.Get(), 8, DISPATCH_METHOD, args)));
   EXPECT_EQ((std::vector<bool>{false, false}), bitsGiven) << "a colour bit reached the host";
 }
 

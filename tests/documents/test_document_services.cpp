@@ -10,20 +10,16 @@
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
-#include "leftover_array.h"
+#include "host_journal.h"
+#include "late_bound.h"
+#include "leftover.h"
+#include "service_cases.h"
 
 namespace {
 
-using docfake::ArrayOut;
 using host::Module;
-
-VARIANT ServicesDispatchOut(IDispatch** holder) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_DISPATCH;
-  v.ppdispVal = holder;
-  return v;
-}
+using rig::MemberAnswer;
+using rig::VarArrayRef;
 
 class DocumentServices : public rig::ServerTest {
  protected:
@@ -37,10 +33,6 @@ class DocumentServices : public rig::ServerTest {
     faces = {};
     ServerTest::TearDown();
   }
-  // The answer of a call made one way: early-bound its HRESULT, late-bound
-  // the member's own (the exception's code).
-  static HRESULT Answer(const rig::LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; }
-
   docfake::Document* doc = nullptr;
   docfake::Faces faces;
 };
@@ -68,13 +60,9 @@ TEST_F(DocumentServices, AFailedArrayMakersLeftoverNeverReachesTheClient) {
       {"GetObjectsAtPoint",
        [&](SAFEARRAY** out) { return faces.early->GetObjectsAtPoint(object, 2, 1.0, 2.0, 3.0, out); },
        [&](SAFEARRAY** out) {
-         VARIANT target;
-         VariantInit(&target);
-         target.vt = VT_DISPATCH;
-         target.pdispVal = object;
          return rig::Invoke(faces.late.Get(), u"GetObjectsAtPoint", DISPATCH_METHOD,
-                            {target, rig::VarI4(2), rig::VarR8(1.0), rig::VarR8(2.0), rig::VarR8(3.0),
-                             ArrayOut(out, VT_DISPATCH)});
+                            {rig::VarObject(object), rig::VarI4(2), rig::VarR8(1.0), rig::VarR8(2.0), rig::VarR8(3.0),
+                             VarArrayRef(out, VT_DISPATCH)});
        }},
       {"GetContainerDocumentAndMatrixOfIPADoc",
        [&](SAFEARRAY** out) {
@@ -86,7 +74,7 @@ TEST_F(DocumentServices, AFailedArrayMakersLeftoverNeverReachesTheClient) {
        [&](SAFEARRAY** out) {
          IDispatch* container = nullptr;
          rig::LateCall call = rig::Invoke(faces.late.Get(), u"GetContainerDocumentAndMatrixOfIPADoc", DISPATCH_METHOD,
-                                          {ServicesDispatchOut(&container), ArrayOut(out, VT_R8)});
+                                          {rig::VarRef(&container), VarArrayRef(out, VT_R8)});
          EXPECT_EQ(nullptr, container);
          return call;
        }},
@@ -94,7 +82,7 @@ TEST_F(DocumentServices, AFailedArrayMakersLeftoverNeverReachesTheClient) {
   for (const Case& c : cases) {
     for (bool late : {false, true}) {
       SCOPED_TRACE(std::string(c.member) + (late ? " late-bound" : " early-bound"));
-      docfake::LeftoverArray leftover;
+      rig::LeftoverArray leftover;
       int made = 0;
       const auto failing = [&](SAFEARRAY** holder) {
         ++made;
@@ -106,7 +94,7 @@ TEST_F(DocumentServices, AFailedArrayMakersLeftoverNeverReachesTheClient) {
           [&](LONG, const double*, SAFEARRAY** holder) { return failing(holder); });
       found->Reset();
       SAFEARRAY* out = nullptr;
-      const HRESULT hr = late ? Answer(c.late(&out)) : c.early(&out);
+      const HRESULT hr = late ? MemberAnswer(c.late(&out)) : c.early(&out);
       EXPECT_EQ(E_FAIL, hr);
       EXPECT_EQ(1, made);
       EXPECT_EQ(nullptr, out);
@@ -135,15 +123,11 @@ TEST_F(DocumentServices, AFailedUnpackersLeftoverIsLeftAlone) {
     rig::Leftover leftover("object a failed unpacker left");
     int unpacked = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IDispatch** values) {
-          ++unpacked;
-          EXPECT_EQ(1, count);
-          values[0] = leftover.As<IDispatch>();
-          return E_FAIL;
-        });
-    const HRESULT hr = late ? Answer(rig::Invoke(faces.late.Get(), u"CreateFeatureLibrary", DISPATCH_METHOD,
-                                                 {rig::VarI8(7), rig::VarI4(1), ArrayOut(&objects, VT_DISPATCH)}))
-                            : faces.early->CreateFeatureLibrary(7, 1, &objects);
+        rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1, .hr = E_FAIL, .calls = &unpacked}));
+    const HRESULT hr =
+        late ? MemberAnswer(rig::Invoke(faces.late.Get(), u"CreateFeatureLibrary", DISPATCH_METHOD,
+                                        {rig::VarI8(7), rig::VarI4(1), VarArrayRef(&objects, VT_DISPATCH)}))
+             : faces.early->CreateFeatureLibrary(7, 1, &objects);
     EXPECT_EQ(E_FAIL, hr);
     EXPECT_EQ(1, unpacked);
     EXPECT_EQ(0, leftover.Uses());

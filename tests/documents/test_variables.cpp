@@ -22,7 +22,8 @@
 #include "hostfake.h"
 #include "idl/documents.h"
 #include "internal/variables.h"
-#include "leftover_array.h"
+#include "late_bound.h"
+#include "leftover.h"
 
 #include "slot_table.h"
 #include "variables_recorders.h"
@@ -1076,7 +1077,7 @@ TEST_F(AdjustableDefinition, GetAdjustablesLeavesAFailedArrayMakersLeftoverAlone
   for (bool failNames : {false, true}) {
     for (bool late : {false, true}) {
       SCOPED_TRACE(std::string(failNames ? "names" : "objects") + (late ? " late-bound" : " early-bound"));
-      docfake::LeftoverArray leftover;
+      rig::LeftoverArray leftover;
       host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> objectsMaker(
           [&](LONG count, IDispatch* const* values, SAFEARRAY** holder) {
             if (!failNames) return leftover.FailLeaving(holder);
@@ -1092,14 +1093,9 @@ TEST_F(AdjustableDefinition, GetAdjustablesLeavesAFailedArrayMakersLeftoverAlone
       SAFEARRAY* names = nullptr;
       HRESULT hr = E_UNEXPECTED;
       if (late) {
-        VARIANT countArg;
-        VariantInit(&countArg);
-        countArg.vt = VT_BYREF | VT_I4;
-        countArg.plVal = &count;
-        const rig::LateCall call =
-            rig::Invoke(this->late.Get(), u"GetAdjustables", DISPATCH_METHOD,
-                        {countArg, docfake::ArrayOut(&objects, VT_DISPATCH), docfake::ArrayOut(&names, VT_BSTR)});
-        hr = call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
+        hr = rig::MemberAnswer(rig::Invoke(
+            this->late.Get(), u"GetAdjustables", DISPATCH_METHOD,
+            {rig::VarRef(&count), rig::VarArrayRef(&objects, VT_DISPATCH), rig::VarArrayRef(&names, VT_BSTR)}));
       } else {
         hr = early->GetAdjustables(&count, &objects, &names);
       }

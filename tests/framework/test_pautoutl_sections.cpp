@@ -21,6 +21,7 @@
 #include "host/taglist.h"
 #include "hostfake.h"
 #include "internal/sketches.h"
+#include "section_setter.h"
 
 namespace {
 
@@ -71,24 +72,8 @@ struct SeenRecord {
 };
 
 // The object that replaces a section list: records what it was handed.
-class FakeSetter final : public rig::FakeObject, public ISectionListSetter {
+class FakeSetter final : public rig::SectionListSetter {
  public:
-  FakeSetter() : FakeObject("section-list setter") {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *ppv = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP Reserved3() override { return Unexpected(3); }
-  STDMETHODIMP Reserved4() override { return Unexpected(4); }
-  STDMETHODIMP Reserved5() override { return Unexpected(5); }
-  STDMETHODIMP Reserved6() override { return Unexpected(6); }
   STDMETHODIMP SetSections(LONG_PTR context, const SectionListDescriptor* descriptor) override {
     ++calls;
     this->context = context;
@@ -122,10 +107,6 @@ class FakeSetter final : public rig::FakeObject, public ISectionListSetter {
 
  private:
   static SeenRecord Seen(const SectionRecord& r) { return {IdentityOf(r.object), r.iid, r.flags}; }
-  HRESULT Unexpected(int slot) {
-    ADD_FAILURE() << "the setter's slot " << slot << " was called";
-    return E_NOTIMPL;
-  }
 };
 
 // The part-modelling services' section lists, steered: what 12096 answers

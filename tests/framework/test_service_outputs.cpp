@@ -44,12 +44,21 @@
 #include "idl/treatments.h"
 #include "idl/weldment.h"
 #include "internal/sectionrecords.h"
+#include "host_journal.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
+#include "section_setter.h"
 
 namespace {
 
 using host::Module;
+using rig::MemberAnswer;
 using rig::Mock;
+using rig::VarArray;
+using rig::VarArrayRef;
+using rig::VarObject;
+using rig::VarRef;
 using testing::_;
 using testing::StrictMock;
 
@@ -59,52 +68,6 @@ constexpr HRESULT kServiceRefusal = E_ABORT;
 enum class Binding { Early, Late };
 constexpr Binding kBindings[] = {Binding::Early, Binding::Late};
 const char* BindingName(Binding binding) { return binding == Binding::Early ? "early-bound" : "late-bound"; }
-
-// A member's own HRESULT from a late-bound call (DISP_E_EXCEPTION carries it).
-HRESULT MemberAnswer(const rig::LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
-
-VARIANT ObjectValue(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
-VARIANT ArrayValue(SAFEARRAY* array, VARTYPE element) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_ARRAY | element);
-  v.parray = array;
-  return v;
-}
-VARIANT ArrayReference(SAFEARRAY** holder, VARTYPE element) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
-  v.pparray = holder;
-  return v;
-}
-VARIANT LongReference(LONG* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_I4;
-  v.plVal = value;
-  return v;
-}
-VARIANT DoubleReference(DOUBLE* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_R8;
-  v.pdblVal = value;
-  return v;
-}
-VARIANT ObjectReference(IDispatch** object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_DISPATCH;
-  v.ppdispVal = object;
-  return v;
-}
 
 // A client's arrays (the test destroys them).
 SAFEARRAY* DispatchArray(std::initializer_list<rig::FakeObject*> objects) {
@@ -127,81 +90,29 @@ SAFEARRAY* LongArray(std::initializer_list<LONG> values) {
 }
 
 // Arrays a failed service leaves in an array output, a new one each call:
-// one element, a leftover of its own, without a reference. A library that
-// destroys such an array releases its leftover (a finding); the arrays whose
-// leftover was never used are the test's to destroy, and are.
+// one element, a leftover of its own, without a reference (rig::LeftoverArray:
+// a library that destroys such an array releases its leftover, a finding; the
+// arrays whose leftover was never used are destroyed by the test).
 class LeftArrays {
  public:
-  LeftArrays() = default;
-  LeftArrays(const LeftArrays&) = delete;
-  LeftArrays& operator=(const LeftArrays&) = delete;
-  ~LeftArrays() {
-    for (Left& left : lefts_) {
-      if (left.leftover->Uses() != 0) continue;  // destroyed by the library: the leftover reports it
-      void* data = nullptr;
-      SafeArrayAccessData(left.array, &data);
-      static_cast<IUnknown**>(data)[0] = nullptr;
-      SafeArrayUnaccessData(left.array);
-      SafeArrayDestroy(left.array);
-    }
-  }
   HRESULT FailLeaving(SAFEARRAY** holder) {
-    Left left{std::make_unique<rig::Leftover>("an array a failed service left"), SafeArrayCreateVector(VT_UNKNOWN, 0, 1)};
-    void* data = nullptr;
-    SafeArrayAccessData(left.array, &data);
-    static_cast<IUnknown**>(data)[0] = left.leftover->AsUnknown();
-    SafeArrayUnaccessData(left.array);
-    *holder = left.array;
-    lefts_.push_back(std::move(left));
-    return kServiceRefusal;
+    lefts_.push_back(std::make_unique<rig::LeftoverArray>("an array a failed service left", VT_UNKNOWN));
+    return lefts_.back()->FailLeaving(holder, kServiceRefusal);
   }
   bool Holds(SAFEARRAY* array) const {
-    for (const Left& left : lefts_)
-      if (left.array == array) return true;
+    for (const auto& left : lefts_)
+      if (left->Get() == array) return true;
     return false;
   }
   // Uses of every array's leftover.
   int Uses() const {
     int uses = 0;
-    for (const Left& left : lefts_) uses += left.leftover->Uses();
+    for (const auto& left : lefts_) uses += left->Uses();
     return uses;
   }
 
  private:
-  struct Left {
-    std::unique_ptr<rig::Leftover> leftover;
-    SAFEARRAY* array;
-  };
-  std::vector<Left> lefts_;
-};
-
-// What replaces a section list (the services hand it out with the list); its
-// own slots are never reached here.
-class SectionSetter final : public rig::FakeObject, public ISectionListSetter {
- public:
-  SectionSetter() : FakeObject("section list setter") {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *ppv = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP Reserved3() override { return Unexpected(); }
-  STDMETHODIMP Reserved4() override { return Unexpected(); }
-  STDMETHODIMP Reserved5() override { return Unexpected(); }
-  STDMETHODIMP Reserved6() override { return Unexpected(); }
-  STDMETHODIMP SetSections(LONG_PTR, const SectionListDescriptor*) override { return Unexpected(); }
-
- private:
-  static HRESULT Unexpected() {
-    ADD_FAILURE() << "the section list setter was called";
-    return E_NOTIMPL;
-  }
+  std::vector<std::unique_ptr<rig::LeftoverArray>> lefts_;
 };
 
 // The part-modelling services' section lists (12096, given back by 12097):
@@ -278,6 +189,80 @@ struct OpenedObject {
   ComPtr<Automation> early;
 };
 
+using KeyPointCurveHost = rig::FakeHostObject<StrictMock<Mock<IKeyPointCurveInternal>>>;
+using SplitCurvesHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurvesInternal>>>;
+using SplitCurveHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurveInternal>>>;
+using LoftedHost = rig::FakeHostObject<StrictMock<Mock<ILoftedProtrusionInternal>>>;
+using ThreadsHost = rig::FakeHostObject<StrictMock<Mock<IThreadsInternal>>>;
+using LipsHost = rig::FakeHostObject<StrictMock<Mock<ILipsInternal>>>;
+using DerivedCurvesHost = rig::FakeHostObject<StrictMock<Mock<IDerivedCurvesInternal>>>;
+using WeldChamferHost = rig::FakeHostObject<StrictMock<Mock<IWeldChamferInternal>>>;
+using PartDocumentHost = rig::FakeHostObject<testing::NiceMock<Mock<IPartDocumentInternal>>>;
+using PatternsHost = rig::FakeHostObject<StrictMock<Mock<IPatternsInternal>>>;
+using PatternHost = rig::FakeHostObject<StrictMock<Mock<IPatternInternal>>>;
+using RefPlaneHost =
+    rig::FakeHostObject<testing::NiceMock<Mock<IRefPlaneItemInternal>>, testing::NiceMock<Mock<IRefPlaneInternal>>,
+                        testing::NiceMock<Mock<IPersistManager>>>;
+using ProfileSetsHost = rig::FakeHostObject<StrictMock<Mock<IProfileSetsInternal>>>;
+
+// Members that several families' tables reach, as rows.
+using KeyPointCurveObject = OpenedObject<IKeyPointCurveAuto, KeyPointCurveHost>;
+using SplitCurvesObject = OpenedObject<ISplitCurvesAuto, SplitCurvesHost>;
+using LoftedObject = OpenedObject<ILoftedProtrusionAuto, LoftedHost>;
+
+// KeyPointCurve.ReplacePointByKeyPoint: the point replaced by the key point
+// of `kind` of the client's object.
+ServiceRow ReplacePointRow(const std::string& member, const KeyPointCurveObject& curve, IDispatch* object, LONG kind,
+                           LONG point) {
+  return {member, kServiceRefusal, [&curve, object, kind, point](Binding b) {
+            return b == Binding::Early
+                       ? curve.early->ReplacePointByKeyPoint(object, kind, point)
+                       : MemberAnswer(rig::Invoke(curve.late.Get(), u"ReplacePointByKeyPoint", DISPATCH_METHOD,
+                                                  {VarObject(object), rig::VarI4(kind), rig::VarI4(point)}));
+          }};
+}
+
+// SplitCurves.Add over the client's two lists: no new object.
+ServiceRow SplitAddRow(const std::string& member, HRESULT expected, const SplitCurvesObject& splits, LONG firstCount,
+                       SAFEARRAY** first, LONG secondCount, SAFEARRAY** second) {
+  return {member, expected, [=, &splits](Binding b) {
+            IDispatch* made = nullptr;
+            const HRESULT hr =
+                b == Binding::Early
+                    ? splits.early->Add(firstCount, first, secondCount, second, &made)
+                    : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
+                                               {rig::VarI4(firstCount), VarArrayRef(first, VT_DISPATCH),
+                                                rig::VarI4(secondCount), VarArrayRef(second, VT_DISPATCH)}));
+            EXPECT_EQ(nullptr, made);
+            return hr;
+          }};
+}
+
+// LoftedProtrusion.GetSections leaves the client's count and array
+// unwritten; SetSections hands over the client's `count` sections.
+ServiceRow GetSectionsRow(const std::string& member, HRESULT expected, const LoftedObject& lofted) {
+  return {member, expected, [&lofted](Binding b) {
+            LONG count = -1;
+            SAFEARRAY* out = nullptr;
+            const HRESULT hr = b == Binding::Early
+                                   ? lofted.early->GetSections(&count, &out)
+                                   : MemberAnswer(rig::Invoke(lofted.late.Get(), u"GetSections", DISPATCH_METHOD,
+                                                              {VarRef(&count), VarArrayRef(&out, VT_DISPATCH)}));
+            EXPECT_EQ(-1, count);
+            EXPECT_EQ(nullptr, out);
+            return hr;
+          }};
+}
+ServiceRow SetSectionsRow(const std::string& member, HRESULT expected, const LoftedObject& lofted, LONG count,
+                          SAFEARRAY** sections) {
+  return {member, expected, [&lofted, count, sections](Binding b) {
+            return b == Binding::Early
+                       ? lofted.early->SetSections(count, sections)
+                       : MemberAnswer(rig::Invoke(lofted.late.Get(), u"SetSections", DISPATCH_METHOD,
+                                                  {rig::VarI4(count), VarArrayRef(sections, VT_DISPATCH)}));
+          }};
+}
+
 class ServiceOutputs : public rig::ServerTest {
  protected:
   void SetUp() override {
@@ -292,6 +277,11 @@ class ServiceOutputs : public rig::ServerTest {
     EXPECT_EQ(S_OK, opened.host->QueryInterface(IID_IDispatch, opened.late.put_void()));
     opened.early = rig::EarlyBound<Automation>(opened.host->Face(), vtableIID);
     return opened;
+  }
+
+  LoftedObject OpenLofted() {
+    return Open<ILoftedProtrusionAuto, LoftedHost>("lofted protrusion", DIID_LoftedProtrusion,
+                                                   IID_ILoftedProtrusionAuto);
   }
 
   // A client's object whose host object the framework-automation module gives.
@@ -331,21 +321,6 @@ class ServiceOutputs : public rig::ServerTest {
   }};
 };
 
-using KeyPointCurveHost = rig::FakeHostObject<StrictMock<Mock<IKeyPointCurveInternal>>>;
-using SplitCurvesHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurvesInternal>>>;
-using SplitCurveHost = rig::FakeHostObject<StrictMock<Mock<ISplitCurveInternal>>>;
-using ThreadsHost = rig::FakeHostObject<StrictMock<Mock<IThreadsInternal>>>;
-using LipsHost = rig::FakeHostObject<StrictMock<Mock<ILipsInternal>>>;
-using DerivedCurvesHost = rig::FakeHostObject<StrictMock<Mock<IDerivedCurvesInternal>>>;
-using LoftedHost = rig::FakeHostObject<StrictMock<Mock<ILoftedProtrusionInternal>>>;
-using WeldChamferHost = rig::FakeHostObject<StrictMock<Mock<IWeldChamferInternal>>>;
-using PartDocumentHost = rig::FakeHostObject<testing::NiceMock<Mock<IPartDocumentInternal>>>;
-using PatternsHost = rig::FakeHostObject<StrictMock<Mock<IPatternsInternal>>>;
-using PatternHost = rig::FakeHostObject<StrictMock<Mock<IPatternInternal>>>;
-using RefPlaneHost = rig::FakeHostObject<testing::NiceMock<Mock<IRefPlaneItemInternal>>, testing::NiceMock<Mock<IRefPlaneInternal>>,
-                                         testing::NiceMock<Mock<IPersistManager>>>;
-using ProfileSetsHost = rig::FakeHostObject<StrictMock<Mock<IProfileSetsInternal>>>;
-
 // A pattern feature's definition as the part-modelling services find it
 // (37205): its parameters read without curves.
 class PatternDefinitionLookup {
@@ -379,44 +354,26 @@ TEST_F(ServiceOutputs, AFailedConversionOfAClientObject) {
   rig::FakeDispatch* converted = WithHostObject("object with a host object");
   SAFEARRAY* objects = DispatchArray({converted, failing});
   SAFEARRAY* values = LongArray({1, 2});
+  SAFEARRAY* none = nullptr;
   const std::vector<ServiceRow> rows = {
       {"KeyPointCurve.put_StartObject", kServiceRefusal,
        [&](Binding b) {
-         return b == Binding::Early
-                    ? curve.early->put_StartObject(failing)
-                    : MemberAnswer(rig::Invoke(curve.late.Get(), u"StartObject", DISPATCH_PROPERTYPUT,
-                                               {ObjectValue(failing)}));
+         return b == Binding::Early ? curve.early->put_StartObject(failing)
+                                    : MemberAnswer(rig::Invoke(curve.late.Get(), u"StartObject", DISPATCH_PROPERTYPUT,
+                                                               {VarObject(failing)}));
        }},
-      {"KeyPointCurve.ReplacePointByKeyPoint", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early ? curve.early->ReplacePointByKeyPoint(failing, 1, 2)
-                                    : MemberAnswer(rig::Invoke(curve.late.Get(), u"ReplacePointByKeyPoint",
-                                                               DISPATCH_METHOD,
-                                                               {ObjectValue(failing), rig::VarI4(1), rig::VarI4(2)}));
-       }},
-      {"SplitCurves.Add (the first list)", E_INVALIDARG,
-       [&](Binding b) {
-         IDispatch* made = nullptr;
-         SAFEARRAY* none = nullptr;
-         const HRESULT hr =
-             b == Binding::Early
-                 ? splits.early->Add(2, &objects, 0, &none, &made)
-                 : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
-                                            {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH), rig::VarI4(0),
-                                             ArrayReference(&none, VT_DISPATCH)}));
-         EXPECT_EQ(nullptr, made);
-         return hr;
-       }},
+      ReplacePointRow("KeyPointCurve.ReplacePointByKeyPoint", curve, failing, 1, 2),
+      SplitAddRow("SplitCurves.Add (the first list)", E_INVALIDARG, splits, 2, &objects, 0, &none),
       {"Threads.Add", kServiceRefusal,
        [&](Binding b) {
          IDispatch* made = nullptr;
          const HRESULT hr =
              b == Binding::Early
-                 ? threads.early->Add(converted, 2, ArrayValue(objects, VT_DISPATCH), ArrayValue(values, VT_I4),
+                 ? threads.early->Add(converted, 2, VarArray(objects, VT_DISPATCH), VarArray(values, VT_I4),
                                       rig::VarMissing(), rig::VarMissing(), &made)
-                 : MemberAnswer(rig::Invoke(threads.late.Get(), u"Add", DISPATCH_METHOD,
-                                            {ObjectValue(converted), rig::VarI4(2), ArrayValue(objects, VT_DISPATCH),
-                                             ArrayValue(values, VT_I4)}));
+                 : MemberAnswer(rig::Invoke(
+                       threads.late.Get(), u"Add", DISPATCH_METHOD,
+                       {VarObject(converted), rig::VarI4(2), VarArray(objects, VT_DISPATCH), VarArray(values, VT_I4)}));
          EXPECT_EQ(nullptr, made);
          return hr;
        }},
@@ -449,14 +406,8 @@ TEST_F(ServiceOutputs, AFailedKeyPointMaker) {
   });
   std::vector<ServiceRow> rows;
   for (LONG kind : {1, 2, 4, 32}) {
-    rows.push_back({"KeyPointCurve.ReplacePointByKeyPoint, kind " + std::to_string(kind), kServiceRefusal,
-                    [&, kind](Binding b) {
-                      return b == Binding::Early
-                                 ? curve.early->ReplacePointByKeyPoint(element, kind, 3)
-                                 : MemberAnswer(rig::Invoke(curve.late.Get(), u"ReplacePointByKeyPoint",
-                                                            DISPATCH_METHOD,
-                                                            {ObjectValue(element), rig::VarI4(kind), rig::VarI4(3)}));
-                    }});
+    rows.push_back(
+        ReplacePointRow("KeyPointCurve.ReplacePointByKeyPoint, kind " + std::to_string(kind), curve, element, kind, 3));
   }
   RunRows(rows);
   EXPECT_EQ((std::vector<int>{28, 28, 28, 28, 27, 27, 26, 26}), makers);
@@ -470,40 +421,20 @@ TEST_F(ServiceOutputs, AFailedKeyPointMaker) {
 TEST_F(ServiceOutputs, AFailedSectionListing) {
   SteeredSections services(&leftover_);
   services.fail = true;
-  auto lofted = Open<ILoftedProtrusionAuto, LoftedHost>("lofted protrusion", DIID_LoftedProtrusion,
-                                                       IID_ILoftedProtrusionAuto);
+  auto lofted = OpenLofted();
   auto split = Open<ISplitCurveAuto, SplitCurveHost>("split curve", DIID_SplitCurve, IID_ISplitCurveAuto);
   auto* section = Make<rig::FakeDispatch>("client's section");
   SAFEARRAY* sections = DispatchArray({section});
   SAFEARRAY* none = nullptr;
   const std::vector<ServiceRow> rows = {
-      {"LoftedProtrusion.GetSections", E_FAIL,
-       [&](Binding b) {
-         LONG count = -1;
-         SAFEARRAY* out = nullptr;
-         const HRESULT hr =
-             b == Binding::Early
-                 ? lofted.early->GetSections(&count, &out)
-                 : MemberAnswer(rig::Invoke(lofted.late.Get(), u"GetSections", DISPATCH_METHOD,
-                                            {LongReference(&count), ArrayReference(&out, VT_DISPATCH)}));
-         EXPECT_EQ(-1, count);
-         EXPECT_EQ(nullptr, out);
-         return hr;
-       }},
-      {"LoftedProtrusion.SetSections", E_FAIL,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? lofted.early->SetSections(1, &sections)
-                    : MemberAnswer(rig::Invoke(lofted.late.Get(), u"SetSections", DISPATCH_METHOD,
-                                               {rig::VarI4(1), ArrayReference(&sections, VT_DISPATCH)}));
-       }},
+      GetSectionsRow("LoftedProtrusion.GetSections", E_FAIL, lofted),
+      SetSectionsRow("LoftedProtrusion.SetSections", E_FAIL, lofted, 1, &sections),
       {"SplitCurve.Edit (its current input)", kServiceRefusal,
        [&](Binding b) {
-         return b == Binding::Early
-                    ? split.early->Edit(0, &none, 0, &none)
-                    : MemberAnswer(rig::Invoke(split.late.Get(), u"Edit", DISPATCH_METHOD,
-                                               {rig::VarI4(0), ArrayReference(&none, VT_DISPATCH), rig::VarI4(0),
-                                                ArrayReference(&none, VT_DISPATCH)}));
+         return b == Binding::Early ? split.early->Edit(0, &none, 0, &none)
+                                    : MemberAnswer(rig::Invoke(split.late.Get(), u"Edit", DISPATCH_METHOD,
+                                                               {rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH),
+                                                                rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH)}));
        }},
   };
   RunRows(rows, [&] { EXPECT_EQ(0, services.leftoverGivenBack) << "the failed listing's records were given back"; });
@@ -517,7 +448,8 @@ TEST_F(ServiceOutputs, AFailedSectionListing) {
 // released; the section setter answers E_FAIL and the host's list stays.
 TEST_F(ServiceOutputs, AFailedUnpacking) {
   SteeredSections services(&leftover_);
-  auto* setter = Make<SectionSetter>();
+  // Its SetSections is never reached here.
+  auto* setter = Make<rig::SectionListSetter>();
   services.setter = setter;
   services.sections = {Make<rig::HostFake<Mock<IProfileElement>>>("current section")};
   void* block[1] = {nullptr};
@@ -531,17 +463,10 @@ TEST_F(ServiceOutputs, AFailedUnpacking) {
     if (*elements == block) ++blocksFreed;
     return S_OK;
   });
-  auto lofted = Open<ILoftedProtrusionAuto, LoftedHost>("lofted protrusion", DIID_LoftedProtrusion,
-                                                       IID_ILoftedProtrusionAuto);
+  auto lofted = OpenLofted();
   SAFEARRAY* sections = DispatchArray({Make<rig::FakeDispatch>("new section")});
   const std::vector<ServiceRow> rows = {
-      {"LoftedProtrusion.SetSections", E_FAIL,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? lofted.early->SetSections(1, &sections)
-                    : MemberAnswer(rig::Invoke(lofted.late.Get(), u"SetSections", DISPATCH_METHOD,
-                                               {rig::VarI4(1), ArrayReference(&sections, VT_DISPATCH)}));
-       }},
+      SetSectionsRow("LoftedProtrusion.SetSections", E_FAIL, lofted, 1, &sections),
   };
   RunRows(rows, [&] { EXPECT_EQ(0, blocksFreed) << "the failed unpacking's block was handed back"; });
   SafeArrayDestroy(sections);
@@ -554,15 +479,9 @@ TEST_F(ServiceOutputs, AFailedUnpacking) {
 // every element: the member returns the failure and releases none of them.
 TEST_F(ServiceOutputs, AFailedArrayRead) {
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unknowns(
-      [&](SAFEARRAY*, LONG count, IUnknown** out) {
-        for (LONG i = 0; i < count; ++i) out[i] = leftover_.AsUnknown();
-        return kServiceRefusal;
-      });
+      rig::UnpackingLeaving<IUnknown>(leftover_, {.everyPlace = true, .hr = kServiceRefusal}));
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> dispatches(
-      [&](SAFEARRAY*, LONG count, IDispatch** out) {
-        for (LONG i = 0; i < count; ++i) out[i] = leftover_.As<IDispatch>();
-        return kServiceRefusal;
-      });
+      rig::UnpackingLeaving<IDispatch>(leftover_, {.everyPlace = true, .hr = kServiceRefusal}));
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetVariantsFromSafeArray> variants(
       [&](SAFEARRAY*, LONG count, VARIANT** out) {
         for (LONG i = 0; i < count; ++i) {
@@ -578,8 +497,7 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
   auto lips = Open<ILipsAuto, LipsHost>("lips", DIID_Lips, IID_ILipsAuto);
   auto derived = Open<IDerivedCurvesAuto, DerivedCurvesHost>("derived curves", DIID_DerivedCurves,
                                                             IID_IDerivedCurvesAuto);
-  auto lofted = Open<ILoftedProtrusionAuto, LoftedHost>("lofted protrusion", DIID_LoftedProtrusion,
-                                                       IID_ILoftedProtrusionAuto);
+  auto lofted = OpenLofted();
   auto document = Open<IPartDocumentAuto, PartDocumentHost>("part document", DIID_PartDocument,
                                                            IID_IPartDocumentAuto);
   auto patterns = Open<IPatternsAuto, PatternsHost>("patterns", DIID_Patterns, IID_IPatternsAuto);
@@ -603,33 +521,18 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
     return hr;
   };
   const std::vector<ServiceRow> rows = {
-      {"SplitCurves.Add (the first list)", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? newObject([&](IDispatch** made) { return splits.early->Add(2, &objects, 0, &none, made); })
-                    : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH), rig::VarI4(0),
-                                                ArrayReference(&none, VT_DISPATCH)}));
-       }},
-      {"SplitCurves.Add (the second list)", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? newObject([&](IDispatch** made) { return splits.early->Add(0, &none, 2, &objects, made); })
-                    : MemberAnswer(rig::Invoke(splits.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(0), ArrayReference(&none, VT_DISPATCH), rig::VarI4(2),
-                                                ArrayReference(&objects, VT_DISPATCH)}));
-       }},
+      SplitAddRow("SplitCurves.Add (the first list)", kServiceRefusal, splits, 2, &objects, 0, &none),
+      SplitAddRow("SplitCurves.Add (the second list)", kServiceRefusal, splits, 0, &none, 2, &objects),
       {"Threads.Add", kServiceRefusal,
        [&](Binding b) {
          return b == Binding::Early
                     ? newObject([&](IDispatch** made) {
-                        return threads.early->Add(first, 2, ArrayValue(objects, VT_DISPATCH),
-                                                  ArrayValue(values, VT_I4), rig::VarMissing(), rig::VarMissing(),
-                                                  made);
+                        return threads.early->Add(first, 2, VarArray(objects, VT_DISPATCH), VarArray(values, VT_I4),
+                                                  rig::VarMissing(), rig::VarMissing(), made);
                       })
-                    : MemberAnswer(rig::Invoke(threads.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {ObjectValue(first), rig::VarI4(2), ArrayValue(objects, VT_DISPATCH),
-                                                ArrayValue(values, VT_I4)}));
+                    : MemberAnswer(rig::Invoke(
+                          threads.late.Get(), u"Add", DISPATCH_METHOD,
+                          {VarObject(first), rig::VarI4(2), VarArray(objects, VT_DISPATCH), VarArray(values, VT_I4)}));
        }},
       {"Lips.Add", kServiceRefusal,
        [&](Binding b) {
@@ -638,38 +541,18 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
                         return lips.early->Add(2, &objects, first, second, 1.0, 2.0, rig::VarMissing(), made);
                       })
                     : MemberAnswer(rig::Invoke(lips.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH),
-                                                ObjectValue(first), ObjectValue(second), rig::VarR8(1.0),
-                                                rig::VarR8(2.0)}));
+                                               {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH), VarObject(first),
+                                                VarObject(second), rig::VarR8(1.0), rig::VarR8(2.0)}));
        }},
       {"DerivedCurves.Add", kServiceRefusal,
        [&](Binding b) {
          return b == Binding::Early
                     ? newObject([&](IDispatch** made) { return derived.early->Add(2, &objects, 1, made); })
                     : MemberAnswer(rig::Invoke(derived.late.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH),
-                                                rig::VarI4(1)}));
+                                               {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH), rig::VarI4(1)}));
        }},
-      {"LoftedProtrusion.SetSections (the client's copy)", kServiceRefusal,
-       [&](Binding b) {
-         return b == Binding::Early
-                    ? lofted.early->SetSections(2, &objects)
-                    : MemberAnswer(rig::Invoke(lofted.late.Get(), u"SetSections", DISPATCH_METHOD,
-                                               {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH)}));
-       }},
-      {"LoftedProtrusion.GetSections (the host's list handed out)", kServiceRefusal,
-       [&](Binding b) {
-         LONG count = -1;
-         SAFEARRAY* out = nullptr;
-         const HRESULT hr =
-             b == Binding::Early
-                 ? lofted.early->GetSections(&count, &out)
-                 : MemberAnswer(rig::Invoke(lofted.late.Get(), u"GetSections", DISPATCH_METHOD,
-                                            {LongReference(&count), ArrayReference(&out, VT_DISPATCH)}));
-         EXPECT_EQ(-1, count);
-         EXPECT_EQ(nullptr, out);
-         return hr;
-       }},
+      SetSectionsRow("LoftedProtrusion.SetSections (the client's copy)", kServiceRefusal, lofted, 2, &objects),
+      GetSectionsRow("LoftedProtrusion.GetSections (the host's list handed out)", kServiceRefusal, lofted),
       {"Patterns.AddByCurve (the features)", kServiceRefusal,
        [&](Binding b) {
          if (b == Binding::Early)
@@ -678,36 +561,34 @@ TEST_F(ServiceOutputs, AFailedArrayRead) {
                                                nullptr, 0, 0.0, 0, 0, 0.0, 0, 0, nullptr, 0.0, 0.0, 0.0, 0.0, 0.0,
                                                0.0, made);
            });
-         std::vector<VARIANT> args = {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH), rig::VarI4(0)};
+         std::vector<VARIANT> args = {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH), rig::VarI4(0)};
          for (int curve = 0; curve < 2; ++curve) {
-           for (const VARIANT& v : {rig::VarI4(0), ArrayReference(&none, VT_DISPATCH), ObjectValue(nullptr),
-                                    rig::VarI4(0), rig::VarR8(0.0), rig::VarI4(0), rig::VarI4(0), rig::VarR8(0.0)})
+           for (const VARIANT& v : {rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH), VarObject(nullptr), rig::VarI4(0),
+                                    rig::VarR8(0.0), rig::VarI4(0), rig::VarI4(0), rig::VarR8(0.0)})
              args.push_back(v);
          }
-         for (const VARIANT& v : {rig::VarI4(0), rig::VarI4(0), ObjectValue(nullptr)}) args.push_back(v);
+         for (const VARIANT& v : {rig::VarI4(0), rig::VarI4(0), VarObject(nullptr)}) args.push_back(v);
          for (int unread = 0; unread < 6; ++unread) args.push_back(rig::VarR8(0.0));
          return MemberAnswer(rig::Invoke(patterns.late.Get(), u"AddByCurve", DISPATCH_METHOD, args));
        }},
       {"Pattern.SetCurve1Curves", kServiceRefusal,
        [&](Binding b) {
-         return b == Binding::Early
-                    ? pattern.early->SetCurve1Curves(2, &objects, nullptr)
-                    : MemberAnswer(rig::Invoke(pattern.late.Get(), u"SetCurve1Curves", DISPATCH_METHOD,
-                                               {rig::VarI4(2), ArrayReference(&objects, VT_DISPATCH),
-                                                ObjectValue(nullptr)}));
+         return b == Binding::Early ? pattern.early->SetCurve1Curves(2, &objects, nullptr)
+                                    : MemberAnswer(rig::Invoke(
+                                          pattern.late.Get(), u"SetCurve1Curves", DISPATCH_METHOD,
+                                          {rig::VarI4(2), VarArrayRef(&objects, VT_DISPATCH), VarObject(nullptr)}));
        }},
       {"PartDocument.ApplyPropertyTableArrays (the values)", kServiceRefusal,
        [&](Binding b) {
          const VARIANT none = rig::VarMissing();
          return b == Binding::Early
                     ? newObject([&](IDispatch** made) {
-                        return document.early->ApplyPropertyTableArrays(3, none, rig::VarI4(1), none,
-                                                                        ArrayValue(types, VT_I4),
-                                                                        ArrayValue(entries, VT_VARIANT), made);
+                        return document.early->ApplyPropertyTableArrays(
+                            3, none, rig::VarI4(1), none, VarArray(types, VT_I4), VarArray(entries, VT_VARIANT), made);
                       })
                     : MemberAnswer(rig::Invoke(document.late.Get(), u"ApplyPropertyTableArrays", DISPATCH_METHOD,
-                                               {rig::VarI4(3), none, rig::VarI4(1), none, ArrayValue(types, VT_I4),
-                                                ArrayValue(entries, VT_VARIANT)}));
+                                               {rig::VarI4(3), none, rig::VarI4(1), none, VarArray(types, VT_I4),
+                                                VarArray(entries, VT_VARIANT)}));
        }},
   };
   RunRows(rows);
@@ -746,8 +627,7 @@ TEST_F(ServiceOutputs, AFailedArrayMaker) {
     *out = occurrence;
     return S_OK;
   });
-  auto lofted = Open<ILoftedProtrusionAuto, LoftedHost>("lofted protrusion", DIID_LoftedProtrusion,
-                                                       IID_ILoftedProtrusionAuto);
+  auto lofted = OpenLofted();
   auto chamfer = Open<IWeldChamferAuto, WeldChamferHost>("weld chamfer", DIID_WeldChamfer, IID_IWeldChamferAuto);
   auto pattern = Open<IPatternAuto, PatternHost>("pattern", DIID_Pattern, IID_IPatternAuto);
   PatternDefinitionLookup definition(Make<rig::HostFake<Mock<IPatternParameters>>>("pattern definition"));
@@ -763,8 +643,7 @@ TEST_F(ServiceOutputs, AFailedArrayMaker) {
              b == Binding::Early
                  ? pattern.early->GetCurve1Curves(&count, &curves, &reference)
                  : MemberAnswer(rig::Invoke(pattern.late.Get(), u"GetCurve1Curves", DISPATCH_METHOD,
-                                            {LongReference(&count), ArrayReference(&curves, VT_DISPATCH),
-                                             ObjectReference(&reference)}));
+                                            {VarRef(&count), VarArrayRef(&curves, VT_DISPATCH), VarRef(&reference)}));
          EXPECT_EQ(-1, count);
          EXPECT_EQ(nullptr, curves);
          EXPECT_EQ(nullptr, reference);
@@ -780,26 +659,14 @@ TEST_F(ServiceOutputs, AFailedArrayMaker) {
                                                           &arrays[1], &arrays[2], &arrays[3], &arrays[4], &arrays[5]);
          } else {
            std::vector<VARIANT> args;
-           for (DOUBLE& scalar : scalars) args.push_back(DoubleReference(&scalar));
-           for (SAFEARRAY*& array : arrays) args.push_back(ArrayReference(&array, VT_R8));
+           for (DOUBLE& scalar : scalars) args.push_back(VarRef(&scalar));
+           for (SAFEARRAY*& array : arrays) args.push_back(VarArrayRef(&array, VT_R8));
            hr = MemberAnswer(rig::Invoke(document.late.Get(), u"GetUserPhysicalProperties", DISPATCH_METHOD, args));
          }
          for (SAFEARRAY* array : arrays) EXPECT_EQ(nullptr, array);
          return hr;
        }},
-      {"LoftedProtrusion.GetSections", kServiceRefusal,
-       [&](Binding b) {
-         LONG count = -1;
-         SAFEARRAY* out = nullptr;
-         const HRESULT hr =
-             b == Binding::Early
-                 ? lofted.early->GetSections(&count, &out)
-                 : MemberAnswer(rig::Invoke(lofted.late.Get(), u"GetSections", DISPATCH_METHOD,
-                                            {LongReference(&count), ArrayReference(&out, VT_DISPATCH)}));
-         EXPECT_EQ(-1, count);
-         EXPECT_EQ(nullptr, out);
-         return hr;
-       }},
+      GetSectionsRow("LoftedProtrusion.GetSections", kServiceRefusal, lofted),
       {"WeldChamfer.GetOccurrences", kServiceRefusal,
        [&](Binding b) {
          if (b == Binding::Early) {
@@ -854,11 +721,10 @@ TEST_F(ServiceOutputs, AFailedOccurrenceListing) {
       {"WeldChamfer.OccurrenceEdges", kServiceRefusal,
        [&](Binding b) {
          IDispatch* edges = nullptr;
-         const HRESULT hr =
-             b == Binding::Early
-                 ? chamfer.early->get_OccurrenceEdges(occurrence, 1, &edges)
-                 : MemberAnswer(rig::Invoke(chamfer.late.Get(), u"OccurrenceEdges", DISPATCH_PROPERTYGET,
-                                            {ObjectValue(occurrence), rig::VarI4(1)}));
+         const HRESULT hr = b == Binding::Early
+                                ? chamfer.early->get_OccurrenceEdges(occurrence, 1, &edges)
+                                : MemberAnswer(rig::Invoke(chamfer.late.Get(), u"OccurrenceEdges", DISPATCH_PROPERTYGET,
+                                                           {VarObject(occurrence), rig::VarI4(1)}));
          EXPECT_EQ(nullptr, edges);
          return hr;
        }},

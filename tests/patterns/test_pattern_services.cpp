@@ -4,8 +4,6 @@
 // having written a leftover (an object every slot of which is a finding); the
 // member, early- and late-bound, returns the failure, leaves the leftover
 // alone and hands none of it to the client.
-#include <vector>
-
 #include "fakes/features.h"
 #include "fakes/patterns.h"
 #include "host/aututil.h"
@@ -13,24 +11,22 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/patterns.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace pattern_services {
 
 using host::Module;
-using rig::LateCall;
-using rig::Mock;
+using rig::FacedHost;
+using rig::kRefused;
+using rig::MemberAnswer;
 using testing::_;
-using testing::NiceMock;
-
-constexpr HRESULT kRefused = E_ACCESSDENIED;
-
-HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
 
 // ---------------------------------------------------------------------------
 // The mirror copies of geometry: the entities' unpacking.
 
-using MirrorCopiesHost = rig::FakeHostObject<NiceMock<Mock<IMirrorCopyGeometriesInternal>>>;
+using MirrorCopiesHost = FacedHost<IMirrorCopyGeometriesInternal>;
 
 class CopyGeometryServices : public rig::FaceTest<MirrorCopiesHost, IMirrorCopyGeometriesAuto> {
  protected:
@@ -49,28 +45,26 @@ class CopyGeometryServices : public rig::FaceTest<MirrorCopiesHost, IMirrorCopyG
 TEST_F(CopyGeometryServices, AFailedUnpackingOfTheEntitiesIsLeftAlone) {
   rig::Leftover leftover("unpacked entity");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG count, IDispatch** values) {
-        EXPECT_EQ(1, count);
-        return leftover.FailLeaving(&values[0], kRefused);
-      });
+      rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1}));
   EXPECT_CALL(*copies, Add(_, _, _)).Times(0);
   SAFEARRAY* entities = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
   LONG index = 0;
   SafeArrayPutElement(entities, &index, static_cast<IDispatch*>(entity));
   host::ClearOrdinalJournal();
-  rig::FakeDispatch sentinel;
-  IDispatch* out = &sentinel;
-  EXPECT_EQ(kRefused, early_->Add(1, &entities, plane, &out));
-  EXPECT_EQ(nullptr, out);
-  EXPECT_EQ(0, leftover.Uses()) << "early-bound: the leftover was used";
-  const int afterEarly = leftover.Uses();
-  VARIANT entitiesArg;
-  VariantInit(&entitiesArg);
-  entitiesArg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  entitiesArg.pparray = &entities;
-  EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                               {rig::VarI4(1), entitiesArg, rig::VarObject(plane)})));
-  EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
+  rig::ExpectLeftAlone({{"Add",
+                         [&] {
+                           rig::FakeDispatch sentinel;
+                           IDispatch* out = &sentinel;
+                           const HRESULT hr = early_->Add(1, &entities, plane, &out);
+                           EXPECT_EQ(nullptr, out);
+                           return hr;
+                         },
+                         [&] {
+                           return rig::Invoke(
+                               dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                               {rig::VarI4(1), rig::VarArrayRef(&entities, VT_DISPATCH), rig::VarObject(plane)});
+                         }}},
+                       leftover);
   EXPECT_EQ(0, rig::TimesCalled(Module::FrameworkAutomation, 6)) << "the leftover was looked up";
   SafeArrayDestroy(entities);
 }
@@ -78,8 +72,7 @@ TEST_F(CopyGeometryServices, AFailedUnpackingOfTheEntitiesIsLeftAlone) {
 // ---------------------------------------------------------------------------
 // The Boolean feature's parameters: the puts into the client's VARIANTs.
 
-using BooleanServiceHost =
-    rig::FakeHostObject<NiceMock<Mock<IBooleanFeatureInternal>>, NiceMock<Mock<IFeatureInternal>>>;
+using BooleanServiceHost = FacedHost<IBooleanFeatureInternal, IFeatureInternal>;
 
 class BooleanServices : public rig::FaceTest<BooleanServiceHost, IBooleanFeatureAuto> {
  protected:
@@ -102,16 +95,12 @@ class BooleanServices : public rig::FaceTest<BooleanServiceHost, IBooleanFeature
 };
 
 // The put of the count (190) and of the objects (113) fails having written
-// the leftover where it writes: the outputs the failure clears do not
-// release it, and no output holds it.
+// the leftover where it writes (the output, or the VARIANT a by-reference
+// output refers to): the outputs the failure clears do not release it, and
+// no output holds it.
 TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
   rig::Leftover leftover("put value");
-  const auto leave = [&](VARIANT* out) {
-    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
-    target->vt = VT_DISPATCH;
-    target->pdispVal = leftover.As<IDispatch>();
-    return kRefused;
-  };
+  const auto leave = [&](VARIANT* out) { return leftover.FailLeavingInVariant(out, kRefused); };
   for (int failing : {0, 1}) {
     SCOPED_TRACE(failing == 0 ? "the count" : "the objects");
     host::ScopedOrdinal<Module::AutomationUtility, 190> putLong([&](LONG value, VARIANT* out) {
@@ -129,15 +118,18 @@ TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
     EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
     const int afterEarly = leftover.Uses();
     Variant targets[4];
-    std::vector<VARIANT> args(4);
-    for (int i = 0; i < 4; ++i) {
-      VariantInit(&args[static_cast<std::size_t>(i)]);
-      args[static_cast<std::size_t>(i)].vt = VT_BYREF | VT_VARIANT;
-      args[static_cast<std::size_t>(i)].pvarVal = &targets[i];
-    }
-    EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, args)));
+    EXPECT_EQ(kRefused, MemberAnswer(rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD,
+                                                 {rig::VarRef(&targets[0]), rig::VarRef(&targets[1]),
+                                                  rig::VarRef(&targets[2]), rig::VarRef(&targets[3])})));
     EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
-    for (Variant* outputs : {early, targets})
+    // Early-bound again, each output a VARIANT referring to one of the
+    // caller's: the put writes into the one referred to.
+    Variant referred[4];
+    VARIANT byReference[4];
+    for (int i = 0; i < 4; ++i) byReference[i] = rig::VarRef(&referred[i]);
+    EXPECT_EQ(kRefused, early_->GetParameters(&byReference[0], &byReference[1], &byReference[2], &byReference[3]));
+    EXPECT_EQ(afterEarly, leftover.Uses()) << "early-bound by reference: the leftover was used";
+    for (Variant* outputs : {early, targets, referred})
       for (int i = 0; i < 4; ++i) {
         const bool held = outputs[i].vt == VT_DISPATCH && outputs[i].pdispVal == leftover.As<IDispatch>();
         EXPECT_FALSE(held) << "output " << i << " holds what the failed put left";

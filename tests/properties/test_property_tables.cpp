@@ -10,7 +10,9 @@
 #include "collection_suite.h"
 #include "host/aututil.h"
 #include "host/partreference.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 #include "properties_fakes.h"
 
 namespace {
@@ -465,14 +467,6 @@ TEST_F(TableTest, WhatFailedServicesLeaveIsLeftAlone) {
   SafeArrayPtr kind(LongArray({1}));
   SAFEARRAY* n = nutOnly.Get();
   SAFEARRAY* k = kind.Get();
-  const auto byRef = [](SAFEARRAY** holder, VARTYPE type) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | type);
-    v.pparray = holder;
-    return v;
-  };
-  const auto answer = [](const LateCall& call) { return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr; };
   struct Case {
     const char* member;
     bool unpackerFails;  // else the proxy service
@@ -483,22 +477,26 @@ TEST_F(TableTest, WhatFailedServicesLeaveIsLeftAlone) {
   const Case cases[] = {
       {"AddObjects", true, [&] { return face->AddObjects(1, &n, &k); },
        [&] {
-         return answer(rig::Invoke(dispatch.Get(), u"AddObjects", DISPATCH_METHOD,
-                                   {rig::VarI4(1), byRef(&n, VT_DISPATCH), byRef(&k, VT_I4)}));
+         return rig::MemberAnswer(
+             rig::Invoke(dispatch.Get(), u"AddObjects", DISPATCH_METHOD,
+                         {rig::VarI4(1), rig::VarArrayRef(&n, VT_DISPATCH), rig::VarArrayRef(&k, VT_I4)}));
        }},
       {"GetObjects", true, [&] { return face->GetObjects(&read); },
        [&] {
-         return answer(rig::Invoke(dispatch.Get(), u"GetObjects", DISPATCH_METHOD, {byRef(&read, VT_DISPATCH)}));
+         return rig::MemberAnswer(
+             rig::Invoke(dispatch.Get(), u"GetObjects", DISPATCH_METHOD, {rig::VarArrayRef(&read, VT_DISPATCH)}));
        }},
       {"RemoveObjects", true, [&] { return face->RemoveObjects(1, &n, &k); },
        [&] {
-         return answer(rig::Invoke(dispatch.Get(), u"RemoveObjects", DISPATCH_METHOD,
-                                   {rig::VarI4(1), byRef(&n, VT_DISPATCH), byRef(&k, VT_I4)}));
+         return rig::MemberAnswer(
+             rig::Invoke(dispatch.Get(), u"RemoveObjects", DISPATCH_METHOD,
+                         {rig::VarI4(1), rig::VarArrayRef(&n, VT_DISPATCH), rig::VarArrayRef(&k, VT_I4)}));
        }},
       {"RemoveObjects", false, [&] { return face->RemoveObjects(1, &n, &k); },
        [&] {
-         return answer(rig::Invoke(dispatch.Get(), u"RemoveObjects", DISPATCH_METHOD,
-                                   {rig::VarI4(1), byRef(&n, VT_DISPATCH), byRef(&k, VT_I4)}));
+         return rig::MemberAnswer(
+             rig::Invoke(dispatch.Get(), u"RemoveObjects", DISPATCH_METHOD,
+                         {rig::VarI4(1), rig::VarArrayRef(&n, VT_DISPATCH), rig::VarArrayRef(&k, VT_I4)}));
        }},
   };
   for (const Case& c : cases) {
@@ -508,10 +506,7 @@ TEST_F(TableTest, WhatFailedServicesLeaveIsLeftAlone) {
       rig::Leftover leftover;
       std::optional<host::ScopedOrdinal<host::Module::AutomationUtility, host::kGetUnknownsFromSafeArray>> unpack;
       if (c.unpackerFails) {
-        unpack.emplace([&](SAFEARRAY*, LONG count, IUnknown** values) {
-          for (LONG i = 0; i < count; ++i) values[i] = leftover.AsUnknown();
-          return E_FAIL;
-        });
+        unpack.emplace(rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_FAIL}));
       }
       host::ScopedOrdinal<host::Module::PartModelling, 37111> proxies(
           [&](const JUnknownArray*, JUnknownArray* out, LONG, LONG) -> HRESULT {

@@ -19,44 +19,15 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "internal/sketches.h"
+#include "section_setter.h"
 
 namespace section_rig {
 
 // An object that is a section (answers IProfileElement) and has no face.
 using SectionObject = rig::HostFake<rig::Mock<IProfileElement>>;
 
-// The object that replaces a section list (no identifier of its own: the
-// services hand it out with the list); the services steer its answer.
-class ListSetter final : public rig::FakeObject, public ISectionListSetter {
- public:
-  explicit ListSetter(const char* name) : FakeObject(name) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *ppv = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
-  STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
-  IUnknown* AsUnknown() override { return this; }
-  STDMETHODIMP Reserved3() override { return Unexpected(3); }
-  STDMETHODIMP Reserved4() override { return Unexpected(4); }
-  STDMETHODIMP Reserved5() override { return Unexpected(5); }
-  STDMETHODIMP Reserved6() override { return Unexpected(6); }
-  STDMETHODIMP SetSections(LONG_PTR context, const SectionListDescriptor* descriptor) override {
-    return take ? take(context, descriptor) : E_FAIL;
-  }
-
-  std::function<HRESULT(LONG_PTR, const SectionListDescriptor*)> take;
-
- private:
-  static HRESULT Unexpected(int slot) {
-    ADD_FAILURE() << "the setter's slot " << slot << " was called";
-    return E_NOTIMPL;
-  }
-};
+// The object that replaces a section list; the services steer its answer.
+using ListSetter = rig::SectionListSetter;
 
 class SectionServices {
  public:

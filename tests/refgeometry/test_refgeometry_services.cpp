@@ -11,20 +11,18 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/refgeometry.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace refgeometry_services {
 
 using host::Module;
-using rig::LateCall;
-using rig::Mock;
+using rig::kRefused;
+using rig::MemberAnswer;
 using testing::_;
 
-constexpr HRESULT kRefused = E_ACCESSDENIED;
-
-HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
-
-using PlanesServiceHost = rig::FakeHostObject<testing::NiceMock<Mock<IRefPlanesInternal>>>;
+using PlanesServiceHost = rig::FacedHost<IRefPlanesInternal>;
 
 class RefPlaneServices : public rig::FaceTest<PlanesServiceHost, IRefPlanesAuto> {
  protected:
@@ -44,30 +42,25 @@ class RefPlaneServices : public rig::FaceTest<PlanesServiceHost, IRefPlanesAuto>
 TEST_F(RefPlaneServices, AFailedUnpackingOfThePointsIsLeftAlone) {
   rig::Leftover leftover("unpacked object");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG count, IDispatch** values) {
-        EXPECT_EQ(3, count);
-        return leftover.FailLeaving(&values[0], kRefused);
-      });
+      rig::UnpackingLeaving<IDispatch>(leftover, {.count = 3}));
   SAFEARRAY* objects = SafeArrayCreateVector(VT_DISPATCH, 0, 3);
   SAFEARRAY* kinds = SafeArrayCreateVector(VT_I4, 0, 3);
   for (LONG i = 0; i < 3; ++i)
     SafeArrayPutElement(objects, &i, static_cast<IDispatch*>(points[static_cast<std::size_t>(i)]));
   host::ClearOrdinalJournal();
-  IDispatch* out = nullptr;
-  EXPECT_EQ(kRefused, early_->AddBy3Points(3, &objects, &kinds, rig::VarBool(false), &out));
-  EXPECT_EQ(nullptr, out);
-  EXPECT_EQ(0, leftover.Uses()) << "early-bound: the leftover was used";
-  const int afterEarly = leftover.Uses();
-  VARIANT objectsArg, kindsArg;
-  VariantInit(&objectsArg);
-  VariantInit(&kindsArg);
-  objectsArg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  objectsArg.pparray = &objects;
-  kindsArg.vt = VT_BYREF | VT_ARRAY | VT_I4;
-  kindsArg.pparray = &kinds;
-  EXPECT_EQ(kRefused, AnsweredLate(rig::Invoke(dispatch_.Get(), u"AddBy3Points", DISPATCH_METHOD,
-                                               {rig::VarI4(3), objectsArg, kindsArg, rig::VarBool(false)})));
-  EXPECT_EQ(afterEarly, leftover.Uses()) << "late-bound: the leftover was used";
+  rig::ExpectLeftAlone({{"AddBy3Points",
+                         [&] {
+                           IDispatch* out = nullptr;
+                           const HRESULT hr = early_->AddBy3Points(3, &objects, &kinds, rig::VarBool(false), &out);
+                           EXPECT_EQ(nullptr, out);
+                           return hr;
+                         },
+                         [&] {
+                           return rig::Invoke(dispatch_.Get(), u"AddBy3Points", DISPATCH_METHOD,
+                                              {rig::VarI4(3), rig::VarArrayRef(&objects, VT_DISPATCH),
+                                               rig::VarArrayRef(&kinds, VT_I4), rig::VarBool(false)});
+                         }}},
+                       leftover);
   EXPECT_EQ(0, rig::TimesCalled(Module::FrameworkAutomation, 6)) << "the leftover was looked up";
   SafeArrayDestroy(objects);
   SafeArrayDestroy(kinds);
@@ -93,7 +86,7 @@ TEST_F(RefPlaneServices, AFailedKindConversionIsNotRead) {
   IDispatch* out = nullptr;
   EXPECT_EQ(E_ABORT,
             early_->AddByDistance(points[0], 1.0, 1, m, rig::VarI4(3), rig::VarBool(false), rig::VarBstr(u"k"), &out));
-  EXPECT_EQ(E_ABORT, AnsweredLate(rig::Invoke(dispatch_.Get(), u"AddByDistance", DISPATCH_METHOD,
+  EXPECT_EQ(E_ABORT, MemberAnswer(rig::Invoke(dispatch_.Get(), u"AddByDistance", DISPATCH_METHOD,
                                               {rig::VarObject(points[0]), rig::VarR8(1.0), rig::VarI4(1), m,
                                                rig::VarI4(3), rig::VarBool(false), rig::VarBstr(u"k")})));
   EXPECT_EQ((std::vector<LONG>{0, 0}), kinds);

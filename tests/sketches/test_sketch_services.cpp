@@ -14,28 +14,22 @@
 #include "host/partmodelling.h"
 #include "host/profilehelper.h"
 #include "hostfake.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 #include "sketchfakes.h"
 
 namespace sketch_services {
 
 using host::Module;
+using rig::ExpectLeftAlone;
+using rig::kRefused;
 using rig::LateCall;
+using rig::MemberAnswer;
+using rig::ServiceCase;
+using rig::VarArrayRef;
+using rig::VarRef;
 using testing::_;
-
-constexpr HRESULT kRefused = E_ACCESSDENIED;
-
-// A late-bound call's HRESULT as the member answered it.
-HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
-
-// A VARIANT referring to the caller's storage.
-VARIANT RefTo(VARTYPE type, void* storage) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_BYREF | type);
-  v.byref = storage;
-  return v;
-}
 
 // A client's array of objects (each with the array's own reference).
 SafeArrayPtr ClientObjects(const std::vector<IUnknown*>& objects, VARTYPE type) {
@@ -45,25 +39,6 @@ SafeArrayPtr ClientObjects(const std::vector<IUnknown*>& objects, VARTYPE type) 
   return array;
 }
 
-// An array of one element that holds the leftover as a failed filling leaves
-// it; the test takes the leftover out again before destroying it.
-class LeftoverArray {
- public:
-  explicit LeftoverArray(rig::Leftover& leftover) : array_(SafeArrayCreateVector(VT_UNKNOWN, 0, 1)) {
-    static_cast<IUnknown**>(array_->pvData)[0] = leftover.AsUnknown();
-  }
-  LeftoverArray(const LeftoverArray&) = delete;
-  LeftoverArray& operator=(const LeftoverArray&) = delete;
-  ~LeftoverArray() {
-    static_cast<IUnknown**>(array_->pvData)[0] = nullptr;
-    SafeArrayDestroy(array_);
-  }
-  SAFEARRAY* Get() const { return array_; }
-
- private:
-  SAFEARRAY* array_;
-};
-
 // Whether a VARIANT holds the leftover (directly or as its array); one that
 // does is emptied, so that the test does not release it.
 bool HeldAndTakenBack(VARIANT* value, rig::Leftover& leftover, SAFEARRAY* leftoverArray) {
@@ -71,27 +46,6 @@ bool HeldAndTakenBack(VARIANT* value, rig::Leftover& leftover, SAFEARRAY* leftov
                     ((value->vt & VT_ARRAY) && !(value->vt & VT_BYREF) && value->parray == leftoverArray);
   if (held) VariantInit(value);
   return held;
-}
-
-// One member that reaches the failing service, early- or late-bound.
-struct ServiceCase {
-  std::string name;
-  std::function<HRESULT()> early;
-  std::function<LateCall()> late;
-};
-
-// Each member answers the service's failure both ways and leaves the leftover alone.
-void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover& leftover) {
-  for (const ServiceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Each call is checked on its own: the uses it added.
-    int before = leftover.Uses();
-    EXPECT_EQ(kRefused, c.early()) << "early-bound";
-    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
-    before = leftover.Uses();
-    EXPECT_EQ(kRefused, AnsweredLate(c.late())) << "late-bound";
-    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +80,7 @@ class SketchServices : public rig::FaceTest<SketchesHost, ISketchsAuto> {
              [this] {
                SAFEARRAY* held = elements.Get();
                return rig::Invoke(dispatch_.Get(), u"AddByTearOff", DISPATCH_METHOD,
-                                  {RefTo(VT_ARRAY | VT_DISPATCH, &held), rig::VarObject(placement), rig::VarBool(false),
+                                  {VarArrayRef(&held, VT_DISPATCH), rig::VarObject(placement), rig::VarBool(false),
                                    rig::VarBool(false)});
              }}};
   }
@@ -141,18 +95,12 @@ TEST_F(SketchServices, TearOffLeavesWhatAFailedServiceLeft) {
   {
     rig::Leftover leftover("unpacked element");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IDispatch** values) {
-          EXPECT_EQ(1, count);
-          return leftover.FailLeaving(&values[0], kRefused);
-        });
+        rig::UnpackingLeaving<IDispatch>(leftover, {.count = 1}));
     ExpectLeftAlone(TearOff(), leftover);
   }
   {
     rig::Leftover leftover("element's host object");
-    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal([&](IDispatch* object, IUnknown** out) {
-      EXPECT_EQ(static_cast<IDispatch*>(element), object);
-      return leftover.FailLeaving(out, kRefused);
-    });
+    host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(rig::HostObjectLeaving(leftover, element));
     ExpectLeftAlone(TearOff(), leftover);
   }
 }
@@ -182,7 +130,7 @@ class WrapSketchServices : public rig::FaceTest<WrapSketchesHost, IWrapSketchsAu
 TEST_F(WrapSketchServices, AddLeavesWhatAFailedUnpackingLeft) {
   rig::Leftover leftover("unpacked tool");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetDispatchesFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG, IDispatch** values) { return leftover.FailLeaving(&values[0], kRefused); });
+      rig::UnpackingLeaving<IDispatch>(leftover));
   ExpectLeftAlone({{"Add",
                     [this] {
                       SAFEARRAY* held = tools.Get();
@@ -195,8 +143,8 @@ TEST_F(WrapSketchServices, AddLeavesWhatAFailedUnpackingLeft) {
                       SAFEARRAY* held = tools.Get();
                       SAFEARRAY* none = nullptr;
                       return rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                         {rig::VarI4(0), RefTo(VT_ARRAY | VT_DISPATCH, &none), rig::VarI4(1),
-                                          RefTo(VT_ARRAY | VT_DISPATCH, &held)});
+                                         {rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH), rig::VarI4(1),
+                                          VarArrayRef(&held, VT_DISPATCH)});
                     }}},
                   leftover);
 }
@@ -255,10 +203,7 @@ class ProfileServices : public rig::FaceTest<ProfileServiceHost, IProfileAuto> {
 TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
   rig::Leftover leftover("unpacked element");
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-      [&](SAFEARRAY*, LONG count, IUnknown** values) {
-        EXPECT_EQ(1, count);
-        return leftover.FailLeaving(&values[0], kRefused);
-      });
+      rig::UnpackingLeaving<IUnknown>(leftover, {.count = 1}));
   ExpectLeftAlone(
       {{"GetRelatedElements",
         [this] {
@@ -272,7 +217,7 @@ TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
           LONG count = 0;
           SAFEARRAY* out = nullptr;
           return rig::Invoke(dispatch_.Get(), u"GetRelatedElements", DISPATCH_METHOD,
-                             {rig::VarObject(line), RefTo(VT_I4, &count), RefTo(VT_ARRAY | VT_DISPATCH, &out)});
+                             {rig::VarObject(line), VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
         }},
        {"ConvertToCurve",
         [this] {
@@ -283,7 +228,7 @@ TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
         [this] {
           SAFEARRAY* held = lines.Get();
           return rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
-                             {rig::VarI4(1), RefTo(VT_ARRAY | VT_DISPATCH, &held)});
+                             {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH)});
         }}},
       leftover);
 }
@@ -293,7 +238,7 @@ TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
 // released nor handed to the client.
 TEST_F(ProfileServices, AFailedFillingOfTheCurvesIsNotTheClients) {
   rig::Leftover leftover("filled curves");
-  LeftoverArray leftoverArray(leftover);
+  rig::LeftoverArray leftoverArray(leftover);
   host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant> fill(
       [&](VARIANT* variant, LONG count, const JArray<IUnknown*>*, VARTYPE) {
         EXPECT_EQ(1, count);
@@ -335,10 +280,10 @@ TEST_F(ProfileServices, AFailedFillingOfTheCurvesIsNotTheClients) {
   value.vt = VT_ARRAY | VT_DISPATCH;
   value.parray = nullptr;
   SAFEARRAY* held = lines.Get();
-  const LateCall late = rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
-                                    {rig::VarI4(1), RefTo(VT_ARRAY | VT_DISPATCH, &held), rig::VarMissing(),
-                                     RefTo(VT_VARIANT, &value)});
-  EXPECT_EQ(kRefused, AnsweredLate(late));
+  const LateCall late =
+      rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                  {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH), rig::VarMissing(), VarRef(&value)});
+  EXPECT_EQ(kRefused, MemberAnswer(late));
   EXPECT_EQ(0, leftover.Uses());
   EXPECT_FALSE(HeldAndTakenBack(&value, leftover, leftoverArray.Get())) << "handed to the client late-bound";
 }
@@ -348,10 +293,7 @@ TEST_F(ProfileServices, AFailedFillingOfAGeometrysCurvesIsNotTheClients) {
   rig::Leftover leftover("filled curves");
   host::ScopedOrdinal<Module::AutomationUtility, 113> fill([&](LONG count, IDispatch* const*, VARIANT* out) {
     EXPECT_EQ(1, count);
-    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
-    target->vt = VT_DISPATCH;
-    target->pdispVal = leftover.As<IDispatch>();
-    return kRefused;
+    return leftover.FailLeavingInVariant(out, kRefused);
   });
   for (VARTYPE vt : {static_cast<VARTYPE>(VT_EMPTY), static_cast<VARTYPE>(VT_BYREF | VT_VARIANT)}) {
     SCOPED_TRACE(vt);
@@ -370,8 +312,8 @@ TEST_F(ProfileServices, AFailedFillingOfAGeometrysCurvesIsNotTheClients) {
   Variant value;
   LONG count = 0;
   const LateCall late = rig::Invoke(dispatch_.Get(), u"MapGeometryToCurves", DISPATCH_METHOD,
-                                    {rig::VarObject(geometry), RefTo(VT_I4, &count), RefTo(VT_VARIANT, &value)});
-  EXPECT_EQ(kRefused, AnsweredLate(late));
+                                    {rig::VarObject(geometry), VarRef(&count), VarRef(&value)});
+  EXPECT_EQ(kRefused, MemberAnswer(late));
   EXPECT_EQ(0, leftover.Uses());
   EXPECT_FALSE(HeldAndTakenBack(&value, leftover, nullptr)) << "handed to the client late-bound";
 }
@@ -393,7 +335,7 @@ TEST_F(ProfileServices, AFailedHelperQuerysFlagIsNotRead) {
   EXPECT_EQ(kRefused, early_->QueryProfileHelper(line, &answer));
   EXPECT_EQ(VARIANT_FALSE, answer);
   const LateCall late = rig::Invoke(dispatch_.Get(), u"QueryProfileHelper", DISPATCH_METHOD, {rig::VarObject(line)});
-  EXPECT_EQ(kRefused, AnsweredLate(late));
+  EXPECT_EQ(kRefused, MemberAnswer(late));
 }
 
 }  // namespace sketch_services

@@ -1,6 +1,7 @@
 // Fake host objects for the shared utilities' tests: host objects that answer
 // internal interfaces (generated mocks) and have no automation face of their
-// own, and actions for the host calls that hand out several objects.
+// own, or have a class of the library's as their face, and actions for the
+// host calls that hand out several objects.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "mock.h"
 #include "rig.h"
 
 namespace rig {
@@ -21,6 +23,12 @@ class HostFake : public FakeHostObject<testing::NiceMock<Parts>...> {
  public:
   explicit HostFake(const char* name) : FakeHostObject<testing::NiceMock<Parts>...>(name, IID_NULL, nullptr) {}
 };
+
+// A host object with the automation face of a class of the library (made by
+// the factory on the first request for IDispatch) over the mocks of its
+// internal interfaces (nice mocks: a call no test expects answers S_OK).
+template <class... Internal>
+using FacedHost = FakeHostObject<testing::NiceMock<Mock<Internal>>...>;
 
 // An object that answers no interface at all, IUnknown included.
 class RefusingObject final : public FakeObject, public IUnknown {

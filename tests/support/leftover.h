@@ -13,16 +13,28 @@
 //
 // The leftover is not a FakeObject: it is never counted, never deleted through
 // Release, and lives as long as the test keeps it.
+//
+// What a failed array maker (or packing) leaves in an array output is a
+// LeftoverArray: an array of one element, a leftover, so that destroying the
+// array (which releases its elements) or reading the element is a finding.
+//
+//   rig::LeftoverArray left;
+//   host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> maker(
+//       [&](LONG, IDispatch* const*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
+//   ... the member ...
+//   EXPECT_EQ(0, left.Uses());
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "ole/comptr.h"
+#include "ole/oleauto.h"
 
 namespace rig {
 
@@ -50,6 +62,15 @@ class Leftover {
     if (out) *out = As<T>();
     return hr;
   }
+  // Writes the leftover, as an object, where a filling of a VARIANT output
+  // writes (the VARIANT a VT_BYREF | VT_VARIANT output refers to, else the
+  // output itself) and answers hr (a failure).
+  HRESULT FailLeavingInVariant(VARIANT* out, HRESULT hr = E_FAIL) {
+    VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
+    target->vt = VT_DISPATCH;
+    target->pdispVal = As<IDispatch>();
+    return hr;
+  }
   // Uses of any slot, and the first slot used (-1: none).
   int Uses() const { return uses_; }
   int FirstSlot() const { return firstSlot_; }
@@ -75,6 +96,47 @@ class Leftover {
   const char* name_;
   int uses_ = 0;
   int firstSlot_ = -1;
+};
+
+// An array of one element of `type` (VT_DISPATCH or VT_UNKNOWN), a leftover,
+// without a reference. Unless the library destroyed the array (which releases
+// the leftover, a finding the leftover reports), the test takes the leftover
+// out again and destroys the array at the end.
+class LeftoverArray {
+ public:
+  // The array's own leftover.
+  explicit LeftoverArray(const char* name = "array a failed array maker left", VARTYPE type = VT_DISPATCH)
+      : own_(std::make_unique<Leftover>(name)), leftover_(own_.get()), array_(Holding(*leftover_, type)) {}
+  // A leftover the test also leaves elsewhere (and checks itself).
+  explicit LeftoverArray(Leftover& leftover, VARTYPE type = VT_UNKNOWN)
+      : leftover_(&leftover), array_(Holding(leftover, type)) {}
+  LeftoverArray(const LeftoverArray&) = delete;
+  LeftoverArray& operator=(const LeftoverArray&) = delete;
+  ~LeftoverArray() {
+    if (leftover_->Uses() != 0) return;  // its element released: the array may be gone
+    static_cast<void**>(array_->pvData)[0] = nullptr;
+    SafeArrayDestroy(array_);
+  }
+
+  SAFEARRAY* Get() const { return array_; }
+  // Leaves the array in the holder and answers hr (a failure).
+  HRESULT FailLeaving(SAFEARRAY** holder, HRESULT hr = E_FAIL) {
+    *holder = array_;
+    return hr;
+  }
+  // Uses of the leftover.
+  int Uses() const { return leftover_->Uses(); }
+
+ private:
+  static SAFEARRAY* Holding(Leftover& leftover, VARTYPE type) {
+    SAFEARRAY* array = SafeArrayCreateVector(type, 0, 1);
+    static_cast<void**>(array->pvData)[0] = leftover.AsUnknown();
+    return array;
+  }
+
+  std::unique_ptr<Leftover> own_;
+  Leftover* leftover_;
+  SAFEARRAY* array_;
 };
 
 }  // namespace rig

@@ -15,17 +15,12 @@
 #include "fakes/persist.h"
 #include "fakes/sketches.h"
 #include "host_journal.h"
+#include "hostfake.h"
 #include "host/ordinals.h"
 #include "idl/sketches.h"
 #include "rig.h"
 
 namespace rig {
-
-// A host object with the automation face of a class of the library (made by
-// the factory on the first request for IDispatch) over the mocks of its
-// internal interfaces (nice mocks: a call no test expects answers S_OK).
-template <class... Internal>
-using FacedHost = FakeHostObject<testing::NiceMock<Mock<Internal>>...>;
 
 // A host object that answers IDispatch itself and the internal interfaces
 // of its mocks.

@@ -18,23 +18,20 @@
 #include "host/taglist.h"
 #include "hostfake.h"
 #include "idl/surfaces.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace {
 
 using host::Module;
-using rig::Mock;
+using rig::FacedHost;
+using rig::MemberAnswer;
+using rig::VarArrayRef;
 using testing::_;
-using testing::NiceMock;
-
-// A late-bound call's answer: the member's own HRESULT.
-HRESULT SurfaceServicesAnswer(const rig::LateCall& call) {
-  return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
-}
 
 // ---------------------------------------------------------------- the lofted surface's origins
-using ServicesLoftedSurface =
-    rig::FakeHostObject<NiceMock<Mock<ILoftedSurfaceInternal>>, NiceMock<Mock<IFeatureInternal>>>;
+using ServicesLoftedSurface = FacedHost<ILoftedSurfaceInternal, IFeatureInternal>;
 
 class LoftedOriginServices : public rig::FaceTest<ServicesLoftedSurface, ILoftedSurfaceAuto> {
  protected:
@@ -64,19 +61,11 @@ TEST_F(LoftedOriginServices, AFailedUnpackersLeftoverIsLeftAlone) {
     rig::Leftover leftover("origin a failed unpacker left");
     int unpacked = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IUnknown** values) {
-          ++unpacked;
-          for (LONG i = 0; i < count; ++i) values[i] = leftover.AsUnknown();
-          return E_FAIL;
-        });
+        rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_FAIL, .calls = &unpacked}));
     HRESULT hr = E_UNEXPECTED;
     if (late) {
-      VARIANT byRef;
-      VariantInit(&byRef);
-      byRef.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-      byRef.pparray = &origins;
-      hr = SurfaceServicesAnswer(
-          rig::Invoke(dispatch_.Get(), u"SetOrigins", DISPATCH_METHOD, {rig::VarI4(2), byRef}));
+      hr = MemberAnswer(rig::Invoke(dispatch_.Get(), u"SetOrigins", DISPATCH_METHOD,
+                                    {rig::VarI4(2), VarArrayRef(&origins, VT_DISPATCH)}));
     } else {
       hr = early_->SetOrigins(2, &origins);
     }
@@ -88,8 +77,8 @@ TEST_F(LoftedOriginServices, AFailedUnpackersLeftoverIsLeftAlone) {
 }
 
 // ---------------------------------------------------------------- the stitched surfaces' split
-using ServicesStitchList = rig::FakeHostObject<NiceMock<Mock<IStitchSurfacesInternal>>>;
-using ServicesStitched = rig::FakeHostObject<NiceMock<Mock<IStitchSurfaceInternal>>>;
+using ServicesStitchList = FacedHost<IStitchSurfacesInternal>;
+using ServicesStitched = FacedHost<IStitchSurfaceInternal>;
 
 class StitchSplitServices : public rig::FaceTest<ServicesStitchList, IStitchSurfacesAuto> {
  protected:
@@ -109,18 +98,9 @@ class StitchSplitServices : public rig::FaceTest<ServicesStitchList, IStitchSurf
   HRESULT AddByMultiple(bool late, LONG* count, SAFEARRAY** made) {
     if (!late) return early_->AddByMultiple(0, nullptr, count, made, rig::VarMissing(), rig::VarMissing());
     SAFEARRAY* none = nullptr;
-    VARIANT surfaces, countOut, madeOut;
-    VariantInit(&surfaces);
-    surfaces.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-    surfaces.pparray = &none;
-    VariantInit(&countOut);
-    countOut.vt = VT_BYREF | VT_I4;
-    countOut.plVal = count;
-    VariantInit(&madeOut);
-    madeOut.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-    madeOut.pparray = made;
-    return SurfaceServicesAnswer(rig::Invoke(dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
-                                             {rig::VarI4(0), surfaces, countOut, madeOut}));
+    return MemberAnswer(rig::Invoke(
+        dispatch_.Get(), u"AddByMultiple", DISPATCH_METHOD,
+        {rig::VarI4(0), VarArrayRef(&none, VT_DISPATCH), rig::VarRef(count), VarArrayRef(made, VT_DISPATCH)}));
   }
 
   ServicesStitchList* list = nullptr;

@@ -18,42 +18,23 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/treatments.h"
+#include "late_bound.h"
 #include "leftover.h"
+#include "service_cases.h"
 
 namespace treatment_services {
 
 using host::Module;
+using rig::ExpectLeftAlone;
+using rig::FacedHost;
+using rig::kRefused;
 using rig::LateCall;
+using rig::MemberAnswer;
 using rig::Mock;
+using rig::ServiceCase;
+using rig::VarArray;
 using testing::_;
 using testing::NiceMock;
-
-constexpr HRESULT kRefused = E_ACCESSDENIED;
-
-template <class... I>
-using Faced = rig::FakeHostObject<NiceMock<Mock<I>>...>;
-
-HRESULT AnsweredLate(const LateCall& late) { return late.hr == DISP_E_EXCEPTION ? late.scode : late.hr; }
-
-// A member reaching the failing service, early- or late-bound.
-struct ServiceCase {
-  std::string name;
-  std::function<HRESULT()> early;
-  std::function<LateCall()> late;
-};
-void ExpectLeftAlone(const std::vector<ServiceCase>& cases, const rig::Leftover& leftover,
-                     HRESULT expected = kRefused) {
-  for (const ServiceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Each call is checked on its own: the uses it added.
-    int before = leftover.Uses();
-    EXPECT_EQ(expected, c.early()) << "early-bound";
-    EXPECT_EQ(before, leftover.Uses()) << "early-bound: the leftover was used";
-    before = leftover.Uses();
-    EXPECT_EQ(expected, AnsweredLate(c.late())) << "late-bound";
-    EXPECT_EQ(before, leftover.Uses()) << "late-bound: the leftover was used";
-  }
-}
 
 // A client's one-element array of an object.
 SafeArrayPtr OneObject(VARTYPE type, IUnknown* object) {
@@ -62,23 +43,12 @@ SafeArrayPtr OneObject(VARTYPE type, IUnknown* object) {
   if (type == VT_VARIANT) {
     ComPtr<IDispatch> dispatch;
     EXPECT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.put_void()));
-    VARIANT element;
-    VariantInit(&element);
-    element.vt = VT_DISPATCH;
-    element.pdispVal = dispatch.Get();
+    VARIANT element = rig::VarObject(dispatch.Get());
     EXPECT_EQ(S_OK, SafeArrayPutElement(array.Get(), &index, &element));
   } else {
     EXPECT_EQ(S_OK, SafeArrayPutElement(array.Get(), &index, object));
   }
   return array;
-}
-// A VARIANT holding an array (the caller keeps the array).
-VARIANT Holding(SAFEARRAY* array, VARTYPE type) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(VT_ARRAY | type);
-  v.parray = array;
-  return v;
 }
 
 // ---------------------------------------------------------------------------
@@ -88,7 +58,7 @@ VARIANT Holding(SAFEARRAY* array, VARTYPE type) {
 // element with a face of its own.
 using RoundSetFake = rig::FakeHostObject<rig::DispatchPart, NiceMock<Mock<IMemberEnumerator>>>;
 
-class RoundServices : public rig::FaceTest<Faced<IRoundsInternal>, IRoundsAuto> {
+class RoundServices : public rig::FaceTest<FacedHost<IRoundsInternal>, IRoundsAuto> {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
@@ -118,14 +88,14 @@ class RoundServices : public rig::FaceTest<Faced<IRoundsInternal>, IRoundsAuto> 
             [this, &sets, type] {
               const VARIANT m = rig::VarMissing();
               IDispatch* out = nullptr;
-              const HRESULT hr = early_->Add(1, Holding(sets.Get(), type), m, m, m, m, m, &out);
+              const HRESULT hr = early_->Add(1, VarArray(sets.Get(), type), m, m, m, m, m, &out);
               EXPECT_EQ(nullptr, out);
               return hr;
             },
             [this, &sets, type] {
               const VARIANT v = rig::VarI4(0);  // the five values are required late-bound
               return rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                 {rig::VarI4(1), Holding(sets.Get(), type), v, v, v, v, v});
+                                 {rig::VarI4(1), VarArray(sets.Get(), type), v, v, v, v, v});
             }};
   }
   // AddBlend over one selected set, as an array's element or as the object.
@@ -134,14 +104,14 @@ class RoundServices : public rig::FaceTest<Faced<IRoundsInternal>, IRoundsAuto> 
             [this, sets] {
               const VARIANT m = rig::VarMissing();
               IDispatch* out = nullptr;
-              const HRESULT hr = early_->AddBlend(1, sets, Holding(numbers.Get(), VT_I4), m, m, m, &out);
+              const HRESULT hr = early_->AddBlend(1, sets, VarArray(numbers.Get(), VT_I4), m, m, m, &out);
               EXPECT_EQ(nullptr, out);
               return hr;
             },
             [this, sets] {
               const VARIANT m = rig::VarMissing();
               return rig::Invoke(dispatch_.Get(), u"AddBlend", DISPATCH_METHOD,
-                                 {rig::VarI4(1), sets, Holding(numbers.Get(), VT_I4), m, m, m});
+                                 {rig::VarI4(1), sets, VarArray(numbers.Get(), VT_I4), m, m, m});
             }};
   }
 
@@ -155,8 +125,7 @@ class RoundServices : public rig::FaceTest<Faced<IRoundsInternal>, IRoundsAuto> 
 // behind a selected set's member (AddBlend).
 TEST_F(RoundServices, AFailedHostObjectLookupIsLeftAlone) {
   rig::Leftover leftover("host object");
-  host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(
-      [&](IDispatch*, IUnknown** out) { return leftover.FailLeaving(out, kRefused); });
+  host::ScopedOrdinal<Module::FrameworkAutomation, 6> internal(rig::HostObjectLeaving(leftover));
   const SafeArrayPtr dispatches = OneObject(VT_DISPATCH, element->AsUnknown());
   const SafeArrayPtr variants = OneObject(VT_VARIANT, element->AsUnknown());
   ExpectLeftAlone({Add("Add, an array of objects", dispatches, VT_DISPATCH),
@@ -175,18 +144,18 @@ TEST_F(RoundServices, AFailedUnpackingIsLeftAlone) {
         return kRefused;
       });
   host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> objectsUnpacked(
-      [&](SAFEARRAY*, LONG, IUnknown** values) { return leftover.FailLeaving(&values[0], kRefused); });
+      rig::UnpackingLeaving<IUnknown>(leftover));
   const SafeArrayPtr variants = OneObject(VT_VARIANT, element->AsUnknown());
   const SafeArrayPtr sets = OneObject(VT_DISPATCH, set->AsUnknown());
   ExpectLeftAlone({Add("Add, an array of VARIANTs", variants, VT_VARIANT),
-                   AddBlend("AddBlend, an array of sets", Holding(sets.Get(), VT_DISPATCH))},
+                   AddBlend("AddBlend, an array of sets", VarArray(sets.Get(), VT_DISPATCH))},
                   leftover);
 }
 
 // ---------------------------------------------------------------------------
 // The hole-data set's Transfer: the host's list of named sets.
 
-using HoleDataServiceHost = Faced<IHoleDataInternal, IHoleDataSource>;
+using HoleDataServiceHost = FacedHost<IHoleDataInternal, IHoleDataSource>;
 
 class HoleDataServices : public rig::FaceTest<HoleDataServiceHost, IHoleDataAuto> {
  protected:
@@ -225,7 +194,7 @@ TEST_F(HoleDataServices, AFailedListingIsNotReleased) {
 // The mounting boss's occurrences: the host's array unpacked, the client's
 // array packed.
 
-using BossServiceHost = Faced<IMountingBossInternal, IPatternFeatureInternal>;
+using BossServiceHost = FacedHost<IMountingBossInternal, IPatternFeatureInternal>;
 
 class BossServices : public rig::FaceTest<BossServiceHost, IMountingBossAuto> {
  protected:
@@ -256,11 +225,8 @@ class BossServices : public rig::FaceTest<BossServiceHost, IMountingBossAuto> {
             },
             [this] {
               SAFEARRAY* out = nullptr;
-              VARIANT arg;
-              VariantInit(&arg);
-              arg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-              arg.pparray = &out;
-              LateCall late = rig::Invoke(dispatch_.Get(), u"GetOccurrences", DISPATCH_METHOD, {arg});
+              LateCall late = rig::Invoke(dispatch_.Get(), u"GetOccurrences", DISPATCH_METHOD,
+                                          {rig::VarArrayRef(&out, VT_DISPATCH)});
               EXPECT_EQ(nullptr, out);
               return late;
             }};
@@ -273,28 +239,20 @@ TEST_F(BossServices, AFailedUnpackingOrPackingIsLeftAlone) {
   {
     rig::Leftover leftover("unpacked occurrence");
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG, IUnknown** values) { return leftover.FailLeaving(&values[0], kRefused); });
+        rig::UnpackingLeaving<IUnknown>(leftover));
     ExpectLeftAlone({Occurrences()}, leftover);
   }
   {
     // The packing leaves an array of its own holding the leftover; the
     // library destroying it would release the leftover.
     rig::Leftover leftover("packed occurrence");
-    SAFEARRAY* packed = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
-    static_cast<IUnknown**>(packed->pvData)[0] = leftover.AsUnknown();
-    {
-      host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
-          [&](LONG count, IDispatch* const*, SAFEARRAY** out) {
-            EXPECT_EQ(1, count);
-            *out = packed;
-            return kRefused;
-          });
-      ExpectLeftAlone({Occurrences()}, leftover);
-    }
-    if (leftover.Uses() == 0) {  // else the library destroyed it
-      static_cast<IUnknown**>(packed->pvData)[0] = nullptr;
-      SafeArrayDestroy(packed);
-    }
+    rig::LeftoverArray packed(leftover);
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+        [&](LONG count, IDispatch* const*, SAFEARRAY** out) {
+          EXPECT_EQ(1, count);
+          return packed.FailLeaving(out, kRefused);
+        });
+    ExpectLeftAlone({Occurrences()}, leftover);
   }
 }
 
@@ -302,7 +260,7 @@ TEST_F(BossServices, AFailedUnpackingOrPackingIsLeftAlone) {
 // The lips' kind: the VARIANT-to-long conversion's answer ends nothing, but
 // what a failed conversion left is not read (unconverted is 0, refused).
 
-using LipsServiceHost = Faced<ILipsInternal>;
+using LipsServiceHost = FacedHost<ILipsInternal>;
 
 class LipServices : public rig::FaceTest<LipsServiceHost, ILipsAuto> {
  protected:
@@ -340,14 +298,10 @@ TEST_F(LipServices, AFailedKindConversionIsNotRead) {
   IDispatch* out = nullptr;
   SAFEARRAY* held = objects.Get();
   EXPECT_EQ(E_INVALIDARG, early_->Add(1, &held, object, object, 1.0, 2.0, rig::VarBstr(u"two"), &out));
-  VARIANT arg;
-  VariantInit(&arg);
-  arg.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  arg.pparray = &held;
-  EXPECT_EQ(E_INVALIDARG,
-            AnsweredLate(rig::Invoke(dispatch_.Get(), u"Add", DISPATCH_METHOD,
-                                     {rig::VarI4(1), arg, rig::VarObject(object), rig::VarObject(object),
-                                      rig::VarR8(1.0), rig::VarR8(2.0), rig::VarBstr(u"two")})));
+  EXPECT_EQ(E_INVALIDARG, MemberAnswer(rig::Invoke(
+                              dispatch_.Get(), u"Add", DISPATCH_METHOD,
+                              {rig::VarI4(1), rig::VarArrayRef(&held, VT_DISPATCH), rig::VarObject(object),
+                               rig::VarObject(object), rig::VarR8(1.0), rig::VarR8(2.0), rig::VarBstr(u"two")})));
   EXPECT_EQ(2, rig::TimesCalled(Module::AutomationUtility, 104));
 }
 

@@ -17,19 +17,17 @@
 #include "idl/weldment.h"
 #include "internal/roadmap.h"
 #include "internal/sectionrecords.h"
-#include "leftover_array.h"
+#include "late_bound.h"
+#include "leftover.h"
+#include "service_cases.h"
 #include "weldment_suite.h"
 
 namespace {
 
 using host::Module;
+using rig::MemberAnswer;
 using rig::Mock;
 using testing::_;
-
-// A late-bound call's answer: the member's own HRESULT.
-HRESULT WeldServicesAnswer(const rig::LateCall& call) {
-  return call.hr == DISP_E_EXCEPTION ? call.scode : call.hr;
-}
 
 using WeldServicesMirror = rig::FakeHostObject<testing::StrictMock<Mock<IWeldMirrorInternal>>>;
 
@@ -58,7 +56,7 @@ TEST_F(WeldServicesInputFeatures, AFailedListingsRecordsAreNotGivenBack) {
          return early_->get_NumberInputFeatures(&count);
        }},
       {"NumberInputFeatures late-bound",
-       [&] { return WeldServicesAnswer(rig::Invoke(dispatch_.Get(), u"NumberInputFeatures", DISPATCH_PROPERTYGET)); }},
+       [&] { return MemberAnswer(rig::Invoke(dispatch_.Get(), u"NumberInputFeatures", DISPATCH_PROPERTYGET)); }},
       {"GetInputFeatures early-bound",
        [&] {
          SAFEARRAY* features = nullptr;
@@ -70,7 +68,7 @@ TEST_F(WeldServicesInputFeatures, AFailedListingsRecordsAreNotGivenBack) {
        [&] {
          rig::LateCall call = rig::Invoke(dispatch_.Get(), u"GetInputFeatures", DISPATCH_METHOD);
          EXPECT_EQ(VT_EMPTY, call.result.vt);
-         return WeldServicesAnswer(call);
+         return MemberAnswer(call);
        }},
   };
   for (const Case& c : cases) {
@@ -124,7 +122,7 @@ TEST_F(WeldServicesInputFeatures, AFailedArrayMakersLeftoverNeverReachesTheClien
   });
   for (bool late : {false, true}) {
     SCOPED_TRACE(late ? "late-bound" : "early-bound");
-    weld_services::LeftoverArray leftover;
+    rig::LeftoverArray leftover;
     host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> maker(
         [&](LONG, IDispatch* const*, SAFEARRAY** holder) { return leftover.FailLeaving(holder); });
     SAFEARRAY* features = nullptr;
@@ -133,7 +131,7 @@ TEST_F(WeldServicesInputFeatures, AFailedArrayMakersLeftoverNeverReachesTheClien
       rig::LateCall call = rig::Invoke(dispatch_.Get(), u"GetInputFeatures", DISPATCH_METHOD);
       if (call.result.vt == (VT_ARRAY | VT_DISPATCH)) features = call.result.parray;
       call.result.vt = VT_EMPTY;  // not the test's to clear
-      hr = WeldServicesAnswer(call);
+      hr = MemberAnswer(call);
     } else {
       hr = early_->GetInputFeatures(&features);
     }
@@ -170,7 +168,7 @@ TEST_F(WeldServicesKeys, AFailedKeyMakersLeftoverNeverReachesTheClient) {
       });
   for (bool late : {false, true}) {
     SCOPED_TRACE(late ? "late-bound" : "early-bound");
-    weld_services::LeftoverArray leftover;
+    rig::LeftoverArray leftover;
     int made = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAsmOccurrenceReferenceKey> maker(
         [&](LONG, const BYTE*, LONG* length, SAFEARRAY** key) {
@@ -182,18 +180,9 @@ TEST_F(WeldServicesKeys, AFailedKeyMakersLeftoverNeverReachesTheClient) {
     SAFEARRAY* key = nullptr;
     HRESULT hr = E_UNEXPECTED;
     if (late) {
-      VARIANT object, lengthOut, keyOut;
-      VariantInit(&object);
-      object.vt = VT_DISPATCH;
-      object.pdispVal = occurrence;
-      VariantInit(&lengthOut);
-      lengthOut.vt = VT_BYREF | VT_I4;
-      lengthOut.plVal = &length;
-      VariantInit(&keyOut);
-      keyOut.vt = VT_BYREF | VT_ARRAY | VT_UI1;
-      keyOut.pparray = &key;
-      hr = WeldServicesAnswer(
-          rig::Invoke(dispatch_.Get(), u"OccurrenceToReferenceKey", DISPATCH_METHOD, {object, lengthOut, keyOut}));
+      hr =
+          MemberAnswer(rig::Invoke(dispatch_.Get(), u"OccurrenceToReferenceKey", DISPATCH_METHOD,
+                                   {rig::VarObject(occurrence), rig::VarRef(&length), rig::VarArrayRef(&key, VT_UI1)}));
     } else {
       hr = early_->OccurrenceToReferenceKey(occurrence, &length, &key);
     }
@@ -231,30 +220,19 @@ TEST_F(WeldServicesStitchLists, AFailedUnpackingsLeftoverIsLeftAlone) {
     rig::Leftover leftover("object a failed unpacking left");
     int unpacked = 0;
     host::ScopedOrdinal<Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
-        [&](SAFEARRAY*, LONG count, IUnknown** out) {
-          ++unpacked;
-          for (LONG i = 0; i < count; ++i) out[i] = leftover.AsUnknown();
-          return E_FAIL;
-        });
+        rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_FAIL, .calls = &unpacked}));
     SAFEARRAY* objectsHolder = objects.Get();
     SAFEARRAY* valuesHolder = values.Get();
     IDispatch* made = nullptr;
     HRESULT hr = E_UNEXPECTED;
     if (late) {
-      const auto byReference = [](SAFEARRAY** holder, VARTYPE element) {
-        VARIANT list;
-        VariantInit(&list);
-        list.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
-        list.pparray = holder;
-        return list;
-      };
       rig::LateCall call = rig::Invoke(
           dispatch_.Get(), u"Add", DISPATCH_METHOD,
-          {rig::VarI4(2), byReference(&objectsHolder, VT_DISPATCH), byReference(&objectsHolder, VT_DISPATCH),
-           byReference(&objectsHolder, VT_DISPATCH), byReference(&valuesHolder, VT_I4), rig::VarI4(7), rig::VarI4(8),
-           rig::VarR8(1.5), rig::VarR8(2.5), rig::VarR8(3.5), rig::VarR8(4.5), rig::VarBstr(u"")});
+          {rig::VarI4(2), rig::VarArrayRef(&objectsHolder, VT_DISPATCH), rig::VarArrayRef(&objectsHolder, VT_DISPATCH),
+           rig::VarArrayRef(&objectsHolder, VT_DISPATCH), rig::VarArrayRef(&valuesHolder, VT_I4), rig::VarI4(7),
+           rig::VarI4(8), rig::VarR8(1.5), rig::VarR8(2.5), rig::VarR8(3.5), rig::VarR8(4.5), rig::VarBstr(u"")});
       EXPECT_EQ(VT_EMPTY, call.result.vt);
-      hr = WeldServicesAnswer(call);
+      hr = MemberAnswer(call);
     } else {
       hr = early_->Add(2, &objectsHolder, &objectsHolder, &objectsHolder, &valuesHolder, 7, 8, 1.5, 2.5, 3.5, 4.5,
                        nullptr, &made);
