@@ -118,7 +118,8 @@ OccurrenceItemList::~OccurrenceItemList() {
 HRESULT OccurrenceItemList::Read(IUnknown* feature) {
   if (items_ || count_) return E_UNEXPECTED;  // read once
   const HRESULT hr = DropIfFailed(host::GetOccurrenceItems(feature, &count_, &items_), items_);
-  if (FAILED(hr) || !items_ || count_ < 0) count_ = 0;  // nothing to release
+  // A failed listing's array is dropped above: with no array there is nothing to release.
+  if (!items_ || count_ < 0) count_ = 0;
   return hr;
 }
 
