@@ -52,10 +52,11 @@ class StandAloneObject : public AggregatableBase, public aggregate_detail::Outer
         IsEqualIID(riid, FaceIdentity::kVtblIID)) {
       if (!m_pFace) {
         IUnknown* face = nullptr;
-        // What a failed creation left in the output is not this object's.
-        const HRESULT hr = DropIfFailed(
-            CreateAutomationObject(CLSID_AutomationServer, FaceIdentity::kDispIID, OuterUnknown(), &face), face);
-        if (FAILED(hr)) return hr;  // no face yet: the next request tries again
+        const HRESULT hr =
+            CreateAutomationObject(CLSID_AutomationServer, FaceIdentity::kDispIID, OuterUnknown(), &face);
+        // What a failed creation left in the output is not this object's:
+        // neither kept nor released. No face yet: the next request tries again.
+        if (FAILED(hr)) return hr;
         if (!face) return E_NOINTERFACE;
         m_pFace = face;
       }
