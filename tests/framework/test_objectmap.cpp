@@ -345,6 +345,27 @@ TEST(ObjectMap, AnIdentifierABitAwayFromARowsIsNotThatRow) {
   }
 }
 
+// Nor is one that shares either half with a row's: many other values of the
+// other half, so that some of them start their search where it reaches the
+// row (a lookup that compared one half would take them for the row).
+TEST(ObjectMap, AnIdentifierSharingOneHalfWithARowsIsNotThatRow) {
+  for (const ObjectMapRow& row : ObjectMapRows()) {
+    for (std::size_t half : {0u, 8u}) {
+      for (std::uint64_t k = 1; k <= 256; ++k) {
+        GUID other = row.dispatchIID;
+        std::uint64_t word = 0;
+        std::memcpy(&word, reinterpret_cast<unsigned char*>(&other) + half, sizeof word);
+        word ^= k * 0x9E3779B97F4A7C15u;
+        std::memcpy(reinterpret_cast<unsigned char*>(&other) + half, &word, sizeof word);
+        const ObjectMapRow* found = FindObjectMapRow(other);
+        if (found) {
+          EXPECT_TRUE(IsEqualGUID(other, found->dispatchIID)) << row.className << " half " << half << " k " << k;
+        }
+      }
+    }
+  }
+}
+
 TEST(ObjectMap, ThePartTypeLibraryDescribesEveryServedClass) {
   ComPtr<ITypeLib> library;
   ASSERT_EQ(S_OK, LoadTypeLibFromPath((rig::ProgramDirectory() + "/PART.tlb").c_str(), library.put()));
