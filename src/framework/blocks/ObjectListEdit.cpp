@@ -34,10 +34,7 @@ InputRecords::~InputRecords() {
 
 HRESULT InputRecords::Read(IUnknown* feature, LONG kind) {
   // The records of a failed listing are not given back: they are not ours.
-  const HRESULT hr =
-      DropIfFailed(host::GetFeatureSections(feature, kind, &records_, nullptr, &count_, nullptr, nullptr), records_);
-  if (FAILED(hr)) count_ = 0;
-  return hr;
+  return DropIfFailed(host::GetFeatureSections(feature, kind, &records_, nullptr, &count_, nullptr, nullptr), records_);
 }
 
 }  // namespace object_lists
