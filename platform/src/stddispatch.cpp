@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "dispcall_internal.h"
+#include "spinlock.h"
 #include "vartype.h"
 #include "ole/comptr.h"
 #include "ole/invokestub.h"
@@ -967,23 +968,7 @@ class Registry {
   }
 
  private:
-  // The registry's lock: taken for a lookup and a count on every dispatch
-  // object's creation and release, and held for no longer. One exchange to
-  // take it and a plain store to give it back (a mutex gives itself back
-  // with a second locked instruction, which on some machines costs as much
-  // as the rest of the creation); a thread that finds it taken yields.
-  class SpinLock {
-   public:
-    void lock() noexcept {
-      while (held_.exchange(true, std::memory_order_acquire))
-        while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
-    }
-    void unlock() noexcept { held_.store(false, std::memory_order_release); }
-
-   private:
-    std::atomic<bool> held_{false};
-  };
-  SpinLock lock_;
+  SpinLock lock_;  // spinlock.h
   std::unordered_map<ITypeInfo*, TypePlan*> plans_;
 };
 

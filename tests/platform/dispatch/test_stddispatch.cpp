@@ -1,10 +1,12 @@
 // CreateStdDispatch, DispInvoke and DispGetIDsOfNames over the probe
 // interface: every member called early-bound and late-bound (by DISPID and by
 // name) with the same outcome, argument coercion and by-reference write-back,
-// the error answers of Invoke, aggregation and reference counts.
+// the error answers of Invoke, aggregation and reference counts, and the
+// lock of the registry of plans that dispatch objects share.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "../fake_unknown.h"
 #include "dispatch_test_util.h"
 #include "ole/invokestub.h"
+#include "spinlock.h"
 
 namespace zqprobe {
 namespace {
@@ -1280,6 +1283,45 @@ TEST(StdDispatchObject, PlansComeAndGoUnderConcurrentCreation) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(0, failures.load());
   EXPECT_EQ(before, RefsOf(lib.Dispatch()));
+}
+
+// The plan registry's lock lets one thread in at a time, also a thread that
+// had to wait for it: the first holder gives it up only once a second thread
+// is waiting for it (the pauses give that thread ample time to get there),
+// and while the second is inside, a third that asks for it gets in only
+// after the second has left. Every round can only pass under a lock that
+// works, whatever the threads' timing.
+TEST(PlanRegistryLock, AThreadThatWaitedHoldsItAgainstTheNext) {
+  constexpr auto kAmple = std::chrono::milliseconds(50);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    zq::stddisp::SpinLock lock;
+    std::atomic<bool> secondAsking{false}, secondInside{false}, thirdAsking{false}, secondLeft{false};
+    std::atomic<bool> thirdFoundSecondGone{false};
+    lock.lock();
+    std::thread second([&] {
+      secondAsking = true;
+      lock.lock();
+      secondInside = true;
+      while (!thirdAsking) std::this_thread::yield();
+      std::this_thread::sleep_for(kAmple);  // the third is at the lock
+      secondLeft = true;
+      lock.unlock();
+    });
+    while (!secondAsking) std::this_thread::yield();
+    std::this_thread::sleep_for(kAmple);  // the second is waiting for the lock
+    lock.unlock();
+    while (!secondInside) std::this_thread::yield();
+    std::thread third([&] {
+      thirdAsking = true;
+      lock.lock();
+      thirdFoundSecondGone = secondLeft.load();
+      lock.unlock();
+    });
+    third.join();
+    second.join();
+    EXPECT_TRUE(thirdFoundSecondGone) << "two threads held the lock at once";
+  }
 }
 
 // Dispatch objects made and released in turn, more of them than a thread

@@ -43,8 +43,11 @@ const std::u16string& SharedStart() {
   return start;
 }
 constexpr int kPrefixedMembers = 8;
-// Members of IPrefixed too, with ids from 300.
-constexpr const char16_t* kShortNames[] = {u"A1", u"x_9", u"_", u"Q@"};
+// Members of IPrefixed too, with ids from 300. The last two hold the
+// characters just outside the lower-case letters ('`' below 'a', '{' above
+// 'z'), each beside the letter at that end of the range: '@' and '[' are
+// those characters but for the bit that tells a letter's cases apart.
+constexpr const char16_t* kShortNames[] = {u"A1", u"x_9", u"_", u"Q@", u"a`z", u"{Za"};
 
 // ---------------------------------------------------------------- hand-built type information
 
@@ -619,13 +622,11 @@ TEST_F(HandTypeInfoTest, DispInvokeWithTheDescriptionAlone) {
   u_.ExpectBalanced();
 }
 
-// A name that begins a member's name, however many of its words it shares,
-// is not that member: each whole start of the shared 160 characters is
-// unknown, while every member's own name, in either case, is found.
 // Short names whose characters are not all letters: each is found without
 // regard to the case of its letters, and a name that differs from one in
 // another character (even by the bit that tells a letter's cases apart) is
-// not it, whichever name was asked for before.
+// not it, whichever name was asked for before (the name found last is the
+// one compared first).
 TEST_F(HandTypeInfoTest, ShortNamesOfOtherCharacters) {
   {
     ComPtr<IDispatch> d = Make(Universe::kPrefixed);
@@ -637,7 +638,9 @@ TEST_F(HandTypeInfoTest, ShortNamesOfOtherCharacters) {
     const Case cases[] = {
         {u"A1", 300},  {u"a1", 300},  {u"A\u0011", DISPID_UNKNOWN}, {u"A!", DISPID_UNKNOWN}, {u"X_9", 301},
         {u"x\u007f9", DISPID_UNKNOWN}, {u"x_\u0019", DISPID_UNKNOWN}, {u"_", 300 + 2}, {u"\u007f", DISPID_UNKNOWN},
-        {u"q@", 303},  {u"Q`", DISPID_UNKNOWN}, {u"Q\u0060", DISPID_UNKNOWN}, {u"A", DISPID_UNKNOWN},
+        {u"q@", 303},  {u"Q`", DISPID_UNKNOWN}, {u"A", DISPID_UNKNOWN},
+        {u"a`z", 304}, {u"A`Z", 304}, {u"a@z", DISPID_UNKNOWN}, {u"A@Z", DISPID_UNKNOWN},
+        {u"{Za", 305}, {u"{zA", 305}, {u"[Za", DISPID_UNKNOWN}, {u"[ZA", DISPID_UNKNOWN},
     };
     for (const Case& before : cases) {
       for (const Case& c : cases) {
@@ -655,6 +658,51 @@ TEST_F(HandTypeInfoTest, ShortNamesOfOtherCharacters) {
   u_.ExpectBalanced();
 }
 
+// The first name a fresh dispatch object is asked for, before it has found
+// any: every member's name, in either case, gets the type information's id
+// (the members' ids are all distinct and none is 0), whichever slot of the
+// object's name index the name sits in.
+TEST_F(HandTypeInfoTest, TheFirstNameAFreshObjectIsAskedForGetsItsId) {
+  for (const HREFTYPE which : {Universe::kFancy, Universe::kPrefixed}) {
+    HandTypeInfo* info = u_.Get(which);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+    const UINT funcs = attr->cFuncs;
+    info->ReleaseTypeAttr(attr);
+    ASSERT_GE(funcs, 8u);
+    for (UINT i = 0; i < funcs; ++i) {
+      FUNCDESC* fd = nullptr;
+      ASSERT_EQ(S_OK, info->GetFuncDesc(i, &fd));
+      const MEMBERID memid = fd->memid;
+      info->ReleaseFuncDesc(fd);
+      ASSERT_NE(0, memid);
+      BSTR name = nullptr;
+      UINT count = 0;
+      ASSERT_EQ(S_OK, info->GetNames(memid, &name, 1, &count));
+      BStr owned;
+      owned.Attach(name);
+      std::u16string forms[] = {zqprobe::Text(name), zqprobe::Text(name)};  // as declared, in upper case
+      for (auto& c : forms[1]) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+      for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(::testing::Message() << "type " << which << ", member " << memid << ", form " << f);
+        LPOLESTR names[] = {const_cast<LPOLESTR>(forms[f].c_str())};
+        DISPID expected = 5;
+        ASSERT_EQ(S_OK, info->GetIDsOfNames(names, 1, &expected));
+        ASSERT_EQ(memid, expected);
+        ComPtr<IDispatch> fresh = Make(which);
+        ASSERT_TRUE(fresh);
+        DISPID id = 5;
+        EXPECT_EQ(S_OK, fresh->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+        EXPECT_EQ(expected, id);
+      }
+    }
+  }
+  u_.ExpectBalanced();
+}
+
+// A name that begins a member's name, however many of its words it shares,
+// is not that member: each whole start of the shared 160 characters is
+// unknown, while every member's own name, in either case, is found.
 TEST_F(HandTypeInfoTest, NamesThatBeginMembersNamesAreNoMembers) {
   {
     ComPtr<IDispatch> d = Make(Universe::kPrefixed);

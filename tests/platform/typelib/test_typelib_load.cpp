@@ -545,6 +545,51 @@ TEST(LoadTypeLibFile, GuidsAlikeButForOneByte) {
   EXPECT_EQ(h.types.count, 300u);
 }
 
+// Type names stay unique however many distinct names a file holds: with 300
+// interfaces (more names than the loader's table of distinct names starts
+// with room for, so that it grows during the load, twice), a late type named
+// as an early one, at its own place in the string table, in either case, is
+// refused, whichever growth of the table came between them.
+TEST(LoadTypeLibFile, ALateTypeNamedAsAnEarlyOneAmongManyNames) {
+  constexpr int kTypes = 300;
+  auto name = [](int i) {
+    char text[8];
+    std::snprintf(text, sizeof text, "I%03d", i);
+    return std::string(text);
+  };
+  std::string idl = "[uuid(44444444-2222-3333-4444-555555555500), version(1.0)] library Named {\n";
+  for (int i = 0; i < kTypes; ++i) {
+    char guid[40];
+    std::snprintf(guid, sizeof guid, "44444444-2222-3333-4444-%012X", i + 1);
+    idl += "[uuid(" + std::string(guid) + ")] interface " + name(i) + " : IUnknown { [id(1)] HRESULT F(); };\n";
+  }
+  idl += "};\n";
+  const Bytes base = CompileIdl(idl.c_str());
+  ASSERT_EQ(LoadBytes(base), S_OK);
+  struct Case {
+    int type;
+    const char16_t* text;  // written over its name, of the same length
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {299, u"I000", TYPE_E_INVDATAREAD}, {299, u"i000", TYPE_E_INVDATAREAD}, {299, u"I001", TYPE_E_INVDATAREAD},
+      {299, u"I100", TYPE_E_INVDATAREAD}, {299, u"I200", TYPE_E_INVDATAREAD}, {299, u"I298", TYPE_E_INVDATAREAD},
+      {200, u"I000", TYPE_E_INVDATAREAD}, {150, u"i010", TYPE_E_INVDATAREAD}, {100, u"I000", TYPE_E_INVDATAREAD},
+      {1, u"I000", TYPE_E_INVDATAREAD},   {299, u"J000", S_OK},               {200, u"I300", S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type << " named " << std::string(c.text, c.text + 4));
+    Bytes b = base;
+    const StrRef ref = Get<StrRef>(b, TypeAt(b, c.type) + offsetof(TypeEntry, name));
+    ASSERT_EQ(ref.length, 4u);
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      ASSERT_EQ(Get<char16_t>(b, StringAt(b, ref.offset + k)), static_cast<char16_t>(name(c.type)[k]));
+      Put<char16_t>(&b, StringAt(b, ref.offset + k), c.text[k]);
+    }
+    EXPECT_EQ(LoadBytes(b), c.expected);
+  }
+}
+
 TEST(LoadTypeLibFile, TypeDescriptorCorruption) {
   const Bytes& m = Mini();
   const FileHeader h = HeaderOf(m);
