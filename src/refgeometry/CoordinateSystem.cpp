@@ -8,6 +8,7 @@
 #include "internal/refgeometry.h"
 #include "internal/variables.h"
 #include "framework/blocks/FeatureMembers.h"
+#include "framework/blocks/FilledVariantOutput.h"
 #include "refgeometry/RefGeometry.h"
 #include "framework/blocks/ObjectMembers.h"
 #include "framework/blocks/Style.h"
@@ -83,7 +84,15 @@ class CDCoordinateSystem
                               VARIANT hostOrientation, VARIANT flag) override {
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
-    if (OptionalTrue(hostOrientation)) return system->GetOrientation(o1, o2, o3, o4, o5, o6, 1);
+    if (OptionalTrue(hostOrientation)) {
+      // The host fills the client's VARIANTs itself: what a failed call
+      // changed there is dropped, what it left stays the client's.
+      FilledVariantOutput targets[6] = {FilledVariantOutput(o1), FilledVariantOutput(o2), FilledVariantOutput(o3),
+                                        FilledVariantOutput(o4), FilledVariantOutput(o5), FilledVariantOutput(o6)};
+      const HRESULT hr = system->GetOrientation(o1, o2, o3, o4, o5, o6, 1);
+      for (FilledVariantOutput& target : targets) (void)target.Filled(hr);
+      return hr;
+    }
     double values[6] = {};
     RETURN_IF_FAILED(system->GetValues(&values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
                                        OptionalTrue(flag)));

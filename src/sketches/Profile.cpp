@@ -430,16 +430,17 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     RETURN_IF_FAILED_AT(ZQ_SITE(1832), profile->ConvertToCurves(1, 0, elements.get(), 0, 0, kCurveTolerance,
                                                                 converted.get(), 0));
     const LONG made = (*converted).GetSize();
+    if (wantCurves) {
+      FilledVariantOutput output(curves);
+      RETURN_IF_FAILED_AT(ZQ_SITE(1869), output.Filled(AutUtlCreateAndFillSafearrayInOptionalVariant(
+                                             curves, made, converted.get(), VT_DISPATCH)));
+    }
+    // The count once the curves are out: a failed filling leaves it as it came.
     if (wantCount) {
       if (numCurves->vt & VT_BYREF)
         *numCurves->plVal = made;
       else
         numCurves->lVal = made;
-    }
-    if (wantCurves) {
-      FilledVariantOutput output(curves, FilledVariantOutput::Writes::ThroughArrayReference);
-      RETURN_IF_FAILED_AT(ZQ_SITE(1869), output.Filled(AutUtlCreateAndFillSafearrayInOptionalVariant(
-                                             curves, made, converted.get(), VT_DISPATCH)));
     }
     return S_OK;
   }

@@ -134,38 +134,45 @@ HRESULT OccurrenceKeys::ReturnReportedKeys(VARIANT keys, VARIANT* reportedCount,
   if (!countAsked_) return S_OK;
   if (reported_ < 0 || reported_ > count_) return E_FAIL;
   const bool keysWanted = keysAsked_ && reported_ != 0;
+  // The reported keys are all read (each cut to its length) before either
+  // output is written: a key that cannot be read leaves the caller's count
+  // and keys as they came.
+  std::vector<Variant> reportedKeyValues;
+  SAFEARRAY* out = nullptr;
+  LONG outLower = 0;
   if (keysWanted) {
     for (LONG j = 0; j < reported_; ++j)
       if (indices_[static_cast<std::size_t>(j)] < 0 || indices_[static_cast<std::size_t>(j)] >= count_) return E_FAIL;
+    out = ArrayOf(*reportedKeys);
+    RETURN_IF_FAILED(CheckClientArray(reported_, out, ClientElements::Variants));
+    SAFEARRAY* given = ArrayOf(keys);
+    LONG givenLower = 0;
+    RETURN_IF_FAILED(LowerBound(given, &givenLower));
+    RETURN_IF_FAILED(LowerBound(out, &outLower));
+    reportedKeyValues.resize(static_cast<std::size_t>(reported_));
+    for (LONG j = 0; j < reported_; ++j) {
+      const LONG k = indices_[static_cast<std::size_t>(j)];
+      Variant& key = reportedKeyValues[static_cast<std::size_t>(j)];
+      LONG index = givenLower + k;
+      RETURN_IF_FAILED(DropIfFailed(SafeArrayGetElement(given, &index, &key), key));
+      SAFEARRAY* bytes = ArrayOf(key);
+      if (!bytes) return E_INVALIDARG;
+      LONG lower = 0, upper = -1;
+      RETURN_IF_FAILED(SafeArrayGetLBound(bytes, 1, &lower));
+      RETURN_IF_FAILED(SafeArrayGetUBound(bytes, 1, &upper));
+      const LONG length = lengths_[static_cast<std::size_t>(k)];
+      if (upper - lower + 1 != length) {
+        // The key as declared: cut to its length, its lower bound kept.
+        SAFEARRAYBOUND bound{static_cast<ULONG>(length), lower};
+        RETURN_IF_FAILED(SafeArrayRedim(bytes, &bound));
+      }
+    }
   }
   if (reportedCount->vt & VT_BYREF) *reportedCount->plVal = reported_;
   else reportedCount->lVal = reported_;
-  if (!keysWanted) return S_OK;
-
-  SAFEARRAY* out = ArrayOf(*reportedKeys);
-  RETURN_IF_FAILED(CheckClientArray(reported_, out, ClientElements::Variants));
-  SAFEARRAY* given = ArrayOf(keys);
-  LONG givenLower = 0, outLower = 0;
-  RETURN_IF_FAILED(LowerBound(given, &givenLower));
-  RETURN_IF_FAILED(LowerBound(out, &outLower));
-  for (LONG j = 0; j < reported_; ++j) {
-    const LONG k = indices_[static_cast<std::size_t>(j)];
-    Variant key;
-    LONG index = givenLower + k;
-    RETURN_IF_FAILED(DropIfFailed(SafeArrayGetElement(given, &index, &key), key));
-    SAFEARRAY* bytes = ArrayOf(key);
-    if (!bytes) return E_INVALIDARG;
-    LONG lower = 0, upper = -1;
-    RETURN_IF_FAILED(SafeArrayGetLBound(bytes, 1, &lower));
-    RETURN_IF_FAILED(SafeArrayGetUBound(bytes, 1, &upper));
-    const LONG length = lengths_[static_cast<std::size_t>(k)];
-    if (upper - lower + 1 != length) {
-      // The key as declared: cut to its length, its lower bound kept.
-      SAFEARRAYBOUND bound{static_cast<ULONG>(length), lower};
-      RETURN_IF_FAILED(SafeArrayRedim(bytes, &bound));
-    }
-    index = outLower + j;
-    RETURN_IF_FAILED(SafeArrayPutElement(out, &index, &key));
+  for (LONG j = 0; j < static_cast<LONG>(reportedKeyValues.size()); ++j) {
+    LONG index = outLower + j;
+    RETURN_IF_FAILED(SafeArrayPutElement(out, &index, &reportedKeyValues[static_cast<std::size_t>(j)]));
   }
   return S_OK;
 }

@@ -4,6 +4,7 @@
 // having written a leftover (an object every slot of which is a finding); the
 // member, early- and late-bound, returns the failure, leaves the leftover
 // alone and hands none of it to the client.
+#include "client_values.h"
 #include "fakes/features.h"
 #include "fakes/patterns.h"
 #include "host/aututil.h"
@@ -135,6 +136,57 @@ TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
         EXPECT_FALSE(held) << "output " << i << " holds what the failed put left";
         if (held) VariantInit(&outputs[i]);
       }
+    host::ClearErrorJournal();
+  }
+}
+
+// A put that fails having written nothing leaves the client's own values to
+// the member's clearing of every requested output, and to nothing else:
+// early-bound, each output refers to one of the client's VARIANTs, which
+// keeps its text or object as it came (the clearing empties the reference);
+// late-bound, the outputs are the client's VARIANTs themselves, cleared with
+// what they held released. The count's put fails first, then the objects'.
+TEST_F(BooleanServices, AFailedPutLeavesTheClientsValuesToTheClearing) {
+  rig::FakeDispatch* own[4];
+  for (rig::FakeDispatch*& one : own) one = Make<rig::FakeDispatch>("the client's object");
+  const LONG refs = own[0]->RefCount();
+  for (int failing : {0, 1}) {
+    host::ScopedOrdinal<Module::AutomationUtility, 190> putLong([&](LONG value, VARIANT* out) {
+      if (failing == 0) return kRefused;
+      VARIANT* target = out->vt == (VT_BYREF | VT_VARIANT) ? out->pvarVal : out;
+      VariantClear(target);
+      target->vt = VT_I4;
+      target->lVal = value;
+      return S_OK;
+    });
+    host::ScopedOrdinal<Module::AutomationUtility, 113> putObjects(
+        [](LONG, IDispatch* const*, VARIANT*) { return kRefused; });
+    for (int object = 0; object < 2; ++object) {
+      for (bool late : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (failing == 0 ? "the count" : "the objects") << " fails, "
+                                        << (object ? "objects" : "texts") << (late ? ", late-bound" : ", early-bound"));
+        std::vector<rig::ClientValue> values;
+        for (int i = 0; i < 4; ++i)
+          values.push_back(object ? rig::ClientValue::Object(own[i]) : rig::ClientValue::Text(u"the client's"));
+        VARIANT referring[4];
+        for (int i = 0; i < 4; ++i) referring[i] = rig::VarRef(&values[static_cast<std::size_t>(i)].value);
+        const HRESULT hr =
+            late ? MemberAnswer(rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD,
+                                            {referring[0], referring[1], referring[2], referring[3]}))
+                 : early_->GetParameters(&referring[0], &referring[1], &referring[2], &referring[3]);
+        EXPECT_EQ(kRefused, hr);
+        if (late) {
+          for (int i = 0; i < 4; ++i) EXPECT_EQ(VT_EMPTY, values[static_cast<std::size_t>(i)].value.vt) << i;
+          for (rig::FakeDispatch* one : own) EXPECT_EQ(refs, one->RefCount()) << "the cleared outputs' objects";
+        } else {
+          for (int i = 0; i < 4; ++i) EXPECT_EQ(VT_EMPTY, referring[i].vt) << "output " << i << " not cleared";
+          for (int i = failing; i < 4; ++i) values[static_cast<std::size_t>(i)].ExpectAsItCame();
+          if (failing == 1) {
+            EXPECT_EQ(VT_I4, values[0].value.vt) << "the count put before the failure";
+          }
+        }
+      }
+    }
     host::ClearErrorJournal();
   }
 }

@@ -8,13 +8,14 @@
 #include <tuple>
 #include <vector>
 
+#include "client_values.h"
 #include "collection_suite.h"
 #include "common_slots.h"
-#include "feature_suite.h"
 #include "fakes/proxies.h"
 #include "fakes/refgeometry.h"
 #include "fakes/refgeometry_rec.h"
 #include "fakes/variables.h"
+#include "feature_suite.h"
 #include "host/docengine.h"
 #include "host/fwautomation.h"
 #include "host/ordinal_override.h"
@@ -23,6 +24,9 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/refgeometry.h"
+#include "late_bound.h"
+#include "leftover.h"
+#include "service_cases.h"
 
 namespace {
 
@@ -456,6 +460,41 @@ TEST_F(CoordinateSystem, GetOrientation) {
   EXPECT_EQ(S_OK, late.hr);
   EXPECT_EQ(6.0, r3);
   EXPECT_TRUE(Reports().empty());
+}
+
+// The host fills the client's VARIANTs itself and fails: what it left in one
+// (an object, in the VARIANT the first output refers to) is dropped, neither
+// released nor handed out; the client's own text and object in the outputs
+// it left alone stay as they came. Early-bound, then late-bound.
+TEST_F(CoordinateSystem, AFailedFillingByTheHostKeepsWhatItLeftAlone) {
+  rig::Leftover leftover("orientation");
+  auto* own = Make<rig::FakeDispatch>("the client's object");
+  EXPECT_CALL(Host(), GetOrientation(_, _, _, _, _, _, 1))
+      .Times(2)
+      .WillRepeatedly([&](VARIANT* o1, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, LONG) {
+        return leftover.FailLeavingInVariant(o1, rig::kRefused);
+      });
+  const VARIANT none = rig::VarMissing();
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late-bound" : "early-bound");
+    Variant first;
+    rig::ClientValue text = rig::ClientValue::Text(u"the client's");
+    rig::ClientValue object = rig::ClientValue::Object(own);
+    VARIANT o1 = rig::VarRef(&first);
+    VARIANT o3 = rig::VarRef(&object.value);
+    const HRESULT hr =
+        late ? rig::MemberAnswer(rig::Invoke(dispatch_.Get(), u"GetOrientation", DISPATCH_METHOD,
+                                             {o1, rig::VarRef(&text.value), o3, none, none, none, rig::VarBool(true)}))
+             : early_->GetOrientation(&o1, &text.value, &o3, nullptr, nullptr, nullptr, rig::VarBool(true), none);
+    EXPECT_EQ(rig::kRefused, hr);
+    EXPECT_EQ(0, leftover.Uses()) << "the leftover was used";
+    EXPECT_EQ(VT_EMPTY, first.vt) << "the leftover was handed out";
+    if (first.vt != VT_EMPTY) VariantInit(&first);
+    EXPECT_EQ(VT_BYREF | VT_VARIANT, o1.vt);
+    EXPECT_EQ(&first, o1.pvarVal) << "the reference was lost";
+    text.ExpectAsItCame();
+    object.ExpectAsItCame();
+  }
 }
 
 // A system defined by geometry with the origin by values keeps x, y and z

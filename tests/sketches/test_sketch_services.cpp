@@ -14,6 +14,7 @@
 #include "host/partmodelling.h"
 #include "host/profilehelper.h"
 #include "hostfake.h"
+#include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -316,6 +317,119 @@ TEST_F(ProfileServices, AFailedFillingOfAGeometrysCurvesIsNotTheClients) {
   EXPECT_EQ(kRefused, MemberAnswer(late));
   EXPECT_EQ(0, leftover.Uses());
   EXPECT_FALSE(HeldAndTakenBack(&value, leftover, nullptr)) << "handed to the client late-bound";
+}
+
+// A filling that fails having written nothing leaves the client's own values
+// as they came: its array variable (early-bound through a VARIANT that refers
+// to it, late-bound by reference or inside a VARIANT by reference), its
+// VARIANT holding an array, and the count it passed (written only with the
+// curves). The dispatcher's copy of an array passed by reference is its own
+// to clear.
+TEST_F(ProfileServices, AFailedFillingLeavesTheClientsCurvesAsTheyCame) {
+  host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant> fill(
+      [](VARIANT*, LONG, const JArray<IUnknown*>*, VARTYPE) { return kRefused; });
+  auto* own = Make<rig::FakeDispatch>("the client's curve");
+  SafeArrayPtr mine = ClientObjects({own}, VT_DISPATCH);
+  const LONG refs = own->RefCount();
+  const VARTYPE byReference = VT_BYREF | VT_ARRAY | VT_DISPATCH;
+  struct Form {
+    const char* name;
+    std::function<HRESULT(SAFEARRAY** held, VARIANT* count)> call;
+  };
+  const std::vector<Form> forms = {
+      {"early-bound, a VARIANT referring to the array variable",
+       [&](SAFEARRAY** held, VARIANT* count) {
+         VARIANT curves = rig::late_bound::Made(byReference, [&](VARIANT& v) { v.pparray = held; });
+         SAFEARRAY* elements = lines.Get();
+         const HRESULT hr = early_->ConvertToCurve(1, &elements, count, &curves);
+         EXPECT_EQ(byReference, curves.vt);
+         EXPECT_EQ(held, curves.pparray) << "the reference was lost";
+         return hr;
+       }},
+      {"early-bound, a VARIANT holding the array",
+       [&](SAFEARRAY** held, VARIANT* count) {
+         rig::ClientValue curves = rig::ClientValue::Array(*held, VT_DISPATCH, own);
+         SAFEARRAY* elements = lines.Get();
+         const HRESULT hr = early_->ConvertToCurve(1, &elements, count, &curves.value);
+         curves.ExpectAsItCame();
+         return hr;
+       }},
+      {"late-bound, the array variable by reference",
+       [&](SAFEARRAY** held, VARIANT* count) {
+         SAFEARRAY* elements = lines.Get();
+         return MemberAnswer(rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                                         {rig::VarI4(1), VarArrayRef(&elements, VT_DISPATCH), VarRef(count),
+                                          VarArrayRef(held, VT_DISPATCH)}));
+       }},
+      {"late-bound, a VARIANT by reference holding the array",
+       [&](SAFEARRAY** held, VARIANT* count) {
+         rig::ClientValue curves = rig::ClientValue::Array(*held, VT_DISPATCH, own);
+         SAFEARRAY* elements = lines.Get();
+         const HRESULT hr =
+             MemberAnswer(rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                                      {rig::VarI4(1), VarArrayRef(&elements, VT_DISPATCH), VarRef(count),
+                                       VarRef(&curves.value)}));
+         curves.ExpectAsItCame();
+         return hr;
+       }},
+      {"late-bound, a VARIANT by reference referring to the array variable",
+       [&](SAFEARRAY** held, VARIANT* count) {
+         VARIANT curves = rig::late_bound::Made(byReference, [&](VARIANT& v) { v.pparray = held; });
+         SAFEARRAY* elements = lines.Get();
+         const HRESULT hr =
+             MemberAnswer(rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                                      {rig::VarI4(1), VarArrayRef(&elements, VT_DISPATCH), VarRef(count),
+                                       VarRef(&curves)}));
+         EXPECT_EQ(byReference, curves.vt);
+         EXPECT_EQ(held, curves.pparray) << "the reference was lost";
+         return hr;
+       }},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    SAFEARRAY* held = mine.Get();
+    VARIANT count = rig::VarI4(7);
+    EXPECT_EQ(kRefused, form.call(&held, &count));
+    EXPECT_EQ(mine.Get(), held) << "the client's array variable";
+    EXPECT_EQ(VT_I4, count.vt);
+    EXPECT_EQ(7, count.lVal) << "the count was written on a failed call";
+    EXPECT_EQ(refs, own->RefCount()) << "the client's array lost its object";
+    IDispatch* element = nullptr;
+    LONG first = 0;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(mine.Get(), &first, &element)) << "the client's array was destroyed";
+    EXPECT_EQ(static_cast<IDispatch*>(own), element);
+    element->Release();
+  }
+  host::ClearErrorJournal();
+}
+
+// The same of the curves of a geometry: a filling that fails having written
+// nothing leaves the client's text or object where it was, in a VARIANT that
+// refers to it (early- and late-bound) or in the client's VARIANT itself.
+TEST_F(ProfileServices, AFailedFillingLeavesTheClientsValueOfAGeometrysCurvesAsItCame) {
+  host::ScopedOrdinal<Module::AutomationUtility, 113> fill([](LONG, IDispatch* const*, VARIANT*) { return kRefused; });
+  auto* own = Make<rig::FakeDispatch>("the client's object");
+  for (int object = 0; object < 2; ++object) {
+    for (int form = 0; form < 3; ++form) {
+      rig::ClientValue value = object ? rig::ClientValue::Object(own) : rig::ClientValue::Text(u"the client's");
+      SCOPED_TRACE(testing::Message() << value.What() << (form == 0   ? ", early-bound by reference"
+                                                            : form == 1 ? ", early-bound in place"
+                                                                        : ", late-bound by reference"));
+      LONG count = -1;
+      VARIANT referring = VarRef(&value.value);
+      if (form == 0) {
+        EXPECT_EQ(kRefused, early_->MapGeometryToCurves(geometry, &count, &referring));
+        EXPECT_EQ(VT_BYREF | VT_VARIANT, referring.vt);
+        EXPECT_EQ(&value.value, referring.pvarVal) << "the reference was lost";
+      } else if (form == 1) {
+        EXPECT_EQ(kRefused, early_->MapGeometryToCurves(geometry, &count, &value.value));
+      } else {
+        EXPECT_EQ(kRefused, MemberAnswer(rig::Invoke(dispatch_.Get(), u"MapGeometryToCurves", DISPATCH_METHOD,
+                                                     {rig::VarObject(geometry), VarRef(&count), referring})));
+      }
+      value.ExpectAsItCame();
+    }
+  }
 }
 
 // The profile helper's answer about an element: a failed query's flag is not

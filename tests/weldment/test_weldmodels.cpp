@@ -672,6 +672,46 @@ TEST_F(WeldmentModelsAdd, ReportedOutsideTheKeysFails) {
   EXPECT_EQ(0, host::LoadedRoadmapCount());
 }
 
+// Reported keys that do not fit the client's array (two reported, room for
+// one) are E_INVALIDARG with both outputs as the client gave them: the count
+// is written only once every reported key can be.
+TEST_F(WeldmentModelsAdd, ReportedKeysThatDoNotFitLeaveBothOutputs) {
+  ProcessedFile file;
+  Resolver resolver(resolved);
+  std::vector<BYTE> first = KeyOf(1, 2), second = KeyOf(3, 4);
+  ClientKeys keys({first, second}, {static_cast<LONG>(first.size()), static_cast<LONG>(second.size())});
+  EXPECT_CALL(*models, AddFromFile(_, 1, 2, _, _, _, _))
+      .WillOnce([&](BSTR, LONG, LONG, Roadmap*, IUnknown** out, LONG* reported, LONG* indices) {
+        *reported = 2;
+        indices[0] = 0;
+        indices[1] = 1;
+        created->AddRef();
+        *out = created;
+        return S_OK;
+      });
+  BStr name(u"part.asm");
+  Variant count, reportedKeys;
+  count.vt = VT_I4;
+  count.lVal = 77;
+  reportedKeys.vt = VT_ARRAY | VT_VARIANT;
+  reportedKeys.parray = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+  Variant mine;
+  mine.vt = VT_BSTR;
+  mine.bstrVal = SysAllocString(u"the client's");
+  LONG zero = 0;
+  ASSERT_EQ(S_OK, SafeArrayPutElement(reportedKeys.parray, &zero, &mine));
+  IDispatch* out = nullptr;
+  EXPECT_EQ(E_INVALIDARG, early_->AddModelByFileAndKeys(name.Get(), 2, rig::VarI4(2), keys.Lengths(), keys.Keys(),
+                                                        &count, &reportedKeys, &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_EQ(77, count.lVal);
+  Variant kept;
+  ASSERT_EQ(S_OK, SafeArrayGetElement(reportedKeys.parray, &zero, &kept));
+  ASSERT_EQ(VT_BSTR, kept.vt);
+  EXPECT_EQ(std::u16string(u"the client's"), std::u16string(kept.bstrVal));
+  EXPECT_EQ(0, resolver.calls);
+}
+
 // ---------------------------------------------------------------- the assembly weldment
 
 using WeldmentHost = rig::FakeHostObject<testing::StrictMock<Mock<IAssemblyWeldmentInternal>>>;
