@@ -202,9 +202,10 @@ HRESULT CreateMultipleStitchFeatures(IStitchSurfacesInternal* collection, IUnkno
 
 // AddByMultiple's work: one stitched feature of all the surfaces, split when
 // they fall apart; every feature made handed out (the count written with the
-// array; none when the host's add made no feature), also when the split
-// failed, whose failure is then the result. The
-// grouping mode is on throughout.
+// array; none when the host's add made no feature). A split that failed is
+// the result, and then nothing is handed out: the caller's count and array
+// stay as they came (the features made stay in the document). The grouping
+// mode is on throughout.
 HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, IUnknown** surfaces, LONG optionFlag,
                               DOUBLE tolerance, LONG* pFeatureCount, SAFEARRAY** ppFeatures, ReportSite site) {
   host::SetSurfaceGroupingMode(1);
@@ -226,6 +227,7 @@ HRESULT AddStitchedByMultiple(IStitchSurfacesInternal* collection, LONG count, I
   StitchGroups groups;
   if (FellApart(feature.Get(), &groups))
     split = CreateMultipleStitchFeatures(collection, feature.Get(), groups, &features, optionFlag, tolerance);
+  RETURN_IF_FAILED(split);
   RETURN_IF_FAILED(HandOutDispatches(static_cast<LONG>(features.size()), features.data(), pFeatureCount, ppFeatures));
   return split;
 }

@@ -7,11 +7,12 @@
 // closed and the grouping mode on for every group, early- and late-bound; a
 // further feature that falls apart again is split by a nested call that
 // appends to the same output, the mode switched on again after it, and the
-// nested failure returned with every feature made handed out.
+// nested failure returned with nothing handed out (the client's array kept).
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collection_suite.h"
@@ -30,6 +31,7 @@
 #include "hostfake.h"
 #include "idl/surfaces.h"
 #include "internal/sectionrecords.h"
+#include "late_bound.h"
 
 namespace {
 
@@ -331,10 +333,11 @@ TEST_F(StitchMultiple, AnAddWithoutAFeatureHandsOutNone) {
 // The second feature falls apart again: a nested split redefines it and
 // appends its new feature; the mode is on again for the third group, whose
 // feature is made too. A failure of the nested split (its new feature not
-// made) is returned, every feature made handed out.
+// made) is returned and nothing is handed out: the client's count and its own
+// array (not destroyed, its element kept) stay as they came.
 TEST_F(StitchMultiple, ANestedSplitAppendsAndItsFailureIsReturned) {
-  for (bool fails : {false, true}) {
-    SCOPED_TRACE(fails);
+  for (auto [fails, late] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+    SCOPED_TRACE(std::string(fails ? "fails" : "succeeds") + (late ? ", late-bound" : ", early-bound"));
     features.clear();
     next = nextInput = nextGroups = 0;
     journal.clear();
@@ -349,11 +352,25 @@ TEST_F(StitchMultiple, ANestedSplitAppendsAndItsFailureIsReturned) {
     statuses[first->Identity()] = 2752;
     statuses[second->Identity()] = 2752;
     groups = {{{1, 2}, {3, 4}, {5, 6}}, {{3, 7}, {4, 8}}};
-    LONG count = 0;
-    SAFEARRAY* made = nullptr;
-    EXPECT_EQ(fails ? E_ACCESSDENIED : S_OK,
-              early_->AddByMultiple(0, nullptr, &count, &made, rig::VarMissing(), rig::VarMissing()));
-    EXPECT_EQ(fails ? 3 : 4, count);
+    auto* clients = Make<rig::FakeDispatch>("the client's element");
+    SAFEARRAY* const own = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(own, &at, static_cast<IDispatch*>(clients)));
+    LONG count = 7;
+    SAFEARRAY* made = own;
+    const HRESULT hr =
+        late ? rig::MemberAnswer(LateAddByMultiple(&count, &made, rig::VarMissing(), rig::VarMissing()))
+             : early_->AddByMultiple(0, nullptr, &count, &made, rig::VarMissing(), rig::VarMissing());
+    EXPECT_EQ(fails ? E_ACCESSDENIED : S_OK, hr);
+    if (fails) {
+      EXPECT_EQ(7, count);
+      EXPECT_EQ(own, made);
+      EXPECT_EQ(2, clients->RefCount());  // the client's array is alive with its element
+    } else {
+      EXPECT_EQ(4, count);
+      EXPECT_NE(own, made);
+      EXPECT_EQ(1, clients->RefCount());  // the client's array destroyed
+    }
     SafeArrayDestroy(made);
     // Every add runs with the mode on, the last (the third group's) after the nested split.
     std::vector<std::string> adds;
