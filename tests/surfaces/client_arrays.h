@@ -7,12 +7,17 @@
 // neither handed out nor used, and the count is written only with a new
 // array. A call that succeeds destroys the client's array and hands out the
 // new one. Each member is called early- and late-bound (the dispatcher passes
-// the client's own array variable on).
+// the client's own array variable on). Shared by the surfaces', sketches'
+// and face edits' tables.
 //
-//   class ProfileArrays : public client_arrays::ClientArrayTest {};
-//   TEST_F(ProfileArrays, AFailedCallKeepsTheClientsArray) {
-//     ON_CALL(host, GetFaces(_)).WillByDefault([this](JUnknownList* list) { return List(list); });
-//     ExpectTheClientsArrayKept({"GetFaces", early, late});
+//   class ResizeArrays : public client_arrays::ClientArrayTest {};
+//   TEST_F(ResizeArrays, AFailedCallKeepsTheClientsArray) {
+//     auto* host = Make<rig::FacedHost<IResizeRoundInternal>>("resize", DIID_ResizeRound, factory_.Get());
+//     ON_CALL(*host, GetFaces(_)).WillByDefault([this](JUnknownList* list) { return List(list); });
+//     ComPtr<IDispatch> late;
+//     ComPtr<IResizeRoundAuto> early = Face<IResizeRoundAuto>(host, IID_IResizeRoundAuto, &late);
+//     ExpectTheClientsArrayKept({"GetFaces", [&](LONG* n, SAFEARRAY** a) { return early->GetFaces(n, a); },
+//                                [&](LONG* n, SAFEARRAY** a) { return LateGet(late.Get(), u"GetFaces", n, a); }});
 //   }
 #pragma once
 
