@@ -81,13 +81,13 @@ class ResizeFaceMembers : public ResizeValueMembers<Class, Base> {
   STDMETHODIMP get_Radius(DOUBLE* pRadius) { return this->ReadValue(&R::GetRadius, pRadius, ZQ_SITE(kUnstatedLine)); }
   STDMETHODIMP put_Radius(DOUBLE radius) { return this->WriteValue(&R::SetRadius, radius, ZQ_SITE(kUnstatedLine)); }
 
-  // The count and the array are written together on success only; the outer
-  // object's failure is reported, an own interface it does not give is
-  // E_POINTER (reported); the host's list and the conversions answer
-  // unreported.
+  // The count is 0 from the start and on every failure; the outer object's
+  // failure is reported, an own interface it does not give is E_POINTER
+  // (reported); the host's list and the conversions answer unreported.
   STDMETHODIMP GetFaces(LONG* pCount, SAFEARRAY** ppFaces) {
     const ReportSite site = ZQ_SITE(kUnstatedLine);
     if (!pCount || !ppFaces) return ReportFailure(E_INVALIDARG, site);
+    *pCount = 0;
     ComPtr<typename Class::Internal> resize;
     RETURN_IF_FAILED(OwnInterface(&resize, site));
     OwnedList references;

@@ -272,8 +272,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
   // The profile's elements: a count of 0 or less gives a count of 0 and no
   // array; the host may fill fewer than it announced, and what it says it
   // filled beyond that is not read. The array the caller's in-out argument
-  // held is destroyed when the new one replaces it; a failure writes neither
-  // the count nor the array.
+  // held is destroyed when the new one replaces it.
   STDMETHODIMP GetElements(LONG* pCount, SAFEARRAY** ppElements) override {
     if (!pCount || !ppElements) return E_INVALIDARG;
     ComPtr<IProfileInternal> profile;
@@ -295,6 +294,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
 
   STDMETHODIMP GetRelatedElements(IDispatch* object, LONG* pCount, SAFEARRAY** ppElements) override {
     if (!object || !pCount || !ppElements) return E_INVALIDARG;
+    *pCount = 0;
     ComPtr<IProfileInternal> profile;
     RETURN_IF_FAILED(QueryInternal(&profile));
     ComPtr<IUnknown> argument;
@@ -302,10 +302,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     LONG count = 0;
     SafeArrayPtr related;
     RETURN_IF_FAILED(DropIfFailed(profile->GetRelatedElements(argument.Get(), &count, related.put()), related));
-    if (count <= 0) {
-      *pCount = 0;
-      return S_OK;
-    }
+    if (count <= 0) return S_OK;
     OwnedInterfaces<IUnknown> elements(static_cast<std::size_t>(count));
     RETURN_IF_FAILED(DropIfFailed(GetValuesFromSafeArray(related.Get(), count, elements.data()), elements));
     return HandOutDispatches(elements.data(), count, pCount, ppElements);

@@ -56,6 +56,7 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
   HRESULT ReadList(bool tools, LONG* pCount, SAFEARRAY** ppArray) const {
     const char* member = tools ? "GetTools" : "GetTargetFaces";
     if (!pCount || !ppArray) return E_INVALIDARG;
+    *pCount = 0;
     ComPtr<IWrapSketchInternal> sketch;
     RETURN_IF_FAILED(OwnInterface(tools ? ListLines{234, 237} : ListLines{72, 75}, member, &sketch));
     OwnedList list;

@@ -108,14 +108,17 @@ class CDPartingSurface
     return Own(ZQ_SITE(kUnstatedLine), this, [&](P* own) { return own->SetSideType(sideType); });
   }
 
-  // The curves as automation objects (the count written with the array, on
-  // success only); a failure to reach the surface's interface is reported.
+  // The curves as automation objects (count 0 first and again after a
+  // failure); a failure to reach the surface's interface is reported.
   STDMETHODIMP GetCurves(LONG* pCount, SAFEARRAY** ppCurves) override {
     if (!pCount || !ppCurves) return E_INVALIDARG;
+    *pCount = 0;
     return Own(ZQ_SITE(kUnstatedLine), pCount, [&](P* own) {
       OwnedList curves;
       RETURN_IF_FAILED(own->GetCurves(curves.get()));
-      return HandOutReferences(static_cast<LONG>(curves.size()), curves.data(), pCount, ppCurves);
+      const HRESULT hr = HandOutReferences(static_cast<LONG>(curves.size()), curves.data(), pCount, ppCurves);
+      if (FAILED(hr)) *pCount = 0;
+      return hr;
     });
   }
 

@@ -32,7 +32,7 @@ HRESULT ToggleSide(ITrimSurfaceInternal* surface, const ReportSite& site) {
 }
 
 // The tools, each as the automation object of what it references or else
-// as its own IDispatch (the count written with the array, on success only).
+// as its own IDispatch (the count, cleared first, written with the array).
 HRESULT HandOutTrimTools(ITrimSurfaceInternal* surface, LONG* pCount, SAFEARRAY** ppTools) {
   OwnedList tools;
   RETURN_IF_FAILED(surface->GetTrimTools(tools.get()));
@@ -81,15 +81,15 @@ class CDTrimSurface : public AutomationObject<CDTrimSurface, ITrimSurfaceAuto, F
 
   STDMETHODIMP ToggleAreaRemovalSide() override { return HandTo(ToggleSide, ZQ_SITE(kUnstatedLine)); }
 
-  // A null output is E_INVALIDARG; the count and the array are written when
-  // the tools go out, on success only (a tool that cannot be converted ends
-  // it with that failure). Only an outer object that cannot be had is
-  // reported.
+  // A null output is E_INVALIDARG; the count is 0 until the tools go out (a
+  // tool that cannot be converted ends it with that failure). Only an outer
+  // object that cannot be had is reported.
   STDMETHODIMP GetTrimTools(LONG* pCount, SAFEARRAY** ppTools) override {
     if (!pCount || !ppTools) return E_INVALIDARG;
+    *pCount = 0;
     IUnknown* outer = nullptr;
     RETURN_IF_FAILED_AT(ZQ_SITE(kUnstatedLine), GetControllingUnknown(&outer));
-    return HandTo(HandOutTrimTools, Output(pCount), Output(ppTools));
+    return HandTo(HandOutTrimTools, Cleared(pCount), Output(ppTools));
   }
 
   // The tools checked and unpacked (a count of 0: none) before any host call;

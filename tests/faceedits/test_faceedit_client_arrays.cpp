@@ -24,9 +24,8 @@ class FaceEditClientArrays : public client_arrays::ClientArrayTest {
     ComPtr<Automation> early = Face<Automation>(host, vtableIID, &late);
     members->push_back({std::string(name) + " GetFaces",
                         [early](LONG* count, SAFEARRAY** held) { return early->GetFaces(count, held); },
-                        [late](LONG* count, SAFEARRAY** held) {
-                          return LateGet(late.Get(), u"GetFaces", count, held);
-                        }});
+                        [late](LONG* count, SAFEARRAY** held) { return LateGet(late.Get(), u"GetFaces", count, held); },
+                        true});
   }
 };
 

@@ -555,8 +555,7 @@ TYPED_TEST(ResizeFaceItem, Radius) {
 }
 
 // The feature's faces as the automation objects their references stand for;
-// the caller's array replaced; a failing host leaves the count and the array
-// unwritten.
+// the caller's array replaced; a failing host leaves the count at 0.
 TYPED_TEST(ResizeFaceItem, GetFaces) {
   auto* first = this->template Make<rig::FakeDispatch>("first face");
   auto* second = this->template Make<rig::FakeDispatch>("second face");
@@ -596,7 +595,7 @@ TYPED_TEST(ResizeFaceItem, GetFaces) {
   EXPECT_CALL(*this->host, GetFaces(_)).WillOnce(Return(E_ABORT));
   count = 5;
   EXPECT_EQ(E_ABORT, this->early_->GetFaces(&count, &faces));
-  EXPECT_EQ(5, count);
+  EXPECT_EQ(0, count);
   EXPECT_EQ(nullptr, faces);
   EXPECT_TRUE(this->Reports().empty());
   // Null outputs are refused before the host is asked.

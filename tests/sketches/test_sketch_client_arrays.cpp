@@ -58,7 +58,8 @@ TEST_F(SketchClientArrays, AFailedCallKeepsTheClientsArray) {
                          return rig::Invoke(profileLate.Get(), name, DISPATCH_METHOD,
                                             {rig::VarObject(object), rig::VarRef(count),
                                              rig::VarArrayRef(held, VT_DISPATCH)});
-                       }});
+                       },
+                       true});
   }
 
   auto* wrap = Make<WrapSketchHost>("host wrap sketch", DIID_WrapSketch, factory_.Get());
@@ -69,10 +70,10 @@ TEST_F(SketchClientArrays, AFailedCallKeepsTheClientsArray) {
   members.push_back(
       {"CDWrapSketch::GetTargetFaces",
        [&](LONG* count, SAFEARRAY** held) { return wrapEarly->GetTargetFaces(count, held); },
-       [&](LONG* count, SAFEARRAY** held) { return LateGet(wrapLate.Get(), u"GetTargetFaces", count, held); }});
+       [&](LONG* count, SAFEARRAY** held) { return LateGet(wrapLate.Get(), u"GetTargetFaces", count, held); }, true});
   members.push_back(
       {"CDWrapSketch::GetTools", [&](LONG* count, SAFEARRAY** held) { return wrapEarly->GetTools(count, held); },
-       [&](LONG* count, SAFEARRAY** held) { return LateGet(wrapLate.Get(), u"GetTools", count, held); }});
+       [&](LONG* count, SAFEARRAY** held) { return LateGet(wrapLate.Get(), u"GetTools", count, held); }, true});
 
   for (const ArrayMember& member : members) ExpectTheClientsArrayKept(member);
 }

@@ -172,7 +172,7 @@ class WrapSketchLists : public rig::FaceTest<WrapSketchHost, IWrapSketchAuto> {
 };
 
 // The target faces come back as the faces their proxies stand for; an
-// element that is no proxy fails the read (the caller's count and array kept),
+// element that is no proxy fails the read (count 0, the caller's array kept),
 // and no target faces give an empty array with a count of 0.
 TEST_F(WrapSketchLists, TargetFacesThroughTheirProxies) {
   auto* face1 = Make<rig::FakeDispatch>("face 1");
@@ -191,7 +191,7 @@ TEST_F(WrapSketchLists, TargetFacesThroughTheirProxies) {
   EXPECT_EQ((std::vector<IUnknown*>{face1->AsUnknown(), face2->AsUnknown()}), DispatchesOf(faces));
   SAFEARRAY* kept = faces;
   EXPECT_EQ(E_NOINTERFACE, early_->GetTargetFaces(&count, &faces));
-  EXPECT_EQ(2, count);
+  EXPECT_EQ(0, count);
   EXPECT_EQ(kept, faces);
   ASSERT_EQ(S_OK, early_->GetTargetFaces(&count, &faces));  // the old array destroyed when replaced
   EXPECT_EQ(0, count);
@@ -202,8 +202,7 @@ TEST_F(WrapSketchLists, TargetFacesThroughTheirProxies) {
   EXPECT_EQ(E_INVALIDARG, early_->GetTargetFaces(nullptr, &faces));
 }
 
-// A tool that is no reference proxy comes back as its own IDispatch; one
-// without IDispatch fails the read, the count and the array unwritten.
+// A tool that is no reference proxy comes back as its own IDispatch.
 TEST_F(WrapSketchLists, ToolsFallBackToTheElementsOwnDispatch) {
   auto* face = Make<rig::FakeDispatch>("face");
   auto* proxy = Make<FaceProxy>("proxy", face);
@@ -225,7 +224,7 @@ TEST_F(WrapSketchLists, ToolsFallBackToTheElementsOwnDispatch) {
   SafeArrayDestroy(tools);
   tools = nullptr;
   EXPECT_EQ(E_NOINTERFACE, early_->GetTools(&n, &tools));
-  EXPECT_EQ(2, n);
+  EXPECT_EQ(0, n);
   EXPECT_EQ(nullptr, tools);
 }
 

@@ -56,10 +56,8 @@ struct ArrayMember {
   std::string name;
   std::function<HRESULT(LONG*, SAFEARRAY**)> early;
   std::function<rig::LateCall(LONG*, SAFEARRAY**)> late;
+  bool countCleared = false;  // the count is 0 from the start, else as it came until the array goes out
 };
-
-// What the client's count holds before the call: a value no member writes.
-inline constexpr LONG kClientsCount = -7;
 
 // A getter's late-bound call: the count and the array by reference.
 inline rig::LateCall LateGet(IDispatch* dispatch, const char16_t* member, LONG* count, SAFEARRAY** held) {
@@ -127,7 +125,7 @@ class ClientArrayTest : public rig::ServerTest {
           });
         SafeArrayPtr own(ClientArray());
         SAFEARRAY* held = own.Get();
-        LONG count = kClientsCount;
+        LONG count = 7;
         const LONG refs = clientElement->RefCount();
         failing = step;
         const HRESULT hr = Call(member, late, &count, &held);
@@ -142,7 +140,7 @@ class ClientArrayTest : public rig::ServerTest {
           EXPECT_EQ(1, packings) << "the packing was not reached";
           EXPECT_EQ(0, left.Uses());
         }
-        EXPECT_EQ(kClientsCount, count) << "the count was written";
+        EXPECT_EQ(member.countCleared ? 0 : 7, count);
         if (held != own.Get()) {
           ADD_FAILURE() << "the client's array variable was changed";
           (void)own.Detach();  // it may be gone
@@ -158,7 +156,7 @@ class ClientArrayTest : public rig::ServerTest {
       SCOPED_TRACE(late ? "nothing fails, late-bound" : "nothing fails, early-bound");
       SafeArrayPtr own(ClientArray());
       SAFEARRAY* held = own.Get();
-      LONG count = kClientsCount;
+      LONG count = 7;
       const LONG refs = clientElement->RefCount();
       EXPECT_EQ(S_OK, Call(member, late, &count, &held));
       EXPECT_EQ(1, count);

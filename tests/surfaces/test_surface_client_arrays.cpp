@@ -53,7 +53,7 @@ TEST_F(SurfaceClientArrays, AFailedCallKeepsTheClientsArray) {
   members.push_back(
       {"CDTrimSurface::GetTrimTools",
        [&](LONG* count, SAFEARRAY** held) { return trimEarly->GetTrimTools(count, held); },
-       [&](LONG* count, SAFEARRAY** held) { return LateGet(trimLate.Get(), u"GetTrimTools", count, held); }});
+       [&](LONG* count, SAFEARRAY** held) { return LateGet(trimLate.Get(), u"GetTrimTools", count, held); }, true});
 
   // The stitched surface's input stands for the entity 11, whose object the
   // parent's surface set gives (one without IDispatch when it cannot be converted).
@@ -128,7 +128,7 @@ TEST_F(SurfaceClientArrays, AFailedCallKeepsTheClientsArray) {
   members.push_back(
       {"CDPartingSurface::GetCurves",
        [&](LONG* count, SAFEARRAY** held) { return partingEarly->GetCurves(count, held); },
-       [&](LONG* count, SAFEARRAY** held) { return LateGet(partingLate.Get(), u"GetCurves", count, held); }});
+       [&](LONG* count, SAFEARRAY** held) { return LateGet(partingLate.Get(), u"GetCurves", count, held); }, true});
 
   for (const ArrayMember& member : members) ExpectTheClientsArrayKept(member);
 }

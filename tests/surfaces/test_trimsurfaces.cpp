@@ -128,14 +128,14 @@ TEST_F(TrimSurfaceItem, AnUnknownSideIsRefused) {
 }
 
 // A host object whose query succeeds without its interface: E_POINTER, the
-// count and the array unwritten, no host call.
+// count output 0, no host call.
 TEST_F(TrimSurfaceItem, NoInterfaceIsEPointer) {
   host_->Refuse(IID_ITrimSurfaceInternal, S_OK);
   EXPECT_EQ(E_POINTER, early_->ToggleAreaRemovalSide());
   LONG count = 5;
   SAFEARRAY* tools = nullptr;
   EXPECT_EQ(E_POINTER, early_->GetTrimTools(&count, &tools));
-  EXPECT_EQ(5, count);
+  EXPECT_EQ(0, count);
   EXPECT_EQ(nullptr, tools);
   EXPECT_TRUE(Reports().empty());
 }
@@ -181,8 +181,8 @@ TEST_F(TrimSurfaceItem, ToolsGoOutAsWhatTheyReference) {
 }
 
 // A tool that is neither a reference nor an automation object: its failure,
-// the count and the holder untouched; a failed read likewise.
-TEST_F(TrimSurfaceItem, AToolThatCannotGoOutWritesNothing) {
+// the count 0, the holder untouched; a failed read likewise.
+TEST_F(TrimSurfaceItem, AToolThatCannotGoOutLeavesTheCountZero) {
   auto* tool = Make<rig::FakeDispatch>("tool surface");
   auto* bare = Make<rig::FakeUnknown>("bare tool");
   EXPECT_CALL(*host_, GetTrimTools(_))
@@ -197,10 +197,11 @@ TEST_F(TrimSurfaceItem, AToolThatCannotGoOutWritesNothing) {
   LONG count = 9;
   SAFEARRAY* tools = nullptr;
   EXPECT_EQ(E_NOINTERFACE, early_->GetTrimTools(&count, &tools));
-  EXPECT_EQ(9, count);
+  EXPECT_EQ(0, count);
   EXPECT_EQ(nullptr, tools);
+  count = 9;
   EXPECT_EQ(E_ACCESSDENIED, early_->GetTrimTools(&count, &tools));
-  EXPECT_EQ(9, count);
+  EXPECT_EQ(0, count);
   EXPECT_EQ(E_INVALIDARG, early_->GetTrimTools(nullptr, &tools));
   EXPECT_EQ(E_INVALIDARG, early_->GetTrimTools(&count, nullptr));
   EXPECT_TRUE(Reports().empty());
@@ -257,7 +258,7 @@ TEST(TrimSurfaceWithoutOuterObject, TheToolsReportTheMissingOuterObject) {
                             "CDTrimSurface::ITrimSurfaceAutoImp", c.member);
     host::ClearErrorJournal();
     if (&c == &cases[0]) {
-      EXPECT_EQ(7, count);  // the tools' count unwritten
+      EXPECT_EQ(0, count);  // the tools' count cleared before the outer object
     }
   }
   EXPECT_EQ(nullptr, tools);
