@@ -4,7 +4,9 @@
 // fails having written a leftover (an object every slot of which is a
 // finding, an array holding one, records or a flag); the member, early- and
 // late-bound, returns the failure (or goes on as the failure allows), leaves
-// the leftover alone and hands none of it to the client.
+// the leftover alone and hands none of it to the client. The copied
+// construction's listed bodies, an in-out array: a failed read keeps the
+// client's own array.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +20,10 @@
 #include "host/ordinal_override.h"
 #include "host/partfile.h"
 #include "host/partmodelling.h"
+#include "host/partmoniker.h"
 #include "hostfake.h"
 #include "internal/sectionrecords.h"
+#include "kept_array.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -347,6 +351,90 @@ TEST_F(CopyConstructionServices, AFailedPackingOfTheBodiesIsNotDestroyed) {
     EXPECT_EQ(kRefused, late ? MemberAnswer(member.late()) : member.early());
     EXPECT_EQ(0, packed.Uses()) << "the array the failed packing left was destroyed";
   }
+}
+
+// The listed bodies (GetIncludeBodies, GetBodySelection) are handed out in
+// the client's own array only once the last step is past: a read that fails
+// at any step keeps the client's array as it came and the count unwritten.
+// The part reference's listing refused, its source path refused, its bodies'
+// list refused, a listed body the source cannot make, the packing of the
+// bodies refused (the array it left is neither destroyed nor handed out).
+// Early- and late-bound.
+TEST_F(CopyConstructionServices, AFailedBodyReadKeepsTheClientsArray) {
+  enum class Failing { Nothing, Listing, SourcePath, Bodies };
+  Failing failing = Failing::Nothing;
+  auto* own = Make<rig::FakeDispatch>("the client's body");
+  host::ScopedOrdinal<Module::PartModelling, 12096> list(
+      [&](IUnknown*, LONG, SectionRecord** out, LONG_PTR*, LONG* count, ISectionListSetter**, LONG*) {
+        if (failing == Failing::Listing) return kRefused;
+        *out = new SectionRecord[1]{};
+        (*out)[0].object = reference->AsUnknown();
+        reference->AsUnknown()->AddRef();
+        *count = 1;
+        return S_OK;
+      });
+  host::ScopedOrdinal<Module::PartModelling, 12097> free([](SectionRecord** records, LONG* count) {
+    for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
+    delete[] *records;
+    *records = nullptr;
+    return S_OK;
+  });
+  const auto path = [](LONG, OLECHAR** out) {
+    const std::u16string text = u"C:\\parts\\source.par";
+    *out = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, *out);
+    return S_OK;
+  };
+  ON_CALL(*reference, GetSourcePath(0, _)).WillByDefault([&](LONG which, OLECHAR** out) {
+    return failing == Failing::SourcePath ? kRefused : path(which, out);
+  });
+  // The bodies listed: one the source cannot make (it binds no references).
+  ON_CALL(*reference, GetBodies(_)).WillByDefault([&](TAG_LIST* ids) {
+    if (failing == Failing::Bodies) return kRefused;
+    ids->Append(host::StandInBodyIdentifier(81));
+    return S_OK;
+  });
+  const std::vector<rig::OwnArrayCase> members = {
+      {"GetIncludeBodies", [this](LONG* count, SAFEARRAY** held) { return early_->GetIncludeBodies(count, held); },
+       [this](LONG* count, SAFEARRAY** held) {
+         return rig::InvokeWithOwnArray(dispatch_.Get(), u"GetIncludeBodies", count, held);
+       }},
+      {"GetBodySelection",
+       [this](LONG* count, SAFEARRAY** held) {
+         VARIANT_BOOL flags[4] = {};
+         return early_->GetBodySelection(&flags[0], &flags[1], &flags[2], &flags[3], count, held);
+       },
+       [this](LONG* count, SAFEARRAY** held) {
+         VARIANT_BOOL flags[4] = {};
+         std::vector<VARIANT> before;
+         for (VARIANT_BOOL& flag : flags)
+           before.push_back(rig::late_bound::Made(VT_BYREF | VT_BOOL, [&](VARIANT& v) { v.pboolVal = &flag; }));
+         return rig::InvokeWithOwnArray(dispatch_.Get(), u"GetBodySelection", count, held, before);
+       }}};
+  const struct {
+    const char* name;
+    Failing failing;
+    HRESULT expected;
+  } steps[] = {{"the part reference's listing refused", Failing::Listing, kRefused},
+               {"the source path refused", Failing::SourcePath, kRefused},
+               {"the bodies' list refused", Failing::Bodies, kRefused},
+               {"a body the source cannot make", Failing::Nothing, E_NOINTERFACE}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    failing = step.failing;
+    rig::ExpectOwnArrayKept(members, own, step.expected);
+  }
+  {
+    SCOPED_TRACE("the packing refused");
+    failing = Failing::Nothing;
+    ON_CALL(*reference, GetBodies(_)).WillByDefault(testing::Return(S_OK));  // none listed
+    rig::LeftoverArray packed("packed bodies");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+        [&](LONG, IDispatch* const*, SAFEARRAY** out) { return packed.FailLeaving(out, kRefused); });
+    rig::ExpectOwnArrayKept(members, own, kRefused);
+    EXPECT_EQ(0, packed.Uses());
+  }
+  host::ClearErrorJournal();
 }
 
 // A failed inspection's colour flag is not read: the item writes nothing

@@ -44,6 +44,7 @@
 #include "idl/treatments.h"
 #include "idl/weldment.h"
 #include "internal/sectionrecords.h"
+#include "kept_array.h"
 #include "host_journal.h"
 #include "late_bound.h"
 #include "leftover.h"
@@ -684,6 +685,89 @@ TEST_F(ServiceOutputs, AFailedArrayMaker) {
        }},
   };
   RunRows(rows, [&] { EXPECT_EQ(0, left.Uses()) << "a failed service's array was destroyed"; });
+}
+
+// ---------------------------------------------------------------- the client's own array
+
+// The block members that hand a list out in the client's in-out array (the
+// section members' GetPaths and GetSections over the part-modelling
+// services' lists, the profile members' GetProfiles over the host feature's
+// list) write it only once every step is past: a read that fails keeps the
+// client's own array as it came (not destroyed, its element neither released
+// nor replaced) and the count unwritten. The host's list refused, a listed
+// object without a face, either packing refused (the array it left neither
+// destroyed nor handed out). Early- and late-bound.
+using SweptHost = rig::FakeHostObject<StrictMock<Mock<ISweptProtrusionInternal>>>;
+using ExtrudedHost = rig::FakeHostObject<StrictMock<Mock<IExtrudedProtrusionInternal>>,
+                                         testing::NiceMock<Mock<IProfileFeatureInternal>>>;
+
+TEST_F(ServiceOutputs, AFailedBlockListKeepsTheClientsArray) {
+  SteeredSections services(&leftover_);
+  auto swept = Open<ISweptProtrusionAuto, SweptHost>("swept protrusion", DIID_SweptProtrusion,
+                                                     IID_ISweptProtrusionAuto);
+  auto lofted = OpenLofted();
+  auto extruded = Open<IExtrudedProtrusionAuto, ExtrudedHost>("extruded protrusion", DIID_ExtrudedProtrusion,
+                                                              IID_IExtrudedProtrusionAuto);
+  auto* own = Make<rig::FakeDispatch>("the client's object");
+  auto* listed = Make<rig::FakeDispatch>("listed object");
+  auto* faceless = Make<rig::HostFake<Mock<IProfileElement>>>("listed object without a face");
+  // The extruded protrusion's profiles: the same objects as the sections, or
+  // the refusal.
+  Mock<IProfileFeatureInternal>& profiles = *extruded.host;
+  ON_CALL(profiles, GetProfiles(_, _)).WillByDefault([&](LONG* count, SAFEARRAY** out) {
+    if (services.fail) return kServiceRefusal;
+    *count = static_cast<LONG>(services.sections.size());
+    *out = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(services.sections.size()));
+    for (LONG i = 0; i < *count; ++i)
+      SafeArrayPutElement(*out, &i, services.sections[static_cast<std::size_t>(i)]->AsUnknown());
+    return S_OK;
+  });
+  const std::vector<rig::OwnArrayCase> members = {
+      {"SweptProtrusion.GetPaths", [&](LONG* n, SAFEARRAY** held) { return swept.early->GetPaths(n, held); },
+       [&](LONG* n, SAFEARRAY** held) { return rig::InvokeWithOwnArray(swept.late.Get(), u"GetPaths", n, held); }},
+      {"SweptProtrusion.GetSections", [&](LONG* n, SAFEARRAY** held) { return swept.early->GetSections(n, held); },
+       [&](LONG* n, SAFEARRAY** held) {
+         return rig::InvokeWithOwnArray(swept.late.Get(), u"GetSections", n, held);
+       }},
+      {"LoftedProtrusion.GetSections", [&](LONG* n, SAFEARRAY** held) { return lofted.early->GetSections(n, held); },
+       [&](LONG* n, SAFEARRAY** held) {
+         return rig::InvokeWithOwnArray(lofted.late.Get(), u"GetSections", n, held);
+       }},
+      {"ExtrudedProtrusion.GetProfiles",
+       [&](LONG* n, SAFEARRAY** held) { return extruded.early->GetProfiles(n, held); },
+       [&](LONG* n, SAFEARRAY** held) {
+         return rig::InvokeWithOwnArray(extruded.late.Get(), u"GetProfiles", n, held);
+       }},
+  };
+  {
+    SCOPED_TRACE("the host's list refused");
+    services.fail = true;
+    // The section members answer E_FAIL for a list the services cannot give.
+    rig::ExpectOwnArrayKept({members.begin(), members.begin() + 3}, own, E_FAIL);
+    rig::ExpectOwnArrayKept({members.back()}, own, kServiceRefusal);
+    services.fail = false;
+  }
+  {
+    SCOPED_TRACE("a listed object without a face");
+    services.sections = {listed, faceless};
+    rig::ExpectOwnArrayKept(members, own, E_NOINTERFACE);
+  }
+  services.sections = {listed};
+  LeftArrays left;
+  {
+    SCOPED_TRACE("the packing of the host objects refused");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutUnknownsInSafeArray> pack(
+        [&](LONG, IUnknown* const*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
+    rig::ExpectOwnArrayKept({members.begin(), members.begin() + 3}, own, kServiceRefusal);
+  }
+  {
+    SCOPED_TRACE("the packing of the client's objects refused");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+        [&](LONG, IDispatch* const*, SAFEARRAY** holder) { return left.FailLeaving(holder); });
+    rig::ExpectOwnArrayKept(members, own, kServiceRefusal);
+  }
+  EXPECT_EQ(0, left.Uses()) << "a failed packing's array was destroyed";
+  EXPECT_EQ(0, services.leftoverGivenBack) << "the failed listing's records were given back";
 }
 
 // ---------------------------------------------------------------- the occurrence items

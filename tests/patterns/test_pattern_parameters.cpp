@@ -18,12 +18,15 @@
 #include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "fakes/weldment.h"
+#include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/patterns.h"
+#include "kept_array.h"
+#include "leftover.h"
 #include "pattern_classes.h"
 
 namespace {
@@ -306,6 +309,84 @@ TYPED_TEST(PatternParameters, AReferenceWithoutItsObjectLeavesTheCallersArray) {
     SafeArrayDestroy(held);
     testing::Mock::VerifyAndClearExpectations(definition);
   }
+  host::ClearErrorJournal();
+  this->given = nullptr;
+}
+
+// A curve set's read that fails at any step keeps the client's own array as
+// it came, the count unwritten: no definition, the definition's read refused,
+// a curve whose automation object cannot be had, the packing of the curves
+// refused (the array it left is neither destroyed nor handed out). Both sets,
+// early- and late-bound.
+TYPED_TEST(PatternParameters, AFailedCurveReadKeepsTheClientsArray) {
+  constexpr HRESULT kRefused = E_ACCESSDENIED;
+  auto* own = this->template Make<rig::FakeDispatch>("the client's curve");
+  auto* definition = this->template Make<ParametersOnlyDefinition>("definition");
+  auto* curveObject = this->template Make<rig::FakeDispatch>("curve");
+  using HostCurve = rig::HostFake<Mock<IMultiProxy>, Mock<IAutomationObjectSource>>;
+  auto* curve = this->template Make<HostCurve>("host curve");
+  auto* faceless = this->template Make<HostCurve>("host curve without its object");
+  ON_CALL(*curve, GetAutomationObject(_, _)).WillByDefault([curveObject](REFIID riid, void** out) {
+    return curveObject->QueryInterface(riid, out);
+  });
+  ON_CALL(*faceless, GetAutomationObject(_, _)).WillByDefault(Return(kRefused));
+  std::vector<rig::OwnArrayCase> members;
+  for (int set : {1, 2}) {
+    const char16_t* name = set == 1 ? u"GetCurve1Curves" : u"GetCurve2Curves";
+    members.push_back({set == 1 ? "GetCurve1Curves" : "GetCurve2Curves",
+                       [this, set](LONG* count, SAFEARRAY** held) {
+                         IDispatch* reference = nullptr;
+                         const HRESULT hr = set == 1 ? this->early_->GetCurve1Curves(count, held, &reference)
+                                                     : this->early_->GetCurve2Curves(count, held, &reference);
+                         EXPECT_EQ(nullptr, reference);
+                         return hr;
+                       },
+                       [this, name](LONG* count, SAFEARRAY** held) {
+                         IDispatch* reference = nullptr;
+                         rig::LateCall late = rig::Invoke(
+                             this->dispatch_.Get(), name, DISPATCH_METHOD,
+                             {rig::VarRef(count), rig::VarArrayRef(held, VT_DISPATCH), rig::VarRef(&reference)});
+                         EXPECT_EQ(nullptr, reference);
+                         return late;
+                       }});
+  }
+  // The definition's read gives either set the host curves listed.
+  const auto reading = [](std::vector<rig::FakeObject*> curves) {
+    return [curves](ParameterArgs args) {
+      JUnknownList* list = std::get<1>(args) ? std::get<1>(args) : std::get<8>(args);
+      for (rig::FakeObject* c : curves) {
+        list->Add(c->AsUnknown());
+        c->AsUnknown()->AddRef();
+      }
+      return S_OK;
+    };
+  };
+  {
+    SCOPED_TRACE("no definition");
+    this->given = nullptr;
+    rig::ExpectOwnArrayKept(members, own, E_POINTER);
+  }
+  this->given = definition;
+  {
+    SCOPED_TRACE("the read refused");
+    EXPECT_CALL(*definition, GetParametersArgs(_)).Times(4).WillRepeatedly(Return(kRefused));
+    rig::ExpectOwnArrayKept(members, own, kRefused);
+  }
+  {
+    SCOPED_TRACE("a curve without its object");
+    EXPECT_CALL(*definition, GetParametersArgs(_)).Times(4).WillRepeatedly(reading({curve, faceless}));
+    rig::ExpectOwnArrayKept(members, own, kRefused);
+  }
+  rig::LeftoverArray packed("the array a refused packing left", VT_UNKNOWN);
+  {
+    SCOPED_TRACE("the packing refused");
+    EXPECT_CALL(*definition, GetParametersArgs(_)).Times(4).WillRepeatedly(reading({curve}));
+    host::ScopedOrdinal<host::Module::AutomationUtility, host::kPutUnknownsInSafeArray> pack(
+        [&](LONG, IUnknown* const*, SAFEARRAY** out) { return packed.FailLeaving(out, kRefused); });
+    rig::ExpectOwnArrayKept(members, own, kRefused);
+  }
+  EXPECT_EQ(0, packed.Uses());
+  testing::Mock::VerifyAndClearExpectations(definition);
   host::ClearErrorJournal();
   this->given = nullptr;
 }

@@ -3,15 +3,19 @@
 // Boolean feature's parameters into the client's VARIANTs. The service fails
 // having written a leftover (an object every slot of which is a finding); the
 // member, early- and late-bound, returns the failure, leaves the leftover
-// alone and hands none of it to the client.
+// alone and hands none of it to the client. And the lists handed out in the
+// client's own in-out array: a failure at any step keeps the client's array.
 #include "client_values.h"
 #include "fakes/features.h"
 #include "fakes/patterns.h"
+#include "fakes/proxies.h"
+#include "feature_suite.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/patterns.h"
+#include "kept_array.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -23,6 +27,7 @@ using rig::FacedHost;
 using rig::kRefused;
 using rig::MemberAnswer;
 using testing::_;
+using testing::Return;
 
 // ---------------------------------------------------------------------------
 // The mirror copies of geometry: the entities' unpacking.
@@ -189,6 +194,232 @@ TEST_F(BooleanServices, AFailedPutLeavesTheClientsValuesToTheClearing) {
     }
     host::ClearErrorJournal();
   }
+}
+
+// ---------------------------------------------------------------------------
+// The lists handed out in the client's own array: the input features and the
+// objects of an occurrence (the pattern, the mirror copy, the user-defined
+// pattern), the copied entities (the pattern and mirror copies of geometry).
+// A call that fails at any step (the host's list, its count, an object's
+// conversion, the packing of the new array) keeps the client's array as it
+// came, and the count beside it unwritten.
+
+// A host object of a served class, its face early- and late-bound.
+template <class Automation, class Host>
+struct OpenedItem {
+  Host* host = nullptr;
+  ComPtr<IDispatch> late;
+  ComPtr<Automation> early;
+};
+
+using PatternItemHost = FacedHost<IPatternInternal, IPatternFeatureInternal>;
+using MirrorCopyItemHost = FacedHost<IMirrorCopyInternal, IPatternFeatureInternal>;
+using UserPatternItemHost = FacedHost<IUserDefinedPatternInternal, IPatternFeatureInternal>;
+using PatternCopyItemHost = FacedHost<IPatternCopyGeometryInternal>;
+using MirrorCopyGeometryItemHost = FacedHost<IMirrorCopyGeometryInternal>;
+// A reference the host lists among the copied entities.
+using EntityReference = rig::HostFake<rig::Mock<IMultiProxy>, rig::Mock<IAutomationObjectSource>>;
+
+class OwnArrayLists : public rig::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    pattern = Open<IPatternAuto, PatternItemHost>("pattern", DIID_Pattern, IID_IPatternAuto);
+    mirror = Open<IMirrorCopyAuto, MirrorCopyItemHost>("mirror copy", DIID_MirrorCopy, IID_IMirrorCopyAuto);
+    user = Open<IUserDefinedPatternAuto, UserPatternItemHost>("user-defined pattern", DIID_UserDefinedPattern,
+                                                             IID_IUserDefinedPatternAuto);
+    patternCopy = Open<IPatternCopyGeometryAuto, PatternCopyItemHost>(
+        "pattern copy of geometry", DIID_PatternCopyGeometry, IID_IPatternCopyGeometryAuto);
+    mirrorCopy = Open<IMirrorCopyGeometryAuto, MirrorCopyGeometryItemHost>(
+        "mirror copy of geometry", DIID_MirrorCopyGeometry, IID_IMirrorCopyGeometryAuto);
+    own = Make<rig::FakeDispatch>("the client's object");
+    feature = Make<rig::FakeDispatch>("listed object");
+    faceless = Make<rig::FakeUnknown>("listed object without a face");
+    entity = Make<rig::FakeDispatch>("copied entity");
+    reference = Make<EntityReference>("entity reference");
+    lost = Make<EntityReference>("entity reference without its object");
+    ON_CALL(*reference, GetAutomationObject(_, _)).WillByDefault([this](REFIID riid, void** out) {
+      return entity->QueryInterface(riid, out);
+    });
+    ON_CALL(*lost, GetAutomationObject(_, _)).WillByDefault(Return(kRefused));
+  }
+  void TearDown() override {
+    pattern = {};
+    mirror = {};
+    user = {};
+    patternCopy = {};
+    mirrorCopy = {};
+    ServerTest::TearDown();
+  }
+
+  template <class Automation, class Host>
+  OpenedItem<Automation, Host> Open(const char* name, const IID& dispatchIID, const IID& vtableIID) {
+    OpenedItem<Automation, Host> opened;
+    opened.host = Make<Host>(name, dispatchIID, factory_.Get());
+    EXPECT_EQ(S_OK, opened.host->QueryInterface(IID_IDispatch, opened.late.put_void()));
+    opened.early = rig::EarlyBound<Automation>(opened.host->Face(), vtableIID);
+    return opened;
+  }
+
+  // The pattern block of the three pattern-like items.
+  std::vector<rig::Mock<IPatternFeatureInternal>*> PatternItems() {
+    return {pattern.host, mirror.host, user.host};
+  }
+  // The three pattern-like items' lists of host objects, as `list` makes the
+  // host's array (and `count` its count of input features).
+  void ListObjects(const std::function<HRESULT(SAFEARRAY**)>& list, const std::function<HRESULT(LONG*)>& count) {
+    for (rig::Mock<IPatternFeatureInternal>* item : PatternItems()) {
+      ON_CALL(*item, GetInputFeatures(_)).WillByDefault(list);
+      ON_CALL(*item, GetOccurrenceObjects(_, _)).WillByDefault([list](LONG, SAFEARRAY** out) { return list(out); });
+      ON_CALL(*item, GetInputFeatureCount(_)).WillByDefault(count);
+    }
+  }
+  // The host's array of the objects, and their count.
+  void ListObjects(const std::vector<rig::FakeObject*>& objects) {
+    ListObjects(
+        [objects](SAFEARRAY** out) {
+          *out = rig::UnknownArray(objects);
+          return S_OK;
+        },
+        [n = static_cast<LONG>(objects.size())](LONG* count) {
+          *count = n;
+          return S_OK;
+        });
+  }
+  // The two copies' lists of references.
+  template <class F>
+  void ListEntities(F list) {
+    ON_CALL(*patternCopy.host, GetEntities(_)).WillByDefault(list);
+    ON_CALL(*mirrorCopy.host, GetEntities(_)).WillByDefault(list);
+  }
+  void ListEntities(const std::vector<rig::FakeObject*>& references) {
+    ListEntities([references](JUnknownList* list) {
+      for (rig::FakeObject* r : references) {
+        list->Add(r->AsUnknown());
+        r->AsUnknown()->AddRef();
+      }
+      return S_OK;
+    });
+  }
+
+  // The members over the host objects' lists; those over the copies' entities.
+  std::vector<rig::OwnArrayCase> ObjectMembers() {
+    std::vector<rig::OwnArrayCase> members;
+    const auto inputs = [&](const char* name, auto& item) {
+      auto* early = item.early.Get();
+      IDispatch* late = item.late.Get();
+      members.push_back({name, [early](LONG*, SAFEARRAY** held) { return early->GetInputFeatures(held); },
+                         [late](LONG*, SAFEARRAY** held) {
+                           return rig::InvokeWithOwnArray(late, u"GetInputFeatures", nullptr, held);
+                         }});
+    };
+    const auto occurrence = [&](const char* name, auto& item) {
+      auto* early = item.early.Get();
+      IDispatch* late = item.late.Get();
+      members.push_back({name, [early](LONG*, SAFEARRAY** held) { return early->GetOccurrenceObjects(2, held); },
+                         [late](LONG*, SAFEARRAY** held) {
+                           return rig::InvokeWithOwnArray(late, u"GetOccurrenceObjects", nullptr, held,
+                                                          {rig::VarI4(2)});
+                         }});
+    };
+    inputs("Pattern.GetInputFeatures", pattern);
+    occurrence("Pattern.GetOccurrenceObjects", pattern);
+    inputs("MirrorCopy.GetInputFeatures", mirror);
+    occurrence("MirrorCopy.GetOccurrenceObjects", mirror);
+    inputs("UserDefinedPattern.GetInputFeatures", user);
+    return members;
+  }
+  std::vector<rig::OwnArrayCase> EntityMembers() {
+    std::vector<rig::OwnArrayCase> members;
+    const auto add = [&](const char* name, auto& item) {
+      auto* early = item.early.Get();
+      IDispatch* late = item.late.Get();
+      members.push_back({name, [early](LONG* count, SAFEARRAY** held) { return early->GetEntities(count, held); },
+                         [late](LONG* count, SAFEARRAY** held) {
+                           return rig::InvokeWithOwnArray(late, u"GetEntities", count, held);
+                         }});
+    };
+    add("PatternCopyGeometry.GetEntities", patternCopy);
+    add("MirrorCopyGeometry.GetEntities", mirrorCopy);
+    return members;
+  }
+
+  OpenedItem<IPatternAuto, PatternItemHost> pattern;
+  OpenedItem<IMirrorCopyAuto, MirrorCopyItemHost> mirror;
+  OpenedItem<IUserDefinedPatternAuto, UserPatternItemHost> user;
+  OpenedItem<IPatternCopyGeometryAuto, PatternCopyItemHost> patternCopy;
+  OpenedItem<IMirrorCopyGeometryAuto, MirrorCopyGeometryItemHost> mirrorCopy;
+  rig::FakeDispatch* own = nullptr;
+  rig::FakeDispatch* feature = nullptr;
+  rig::FakeUnknown* faceless = nullptr;
+  rig::FakeDispatch* entity = nullptr;
+  EntityReference* reference = nullptr;
+  EntityReference* lost = nullptr;
+};
+
+TEST_F(OwnArrayLists, AFailedListKeepsTheClientsArray) {
+  const auto listed = [](LONG* count) {
+    *count = 1;
+    return S_OK;
+  };
+  {
+    SCOPED_TRACE("the host's list refused");
+    rig::LeftoverArray left("the array a refused list left", VT_UNKNOWN);
+    ListObjects([&](SAFEARRAY** out) { return left.FailLeaving(out, kRefused); }, listed);
+    rig::ExpectOwnArrayKept(ObjectMembers(), own, kRefused);
+    ListEntities([&](JUnknownList*) { return kRefused; });
+    rig::ExpectOwnArrayKept(EntityMembers(), own, kRefused);
+    EXPECT_EQ(0, left.Uses());
+  }
+  {
+    SCOPED_TRACE("no array from the host");
+    ListObjects(
+        [](SAFEARRAY** out) {
+          *out = nullptr;
+          return S_OK;
+        },
+        listed);
+    rig::ExpectOwnArrayKept(ObjectMembers(), own, E_POINTER);
+  }
+  {
+    SCOPED_TRACE("the count of input features refused, or beyond the array");
+    ListObjects({feature});
+    for (rig::Mock<IPatternFeatureInternal>* item : PatternItems())
+      ON_CALL(*item, GetInputFeatureCount(_)).WillByDefault(Return(kRefused));
+    std::vector<rig::OwnArrayCase> inputs;
+    for (rig::OwnArrayCase& member : ObjectMembers())
+      if (member.name.find("GetInputFeatures") != std::string::npos) inputs.push_back(member);
+    rig::ExpectOwnArrayKept(inputs, own, kRefused);
+    ListObjects(
+        [this](SAFEARRAY** out) {
+          *out = rig::UnknownArray({feature});
+          return S_OK;
+        },
+        [](LONG* count) {
+          *count = 2;
+          return S_OK;
+        });
+    rig::ExpectOwnArrayKept(inputs, own, E_INVALIDARG);
+  }
+  {
+    SCOPED_TRACE("an object that cannot be converted");
+    ListObjects({feature, faceless});
+    rig::ExpectOwnArrayKept(ObjectMembers(), own, E_NOINTERFACE);
+    ListEntities({reference, lost});
+    rig::ExpectOwnArrayKept(EntityMembers(), own, kRefused);
+  }
+  {
+    SCOPED_TRACE("the packing refused");
+    rig::LeftoverArray packed("the array a refused packing left");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+        [&](LONG, IDispatch* const*, SAFEARRAY** out) { return packed.FailLeaving(out, kRefused); });
+    ListObjects({feature});
+    rig::ExpectOwnArrayKept(ObjectMembers(), own, kRefused);
+    ListEntities({reference});
+    rig::ExpectOwnArrayKept(EntityMembers(), own, kRefused);
+    EXPECT_EQ(0, packed.Uses());
+  }
+  host::ClearErrorJournal();
 }
 
 }  // namespace pattern_services

@@ -10,6 +10,7 @@
 #include "collection_suite.h"
 #include "host/aututil.h"
 #include "host/partreference.h"
+#include "kept_array.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -551,6 +552,50 @@ TEST_F(TableTest, GetObjects) {
   }
   array.Reset();
   EXPECT_EQ(E_INVALIDARG, face->GetObjects(nullptr));
+}
+
+// GetObjects fills the client's own array only once every object is at
+// hand: a read that fails keeps the array as it came (the same array, its
+// element neither released nor replaced). The table's list refused, a count
+// the list does not hold, the unpacking of the list refused, an object that
+// gives no automation object. Early- and late-bound.
+TEST_F(TableTest, AFailedGetObjectsKeepsTheClientsArray) {
+  auto [bolt, boltModel] = Selected("bolt");
+  auto* own = Make<rig::FakeDispatch>("the client's object");
+  auto* plain = Make<rig::FakeUnknown>("an object that is no reference");
+  auto face = TableFace(table_);
+  auto dispatch = DispatchOf(table_->AsUnknown());
+  const std::vector<rig::OwnArrayCase> member = {
+      {"GetObjects", [&](LONG*, SAFEARRAY** held) { return face->GetObjects(held); },
+       [&](LONG*, SAFEARRAY** held) { return rig::InvokeWithOwnArray(dispatch.Get(), u"GetObjects", nullptr, held); }}};
+  table_->objects.emplace_back(boltModel->AsUnknown());
+  {
+    SCOPED_TRACE("the table's list refused");
+    EXPECT_CALL(*table_, GetObjects(_, _)).Times(2).WillRepeatedly(Return(E_ACCESSDENIED)).RetiresOnSaturation();
+    rig::ExpectOwnArrayKept(member, own, E_ACCESSDENIED);
+  }
+  {
+    SCOPED_TRACE("one object for a count of 2");
+    EXPECT_CALL(*table_, GetObjects(_, _)).Times(2).WillRepeatedly([model = boltModel](LONG* n, VARIANT* list) {
+      *n = 2;
+      list->vt = VT_UNKNOWN;
+      return rig::GiveTo(&list->punkVal, model->AsUnknown());
+    }).RetiresOnSaturation();
+    rig::ExpectOwnArrayKept(member, own, E_FAIL);
+  }
+  {
+    SCOPED_TRACE("the unpacking refused");
+    rig::Leftover leftover("unpacked object");
+    host::ScopedOrdinal<host::Module::AutomationUtility, host::kGetUnknownsFromSafeArray> unpack(
+        rig::UnpackingLeaving<IUnknown>(leftover, {.everyPlace = true, .hr = E_ACCESSDENIED}));
+    rig::ExpectOwnArrayKept(member, own, E_ACCESSDENIED);
+  }
+  {
+    SCOPED_TRACE("an object without its automation object");
+    table_->objects.emplace_back(plain->AsUnknown());
+    rig::ExpectOwnArrayKept(member, own, E_NOINTERFACE);
+  }
+  host::ClearErrorJournal();
 }
 
 // The table's own members.

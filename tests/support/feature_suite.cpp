@@ -4,6 +4,10 @@
 
 #include <ostream>
 
+#include "host/aututil.h"
+#include "kept_array.h"
+#include "leftover.h"
+
 namespace rig {
 
 void CommonFeatureMembers::SetUp() {
@@ -737,6 +741,56 @@ TEST_P(CommonFeatureMembers, RelatedObjects) {
     ASSERT_NE(nullptr, lateArray);
     SafeArrayDestroy(lateArray);
     EXPECT_EQ(E_INVALIDARG, this->early_->GetFeatureEntryTwentyFive(nullptr, &array));
+    EXPECT_TRUE(this->Reports().empty());
+  }
+}
+
+// A related-object list that fails keeps the client's own array as it came,
+// the count unwritten: the host's list refused, an object in it without a
+// face, the packing of the new array refused (the array the packing left is
+// neither destroyed nor handed out). Early- and late-bound.
+TEST_P(CommonFeatureMembers, AFailedRelatedObjectListKeepsTheClientsArray) {
+  using testing::_;
+  if (!ZQ_FEATURE_HAS(GetFeatureEntryTwentyFive)) {
+    GTEST_SKIP() << "no related-object list";
+  } else {
+    constexpr HRESULT kRefused = E_ACCESSDENIED;
+    auto* own = this->Make<FakeDispatch>("the client's object");
+    auto* related = this->Make<FakeDispatch>("related object");
+    auto* faceless = this->Make<FakeUnknown>("object without a face");
+    const std::vector<OwnArrayCase> member = {
+        {"GetFeatureEntryTwentyFive",
+         [this](LONG* count, SAFEARRAY** held) { return this->early_->GetFeatureEntryTwentyFive(count, held); },
+         [this](LONG* count, SAFEARRAY** held) {
+           return InvokeWithOwnArray(this->dispatch_.Get(), u"GetFeatureEntryTwentyFive", count, held);
+         }}};
+    const auto list = [](std::vector<FakeObject*> objects) {
+      return [objects](LONG* count, SAFEARRAY** array) {
+        *count = static_cast<LONG>(objects.size());
+        *array = UnknownArray(objects);
+        return S_OK;
+      };
+    };
+    auto& feature = this->FeatureMock();
+    {
+      SCOPED_TRACE("the listing refused");
+      EXPECT_CALL(feature, GetRelatedObjects(_, _)).Times(2).WillRepeatedly(testing::Return(kRefused));
+      ExpectOwnArrayKept(member, own, kRefused);
+    }
+    {
+      SCOPED_TRACE("an object without a face");
+      EXPECT_CALL(feature, GetRelatedObjects(_, _)).Times(2).WillRepeatedly(list({related, faceless}));
+      ExpectOwnArrayKept(member, own, E_NOINTERFACE);
+    }
+    LeftoverArray packed("the array a refused packing left");
+    {
+      SCOPED_TRACE("the packing refused");
+      EXPECT_CALL(feature, GetRelatedObjects(_, _)).Times(2).WillRepeatedly(list({related}));
+      host::ScopedOrdinal<host::Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+          [&](LONG, IDispatch* const*, SAFEARRAY** out) { return packed.FailLeaving(out, kRefused); });
+      ExpectOwnArrayKept(member, own, kRefused);
+    }
+    EXPECT_EQ(0, packed.Uses());
     EXPECT_TRUE(this->Reports().empty());
   }
 }

@@ -5,6 +5,8 @@
 // slot of which is a finding, a VARIANT or an array holding one, a map entry
 // naming one, a number); the member, early- and late-bound, returns the
 // failure, leaves the leftover alone and hands none of it to the client.
+// The thin wall's face list, an in-out array: a failed read keeps the
+// client's own array.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/treatments.h"
+#include "kept_array.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -303,6 +306,40 @@ TEST_F(LipServices, AFailedKindConversionIsNotRead) {
                               {rig::VarI4(1), rig::VarArrayRef(&held, VT_DISPATCH), rig::VarObject(object),
                                rig::VarObject(object), rig::VarR8(1.0), rig::VarR8(2.0), rig::VarBstr(u"two")})));
   EXPECT_EQ(2, rig::TimesCalled(Module::AutomationUtility, 104));
+}
+
+// ---------------------------------------------------------------------------
+// The thin wall's face list: the host fills the count and a new array of its
+// own; when it fails, having written both, the client's own array and count
+// stay as they came, and the array it left is neither destroyed nor handed
+// out. Early- and late-bound.
+
+using ThinwallServiceHost = FacedHost<IThinwallInternal>;
+
+class ThinwallServices : public rig::FaceTest<ThinwallServiceHost, IThinwallAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    wall = Open("thin wall", DIID_Thinwall, IID_IThinwallAuto);
+    ASSERT_TRUE(early_);
+  }
+  ThinwallServiceHost* wall = nullptr;
+};
+
+TEST_F(ThinwallServices, AFailedFaceListKeepsTheClientsArray) {
+  auto* own = Make<rig::FakeDispatch>("the client's face");
+  rig::LeftoverArray left("the array a refused listing left", VT_UNKNOWN);
+  EXPECT_CALL(*wall, GetFaceList(_, _)).Times(2).WillRepeatedly([&](LONG* count, SAFEARRAY** out) {
+    *count = 1;
+    return left.FailLeaving(out, kRefused);
+  });
+  rig::ExpectOwnArrayKept({{"GetFaceList",
+                            [this](LONG* count, SAFEARRAY** held) { return early_->GetFaceList(count, held); },
+                            [this](LONG* count, SAFEARRAY** held) {
+                              return rig::InvokeWithOwnArray(dispatch_.Get(), u"GetFaceList", count, held);
+                            }}},
+                          own, kRefused);
+  EXPECT_EQ(0, left.Uses());
 }
 
 }  // namespace treatment_services

@@ -3,7 +3,8 @@
 // (12096) leaves are not given back to them (12097), and an array the
 // automation utilities leave in an output while failing never reaches the
 // client. Early- and late-bound; the leftovers are the test's and it frees
-// them.
+// them. The profile lists of the beads and the machining features, in-out
+// arrays: a failed read keeps the client's own array.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "idl/weldment.h"
 #include "internal/roadmap.h"
 #include "internal/sectionrecords.h"
+#include "kept_array.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -243,6 +245,100 @@ TEST_F(WeldServicesStitchLists, AFailedUnpackingsLeftoverIsLeftAlone) {
     EXPECT_EQ(0, leftover.Uses());
     host::ClearErrorJournal();
   }
+}
+
+// ---------------------------------------------------------------- the profile lists
+
+// The profile list of the beads and the machining features (each at its own
+// interface's GetProfiles) is handed out in the client's own array only once
+// every step is past: a read that fails keeps the client's array as it came
+// and the count unwritten. The host's list refused, a profile without a face,
+// the packing of the new array refused (the array it left is neither
+// destroyed nor handed out). Early- and late-bound.
+class WeldProfileLists : public rig::ServerTest {
+ protected:
+  enum class Failing { Listing, Conversion, Packing };
+
+  void SetUp() override {
+    ServerTest::SetUp();
+    own = Make<rig::FakeDispatch>("the client's profile");
+    profile = Make<rig::FakeDispatch>("profile");
+    faceless = Make<rig::FakeUnknown>("profile without a face");
+    members = {Profiles<IWeldBeadByExtrudedProtrusionAuto, IWeldBeadByExtrudedProtrusionInternal>(
+                   "WeldBeadByExtrudedProtrusion", DIID_WeldBeadByExtrudedProtrusion,
+                   IID_IWeldBeadByExtrudedProtrusionAuto),
+               Profiles<IWeldBeadByRevolvedProtrusionAuto, IWeldBeadByRevolvedProtrusionInternal>(
+                   "WeldBeadByRevolvedProtrusion", DIID_WeldBeadByRevolvedProtrusion,
+                   IID_IWeldBeadByRevolvedProtrusionAuto),
+               Profiles<IWeldExtrudedCutoutFeatureAuto, IWeldExtrudedCutoutFeatureInternal>(
+                   "WeldExtrudedCutoutFeature", DIID_WeldExtrudedCutoutFeature, IID_IWeldExtrudedCutoutFeatureAuto),
+               Profiles<IWeldHoleFeatureAuto, IWeldHoleFeatureInternal>("WeldHoleFeature", DIID_WeldHoleFeature,
+                                                                       IID_IWeldHoleFeatureAuto),
+               Profiles<IWeldRevolvedCutoutFeatureAuto, IWeldRevolvedCutoutFeatureInternal>(
+                   "WeldRevolvedCutoutFeature", DIID_WeldRevolvedCutoutFeature, IID_IWeldRevolvedCutoutFeatureAuto)};
+  }
+  void TearDown() override {
+    members.clear();
+    faces.clear();
+    ServerTest::TearDown();
+  }
+
+  // A host object of the class, its own GetProfiles listing as `failing`
+  // says; its GetProfiles, early- and late-bound.
+  template <class Automation, class Internal>
+  rig::OwnArrayCase Profiles(const char* name, const IID& dispatchIID, const IID& vtableIID) {
+    auto* host = Make<rig::FakeHostObject<testing::NiceMock<Mock<Internal>>>>(name, dispatchIID, factory_.Get());
+    ON_CALL(*host, GetProfiles(_, _)).WillByDefault([this](LONG* count, SAFEARRAY** out) {
+      if (failing == Failing::Listing) return rig::kRefused;
+      std::vector<rig::FakeObject*> listed{profile};
+      if (failing == Failing::Conversion) listed.push_back(faceless);
+      *count = static_cast<LONG>(listed.size());
+      *out = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(listed.size()));
+      for (LONG i = 0; i < *count; ++i)
+        SafeArrayPutElement(*out, &i, listed[static_cast<std::size_t>(i)]->AsUnknown());
+      return S_OK;
+    });
+    ComPtr<IDispatch> late;
+    EXPECT_EQ(S_OK, host->QueryInterface(IID_IDispatch, late.put_void()));
+    ComPtr<Automation> early = rig::EarlyBound<Automation>(host->Face(), vtableIID);
+    Automation* e = early.Get();
+    IDispatch* l = late.Get();
+    faces.emplace_back(early.Get());
+    faces.emplace_back(late.Get());
+    return {std::string(name) + ".GetProfiles",
+            [e](LONG* count, SAFEARRAY** held) { return e->GetProfiles(count, held); },
+            [l](LONG* count, SAFEARRAY** held) { return rig::InvokeWithOwnArray(l, u"GetProfiles", count, held); }};
+  }
+
+  Failing failing = Failing::Listing;
+  rig::FakeDispatch* own = nullptr;
+  rig::FakeDispatch* profile = nullptr;
+  rig::FakeUnknown* faceless = nullptr;
+  std::vector<rig::OwnArrayCase> members;
+  std::vector<ComPtr<IUnknown>> faces;  // the members' faces, held while the test runs
+};
+
+TEST_F(WeldProfileLists, AFailedReadKeepsTheClientsArray) {
+  {
+    SCOPED_TRACE("the host's list refused");
+    failing = Failing::Listing;
+    rig::ExpectOwnArrayKept(members, own, rig::kRefused);
+  }
+  {
+    SCOPED_TRACE("a profile without a face");
+    failing = Failing::Conversion;
+    rig::ExpectOwnArrayKept(members, own, E_NOINTERFACE);
+  }
+  {
+    SCOPED_TRACE("the packing refused");
+    failing = Failing::Packing;
+    rig::LeftoverArray packed("packed profiles");
+    host::ScopedOrdinal<Module::AutomationUtility, host::kPutDispatchesInSafeArray> pack(
+        [&](LONG, IDispatch* const*, SAFEARRAY** out) { return packed.FailLeaving(out, rig::kRefused); });
+    rig::ExpectOwnArrayKept(members, own, rig::kRefused);
+    EXPECT_EQ(0, packed.Uses());
+  }
+  host::ClearErrorJournal();
 }
 
 }  // namespace
