@@ -150,8 +150,8 @@ HRESULT GetFeatureOccurrences(IUnknown* feature, SAFEARRAY** ppArray) {
     RETURN_IF_FAILED(QueryNonNull(resolved.Get(), &dispatch));
     dispatches[static_cast<std::size_t>(i)] = dispatch.Detach();
   }
-  SAFEARRAY* made = nullptr;
-  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(list.Count(), dispatches.data(), &made), made));
+  SAFEARRAY* made = nullptr;  // read only once the maker succeeded
+  RETURN_IF_FAILED(PutValuesInSafeArray(list.Count(), dispatches.data(), &made));
   *ppArray = made;
   return S_OK;
 }

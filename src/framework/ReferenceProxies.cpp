@@ -134,8 +134,9 @@ HRESULT TXSetProxiesToSafeArray(const JArray<IUnknown*>* proxies, LONG* pCount, 
                         GetDispatchFromProxy((*proxies)[i], &dispatches[static_cast<std::size_t>(i)]));
   }
   const std::vector<IUnknown*> objects(dispatches.data(), dispatches.data() + dispatches.size());
+  // The array is read only once the maker succeeded.
   SAFEARRAY* made = nullptr;
-  const HRESULT hr = DropIfFailed(PutValuesInSafeArray(count, objects.data(), &made), made);
+  const HRESULT hr = PutValuesInSafeArray(count, objects.data(), &made);
   if (FAILED(hr)) return hr;
   *ppArray = made;
   *pCount = count;
@@ -437,8 +438,9 @@ HRESULT BuildKeyPointReferences(LONG count, IUnknown** objects, const LONG* kind
       case 32: hr = host::MakeKeyPointKind32(object, &reference); break;
       default: return E_INVALIDARG;  // a kind no reference is made for ends the list here
     }
-    // What a failed maker left in the output is not the list's.
-    RETURN_IF_FAILED(DropIfFailed(hr, reference));
+    // What a failed maker left in the output is not the list's: the
+    // output is read only after a success.
+    RETURN_IF_FAILED(hr);
     RETURN_IF_FAILED(AppendOwned(list, reference));
   }
   return hr;

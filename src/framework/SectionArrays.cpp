@@ -135,8 +135,8 @@ HRESULT GetFeatureSectionArray(IUnknown* feature, LONG kind, LONG* pCount, SAFEA
   if (list.Count() == 0) return E_FAIL;  // an empty list is no list of that kind
   std::vector<IUnknown*> objects(static_cast<std::size_t>(list.Count()), nullptr);
   for (LONG i = 0; i < list.Count(); ++i) objects[static_cast<std::size_t>(i)] = list.Records()[i].object;
-  SAFEARRAY* made = nullptr;
-  RETURN_IF_FAILED(DropIfFailed(PutValuesInSafeArray(list.Count(), objects.data(), &made), made));
+  SAFEARRAY* made = nullptr;  // read only once the maker succeeded
+  RETURN_IF_FAILED(PutValuesInSafeArray(list.Count(), objects.data(), &made));
   *ppObjects = made;
   *pCount = list.Count();
   return S_OK;
