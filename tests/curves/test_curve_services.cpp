@@ -23,7 +23,7 @@
 #include "host/partmoniker.h"
 #include "hostfake.h"
 #include "internal/sectionrecords.h"
-#include "kept_array.h"
+#include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"

@@ -3,7 +3,7 @@
 // leaves the client's array and count as they came.
 #include <vector>
 
-#include "../surfaces/client_arrays.h"
+#include "client_arrays.h"
 #include "fakes/faceedits.h"
 #include "idl/faceedits.h"
 

@@ -44,7 +44,7 @@
 #include "idl/treatments.h"
 #include "idl/weldment.h"
 #include "internal/sectionrecords.h"
-#include "kept_array.h"
+#include "client_values.h"
 #include "host_journal.h"
 #include "late_bound.h"
 #include "leftover.h"

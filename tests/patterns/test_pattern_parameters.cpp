@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "client_values.h"
 #include "fakes/features.h"
 #include "fakes/patterns.h"
 #include "fakes/persist.h"
@@ -25,7 +26,6 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/patterns.h"
-#include "kept_array.h"
 #include "leftover.h"
 #include "pattern_classes.h"
 

@@ -15,7 +15,6 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/patterns.h"
-#include "kept_array.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"

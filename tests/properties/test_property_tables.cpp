@@ -10,7 +10,7 @@
 #include "collection_suite.h"
 #include "host/aututil.h"
 #include "host/partreference.h"
-#include "kept_array.h"
+#include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"

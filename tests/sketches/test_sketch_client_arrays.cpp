@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../surfaces/client_arrays.h"
+#include "client_arrays.h"
 #include "fakes/sketches.h"
 #include "idl/sketches.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "host/aututil.h"
-#include "kept_array.h"
+#include "client_values.h"
 #include "leftover.h"
 
 namespace rig {

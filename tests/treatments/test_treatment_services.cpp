@@ -20,7 +20,7 @@
 #include "host_journal.h"
 #include "hostfake.h"
 #include "idl/treatments.h"
-#include "kept_array.h"
+#include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"

@@ -18,7 +18,7 @@
 #include "idl/weldment.h"
 #include "internal/roadmap.h"
 #include "internal/sectionrecords.h"
-#include "kept_array.h"
+#include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "client_values.h"
 #include "fakes/proxies.h"
 #include "host/aututil.h"
 #include "host/ordinal_override.h"
@@ -123,12 +124,9 @@ class ClientArrayTest : public rig::ServerTest {
             ++packings;
             return left.FailLeaving(holder, rig::kRefused);
           });
-        SafeArrayPtr own(ClientArray());
-        SAFEARRAY* held = own.Get();
-        LONG count = 7;
-        const LONG refs = clientElement->RefCount();
+        rig::OwnArray own(clientElement);
         failing = step;
-        const HRESULT hr = Call(member, late, &count, &held);
+        const HRESULT hr = Call(member, late, &own.count, &own.held);
         failing = Failing::Nothing;
         host::ClearErrorJournal();
         if (step == Failing::Conversion) {
@@ -140,32 +138,21 @@ class ClientArrayTest : public rig::ServerTest {
           EXPECT_EQ(1, packings) << "the packing was not reached";
           EXPECT_EQ(0, left.Uses());
         }
-        EXPECT_EQ(member.countCleared ? 0 : 7, count);
-        if (held != own.Get()) {
-          ADD_FAILURE() << "the client's array variable was changed";
-          (void)own.Detach();  // it may be gone
-          if (held != left.Get()) SafeArrayDestroy(held);
-          continue;
-        }
-        EXPECT_EQ(1u, own.Get()->rgsabound[0].cElements);
-        EXPECT_EQ(static_cast<IDispatch*>(clientElement), static_cast<IDispatch**>(own.Get()->pvData)[0]);
-        EXPECT_EQ(refs, clientElement->RefCount()) << "the client's element was released";
+        own.ExpectKept(member.countCleared ? 0 : rig::kClientsCount);
       }
     }
     for (bool late : {false, true}) {
       SCOPED_TRACE(late ? "nothing fails, late-bound" : "nothing fails, early-bound");
-      SafeArrayPtr own(ClientArray());
-      SAFEARRAY* held = own.Get();
-      LONG count = 7;
+      rig::OwnArray own(clientElement);
       const LONG refs = clientElement->RefCount();
-      EXPECT_EQ(S_OK, Call(member, late, &count, &held));
-      EXPECT_EQ(1, count);
+      EXPECT_EQ(S_OK, Call(member, late, &own.count, &own.held));
+      EXPECT_EQ(1, own.count);
       EXPECT_EQ(refs - 1, clientElement->RefCount()) << "the client's array was not destroyed";
-      if (held == own.Get()) continue;
-      (void)own.Detach();
-      ASSERT_NE(nullptr, held);
-      EXPECT_EQ(1u, held->rgsabound[0].cElements);
-      SafeArrayDestroy(held);
+      if (own.Holds()) continue;
+      ASSERT_NE(nullptr, own.held);
+      EXPECT_EQ(1u, own.held->rgsabound[0].cElements);
+      SafeArrayDestroy(own.held);
+      own.held = nullptr;
     }
   }
 
@@ -178,13 +165,6 @@ class ClientArrayTest : public rig::ServerTest {
  private:
   static HRESULT Call(const ArrayMember& member, bool late, LONG* count, SAFEARRAY** held) {
     return late ? rig::MemberAnswer(member.late(count, held)) : member.early(count, held);
-  }
-  // The client's own array: one element, with the array's reference.
-  SAFEARRAY* ClientArray() {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-    LONG at = 0;
-    EXPECT_EQ(S_OK, SafeArrayPutElement(array, &at, static_cast<IDispatch*>(clientElement)));
-    return array;
   }
 };
 
