@@ -447,7 +447,7 @@ HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
       host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 0), definition));
   if (!definition) return S_OK;
   OwnedEntrySequence entries;
-  RETURN_IF_FAILED(definition->GetAdjustables(entries.get()));
+  RETURN_IF_FAILED(DropIfFailed(definition->GetAdjustables(entries.get()), entries));
   if (AdjustableEntryCount(*entries.get()) > 0) *out = VARIANT_TRUE;
   return S_OK;
 }

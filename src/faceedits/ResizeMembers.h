@@ -91,7 +91,7 @@ class ResizeFaceMembers : public ResizeValueMembers<Class, Base> {
     ComPtr<typename Class::Internal> resize;
     RETURN_IF_FAILED(OwnInterface(&resize, site));
     OwnedList references;
-    RETURN_IF_FAILED(resize->GetFaces(references.get()));
+    RETURN_IF_FAILED(DropIfFailed(resize->GetFaces(references.get()), references));
     return resize_members::HandOutFaceReferences(&references, pCount, ppFaces);
   }
 

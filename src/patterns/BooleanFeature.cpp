@@ -86,9 +86,11 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
     LONG count = room;  // with the objects: the room of the array on the way in
     LONG operation = 0;
     LONG option = 0;
-    RETURN_IF_FAILED(feature->GetParameters(requested[0] || requested[1] ? &count : nullptr,
-                                            requested[1] && room > 0 ? hostObjects.data() : nullptr,
-                                            requested[2] ? &operation : nullptr, requested[3] ? &option : nullptr));
+    RETURN_IF_FAILED(DropIfFailed(feature->GetParameters(requested[0] || requested[1] ? &count : nullptr,
+                                                         requested[1] && room > 0 ? hostObjects.data() : nullptr,
+                                                         requested[2] ? &operation : nullptr,
+                                                         requested[3] ? &option : nullptr),
+                                  hostObjects));
     if (requested[0]) {
       FilledVariantOutput target(outputs[0]);
       RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(count, outputs[0])));

@@ -88,7 +88,7 @@ HRESULT ReferencedObjectsOf(LONG count, SAFEARRAY* entities, OwnedList* objects)
 template <class I>
 HRESULT GetEntitiesOf(I* item, LONG* pCount, SAFEARRAY** ppEntities) {
   OwnedList references;
-  RETURN_IF_FAILED(item->GetEntities(references.get()));
+  RETURN_IF_FAILED(DropIfFailed(item->GetEntities(references.get()), references));
   return HandOutEntityReferences(references, pCount, ppEntities);
 }
 

@@ -427,8 +427,10 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     ComPtr<IProfileInternal> profile;
     RETURN_IF_FAILED(QueryInternal(&profile));
     OwnedList converted;
-    RETURN_IF_FAILED_AT(ZQ_SITE(1832), profile->ConvertToCurves(1, 0, elements.get(), 0, 0, kCurveTolerance,
-                                                                converted.get(), 0));
+    RETURN_IF_FAILED_AT(ZQ_SITE(1832),
+                        DropIfFailed(profile->ConvertToCurves(1, 0, elements.get(), 0, 0, kCurveTolerance,
+                                                              converted.get(), 0),
+                                     converted));
     const LONG made = (*converted).GetSize();
     if (wantCurves) {
       FilledVariantOutput output(curves);

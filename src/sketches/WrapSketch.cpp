@@ -60,7 +60,7 @@ class CDWrapSketch : public AutomationObject<CDWrapSketch, IWrapSketchAuto, Feat
     ComPtr<IWrapSketchInternal> sketch;
     RETURN_IF_FAILED(OwnInterface(tools ? ListLines{234, 237} : ListLines{72, 75}, member, &sketch));
     OwnedList list;
-    RETURN_IF_FAILED(tools ? sketch->GetTools(list.get()) : sketch->GetTargetFaces(list.get()));
+    RETURN_IF_FAILED(DropIfFailed(tools ? sketch->GetTools(list.get()) : sketch->GetTargetFaces(list.get()), list));
     const LONG count = (*list).GetSize();
     OwnedInterfaces<IDispatch> dispatches(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < dispatches.size(); ++i) {

@@ -46,7 +46,7 @@ class CDPartingSplit
     ComPtr<IPartingSplitInternal> split;
     RETURN_IF_FAILED(QueryInternal(&split));
     OwnedList faces;
-    RETURN_IF_FAILED(split->GetFaces(faces.get()));
+    RETURN_IF_FAILED(DropIfFailed(split->GetFaces(faces.get()), faces));
     return HandOutReferences(static_cast<LONG>(faces.size()), faces.data(), pCount, ppFaces);
   }
 

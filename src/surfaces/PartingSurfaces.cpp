@@ -115,7 +115,7 @@ class CDPartingSurface
     *pCount = 0;
     return Own(ZQ_SITE(kUnstatedLine), pCount, [&](P* own) {
       OwnedList curves;
-      RETURN_IF_FAILED(own->GetCurves(curves.get()));
+      RETURN_IF_FAILED(DropIfFailed(own->GetCurves(curves.get()), curves));
       const HRESULT hr = HandOutReferences(static_cast<LONG>(curves.size()), curves.data(), pCount, ppCurves);
       if (FAILED(hr)) *pCount = 0;
       return hr;

@@ -27,7 +27,7 @@ HRESULT ReadCountedReferences(I* own, HRESULT (STDMETHODCALLTYPE I::*read)(LONG*
   OwnedList filled(static_cast<std::size_t>(count));
   if (count > 0) {
     LONG given = count;
-    RETURN_IF_FAILED((own->*read)(&given, filled.data()));
+    RETURN_IF_FAILED(DropIfFailed((own->*read)(&given, filled.data()), filled));
   }
   references->Swap(filled);
   return S_OK;

@@ -35,7 +35,7 @@ HRESULT ToggleSide(ITrimSurfaceInternal* surface, const ReportSite& site) {
 // as its own IDispatch (the count, cleared first, written with the array).
 HRESULT HandOutTrimTools(ITrimSurfaceInternal* surface, LONG* pCount, SAFEARRAY** ppTools) {
   OwnedList tools;
-  RETURN_IF_FAILED(surface->GetTrimTools(tools.get()));
+  RETURN_IF_FAILED(DropIfFailed(surface->GetTrimTools(tools.get()), tools));
   return HandOutReferences(tools, ReferenceHandOut::ProxiesOrObjects, pCount, ppTools);
 }
 

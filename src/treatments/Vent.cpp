@@ -81,7 +81,7 @@ class CDVent : public AutomationObject<CDVent, IVentAuto, FeatureMembers, Settin
     ComPtr<IVentInternal> vent;
     RETURN_IF_FAILED(SettingsInterface(&vent));
     OwnedList list;
-    const HRESULT read = (vent.Get()->*reader)(list.get());
+    const HRESULT read = DropIfFailed((vent.Get()->*reader)(list.get()), list);
     RETURN_IF_FAILED(read);
     const LONG count = list.get()->GetSize();
     if (count == 0) {

@@ -1,16 +1,23 @@
 // What the automation utilities leave behind when they fail, under the part
 // document's members: an array the array maker leaves in its output while
 // failing never reaches the client, and objects the unpacker leaves in the
-// library's list while failing are neither used nor released. Each case
+// library's list while failing are neither used nor released. So too the
+// entries a failed read of an adjustable definition's list appends to the
+// library's sequence: their objects are neither read nor released. Each case
 // early- and late-bound; the leftovers are the test's and it frees them.
 #include <functional>
 #include <string>
 
 #include "document_fakes.h"
+#include "fakes/variables.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
 #include "host/ordinal_override.h"
+#include "host/partmodelling.h"
 #include "host_journal.h"
+#include "hostfake.h"
+#include "idl/documents.h"
+#include "internal/variables.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
@@ -133,6 +140,74 @@ TEST_F(DocumentServices, AFailedUnpackersLeftoverIsLeftAlone) {
     EXPECT_EQ(0, leftover.Uses());
   }
   EXPECT_EQ(0, lists);
+}
+
+// The adjustable definition's read of its list fails having appended an
+// entry whose object it never handed out: the part document's
+// IsAdjustablePart, and the definition's GetAdjustables and SetAdjustables
+// (which reads the list it replaces first), answer the failure and neither
+// read nor release the entry's object.
+TEST_F(DocumentServices, AFailedReadOfTheAdjustablesIsLeftAlone) {
+  rig::Leftover leftover("adjustable object");
+  auto* definition =
+      Make<rig::FacedHost<IAdjustablesInternal>>("adjustable definition", DIID_AdjustableDefinition, factory_.Get());
+  ON_CALL(*definition, GetAdjustables(testing::_)).WillByDefault([&leftover](AdjustableEntrySequence* sequence) {
+    // Appended empty, then given the object: the copy would take a reference.
+    EXPECT_EQ(S_OK, AppendAdjustableEntry(sequence, AdjustableEntry()));
+    sequence->last[-1].object = leftover.AsUnknown();
+    return rig::kRefused;
+  });
+  EXPECT_CALL(*definition, RemoveAllAdjustables()).Times(0);
+  EXPECT_CALL(*definition, SetAdjustables(testing::_)).Times(0);
+  host::ScopedOrdinal<Module::PartModelling, 37178> lookup([definition](IUnknown*, REFIID riid, void** out, LONG) {
+    return definition->QueryInterface(riid, out);
+  });
+  ComPtr<IDispatch> late;
+  ASSERT_EQ(S_OK, definition->QueryInterface(IID_IDispatch, late.put_void()));
+  ComPtr<IAdjustableDefinitionAuto> early =
+      rig::EarlyBound<IAdjustableDefinitionAuto>(definition->Face(), IID_IAdjustableDefinitionAuto);
+  auto* object = Make<rig::FakeDispatch>("the client's adjustable");
+  SafeArrayPtr objects(SafeArrayCreateVector(VT_DISPATCH, 0, 1));
+  LONG at = 0;
+  SafeArrayPutElement(objects.Get(), &at, static_cast<IDispatch*>(object));
+  SAFEARRAY* held = objects.Get();
+  SafeArrayPtr names(SafeArrayCreateVector(VT_BSTR, 0, 1));
+  BStr name(u"Length");
+  SafeArrayPutElement(names.Get(), &at, name.Get());
+  SAFEARRAY* namesHeld = names.Get();
+  rig::ExpectLeftAlone(
+      {{"PartDocument.IsAdjustablePart",
+        [&] {
+          VARIANT_BOOL adjustable = VARIANT_TRUE;
+          const HRESULT hr = faces.early->get_IsAdjustablePart(&adjustable);
+          EXPECT_EQ(VARIANT_FALSE, adjustable);
+          return hr;
+        },
+        [&] { return rig::Invoke(faces.late.Get(), u"IsAdjustablePart", DISPATCH_PROPERTYGET); }},
+       {"AdjustableDefinition.GetAdjustables",
+        [&] {
+          LONG count = -1;
+          SAFEARRAY* made = nullptr;
+          SAFEARRAY* names = nullptr;
+          const HRESULT hr = early->GetAdjustables(&count, &made, &names);
+          EXPECT_EQ(nullptr, made);
+          EXPECT_EQ(nullptr, names);
+          return hr;
+        },
+        [&] {
+          LONG count = -1;
+          SAFEARRAY* made = nullptr;
+          SAFEARRAY* names = nullptr;
+          return rig::Invoke(late.Get(), u"GetAdjustables", DISPATCH_METHOD,
+                             {rig::VarRef(&count), VarArrayRef(&made, VT_DISPATCH), VarArrayRef(&names, VT_BSTR)});
+        }},
+       {"AdjustableDefinition.SetAdjustables", [&] { return early->SetAdjustables(1, &held, nullptr); },
+        [&] {
+          return rig::Invoke(late.Get(), u"SetAdjustables", DISPATCH_METHOD,
+                             {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH), VarArrayRef(&namesHeld, VT_BSTR)});
+        }}},
+      leftover);
+  host::ClearErrorJournal();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The resizes of holes, rounds and bends end to end, early- and late-bound:
 // the rows of the common feature and collection members and every slot
 // table against PART.tlb; the hole's extend type, diameter and hole data;
-// the round's and bend's faces read as automation objects and replaced from
-// the references the client's objects stand for; and the collections' Add,
+// the round's and bend's faces read as automation objects (what a failed
+// listing left in the library's list left alone) and replaced from the
+// references the client's objects stand for; and the collections' Add,
 // which gathers the face references of the selected objects in order before
 // the host's add (the hole's with its thread flag). The round and bend
 // classes run the same typed tests with their own identifiers.
@@ -23,6 +24,9 @@
 #include "host/partmodelling.h"
 #include "hostfake.h"
 #include "idl/faceedits.h"
+#include "leftover.h"
+#include "leftover_lists.h"
+#include "service_cases.h"
 
 namespace {
 
@@ -605,6 +609,30 @@ TYPED_TEST(ResizeFaceItem, GetFaces) {
   this->ExpectReport(E_INVALIDARG, "GetFaces");
   EXPECT_EQ(E_INVALIDARG, this->early_->get_Radius(nullptr));
   this->ExpectReport(E_INVALIDARG, "get_Radius");
+}
+
+// The host's listing fails having appended a face to the library's list
+// (an object it never handed out): GetFaces answers the failure, early- and
+// late-bound, and neither reads nor releases what the list holds.
+TYPED_TEST(ResizeFaceItem, GetFacesLeavesWhatAFailedListingLeft) {
+  rig::Leftover leftover("listed face");
+  ON_CALL(*this->host, GetFaces(_)).WillByDefault(rig::ListingLeaving(leftover));
+  rig::ExpectLeftAlone({{"GetFaces",
+                         [this] {
+                           LONG count = -1;
+                           SAFEARRAY* faces = nullptr;
+                           const HRESULT hr = this->early_->GetFaces(&count, &faces);
+                           EXPECT_EQ(nullptr, faces);
+                           return hr;
+                         },
+                         [this] {
+                           LONG count = -1;
+                           SAFEARRAY* faces = nullptr;
+                           return rig::Invoke(this->dispatch_.Get(), u"GetFaces", DISPATCH_METHOD,
+                                              {rig::VarRef(&count), rig::VarArrayRef(&faces, VT_DISPATCH)});
+                         }}},
+                       leftover);
+  EXPECT_TRUE(this->Reports().empty());
 }
 
 // SetFaces with an element standing for two faces hands the host a list of

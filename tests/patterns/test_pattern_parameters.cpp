@@ -6,8 +6,9 @@
 // object (a reference's object, else the object itself); the reference
 // occurrence and the suppressed occurrences over definitions answering both
 // occurrence interfaces, one, or neither; an inserted occurrence appended to
-// the host's records inside the reference-setting sequence; outputs and a
-// missing object refused before the host.
+// the host's records inside the reference-setting sequence, and the records
+// a failed read appended left alone; outputs and a missing object refused
+// before the host.
 #include <functional>
 #include <string>
 #include <tuple>
@@ -28,6 +29,7 @@
 #include "idl/patterns.h"
 #include "leftover.h"
 #include "pattern_classes.h"
+#include "service_cases.h"
 
 namespace {
 
@@ -646,6 +648,30 @@ TYPED_TEST(PatternParameters, InsertOccurrence) {
   EXPECT_EQ(DISP_E_EXCEPTION, late.hr);
   EXPECT_EQ(E_INVALIDARG, late.scode);
   EXPECT_TRUE(this->journal.empty());
+  host::ClearErrorJournal();
+}
+
+// The read of the inserted occurrences fails having appended a record of an
+// object it never handed out: InsertOccurrence answers the failure (reported)
+// and neither reads nor releases the record's object, nothing written.
+// Early- and late-bound.
+TYPED_TEST(PatternParameters, AFailedReadOfTheInsertedOccurrencesIsLeftAlone) {
+  auto* definition = this->template Make<ParametersOnlyDefinition>("definition");
+  this->given = definition;
+  auto* entity = this->template Make<rig::HostFake<Mock<IModelEntity>>>("occurrence's host object");
+  IDispatch* object = this->Selection("occurrence", entity);
+  rig::Leftover leftover("read occurrence");
+  ON_CALL(*definition, GetParametersArgs(_)).WillByDefault([&leftover](ParameterArgs args) {
+    EXPECT_EQ(S_OK, std::get<17>(args)->Add(PatternInsertedOccurrence{leftover.AsUnknown(), 1.5}));
+    return rig::kRefused;
+  });
+  EXPECT_CALL(*definition, SetParametersArgs(_)).Times(0);
+  rig::ExpectLeftAlone({{"InsertOccurrence", [&] { return this->early_->InsertOccurrence(object, 2.5); },
+                         [&] {
+                           return rig::Invoke(this->dispatch_.Get(), u"InsertOccurrence", DISPATCH_METHOD,
+                                              {rig::VarObject(object), rig::VarR8(2.5)});
+                         }}},
+                       leftover);
   host::ClearErrorJournal();
 }
 

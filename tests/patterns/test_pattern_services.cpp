@@ -3,8 +3,11 @@
 // Boolean feature's parameters into the client's VARIANTs. The service fails
 // having written a leftover (an object every slot of which is a finding); the
 // member, early- and late-bound, returns the failure, leaves the leftover
-// alone and hands none of it to the client. And the lists handed out in the
-// client's own in-out array: a failure at any step keeps the client's array.
+// alone and hands none of it to the client. The host's reads that fill a
+// list of the library's (a copy's entities, a Boolean feature's objects) fail
+// having put an object there: it is neither read nor released. And the lists
+// handed out in the client's own in-out array: a failure at any step keeps
+// the client's array.
 #include "client_values.h"
 #include "fakes/features.h"
 #include "fakes/patterns.h"
@@ -17,6 +20,7 @@
 #include "idl/patterns.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "leftover_lists.h"
 #include "service_cases.h"
 
 namespace pattern_services {
@@ -142,6 +146,32 @@ TEST_F(BooleanServices, AFailedPutIsNotClearedNorHandedOut) {
       }
     host::ClearErrorJournal();
   }
+}
+
+// The read of the objects fails having put an object in the library's array
+// (the count read before it gave room for one): the object is neither used
+// nor released, and no output holds it.
+TEST_F(BooleanServices, AFailedReadOfTheObjectsIsLeftAlone) {
+  rig::Leftover leftover("read object");
+  ON_CALL(*feature, GetParameters(_, _, _, _))
+      .WillByDefault([&](LONG* count, IUnknown** objects, LONG*, LONG*) {
+        if (count) *count = 1;
+        if (!objects) return S_OK;
+        objects[0] = leftover.AsUnknown();
+        return kRefused;
+      });
+  Variant early[4];
+  Variant late[4];
+  rig::ExpectLeftAlone({{"GetParameters",
+                         [&] { return early_->GetParameters(&early[0], &early[1], &early[2], &early[3]); },
+                         [&] {
+                           return rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD,
+                                              {rig::VarRef(&late[0]), rig::VarRef(&late[1]), rig::VarRef(&late[2]),
+                                               rig::VarRef(&late[3])});
+                         }}},
+                       leftover);
+  for (Variant* outputs : {early, late})
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(VT_EMPTY, outputs[i].vt) << "output " << i;
 }
 
 // A put that fails having written nothing leaves the client's own values to
@@ -419,6 +449,36 @@ TEST_F(OwnArrayLists, AFailedListKeepsTheClientsArray) {
     EXPECT_EQ(0, packed.Uses());
   }
   host::ClearErrorJournal();
+}
+
+// The copies' listing of their entities fails having appended an object to
+// the library's list: the member answers the failure and the object is
+// neither read nor released. Early- and late-bound.
+TEST_F(OwnArrayLists, AFailedListingOfTheEntitiesIsLeftAlone) {
+  rig::Leftover leftover("listed entity");
+  ListEntities(rig::ListingLeaving(leftover));
+  std::vector<rig::ServiceCase> cases;
+  const auto add = [&](const char* name, auto& item) {
+    auto* early = item.early.Get();
+    IDispatch* late = item.late.Get();
+    cases.push_back({name,
+                     [early] {
+                       LONG count = -1;
+                       SAFEARRAY* entities = nullptr;
+                       const HRESULT hr = early->GetEntities(&count, &entities);
+                       EXPECT_EQ(nullptr, entities);
+                       return hr;
+                     },
+                     [late] {
+                       LONG count = -1;
+                       SAFEARRAY* entities = nullptr;
+                       return rig::Invoke(late, u"GetEntities", DISPATCH_METHOD,
+                                          {rig::VarRef(&count), rig::VarArrayRef(&entities, VT_DISPATCH)});
+                     }});
+  };
+  add("PatternCopyGeometry.GetEntities", patternCopy);
+  add("MirrorCopyGeometry.GetEntities", mirrorCopy);
+  rig::ExpectLeftAlone(cases, leftover);
 }
 
 }  // namespace pattern_services

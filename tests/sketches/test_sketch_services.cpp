@@ -1,9 +1,11 @@
 // What a failed host service leaves in its outputs, in the sketch classes: the
 // array unpackers, the internal object behind an automation object, the
-// fillings of a VARIANT output and the profile helper's answer. Each service
-// fails having written a leftover (an object every slot of which is a
-// finding, or a flag); the member, early- and late-bound, returns the
-// failure, leaves the leftover alone and hands none of it to the client.
+// fillings of a VARIANT output, the profile helper's answer and the host's
+// lists the library owns (the wrap sketch's faces and tools, the profile's
+// converted curves). Each service fails having written a leftover (an object
+// every slot of which is a finding, or a flag); the member, early- and
+// late-bound, returns the failure, leaves the leftover alone and hands none
+// of it to the client.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "leftover_lists.h"
 #include "service_cases.h"
 #include "sketchfakes.h"
 
@@ -151,6 +154,50 @@ TEST_F(WrapSketchServices, AddLeavesWhatAFailedUnpackingLeft) {
 }
 
 // ---------------------------------------------------------------------------
+// The wrap sketch's target faces and tools: the host's listing fails having
+// appended an object to the library's list.
+
+using WrapSketchHost = rig::FacedHost<IWrapSketchInternal>;
+
+class WrapSketchListServices : public rig::FaceTest<WrapSketchHost, IWrapSketchAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    sketch = Open("wrap sketch", DIID_WrapSketch, IID_IWrapSketchAuto);
+    ASSERT_TRUE(early_);
+  }
+  // A list member (GetTargetFaces or GetTools), early- and late-bound.
+  ServiceCase List(const char* name, const char16_t* member,
+                   HRESULT (STDMETHODCALLTYPE IWrapSketchAuto::*get)(LONG*, SAFEARRAY**)) {
+    return {name,
+            [this, get] {
+              LONG count = -1;
+              SAFEARRAY* out = nullptr;
+              const HRESULT hr = (early_.Get()->*get)(&count, &out);
+              EXPECT_EQ(nullptr, out);
+              return hr;
+            },
+            [this, member] {
+              LONG count = -1;
+              SAFEARRAY* out = nullptr;
+              return rig::Invoke(dispatch_.Get(), member, DISPATCH_METHOD,
+                                 {VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
+            }};
+  }
+  WrapSketchHost* sketch = nullptr;
+};
+
+TEST_F(WrapSketchListServices, AFailedListingIsLeftAlone) {
+  rig::Leftover leftover("listed face or tool");
+  ON_CALL(*sketch, GetTargetFaces(_)).WillByDefault(rig::ListingLeaving(leftover));
+  ON_CALL(*sketch, GetTools(_)).WillByDefault(rig::ListingLeaving(leftover));
+  ExpectLeftAlone({List("GetTargetFaces", u"GetTargetFaces", &IWrapSketchAuto::GetTargetFaces),
+                   List("GetTools", u"GetTools", &IWrapSketchAuto::GetTools)},
+                  leftover);
+  host::ClearErrorJournal();
+}
+
+// ---------------------------------------------------------------------------
 // The profile: its related elements, its conversion to curves, the curves of
 // a geometry and the profile helper's answer.
 
@@ -232,6 +279,45 @@ TEST_F(ProfileServices, UnpackingsLeaveWhatAFailedUnpackingLeft) {
                              {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH)});
         }}},
       leftover);
+}
+
+// The conversion fails having appended a curve to the library's list of
+// converted curves: neither read nor released, nothing filled.
+TEST_F(ProfileServices, AFailedConversionsCurvesAreLeftAlone) {
+  rig::Leftover leftover("converted curve");
+  ON_CALL(Host(), ConvertToCurves(_, _, _, _, _, _, _, _))
+      .WillByDefault([&](LONG, LONG, JUnknownList*, LONG_PTR, LONG_PTR, DOUBLE, JUnknownList* made, LONG_PTR) {
+        EXPECT_EQ(S_OK, made->Add(leftover.AsUnknown()));
+        return kRefused;
+      });
+  int fillings = 0;
+  host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant> fill(
+      [&](VARIANT*, LONG, const JArray<IUnknown*>*, VARTYPE) {
+        ++fillings;
+        return E_UNEXPECTED;
+      });
+  ExpectLeftAlone({{"ConvertToCurve",
+                    [this] {
+                      SAFEARRAY* held = lines.Get();
+                      VARIANT count = rig::VarI4(7);
+                      Variant curves;
+                      curves.vt = VT_ARRAY | VT_DISPATCH;
+                      curves.parray = nullptr;
+                      const HRESULT hr = early_->ConvertToCurve(1, &held, &count, &curves);
+                      EXPECT_EQ(7, count.lVal) << "the count was written";
+                      return hr;
+                    },
+                    [this] {
+                      SAFEARRAY* held = lines.Get();
+                      VARIANT count = rig::VarI4(7);
+                      SAFEARRAY* curves = nullptr;
+                      return rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                                         {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH), VarRef(&count),
+                                          VarArrayRef(&curves, VT_DISPATCH)});
+                    }}},
+                  leftover);
+  EXPECT_EQ(0, fillings);
+  host::ClearErrorJournal();
 }
 
 // The curves output of ConvertToCurve in both its forms: what the failed

@@ -3,8 +3,9 @@
 // surface's origin list while failing are neither used nor released; a
 // stitched feature whose status cannot be had did not fall apart, and the
 // groups a failed listing of the stitch groups leaves are neither split nor
-// deleted. Early- and late-bound; the leftovers are the test's and it frees
-// them.
+// deleted; what a failed host list left in the library's list (the surface
+// edits' tools, faces, curves and inputs) is neither read nor released.
+// Early- and late-bound; the leftovers are the test's and it frees them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "idl/surfaces.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "leftover_lists.h"
 #include "service_cases.h"
 
 namespace {
@@ -153,6 +155,79 @@ TEST_F(StitchSplitServices, WhatFailedServicesLeaveSplitsNothing) {
       EXPECT_TRUE(Reports().empty());
     }
   }
+}
+
+// ---------------------------------------------------------------- the surface edits' lists
+// The host's list of the trimming tools, parting faces or parting curves
+// fails having appended an object to the library's list; the two-call list
+// of the copied faces or stitched inputs fails having filled the room it was
+// given. Each getter answers the failure and leaves the object alone.
+
+class SurfaceListServices : public rig::ServerTest {
+ protected:
+  // The getter `member` of a new host object of class Host (its face's
+  // vtable interface Automation), early- and late-bound, and the host object.
+  template <class Host, class Automation>
+  Host* Add(const char* name, const IID& dispatchIID, const IID& vtableIID, const char16_t* member,
+            HRESULT (STDMETHODCALLTYPE Automation::*get)(LONG*, SAFEARRAY**)) {
+    auto* host = Make<Host>(name, dispatchIID, factory_.Get());
+    ComPtr<IDispatch> late;
+    EXPECT_EQ(S_OK, host->QueryInterface(IID_IDispatch, late.put_void()));
+    ComPtr<Automation> early = rig::EarlyBound<Automation>(host->Face(), vtableIID);
+    cases.push_back({name,
+                     [early, get] {
+                       LONG count = -1;
+                       SAFEARRAY* out = nullptr;
+                       const HRESULT hr = (early.Get()->*get)(&count, &out);
+                       EXPECT_EQ(nullptr, out);
+                       return hr;
+                     },
+                     [late, member] {
+                       LONG count = -1;
+                       SAFEARRAY* out = nullptr;
+                       return rig::Invoke(late.Get(), member, DISPATCH_METHOD,
+                                          {rig::VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
+                     }});
+    return host;
+  }
+  void TearDown() override {
+    cases.clear();
+    ServerTest::TearDown();
+  }
+  std::vector<rig::ServiceCase> cases;
+};
+
+TEST_F(SurfaceListServices, AFailedListingIsLeftAlone) {
+  rig::Leftover leftover("listed object");
+  const auto listing = rig::ListingLeaving(leftover);
+  // The two-call form: the count, then the room filled and the failure.
+  const auto counted = [&](LONG* count, IUnknown** out) {
+    *count = 1;
+    if (!out) return S_OK;
+    out[0] = leftover.AsUnknown();
+    return rig::kRefused;
+  };
+  auto* trim = Add<FacedHost<ITrimSurfaceInternal>, ITrimSurfaceAuto>("trimmed surface's tools", DIID_TrimSurface,
+                                                                     IID_ITrimSurfaceAuto, u"GetTrimTools",
+                                                                     &ITrimSurfaceAuto::GetTrimTools);
+  ON_CALL(*trim, GetTrimTools(_)).WillByDefault(listing);
+  auto* split = Add<FacedHost<IPartingSplitInternal>, IPartingSplitAuto>(
+      "parting split's faces", DIID_PartingSplit, IID_IPartingSplitAuto, u"GetPartingFaces",
+      &IPartingSplitAuto::GetPartingFaces);
+  ON_CALL(*split, GetFaces(_)).WillByDefault(listing);
+  auto* parting = Add<FacedHost<IPartingSurfaceInternal>, IPartingSurfaceAuto>(
+      "parting surface's curves", DIID_PartingSurface, IID_IPartingSurfaceAuto, u"GetCurves",
+      &IPartingSurfaceAuto::GetCurves);
+  ON_CALL(*parting, GetCurves(_)).WillByDefault(listing);
+  auto* copy = Add<FacedHost<ICopySurfaceInternal>, ICopySurfaceAuto>(
+      "copy surface's faces", DIID_CopySurface, IID_ICopySurfaceAuto, u"GetFaces", &ICopySurfaceAuto::GetFaces);
+  ON_CALL(*copy, GetReferences(_, _)).WillByDefault(counted);
+  auto* stitched = Add<FacedHost<IStitchSurfaceInternal>, IStitchSurfaceAuto>(
+      "stitched surface's inputs", DIID_StitchSurface, IID_IStitchSurfaceAuto, u"GetSurfaces",
+      &IStitchSurfaceAuto::GetSurfaces);
+  ON_CALL(*stitched, GetInputs(_, _)).WillByDefault(counted);
+  rig::ExpectLeftAlone(cases, leftover);
+  host::ClearErrorJournal();
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // naming one, a number); the member, early- and late-bound, returns the
 // failure, leaves the leftover alone and hands none of it to the client.
 // The thin wall's face list, an in-out array: a failed read keeps the
-// client's own array.
+// client's own array. The vent's lists: what a failed host list left in the
+// library's list is neither read nor released.
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "client_values.h"
 #include "late_bound.h"
 #include "leftover.h"
+#include "leftover_lists.h"
 #include "service_cases.h"
 
 namespace treatment_services {
@@ -340,6 +342,52 @@ TEST_F(ThinwallServices, AFailedFaceListKeepsTheClientsArray) {
                             }}},
                           own, kRefused);
   EXPECT_EQ(0, left.Uses());
+}
+
+// ---------------------------------------------------------------------------
+// The vent's profile and element lists: the host's list fails having appended
+// an object to the library's list.
+
+using VentServiceHost = FacedHost<IVentInternal>;
+
+class VentServices : public rig::FaceTest<VentServiceHost, IVentAuto> {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    vent = Open("vent", DIID_Vent, IID_IVentAuto);
+    ASSERT_TRUE(early_);
+  }
+  // A list member, early- and late-bound.
+  ServiceCase List(const char* name, const char16_t* member,
+                   HRESULT (STDMETHODCALLTYPE IVentAuto::*get)(LONG*, SAFEARRAY**)) {
+    return {name,
+            [this, get] {
+              LONG count = -1;
+              SAFEARRAY* out = nullptr;
+              const HRESULT hr = (early_.Get()->*get)(&count, &out);
+              EXPECT_EQ(nullptr, out);
+              return hr;
+            },
+            [this, member] {
+              LONG count = -1;
+              SAFEARRAY* out = nullptr;
+              return rig::Invoke(dispatch_.Get(), member, DISPATCH_METHOD,
+                                 {rig::VarRef(&count), rig::VarArrayRef(&out, VT_DISPATCH)});
+            }};
+  }
+  VentServiceHost* vent = nullptr;
+};
+
+TEST_F(VentServices, AFailedListingIsLeftAlone) {
+  rig::Leftover leftover("listed profile or element");
+  ON_CALL(*vent, GetProfileList(_)).WillByDefault(rig::ListingLeaving(leftover));
+  ON_CALL(*vent, GetFirstElementList(_)).WillByDefault(rig::ListingLeaving(leftover));
+  ON_CALL(*vent, GetSecondElementList(_)).WillByDefault(rig::ListingLeaving(leftover));
+  ExpectLeftAlone({List("GetProfileList", u"GetProfileList", &IVentAuto::GetProfileList),
+                   List("GetFirstElementList", u"GetFirstElementList", &IVentAuto::GetFirstElementList),
+                   List("GetSecondElementList", u"GetSecondElementList", &IVentAuto::GetSecondElementList)},
+                  leftover);
+  host::ClearErrorJournal();
 }
 
 }  // namespace treatment_services

@@ -2,6 +2,7 @@
 
 #include "framework/AutomationUtilities.h"
 #include "framework/InterfaceChange.h"
+#include "framework/NonCopyable.h"
 #include "framework/ObjectConversion.h"
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/ReferenceBracket.h"
@@ -108,14 +109,26 @@ HRESULT ReferenceOf(IDispatch* object, LONG kind, ComPtr<IUnknown>* reference, c
   return S_OK;
 }
 
-// Releases the references the records of an inserted-occurrence list hold.
-void ReleaseRecords(JInsertedOccurrenceList& records) {
-  for (LONG i = 0; i < records.GetSize(); ++i)
-    if (IUnknown* reference = records[i].reference) {
-      records[i].reference = nullptr;
-      reference->Release();
-    }
-}
+// The records of an inserted-occurrence list, whose references it releases
+// when it goes. Indexed, it gives each record's reference, so that what a
+// failed read appended is dropped unreleased (DropIfFailed nulls each).
+class InsertedRecords : NonCopyable {
+ public:
+  InsertedRecords() = default;
+  ~InsertedRecords() {
+    for (LONG i = 0; i < records_.GetSize(); ++i)
+      if (IUnknown* reference = records_[i].reference) {
+        records_[i].reference = nullptr;
+        reference->Release();
+      }
+  }
+  JInsertedOccurrenceList* get() { return &records_; }
+  std::size_t size() const { return static_cast<std::size_t>(records_.GetSize()); }
+  IUnknown*& operator[](std::size_t index) { return records_[static_cast<LONG>(index)].reference; }
+
+ private:
+  JInsertedOccurrenceList records_;
+};
 
 }  // namespace
 
@@ -337,19 +350,15 @@ HRESULT InsertOccurrence(IUnknown* outer, DefinitionLookup lookup, IDispatch* ob
   RETURN_IF_FAILED(TXResetOrTransmigrateProxy(1, &one, kReset));
   ComPtr<IPatternParameters> parameters;
   RETURN_IF_FAILED(Parameters(outer, lookup, &parameters, site));
-  JInsertedOccurrenceList records;
-  struct Releaser {
-    JInsertedOccurrenceList& records;
-    ~Releaser() { ReleaseRecords(records); }
-  } releaser{records};
+  InsertedRecords records;
   ParameterSet read;
-  read.inserted = &records;
-  RETURN_IF_FAILED_AT(site, Read(parameters.Get(), read));
+  read.inserted = records.get();
+  RETURN_IF_FAILED_AT(site, DropIfFailed(Read(parameters.Get(), read), records));
   // The new record holds a reference of its own, released with the others.
-  RETURN_IF_FAILED(records.Add(PatternInsertedOccurrence{reference.Get(), value}));
+  RETURN_IF_FAILED(records.get()->Add(PatternInsertedOccurrence{reference.Get(), value}));
   reference->AddRef();
   ParameterSet write;
-  write.inserted = &records;
+  write.inserted = records.get();
   ReferenceReplacementBracket bracket(outer);
   RETURN_IF_FAILED(Write(parameters.Get(), write));
   return TXResetOrTransmigrateProxy(1, &one, kTransmigrate);
