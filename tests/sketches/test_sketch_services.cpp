@@ -169,20 +169,7 @@ class WrapSketchListServices : public rig::FaceTest<WrapSketchHost, IWrapSketchA
   // A list member (GetTargetFaces or GetTools), early- and late-bound.
   ServiceCase List(const char* name, const char16_t* member,
                    HRESULT (STDMETHODCALLTYPE IWrapSketchAuto::*get)(LONG*, SAFEARRAY**)) {
-    return {name,
-            [this, get] {
-              LONG count = -1;
-              SAFEARRAY* out = nullptr;
-              const HRESULT hr = (early_.Get()->*get)(&count, &out);
-              EXPECT_EQ(nullptr, out);
-              return hr;
-            },
-            [this, member] {
-              LONG count = -1;
-              SAFEARRAY* out = nullptr;
-              return rig::Invoke(dispatch_.Get(), member, DISPATCH_METHOD,
-                                 {VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
-            }};
+    return rig::ListGetterCase(name, early_, dispatch_, member, get);
   }
   WrapSketchHost* sketch = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "base/jarray.h"
+#include "late_bound.h"
 #include "leftover.h"
 #include "service_cases.h"
 
@@ -25,6 +26,27 @@ inline std::function<HRESULT(JArray<IUnknown*>*)> ListingLeaving(Leftover& lefto
     EXPECT_EQ(S_OK, list->Add(leftover.AsUnknown()));
     return hr;
   };
+}
+
+// A member that hands a list out as a count and an array (`get`, early-bound
+// on `early`; `member`, late-bound on `late`), as a failed-service case: the
+// early-bound call must leave the array output null.
+template <class Automation>
+ServiceCase ListGetterCase(const char* name, ComPtr<Automation> early, ComPtr<IDispatch> late,
+                           const char16_t* member, HRESULT (STDMETHODCALLTYPE Automation::*get)(LONG*, SAFEARRAY**)) {
+  return {name,
+          [early, get] {
+            LONG count = -1;
+            SAFEARRAY* out = nullptr;
+            const HRESULT hr = (early.Get()->*get)(&count, &out);
+            EXPECT_EQ(nullptr, out);
+            return hr;
+          },
+          [late, member] {
+            LONG count = -1;
+            SAFEARRAY* out = nullptr;
+            return Invoke(late.Get(), member, DISPATCH_METHOD, {VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
+          }};
 }
 
 }  // namespace rig

@@ -174,20 +174,7 @@ class SurfaceListServices : public rig::ServerTest {
     ComPtr<IDispatch> late;
     EXPECT_EQ(S_OK, host->QueryInterface(IID_IDispatch, late.put_void()));
     ComPtr<Automation> early = rig::EarlyBound<Automation>(host->Face(), vtableIID);
-    cases.push_back({name,
-                     [early, get] {
-                       LONG count = -1;
-                       SAFEARRAY* out = nullptr;
-                       const HRESULT hr = (early.Get()->*get)(&count, &out);
-                       EXPECT_EQ(nullptr, out);
-                       return hr;
-                     },
-                     [late, member] {
-                       LONG count = -1;
-                       SAFEARRAY* out = nullptr;
-                       return rig::Invoke(late.Get(), member, DISPATCH_METHOD,
-                                          {rig::VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
-                     }});
+    cases.push_back(rig::ListGetterCase(name, early, late, member, get));
     return host;
   }
   void TearDown() override {

@@ -360,20 +360,7 @@ class VentServices : public rig::FaceTest<VentServiceHost, IVentAuto> {
   // A list member, early- and late-bound.
   ServiceCase List(const char* name, const char16_t* member,
                    HRESULT (STDMETHODCALLTYPE IVentAuto::*get)(LONG*, SAFEARRAY**)) {
-    return {name,
-            [this, get] {
-              LONG count = -1;
-              SAFEARRAY* out = nullptr;
-              const HRESULT hr = (early_.Get()->*get)(&count, &out);
-              EXPECT_EQ(nullptr, out);
-              return hr;
-            },
-            [this, member] {
-              LONG count = -1;
-              SAFEARRAY* out = nullptr;
-              return rig::Invoke(dispatch_.Get(), member, DISPATCH_METHOD,
-                                 {rig::VarRef(&count), rig::VarArrayRef(&out, VT_DISPATCH)});
-            }};
+    return rig::ListGetterCase(name, early_, dispatch_, member, get);
   }
   VentServiceHost* vent = nullptr;
 };
