@@ -247,6 +247,27 @@ class CopyConstructionServices : public rig::FaceTest<CopyItemHost, ICopyConstru
     ON_CALL(*application, GetDocuments(_)).WillByDefault(rig::GiveObject(documents));
     ON_CALL(*documents, GetItem(_, _)).WillByDefault(rig::GiveObject(document));
   }
+  // The section listing (12096) of the part reference: one record, the
+  // reference, with a reference of its own; refused while `refused` says so.
+  std::function<HRESULT(IUnknown*, LONG, SectionRecord**, LONG_PTR*, LONG*, ISectionListSetter**, LONG*)>
+  ListingTheReference(std::function<bool()> refused = [] { return false; }) {
+    return [this, refused](IUnknown*, LONG, SectionRecord** out, LONG_PTR*, LONG* count, ISectionListSetter**,
+                           LONG*) {
+      if (refused()) return kRefused;
+      *out = new SectionRecord[1]{};
+      (*out)[0].object = reference->AsUnknown();
+      reference->AsUnknown()->AddRef();
+      *count = 1;
+      return S_OK;
+    };
+  }
+  // The records given back (12097): their objects released, the array freed.
+  static HRESULT FreeRecords(SectionRecord** records, LONG* count) {
+    for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
+    delete[] *records;
+    *records = nullptr;
+    return S_OK;
+  }
   // The item's members that reach the part reference.
   std::vector<ServiceCase> ReferenceMembers() {
     return {{"CopyColors",
@@ -325,20 +346,8 @@ TEST_F(CopyConstructionServices, AFailedSectionListingIsNotGivenBack) {
 // The listed bodies' array: the packing fails having written the leftover's
 // array; it is not destroyed, and the caller's array and count stay.
 TEST_F(CopyConstructionServices, AFailedPackingOfTheBodiesIsNotDestroyed) {
-  host::ScopedOrdinal<Module::PartModelling, 12096> list(
-      [&](IUnknown*, LONG, SectionRecord** out, LONG_PTR*, LONG* count, ISectionListSetter**, LONG*) {
-        *out = new SectionRecord[1]{};
-        (*out)[0].object = reference->AsUnknown();
-        reference->AsUnknown()->AddRef();
-        *count = 1;
-        return S_OK;
-      });
-  host::ScopedOrdinal<Module::PartModelling, 12097> free([](SectionRecord** records, LONG* count) {
-    for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
-    delete[] *records;
-    *records = nullptr;
-    return S_OK;
-  });
+  host::ScopedOrdinal<Module::PartModelling, 12096> list(ListingTheReference());
+  host::ScopedOrdinal<Module::PartModelling, 12097> free(FreeRecords);
   for (bool late : {false, true}) {
     SCOPED_TRACE(late ? "late-bound" : "early-bound");
     rig::LeftoverArray packed("packed body", VT_UNKNOWN);
@@ -365,20 +374,8 @@ TEST_F(CopyConstructionServices, AFailedBodyReadKeepsTheClientsArray) {
   Failing failing = Failing::Nothing;
   auto* own = Make<rig::FakeDispatch>("the client's body");
   host::ScopedOrdinal<Module::PartModelling, 12096> list(
-      [&](IUnknown*, LONG, SectionRecord** out, LONG_PTR*, LONG* count, ISectionListSetter**, LONG*) {
-        if (failing == Failing::Listing) return kRefused;
-        *out = new SectionRecord[1]{};
-        (*out)[0].object = reference->AsUnknown();
-        reference->AsUnknown()->AddRef();
-        *count = 1;
-        return S_OK;
-      });
-  host::ScopedOrdinal<Module::PartModelling, 12097> free([](SectionRecord** records, LONG* count) {
-    for (LONG i = 0; i < *count; ++i) (*records)[i].object->Release();
-    delete[] *records;
-    *records = nullptr;
-    return S_OK;
-  });
+      ListingTheReference([&failing] { return failing == Failing::Listing; }));
+  host::ScopedOrdinal<Module::PartModelling, 12097> free(FreeRecords);
   const auto path = [](LONG, OLECHAR** out) {
     const std::u16string text = u"C:\\parts\\source.par";
     *out = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
