@@ -99,9 +99,9 @@ inline HRESULT AppendAdjustableEntry(AdjustableEntrySequence* sequence, const Ad
 }
 
 // An entry sequence its owner destroys (entries and storage) when it goes.
-// Indexed, it gives each entry's object, so that the objects a failed read
-// appended are dropped unreleased (DropIfFailed nulls each), the storage and
-// the names still destroyed with the sequence.
+// The host grows it only through AppendAdjustableEntry, whose copy holds a
+// reference of its own, so every entry in it is the owner's to release, also
+// after a failed read.
 class OwnedEntrySequence {
  public:
   OwnedEntrySequence() = default;
@@ -110,8 +110,6 @@ class OwnedEntrySequence {
   ~OwnedEntrySequence() { DestroyAdjustableEntries(&sequence_); }
   AdjustableEntrySequence* get() { return &sequence_; }
   const AdjustableEntrySequence* get() const { return &sequence_; }
-  std::size_t size() const { return AdjustableEntryCount(sequence_); }
-  IUnknown*& operator[](std::size_t index) { return sequence_.first[index].object; }
 
  private:
   AdjustableEntrySequence sequence_;

@@ -161,10 +161,12 @@ HRESULT NewWindow(const DocumentContext& doc, VARIANT value1, VARIANT value2, VA
   VariantInit(window);
   ComPtr<IWindowFactory> factory;
   RETURN_IF_FAILED(doc.Query(&factory));
-  RETURN_IF_FAILED(DropIfFailed(factory->NewWindow(value1, value2, window), *window));
-  const HRESULT hr = VariantChangeType(window, window, 0, VT_DISPATCH);
-  if (FAILED(hr)) VariantClear(window);
-  return ReportIfFailed(hr, doc.Site("NewWindow", 508));
+  // Made in a local, the client's output written on success only.
+  Variant made;
+  RETURN_IF_FAILED(DropIfFailed(factory->NewWindow(value1, value2, &made), made));
+  RETURN_IF_FAILED_AT(doc.Site("NewWindow", 508), VariantChangeType(&made, &made, 0, VT_DISPATCH));
+  made.Detach(window);
+  return S_OK;
 }
 
 HRESULT GetDimensionStyles(const DocumentContext& doc, IDispatch** out) {
@@ -447,7 +449,7 @@ HRESULT GetIsAdjustablePart(const DocumentContext& doc, VARIANT_BOOL* out) {
       host::GetAdjustableDefinition(outer, IID_IAdjustablesInternal, definition.put_void(), 0), definition));
   if (!definition) return S_OK;
   OwnedEntrySequence entries;
-  RETURN_IF_FAILED(DropIfFailed(definition->GetAdjustables(entries.get()), entries));
+  RETURN_IF_FAILED(definition->GetAdjustables(entries.get()));
   if (AdjustableEntryCount(*entries.get()) > 0) *out = VARIANT_TRUE;
   return S_OK;
 }

@@ -230,7 +230,12 @@ HRESULT StoreGlobalParameter(VARIANT* client, VARIANT* value, const ReportSite& 
     }
     return S_OK;
   }
-  if (client->vt != type) RETURN_IF_FAILED_AT(site, VariantChangeType(client, client, 0, type));
+  if (client->vt != type) {
+    // Whether the client's value converts to the type, asked of a copy: the
+    // client's VARIANT is written only with the value.
+    Variant converted;
+    RETURN_IF_FAILED_AT(site, VariantChangeType(&converted, client, 0, type));
+  }
   VariantClear(client);
   owned.Detach(client);
   return S_OK;

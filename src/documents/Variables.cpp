@@ -235,7 +235,7 @@ class CDSuppressVariable
 // returned.
 HRESULT ReplaceAdjustables(IAdjustablesInternal* adjustables, const AdjustableEntrySequence* entries) {
   OwnedEntrySequence previous;
-  RETURN_IF_FAILED(DropIfFailed(adjustables->GetAdjustables(previous.get()), previous));
+  RETURN_IF_FAILED(adjustables->GetAdjustables(previous.get()));
   HRESULT hr = adjustables->RemoveAllAdjustables();
   if (SUCCEEDED(hr)) hr = adjustables->SetAdjustables(entries);
   if (FAILED(hr)) {
@@ -258,7 +258,7 @@ class CDAdjustableDefinition
     ComPtr<IAdjustablesInternal> adjustables;
     RETURN_IF_FAILED(ReportedInternal(pCount && ppObjects, &adjustables, __func__, 81, 84));
     OwnedEntrySequence entries;
-    RETURN_IF_FAILED_AT(ZQ_SITE(87), DropIfFailed(adjustables->GetAdjustables(entries.get()), entries));
+    RETURN_IF_FAILED_AT(ZQ_SITE(87), adjustables->GetAdjustables(entries.get()));
     std::vector<ComPtr<IDispatch>> objects;
     std::vector<BStr> names;
     for (const AdjustableEntry* entry = entries.get()->first; entry != entries.get()->last; ++entry) {

@@ -62,44 +62,55 @@ HRESULT TakeItems(IUnknown* const* items, ULONG count, bool asDispatch, std::vec
   return S_OK;
 }
 
+// Fills the array with the items, in place of what its elements held. Every
+// step that can fail runs before the array is changed: the items are taken
+// first, the array grown (when it must) last of them; once it is grown
+// nothing fails, so a failed call leaves the array as it came.
 HRESULT FillObjectArray(IUnknown* const* items, bool itemsAreDispatch, ULONG count, SAFEARRAY* array,
                         const ObjectArrayForm& form) {
-  for (int pass = 0;; ++pass) {
-    const VARTYPE vt = ObjectElementType(array);
-    if (!vt) return E_INVALIDARG;
-    LONG lower = 0;
-    LONG upper = 0;
-    RETURN_IF_FAILED_AT(form.worker.At(form.lowerLine), SafeArrayGetLBound(array, 1, &lower));
-    RETURN_IF_FAILED_AT(form.worker.At(form.upperLine), SafeArrayGetUBound(array, 1, &upper));
-    const long long size = static_cast<long long>(upper) - lower + 1;
-    if (static_cast<long long>(count) > size) {
-      if (pass > 0) return E_FAIL;
-      if (array->fFeatures & FADF_FIXEDSIZE) return E_INVALIDARG;
-      SAFEARRAYBOUND bound{count, lower};
-      RETURN_IF_FAILED_AT(form.worker.At(form.redimLine), SafeArrayRedim(array, &bound));
-      continue;
-    }
-    std::vector<IUnknown*> owned;
-    RETURN_IF_FAILED(TakeItems(items, count, vt == VT_DISPATCH && !itemsAreDispatch, &owned));
-    void* data = nullptr;
-    const HRESULT hr = SafeArrayAccessData(array, &data);
+  const VARTYPE vt = ObjectElementType(array);
+  if (!vt) return E_INVALIDARG;
+  LONG lower = 0;
+  LONG upper = 0;
+  RETURN_IF_FAILED_AT(form.worker.At(form.lowerLine), SafeArrayGetLBound(array, 1, &lower));
+  RETURN_IF_FAILED_AT(form.worker.At(form.upperLine), SafeArrayGetUBound(array, 1, &upper));
+  long long size = static_cast<long long>(upper) - lower + 1;
+  const bool grow = static_cast<long long>(count) > size;
+  if (grow && (array->fFeatures & FADF_FIXEDSIZE)) return E_INVALIDARG;
+  std::vector<IUnknown*> owned;
+  RETURN_IF_FAILED(TakeItems(items, count, vt == VT_DISPATCH && !itemsAreDispatch, &owned));
+  auto releaseOwned = [&owned] {
+    for (IUnknown* p : owned)
+      if (p) p->Release();
+  };
+  if (grow) {
+    SAFEARRAYBOUND bound{count, lower};
+    const HRESULT hr = ReportIfFailed(SafeArrayRedim(array, &bound), form.worker.At(form.redimLine));
     if (FAILED(hr)) {
-      for (IUnknown* p : owned)
-        if (p) p->Release();
+      releaseOwned();
       return hr;
     }
-    // Every element is cleared, what it held released, before the items go in.
-    auto* elements = static_cast<IUnknown**>(data);
-    for (long long i = 0; i < size; ++i) {
-      if (IUnknown* old = elements[i]) {
-        elements[i] = nullptr;
-        old->Release();
-      }
-    }
-    for (ULONG i = 0; i < count; ++i) elements[i] = owned[i];
-    SafeArrayUnaccessData(array);
-    return S_OK;
+    size = count;
   }
+  // A grown array is unlocked (the growing asks it), so access cannot fail
+  // after it.
+  void* data = nullptr;
+  const HRESULT hr = SafeArrayAccessData(array, &data);
+  if (FAILED(hr)) {
+    releaseOwned();
+    return hr;
+  }
+  // Every element is cleared, what it held released, before the items go in.
+  auto* elements = static_cast<IUnknown**>(data);
+  for (long long i = 0; i < size; ++i) {
+    if (IUnknown* old = elements[i]) {
+      elements[i] = nullptr;
+      old->Release();
+    }
+  }
+  for (ULONG i = 0; i < count; ++i) elements[i] = owned[i];
+  SafeArrayUnaccessData(array);
+  return S_OK;
 }
 
 HRESULT PutObjects(IUnknown* const* items, bool itemsAreDispatch, ULONG count, SAFEARRAY** ppArray,
@@ -120,17 +131,21 @@ HRESULT PutObjects(IUnknown* const* items, bool itemsAreDispatch, ULONG count, S
   SAFEARRAYBOUND bound{count, 1};
   SAFEARRAY* created = SafeArrayCreate(form.newType, 1, &bound);
   if (!created) return ReportFailure(E_POINTER, form.worker.At(form.createLine));
-  // A caller's array that is a valid one but not used is replaced: destroyed,
-  // not left behind unreachable.
   LONG ignored = 0;
-  if (callers && SUCCEEDED(SafeArrayGetLBound(callers, 1, &ignored))) SafeArrayDestroy(callers);
-  *ppArray = created;
+  const bool callersValid = callers && SUCCEEDED(SafeArrayGetLBound(callers, 1, &ignored));
   const HRESULT hr = FillObjectArray(items, itemsAreDispatch, count, created, form);
   if (FAILED(hr)) {
+    // The caller's valid array stays the caller's; a holder without one is
+    // emptied.
     SafeArrayDestroy(created);
-    *ppArray = nullptr;
+    if (!callersValid) *ppArray = nullptr;
+    return hr;
   }
-  return hr;
+  // A caller's array that is a valid one but not used is replaced once the
+  // new one is filled: destroyed, not left behind unreachable.
+  if (callersValid) SafeArrayDestroy(callers);
+  *ppArray = created;
+  return S_OK;
 }
 
 }  // namespace

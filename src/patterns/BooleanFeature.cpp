@@ -6,7 +6,7 @@
 
 #include "framework/ReferenceProxies.h"
 #include "framework/blocks/FeatureMembers.h"
-#include "framework/blocks/FilledVariantOutput.h"
+#include "framework/blocks/VariantShadow.h"
 #include "host/aututil.h"
 #include "idl/patterns.h"
 #include "idl/patterns_face.h"
@@ -92,8 +92,8 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
                                                          requested[3] ? &option : nullptr),
                                   hostObjects));
     if (requested[0]) {
-      FilledVariantOutput target(outputs[0]);
-      RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(count, outputs[0])));
+      VariantShadow shadow(outputs[0]);
+      RETURN_IF_FAILED_AT(site, shadow.Commit(host::PutLongInVariant(count, shadow.get())));
     }
     if (requested[1]) {
       // The host fills no more objects than it announced.
@@ -109,20 +109,20 @@ class CDBooleanFeature : public AutomationObject<CDBooleanFeature, IBooleanFeatu
         }
         if (!dispatch) return E_POINTER;
       }
-      FilledVariantOutput target(outputs[1]);
-      RETURN_IF_FAILED_AT(site, target.Filled(host::PutDispatchArrayInVariant(count, dispatches.data(), outputs[1])));
+      VariantShadow shadow(outputs[1]);
+      RETURN_IF_FAILED_AT(site, shadow.Commit(host::PutDispatchArrayInVariant(count, dispatches.data(), shadow.get())));
     }
     if (requested[2]) {
       LONG value = 0;
       RETURN_IF_FAILED(booleans::ClientOperation(operation, &value));
-      FilledVariantOutput target(outputs[2]);
-      RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(value, outputs[2])));
+      VariantShadow shadow(outputs[2]);
+      RETURN_IF_FAILED_AT(site, shadow.Commit(host::PutLongInVariant(value, shadow.get())));
     }
     if (requested[3]) {
       LONG value = 0;
       RETURN_IF_FAILED(booleans::ClientOption(option, &value));
-      FilledVariantOutput target(outputs[3]);
-      RETURN_IF_FAILED_AT(site, target.Filled(host::PutLongInVariant(value, outputs[3])));
+      VariantShadow shadow(outputs[3]);
+      RETURN_IF_FAILED_AT(site, shadow.Commit(host::PutLongInVariant(value, shadow.get())));
     }
     return S_OK;
   }

@@ -8,7 +8,7 @@
 #include "internal/refgeometry.h"
 #include "internal/variables.h"
 #include "framework/blocks/FeatureMembers.h"
-#include "framework/blocks/FilledVariantOutput.h"
+#include "framework/blocks/VariantShadow.h"
 #include "refgeometry/RefGeometry.h"
 #include "framework/blocks/ObjectMembers.h"
 #include "framework/blocks/Style.h"
@@ -85,13 +85,13 @@ class CDCoordinateSystem
     ComPtr<ICoordinateSystemInternal> system;
     RETURN_IF_FAILED(QueryInternal(&system));
     if (OptionalTrue(hostOrientation)) {
-      // The host fills the client's VARIANTs itself: what a failed call
-      // changed there is dropped, what it left stays the client's.
-      FilledVariantOutput targets[6] = {FilledVariantOutput(o1), FilledVariantOutput(o2), FilledVariantOutput(o3),
-                                        FilledVariantOutput(o4), FilledVariantOutput(o5), FilledVariantOutput(o6)};
-      const HRESULT hr = system->GetOrientation(o1, o2, o3, o4, o5, o6, 1);
-      for (FilledVariantOutput& target : targets) (void)target.Filled(hr);
-      return hr;
+      // The host fills shadows of the client's VARIANTs: all six reach the
+      // client when it succeeds, none when it fails.
+      VariantShadow shadows[6] = {VariantShadow(o1), VariantShadow(o2), VariantShadow(o3),
+                                  VariantShadow(o4), VariantShadow(o5), VariantShadow(o6)};
+      return VariantShadow::CommitAll(system->GetOrientation(shadows[0].get(), shadows[1].get(), shadows[2].get(),
+                                                             shadows[3].get(), shadows[4].get(), shadows[5].get(), 1),
+                                      shadows);
     }
     double values[6] = {};
     RETURN_IF_FAILED(system->GetValues(&values[0], &values[1], &values[2], &values[3], &values[4], &values[5],

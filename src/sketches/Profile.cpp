@@ -19,7 +19,7 @@
 #include "internal/features.h"
 #include "internal/sketches.h"
 #include "framework/blocks/CommonMembers.h"
-#include "framework/blocks/FilledVariantOutput.h"
+#include "framework/blocks/VariantShadow.h"
 #include "framework/blocks/Persist.h"
 #include "sketches/ProfileOps.h"
 #include "sketches/SketchMembers.h"
@@ -433,9 +433,9 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
                                      converted));
     const LONG made = (*converted).GetSize();
     if (wantCurves) {
-      FilledVariantOutput output(curves);
-      RETURN_IF_FAILED_AT(ZQ_SITE(1869), output.Filled(AutUtlCreateAndFillSafearrayInOptionalVariant(
-                                             curves, made, converted.get(), VT_DISPATCH)));
+      VariantShadow shadow(curves);
+      RETURN_IF_FAILED_AT(ZQ_SITE(1869), shadow.Commit(AutUtlCreateAndFillSafearrayInOptionalVariant(
+                                             shadow.get(), made, converted.get(), VT_DISPATCH)));
     }
     // The count once the curves are out: a failed filling leaves it as it came.
     if (wantCount) {
@@ -469,8 +469,8 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
       const HRESULT hr = curve->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatches[i]));
       RETURN_IF_FAILED_AT(ZQ_SITE(2209), Delivered(hr, dispatches[i]));
     }
-    FilledVariantOutput output(curves);
-    return output.Filled(host::PutDispatchArrayInVariant(count, dispatches.data(), curves));
+    VariantShadow shadow(curves);
+    return shadow.Commit(host::PutDispatchArrayInVariant(count, dispatches.data(), shadow.get()));
   }
 
   // ------------------------------------------------------------ texts

@@ -139,7 +139,6 @@ HRESULT OccurrenceKeys::ReturnReportedKeys(VARIANT keys, VARIANT* reportedCount,
   // and keys as they came.
   std::vector<Variant> reportedKeyValues;
   SAFEARRAY* out = nullptr;
-  LONG outLower = 0;
   if (keysWanted) {
     for (LONG j = 0; j < reported_; ++j)
       if (indices_[static_cast<std::size_t>(j)] < 0 || indices_[static_cast<std::size_t>(j)] >= count_) return E_FAIL;
@@ -148,7 +147,6 @@ HRESULT OccurrenceKeys::ReturnReportedKeys(VARIANT keys, VARIANT* reportedCount,
     SAFEARRAY* given = ArrayOf(keys);
     LONG givenLower = 0;
     RETURN_IF_FAILED(LowerBound(given, &givenLower));
-    RETURN_IF_FAILED(LowerBound(out, &outLower));
     reportedKeyValues.resize(static_cast<std::size_t>(reported_));
     for (LONG j = 0; j < reported_; ++j) {
       const LONG k = indices_[static_cast<std::size_t>(j)];
@@ -168,12 +166,17 @@ HRESULT OccurrenceKeys::ReturnReportedKeys(VARIANT keys, VARIANT* reportedCount,
       }
     }
   }
+  // The keys move into the client's array, each in place of what its
+  // element held: nothing can fail once the first output is written.
+  VARIANT* elements = nullptr;
+  if (keysWanted) RETURN_IF_FAILED(SafeArrayAccessData(out, reinterpret_cast<void**>(&elements)));
   if (reportedCount->vt & VT_BYREF) *reportedCount->plVal = reported_;
   else reportedCount->lVal = reported_;
-  for (LONG j = 0; j < static_cast<LONG>(reportedKeyValues.size()); ++j) {
-    LONG index = outLower + j;
-    RETURN_IF_FAILED(SafeArrayPutElement(out, &index, &reportedKeyValues[static_cast<std::size_t>(j)]));
+  for (std::size_t j = 0; j < reportedKeyValues.size(); ++j) {
+    VariantClear(&elements[j]);
+    reportedKeyValues[j].Detach(&elements[j]);
   }
+  if (keysWanted) SafeArrayUnaccessData(out);
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 // early- and late-bound; the leftovers are the test's and it frees them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document_fakes.h"
 #include "fakes/variables.h"
@@ -143,18 +144,22 @@ TEST_F(DocumentServices, AFailedUnpackersLeftoverIsLeftAlone) {
 }
 
 // The adjustable definition's read of its list fails having appended an
-// entry whose object it never handed out: the part document's
+// entry through the records' own append, whose copy takes a reference of its
+// own (the host's entry keeps the host's): the part document's
 // IsAdjustablePart, and the definition's GetAdjustables and SetAdjustables
-// (which reads the list it replaces first), answer the failure and neither
-// read nor release the entry's object.
-TEST_F(DocumentServices, AFailedReadOfTheAdjustablesIsLeftAlone) {
-  rig::Leftover leftover("adjustable object");
+// (which reads the list it replaces first), answer the failure and release
+// what the entries took, early- and late-bound.
+TEST_F(DocumentServices, AFailedReadOfTheAdjustablesReleasesWhatTheEntriesTook) {
+  auto* adjustable = Make<rig::FakeDispatch>("adjustable object");
   auto* definition =
       Make<rig::FacedHost<IAdjustablesInternal>>("adjustable definition", DIID_AdjustableDefinition, factory_.Get());
-  ON_CALL(*definition, GetAdjustables(testing::_)).WillByDefault([&leftover](AdjustableEntrySequence* sequence) {
-    // Appended empty, then given the object: the copy would take a reference.
-    EXPECT_EQ(S_OK, AppendAdjustableEntry(sequence, AdjustableEntry()));
-    sequence->last[-1].object = leftover.AsUnknown();
+  ON_CALL(*definition, GetAdjustables(testing::_)).WillByDefault([adjustable](AdjustableEntrySequence* sequence) {
+    AdjustableEntry entry;
+    entry.object = adjustable->AsUnknown();
+    entry.object->AddRef();
+    // Two appends, so that the sequence also grows (its copies moved across).
+    EXPECT_EQ(S_OK, AppendAdjustableEntry(sequence, entry));
+    EXPECT_EQ(S_OK, AppendAdjustableEntry(sequence, entry));
     return rig::kRefused;
   });
   EXPECT_CALL(*definition, RemoveAllAdjustables()).Times(0);
@@ -175,38 +180,45 @@ TEST_F(DocumentServices, AFailedReadOfTheAdjustablesIsLeftAlone) {
   BStr name(u"Length");
   SafeArrayPutElement(names.Get(), &at, name.Get());
   SAFEARRAY* namesHeld = names.Get();
-  rig::ExpectLeftAlone(
-      {{"PartDocument.IsAdjustablePart",
-        [&] {
-          VARIANT_BOOL adjustable = VARIANT_TRUE;
-          const HRESULT hr = faces.early->get_IsAdjustablePart(&adjustable);
-          EXPECT_EQ(VARIANT_FALSE, adjustable);
-          return hr;
-        },
-        [&] { return rig::Invoke(faces.late.Get(), u"IsAdjustablePart", DISPATCH_PROPERTYGET); }},
-       {"AdjustableDefinition.GetAdjustables",
-        [&] {
-          LONG count = -1;
-          SAFEARRAY* made = nullptr;
-          SAFEARRAY* names = nullptr;
-          const HRESULT hr = early->GetAdjustables(&count, &made, &names);
-          EXPECT_EQ(nullptr, made);
-          EXPECT_EQ(nullptr, names);
-          return hr;
-        },
-        [&] {
-          LONG count = -1;
-          SAFEARRAY* made = nullptr;
-          SAFEARRAY* names = nullptr;
-          return rig::Invoke(late.Get(), u"GetAdjustables", DISPATCH_METHOD,
-                             {rig::VarRef(&count), VarArrayRef(&made, VT_DISPATCH), VarArrayRef(&names, VT_BSTR)});
-        }},
-       {"AdjustableDefinition.SetAdjustables", [&] { return early->SetAdjustables(1, &held, nullptr); },
-        [&] {
-          return rig::Invoke(late.Get(), u"SetAdjustables", DISPATCH_METHOD,
-                             {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH), VarArrayRef(&namesHeld, VT_BSTR)});
-        }}},
-      leftover);
+  const std::vector<rig::ServiceCase> cases = {
+      {"PartDocument.IsAdjustablePart",
+       [&] {
+         VARIANT_BOOL adjustable = VARIANT_TRUE;
+         const HRESULT hr = faces.early->get_IsAdjustablePart(&adjustable);
+         EXPECT_EQ(VARIANT_FALSE, adjustable);
+         return hr;
+       },
+       [&] { return rig::Invoke(faces.late.Get(), u"IsAdjustablePart", DISPATCH_PROPERTYGET); }},
+      {"AdjustableDefinition.GetAdjustables",
+       [&] {
+         LONG count = -1;
+         SAFEARRAY* made = nullptr;
+         SAFEARRAY* names = nullptr;
+         const HRESULT hr = early->GetAdjustables(&count, &made, &names);
+         EXPECT_EQ(nullptr, made);
+         EXPECT_EQ(nullptr, names);
+         return hr;
+       },
+       [&] {
+         LONG count = -1;
+         SAFEARRAY* made = nullptr;
+         SAFEARRAY* names = nullptr;
+         return rig::Invoke(late.Get(), u"GetAdjustables", DISPATCH_METHOD,
+                            {rig::VarRef(&count), VarArrayRef(&made, VT_DISPATCH), VarArrayRef(&names, VT_BSTR)});
+       }},
+      {"AdjustableDefinition.SetAdjustables", [&] { return early->SetAdjustables(1, &held, nullptr); },
+       [&] {
+         return rig::Invoke(late.Get(), u"SetAdjustables", DISPATCH_METHOD,
+                            {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH), VarArrayRef(&namesHeld, VT_BSTR)});
+       }}};
+  const LONG refs = adjustable->RefCount();
+  for (const rig::ServiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rig::kRefused, c.early()) << "early-bound";
+    EXPECT_EQ(refs, adjustable->RefCount()) << "early-bound: what the entries took";
+    EXPECT_EQ(rig::kRefused, MemberAnswer(c.late())) << "late-bound";
+    EXPECT_EQ(refs, adjustable->RefCount()) << "late-bound: what the entries took";
+  }
   host::ClearErrorJournal();
 }
 

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fakes/persist.h"
 #include "attribute_store.h"
+#include "fakes/features.h"
+#include "fakes/persist.h"
 #include "fakes/proxies.h"
 #include "host/ordinal_override.h"
 #include "host/partmodelling.h"

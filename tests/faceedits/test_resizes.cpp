@@ -617,20 +617,8 @@ TYPED_TEST(ResizeFaceItem, GetFaces) {
 TYPED_TEST(ResizeFaceItem, GetFacesLeavesWhatAFailedListingLeft) {
   rig::Leftover leftover("listed face");
   ON_CALL(*this->host, GetFaces(_)).WillByDefault(rig::ListingLeaving(leftover));
-  rig::ExpectLeftAlone({{"GetFaces",
-                         [this] {
-                           LONG count = -1;
-                           SAFEARRAY* faces = nullptr;
-                           const HRESULT hr = this->early_->GetFaces(&count, &faces);
-                           EXPECT_EQ(nullptr, faces);
-                           return hr;
-                         },
-                         [this] {
-                           LONG count = -1;
-                           SAFEARRAY* faces = nullptr;
-                           return rig::Invoke(this->dispatch_.Get(), u"GetFaces", DISPATCH_METHOD,
-                                              {rig::VarRef(&count), rig::VarArrayRef(&faces, VT_DISPATCH)});
-                         }}},
+  rig::ExpectLeftAlone({rig::ListGetterCase("GetFaces", this->early_, this->dispatch_, u"GetFaces",
+                                             &TypeParam::Item::GetFaces)},
                        leftover);
   EXPECT_TRUE(this->Reports().empty());
 }

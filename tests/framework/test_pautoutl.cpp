@@ -199,6 +199,23 @@ TEST_F(ObjectArrays, PutArrayInUserSafeArrayAsksItemsForIDispatchInADispatchArra
   EXPECT_EQ(static_cast<IUnknown*>(b), ElementAt(array, 1));
 }
 
+// An item that cannot go in fails the call before the caller's array is
+// changed: one that would have had to grow keeps its size and what it held.
+TEST_F(ObjectArrays, PutArrayThatFailsLeavesTheCallersArrayUngrown) {
+  auto* plain = Make<rig::FakeUnknown>("no dispatch");
+  SafeArrayPtr holder(Vector(VT_DISPATCH, 1, 4));
+  PutAt(holder.Get(), 4, old);
+  IUnknown* items[2] = {a, plain};
+  SAFEARRAY* array = holder.Get();
+  EXPECT_EQ(E_NOINTERFACE, JMPutArrayInUserSafeArray(items, 2, &array));
+  EXPECT_EQ(holder.Get(), array);
+  EXPECT_EQ(4, BoundsOf(array).lower);
+  EXPECT_EQ(4, BoundsOf(array).upper) << "the caller's array was grown by a failed call";
+  EXPECT_EQ(static_cast<IUnknown*>(old), ElementAt(array, 4));
+  EXPECT_EQ(2, old->RefCount());
+  EXPECT_EQ(1, a->RefCount());
+}
+
 TEST_F(ObjectArrays, PutArrayFailuresAreReportedAtTheirLines) {
   IUnknown* items[1] = {a};
   EXPECT_EQ(E_INVALIDARG, JMPutArrayInUserSafeArray(items, 1, nullptr));
@@ -218,9 +235,11 @@ TEST_F(ObjectArrays, PutArrayFailuresAreReportedAtTheirLines) {
   SafeArrayPtr locked(Vector(VT_UNKNOWN, 1));
   SafeArrayLock(locked.Get());
   holder = locked.Get();
-  EXPECT_EQ(DISP_E_ARRAYISLOCKED, JMPutArrayInUserSafeArray(items, 2, &holder));
+  IUnknown* two[2] = {a, b};
+  EXPECT_EQ(DISP_E_ARRAYISLOCKED, JMPutArrayInUserSafeArray(two, 2, &holder));
   SafeArrayUnlock(locked.Get());
   EXPECT_EQ(1113, Reports().back().line);
+  EXPECT_EQ(1, a->RefCount()) << "the items taken for an array that could not grow were kept";
 }
 
 TEST_F(ObjectArrays, PutDispatchesReplacesACallersArrayWithNegativeOrEmptyBounds) {

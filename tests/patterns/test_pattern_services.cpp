@@ -9,6 +9,7 @@
 // handed out in the client's own in-out array: a failure at any step keeps
 // the client's array.
 #include "client_values.h"
+#include "filled_outputs.h"
 #include "fakes/features.h"
 #include "fakes/patterns.h"
 #include "fakes/proxies.h"
@@ -223,6 +224,46 @@ TEST_F(BooleanServices, AFailedPutLeavesTheClientsValuesToTheClearing) {
     }
     host::ClearErrorJournal();
   }
+}
+
+// The count (190) and the objects (113) in every form a client gives its
+// VARIANT in, the put failing (touching nothing, writing a leftover, freeing
+// what it was given) or succeeding, early- and late-bound, the other outputs
+// left out. After a failure the member clears what it saw of the output (the
+// client's own value, never what the failed put left).
+TEST_F(BooleanServices, TheParametersPutInEveryFormOfTheClientsVariant) {
+  auto* own = Make<rig::FakeDispatch>("the client's object");
+  auto* made = Make<rig::FakeDispatch>("the put object");
+  rig::filled::Filler filler;
+  host::ScopedOrdinal<Module::AutomationUtility, 190> putLong([&](LONG, VARIANT* out) { return filler(out); });
+  host::ScopedOrdinal<Module::AutomationUtility, 113> putObjects(
+      [&](LONG, IDispatch* const*, VARIANT* out) { return filler(out); });
+  rig::filled::Site count;
+  count.name = "GetParameters' count";
+  count.value = rig::filled::NumberOf(VT_I4, 3);
+  count.isValue = rig::filled::IsNumberOf(VT_I4, 3);
+  count.fills = [](VARTYPE seen) { return (seen & VT_TYPEMASK) != VT_ERROR; };
+  count.clearsOnFailure = true;
+  count.early = [this](const std::vector<VARIANT*>& outputs) {
+    return early_->GetParameters(outputs[0], nullptr, nullptr, nullptr);
+  };
+  count.late = [this](const std::vector<VARIANT>& outputs) {
+    return rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, {outputs[0]});
+  };
+  rig::filled::ExpectEveryForm(count, filler, own);
+
+  rig::filled::Site objects = count;
+  objects.name = "GetParameters' objects";
+  objects.value = rig::filled::ArrayOf(made);
+  objects.isValue = rig::filled::IsArrayOf(made);
+  objects.early = [this](const std::vector<VARIANT*>& outputs) {
+    return early_->GetParameters(nullptr, outputs[0], nullptr, nullptr);
+  };
+  objects.late = [this](const std::vector<VARIANT>& outputs) {
+    return rig::Invoke(dispatch_.Get(), u"GetParameters", DISPATCH_METHOD, {rig::VarMissing(), outputs[0]});
+  };
+  rig::filled::ExpectEveryForm(objects, filler, own);
+  host::ClearErrorJournal();
 }
 
 // ---------------------------------------------------------------------------
@@ -457,27 +498,11 @@ TEST_F(OwnArrayLists, AFailedListKeepsTheClientsArray) {
 TEST_F(OwnArrayLists, AFailedListingOfTheEntitiesIsLeftAlone) {
   rig::Leftover leftover("listed entity");
   ListEntities(rig::ListingLeaving(leftover));
-  std::vector<rig::ServiceCase> cases;
-  const auto add = [&](const char* name, auto& item) {
-    auto* early = item.early.Get();
-    IDispatch* late = item.late.Get();
-    cases.push_back({name,
-                     [early] {
-                       LONG count = -1;
-                       SAFEARRAY* entities = nullptr;
-                       const HRESULT hr = early->GetEntities(&count, &entities);
-                       EXPECT_EQ(nullptr, entities);
-                       return hr;
-                     },
-                     [late] {
-                       LONG count = -1;
-                       SAFEARRAY* entities = nullptr;
-                       return rig::Invoke(late, u"GetEntities", DISPATCH_METHOD,
-                                          {rig::VarRef(&count), rig::VarArrayRef(&entities, VT_DISPATCH)});
-                     }});
-  };
-  add("PatternCopyGeometry.GetEntities", patternCopy);
-  add("MirrorCopyGeometry.GetEntities", mirrorCopy);
+  const std::vector<rig::ServiceCase> cases = {
+      rig::ListGetterCase("PatternCopyGeometry.GetEntities", patternCopy.early, patternCopy.late, u"GetEntities",
+                          &IPatternCopyGeometryAuto::GetEntities),
+      rig::ListGetterCase("MirrorCopyGeometry.GetEntities", mirrorCopy.early, mirrorCopy.late, u"GetEntities",
+                          &IMirrorCopyGeometryAuto::GetEntities)};
   rig::ExpectLeftAlone(cases, leftover);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client_values.h"
+#include "filled_outputs.h"
 #include "collection_suite.h"
 #include "common_slots.h"
 #include "fakes/proxies.h"
@@ -495,6 +496,43 @@ TEST_F(CoordinateSystem, AFailedFillingByTheHostKeepsWhatItLeftAlone) {
     text.ExpectAsItCame();
     object.ExpectAsItCame();
   }
+}
+
+// The host's own orientation fills the six outputs: in every form a client
+// gives its VARIANTs in (all six alike), the host failing having touched
+// none, written a leftover into each or freed what each was given, or
+// succeeding with a value in each, early- and late-bound. All six reach the
+// client on success, none on failure.
+TEST_F(CoordinateSystem, TheHostsOrientationInEveryFormOfTheClientsVariants) {
+  std::vector<rig::FakeDispatch*> owns;
+  for (int i = 0; i < 6; ++i) owns.push_back(Make<rig::FakeDispatch>("the client's object"));
+  rig::filled::Filler filler;
+  ON_CALL(Host(), GetOrientation(_, _, _, _, _, _, 1))
+      .WillByDefault([&](VARIANT* o1, VARIANT* o2, VARIANT* o3, VARIANT* o4, VARIANT* o5, VARIANT* o6, LONG) {
+        HRESULT hr = S_OK;
+        VARIANT* outputs[] = {o1, o2, o3, o4, o5, o6};
+        for (int i = 0; i < 6; ++i) {
+          const HRESULT one = filler(outputs[i], i);
+          if (FAILED(one)) hr = one;
+        }
+        return hr;
+      });
+  const VARIANT none = rig::VarMissing();
+  rig::filled::Site site;
+  site.name = "GetOrientation";
+  site.outputs = 6;
+  site.value = rig::filled::NumberOf(VT_R8, 1.5);
+  site.isValue = rig::filled::IsNumberOf(VT_R8, 1.5);
+  site.numberType = VT_R8;
+  site.fills = [](VARTYPE) { return true; };
+  site.early = [&](const std::vector<VARIANT*>& o) {
+    return early_->GetOrientation(o[0], o[1], o[2], o[3], o[4], o[5], rig::VarBool(true), none);
+  };
+  site.late = [&](const std::vector<VARIANT>& o) {
+    return rig::Invoke(dispatch_.Get(), u"GetOrientation", DISPATCH_METHOD,
+                       {o[0], o[1], o[2], o[3], o[4], o[5], rig::VarBool(true)});
+  };
+  rig::filled::ExpectEveryForm(site, filler, owns);
 }
 
 // A system defined by geometry with the origin by values keeps x, y and z

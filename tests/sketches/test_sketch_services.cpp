@@ -17,6 +17,7 @@
 #include "host/profilehelper.h"
 #include "hostfake.h"
 #include "client_values.h"
+#include "filled_outputs.h"
 #include "late_bound.h"
 #include "leftover.h"
 #include "leftover_lists.h"
@@ -503,6 +504,52 @@ TEST_F(ProfileServices, AFailedFillingLeavesTheClientsValueOfAGeometrysCurvesAsI
       value.ExpectAsItCame();
     }
   }
+}
+
+// The curves of ConvertToCurve and of MapGeometryToCurves in every form a
+// client gives its VARIANT in, the filling failing (touching nothing,
+// writing a leftover, freeing what it was given) or succeeding, early- and
+// late-bound. ConvertToCurve fills only an array of objects (VT_EMPTY is
+// left out); MapGeometryToCurves whatever is not left out (VT_ERROR).
+TEST_F(ProfileServices, TheCurvesFilledInEveryFormOfTheClientsVariant) {
+  auto* own = Make<rig::FakeDispatch>("the client's curve");
+  auto* made = Make<rig::FakeDispatch>("the filled curve");
+  rig::filled::Filler filler;
+  host::ScopedOrdinal<Module::AutomationUtility, host::kCreateAndFillSafearrayInOptionalVariant> fill(
+      [&](VARIANT* variant, LONG, const JArray<IUnknown*>*, VARTYPE) { return filler(variant); });
+  host::ScopedOrdinal<Module::AutomationUtility, 113> put(
+      [&](LONG, IDispatch* const*, VARIANT* out) { return filler(out); });
+  rig::filled::Site convert;
+  convert.name = "ConvertToCurve";
+  convert.value = rig::filled::ArrayOf(made);
+  convert.isValue = rig::filled::IsArrayOf(made);
+  convert.fills = [](VARTYPE seen) { return (seen & VT_ARRAY) && (seen & VT_TYPEMASK) == VT_DISPATCH; };
+  convert.early = [this](const std::vector<VARIANT*>& outputs) {
+    SAFEARRAY* held = lines.Get();
+    VARIANT missing = rig::VarMissing();
+    return early_->ConvertToCurve(1, &held, &missing, outputs[0]);
+  };
+  convert.late = [this](const std::vector<VARIANT>& outputs) {
+    SAFEARRAY* held = lines.Get();
+    return rig::Invoke(dispatch_.Get(), u"ConvertToCurve", DISPATCH_METHOD,
+                       {rig::VarI4(1), VarArrayRef(&held, VT_DISPATCH), rig::VarMissing(), outputs[0]});
+  };
+  rig::filled::ExpectEveryForm(convert, filler, own);
+
+  rig::filled::Site map = convert;
+  map.name = "MapGeometryToCurves";
+  map.fills = [](VARTYPE seen) { return (seen & VT_TYPEMASK) != VT_ERROR; };
+  map.early = [this](const std::vector<VARIANT*>& outputs) {
+    LONG count = -1;
+    return early_->MapGeometryToCurves(geometry, &count, outputs[0]);
+  };
+  map.late = [this](const std::vector<VARIANT>& outputs) {
+    LONG count = -1;
+    return rig::Invoke(dispatch_.Get(), u"MapGeometryToCurves", DISPATCH_METHOD,
+                       {rig::VarObject(geometry), VarRef(&count), outputs[0]});
+  };
+  rig::filled::ExpectEveryForm(map, filler, own);
+  host::ClearErrorJournal();
 }
 
 // The profile helper's answer about an element: a failed query's flag is not

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "base/jarray.h"
 #include "client_values.h"
 #include "fakes/proxies.h"
 #include "host/aututil.h"
@@ -94,7 +95,7 @@ class ClientArrayTest : public rig::ServerTest {
   }
 
   // A host list of the one reference.
-  HRESULT List(JUnknownList* list) {
+  HRESULT List(JArray<IUnknown*>* list) {
     if (failing == Failing::Listing) return rig::kRefused;
     reference->AddRef();
     return list->Add(reference->AsUnknown());

@@ -30,7 +30,7 @@ inline std::function<HRESULT(JArray<IUnknown*>*)> ListingLeaving(Leftover& lefto
 
 // A member that hands a list out as a count and an array (`get`, early-bound
 // on `early`; `member`, late-bound on `late`), as a failed-service case: the
-// early-bound call must leave the array output null.
+// call, early- or late-bound, must leave the client's array variable null.
 template <class Automation>
 ServiceCase ListGetterCase(const char* name, ComPtr<Automation> early, ComPtr<IDispatch> late,
                            const char16_t* member, HRESULT (STDMETHODCALLTYPE Automation::*get)(LONG*, SAFEARRAY**)) {
@@ -45,7 +45,9 @@ ServiceCase ListGetterCase(const char* name, ComPtr<Automation> early, ComPtr<ID
           [late, member] {
             LONG count = -1;
             SAFEARRAY* out = nullptr;
-            return Invoke(late.Get(), member, DISPATCH_METHOD, {VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
+            LateCall call = Invoke(late.Get(), member, DISPATCH_METHOD, {VarRef(&count), VarArrayRef(&out, VT_DISPATCH)});
+            EXPECT_EQ(nullptr, out);
+            return call;
           }};
 }
 
