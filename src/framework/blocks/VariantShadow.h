@@ -92,9 +92,10 @@ class VariantShadow : NonCopyable {
       *client_ = shadow_;
       return;
     }
-    if (!entryReference_) return;  // the filling had nothing to fill
     const std::size_t size = ReferredSize(vt);
-    if (shadow_.vt == vt && shadow_.byref == &local_) {
+    const bool referred = entryReference_ && size != 0;  // the shadow referred to its own storage
+    if (shadow_.vt == vt) {
+      if (!referred) return;  // a null reference: nothing was filled
       // Filled through the reference: the value moves to the client's.
       ReleaseReferred(vt, client_->byref);
       std::memcpy(client_->byref, &local_, size);
@@ -102,17 +103,18 @@ class VariantShadow : NonCopyable {
     }
     // The filling wrote a value over the VARIANT it was given. What it may
     // also have put in the shadow's own storage is ours to release.
-    if (size != 0) ReleaseReferred(vt, &local_);
-    if (vt == (VT_BYREF | VT_VARIANT)) {
+    if (referred) ReleaseReferred(vt, &local_);
+    if (referred && vt == (VT_BYREF | VT_VARIANT)) {
       VariantClear(client_->pvarVal);
       *client_->pvarVal = shadow_;
-    } else if (shadow_.vt == (vt & ~VT_BYREF)) {
+    } else if (referred && shadow_.vt == (vt & ~VT_BYREF) && (vt & VT_TYPEMASK) != VT_DECIMAL) {
       // A value of the referred type goes where the reference refers.
       ReleaseReferred(vt, client_->byref);
       std::memcpy(client_->byref, &shadow_.llVal, size);
     } else {
-      // Of another type: it takes the VARIANT's place, as the filling put it
-      // there; what the reference referred to stays the client's.
+      // Of another type, or with nowhere to go: it takes the VARIANT's place,
+      // as the filling put it there; what the reference referred to stays the
+      // client's.
       *client_ = shadow_;
     }
   }
