@@ -12,11 +12,14 @@
 #include <cstring>
 #include <string>
 
+#include "filled_outputs.h"
 #include "framework/blocks/VariantShadow.h"
-#include "ole/comptr.h"
 #include "rig.h"
 
 namespace {
+
+using rig::filled::ArrayHolds;
+using rig::filled::ClientArray;
 
 class VariantShadowTest : public rig::ServerTest {
  protected:
@@ -25,16 +28,6 @@ class VariantShadowTest : public rig::ServerTest {
     own = Make<rig::FakeDispatch>("the client's object");
     made = Make<rig::FakeDispatch>("the filled object");
   }
-  // An array of one object, with the array's reference.
-  static SAFEARRAY* ArrayOf(rig::FakeDispatch* object) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-    LONG at = 0;
-    SafeArrayPutElement(array, &at, static_cast<IDispatch*>(object));
-    return array;
-  }
-  static bool Holds(SAFEARRAY* array, rig::FakeDispatch* object) {
-    return array && static_cast<IDispatch**>(array->pvData)[0] == static_cast<IDispatch*>(object);
-  }
   // A filling that writes `value` over the VARIANT it is given (what was in
   // it cleared first) and answers hr.
   static HRESULT WriteOver(VARIANT* given, VARIANT value, HRESULT hr) {
@@ -42,13 +35,7 @@ class VariantShadowTest : public rig::ServerTest {
     *given = value;
     return hr;
   }
-  VARIANT NewArray() {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_DISPATCH;
-    v.parray = ArrayOf(made);
-    return v;
-  }
+  VARIANT NewArray() { return rig::filled::ArrayOf(made)(0); }
 
   rig::FakeDispatch* own = nullptr;
   rig::FakeDispatch* made = nullptr;
@@ -58,15 +45,13 @@ TEST_F(VariantShadowTest, AValueWrittenOverTheVariantGoesWhereTheClientLooks) {
   // The client's array variable by reference: the new array replaces the
   // client's, which is destroyed with its object's reference.
   {
-    SAFEARRAY* variable = ArrayOf(own);
-    VARIANT output;
-    output.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-    output.pparray = &variable;
+    SAFEARRAY* variable = ClientArray(own);
+    VARIANT output = rig::VarArrayRef(&variable, VT_DISPATCH);
     VariantShadow shadow(&output);
     EXPECT_EQ(S_OK, shadow.Commit(WriteOver(shadow.get(), NewArray(), S_OK)));
     EXPECT_EQ(VT_BYREF | VT_ARRAY | VT_DISPATCH, output.vt);
     EXPECT_EQ(&variable, output.pparray) << "the client's reference was lost";
-    EXPECT_TRUE(Holds(variable, made));
+    EXPECT_TRUE(ArrayHolds(variable, made));
     EXPECT_EQ(1, own->RefCount()) << "the client's old array was not released";
     SafeArrayDestroy(variable);
   }
@@ -76,14 +61,12 @@ TEST_F(VariantShadowTest, AValueWrittenOverTheVariantGoesWhereTheClientLooks) {
     VARIANT inner;
     inner.vt = VT_BSTR;
     inner.bstrVal = SysAllocString(u"the client's text");
-    VARIANT output;
-    output.vt = VT_BYREF | VT_VARIANT;
-    output.pvarVal = &inner;
+    VARIANT output = rig::VarRef(&inner);
     VariantShadow shadow(&output);
     EXPECT_EQ(S_OK, shadow.Commit(WriteOver(shadow.get(), NewArray(), S_OK)));
     EXPECT_EQ(&inner, output.pvarVal);
     EXPECT_EQ(VT_ARRAY | VT_DISPATCH, inner.vt);
-    EXPECT_TRUE(Holds(inner.parray, made));
+    EXPECT_TRUE(ArrayHolds(inner.parray, made));
     VariantClear(&inner);
   }
 }
@@ -107,7 +90,7 @@ TEST_F(VariantShadowTest, AValueWithNowhereToGoTakesTheVariantsPlace) {
     VariantShadow shadow(&output);
     EXPECT_EQ(S_OK, shadow.Commit(WriteOver(shadow.get(), NewArray(), S_OK)));
     EXPECT_EQ(VT_ARRAY | VT_DISPATCH, output.vt);
-    EXPECT_TRUE(Holds(output.parray, made));
+    EXPECT_TRUE(ArrayHolds(output.parray, made));
     VariantClear(&output);
   }
   EXPECT_EQ(std::u16string(u"the client's text"), std::u16string(text, SysStringLen(text)));
@@ -118,10 +101,8 @@ TEST_F(VariantShadowTest, AValueWithNowhereToGoTakesTheVariantsPlace) {
 // A failed filling that wrote over the VARIANT, or through the reference,
 // leaves the client's storage byte for byte, its object's count too.
 TEST_F(VariantShadowTest, AFailedFillingLeavesTheClientsStorageAsItCame) {
-  SAFEARRAY* variable = ArrayOf(own);
-  VARIANT byReference;
-  byReference.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-  byReference.pparray = &variable;
+  SAFEARRAY* variable = ClientArray(own);
+  VARIANT byReference = rig::VarArrayRef(&variable, VT_DISPATCH);
   VARIANT plain;
   plain.vt = VT_DISPATCH;
   plain.pdispVal = own;
@@ -143,7 +124,7 @@ TEST_F(VariantShadowTest, AFailedFillingLeavesTheClientsStorageAsItCame) {
     EXPECT_EQ(0, std::memcmp(&entry, output, sizeof entry));
     VariantClear(&leftover);
   }
-  EXPECT_TRUE(Holds(variable, own));
+  EXPECT_TRUE(ArrayHolds(variable, own));
   EXPECT_EQ(refs, own->RefCount());
   SafeArrayDestroy(variable);
   VariantClear(&plain);

@@ -133,13 +133,11 @@ class ClientStorage {
         break;
       case Form::kVariantArray: case Form::kVariantText: case Form::kVariantObject: case Form::kVariantEmpty:
         Hold(static_cast<Form>(static_cast<int>(form) - static_cast<int>(Form::kVariantArray)), &inner);
-        output.vt = VT_BYREF | VT_VARIANT;
-        output.pvarVal = &inner;
+        output = VarRef(&inner);
         break;
       case Form::kRefArray:
         array = ClientArray(own);
-        output.vt = VT_BYREF | VT_ARRAY | VT_DISPATCH;
-        output.pparray = &array;
+        output = VarArrayRef(&array, VT_DISPATCH);
         break;
       case Form::kRefText:
         text = SysAllocString(u"the client's text");
@@ -149,8 +147,7 @@ class ClientStorage {
       case Form::kRefObject:
         own->AddRef();
         object = own;
-        output.vt = VT_BYREF | VT_DISPATCH;
-        output.ppdispVal = &object;
+        output = VarRef(&object);
         break;
       case Form::kRefNumber:
         number.vt = numberType;
@@ -163,8 +160,7 @@ class ClientStorage {
         output.byref = &number.llVal;
         break;
       case Form::kMissing:
-        output.vt = VT_ERROR;
-        output.scode = DISP_E_PARAMNOTFOUND;
+        output = VarMissing();
         break;
     }
     entryOutput_ = output;
@@ -593,16 +589,16 @@ inline bool ValueFits(Form form, const VARIANT& value) {
 inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<FakeDispatch*>& owns) {
   ASSERT_EQ(static_cast<std::size_t>(site.outputs), owns.size());
   SCOPED_TRACE(site.name);
+  VARIANT sample = site.value(0);
+  const VARIANT valueType = late_bound::Made(sample.vt, [](VARIANT&) {});
+  VariantClear(&sample);
   for (Form form : AllForms()) {
     for (Filling filling : {Filling::kFailsTouchingNothing, Filling::kFailsWritingALeftover,
                             Filling::kFailsAfterFreeingWhatItWasGiven, Filling::kSucceeds}) {
       for (bool late : {false, true}) {
         SCOPED_TRACE(testing::Message() << NameOf(form) << "; the filling " << NameOf(filling) << "; "
                                         << (late ? "late-bound" : "early-bound"));
-        VARIANT sample = site.value(0);
-        const bool fits = ValueFits(form, sample);
-        VariantClear(&sample);
-        if (filling == Filling::kSucceeds && !fits) continue;
+        if (filling == Filling::kSucceeds && !ValueFits(form, valueType)) continue;
         std::vector<std::unique_ptr<ClientStorage>> storage;
         for (int i = 0; i < site.outputs; ++i)
           storage.push_back(
