@@ -13,6 +13,7 @@
 #include "host/aututil.h"
 #include "host/filemanagement.h"
 #include "host/taglist.h"
+#include "host_journal.h"
 #include "idl/weldment.h"
 #include "weldment_suite.h"
 
@@ -585,10 +586,15 @@ TEST_F(WeldmentModelsAdd, ByFileAndKeys) {
   count.vt = VT_I4;
   reportedKeys.vt = VT_ARRAY | VT_VARIANT;
   reportedKeys.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  // What the client's element held before is released when the key replaces it.
+  auto* held = Make<rig::FakeDispatch>("held by the client's element");
+  static_cast<VARIANT*>(reportedKeys.parray->pvData)[0] = rig::VarObject(held);
+  held->AddRef();
   IDispatch* out = nullptr;
   ASSERT_EQ(S_OK, early_->AddModelByFileAndKeys(name.Get(), 2, rig::VarI4(2), keys.Lengths(), keys.Keys(), &count,
                                                 &reportedKeys, &out));
   out->Release();
+  EXPECT_EQ(held->StartCount(), held->RefCount()) << "the element's old value was not released";
   EXPECT_EQ(0, host::LoadedRoadmapCount());
   EXPECT_EQ(1, count.lVal);
   Variant back;
