@@ -718,7 +718,9 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
           // back on success, converted to the variable's type: a value that
           // does not convert fails there.
           const bool copied = late && !shared.Seen(late);
-          if (!copied) EXPECT_EQ(S_OK, call.hr);
+          if (!copied) {
+            EXPECT_EQ(S_OK, call.hr);
+          }
           LONG madeHeld = 0;
           for (auto& s : call.storage) {
             s->ExpectReferencesHeld();
