@@ -1000,9 +1000,10 @@ constexpr UINT kInlineParams = static_cast<UINT>(kDirectParams);
 
 struct ArgState {
   VARIANT scratch;          // value or storage handed to the call
-  VARIANTARG* back;         // caller's VT_BYREF argument to write the result into
-  UINT argIndex;            // index of the argument in rgvarg
+  void* backRef;            // where the caller's VT_BYREF argument referred on entry
   void* ref;                // the pointer passed for by-reference parameters
+  UINT argIndex;            // index of the argument in rgvarg
+  VARTYPE backVt;           // that argument's vt on entry; VT_EMPTY: nothing to write back
   bool owned;               // scratch holds something to release
 };
 
@@ -1041,8 +1042,9 @@ HRESULT ShallowDeref(const VARIANTARG* a, VARIANT* v) noexcept {
   return S_OK;
 }
 
-// Replaces what a VT_BYREF argument of type VT_BYREF|base points at with the
+// Replaces what a VT_BYREF reference of type VT_BYREF|base points at with the
 // value of v (of type base), releasing the old value; v gives up ownership.
+// Only target's vt and byref are read.
 void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
   const VARTYPE base = static_cast<VARTYPE>(target->vt & ~VT_BYREF);
   VARIANT old;
@@ -1313,7 +1315,14 @@ HRESULT Call::PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcep
   }
   s.owned = true;
   s.ref = StorageOf(vt, &s.scratch);
-  if (a->vt & VT_BYREF) s.back = a;
+  if (a->vt & VT_BYREF) {
+    // The result goes where the argument refers now. The entry itself may be
+    // rewritten before the write-back (another argument may refer to it as a
+    // VARIANT, written by the member or by an earlier write-back), so it is
+    // not read again.
+    s.backVt = a->vt;
+    s.backRef = a->byref;
+  }
   return S_OK;
 }
 
@@ -1359,7 +1368,8 @@ HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
 
   ArgState& s = states_[k];
   std::memset(&s.scratch, 0, sizeof s.scratch);
-  s.back = nullptr;
+  s.backRef = nullptr;
+  s.backVt = VT_EMPTY;
   s.argIndex = 0;
   s.ref = nullptr;
   s.owned = false;
@@ -1438,23 +1448,28 @@ HRESULT Call::WriteBack(UINT* argErr) noexcept {
   for (UINT i = 0; i < slowCount_; ++i) {
     const UINT k = slow_[i];
     ArgState& s = states_[k];
-    if (!s.back) continue;
+    if (s.backVt == VT_EMPTY) continue;
     const ParamPlan& p = m_.params[k];
     if (p.vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;  // the callee wrote over it
-    if (s.back->vt == (VT_BYREF | VT_VARIANT)) {
-      VARIANT* target = s.back->pvarVal;
+    // The reference as the argument held it on entry.
+    VARIANTARG back;
+    std::memset(&back, 0, sizeof back);
+    back.vt = s.backVt;
+    back.byref = s.backRef;
+    if (back.vt == (VT_BYREF | VT_VARIANT)) {
+      VARIANT* target = back.pvarVal;
       VariantClear(target);
       *target = s.scratch;
       std::memset(&s.scratch, 0, sizeof s.scratch);
       s.owned = false;
       continue;
     }
-    const VARTYPE want = static_cast<VARTYPE>(s.back->vt & ~VT_BYREF);
+    const VARTYPE want = static_cast<VARTYPE>(back.vt & ~VT_BYREF);
     VARIANT converted;
     converted.vt = VT_EMPTY;
     HRESULT hr = VariantChangeTypeEx(&converted, &s.scratch, lcid_, 0, want);
     if (SUCCEEDED(hr)) {
-      StoreThroughRef(s.back, &converted);
+      StoreThroughRef(&back, &converted);
     } else if (SUCCEEDED(first)) {
       first = hr;
       if (argErr) *argErr = s.argIndex;

@@ -131,19 +131,17 @@ HRESULT PutObjects(IUnknown* const* items, bool itemsAreDispatch, ULONG count, S
   SAFEARRAYBOUND bound{count, 1};
   SAFEARRAY* created = SafeArrayCreate(form.newType, 1, &bound);
   if (!created) return ReportFailure(E_POINTER, form.worker.At(form.createLine));
-  LONG ignored = 0;
-  const bool callersValid = callers && SUCCEEDED(SafeArrayGetLBound(callers, 1, &ignored));
-  const HRESULT hr = FillObjectArray(items, itemsAreDispatch, count, created, form);
-  if (FAILED(hr)) {
-    // The caller's valid array stays the caller's; a holder without one is
-    // emptied.
-    SafeArrayDestroy(created);
-    if (!callersValid) *ppArray = nullptr;
-    return hr;
+  // The new array holds the form's own kind of pointer, as the items are, and
+  // is unlocked: each item goes in as it is with a reference of its own, and
+  // nothing can fail from here.
+  auto* elements = static_cast<IUnknown**>(created->pvData);
+  for (ULONG i = 0; i < count; ++i) {
+    if ((elements[i] = items[i])) elements[i]->AddRef();
   }
-  // A caller's array that is a valid one but not used is replaced once the
-  // new one is filled: destroyed, not left behind unreachable.
-  if (callersValid) SafeArrayDestroy(callers);
+  // A caller's array that is a valid one but not used is replaced: destroyed,
+  // not left behind unreachable.
+  LONG ignored = 0;
+  if (callers && SUCCEEDED(SafeArrayGetLBound(callers, 1, &ignored))) SafeArrayDestroy(callers);
   *ppArray = created;
   return S_OK;
 }

@@ -412,6 +412,9 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     const bool wantCurves = Supplied(curves);
     if (wantCount && !ValidCountOutput(*numCurves)) return E_INVALIDARG;
     if (wantCurves && !ValidCurvesOutput(*curves)) return E_INVALIDARG;
+    // Where the count goes, taken as the client gave it before any output is
+    // written (the curves' reference may refer into the count's VARIANT).
+    LONG* const countAt = !wantCount ? nullptr : (numCurves->vt & VT_BYREF) ? numCurves->plVal : &numCurves->lVal;
 
     OwnedInterfaces<IUnknown> unpacked(static_cast<std::size_t>(count));
     RETURN_IF_FAILED_AT(ZQ_SITE(1816),
@@ -438,12 +441,7 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
                                              shadow.get(), made, converted.get(), VT_DISPATCH)));
     }
     // The count once the curves are out: a failed filling leaves it as it came.
-    if (wantCount) {
-      if (numCurves->vt & VT_BYREF)
-        *numCurves->plVal = made;
-      else
-        numCurves->lVal = made;
-    }
+    if (countAt) *countAt = made;
     return S_OK;
   }
 

@@ -1,12 +1,13 @@
 // A shadow of a client's VARIANT output (framework/blocks/VariantShadow.h)
 // when the filling writes its value over the VARIANT it was given rather than
 // through the reference the shadow holds (the members' tables,
-// tests/support/filled_outputs.h, write through it): a value of the referred
+// tests/support/filled_outputs.h, take the rest): a value of the referred
 // type goes where the client's reference refers, the old one released; one of
 // another type, or one for a reference that is null, takes the client's
-// VARIANT's place and leaves what it refers to the client's; a failure leaves
-// the client's storage as it came. The fixture's count checks and the leak
-// checker find a value released twice or never.
+// VARIANT's place and leaves what it refers to the client's; what the filling
+// put in the shadow's own storage before is released; a failure leaves the
+// client's storage as it came. The client's object's count, and the fixture's
+// count checks, find a value released twice or never.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -55,20 +56,52 @@ TEST_F(VariantShadowTest, AValueWrittenOverTheVariantGoesWhereTheClientLooks) {
     EXPECT_EQ(1, own->RefCount()) << "the client's old array was not released";
     SafeArrayDestroy(variable);
   }
-  // A VARIANT referring to the client's, which holds a text: the new value
-  // goes into the client's VARIANT, the text freed.
+  // A VARIANT referring to the client's, which holds the client's object:
+  // the new value goes into the client's VARIANT, the object released.
   {
     VARIANT inner;
-    inner.vt = VT_BSTR;
-    inner.bstrVal = SysAllocString(u"the client's text");
+    inner.vt = VT_DISPATCH;
+    inner.pdispVal = own;
+    own->AddRef();
     VARIANT output = rig::VarRef(&inner);
     VariantShadow shadow(&output);
     EXPECT_EQ(S_OK, shadow.Commit(WriteOver(shadow.get(), NewArray(), S_OK)));
     EXPECT_EQ(&inner, output.pvarVal);
     EXPECT_EQ(VT_ARRAY | VT_DISPATCH, inner.vt);
     EXPECT_TRUE(ArrayHolds(inner.parray, made));
+    EXPECT_EQ(1, own->RefCount()) << "the client's old value was kept";
     VariantClear(&inner);
   }
+}
+
+// A filling that puts an object through the reference it is given (into the
+// shadow's own storage) and then writes an array over the VARIANT: the array
+// reaches the client and the object is released, for a reference to the
+// client's object variable and to the client's VARIANT.
+TEST_F(VariantShadowTest, WhatAFillingPutThroughTheReferenceBeforeWritingOverIsReleased) {
+  IDispatch* variable = nullptr;
+  VARIANT inner;
+  VariantInit(&inner);
+  for (VARIANT output : {rig::VarRef(&variable), rig::VarRef(&inner)}) {
+    SCOPED_TRACE(output.vt == (VT_BYREF | VT_VARIANT) ? "the client's VARIANT" : "the client's object variable");
+    VariantShadow shadow(&output);
+    VARIANT* given = shadow.get();
+    own->AddRef();
+    if (given->vt == (VT_BYREF | VT_VARIANT)) {
+      given->pvarVal->vt = VT_DISPATCH;
+      given->pvarVal->pdispVal = own;
+    } else {
+      *given->ppdispVal = own;
+    }
+    EXPECT_EQ(S_OK, shadow.Commit(WriteOver(given, NewArray(), S_OK)));
+    EXPECT_EQ(1, own->RefCount()) << "what the filling put in the shadow's own storage was kept";
+    const VARIANT& read = output.vt == (VT_BYREF | VT_VARIANT) ? inner : output;
+    EXPECT_EQ(VT_ARRAY | VT_DISPATCH, read.vt);
+    EXPECT_TRUE(ArrayHolds(read.parray, made));
+    if (!(output.vt & VT_BYREF)) VariantClear(&output);
+  }
+  EXPECT_EQ(nullptr, variable);
+  VariantClear(&inner);
 }
 
 TEST_F(VariantShadowTest, AValueWithNowhereToGoTakesTheVariantsPlace) {

@@ -502,10 +502,15 @@ TEST_F(CoordinateSystem, AFailedFillingByTheHostKeepsWhatItLeftAlone) {
 // gives its VARIANTs in (all six alike), the host failing having touched
 // none, written a leftover into each or freed what each was given, or
 // succeeding with a value in each, early- and late-bound. All six reach the
-// client on success, none on failure.
+// client on success, none on failure. Then the client gives one VARIANT for
+// the first two, which the host writes through the reference or over the
+// VARIANT (with an array or with a number of another type): the client ends
+// holding one value, the other released, and nothing is written anywhere
+// else.
 TEST_F(CoordinateSystem, TheHostsOrientationInEveryFormOfTheClientsVariants) {
   std::vector<rig::FakeDispatch*> owns;
   for (int i = 0; i < 6; ++i) owns.push_back(Make<rig::FakeDispatch>("the client's object"));
+  auto* made = Make<rig::FakeDispatch>("the object of an array the host writes");
   rig::filled::Filler filler;
   ON_CALL(Host(), GetOrientation(_, _, _, _, _, _, 1))
       .WillByDefault([&](VARIANT* o1, VARIANT* o2, VARIANT* o3, VARIANT* o4, VARIANT* o5, VARIANT* o6, LONG) {
@@ -533,6 +538,7 @@ TEST_F(CoordinateSystem, TheHostsOrientationInEveryFormOfTheClientsVariants) {
                        {o[0], o[1], o[2], o[3], o[4], o[5], rig::VarBool(true)});
   };
   rig::filled::ExpectEveryForm(site, filler, owns);
+  rig::filled::ExpectAliasedForms(site, filler, owns, made);
 }
 
 // A system defined by geometry with the origin by values keeps x, y and z

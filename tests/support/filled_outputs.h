@@ -3,15 +3,15 @@
 // client gives its storage in, against what the filling does with what it is
 // given, early- and late-bound.
 //
-// The client's forms: a plain VARIANT holding an array (of the client's
-// object), a text, an object or nothing; a VT_BYREF | VT_VARIANT output
-// referring to a VARIANT holding each of those; an output referring to the
-// client's array variable, text, object or number; a missing argument.
+// The client's forms (kForms): a plain VARIANT holding an array (of the
+// client's object), a text, an object or nothing; a VT_BYREF | VT_VARIANT
+// output referring to a VARIANT holding each of those; an output referring to
+// the client's array variable, text, object or number; a missing argument.
 // Late-bound the client passes the same storage: its plain VARIANT by
 // reference, the other forms as they are.
 //
-// What the filling does with the VARIANT it is handed (steered: the site's
-// host service calls Filler::operator()):
+// What the filling does with the VARIANT it is handed (kFillings; steered:
+// the site's host service calls Filler::operator()):
 // - fails touching nothing;
 // - fails having written a leftover where it writes (an object no slot of
 //   which may be used, or an array holding one);
@@ -24,7 +24,16 @@
 // clears its outputs after a failure, cleared where the member saw it, the
 // rest as it came), the leftover unused; after a success the client's old
 // value is released once and the site's value is where the client looks.
-// The fixture's count checks catch anything left over.
+// Throughout, the client's object has exactly the references its storage
+// holds.
+//
+// A member that fills several outputs is also called with one client storage
+// for its first two (ExpectAliasedForms: early-bound the same VARIANT*,
+// late-bound the same argument twice), the filling writing each of the two
+// through the reference it is given or over the VARIANT, with an array of a
+// counted object or with a number of another type (kWays, every pair): no
+// write lands outside the client's storage, the client ends holding one
+// value, and every other value is released once.
 //
 //   rig::filled::Filler filler;
 //   host::ScopedOrdinal<Module::AutomationUtility, 113> fill(
@@ -34,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -48,68 +59,68 @@
 
 namespace rig::filled {
 
-enum class Form {
-  kArray,
-  kText,
-  kObject,
-  kEmpty,
-  kVariantArray,
-  kVariantText,
-  kVariantObject,
-  kVariantEmpty,
-  kRefArray,
-  kRefText,
-  kRefObject,
-  kRefNumber,
-  kMissing,
+// What the client's storage holds, and how the client hands it to the member.
+enum class Holds { kArray, kText, kObject, kNothing, kNumber };
+enum class Passes { kPlain, kVariantReference, kReference, kMissing };
+
+struct Form {
+  Passes passes;
+  Holds holds;
+  const char* name;
 };
 
-inline const char* NameOf(Form form) {
-  switch (form) {
-    case Form::kArray: return "a VARIANT holding an array";
-    case Form::kText: return "a VARIANT holding a text";
-    case Form::kObject: return "a VARIANT holding an object";
-    case Form::kEmpty: return "an empty VARIANT";
-    case Form::kVariantArray: return "a VARIANT referring to one holding an array";
-    case Form::kVariantText: return "a VARIANT referring to one holding a text";
-    case Form::kVariantObject: return "a VARIANT referring to one holding an object";
-    case Form::kVariantEmpty: return "a VARIANT referring to an empty one";
-    case Form::kRefArray: return "the array variable by reference";
-    case Form::kRefText: return "the text variable by reference";
-    case Form::kRefObject: return "the object variable by reference";
-    case Form::kRefNumber: return "the number by reference";
-    case Form::kMissing: return "a missing argument";
-  }
-  return "?";
-}
+inline constexpr Form kForms[] = {
+    {Passes::kPlain, Holds::kArray, "a VARIANT holding an array"},
+    {Passes::kPlain, Holds::kText, "a VARIANT holding a text"},
+    {Passes::kPlain, Holds::kObject, "a VARIANT holding an object"},
+    {Passes::kPlain, Holds::kNothing, "an empty VARIANT"},
+    {Passes::kVariantReference, Holds::kArray, "a VARIANT referring to one holding an array"},
+    {Passes::kVariantReference, Holds::kText, "a VARIANT referring to one holding a text"},
+    {Passes::kVariantReference, Holds::kObject, "a VARIANT referring to one holding an object"},
+    {Passes::kVariantReference, Holds::kNothing, "a VARIANT referring to an empty one"},
+    {Passes::kReference, Holds::kArray, "the array variable by reference"},
+    {Passes::kReference, Holds::kText, "the text variable by reference"},
+    {Passes::kReference, Holds::kObject, "the object variable by reference"},
+    {Passes::kReference, Holds::kNumber, "the number by reference"},
+    {Passes::kMissing, Holds::kNothing, "a missing argument"},
+};
 
-inline const std::vector<Form>& AllForms() {
-  static const std::vector<Form> forms = {
-      Form::kArray,        Form::kText,        Form::kObject,        Form::kEmpty,
-      Form::kVariantArray, Form::kVariantText, Form::kVariantObject, Form::kVariantEmpty,
-      Form::kRefArray,     Form::kRefText,     Form::kRefObject,     Form::kRefNumber,
-      Form::kMissing};
-  return forms;
-}
+enum class Outcome { kFailsTouchingNothing, kFailsWritingALeftover, kFailsAfterFreeingWhatItWasGiven, kSucceeds };
 
-enum class Filling { kFailsTouchingNothing, kFailsWritingALeftover, kFailsAfterFreeingWhatItWasGiven, kSucceeds };
+struct Filling {
+  Outcome outcome;
+  const char* name;
+};
 
-inline const char* NameOf(Filling filling) {
-  switch (filling) {
-    case Filling::kFailsTouchingNothing: return "fails touching nothing";
-    case Filling::kFailsWritingALeftover: return "fails writing a leftover";
-    case Filling::kFailsAfterFreeingWhatItWasGiven: return "fails after freeing what it was given";
-    case Filling::kSucceeds: return "succeeds";
-  }
-  return "?";
-}
+inline constexpr Filling kFillings[] = {
+    {Outcome::kFailsTouchingNothing, "fails touching nothing"},
+    {Outcome::kFailsWritingALeftover, "fails writing a leftover"},
+    {Outcome::kFailsAfterFreeingWhatItWasGiven, "fails after freeing what it was given"},
+    {Outcome::kSucceeds, "succeeds"},
+};
+
+// How a succeeding filling writes one output: the site's value through the
+// reference it is given (where the value fits it), or a value over the
+// VARIANT it is given.
+enum class Way { kThrough, kOverWithAnArray, kOverWithANumber };
+
+struct WayOfWriting {
+  Way way;
+  const char* name;
+};
+
+inline constexpr WayOfWriting kWays[] = {
+    {Way::kThrough, "the site's value through the reference"},
+    {Way::kOverWithAnArray, "an array of a counted object over the VARIANT"},
+    {Way::kOverWithANumber, "a number of another type over the VARIANT"},
+};
 
 // The client's own array of objects: one element, `own`, with the array's
 // reference.
-inline SAFEARRAY* ClientArray(FakeDispatch* own) {
+inline SAFEARRAY* ClientArray(IDispatch* own) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
   LONG at = 0;
-  SafeArrayPutElement(array, &at, static_cast<IDispatch*>(own));
+  SafeArrayPutElement(array, &at, own);
   return array;
 }
 
@@ -119,75 +130,83 @@ inline bool ArrayHolds(SAFEARRAY* array, IDispatch* object) {
          static_cast<IDispatch**>(array->pvData)[0] == object;
 }
 
+inline constexpr char16_t kClientText[] = u"the client's text";
+
+// The client's value of a kind, in a VARIANT that owns it.
+inline VARIANT ClientValue(Holds holds, IDispatch* own, VARTYPE numberType) {
+  VARIANT v;
+  VariantInit(&v);
+  switch (holds) {
+    case Holds::kArray:
+      v.vt = VT_ARRAY | VT_DISPATCH;
+      v.parray = ClientArray(own);
+      break;
+    case Holds::kText:
+      v.vt = VT_BSTR;
+      v.bstrVal = SysAllocString(kClientText);
+      break;
+    case Holds::kObject:
+      own->AddRef();
+      v.vt = VT_DISPATCH;
+      v.pdispVal = own;
+      break;
+    case Holds::kNumber:
+      v.vt = numberType;
+      if (numberType == VT_R8)
+        v.dblVal = 7.5;
+      else
+        v.lVal = 7;
+      break;
+    case Holds::kNothing:
+      break;
+  }
+  return v;
+}
+
 // The client's storage in one form: the VARIANT the member is handed and
-// whatever it refers to. Made with the client's object, text and number;
-// what it holds at the end is the client's to release, and it releases it.
+// whatever it refers to (a VARIANT, or a variable of the type the reference
+// names, kept in `variable`). What it holds at the end is the client's to
+// release, and it releases it.
 class ClientStorage {
  public:
-  ClientStorage(Form form, FakeDispatch* own, VARTYPE numberType) : form_(form), own_(own) {
+  ClientStorage(const Form& form, FakeDispatch* own, VARTYPE numberType) : form_(form), own_(own) {
     VariantInit(&output);
     VariantInit(&inner);
-    switch (form) {
-      case Form::kArray: case Form::kText: case Form::kObject: case Form::kEmpty:
-        Hold(form, &output);
+    VariantInit(&variable);
+    const VARIANT value = ClientValue(form.holds, own, numberType);
+    switch (form.passes) {
+      case Passes::kPlain:
+        output = value;
         break;
-      case Form::kVariantArray: case Form::kVariantText: case Form::kVariantObject: case Form::kVariantEmpty:
-        Hold(static_cast<Form>(static_cast<int>(form) - static_cast<int>(Form::kVariantArray)), &inner);
+      case Passes::kVariantReference:
+        inner = value;
         output = VarRef(&inner);
         break;
-      case Form::kRefArray:
-        array = ClientArray(own);
-        output = VarArrayRef(&array, VT_DISPATCH);
+      case Passes::kReference:
+        variable = value;
+        output = late_bound::Made(static_cast<VARTYPE>(VT_BYREF | variable.vt),
+                                  [this](VARIANT& v) { v.byref = &variable.llVal; });
         break;
-      case Form::kRefText:
-        text = SysAllocString(u"the client's text");
-        output.vt = VT_BYREF | VT_BSTR;
-        output.pbstrVal = &text;
-        break;
-      case Form::kRefObject:
-        own->AddRef();
-        object = own;
-        output = VarRef(&object);
-        break;
-      case Form::kRefNumber:
-        number.vt = numberType;
-        number.llVal = 0;
-        if (numberType == VT_R8)
-          number.dblVal = 7.5;
-        else
-          number.lVal = 7;
-        output.vt = static_cast<VARTYPE>(VT_BYREF | numberType);
-        output.byref = &number.llVal;
-        break;
-      case Form::kMissing:
+      case Passes::kMissing:
         output = VarMissing();
         break;
     }
     entryOutput_ = output;
     entryInner_ = inner;
-    outputHeldOwn_ = HoldsOwn(output);
-    innerHeldOwn_ = HoldsOwn(inner);
-    entryArray_ = ArrayHeld();
-    entryText_ = TextHeld();
-    entryObject_ = object;
-    entryNumber_ = number;
-    refs_ = own->RefCount();
+    entryVariable_ = variable;
+    unheld_ = own->RefCount() - ReferencesTo(own);
   }
   ClientStorage(const ClientStorage&) = delete;
   ClientStorage& operator=(const ClientStorage&) = delete;
   ~ClientStorage() {
-    if (!(output.vt & VT_BYREF)) VariantClear(&output);
-    VariantClear(&inner);
-    SafeArrayDestroy(array);
-    SysFreeString(text);
-    if (object) object->Release();
+    for (VARIANT* v : {&output, &inner, &variable}) VariantClear(v);  // a by-reference one holds nothing
   }
 
-  Form form() const { return form_; }
+  const Form& form() const { return form_; }
 
   // What a late-bound client passes for the same storage.
   VARIANT Late() {
-    if (IsPlain()) return VarRef(&output);
+    if (form_.passes == Passes::kPlain) return VarRef(&output);
     return output;
   }
 
@@ -196,138 +215,106 @@ class ClientStorage {
   // null for the dispatcher's copy of a referred array, text, object or
   // number (written back on success only) and for a missing argument.
   VARIANT* Seen(bool late) {
-    if (!late) return &output;
-    if (IsPlain()) return &output;
-    if (output.vt == (VT_BYREF | VT_VARIANT)) return &inner;
+    if (!late || form_.passes == Passes::kPlain) return &output;
+    if (form_.passes == Passes::kVariantReference) return &inner;
     return nullptr;
   }
   // The type of what the member sees.
   VARTYPE SeenType(bool late) {
     if (VARIANT* seen = Seen(late)) return seen->vt;
-    return form_ == Form::kMissing ? VARTYPE{VT_ERROR} : static_cast<VARTYPE>(output.vt & ~VT_BYREF);
+    return form_.passes == Passes::kMissing ? VARTYPE{VT_ERROR} : static_cast<VARTYPE>(output.vt & ~VT_BYREF);
   }
 
   // The storage as it came: the VARIANT, what it refers to, the client's
-  // array with its object, text and number; the object's count as it was.
+  // array with its object and the client's text.
   void ExpectAsItCame() { ExpectAsItCameBut(nullptr); }
 
-  // The same, but for `cleared` (what the member saw), which is empty: when
-  // it held a value of its own that value is released, what a by-reference
-  // VARIANT referred to stays.
+  // The same, but for `cleared` (what the member saw), which is empty: a
+  // value of its own that it held is released, what a by-reference VARIANT
+  // referred to stays.
   void ExpectAsItCameBut(VARIANT* cleared) {
-    LONG released = 0;
-    if (cleared) {
-      EXPECT_EQ(VT_EMPTY, cleared->vt) << "the output the member saw was not cleared";
-      if (cleared == &output ? outputHeldOwn_ : innerHeldOwn_) released = 1;
+    const struct {
+      VARIANT* now;
+      const VARIANT& entry;
+      const char* name;
+    } parts[] = {{&output, entryOutput_, "the client's VARIANT"},
+                 {&inner, entryInner_, "the VARIANT the client's refers to"},
+                 {&variable, entryVariable_, "the client's variable"}};
+    for (const auto& part : parts) {
+      if (part.now == cleared) {
+        EXPECT_EQ(VT_EMPTY, cleared->vt) << "the output the member saw was not cleared";
+      } else {
+        EXPECT_EQ(0, std::memcmp(part.now, &part.entry, sizeof(VARIANT))) << part.name << " was changed";
+      }
+      if (part.now->vt == (VT_ARRAY | VT_DISPATCH)) {
+        EXPECT_TRUE(ArrayHolds(part.now->parray, own_)) << part.name << ": the client's array lost its object";
+      }
+      if (part.now->vt == VT_BSTR) {
+        EXPECT_EQ(std::u16string(kClientText),
+                  std::u16string(part.now->bstrVal, SysStringLen(part.now->bstrVal)))
+            << part.name << ": the client's text";
+      }
     }
-    if (cleared != &output) {
-      EXPECT_EQ(0, std::memcmp(&output, &entryOutput_, sizeof output)) << "the client's VARIANT was changed";
-    }
-    if (cleared != &inner) {
-      EXPECT_EQ(0, std::memcmp(&inner, &entryInner_, sizeof inner))
-          << "the VARIANT the client's refers to was changed";
-    }
-    const bool arrayGone = cleared && entryArray_ && ArrayHeldBy(cleared == &output ? entryOutput_ : entryInner_);
-    if (entryArray_ && !arrayGone) {
-      EXPECT_EQ(entryArray_, ArrayHeld()) << "the client's array variable";
-      EXPECT_TRUE(ArrayHolds(entryArray_, own_)) << "the client's array lost its object";
-    }
-    if (entryText_ && !(cleared && (cleared == &output ? entryOutput_ : entryInner_).vt == VT_BSTR)) {
-      EXPECT_EQ(entryText_, TextHeld()) << "the client's text";
-      EXPECT_EQ(std::u16string(u"the client's text"), std::u16string(entryText_, SysStringLen(entryText_)));
-    }
-    EXPECT_EQ(entryObject_, object) << "the client's object variable";
-    EXPECT_EQ(0, std::memcmp(&number, &entryNumber_, sizeof number)) << "the client's number";
-    EXPECT_EQ(refs_ - released, own_->RefCount()) << "the references of the client's object";
+    ExpectReferencesHeld();
   }
 
-  // After a success: the client's old value released once, the value the
-  // client now reads.
+  // After a success: the client's old value released, and a by-reference
+  // VARIANT that was not written over still refers where it did. The value
+  // the client now reads.
   VARIANT Result() {
-    EXPECT_EQ(refs_ - (HeldOwnOnEntry() ? 1 : 0), own_->RefCount())
-        << "the client's old value was not released once";
-    if (output.vt != entryOutput_.vt) return output;  // written over
-    switch (form_) {
-      case Form::kVariantArray: case Form::kVariantText: case Form::kVariantObject: case Form::kVariantEmpty:
-        EXPECT_EQ(&inner, output.pvarVal) << "the client's reference was lost";
-        return inner;
-      case Form::kRefArray: {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_ARRAY | VT_DISPATCH;
-        v.parray = array;
-        return v;
-      }
-      case Form::kRefNumber:
-        return number;
-      default:
-        return output;
+    ExpectReferencesHeld();
+    if (output.vt & VT_BYREF) {
+      EXPECT_EQ(0, std::memcmp(&output, &entryOutput_, sizeof output)) << "the client's reference was lost";
     }
+    return Read();
+  }
+
+  // What the client reads: its VARIANT, or what it refers to.
+  VARIANT Read() const {
+    if (output.vt == (VT_BYREF | VT_VARIANT)) return *output.pvarVal;
+    if (output.vt & VT_BYREF) return variable;  // of the type the reference names
+    return output;
+  }
+
+  // The client's object has the references the storage holds and no more.
+  void ExpectReferencesHeld() const {
+    EXPECT_EQ(unheld_ + ReferencesTo(own_), own_->RefCount())
+        << "the client's object has references its storage does not hold (or holds references it lacks)";
+  }
+
+  // The references to `object` the storage holds: as a VARIANT's object, or
+  // as an element of a VARIANT's array.
+  LONG ReferencesTo(IDispatch* object) const {
+    LONG n = 0;
+    for (const VARIANT* v : {&output, &inner, &variable}) {
+      if (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) {
+        if (v->pdispVal == object) ++n;
+      } else if ((v->vt == (VT_ARRAY | VT_DISPATCH) || v->vt == (VT_ARRAY | VT_UNKNOWN)) && v->parray &&
+                 v->parray->pvData) {
+        const auto* elements = static_cast<IDispatch* const*>(v->parray->pvData);
+        for (ULONG i = 0; i < v->parray->rgsabound[0].cElements; ++i)
+          if (elements[i] == object) ++n;
+      }
+    }
+    return n;
   }
 
   VARIANT output;
-  VARIANT inner;
-  SAFEARRAY* array = nullptr;
-  BSTR text = nullptr;
-  IDispatch* object = nullptr;
-  VARIANT number{};
+  VARIANT inner;     // what a VT_BYREF | VT_VARIANT output refers to
+  VARIANT variable;  // what another by-reference output refers to (its value)
 
  private:
-  bool IsPlain() const { return form_ <= Form::kEmpty; }
-  void Hold(Form what, VARIANT* v) {
-    switch (what) {
-      case Form::kArray:
-        v->vt = VT_ARRAY | VT_DISPATCH;
-        v->parray = ClientArray(own_);
-        break;
-      case Form::kText:
-        v->vt = VT_BSTR;
-        v->bstrVal = SysAllocString(u"the client's text");
-        break;
-      case Form::kObject:
-        own_->AddRef();
-        v->vt = VT_DISPATCH;
-        v->pdispVal = own_;
-        break;
-      default:
-        break;
-    }
-  }
-  static SAFEARRAY* ArrayHeldBy(const VARIANT& v) { return v.vt == (VT_ARRAY | VT_DISPATCH) ? v.parray : nullptr; }
-  SAFEARRAY* ArrayHeld() const {
-    if (array) return array;
-    if (SAFEARRAY* held = ArrayHeldBy(output)) return held;
-    return ArrayHeldBy(inner);
-  }
-  BSTR TextHeld() const {
-    if (text) return text;
-    if (output.vt == VT_BSTR) return output.bstrVal;
-    return inner.vt == VT_BSTR ? inner.bstrVal : nullptr;
-  }
-  bool HoldsOwn(const VARIANT& v) const {
-    return (v.vt == VT_DISPATCH && v.pdispVal == own_) || ArrayHolds(ArrayHeldBy(v), own_);
-  }
-  bool HeldOwnOnEntry() const {
-    return form_ == Form::kArray || form_ == Form::kObject || form_ == Form::kVariantArray ||
-           form_ == Form::kVariantObject || form_ == Form::kRefArray || form_ == Form::kRefObject;
-  }
-
-  Form form_;
+  const Form& form_;
   FakeDispatch* own_;
   VARIANT entryOutput_;
   VARIANT entryInner_;
-  SAFEARRAY* entryArray_ = nullptr;
-  BSTR entryText_ = nullptr;
-  IDispatch* entryObject_ = nullptr;
-  VARIANT entryNumber_{};
-  bool outputHeldOwn_ = false;  // whether the VARIANT, or the one it refers to, held the client's object
-  bool innerHeldOwn_ = false;
-  LONG refs_ = 0;
+  VARIANT entryVariable_;
+  LONG unheld_ = 0;  // the client object's references the storage does not hold
 };
 
 // The steered filling. A site's host service hands it the VARIANT it was
 // given (and, for a call that fills several, which output it is); the
-// filling does as it is set to, writing the site's value on success.
+// filling does as it is set to, writing each output's value on success.
 class Filler {
  public:
   Filler() = default;
@@ -335,28 +322,33 @@ class Filler {
   Filler& operator=(const Filler&) = delete;
   ~Filler() { Clean(); }
 
-  // Before each call.
-  void Set(Filling filling, std::function<VARIANT(int output)> value) {
+  // Before each call: what the filling does, each output's value on success
+  // and whether it goes over the VARIANT (else through the reference).
+  void Set(Outcome outcome, std::function<VARIANT(int output)> value, std::function<bool(int output)> over = {}) {
     Clean();
-    filling_ = filling;
+    outcome_ = outcome;
     value_ = std::move(value);
+    over_ = std::move(over);
     calls_ = 0;
   }
 
   HRESULT operator()(VARIANT* given, int output = 0) {
     ++calls_;
     if (!given) return E_INVALIDARG;
-    switch (filling_) {
-      case Filling::kFailsTouchingNothing:
+    switch (outcome_) {
+      case Outcome::kFailsTouchingNothing:
         return kRefused;
-      case Filling::kFailsWritingALeftover:
+      case Outcome::kFailsWritingALeftover:
         WriteLeftover(given, false);
         return kRefused;
-      case Filling::kFailsAfterFreeingWhatItWasGiven:
+      case Outcome::kFailsAfterFreeingWhatItWasGiven:
         WriteLeftover(given, true);
         return kRefused;
-      case Filling::kSucceeds:
-        Write(given, value_(output));
+      case Outcome::kSucceeds:
+        if (over_ && over_(output))
+          WriteOver(given, value_(output));
+        else
+          Write(given, value_(output));
         return S_OK;
     }
     return E_UNEXPECTED;
@@ -369,33 +361,28 @@ class Filler {
   // holds is taken out of it (so that the client does not release it).
   bool HeldBy(ClientStorage& storage) {
     bool held = false;
-    for (VARIANT* v : {&storage.output, &storage.inner}) {
-      if (v->vt & VT_BYREF) continue;
-      if (((v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && leftover_ && v->punkVal == leftover_->AsUnknown()) ||
-          ((v->vt & VT_ARRAY) && Made(v->parray)) || (v->vt == VT_BSTR && Made(v->bstrVal))) {
+    for (VARIANT* v : {&storage.output, &storage.inner, &storage.variable}) {
+      const bool object = (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && leftover_ &&
+                          v->punkVal == leftover_->AsUnknown();
+      if (object || ((v->vt & VT_ARRAY) && Made(arrays_, v->parray)) || (v->vt == VT_BSTR && Made(texts_, v->bstrVal))) {
         VariantInit(v);
         held = true;
       }
     }
-    if (Made(storage.array)) {
-      storage.array = nullptr;
-      held = true;
-    }
-    if (Made(storage.text)) {
-      storage.text = nullptr;
-      held = true;
-    }
-    if (leftover_ && storage.object == leftover_->As<IDispatch>()) {
-      storage.object = nullptr;
-      held = true;
-    }
     return held;
   }
 
+  // The value over the VARIANT a filling is given, what it held cleared
+  // first (a by-reference VARIANT holds nothing to clear).
+  static void WriteOver(VARIANT* given, VARIANT value) {
+    VariantClear(given);
+    *given = value;
+  }
+
  private:
-  // The site's value where a filling writes: into the VARIANT a
-  // VT_BYREF | VT_VARIANT refers to; through a reference of the value's
-  // type; otherwise over the VARIANT (what it held cleared first).
+  // The value where a filling writes: into the VARIANT a VT_BYREF | VT_VARIANT
+  // refers to; through a reference of the value's type; otherwise over the
+  // VARIANT.
   static void Write(VARIANT* given, VARIANT value) {
     if (given->vt == (VT_BYREF | VT_VARIANT) && given->pvarVal) {
       VariantClear(given->pvarVal);
@@ -420,8 +407,7 @@ class Filler {
       VariantClear(&old);
       return;
     }
-    VariantClear(given);
-    *given = value;
+    WriteOver(given, value);
   }
 
   // A leftover where the filling writes, of the shape of what is there (an
@@ -454,7 +440,7 @@ class Filler {
       }
     }
     if (shape == VT_BSTR) {
-      BSTR made = SysAllocString(u"the client's text");  // the same length as the client's
+      BSTR made = SysAllocString(kClientText);  // the same length as the client's
       texts_.push_back(made);
       if (variant) {
         variant->vt = VT_BSTR;
@@ -486,15 +472,10 @@ class Filler {
     }
   }
 
-  bool Made(SAFEARRAY* array) const {
-    for (SAFEARRAY* made : arrays_)
-      if (array && made == array) return true;
-    return false;
-  }
-  bool Made(BSTR text) const {
-    for (BSTR made : texts_)
-      if (text && made == text) return true;
-    return false;
+  // Whether `p` is one of the leftovers made.
+  template <class T>
+  static bool Made(const std::vector<T>& made, T p) {
+    return p && std::find(made.begin(), made.end(), p) != made.end();
   }
   void Clean() {
     for (SAFEARRAY* made : arrays_) {
@@ -506,8 +487,9 @@ class Filler {
     texts_.clear();
   }
 
-  Filling filling_ = Filling::kFailsTouchingNothing;
+  Outcome outcome_ = Outcome::kFailsTouchingNothing;
   std::function<VARIANT(int)> value_;
+  std::function<bool(int)> over_;
   int calls_ = 0;
   std::unique_ptr<Leftover> leftover_;
   std::vector<SAFEARRAY*> arrays_;
@@ -573,15 +555,64 @@ inline std::function<bool(const VARIANT&, int)> IsNumberOf(VARTYPE vt, double ba
 // into (the referred text, object or number for an array; the referred
 // array, text or object for a number): a success is then not the client's
 // to read in place, and is left to the site's own tests.
-inline bool ValueFits(Form form, const VARIANT& value) {
-  switch (form) {
-    case Form::kRefArray: return (value.vt & VT_ARRAY) != 0;
-    case Form::kRefText: case Form::kRefObject: return false;
-    case Form::kRefNumber: return !(value.vt & VT_ARRAY);
-    case Form::kMissing: return false;
-    default: return true;
+inline bool ValueFits(const Form& form, const VARIANT& value) {
+  if (form.passes == Passes::kMissing) return false;
+  if (form.passes != Passes::kReference) return true;
+  switch (form.holds) {
+    case Holds::kArray: return (value.vt & VT_ARRAY) != 0;
+    case Holds::kNumber: return !(value.vt & VT_ARRAY);
+    default: return false;
   }
 }
+
+// An empty VARIANT of the type of the site's value.
+inline VARIANT ValueTypeOf(const Site& site) {
+  VARIANT sample = site.value(0);
+  const VARIANT type = late_bound::Made(sample.vt, [](VARIANT&) {});
+  VariantClear(&sample);
+  return type;
+}
+
+// One call of a site: a storage of the form for each output (made with the
+// output's client object), output i given storage storageOf[i], early- or
+// late-bound.
+struct SiteCall {
+  std::vector<std::unique_ptr<ClientStorage>> storage;
+  HRESULT hr = S_OK;
+  bool fills = false;  // whether the member fills what it sees of the form
+
+  SiteCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Form& form, bool late,
+           const std::vector<std::size_t>& storageOf) {
+    for (FakeDispatch* own : owns) storage.push_back(std::make_unique<ClientStorage>(form, own, site.numberType));
+    fills = site.fills(storage[0]->SeenType(late));
+    if (late) {
+      std::vector<VARIANT> arguments;
+      for (std::size_t at : storageOf) arguments.push_back(storage[at]->Late());
+      hr = MemberAnswer(site.late(arguments));
+    } else {
+      std::vector<VARIANT*> outputs;
+      for (std::size_t at : storageOf) outputs.push_back(&storage[at]->output);
+      hr = site.early(outputs);
+    }
+  }
+
+  // A failed filling: the member answers it, the client's storage is as it
+  // came (cleared where the member saw it, for one that clears), and no
+  // leftover reached the client or was used.
+  void ExpectFailureLeftNothing(const Site& site, Filler& filler, bool late) {
+    EXPECT_EQ(kRefused, hr);
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "the storage of output " << i);
+      ClientStorage& s = *storage[i];
+      EXPECT_FALSE(filler.HeldBy(s)) << "the client was handed what the failed filling left";
+      if (site.clearsOnFailure)
+        s.ExpectAsItCameBut(s.Seen(late));
+      else
+        s.ExpectAsItCame();
+    }
+    EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
+  }
+};
 
 // Every form against every filling, early- and late-bound. `owns` are the
 // client's objects, one for each output (fakes the fixture checks at the
@@ -589,59 +620,34 @@ inline bool ValueFits(Form form, const VARIANT& value) {
 inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<FakeDispatch*>& owns) {
   ASSERT_EQ(static_cast<std::size_t>(site.outputs), owns.size());
   SCOPED_TRACE(site.name);
-  VARIANT sample = site.value(0);
-  const VARIANT valueType = late_bound::Made(sample.vt, [](VARIANT&) {});
-  VariantClear(&sample);
-  for (Form form : AllForms()) {
-    for (Filling filling : {Filling::kFailsTouchingNothing, Filling::kFailsWritingALeftover,
-                            Filling::kFailsAfterFreeingWhatItWasGiven, Filling::kSucceeds}) {
+  const VARIANT valueType = ValueTypeOf(site);
+  std::vector<std::size_t> storageOf;
+  for (std::size_t i = 0; i < owns.size(); ++i) storageOf.push_back(i);
+  for (const Form& form : kForms) {
+    for (const Filling& filling : kFillings) {
       for (bool late : {false, true}) {
-        SCOPED_TRACE(testing::Message() << NameOf(form) << "; the filling " << NameOf(filling) << "; "
+        SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
                                         << (late ? "late-bound" : "early-bound"));
-        if (filling == Filling::kSucceeds && !ValueFits(form, valueType)) continue;
-        std::vector<std::unique_ptr<ClientStorage>> storage;
-        for (int i = 0; i < site.outputs; ++i)
-          storage.push_back(
-              std::make_unique<ClientStorage>(form, owns[static_cast<std::size_t>(i)], site.numberType));
-        const bool fills = site.fills(storage[0]->SeenType(late));
-        filler.Set(filling, site.value);
-        HRESULT hr = S_OK;
-        if (late) {
-          std::vector<VARIANT> arguments;
-          for (auto& s : storage) arguments.push_back(s->Late());
-          const LateCall call = site.late(arguments);
-          hr = MemberAnswer(call);
-          if (filling == Filling::kSucceeds && fills) {
-            EXPECT_EQ(S_OK, call.hr) << "the late-bound call";
-          }
-        } else {
-          std::vector<VARIANT*> outputs;
-          for (auto& s : storage) outputs.push_back(&s->output);
-          hr = site.early(outputs);
-        }
-        if (!fills) {
+        const bool succeeds = filling.outcome == Outcome::kSucceeds;
+        if (succeeds && !ValueFits(form, valueType)) continue;
+        filler.Set(filling.outcome, site.value);
+        SiteCall call(site, owns, form, late, storageOf);
+        if (!call.fills) {
           EXPECT_EQ(0, filler.Calls()) << "an output of this form was filled";
-          for (auto& s : storage) s->ExpectAsItCame();
+          for (auto& s : call.storage) s->ExpectAsItCame();
           continue;
         }
         EXPECT_LT(0, filler.Calls()) << "the filling was not called";
+        if (!succeeds) {
+          call.ExpectFailureLeftNothing(site, filler, late);
+          continue;
+        }
+        EXPECT_EQ(S_OK, call.hr);
         for (int i = 0; i < site.outputs; ++i) {
           SCOPED_TRACE(testing::Message() << "output " << i);
-          ClientStorage& s = *storage[static_cast<std::size_t>(i)];
-          if (filling == Filling::kSucceeds) {
-            EXPECT_EQ(S_OK, hr);
-            const VARIANT read = s.Result();
-            EXPECT_TRUE(site.isValue(read, i)) << "the client does not read the value (vt " << read.vt << ")";
-            continue;
-          }
-          EXPECT_EQ(kRefused, hr);
-          EXPECT_FALSE(filler.HeldBy(s)) << "the client was handed what the failed filling left";
-          if (site.clearsOnFailure)
-            s.ExpectAsItCameBut(s.Seen(late));
-          else
-            s.ExpectAsItCame();
+          const VARIANT read = call.storage[static_cast<std::size_t>(i)]->Result();
+          EXPECT_TRUE(site.isValue(read, i)) << "the client does not read the value (vt " << read.vt << ")";
         }
-        EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
       }
     }
   }
@@ -649,6 +655,93 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<
 
 inline void ExpectEveryForm(const Site& site, Filler& filler, FakeDispatch* own) {
   ExpectEveryForm(site, filler, std::vector<FakeDispatch*>{own});
+}
+
+// A member that fills several outputs, given one client storage for the
+// first two (owns[1] stays unused), in every form but a missing argument,
+// against every filling and, for a success, every pair of ways the two are
+// written (`made` is the object of the arrays written over): early-bound the
+// same VARIANT* twice, late-bound the same argument twice. A failure leaves
+// the storage as it came; a success leaves the client reading one value, in
+// its own storage, every other value released once (the counts of the
+// client's object and of `made` are what the storage holds).
+inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vector<FakeDispatch*>& owns,
+                               FakeDispatch* made) {
+  ASSERT_EQ(static_cast<std::size_t>(site.outputs), owns.size());
+  ASSERT_LE(2, site.outputs);
+  SCOPED_TRACE(site.name + ", one storage for its first two outputs");
+  std::vector<std::size_t> storageOf{0, 0};
+  for (std::size_t i = 2; i < owns.size(); ++i) storageOf.push_back(i);
+  const VARIANT valueType = ValueTypeOf(site);
+  const VARTYPE otherNumber = site.numberType == VT_I4 ? VT_R8 : VT_I4;
+  const auto value = [&](Way way) {
+    switch (way) {
+      case Way::kOverWithAnArray: return ArrayOf(made);
+      case Way::kOverWithANumber: return NumberOf(otherNumber, 1);
+      case Way::kThrough: break;
+    }
+    return site.value;
+  };
+  const auto isValue = [&](Way way) {
+    switch (way) {
+      case Way::kOverWithAnArray: return IsArrayOf(made);
+      case Way::kOverWithANumber: return IsNumberOf(otherNumber, 1);
+      case Way::kThrough: break;
+    }
+    return site.isValue;
+  };
+  for (const Form& form : kForms) {
+    if (form.passes == Passes::kMissing) continue;
+    for (bool late : {false, true}) {
+      for (const Filling& filling : kFillings) {
+        if (filling.outcome == Outcome::kSucceeds) continue;
+        SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
+                                        << (late ? "late-bound" : "early-bound"));
+        filler.Set(filling.outcome, site.value);
+        SiteCall call(site, owns, form, late, storageOf);
+        if (call.fills) call.ExpectFailureLeftNothing(site, filler, late);
+      }
+      for (const WayOfWriting& first : kWays) {
+        for (const WayOfWriting& second : kWays) {
+          SCOPED_TRACE(testing::Message() << form.name << "; the filling succeeds, writing the first output with "
+                                          << first.name << " and the second with " << second.name << "; "
+                                          << (late ? "late-bound" : "early-bound"));
+          const Way ways[2] = {first.way, second.way};
+          filler.Set(
+              Outcome::kSucceeds, [&](int output) { return value(output < 2 ? ways[output] : Way::kThrough)(output); },
+              [&](int output) { return output < 2 && ways[output] != Way::kThrough; });
+          const LONG madeBefore = made->RefCount();
+          SiteCall call(site, owns, form, late, storageOf);
+          if (!call.fills) continue;
+          ClientStorage& shared = *call.storage[0];
+          // Late-bound, the dispatcher writes a copy of a referred variable
+          // back on success, converted to the variable's type: a value that
+          // does not convert fails there.
+          const bool copied = late && !shared.Seen(late);
+          if (!copied) {
+            EXPECT_EQ(S_OK, call.hr);
+          }
+          LONG madeHeld = 0;
+          for (auto& s : call.storage) {
+            s->ExpectReferencesHeld();
+            madeHeld += s->ReferencesTo(made);
+          }
+          EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
+              << "a value written over the VARIANT was kept unreleased, or released and still held";
+          EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
+          if (FAILED(call.hr) || copied) continue;
+          const VARIANT read = shared.Read();
+          EXPECT_TRUE(isValue(ways[0])(read, 0) || isValue(ways[1])(read, 1))
+              << "the client does not read one of the values (vt " << read.vt << ")";
+          if (!ValueFits(form, valueType)) continue;
+          for (std::size_t i = 2; i < call.storage.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "output " << i);
+            EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace rig::filled

@@ -14,6 +14,15 @@
 // failure the shadow is dropped unreleased (what a failed call left there is
 // not ours) and the client's storage is exactly as it came.
 //
+// A commit relies only on what the shadow captured on entry: the client's type
+// word and where its reference referred. A client may give one VARIANT for
+// several outputs of a call (or one that a by-reference VARIANT of another
+// output refers to), so an earlier commit may have changed what the VARIANT
+// holds; a later one writes only where the output referred on entry, and a
+// value that takes the VARIANT's place clears what the VARIANT holds first (a
+// by-reference VARIANT holds nothing to release; a value an earlier commit
+// put there is the client's, released once).
+//
 //   VariantShadow shadow(output);
 //   RETURN_IF_FAILED_AT(site, shadow.Commit(host::PutLongInVariant(value, shadow.get())));
 #pragma once
@@ -88,35 +97,42 @@ class VariantShadow : NonCopyable {
   void CommitToClient() noexcept {
     const VARTYPE vt = entryType_;
     if (!(vt & VT_BYREF)) {
-      VariantClear(client_);
-      *client_ = shadow_;
+      TakeVariantsPlace();
       return;
     }
     const std::size_t size = ReferredSize(vt);
-    const bool referred = entryReference_ && size != 0;  // the shadow referred to its own storage
+    void* const referred = size != 0 ? entryReferred_ : nullptr;  // the shadow referred to its own storage
     if (shadow_.vt == vt) {
       if (!referred) return;  // a null reference: nothing was filled
       // Filled through the reference: the value moves to the client's.
-      ReleaseReferred(vt, client_->byref);
-      std::memcpy(client_->byref, &local_, size);
+      ReleaseReferred(vt, referred);
+      std::memcpy(referred, &local_, size);
       return;
     }
     // The filling wrote a value over the VARIANT it was given. What it may
     // also have put in the shadow's own storage is ours to release.
     if (referred) ReleaseReferred(vt, &local_);
     if (referred && vt == (VT_BYREF | VT_VARIANT)) {
-      VariantClear(client_->pvarVal);
-      *client_->pvarVal = shadow_;
+      VARIANT* const variant = static_cast<VARIANT*>(referred);
+      VariantClear(variant);
+      *variant = shadow_;
     } else if (referred && shadow_.vt == (vt & ~VT_BYREF) && (vt & VT_TYPEMASK) != VT_DECIMAL) {
       // A value of the referred type goes where the reference refers.
-      ReleaseReferred(vt, client_->byref);
-      std::memcpy(client_->byref, &shadow_.llVal, size);
+      ReleaseReferred(vt, referred);
+      std::memcpy(referred, &shadow_.llVal, size);
     } else {
       // Of another type, or with nowhere to go: it takes the VARIANT's place,
       // as the filling put it there; what the reference referred to stays the
       // client's.
-      *client_ = shadow_;
+      TakeVariantsPlace();
     }
+  }
+
+  // The shadow's value in place of the client's VARIANT, what that holds now
+  // released.
+  void TakeVariantsPlace() noexcept {
+    VariantClear(client_);
+    *client_ = shadow_;
   }
 
   // The shadow in the client's form, empty, its storage too; nothing that
@@ -133,14 +149,14 @@ class VariantShadow : NonCopyable {
     // A null reference, or one to a kind of storage the shadow does not
     // stand for, refers to nothing: the filling refuses it as it would the
     // client's.
-    if (entryReference_ && ReferredSize(entryType_) != 0) shadow_.byref = &local_;
+    if (entryReferred_ && ReferredSize(entryType_) != 0) shadow_.byref = &local_;
   }
 
   VARIANT* client_;
-  // The client's form on entry (its type word, whether its reference is
-  // null, a missing argument's code).
+  // The client's form on entry (its type word, where its reference referred,
+  // a missing argument's code).
   VARTYPE entryType_ = client_ ? client_->vt : VARTYPE{VT_EMPTY};
-  bool entryReference_ = client_ && (client_->vt & VT_BYREF) && client_->byref;
+  void* entryReferred_ = client_ && (client_->vt & VT_BYREF) ? client_->byref : nullptr;
   SCODE entryCode_ = client_ && client_->vt == VT_ERROR ? client_->scode : S_OK;
   VARIANT shadow_;
   VARIANT local_;  // what a by-reference shadow refers to (any referred kind fits: a VARIANT is the largest)

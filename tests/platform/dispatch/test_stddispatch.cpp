@@ -637,6 +637,172 @@ TEST_F(StdDispatchTest, InOutParameters) {
   EXPECT_EQ(1u, child.Refs());
 }
 
+// ---------------------------------------------------------------- arguments that refer to one another
+
+// A client may pass one argument as a VARIANT reference to another entry of
+// rgvarg. When that entry is itself a reference whose value is converted and
+// written back after the call, the member (writing through the VARIANT* it
+// receives) or an earlier write-back may rewrite the entry first. The
+// write-back goes where the entry referred when Invoke was called, releasing
+// what was there once; what was written into the entry stays there, the
+// client's.
+TEST_F(StdDispatchTest, WriteBackGoesWhereTheArgumentReferredOnEntry) {
+  FakeUnknown held, child;
+  ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  const ULONG childRefs = child.Refs();
+
+  // The client's storage the arguments refer to.
+  struct Client {
+    LONG counter = 41;
+    LONG number = 3;
+    double real = 41;
+    BSTR text = nullptr;
+    Variant variant;
+    double d = 1.5;
+    IDispatch* disp = nullptr;
+    IUnknown* unknown = nullptr;
+    SHORT s = 0;
+    LONG_PTR p = 0;
+    VARIANT_BOOL flag = 0;
+    CY money{};
+    DATE when = 0;
+  };
+  constexpr UINT kNoArgument = ~0u;
+  struct Case {
+    const char* name;
+    DISPID member;
+    // The arguments in declaration order over the client's storage; the one
+    // at `referrer` is replaced by a VARIANT reference to the rgvarg entry of
+    // the one at `referred`.
+    std::vector<VARIANT> (*args)(Client&, FakeUnknown& held);
+    UINT referrer, referred;
+    void (*expect)(const Client&, const VARIANT& entry, IDispatch* child);
+  };
+  const Case cases[] = {
+      {"the member writes a number over an entry referring to a double", kOutScalars,
+       [](Client& c, FakeUnknown&) {
+         return std::vector<VARIANT>{ViewRef(VT_I2, &c.s),   ViewRef(VT_R8, &c.real),   ViewRef(VT_I8, &c.p),
+                                     ViewRef(VT_R8, &c.d),   ViewRef(VT_BOOL, &c.flag), ViewRef(VT_BSTR, &c.text),
+                                     View(VT_EMPTY),         ViewRef(VT_CY, &c.money),  ViewRef(VT_DATE, &c.when)};
+       },
+       6, 1,
+       [](const Client& c, const VARIANT& entry, IDispatch*) {
+         EXPECT_EQ(123456.0, c.real);
+         EXPECT_EQ(u"out", Text(c.text));
+         EXPECT_EQ(VT_I4, entry.vt);
+         EXPECT_EQ(7, entry.lVal);
+       }},
+      {"the member writes a text over an entry referring to a double", kInOut,
+       [](Client& c, FakeUnknown&) {
+         c.text = SysAllocString(u"abc");
+         return std::vector<VARIANT>{ViewRef(VT_R8, &c.real), ViewRef(VT_BSTR, &c.text), View(VT_EMPTY),
+                                     ViewRef(VT_R8, &c.d), ViewRef(VT_DISPATCH, &c.disp)};
+       },
+       2, 0,
+       [](const Client& c, const VARIANT& entry, IDispatch* child) {
+         EXPECT_EQ(42.0, c.real);
+         EXPECT_EQ(u"abc!", Text(c.text));
+         EXPECT_EQ(3.0, c.d);
+         EXPECT_EQ(child, c.disp);
+         EXPECT_EQ(VT_BSTR, entry.vt);
+         EXPECT_EQ(u"changed", Text(entry.bstrVal));
+       }},
+      {"the member writes a text over an entry referring to a VARIANT", kInOut,
+       [](Client& c, FakeUnknown&) {
+         c.text = SysAllocString(u"abc");
+         c.variant.vt = VT_I4;
+         c.variant.lVal = 5;
+         return std::vector<VARIANT>{ViewRef(VT_I4, &c.counter), ViewRef(VT_VARIANT, &c.variant), View(VT_EMPTY),
+                                     ViewRef(VT_R8, &c.d), ViewRef(VT_DISPATCH, &c.disp)};
+       },
+       2, 1,
+       [](const Client& c, const VARIANT& entry, IDispatch*) {
+         EXPECT_EQ(42, c.counter);
+         EXPECT_EQ(u"abc", Text(c.text)) << "not an argument";
+         EXPECT_EQ(VT_BSTR, c.variant.vt);
+         EXPECT_EQ(u"5!", Text(c.variant.bstrVal));
+         EXPECT_EQ(VT_BSTR, entry.vt);
+         EXPECT_EQ(u"changed", Text(entry.bstrVal));
+       }},
+      {"the member writes a text over an entry referring to an object", kInOut,
+       [](Client& c, FakeUnknown& held) {
+         c.unknown = held.Unknown();
+         held.AddRef();  // the reference the client's storage owns
+         return std::vector<VARIANT>{ViewRef(VT_I4, &c.counter), ViewRef(VT_BSTR, &c.text), View(VT_EMPTY),
+                                     ViewRef(VT_R8, &c.d), ViewRef(VT_UNKNOWN, &c.unknown)};
+       },
+       2, 4,
+       [](const Client& c, const VARIANT& entry, IDispatch* child) {
+         EXPECT_EQ(static_cast<IUnknown*>(child), c.unknown);
+         EXPECT_EQ(u"!", Text(c.text));
+         EXPECT_EQ(VT_BSTR, entry.vt);
+         EXPECT_EQ(u"changed", Text(entry.bstrVal));
+       }},
+      {"an earlier write-back writes a number over an entry referring to a long", kInOut,
+       [](Client& c, FakeUnknown&) {
+         c.variant.vt = VT_I4;
+         c.variant.lVal = 1;
+         return std::vector<VARIANT>{View(VT_EMPTY), ViewRef(VT_BSTR, &c.text), ViewRef(VT_VARIANT, &c.variant),
+                                     ViewRef(VT_I4, &c.number), ViewRef(VT_DISPATCH, &c.disp)};
+       },
+       0, 3,
+       [](const Client& c, const VARIANT& entry, IDispatch*) {
+         EXPECT_EQ(6, c.number) << "the double parameter's 6.0";
+         EXPECT_EQ(2, c.variant.lVal);
+         EXPECT_EQ(VT_I4, entry.vt);
+         EXPECT_EQ(4, entry.lVal) << "the counter's write-back";
+       }},
+      {"an earlier write-back writes a text over an entry referring to a long", kInOut,
+       [](Client& c, FakeUnknown&) {
+         c.variant.vt = VT_I4;
+         c.variant.lVal = 1;
+         return std::vector<VARIANT>{ViewRef(VT_I4, &c.counter), View(VT_EMPTY), ViewRef(VT_VARIANT, &c.variant),
+                                     ViewRef(VT_I4, &c.number), ViewRef(VT_DISPATCH, &c.disp)};
+       },
+       1, 3,
+       [](const Client& c, const VARIANT& entry, IDispatch*) {
+         EXPECT_EQ(42, c.counter);
+         EXPECT_EQ(6, c.number);
+         EXPECT_EQ(VT_BSTR, entry.vt);
+         EXPECT_EQ(u"3!", Text(entry.bstrVal)) << "the text parameter's write-back";
+       }},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    {
+      Client c;
+      const std::vector<VARIANT> args = t.args(c, held);
+      ASSERT_LT(t.referrer, args.size());
+      ASSERT_LT(t.referred, args.size());
+      // rgvarg holds the arguments in reverse order.
+      std::vector<VARIANTARG> rgvarg(args.rbegin(), args.rend());
+      const auto at = [&rgvarg](UINT position) -> VARIANTARG& { return rgvarg[rgvarg.size() - 1 - position]; };
+      at(t.referrer) = ViewRef(VT_VARIANT, &at(t.referred));
+      const std::vector<VARIANTARG> before = rgvarg;
+      DISPPARAMS dp{rgvarg.data(), nullptr, static_cast<UINT>(rgvarg.size()), 0};
+      UINT argErr = kNoArgument;
+      EXPECT_EQ(S_OK, Late()->Invoke(t.member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, nullptr,
+                                     nullptr, &argErr));
+      EXPECT_EQ(kNoArgument, argErr);
+      t.expect(c, at(t.referred), child.Dispatch());
+      for (UINT k = 0; k < args.size(); ++k) {
+        if (k == t.referred) continue;
+        EXPECT_EQ(0, std::memcmp(&at(k), &before[rgvarg.size() - 1 - k], sizeof(VARIANT)))
+            << "argument " << k << " changed";
+      }
+      // What the client now holds: its storage and the rewritten entry.
+      VariantClear(&at(t.referred));
+      SysFreeString(c.text);
+      if (c.disp) c.disp->Release();
+      if (c.unknown) c.unknown->Release();
+    }
+    probe_->Reset();
+    EXPECT_EQ(1u, held.Refs()) << "the object the client's storage held is released once";
+    EXPECT_EQ(childRefs - 1, child.Refs()) << "the probe let go of it; nothing else holds it";
+    ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  }
+}
+
 // ---------------------------------------------------------------- optional parameters
 
 TEST_F(StdDispatchTest, OptionalAndDefaultParameters) {
