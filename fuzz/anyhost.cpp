@@ -494,10 +494,12 @@ SAFEARRAY* Object::Array(VARTYPE element) {
   return array;
 }
 
-void Object::Variant(VARIANT* v) {
+void Object::Variant(VARIANT* v, bool inPlace) {
   static constexpr VARTYPE kElements[] = {VT_UNKNOWN, VT_UNKNOWN, VT_DISPATCH, VT_VARIANT, VT_I4, VT_BSTR};
+  const std::uint8_t b = session_.Byte();
+  if (inPlace && b >= 0xC0 && (v->vt & VT_BYREF) && v->byref && ThroughReference(v)) return;
   std::memset(v, 0, sizeof *v);
-  switch (session_.Byte() % 11) {
+  switch (b % 11) {
     case 0: v->vt = VT_EMPTY; break;
     case 1:
       v->vt = VT_UNKNOWN;
@@ -542,6 +544,64 @@ void Object::Variant(VARIANT* v) {
       v->dblVal = Pick(kDoubles, session_.Byte());
       break;
     default: v->vt = VT_NULL; break;
+  }
+}
+
+bool Object::ThroughReference(VARIANT* v) {
+  const auto vt = static_cast<VARTYPE>(v->vt & ~VT_BYREF);
+  if (vt & VT_ARRAY) {
+    const auto element = static_cast<VARTYPE>(vt & VT_TYPEMASK);
+    SafeArrayDestroy(*v->pparray);
+    *v->pparray = Array(element);
+    return true;
+  }
+  switch (vt) {
+    case VT_I1:
+    case VT_UI1: *v->pbVal = Pick(kBytes, session_.Byte()); return true;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: *v->piVal = Pick(kShorts, session_.Byte()); return true;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: *v->plVal = Pick(kLongs, session_.Byte()); return true;
+    case VT_R4: *v->pfltVal = static_cast<float>(Pick(kDoubles, session_.Byte())); return true;
+    case VT_R8:
+    case VT_DATE: *v->pdblVal = Pick(kDoubles, session_.Byte()); return true;
+    case VT_I8:
+    case VT_UI8:
+    case VT_CY: *v->pllVal = Pick(kLongs, session_.Byte()); return true;
+    case VT_DECIMAL:
+      std::memset(v->pdecVal, 0, sizeof *v->pdecVal);
+      v->pdecVal->Lo64 = static_cast<ULONGLONG>(Pick(kLongs, session_.Byte()));
+      return true;
+    case VT_BSTR: {
+      SysFreeString(*v->pbstrVal);
+      const Text& t = Pick(kTexts, session_.Byte());
+      *v->pbstrVal = t.text ? SysAllocStringLen(t.text, t.length) : nullptr;
+      return true;
+    }
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
+      IUnknown* old = *v->ppunkVal;
+      *v->ppunkVal = nullptr;
+      if (old) old->Release();
+      if (Object* child = Child()) {
+        if (vt == VT_UNKNOWN) {
+          *v->ppunkVal = child;
+        } else {
+          child->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(v->ppdispVal));
+          child->Release();
+        }
+      }
+      return true;
+    }
+    case VT_VARIANT:
+      VariantClear(v->pvarVal);
+      Variant(v->pvarVal);
+      return true;
+    default: return false;
   }
 }
 
@@ -696,7 +756,7 @@ void Object::WriteOutputs(const char* member, std::initializer_list<Arg> args) {
         *static_cast<BSTR*>(a.at) = t.text ? SysAllocStringLen(t.text, t.length) : nullptr;
         break;
       }
-      case Kind::kVariant: Variant(static_cast<VARIANT*>(a.at)); break;
+      case Kind::kVariant: Variant(static_cast<VARIANT*>(a.at), a.unmarked); break;
       case Kind::kSafeArray: {
         const std::uint8_t b = session_.Byte();
         *static_cast<SAFEARRAY**>(a.at) = b % 9 == 8 ? nullptr : Array(kArrayElements[b % std::size(kArrayElements)]);

@@ -167,6 +167,9 @@ inline Arg In(JPtrList* p) { return Unmarked(Kind::kPointerList, p); }
 inline Arg In(IUnknown** p) { return {Kind::kObject, p, false, &IID_IUnknown, nullptr, true}; }
 inline Arg In(LONG* p) { return Unmarked(Kind::kLong, p); }
 inline Arg In(DOUBLE* p) { return Unmarked(Kind::kDouble, p); }
+// The caller's VARIANT, which a getter fills in place (the coordinate
+// system's orientation): written over, or through its reference.
+inline Arg In(VARIANT* p) { return Unmarked(Kind::kVariant, p); }
 
 inline Arg Out(IUnknown** p) { return {Kind::kObject, p, false, &IID_IUnknown}; }
 inline Arg Out(IDispatch** p) { return {Kind::kObject, p, false, &IID_IDispatch}; }
@@ -440,7 +443,12 @@ class Object final : public IUnknown {
   void Fill(const Arg& a);
   LONG Count();
   SAFEARRAY* Array(VARTYPE forced);
-  void Variant(VARIANT* v);
+  // Writes a value over *v; when inPlace (a VARIANT the caller filled, not
+  // an [out] one) and it refers to storage, now and then a value of the
+  // referred type through the reference instead, what was there released.
+  void Variant(VARIANT* v, bool inPlace = false);
+  // The latter; false for a kind of storage it does not write.
+  bool ThroughReference(VARIANT* v);
 
   Session& session_;
   Role role_;

@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes as one late-bound call of one member of
 // any served class (classes from the object map, members from PART.tlb),
-// with arguments of any type and shape, over a universal fake host object
+// with arguments of any type and shape (by reference too: several sharing
+// one client storage, a VARIANT referring to a VARIANT of the client's that
+// refers on to storage), over a universal fake host object
 // whose every internal slot answers as the bytes say, and then calls on
 // every object the member handed out (members_harness.h). A crash, a read
 // past a buffer, a leak, an exception thrown below a member, an allocation a

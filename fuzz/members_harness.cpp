@@ -169,7 +169,13 @@ VARTYPE VarTypeOf(const TYPEDESC& t) {
 }
 
 // The arguments of one call and the storage their references point at; owns
-// all of it.
+// all of it. An argument by reference owns its storage (byref); one that
+// shares an earlier argument's storage (shared: the same VARIANT, the same
+// reference) owns nothing. A VT_BYREF | VT_VARIANT argument's storage may
+// itself refer (VT_BYREF | x) to client storage: storage of its own of type
+// x (inner, innerType), or an earlier argument's, which that argument owns.
+// Whatever a member left in a VARIANT or storage the client owns is cleared
+// once.
 struct CallArgs {
   static constexpr unsigned kMaxArgs = 40;
   DISPID id = 0;
@@ -178,13 +184,19 @@ struct CallArgs {
   bool wantResult = true, wantExcep = true, wantArgErr = true;
   VARIANT args[kMaxArgs];
   VARIANT storage[kMaxArgs];
+  VARIANT inner[kMaxArgs];
+  VARTYPE innerType[kMaxArgs];  // VT_EMPTY: no inner storage
   bool byref[kMaxArgs];
+  bool shared[kMaxArgs];
   SAFEARRAY* locked[kMaxArgs];
 
   CallArgs() {
     std::memset(args, 0, sizeof args);
     std::memset(storage, 0, sizeof storage);
+    std::memset(inner, 0, sizeof inner);
+    std::memset(innerType, 0, sizeof innerType);
     std::memset(byref, 0, sizeof byref);
+    std::memset(shared, 0, sizeof shared);
     std::memset(locked, 0, sizeof locked);
   }
   CallArgs(const CallArgs&) = delete;
@@ -192,9 +204,12 @@ struct CallArgs {
   ~CallArgs() {
     for (UINT i = 0; i < cArgs; ++i) {
       if (locked[i]) SafeArrayUnlock(locked[i]);
+      if (shared[i]) continue;  // the earlier argument's storage: cleared with it
       if (byref[i]) {
         if ((args[i].vt & ~VT_BYREF) == VT_DECIMAL) storage[i].vt = VT_DECIMAL;  // written over by a DECIMAL
         VariantClear(&storage[i]);
+        if (innerType[i] == VT_DECIMAL) inner[i].vt = VT_DECIMAL;
+        if (innerType[i] != VT_EMPTY) VariantClear(&inner[i]);
       } else {
         VariantClear(&args[i]);
       }
@@ -356,8 +371,22 @@ class Decoder {
     }
   }
 
-  // One argument for a parameter of the declared type (VT_EMPTY: none declared).
-  void Argument(VARTYPE declared, USHORT flags, VARIANT* arg, VARIANT* storage, bool* byref, SAFEARRAY** locked) {
+  // Argument selectors of the invalid-type range that make forms a client may
+  // pass by reference: the same VARIANT (type and reference) as an earlier
+  // argument by reference, so that both refer to the one storage (without one,
+  // or for an [out]-only parameter, it stays an invalid type, from the same
+  // byte); a VT_BYREF | VT_VARIANT whose VARIANT itself refers to client
+  // storage. Storage is shared only among parameters that are not [out]-only:
+  // a member writes an [out] one without releasing what it held, so a value
+  // put there through another parameter would be the client's own leak.
+  static constexpr std::uint8_t kSharedStorage = 0xFE;
+  static constexpr std::uint8_t kReferenceToReference = 0xFF;
+
+  // Argument i of the call for a parameter of the declared type (VT_EMPTY:
+  // none declared).
+  void Argument(VARTYPE declared, USHORT flags, CallArgs& call, unsigned i) {
+    VARIANT* arg = &call.args[i];
+    VARIANT* storage = &call.storage[i];
     const bool outOnly = (flags & PARAMFLAG_FOUT) && !(flags & PARAMFLAG_FIN);
     const std::uint8_t selector = in_.Byte();
     VARTYPE vt = declared;
@@ -381,17 +410,27 @@ class Decoder {
       ref = selector >= 0xD8 && vt != VT_EMPTY && vt != VT_NULL;
       if (vt == VT_VARIANT && !ref) vt = VT_I4;
       if ((vt & VT_ARRAY) && in_.Byte() % 2) vt = static_cast<VARTYPE>(VT_ARRAY | Pick(kElements, in_.Byte()));
+    } else if (selector == kReferenceToReference) {
+      ReferenceToReference(outOnly, call, i);
+      return;
     } else {
-      arg->vt = Pick(kInvalid, in_.Byte());
+      const std::uint8_t b = in_.Byte();
+      if (selector == kSharedStorage && !outOnly && !references_.empty()) {
+        *arg = call.args[references_[b % references_.size()]];  // owns nothing: the earlier argument's storage
+        call.shared[i] = true;
+      } else {
+        arg->vt = Pick(kInvalid, b);
+      }
       return;
     }
     if (!ref) {
       Value(vt, false, arg, 0);
       if ((vt & VT_ARRAY) && arg->parray && in_.Byte() % 16 == 0 && SUCCEEDED(SafeArrayLock(arg->parray)))
-        *locked = arg->parray;  // a locked array the library must leave alone
+        call.locked[i] = arg->parray;  // a locked array the library must leave alone
       return;
     }
-    *byref = true;
+    call.byref[i] = true;
+    if (!outOnly) references_.push_back(i);
     if (vt == VT_VARIANT) {
       if (outOnly) {
         storage->vt = VT_EMPTY;
@@ -408,10 +447,43 @@ class Decoder {
   }
 
  private:
+  // A VT_BYREF | VT_VARIANT argument whose VARIANT (the client's, its
+  // storage) refers to client storage in turn: one byte, odd with an earlier
+  // argument by reference (and not for an [out]-only parameter), the same
+  // reference as that argument (byte / 2 picks it); else storage of its own
+  // of the type byte / 2 picks (a reference to nothing is none: VT_I4),
+  // holding a value ([in]) or none ([out] only).
+  void ReferenceToReference(bool outOnly, CallArgs& call, unsigned i) {
+    VARIANT& client = call.storage[i];
+    const std::uint8_t b = in_.Byte();
+    if (b % 2 && !outOnly && !references_.empty()) {
+      client = call.args[references_[(b / 2) % references_.size()]];
+    } else {
+      VARTYPE vt = kTypes[(b / 2) % std::size(kTypes)];
+      if (vt == VT_EMPTY || vt == VT_NULL) vt = VT_I4;
+      VARIANT& inner = call.inner[i];
+      if (vt == VT_VARIANT && outOnly) {
+        inner.vt = VT_EMPTY;
+      } else {
+        Value(vt, outOnly, &inner, 0);
+      }
+      call.innerType[i] = vt;
+      client.vt = static_cast<VARTYPE>(VT_BYREF | vt);
+      client.byref = (vt == VT_VARIANT || vt == VT_DECIMAL) ? static_cast<void*>(&inner) : static_cast<void*>(&inner.llVal);
+    }
+    call.byref[i] = true;
+    if (!outOnly) references_.push_back(i);
+    call.args[i].vt = VT_BYREF | VT_VARIANT;
+    call.args[i].pvarVal = &client;
+  }
+
   Reader& in_;
   anyhost::Session& session_;
   const std::vector<MembersHarness::Class>& classes_;
   IDispatch* self_;
+  // The call's arguments by reference that own client storage, in order (not
+  // those of [out]-only parameters).
+  std::vector<unsigned> references_;
 };
 
 long g_thrown = 0;
@@ -676,7 +748,7 @@ void MembersHarness::Call(IDispatch* object, Class& c, Member& m, bool standAlon
     const unsigned i = count - 1 - natural;                 // rgvarg holds them reversed
     const bool has = natural < declared;
     decoder.Argument(has ? m.params[natural].vt : static_cast<VARTYPE>(VT_EMPTY), has ? m.params[natural].flags : 0,
-                     &call.args[i], &call.storage[i], &call.byref[i], &call.locked[i]);
+                     call, i);
   }
   DISPID named = DISPID_PROPERTYPUT;
   const bool put = (call.flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
@@ -685,8 +757,17 @@ void MembersHarness::Call(IDispatch* object, Class& c, Member& m, bool standAlon
   if (session.Tracing()) {
     std::fprintf(stderr, "%*s%s (id %d) flags %u, %u arguments:", 2 * depth, "", what.c_str(), static_cast<int>(m.id),
                  call.flags, count);
-    for (unsigned natural = 0; natural < count; ++natural)
-      std::fprintf(stderr, " 0x%X", call.args[count - 1 - natural].vt);
+    for (unsigned natural = 0; natural < count; ++natural) {
+      const unsigned i = count - 1 - natural;
+      std::fprintf(stderr, " 0x%X", call.args[i].vt);
+      if (call.byref[i] && call.args[i].vt == (VT_BYREF | VT_VARIANT) && (call.storage[i].vt & VT_BYREF))
+        std::fprintf(stderr, "(0x%X)", call.storage[i].vt);  // the client's VARIANT refers on
+      for (unsigned k = i + 1; call.shared[i] && k < count; ++k) {  // the earlier arguments lie after it
+        if (call.shared[k] || call.args[k].vt != call.args[i].vt || call.args[k].byref != call.args[i].byref) continue;
+        std::fprintf(stderr, "=%u", count - 1 - k);  // the storage of the argument of that number (from 0)
+        break;
+      }
+    }
     std::fprintf(stderr, "\n");
   }
   VARIANT before[CallArgs::kMaxArgs];
@@ -715,8 +796,11 @@ void MembersHarness::Call(IDispatch* object, Class& c, Member& m, bool standAlon
   // What the call handed out: its result and its outputs by reference.
   if (depth < kMaxDepth) {
     Explore(result, in, depth + 1, what);
-    for (unsigned i = 0; i < count; ++i)
+    for (unsigned i = 0; i < count; ++i) {
       if (call.byref[i]) Explore(call.storage[i], in, depth + 1, what);
+      if (call.innerType[i] != VT_EMPTY && call.innerType[i] != VT_DECIMAL)
+        Explore(call.inner[i], in, depth + 1, what);
+    }
   }
   VariantClear(&result);
   SysFreeString(excep.bstrSource);

@@ -8,8 +8,16 @@
 // descriptions in PART.tlb: one byte, two for a class of more than 256), the
 // call's shape, then one argument after another, each a selector and its
 // value; then the calls on what the member handed out, read on from the
-// front the same way. The host's script is read from the other end of the
-// input, backwards (anyhost::Session).
+// front the same way. Two selectors of the invalid-type range give forms a
+// client may pass by reference: 0xFE the same VARIANT (type and reference)
+// as an earlier argument by reference, so that several arguments refer to
+// one client storage (without an earlier one, or for an [out]-only
+// parameter, an invalid type from the same byte); 0xFF a VT_BYREF |
+// VT_VARIANT whose VARIANT itself refers on (VT_BYREF | x) to client
+// storage: storage of its own of the type the next byte picks, or an earlier
+// argument's (Decoder::Argument). The host's
+// script is read from the other end of the input, backwards
+// (anyhost::Session).
 //
 // Every object a call hands out (an IDispatch or IUnknown output, a VARIANT
 // holding one, an array of them) is called in turn, up to kMaxDepth levels
