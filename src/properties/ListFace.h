@@ -41,7 +41,13 @@ class StandAloneListFace : public Base {
     return this->GetDispatch(&Class::Internal::GetInternalObject, ppParent, ObjectConversion{true, this->Site("get_Parent", 0)});
   }
   STDMETHODIMP get_Count(LONG* pCount) { return this->Forward(&Class::Internal::get_Count, pCount); }
-  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) { return this->Forward(&Class::Internal::_NewEnum, ppEnumerator); }
+  // The output goes to the list as the client gave it (a null one is the
+  // list's to refuse); what a failed call left in it is dropped unreleased.
+  STDMETHODIMP get__NewEnum(IUnknown** ppEnumerator) {
+    const HRESULT hr = this->Forward(&Class::Internal::_NewEnum, ppEnumerator);
+    if (FAILED(hr) && ppEnumerator) *ppEnumerator = nullptr;
+    return hr;
+  }
 
   // Item(1) is element 0; an index outside 1 .. Count is E_INVALIDARG.
   STDMETHODIMP Item(VARIANT index, IDispatch** ppItem) {

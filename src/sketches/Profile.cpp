@@ -454,7 +454,9 @@ class CDProfile : public AutomationObject<CDProfile, IProfileAuto> {
     const bool wanted = IsVariantSupplied(curves) == 1;
     LONG count = 0;
     HostTaskArray found;
-    RETURN_IF_FAILED(profile->MapGeometryToCurves(geometry, &count, wanted ? &found.items : nullptr));
+    // A failed call's block is the host's: neither freed nor its curves released.
+    RETURN_IF_FAILED(
+        DropIfFailed(profile->MapGeometryToCurves(geometry, &count, wanted ? &found.items : nullptr), found.items));
     if (count < 0) return E_FAIL;
     found.count = count;
     *pCount = count;

@@ -3,7 +3,12 @@
 // or definition per value kind, and a table definition's definitions.
 #include <memory>
 
+#include "hostfake.h"
+#include "late_bound.h"
+#include "leftover.h"
 #include "properties_fakes.h"
+#include "service_cases.h"
+#include "suite_row.h"
 
 namespace {
 
@@ -597,6 +602,57 @@ TEST_F(DefinitionsTest, DefinitionNameAndTypeAreReadOnly) {
   BStr name;
   EXPECT_EQ(S_OK, early->get_Name(name.put()));
   EXPECT_EQ(u"Width", name.View());
+}
+
+// ---- The list faces over a host list ------------------------------------------------
+
+// The faces of both stand-alone lists are made over any host object that
+// answers the list's interface: here a mock of it.
+struct AttachedPropertiesList {
+  using Own = IAttachedPropertiesImp;
+  ZQ_AUTOMATION_TYPES(AttachedProperties);
+};
+struct PropertyDefinitionsList {
+  using Own = IPropertyDefinitionsImp;
+  ZQ_AUTOMATION_TYPES(PropertyDefinitions);
+};
+
+template <class List>
+class ListFaceOverAHostList
+    : public rig::FaceTest<rig::FacedHost<typename List::Own>, typename List::Automation> {
+ protected:
+  void SetUp() override {
+    rig::ServerTest::SetUp();
+    list_ = this->Open("host list", List::kDispatch, List::kVtable);
+    ASSERT_TRUE(this->early_);
+  }
+  rig::FacedHost<typename List::Own>* list_ = nullptr;
+};
+using HostListKinds = ::testing::Types<AttachedPropertiesList, PropertyDefinitionsList>;
+TYPED_TEST_SUITE(ListFaceOverAHostList, HostListKinds);
+
+// The list's _NewEnum fails having left an object in the output: a failed
+// call hands out nothing, so the client's output is null (early-bound) and
+// the dispatcher has nothing to release (late-bound); the failure is the
+// member's answer. A null output still reaches the list, which answers for it.
+TYPED_TEST(ListFaceOverAHostList, AFailedEnumeratorIsNotTheClients) {
+  rig::Leftover leftover("enumerator a failed _NewEnum left");
+  EXPECT_CALL(*this->list_, _NewEnum(_)).Times(2).WillRepeatedly([&](IUnknown** out) {
+    EXPECT_NE(nullptr, out);
+    return leftover.FailLeaving(out, rig::kRefused);
+  });
+  IUnknown* enumerator = nullptr;
+  EXPECT_EQ(rig::kRefused, this->early_->get__NewEnum(&enumerator));
+  const bool handedOut = enumerator != nullptr;
+  EXPECT_FALSE(handedOut) << "handed to the client";
+  EXPECT_EQ(0, leftover.Uses());
+  const LateCall late = rig::InvokeId(this->dispatch_.Get(), DISPID_NEWENUM, DISPATCH_PROPERTYGET);
+  EXPECT_EQ(rig::kRefused, rig::MemberAnswer(late));
+  EXPECT_EQ(VT_EMPTY, late.result.vt);
+  EXPECT_EQ(0, leftover.Uses()) << "released late-bound";
+
+  EXPECT_CALL(*this->list_, _NewEnum(nullptr)).WillOnce(Return(E_INVALIDARG));
+  EXPECT_EQ(E_INVALIDARG, this->early_->get__NewEnum(nullptr));
 }
 
 }  // namespace

@@ -393,6 +393,51 @@ TEST_F(ProfileServices, AFailedFillingOfAGeometrysCurvesIsNotTheClients) {
   EXPECT_FALSE(HeldAndTakenBack(&value, leftover, nullptr)) << "handed to the client late-bound";
 }
 
+// The host's listing of a geometry's curves fails having handed back a block
+// of its own (task memory, its curve a leftover): a failed call hands out
+// nothing, so the block stays the host's, neither freed nor its curve
+// released, early- and late-bound; the client's count and VARIANT are as they
+// came. Each block is written and freed here, once (one the library freed
+// would be freed twice).
+TEST_F(ProfileServices, AFailedListingOfAGeometrysCurvesLeavesTheHostsBlock) {
+  rig::Leftover leftover("listed curve");
+  std::vector<IUnknown**> blocks;
+  blocks.reserve(2);
+  ON_CALL(Host(), MapGeometryToCurves(_, _, _)).WillByDefault([&](IUnknown*, LONG* count, IUnknown*** out) {
+    EXPECT_NE(nullptr, out) << "the curves were not asked for";
+    *count = 1;
+    if (out) {
+      *out = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*)));
+      (*out)[0] = leftover.AsUnknown();
+      blocks.push_back(*out);
+    }
+    return kRefused;
+  });
+  {
+    rig::ClientValue curves = rig::ClientValue::Text(u"the client's");
+    LONG count = -1;
+    EXPECT_EQ(kRefused, early_->MapGeometryToCurves(geometry, &count, &curves.value));
+    EXPECT_EQ(-1, count);
+    curves.ExpectAsItCame();
+    EXPECT_EQ(0, leftover.Uses());
+  }
+  {
+    rig::ClientValue curves = rig::ClientValue::Text(u"the client's");
+    LONG count = -1;
+    const LateCall late = rig::Invoke(dispatch_.Get(), u"MapGeometryToCurves", DISPATCH_METHOD,
+                                      {rig::VarObject(geometry), VarRef(&count), VarRef(&curves.value)});
+    EXPECT_EQ(kRefused, MemberAnswer(late));
+    EXPECT_EQ(-1, count);
+    curves.ExpectAsItCame();
+    EXPECT_EQ(0, leftover.Uses()) << "late-bound";
+  }
+  EXPECT_EQ(2u, blocks.size());
+  for (IUnknown** block : blocks) {
+    block[0] = nullptr;
+    CoTaskMemFree(block);
+  }
+}
+
 // A filling that fails having written nothing leaves the client's own values
 // as they came: its array variable (early-bound through a VARIANT that refers
 // to it, late-bound by reference or inside a VARIANT by reference), its
