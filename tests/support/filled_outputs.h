@@ -85,34 +85,36 @@ inline constexpr Form kForms[] = {
     {Passes::kMissing, Holds::kNothing, "a missing argument"},
 };
 
-enum class Outcome { kFailsTouchingNothing, kFailsWritingALeftover, kFailsAfterFreeingWhatItWasGiven, kSucceeds };
-
+// What the filling does with what it is given: succeeds, or fails having
+// written a leftover (having freed what it was given first) or nothing.
 struct Filling {
-  Outcome outcome;
+  bool succeeds;
+  bool writesLeftover;
+  bool freesFirst;
   const char* name;
 };
 
 inline constexpr Filling kFillings[] = {
-    {Outcome::kFailsTouchingNothing, "fails touching nothing"},
-    {Outcome::kFailsWritingALeftover, "fails writing a leftover"},
-    {Outcome::kFailsAfterFreeingWhatItWasGiven, "fails after freeing what it was given"},
-    {Outcome::kSucceeds, "succeeds"},
+    {false, false, false, "fails touching nothing"},
+    {false, true, false, "fails writing a leftover"},
+    {false, true, true, "fails after freeing what it was given"},
+    {true, false, false, "succeeds"},
 };
 
 // How a succeeding filling writes one output: the site's value through the
 // reference it is given (where the value fits it), or a value over the
-// VARIANT it is given.
-enum class Way { kThrough, kOverWithAnArray, kOverWithANumber };
-
-struct WayOfWriting {
-  Way way;
+// VARIANT it is given (an array of a counted object, or a number of a type
+// other than the client's number).
+struct Way {
+  bool over;
+  bool array;
   const char* name;
 };
 
-inline constexpr WayOfWriting kWays[] = {
-    {Way::kThrough, "the site's value through the reference"},
-    {Way::kOverWithAnArray, "an array of a counted object over the VARIANT"},
-    {Way::kOverWithANumber, "a number of another type over the VARIANT"},
+inline constexpr Way kWays[] = {
+    {false, false, "the site's value through the reference"},
+    {true, true, "an array of a counted object over the VARIANT"},
+    {true, false, "a number of another type over the VARIANT"},
 };
 
 // The client's own array of objects: one element, `own`, with the array's
@@ -324,9 +326,10 @@ class Filler {
 
   // Before each call: what the filling does, each output's value on success
   // and whether it goes over the VARIANT (else through the reference).
-  void Set(Outcome outcome, std::function<VARIANT(int output)> value, std::function<bool(int output)> over = {}) {
+  void Set(const Filling& filling, std::function<VARIANT(int output)> value,
+           std::function<bool(int output)> over = {}) {
     Clean();
-    outcome_ = outcome;
+    filling_ = &filling;
     value_ = std::move(value);
     over_ = std::move(over);
     calls_ = 0;
@@ -335,23 +338,15 @@ class Filler {
   HRESULT operator()(VARIANT* given, int output = 0) {
     ++calls_;
     if (!given) return E_INVALIDARG;
-    switch (outcome_) {
-      case Outcome::kFailsTouchingNothing:
-        return kRefused;
-      case Outcome::kFailsWritingALeftover:
-        WriteLeftover(given, false);
-        return kRefused;
-      case Outcome::kFailsAfterFreeingWhatItWasGiven:
-        WriteLeftover(given, true);
-        return kRefused;
-      case Outcome::kSucceeds:
-        if (over_ && over_(output))
-          WriteOver(given, value_(output));
-        else
-          Write(given, value_(output));
-        return S_OK;
+    if (!filling_->succeeds) {
+      if (filling_->writesLeftover) WriteLeftover(given, filling_->freesFirst);
+      return kRefused;
     }
-    return E_UNEXPECTED;
+    if (over_ && over_(output))
+      WriteOver(given, value_(output));
+    else
+      Write(given, value_(output));
+    return S_OK;
   }
 
   int Calls() const { return calls_; }
@@ -487,7 +482,7 @@ class Filler {
     texts_.clear();
   }
 
-  Outcome outcome_ = Outcome::kFailsTouchingNothing;
+  const Filling* filling_ = &kFillings[0];
   std::function<VARIANT(int)> value_;
   std::function<bool(int)> over_;
   int calls_ = 0;
@@ -628,9 +623,8 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<
       for (bool late : {false, true}) {
         SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
                                         << (late ? "late-bound" : "early-bound"));
-        const bool succeeds = filling.outcome == Outcome::kSucceeds;
-        if (succeeds && !ValueFits(form, valueType)) continue;
-        filler.Set(filling.outcome, site.value);
+        if (filling.succeeds && !ValueFits(form, valueType)) continue;
+        filler.Set(filling, site.value);
         SiteCall call(site, owns, form, late, storageOf);
         if (!call.fills) {
           EXPECT_EQ(0, filler.Calls()) << "an output of this form was filled";
@@ -638,7 +632,7 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<
           continue;
         }
         EXPECT_LT(0, filler.Calls()) << "the filling was not called";
-        if (!succeeds) {
+        if (!filling.succeeds) {
           call.ExpectFailureLeftNothing(site, filler, late);
           continue;
         }
@@ -674,69 +668,63 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
   for (std::size_t i = 2; i < owns.size(); ++i) storageOf.push_back(i);
   const VARIANT valueType = ValueTypeOf(site);
   const VARTYPE otherNumber = site.numberType == VT_I4 ? VT_R8 : VT_I4;
-  const auto value = [&](Way way) {
-    switch (way) {
-      case Way::kOverWithAnArray: return ArrayOf(made);
-      case Way::kOverWithANumber: return NumberOf(otherNumber, 1);
-      case Way::kThrough: break;
-    }
-    return site.value;
+  const auto value = [&](const Way& way) {
+    if (!way.over) return site.value;
+    return way.array ? ArrayOf(made) : NumberOf(otherNumber, 1);
   };
-  const auto isValue = [&](Way way) {
-    switch (way) {
-      case Way::kOverWithAnArray: return IsArrayOf(made);
-      case Way::kOverWithANumber: return IsNumberOf(otherNumber, 1);
-      case Way::kThrough: break;
-    }
-    return site.isValue;
+  const auto isValue = [&](const Way& way) {
+    if (!way.over) return site.isValue;
+    return way.array ? IsArrayOf(made) : IsNumberOf(otherNumber, 1);
   };
   for (const Form& form : kForms) {
     if (form.passes == Passes::kMissing) continue;
     for (bool late : {false, true}) {
       for (const Filling& filling : kFillings) {
-        if (filling.outcome == Outcome::kSucceeds) continue;
-        SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
-                                        << (late ? "late-bound" : "early-bound"));
-        filler.Set(filling.outcome, site.value);
-        SiteCall call(site, owns, form, late, storageOf);
-        if (call.fills) call.ExpectFailureLeftNothing(site, filler, late);
-      }
-      for (const WayOfWriting& first : kWays) {
-        for (const WayOfWriting& second : kWays) {
-          SCOPED_TRACE(testing::Message() << form.name << "; the filling succeeds, writing the first output with "
-                                          << first.name << " and the second with " << second.name << "; "
+        if (!filling.succeeds) {
+          SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
                                           << (late ? "late-bound" : "early-bound"));
-          const Way ways[2] = {first.way, second.way};
-          filler.Set(
-              Outcome::kSucceeds, [&](int output) { return value(output < 2 ? ways[output] : Way::kThrough)(output); },
-              [&](int output) { return output < 2 && ways[output] != Way::kThrough; });
-          const LONG madeBefore = made->RefCount();
+          filler.Set(filling, site.value);
           SiteCall call(site, owns, form, late, storageOf);
-          if (!call.fills) continue;
-          ClientStorage& shared = *call.storage[0];
-          // Late-bound, the dispatcher writes a copy of a referred variable
-          // back on success, converted to the variable's type: a value that
-          // does not convert fails there.
-          const bool copied = late && !shared.Seen(late);
-          if (!copied) {
-            EXPECT_EQ(S_OK, call.hr);
-          }
-          LONG madeHeld = 0;
-          for (auto& s : call.storage) {
-            s->ExpectReferencesHeld();
-            madeHeld += s->ReferencesTo(made);
-          }
-          EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
-              << "a value written over the VARIANT was kept unreleased, or released and still held";
-          EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
-          if (FAILED(call.hr) || copied) continue;
-          const VARIANT read = shared.Read();
-          EXPECT_TRUE(isValue(ways[0])(read, 0) || isValue(ways[1])(read, 1))
-              << "the client does not read one of the values (vt " << read.vt << ")";
-          if (!ValueFits(form, valueType)) continue;
-          for (std::size_t i = 2; i < call.storage.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "output " << i);
-            EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
+          if (call.fills) call.ExpectFailureLeftNothing(site, filler, late);
+          continue;
+        }
+        for (const Way& first : kWays) {
+          for (const Way& second : kWays) {
+            SCOPED_TRACE(testing::Message() << form.name << "; the filling succeeds, writing the first output with "
+                                            << first.name << " and the second with " << second.name << "; "
+                                            << (late ? "late-bound" : "early-bound"));
+            const Way* ways[2] = {&first, &second};
+            filler.Set(
+                filling, [&](int output) { return value(output < 2 ? *ways[output] : kWays[0])(output); },
+                [&](int output) { return output < 2 && ways[output]->over; });
+            const LONG madeBefore = made->RefCount();
+            SiteCall call(site, owns, form, late, storageOf);
+            if (!call.fills) continue;
+            ClientStorage& shared = *call.storage[0];
+            // Late-bound, the dispatcher writes a copy of a referred variable
+            // back on success, converted to the variable's type: a value that
+            // does not convert fails there.
+            const bool copied = late && !shared.Seen(late);
+            if (!copied) {
+              EXPECT_EQ(S_OK, call.hr);
+            }
+            LONG madeHeld = 0;
+            for (auto& s : call.storage) {
+              s->ExpectReferencesHeld();
+              madeHeld += s->ReferencesTo(made);
+            }
+            EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
+                << "a value written over the VARIANT was kept unreleased, or released and still held";
+            EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
+            if (FAILED(call.hr) || copied) continue;
+            const VARIANT read = shared.Read();
+            EXPECT_TRUE(isValue(first)(read, 0) || isValue(second)(read, 1))
+                << "the client does not read one of the values (vt " << read.vt << ")";
+            if (!ValueFits(form, valueType)) continue;
+            for (std::size_t i = 2; i < call.storage.size(); ++i) {
+              SCOPED_TRACE(testing::Message() << "output " << i);
+              EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
+            }
           }
         }
       }
