@@ -134,8 +134,9 @@ inline bool ArrayHolds(SAFEARRAY* array, IDispatch* object) {
 
 inline constexpr char16_t kClientText[] = u"the client's text";
 
-// The client's value of a kind, in a VARIANT that owns it.
-inline VARIANT ClientValue(Holds holds, IDispatch* own, VARTYPE numberType) {
+// The client's own value of a kind, in a VARIANT that owns it (rig::ClientValue
+// is the checked value a whole test keeps; this one goes into a storage).
+inline VARIANT OwnValue(Holds holds, IDispatch* own, VARTYPE numberType) {
   VARIANT v;
   VariantInit(&v);
   switch (holds) {
@@ -175,7 +176,7 @@ class ClientStorage {
     VariantInit(&output);
     VariantInit(&inner);
     VariantInit(&variable);
-    const VARIANT value = ClientValue(form.holds, own, numberType);
+    const VARIANT value = OwnValue(form.holds, own, numberType);
     switch (form.passes) {
       case Passes::kPlain:
         output = value;
