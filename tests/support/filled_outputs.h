@@ -22,8 +22,9 @@
 // - succeeds, writing the site's value.
 // After a failure the client's storage is as it came (or, for a member that
 // clears its outputs after a failure, cleared where the member saw it, the
-// rest as it came), the leftover unused; after a success the client's old
-// value is released once and the site's value is where the client looks.
+// rest as it came), the leftover unused; after a success a by-reference
+// output still refers where it did, the site's value is there (or in the
+// plain VARIANT), and the client's old value is released once.
 // Throughout, the client's object has exactly the references its storage
 // holds.
 //
@@ -33,7 +34,10 @@
 // through the reference it is given or over the VARIANT, with an array of a
 // counted object or with a number of another type (kWays, every pair): no
 // write lands outside the client's storage, the client ends holding one
-// value, and every other value is released once.
+// value, and every other value is released once. And with its first two
+// given VARIANTs that refer to one another (kLinks: a chain, each to itself,
+// each to the other): each value goes where its VARIANT referred on entry,
+// and every value written over is released once.
 //
 //   rig::filled::Filler filler;
 //   host::ScopedOrdinal<Module::AutomationUtility, 113> fill(
@@ -133,6 +137,20 @@ inline bool ArrayHolds(SAFEARRAY* array, IDispatch* object) {
 }
 
 inline constexpr char16_t kClientText[] = u"the client's text";
+
+// The references to `object` a VARIANT holds: as its object, or as elements
+// of its array (a by-reference VARIANT holds none).
+inline LONG ReferencesIn(const VARIANT& v, IDispatch* object) {
+  LONG n = 0;
+  if (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) {
+    if (v.pdispVal == object) ++n;
+  } else if ((v.vt == (VT_ARRAY | VT_DISPATCH) || v.vt == (VT_ARRAY | VT_UNKNOWN)) && v.parray && v.parray->pvData) {
+    const auto* elements = static_cast<IDispatch* const*>(v.parray->pvData);
+    for (ULONG i = 0; i < v.parray->rgsabound[0].cElements; ++i)
+      if (elements[i] == object) ++n;
+  }
+  return n;
+}
 
 // The client's own value of a kind, in a VARIANT that owns it (rig::ClientValue
 // is the checked value a whole test keeps; this one goes into a storage).
@@ -261,14 +279,16 @@ class ClientStorage {
     ExpectReferencesHeld();
   }
 
-  // After a success: the client's old value released, and a by-reference
-  // VARIANT that was not written over still refers where it did. The value
-  // the client now reads.
+  // After a success: a by-reference output still refers where it did (the
+  // value went there), and the client's old value was released once (its
+  // object has none of the references the storage held, nor fewer). The
+  // value the client now reads.
   VARIANT Result() {
-    ExpectReferencesHeld();
-    if (output.vt & VT_BYREF) {
+    if (entryOutput_.vt & VT_BYREF) {
       EXPECT_EQ(0, std::memcmp(&output, &entryOutput_, sizeof output)) << "the client's reference was lost";
     }
+    EXPECT_EQ(0, ReferencesTo(own_)) << "the client's old value is still in its storage";
+    EXPECT_EQ(unheld_, own_->RefCount()) << "the client's old value was not released once";
     return Read();
   }
 
@@ -285,21 +305,9 @@ class ClientStorage {
         << "the client's object has references its storage does not hold (or holds references it lacks)";
   }
 
-  // The references to `object` the storage holds: as a VARIANT's object, or
-  // as an element of a VARIANT's array.
+  // The references to `object` the storage holds.
   LONG ReferencesTo(IDispatch* object) const {
-    LONG n = 0;
-    for (const VARIANT* v : {&output, &inner, &variable}) {
-      if (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) {
-        if (v->pdispVal == object) ++n;
-      } else if ((v->vt == (VT_ARRAY | VT_DISPATCH) || v->vt == (VT_ARRAY | VT_UNKNOWN)) && v->parray &&
-                 v->parray->pvData) {
-        const auto* elements = static_cast<IDispatch* const*>(v->parray->pvData);
-        for (ULONG i = 0; i < v->parray->rgsabound[0].cElements; ++i)
-          if (elements[i] == object) ++n;
-      }
-    }
-    return n;
+    return ReferencesIn(output, object) + ReferencesIn(inner, object) + ReferencesIn(variable, object);
   }
 
   VARIANT output;
@@ -357,15 +365,16 @@ class Filler {
   // holds is taken out of it (so that the client does not release it).
   bool HeldBy(ClientStorage& storage) {
     bool held = false;
-    for (VARIANT* v : {&storage.output, &storage.inner, &storage.variable}) {
-      const bool object = (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && leftover_ &&
-                          v->punkVal == leftover_->AsUnknown();
-      if (object || ((v->vt & VT_ARRAY) && Made(arrays_, v->parray)) || (v->vt == VT_BSTR && Made(texts_, v->bstrVal))) {
-        VariantInit(v);
-        held = true;
-      }
-    }
+    for (VARIANT* v : {&storage.output, &storage.inner, &storage.variable}) held = HeldBy(v) || held;
     return held;
+  }
+  bool HeldBy(VARIANT* v) {
+    const bool object =
+        (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && leftover_ && v->punkVal == leftover_->AsUnknown();
+    if (!object && !((v->vt & VT_ARRAY) && Made(arrays_, v->parray)) && !(v->vt == VT_BSTR && Made(texts_, v->bstrVal)))
+      return false;
+    VariantInit(v);
+    return true;
   }
 
   // The value over the VARIANT a filling is given, what it held cleared
@@ -652,6 +661,103 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, FakeDispatch* own)
   ExpectEveryForm(site, filler, std::vector<FakeDispatch*>{own});
 }
 
+// The value a succeeding filling writes in a way (for the output at its
+// argument), and whether a VARIANT the client reads holds it. `made` is the
+// object of the arrays written over.
+inline std::function<VARIANT(int)> WayValue(const Site& site, const Way& way, FakeDispatch* made) {
+  if (!way.over) return site.value;
+  return way.array ? ArrayOf(made) : NumberOf(site.numberType == VT_I4 ? VT_R8 : VT_I4, 1);
+}
+inline std::function<bool(const VARIANT&, int)> IsWayValue(const Site& site, const Way& way, FakeDispatch* made) {
+  if (!way.over) return site.isValue;
+  return way.array ? IsArrayOf(made) : IsNumberOf(site.numberType == VT_I4 ? VT_R8 : VT_I4, 1);
+}
+
+// Sets the filler to a succeeding filling that writes the first two outputs
+// in `ways`, the others with the site's value through the reference.
+inline void SetWays(Filler& filler, const Filling& filling, const Site& site, const Way* const (&ways)[2],
+                    FakeDispatch* made) {
+  filler.Set(
+      filling,
+      [&site, ways, made](int output) { return WayValue(site, output < 2 ? *ways[output] : kWays[0], made)(output); },
+      [ways](int output) { return output < 2 && ways[output]->over; });
+}
+
+// Client VARIANTs that refer to one another. Each of a member's first two
+// outputs is given its own VARIANT (early-bound the VARIANT*, late-bound a
+// reference to it), of three the client keeps: each refers to one of the
+// three (itself too) or holds the client's object.
+inline constexpr int kHoldsOwn = -1;
+struct Link {
+  int refersTo[3];  // the VARIANT each of the three refers to, or kHoldsOwn
+  const char* name;
+};
+
+inline constexpr Link kLinks[] = {
+    {{1, 2, kHoldsOwn},
+     "the first output's VARIANT refers to the second's, which refers to one holding the client's object"},
+    {{0, 1, kHoldsOwn}, "each output's VARIANT refers to itself"},
+    {{1, 0, kHoldsOwn}, "the two outputs' VARIANTs refer to each other"},
+};
+
+// The three VARIANTs of a link, with the client's object in the one that
+// holds it.
+class LinkedVariants {
+ public:
+  LinkedVariants(const Link& link, FakeDispatch* own) : own_(own) {
+    for (int j = 0; j < 3; ++j)
+      v[j] = link.refersTo[j] == kHoldsOwn ? OwnValue(Holds::kObject, own, VT_EMPTY) : VarRef(&v[link.refersTo[j]]);
+    std::memcpy(entry_, v, sizeof v);
+    unheld_ = own->RefCount() - ReferencesTo(own);
+  }
+  LinkedVariants(const LinkedVariants&) = delete;
+  LinkedVariants& operator=(const LinkedVariants&) = delete;
+  ~LinkedVariants() {
+    for (VARIANT& each : v) VariantClear(&each);  // a by-reference one holds nothing
+  }
+
+  bool AsItCame(int j) const { return std::memcmp(&v[j], &entry_[j], sizeof(VARIANT)) == 0; }
+  LONG ReferencesTo(IDispatch* object) const {
+    return ReferencesIn(v[0], object) + ReferencesIn(v[1], object) + ReferencesIn(v[2], object);
+  }
+  // The client's object has the references the VARIANTs hold and no more.
+  void ExpectReferencesHeld() const {
+    EXPECT_EQ(unheld_ + ReferencesTo(own_), own_->RefCount())
+        << "the client's object has references its VARIANTs do not hold (or they hold references it lacks)";
+  }
+
+  VARIANT v[3];
+
+ private:
+  FakeDispatch* own_;
+  VARIANT entry_[3];
+  LONG unheld_ = 0;
+};
+
+// One call of a site with its first two outputs given a link's VARIANTs and
+// each other output an empty VARIANT of its own (owns[1] stays unused).
+struct LinkedCall {
+  LinkedVariants linked;
+  std::vector<std::unique_ptr<ClientStorage>> others;  // of outputs 2, 3, ...
+  HRESULT hr = S_OK;
+
+  LinkedCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Link& link, bool late)
+      : linked(link, owns[0]) {
+    for (std::size_t i = 2; i < owns.size(); ++i)
+      others.push_back(std::make_unique<ClientStorage>(kForms[3], owns[i], site.numberType));
+    if (late) {
+      std::vector<VARIANT> arguments{VarRef(&linked.v[0]), VarRef(&linked.v[1])};
+      for (auto& other : others) arguments.push_back(other->Late());
+      hr = MemberAnswer(site.late(arguments));
+    } else {
+      std::vector<VARIANT*> outputs{&linked.v[0], &linked.v[1]};
+      for (auto& other : others) outputs.push_back(&other->output);
+      hr = site.early(outputs);
+    }
+  }
+};
+static_assert(kForms[3].passes == Passes::kPlain && kForms[3].holds == Holds::kNothing);
+
 // A member that fills several outputs, given one client storage for the
 // first two (owns[1] stays unused), in every form but a missing argument,
 // against every filling and, for a success, every pair of ways the two are
@@ -660,71 +766,137 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, FakeDispatch* own)
 // the storage as it came; a success leaves the client reading one value, in
 // its own storage, every other value released once (the counts of the
 // client's object and of `made` are what the storage holds).
+//
+// Then its first two outputs given VARIANTs that refer to one another
+// (kLinks), against every filling and every pair of ways: each output's
+// value goes where its VARIANT referred on entry, whatever an earlier
+// output's value put there, so a VARIANT that referred to itself or to the
+// other ends holding a value, and a VARIANT no output referred to stays as it
+// came; every value written over is released once.
 inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vector<FakeDispatch*>& owns,
                                FakeDispatch* made) {
   ASSERT_EQ(static_cast<std::size_t>(site.outputs), owns.size());
   ASSERT_LE(2, site.outputs);
-  SCOPED_TRACE(site.name + ", one storage for its first two outputs");
-  std::vector<std::size_t> storageOf{0, 0};
-  for (std::size_t i = 2; i < owns.size(); ++i) storageOf.push_back(i);
-  const VARIANT valueType = ValueTypeOf(site);
-  const VARTYPE otherNumber = site.numberType == VT_I4 ? VT_R8 : VT_I4;
-  const auto value = [&](const Way& way) {
-    if (!way.over) return site.value;
-    return way.array ? ArrayOf(made) : NumberOf(otherNumber, 1);
-  };
-  const auto isValue = [&](const Way& way) {
-    if (!way.over) return site.isValue;
-    return way.array ? IsArrayOf(made) : IsNumberOf(otherNumber, 1);
-  };
-  for (const Form& form : kForms) {
-    if (form.passes == Passes::kMissing) continue;
+  {
+    SCOPED_TRACE(site.name + ", one storage for its first two outputs");
+    std::vector<std::size_t> storageOf{0, 0};
+    for (std::size_t i = 2; i < owns.size(); ++i) storageOf.push_back(i);
+    const VARIANT valueType = ValueTypeOf(site);
+    for (const Form& form : kForms) {
+      if (form.passes == Passes::kMissing) continue;
+      for (bool late : {false, true}) {
+        for (const Filling& filling : kFillings) {
+          if (!filling.succeeds) {
+            SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
+                                            << (late ? "late-bound" : "early-bound"));
+            filler.Set(filling, site.value);
+            SiteCall call(site, owns, form, late, storageOf);
+            if (call.fills) call.ExpectFailureLeftNothing(site, filler, late);
+            continue;
+          }
+          for (const Way& first : kWays) {
+            for (const Way& second : kWays) {
+              SCOPED_TRACE(testing::Message()
+                           << form.name << "; the filling succeeds, writing the first output with " << first.name
+                           << " and the second with " << second.name << "; " << (late ? "late-bound" : "early-bound"));
+              const Way* const ways[2] = {&first, &second};
+              SetWays(filler, filling, site, ways, made);
+              const LONG madeBefore = made->RefCount();
+              SiteCall call(site, owns, form, late, storageOf);
+              if (!call.fills) continue;
+              ClientStorage& shared = *call.storage[0];
+              // Late-bound, the dispatcher writes a copy of a referred variable
+              // back on success, converted to the variable's type: a value that
+              // does not convert fails there.
+              const bool copied = late && !shared.Seen(late);
+              if (!copied) {
+                EXPECT_EQ(S_OK, call.hr);
+              }
+              LONG madeHeld = 0;
+              for (auto& s : call.storage) {
+                s->ExpectReferencesHeld();
+                madeHeld += s->ReferencesTo(made);
+              }
+              EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
+                  << "a value written over the VARIANT was kept unreleased, or released and still held";
+              EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
+              if (FAILED(call.hr) || copied) continue;
+              const VARIANT read = shared.Read();
+              EXPECT_TRUE(IsWayValue(site, first, made)(read, 0) || IsWayValue(site, second, made)(read, 1))
+                  << "the client does not read one of the values (vt " << read.vt << ")";
+              if (!ValueFits(form, valueType)) continue;
+              for (std::size_t i = 2; i < call.storage.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "output " << i);
+                EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+
+  SCOPED_TRACE(site.name + ", its first two outputs given VARIANTs that refer to one another");
+  if (!site.fills(static_cast<VARTYPE>(VT_BYREF | VT_VARIANT))) return;
+  for (const Link& link : kLinks) {
     for (bool late : {false, true}) {
       for (const Filling& filling : kFillings) {
         if (!filling.succeeds) {
-          SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
+          SCOPED_TRACE(testing::Message() << link.name << "; the filling " << filling.name << "; "
                                           << (late ? "late-bound" : "early-bound"));
           filler.Set(filling, site.value);
-          SiteCall call(site, owns, form, late, storageOf);
-          if (call.fills) call.ExpectFailureLeftNothing(site, filler, late);
+          LinkedCall call(site, owns, link, late);
+          EXPECT_EQ(kRefused, call.hr);
+          for (int j = 0; j < 3; ++j) {
+            EXPECT_FALSE(filler.HeldBy(&call.linked.v[j])) << "VARIANT " << j << " holds what the failed filling left";
+            if (site.clearsOnFailure && j < 2)
+              EXPECT_EQ(VT_EMPTY, call.linked.v[j].vt) << "the output the member saw was not cleared";
+            else
+              EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " was changed";
+          }
+          call.linked.ExpectReferencesHeld();
+          for (auto& other : call.others) {
+            EXPECT_FALSE(filler.HeldBy(*other)) << "the client was handed what the failed filling left";
+            if (site.clearsOnFailure)
+              other->ExpectAsItCameBut(other->Seen(late));
+            else
+              other->ExpectAsItCame();
+          }
+          EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
           continue;
         }
         for (const Way& first : kWays) {
           for (const Way& second : kWays) {
-            SCOPED_TRACE(testing::Message() << form.name << "; the filling succeeds, writing the first output with "
-                                            << first.name << " and the second with " << second.name << "; "
-                                            << (late ? "late-bound" : "early-bound"));
-            const Way* ways[2] = {&first, &second};
-            filler.Set(
-                filling, [&](int output) { return value(output < 2 ? *ways[output] : kWays[0])(output); },
-                [&](int output) { return output < 2 && ways[output]->over; });
+            SCOPED_TRACE(testing::Message()
+                         << link.name << "; the filling succeeds, writing the first output with " << first.name
+                         << " and the second with " << second.name << "; " << (late ? "late-bound" : "early-bound"));
+            const Way* const ways[2] = {&first, &second};
+            SetWays(filler, filling, site, ways, made);
             const LONG madeBefore = made->RefCount();
-            SiteCall call(site, owns, form, late, storageOf);
-            if (!call.fills) continue;
-            ClientStorage& shared = *call.storage[0];
-            // Late-bound, the dispatcher writes a copy of a referred variable
-            // back on success, converted to the variable's type: a value that
-            // does not convert fails there.
-            const bool copied = late && !shared.Seen(late);
-            if (!copied) {
-              EXPECT_EQ(S_OK, call.hr);
+            LinkedCall call(site, owns, link, late);
+            EXPECT_EQ(S_OK, call.hr);
+            for (int j = 0; j < 3; ++j) {
+              // The last output whose VARIANT referred to this one on entry put
+              // its value here.
+              int last = -1;
+              for (int k = 0; k < 2; ++k)
+                if (link.refersTo[k] == j) last = k;
+              if (last < 0) {
+                EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " changed, though no output referred to it";
+              } else {
+                EXPECT_TRUE(IsWayValue(site, *ways[last], made)(call.linked.v[j], last))
+                    << "VARIANT " << j << " does not hold output " << last << "'s value (vt " << call.linked.v[j].vt
+                    << ")";
+              }
             }
-            LONG madeHeld = 0;
-            for (auto& s : call.storage) {
-              s->ExpectReferencesHeld();
-              madeHeld += s->ReferencesTo(made);
-            }
+            call.linked.ExpectReferencesHeld();
+            LONG madeHeld = call.linked.ReferencesTo(made);
+            for (auto& other : call.others) madeHeld += other->ReferencesTo(made);
             EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
                 << "a value written over the VARIANT was kept unreleased, or released and still held";
-            EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
-            if (FAILED(call.hr) || copied) continue;
-            const VARIANT read = shared.Read();
-            EXPECT_TRUE(isValue(first)(read, 0) || isValue(second)(read, 1))
-                << "the client does not read one of the values (vt " << read.vt << ")";
-            if (!ValueFits(form, valueType)) continue;
-            for (std::size_t i = 2; i < call.storage.size(); ++i) {
-              SCOPED_TRACE(testing::Message() << "output " << i);
-              EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
+            for (std::size_t i = 0; i < call.others.size(); ++i) {
+              SCOPED_TRACE(testing::Message() << "output " << i + 2);
+              EXPECT_TRUE(site.isValue(call.others[i]->Result(), static_cast<int>(i + 2)));
             }
           }
         }

@@ -637,6 +637,114 @@ TEST_F(StdDispatchTest, InOutParameters) {
   EXPECT_EQ(1u, child.Refs());
 }
 
+// A script client passes every variable as a VARIANT by reference, whatever
+// it holds: an in-out argument is converted in to the parameter's type (an
+// [out] one is not read), and the member's value is written back into the
+// client's VARIANT with the parameter's type. What the VARIANT held before
+// (of another type than the parameter's) is released once: a text freed, an
+// object released, an array destroyed with its object's reference.
+TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
+  FakeUnknown held, child;
+  ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  const ULONG childRefs = child.Refs();
+  // The client's other arguments, each a reference of the parameter's type.
+  struct Client {
+    LONG counter = 41;
+    SHORT s = 0;
+    LONG l = 0;
+    LONG_PTR p = 0;
+    double d = 1.5;
+    VARIANT_BOOL flag = 0;
+    BSTR text = nullptr;
+    Variant variant;
+    CY money{};
+    DATE when = 0;
+    IDispatch* disp = nullptr;
+  };
+  const auto text41 = [](FakeUnknown&) { return ViewBstr(SysAllocString(u"41")); };
+  const auto object = [](FakeUnknown& held) {
+    VARIANT v = View(VT_DISPATCH);
+    v.pdispVal = held.Dispatch();
+    held.AddRef();
+    return v;
+  };
+  struct Case {
+    const char* name;
+    DISPID member;
+    UINT position;                      // of the argument the client's VARIANT is given for
+    VARIANT (*holds)(FakeUnknown& held);  // what the client's VARIANT holds (its own)
+    void (*expect)(const VARIANT& written, IDispatch* child);
+  };
+  const Case cases[] = {
+      {"a text given for an in-out long", kInOut, 0, text41,
+       [](const VARIANT& written, IDispatch*) {
+         EXPECT_EQ(VT_I4, written.vt);
+         EXPECT_EQ(42, written.lVal) << "the text's 41, plus one";
+       }},
+      {"an object as IUnknown given for an in-out IDispatch", kInOut, 4,
+       [](FakeUnknown& held) {
+         VARIANT v = View(VT_UNKNOWN);
+         v.punkVal = held.Unknown();
+         held.AddRef();
+         return v;
+       },
+       [](const VARIANT& written, IDispatch* child) {
+         EXPECT_EQ(VT_DISPATCH, written.vt);
+         EXPECT_EQ(child, written.pdispVal);
+       }},
+      {"a text given for an [out] long", kOutScalars, 1, text41,
+       [](const VARIANT& written, IDispatch*) {
+         EXPECT_EQ(VT_I4, written.vt);
+         EXPECT_EQ(123456, written.lVal);
+       }},
+      {"an object given for an [out] text", kOutScalars, 5, object,
+       [](const VARIANT& written, IDispatch*) {
+         EXPECT_EQ(VT_BSTR, written.vt);
+         EXPECT_EQ(u"out", Text(written.bstrVal));
+       }},
+      {"an array holding an object given for an [out] double", kOutScalars, 3,
+       [](FakeUnknown& held) {
+         VARIANT v = View(VT_ARRAY | VT_DISPATCH);
+         v.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+         LONG at = 0;
+         SafeArrayPutElement(v.parray, &at, held.Dispatch());
+         return v;
+       },
+       [](const VARIANT& written, IDispatch*) {
+         EXPECT_EQ(VT_R8, written.vt);
+         EXPECT_EQ(2.5, written.dblVal);
+       }},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    {
+      Client c;
+      std::vector<VARIANT> args;
+      if (t.member == kInOut) {
+        c.text = SysAllocString(u"abc");
+        args = {ViewRef(VT_I4, &c.counter), ViewRef(VT_BSTR, &c.text), ViewRef(VT_VARIANT, &c.variant),
+                ViewRef(VT_R8, &c.d), ViewRef(VT_DISPATCH, &c.disp)};
+      } else {
+        args = {ViewRef(VT_I2, &c.s),      ViewRef(VT_I4, &c.l),        ViewRef(VT_I8, &c.p),
+                ViewRef(VT_R8, &c.d),      ViewRef(VT_BOOL, &c.flag),   ViewRef(VT_BSTR, &c.text),
+                ViewRef(VT_VARIANT, &c.variant), ViewRef(VT_CY, &c.money), ViewRef(VT_DATE, &c.when)};
+      }
+      ASSERT_LT(t.position, args.size());
+      Variant given;
+      static_cast<VARIANT&>(given) = t.holds(held);
+      args[t.position] = ViewRef(VT_VARIANT, &given);
+      EXPECT_EQ(S_OK, InvokeChecked(Late(), Method(t.member, args), nullptr));
+      t.expect(given, child.Dispatch());
+      SysFreeString(c.text);
+      if (c.disp) c.disp->Release();
+    }
+    probe_->Reset();
+    EXPECT_EQ(1u, held.Refs()) << "what the client's VARIANT held was not released once";
+    EXPECT_EQ(childRefs - 1, child.Refs()) << "the probe let go of it; nothing else holds it";
+    ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  }
+}
+
 // ---------------------------------------------------------------- arguments that refer to one another
 
 // A client may pass one argument as a VARIANT reference to another entry of
