@@ -506,7 +506,8 @@ TEST_F(CoordinateSystem, AFailedFillingByTheHostKeepsWhatItLeftAlone) {
 // the first two, which the host writes through the reference or over the
 // VARIANT (with an array or with a number of another type): the client ends
 // holding one value, the other released, and nothing is written anywhere
-// else.
+// else. Last the client gives the first two VARIANTs that refer to one
+// another: each value goes where its VARIANT referred when the call began.
 TEST_F(CoordinateSystem, TheHostsOrientationInEveryFormOfTheClientsVariants) {
   std::vector<rig::FakeDispatch*> owns;
   for (int i = 0; i < 6; ++i) owns.push_back(Make<rig::FakeDispatch>("the client's object"));
