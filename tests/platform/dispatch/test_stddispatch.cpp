@@ -671,7 +671,7 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
   struct Case {
     const char* name;
     DISPID member;
-    UINT position;                      // of the argument the client's VARIANT is given for
+    UINT position;                        // of the argument the client's VARIANT is given for
     VARIANT (*holds)(FakeUnknown& held);  // what the client's VARIANT holds (its own)
     void (*expect)(const VARIANT& written, IDispatch* child);
   };
@@ -717,6 +717,7 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
+    const ULONG heldRefs = held.Refs();
     {
       Client c;
       std::vector<VARIANT> args;
@@ -725,8 +726,8 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
         args = {ViewRef(VT_I4, &c.counter), ViewRef(VT_BSTR, &c.text), ViewRef(VT_VARIANT, &c.variant),
                 ViewRef(VT_R8, &c.d), ViewRef(VT_DISPATCH, &c.disp)};
       } else {
-        args = {ViewRef(VT_I2, &c.s),      ViewRef(VT_I4, &c.l),        ViewRef(VT_I8, &c.p),
-                ViewRef(VT_R8, &c.d),      ViewRef(VT_BOOL, &c.flag),   ViewRef(VT_BSTR, &c.text),
+        args = {ViewRef(VT_I2, &c.s), ViewRef(VT_I4, &c.l), ViewRef(VT_I8, &c.p),
+                ViewRef(VT_R8, &c.d), ViewRef(VT_BOOL, &c.flag), ViewRef(VT_BSTR, &c.text),
                 ViewRef(VT_VARIANT, &c.variant), ViewRef(VT_CY, &c.money), ViewRef(VT_DATE, &c.when)};
       }
       ASSERT_LT(t.position, args.size());
@@ -739,7 +740,7 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
       if (c.disp) c.disp->Release();
     }
     probe_->Reset();
-    EXPECT_EQ(1u, held.Refs()) << "what the client's VARIANT held was not released once";
+    EXPECT_EQ(heldRefs, held.Refs()) << "what the client's VARIANT held was not released once";
     EXPECT_EQ(childRefs - 1, child.Refs()) << "the probe let go of it; nothing else holds it";
     ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   }
