@@ -608,14 +608,19 @@ struct SiteCall {
     EXPECT_EQ(kRefused, hr);
     for (std::size_t i = 0; i < storage.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "the storage of output " << i);
-      ClientStorage& s = *storage[i];
-      EXPECT_FALSE(filler.HeldBy(s)) << "the client was handed what the failed filling left";
-      if (site.clearsOnFailure)
-        s.ExpectAsItCameBut(s.Seen(late));
-      else
-        s.ExpectAsItCame();
+      ExpectLeftAsItCame(site, filler, *storage[i], late);
     }
     EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
+  }
+
+  // One storage after a failed filling: nothing the filling left in it, and
+  // as it came (cleared where the member saw it, for one that clears).
+  static void ExpectLeftAsItCame(const Site& site, Filler& filler, ClientStorage& s, bool late) {
+    EXPECT_FALSE(filler.HeldBy(s)) << "the client was handed what the failed filling left";
+    if (site.clearsOnFailure)
+      s.ExpectAsItCameBut(s.Seen(late));
+    else
+      s.ExpectAsItCame();
   }
 };
 
@@ -673,14 +678,38 @@ inline std::function<bool(const VARIANT&, int)> IsWayValue(const Site& site, con
   return way.array ? IsArrayOf(made) : IsNumberOf(site.numberType == VT_I4 ? VT_R8 : VT_I4, 1);
 }
 
-// Sets the filler to a succeeding filling that writes the first two outputs
-// in `ways`, the others with the site's value through the reference.
-inline void SetWays(Filler& filler, const Filling& filling, const Site& site, const Way* const (&ways)[2],
-                    FakeDispatch* made) {
-  filler.Set(
-      filling,
-      [&site, ways, made](int output) { return WayValue(site, output < 2 ? *ways[output] : kWays[0], made)(output); },
-      [ways](int output) { return output < 2 && ways[output]->over; });
+// For one client arrangement (`name`) of a member's first two outputs,
+// early- and late-bound: `run(late, nullptr)` after setting each failing
+// filling, and `run(late, ways)` after setting the succeeding one to write
+// the first two outputs in each pair of ways (the others with the site's
+// value through the reference).
+template <class Run>
+void ForEveryFillingAndWays(Filler& filler, const Site& site, FakeDispatch* made, const char* name, Run run) {
+  for (bool late : {false, true}) {
+    const char* binding = late ? "late-bound" : "early-bound";
+    for (const Filling& filling : kFillings) {
+      if (!filling.succeeds) {
+        SCOPED_TRACE(testing::Message() << name << "; the filling " << filling.name << "; " << binding);
+        filler.Set(filling, site.value);
+        run(late, static_cast<const Way* const*>(nullptr));
+        continue;
+      }
+      for (const Way& first : kWays) {
+        for (const Way& second : kWays) {
+          SCOPED_TRACE(testing::Message() << name << "; the filling succeeds, writing the first output with "
+                                          << first.name << " and the second with " << second.name << "; " << binding);
+          const Way* const ways[2] = {&first, &second};
+          filler.Set(
+              filling,
+              [&site, ways, made](int output) {
+                return WayValue(site, output < 2 ? *ways[output] : kWays[0], made)(output);
+              },
+              [ways](int output) { return output < 2 && ways[output]->over; });
+          run(late, static_cast<const Way* const*>(ways));
+        }
+      }
+    }
+  }
 }
 
 // Client VARIANTs that refer to one another. Each of a member's first two
@@ -784,124 +813,87 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
     const VARIANT valueType = ValueTypeOf(site);
     for (const Form& form : kForms) {
       if (form.passes == Passes::kMissing) continue;
-      for (bool late : {false, true}) {
-        for (const Filling& filling : kFillings) {
-          if (!filling.succeeds) {
-            SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
-                                            << (late ? "late-bound" : "early-bound"));
-            filler.Set(filling, site.value);
-            SiteCall call(site, owns, form, late, storageOf);
-            if (call.fills) call.ExpectFailureLeftNothing(site, filler, late);
-            continue;
-          }
-          for (const Way& first : kWays) {
-            for (const Way& second : kWays) {
-              SCOPED_TRACE(testing::Message()
-                           << form.name << "; the filling succeeds, writing the first output with " << first.name
-                           << " and the second with " << second.name << "; " << (late ? "late-bound" : "early-bound"));
-              const Way* const ways[2] = {&first, &second};
-              SetWays(filler, filling, site, ways, made);
-              const LONG madeBefore = made->RefCount();
-              SiteCall call(site, owns, form, late, storageOf);
-              if (!call.fills) continue;
-              ClientStorage& shared = *call.storage[0];
-              // Late-bound, the dispatcher writes a copy of a referred variable
-              // back on success, converted to the variable's type: a value that
-              // does not convert fails there.
-              const bool copied = late && !shared.Seen(late);
-              if (!copied) {
-                EXPECT_EQ(S_OK, call.hr);
-              }
-              LONG madeHeld = 0;
-              for (auto& s : call.storage) {
-                s->ExpectReferencesHeld();
-                madeHeld += s->ReferencesTo(made);
-              }
-              EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
-                  << "a value written over the VARIANT was kept unreleased, or released and still held";
-              EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
-              if (FAILED(call.hr) || copied) continue;
-              const VARIANT read = shared.Read();
-              EXPECT_TRUE(IsWayValue(site, first, made)(read, 0) || IsWayValue(site, second, made)(read, 1))
-                  << "the client does not read one of the values (vt " << read.vt << ")";
-              if (!ValueFits(form, valueType)) continue;
-              for (std::size_t i = 2; i < call.storage.size(); ++i) {
-                SCOPED_TRACE(testing::Message() << "output " << i);
-                EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
-              }
-            }
-          }
+      ForEveryFillingAndWays(filler, site, made, form.name, [&](bool late, const Way* const* ways) {
+        const LONG madeBefore = made->RefCount();
+        SiteCall call(site, owns, form, late, storageOf);
+        if (!call.fills) return;
+        if (!ways) {
+          call.ExpectFailureLeftNothing(site, filler, late);
+          return;
         }
-      }
+        ClientStorage& shared = *call.storage[0];
+        // Late-bound, the dispatcher writes a copy of a referred variable
+        // back on success, converted to the variable's type: a value that
+        // does not convert fails there.
+        const bool copied = late && !shared.Seen(late);
+        if (!copied) {
+          EXPECT_EQ(S_OK, call.hr);
+        }
+        LONG madeHeld = 0;
+        for (auto& s : call.storage) {
+          s->ExpectReferencesHeld();
+          madeHeld += s->ReferencesTo(made);
+        }
+        EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
+            << "a value written over the VARIANT was kept unreleased, or released and still held";
+        EXPECT_GE(1, shared.ReferencesTo(made)) << "the client holds more than one of the values";
+        if (FAILED(call.hr) || copied) return;
+        const VARIANT read = shared.Read();
+        EXPECT_TRUE(IsWayValue(site, *ways[0], made)(read, 0) || IsWayValue(site, *ways[1], made)(read, 1))
+            << "the client does not read one of the values (vt " << read.vt << ")";
+        if (!ValueFits(form, valueType)) return;
+        for (std::size_t i = 2; i < call.storage.size(); ++i) {
+          SCOPED_TRACE(testing::Message() << "output " << i);
+          EXPECT_TRUE(site.isValue(call.storage[i]->Result(), static_cast<int>(i)));
+        }
+      });
     }
   }
 
   SCOPED_TRACE(site.name + ", its first two outputs given VARIANTs that refer to one another");
   if (!site.fills(static_cast<VARTYPE>(VT_BYREF | VT_VARIANT))) return;
   for (const Link& link : kLinks) {
-    for (bool late : {false, true}) {
-      for (const Filling& filling : kFillings) {
-        if (!filling.succeeds) {
-          SCOPED_TRACE(testing::Message() << link.name << "; the filling " << filling.name << "; "
-                                          << (late ? "late-bound" : "early-bound"));
-          filler.Set(filling, site.value);
-          LinkedCall call(site, owns, link, late);
-          EXPECT_EQ(kRefused, call.hr);
-          for (int j = 0; j < 3; ++j) {
-            EXPECT_FALSE(filler.HeldBy(&call.linked.v[j])) << "VARIANT " << j << " holds what the failed filling left";
-            if (site.clearsOnFailure && j < 2)
-              EXPECT_EQ(VT_EMPTY, call.linked.v[j].vt) << "the output the member saw was not cleared";
-            else
-              EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " was changed";
-          }
-          call.linked.ExpectReferencesHeld();
-          for (auto& other : call.others) {
-            EXPECT_FALSE(filler.HeldBy(*other)) << "the client was handed what the failed filling left";
-            if (site.clearsOnFailure)
-              other->ExpectAsItCameBut(other->Seen(late));
-            else
-              other->ExpectAsItCame();
-          }
-          EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
-          continue;
+    ForEveryFillingAndWays(filler, site, made, link.name, [&](bool late, const Way* const* ways) {
+      const LONG madeBefore = made->RefCount();
+      LinkedCall call(site, owns, link, late);
+      if (!ways) {
+        EXPECT_EQ(kRefused, call.hr);
+        for (int j = 0; j < 3; ++j) {
+          EXPECT_FALSE(filler.HeldBy(&call.linked.v[j])) << "VARIANT " << j << " holds what the failed filling left";
+          if (site.clearsOnFailure && j < 2)
+            EXPECT_EQ(VT_EMPTY, call.linked.v[j].vt) << "the output the member saw was not cleared";
+          else
+            EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " was changed";
         }
-        for (const Way& first : kWays) {
-          for (const Way& second : kWays) {
-            SCOPED_TRACE(testing::Message()
-                         << link.name << "; the filling succeeds, writing the first output with " << first.name
-                         << " and the second with " << second.name << "; " << (late ? "late-bound" : "early-bound"));
-            const Way* const ways[2] = {&first, &second};
-            SetWays(filler, filling, site, ways, made);
-            const LONG madeBefore = made->RefCount();
-            LinkedCall call(site, owns, link, late);
-            EXPECT_EQ(S_OK, call.hr);
-            for (int j = 0; j < 3; ++j) {
-              // The last output whose VARIANT referred to this one on entry put
-              // its value here.
-              int last = -1;
-              for (int k = 0; k < 2; ++k)
-                if (link.refersTo[k] == j) last = k;
-              if (last < 0) {
-                EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " changed, though no output referred to it";
-              } else {
-                EXPECT_TRUE(IsWayValue(site, *ways[last], made)(call.linked.v[j], last))
-                    << "VARIANT " << j << " does not hold output " << last << "'s value (vt " << call.linked.v[j].vt
-                    << ")";
-              }
-            }
-            call.linked.ExpectReferencesHeld();
-            LONG madeHeld = call.linked.ReferencesTo(made);
-            for (auto& other : call.others) madeHeld += other->ReferencesTo(made);
-            EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
-                << "a value written over the VARIANT was kept unreleased, or released and still held";
-            for (std::size_t i = 0; i < call.others.size(); ++i) {
-              SCOPED_TRACE(testing::Message() << "output " << i + 2);
-              EXPECT_TRUE(site.isValue(call.others[i]->Result(), static_cast<int>(i + 2)));
-            }
-          }
+        call.linked.ExpectReferencesHeld();
+        for (auto& other : call.others) SiteCall::ExpectLeftAsItCame(site, filler, *other, late);
+        EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
+        return;
+      }
+      EXPECT_EQ(S_OK, call.hr);
+      for (int j = 0; j < 3; ++j) {
+        // The last output whose VARIANT referred to this one on entry put
+        // its value here.
+        int last = -1;
+        for (int k = 0; k < 2; ++k)
+          if (link.refersTo[k] == j) last = k;
+        if (last < 0) {
+          EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " changed, though no output referred to it";
+        } else {
+          EXPECT_TRUE(IsWayValue(site, *ways[last], made)(call.linked.v[j], last))
+              << "VARIANT " << j << " does not hold output " << last << "'s value (vt " << call.linked.v[j].vt << ")";
         }
       }
-    }
+      call.linked.ExpectReferencesHeld();
+      LONG madeHeld = call.linked.ReferencesTo(made);
+      for (auto& other : call.others) madeHeld += other->ReferencesTo(made);
+      EXPECT_EQ(madeBefore + madeHeld, made->RefCount())
+          << "a value written over the VARIANT was kept unreleased, or released and still held";
+      for (std::size_t i = 0; i < call.others.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "output " << i + 2);
+        EXPECT_TRUE(site.isValue(call.others[i]->Result(), static_cast<int>(i + 2)));
+      }
+    });
   }
 }
 

@@ -637,6 +637,35 @@ TEST_F(StdDispatchTest, InOutParameters) {
   EXPECT_EQ(1u, child.Refs());
 }
 
+// The variables of a client whose arguments refer to them, one of each kind
+// the probe's by-reference parameters take; what they hold at the end is the
+// client's, released with them.
+struct Client {
+  Client() = default;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  ~Client() {
+    SysFreeString(text);
+    if (disp) disp->Release();
+    if (unknown) unknown->Release();
+  }
+
+  LONG counter = 41;
+  LONG number = 3;
+  LONG l = 0;
+  double real = 41;
+  BSTR text = nullptr;
+  Variant variant;
+  double d = 1.5;
+  IDispatch* disp = nullptr;
+  IUnknown* unknown = nullptr;
+  SHORT s = 0;
+  LONG_PTR p = 0;
+  VARIANT_BOOL flag = 0;
+  CY money{};
+  DATE when = 0;
+};
+
 // A script client passes every variable as a VARIANT by reference, whatever
 // it holds: an in-out argument is converted in to the parameter's type (an
 // [out] one is not read), and the member's value is written back into the
@@ -647,20 +676,6 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
   FakeUnknown held, child;
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   const ULONG childRefs = child.Refs();
-  // The client's other arguments, each a reference of the parameter's type.
-  struct Client {
-    LONG counter = 41;
-    SHORT s = 0;
-    LONG l = 0;
-    LONG_PTR p = 0;
-    double d = 1.5;
-    VARIANT_BOOL flag = 0;
-    BSTR text = nullptr;
-    Variant variant;
-    CY money{};
-    DATE when = 0;
-    IDispatch* disp = nullptr;
-  };
   const auto text41 = [](FakeUnknown&) { return ViewBstr(SysAllocString(u"41")); };
   const auto object = [](FakeUnknown& held) {
     VARIANT v = View(VT_DISPATCH);
@@ -736,8 +751,6 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
       args[t.position] = ViewRef(VT_VARIANT, &given);
       EXPECT_EQ(S_OK, InvokeChecked(Late(), Method(t.member, args), nullptr));
       t.expect(given, child.Dispatch());
-      SysFreeString(c.text);
-      if (c.disp) c.disp->Release();
     }
     probe_->Reset();
     EXPECT_EQ(heldRefs, held.Refs()) << "what the client's VARIANT held was not released once";
@@ -760,22 +773,6 @@ TEST_F(StdDispatchTest, WriteBackGoesWhereTheArgumentReferredOnEntry) {
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   const ULONG childRefs = child.Refs();
 
-  // The client's storage the arguments refer to.
-  struct Client {
-    LONG counter = 41;
-    LONG number = 3;
-    double real = 41;
-    BSTR text = nullptr;
-    Variant variant;
-    double d = 1.5;
-    IDispatch* disp = nullptr;
-    IUnknown* unknown = nullptr;
-    SHORT s = 0;
-    LONG_PTR p = 0;
-    VARIANT_BOOL flag = 0;
-    CY money{};
-    DATE when = 0;
-  };
   constexpr UINT kNoArgument = ~0u;
   struct Case {
     const char* name;
@@ -901,9 +898,6 @@ TEST_F(StdDispatchTest, WriteBackGoesWhereTheArgumentReferredOnEntry) {
       }
       // What the client now holds: its storage and the rewritten entry.
       VariantClear(&at(t.referred));
-      SysFreeString(c.text);
-      if (c.disp) c.disp->Release();
-      if (c.unknown) c.unknown->Release();
     }
     probe_->Reset();
     EXPECT_EQ(1u, held.Refs()) << "the object the client's storage held is released once";
