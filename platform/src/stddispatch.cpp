@@ -819,6 +819,10 @@ std::unique_ptr<MemberPlan> PlanMember(ITypeInfo* ti, const FUNCDESC* fd, LCID l
     // with no argument to read (an [lcid] alone) may be called with no
     // rgvarg at all.
     if (p.pass == Pass::kLcid && m->positional == 0) m->direct = false;
+    // An [out]-only VARIANT* fills storage of the general road's own, written
+    // back into the client's VARIANT after a success.
+    if (p.pass == Pass::kRef && p.vt == VT_VARIANT && (p.flags & (PARAMFLAG_FIN | PARAMFLAG_FOUT)) == PARAMFLAG_FOUT)
+      m->direct = false;
     if (p.pass == Pass::kValue && p.vt != VT_ERROR) continue;
     if (p.pass != Pass::kValue) continue;  // every other way of passing has its direct form
     m->direct = false;
@@ -1275,14 +1279,21 @@ HRESULT Call::PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcep
   const VARTYPE vt = p.vt;
   const bool out = (p.flags & PARAMFLAG_FOUT) != 0;
   const bool in = (p.flags & PARAMFLAG_FIN) != 0 || !out;  // no direction means [in]
-  if (a->vt == (VT_BYREF | vt)) {  // the caller's own storage, passed straight through
+  // A VARIANT by reference is a client's variable, holding whatever the last
+  // call left there. An [out]-only member writes its storage over without
+  // releasing it (and empties it when it fails), so it never gets the
+  // variable: it fills scratch storage, written back (the old value released)
+  // only after a success. An [in, out] member gets the value in place and
+  // releases it itself.
+  const bool variable = a->vt == (VT_BYREF | VT_VARIANT);
+  if (variable && !a->pvarVal) return E_INVALIDARG;
+  if (a->vt == (VT_BYREF | vt) && (in || !variable)) {  // the caller's own storage, passed straight through
     if (!a->byref) return E_INVALIDARG;
     s.ref = a->byref;
     return S_OK;
   }
-  if (a->vt == (VT_BYREF | VT_VARIANT)) {
+  if (variable && in) {
     VARIANT* inner = a->pvarVal;
-    if (!inner) return E_INVALIDARG;
     if (inner->vt == vt && vt != VT_DECIMAL) {  // the value inside the caller's VARIANT
       s.ref = &inner->llVal;
       return S_OK;

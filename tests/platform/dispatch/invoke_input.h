@@ -249,8 +249,10 @@ class Harness {
       c->named[i] = (b & 1) ? DISPID_PROPERTYPUT : static_cast<DISPID>(static_cast<std::int8_t>(b) >> 1);
     }
     // [out]-only members overwrite what their references hold without
-    // releasing it (the caller gives empty storage); respect that.
-    const bool outOnly = c->id == 6 || c->id == 4;
+    // releasing it (the caller gives empty storage); respect that. A VARIANT
+    // by reference given to Outputs (21) holds a value, as a script's
+    // variable does: the dispatcher releases it after a success.
+    const bool outOnly = c->id == 6 || c->id == 4 || c->id == 21;
     for (UINT natural = 0; natural < c->cArgs; ++natural) {  // in declaration order
       const UINT i = c->cArgs - 1 - natural;                 // rgvarg holds them reversed
       const std::uint8_t t = in.Byte();
@@ -264,10 +266,10 @@ class Harness {
       if (!ref && vt == VT_VARIANT) vt = VT_I4;
       if (ref) {
         c->byref[i] = true;
-        const bool empty = outOnly && (c->id == 6 || natural >= 2);
+        const bool empty = outOnly && (c->id == 6 || natural >= (c->id == 4 ? 2u : 1u));
         if (empty && (vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN || (vt & VT_ARRAY))) {
           c->storage[i].vt = vt;  // null
-        } else if (empty && vt == VT_VARIANT) {
+        } else if (empty && vt == VT_VARIANT && c->id != 21) {
           c->storage[i].vt = VT_EMPTY;
         } else {
           Value(in, vt, &c->storage[i], 0);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 
@@ -340,6 +341,52 @@ class Probe final : public IZqProbe {
     *joined = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
     return S_OK;
   }
+  // One output of each kind. Given a failure (fail not S_OK) it writes
+  // what a failing member writes, nothing, and answers the failure.
+  STDMETHODIMP Outputs(LONG fail, LONG* number, BSTR* text, IDispatch** object, SAFEARRAY** values,
+                       VARIANT* v) override {
+    Record("Outputs", {ViewI4(fail)});
+    if (!number || !text || !object || !values || !v) return E_POINTER;
+    *number = 0;
+    *text = nullptr;
+    *object = nullptr;
+    *values = nullptr;
+    v->vt = VT_EMPTY;
+    if (fail != S_OK) return static_cast<HRESULT>(fail);
+    *number = 7;
+    *text = SysAllocString(u"out");
+    *object = child_.Get();
+    if (*object) (*object)->AddRef();
+    *values = Doubles({1.5, 2.5});
+    v->vt = VT_BSTR;
+    v->bstrVal = SysAllocString(u"variant");
+    return S_OK;
+  }
+  // One in-out parameter of each kind, each replaced (what it held
+  // released): the number plus one, the text with "!", the child, the
+  // count of the values given, the text "changed". Given a failure it
+  // touches none of them and answers the failure.
+  STDMETHODIMP InOuts(LONG fail, LONG* number, BSTR* text, IDispatch** object, SAFEARRAY** values,
+                      VARIANT* v) override {
+    Record("InOuts", {ViewI4(fail)});
+    if (!number || !text || !object || !values || !v) return E_POINTER;
+    if (fail != S_OK) return static_cast<HRESULT>(fail);
+    *number = Wrap(*number, 1);
+    std::u16string grown = Text(*text);
+    grown.push_back(u'!');
+    SysFreeString(*text);
+    *text = SysAllocStringLen(grown.data(), static_cast<UINT>(grown.size()));
+    if (*object) (*object)->Release();
+    *object = child_.Get();
+    if (*object) (*object)->AddRef();
+    const double given = *values ? static_cast<double>((*values)->rgsabound[0].cElements) : 0;
+    if (*values) SafeArrayDestroy(*values);
+    *values = Doubles({given});
+    VariantClear(v);
+    v->vt = VT_BSTR;
+    v->bstrVal = SysAllocString(u"changed");
+    return S_OK;
+  }
   // Scalar members that do nothing but fold their arguments into a sink, so
   // that a measurement sees only the call.
   STDMETHODIMP Args0() override { return Fold(0); }
@@ -361,6 +408,15 @@ class Probe final : public IZqProbe {
  private:
   // Sums that wrap like the machine does: arguments come from fuzzers too.
   static LONG Wrap(LONG a, LONG b) { return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b)); }
+  static SAFEARRAY* Doubles(std::initializer_list<double> values) {
+    SAFEARRAY* made = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
+    LONG at = 0;
+    for (double x : values) {
+      if (made) SafeArrayPutElement(made, &at, &x);
+      ++at;
+    }
+    return made;
+  }
   HRESULT Fold(double x) {
     sink_ += x;
     return S_OK;

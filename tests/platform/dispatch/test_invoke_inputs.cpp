@@ -47,6 +47,16 @@ Bytes Text(std::uint8_t type, const char* ascii) {
   return out;
 }
 
+// The probe's Outputs (given by its DISPID) with a script's variables: each a
+// VARIANT by reference holding a value (a text, a fake object, the other
+// fake object, an array of one long, a long).
+Bytes OutputsIntoVariables(std::uint32_t fail) {
+  constexpr std::uint8_t kVariable = kRef | kVariant;
+  return Cat({{0x80}, U32(21), {kMethod, kAll, 6, 0}, I4(fail), {kVariable, kBstr, 2, 'a', 0, 'b', 0},
+              {kVariable, kDispatch, 1}, {kVariable, kDispatch, 2}, {kVariable, kArrayI4, 1}, U32(5),
+              {kVariable, kI4}, U32(9)});
+}
+
 struct Case {
   const char* name;
   Bytes input;
@@ -108,6 +118,9 @@ std::vector<Case> KnownCases() {
        S_OK},
       {"objects out into variant references",
        Cat({Call(4, kMethod, kAll, 4), Object(1), {13, 2}, {kRef | kVariant}, {kRef | kVariant}}), S_OK},
+      {"outputs into variables holding values", OutputsIntoVariables(0), S_OK},
+      {"outputs into variables holding values, the member failing", OutputsIntoVariables(0x80004005u),
+       DISP_E_EXCEPTION},
       {"text for a double", Cat({Call(13, kMethod, kAll, 10), Text(kBstr, "1.5"), I4(2), I4(3), I4(4), I4(5), I4(6),
                                  I4(7), I4(8), I4(9), Text(kBstr, "x")}),
        DISP_E_TYPEMISMATCH},

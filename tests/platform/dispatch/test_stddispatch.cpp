@@ -26,7 +26,7 @@ namespace {
 constexpr DISPID kIntegers = 1, kScalars = 2, kVariants = 3, kObjects = 4, kArrays = 5, kOutScalars = 6, kInOut = 7,
                  kOptional = 8, kValue = 9, kItem = 10, kChild = 11, kManyIntegers = 12, kManyDoubles = 13,
                  kMixed = 14, kFail = 15, kNothing = 16, kUnknown = 17, kWide = 18, kAdd = 19, kStrings = 20,
-                 kArgs0 = 40;
+                 kOutputs = 21, kInOuts = 22, kArgs0 = 40;
 
 class TypeLibrary {
  public:
@@ -757,6 +757,170 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
     EXPECT_EQ(childRefs - 1, child.Refs()) << "the probe let go of it; nothing else holds it";
     ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   }
+}
+
+// ---------------------------------------------------------------- a script's variables
+
+std::vector<double> DoublesIn(SAFEARRAY* array) {
+  std::vector<double> values;
+  if (!array) return values;
+  for (LONG i = 0; i < static_cast<LONG>(array->rgsabound[0].cElements); ++i) {
+    double x = 0;
+    EXPECT_EQ(S_OK, SafeArrayGetElement(array, &i, &x));
+    values.push_back(x);
+  }
+  return values;
+}
+
+SAFEARRAY* MakeArray(VARTYPE element, std::initializer_list<LONG> numbers) {
+  SAFEARRAY* made = SafeArrayCreateVector(element, 0, static_cast<ULONG>(numbers.size()));
+  LONG at = 0;
+  for (LONG n : numbers) {
+    double x = n;
+    LONG whole = n;
+    SafeArrayPutElement(made, &at, element == VT_R8 ? static_cast<void*>(&x) : static_cast<void*>(&whole));
+    ++at;
+  }
+  return made;
+}
+
+// A script passes every variable as a VARIANT by reference and calls one
+// member again and again with the same variables, so each holds what the
+// last call left there. Given for an [out] parameter (Outputs), the variable
+// is the client's whatever it holds (a value of the parameter's type, of
+// another type, nothing): a success releases what it held once and puts the
+// member's value there, a failure leaves it as it came. A typed reference of
+// the parameter's own type is the caller's [out] storage, holding nothing.
+// Given for an [in, out] parameter (InOuts), the value reaches the member (in
+// place, or converted in), which releases it; a failure leaves everything as
+// it came. Each row gives one parameter in one form, the others typed
+// references (a VARIANT reference for the VARIANT), with the typed calls (the
+// direct road where it takes the call) and as DispCallFunc calls.
+TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure) {
+  FakeUnknown held, child;
+  enum Kind { kNumber, kText, kObject, kArray, kVariant, kKinds };
+  enum Form { kTyped, kOwnType, kOtherType, kNothing };
+  static const char* const kKindNames[] = {"a number", "a text", "an object", "an array", "a VARIANT"};
+  static const char* const kFormNames[] = {"a typed reference", "a variable holding its own type",
+                                           "a variable holding another type", "a variable holding nothing"};
+  static constexpr VARTYPE kTypeOf[] = {VT_I4, VT_BSTR, VT_DISPATCH, VT_ARRAY | VT_R8, VT_VARIANT};
+  constexpr HRESULT kFailure = E_ACCESSDENIED;
+
+  const auto object = [&held](VARTYPE vt) {
+    VARIANT v = View(vt);
+    v.punkVal = held.Unknown();
+    held.AddRef();
+    return v;
+  };
+  const auto objectInArray = [&held] {
+    VARIANT v = View(VT_ARRAY | VT_DISPATCH);
+    v.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG at = 0;
+    SafeArrayPutElement(v.parray, &at, held.Dispatch());
+    return v;
+  };
+  // The client's value of the row's parameter (a typed reference's storage
+  // holds a value of the parameter's type).
+  const auto valueOf = [&](Kind kind, bool inOut, Form form) -> VARIANT {
+    if (form == kNothing) return View(VT_EMPTY);
+    if (form == kTyped && !inOut) return View(kTypeOf[kind]);
+    if (form == kOtherType) {
+      if (!inOut) return kind == kObject || kind == kVariant ? objectInArray() : object(VT_DISPATCH);
+      switch (kind) {
+        case kNumber: return ViewBstr(SysAllocString(u"41"));
+        case kText: return ViewI4(5);
+        case kObject: return object(VT_UNKNOWN);
+        case kArray: {
+          VARIANT v = View(VT_ARRAY | VT_I4);
+          v.parray = MakeArray(VT_I4, {1});
+          return v;
+        }
+        default: return objectInArray();
+      }
+    }
+    switch (kind) {
+      case kNumber: return ViewI4(41);
+      case kText: return ViewBstr(SysAllocString(u"abc"));
+      case kArray: {
+        VARIANT v = View(VT_ARRAY | VT_R8);
+        v.parray = MakeArray(VT_R8, {1, 2, 3});
+        return v;
+      }
+      default: return object(VT_DISPATCH);
+    }
+  };
+  // The member's value, in the client's storage after a success.
+  const auto expectWritten = [&child](Kind kind, bool inOut, Form form, const VARIANT& got) {
+    EXPECT_EQ(kind == kVariant ? VARTYPE{VT_BSTR} : kTypeOf[kind], got.vt);
+    if (got.vt != (kind == kVariant ? VARTYPE{VT_BSTR} : kTypeOf[kind])) return;
+    switch (kind) {
+      case kNumber: EXPECT_EQ(!inOut ? 7 : form == kNothing ? 1 : 42, got.lVal); break;
+      case kText:
+        EXPECT_EQ(!inOut ? u"out" : form == kNothing ? u"!" : form == kOtherType ? u"5!" : u"abc!", Text(got.bstrVal));
+        break;
+      case kObject: EXPECT_EQ(child.Dispatch(), got.pdispVal); break;
+      case kArray:
+        EXPECT_EQ((!inOut ? std::vector<double>{1.5, 2.5} : std::vector<double>{3}), DoublesIn(got.parray));
+        break;
+      default: EXPECT_EQ(!inOut ? u"variant" : u"changed", Text(got.bstrVal)); break;
+    }
+  };
+
+  for (const bool typedCalls : {true, false}) {
+    ZqUseInvokeStubs(typedCalls ? TRUE : FALSE);
+    for (const bool inOut : {false, true}) {
+      for (int k = 0; k < kKinds; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        for (const Form form : {kTyped, kOwnType, kOtherType, kNothing}) {
+          if (kind == kVariant && form == kTyped) continue;  // its typed reference is a variable
+          for (const bool fail : {false, true}) {
+            SCOPED_TRACE(std::string(inOut ? "[in, out] " : "[out] ") + kKindNames[kind] + " given " +
+                         kFormNames[form] + (fail ? ", the member failing" : ", the member succeeding") +
+                         (typedCalls ? "" : ", called as DispCallFunc calls"));
+            const ULONG heldRefs = held.Refs();
+            ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+            {
+              Variant slots[kKinds];
+              std::vector<VARIANT> args{ViewI4(fail ? kFailure : S_OK)};
+              for (int other = 0; other < kKinds; ++other) {
+                VARIANT& slot = slots[other];
+                std::memset(&slot, 0, sizeof slot);
+                bool variable = other == kVariant;
+                if (other == kind) {
+                  slot = valueOf(kind, inOut, form);
+                  variable = form != kTyped;
+                } else if (!variable) {
+                  slot.vt = kTypeOf[other];  // nothing of that type
+                }
+                args.push_back(variable ? ViewRef(VT_VARIANT, &slot) : ViewRef(kTypeOf[other], &slot.llVal));
+              }
+              VARIANT entry[kKinds];
+              std::memcpy(entry, slots, sizeof entry);
+              const VARTYPE heldVt = slots[kind].vt;
+              const bool holdsHeld = slots[kind].byref &&
+                                     (heldVt == VT_DISPATCH || heldVt == VT_UNKNOWN || heldVt == (VT_ARRAY | VT_DISPATCH));
+              const bool refused = inOut && kind == kArray && (form == kOtherType || form == kNothing);
+              const HRESULT expected = refused ? DISP_E_TYPEMISMATCH : fail ? kFailure : S_OK;
+              EXPECT_EQ(expected, InvokeChecked(Late(), Method(inOut ? kInOuts : kOutputs, args), nullptr));
+              if (expected == S_OK) {
+                expectWritten(kind, inOut, form, slots[kind]);
+                EXPECT_EQ(heldRefs, held.Refs()) << "what the client's storage held was not released once";
+              } else {
+                for (int other = 0; other < kKinds; ++other)
+                  EXPECT_EQ(0, std::memcmp(&slots[other], &entry[other], sizeof(VARIANT)))
+                      << kKindNames[other] << ": the client's storage changed";
+                EXPECT_EQ(heldRefs + (holdsHeld ? 1u : 0u), held.Refs()) << "the client's object";
+              }
+            }
+            probe_->Reset();
+            EXPECT_EQ(heldRefs, held.Refs());
+            EXPECT_EQ(1u, child.Refs()) << "every reference handed out came back";
+          }
+        }
+      }
+    }
+  }
+  ZqUseInvokeStubs(TRUE);
 }
 
 // ---------------------------------------------------------------- arguments that refer to one another
