@@ -433,7 +433,7 @@ class Decoder {
     if (!outOnly) references_.push_back(i);
     if (vt == VT_VARIANT) {
       if (outOnly) {
-        storage->vt = VT_EMPTY;
+        Variable(static_cast<VARTYPE>(declared & ~VT_BYREF), selector, storage);
       } else {
         Value(vt, false, storage, 0);
       }
@@ -447,6 +447,29 @@ class Decoder {
   }
 
  private:
+  // A script's variable given by reference for an [out]-only parameter of
+  // type `parameter`, holding what the last call left there: nothing, a
+  // value of the parameter's type or a value of another type, as the
+  // argument's selector says (selector % 3: 0, 1, 2). The dispatcher
+  // releases it after a success and leaves it after a failure; a typed
+  // reference for such a parameter is the caller's [out] storage and holds
+  // nothing.
+  void Variable(VARTYPE parameter, std::uint8_t selector, VARIANT* storage) {
+    if (selector % 3 == 0) {
+      storage->vt = VT_EMPTY;
+    } else if (selector % 3 == 1 && Makes(parameter)) {
+      Value(parameter, false, storage, 0);
+    } else {
+      Value(VT_VARIANT, false, storage, 0);  // a value of some type of its own
+    }
+  }
+  // Whether Value makes a value of type t that a VARIANT can hold.
+  static bool Makes(VARTYPE t) {
+    const auto in = [](const auto& table, VARTYPE x) { return std::find(std::begin(table), std::end(table), x) != std::end(table); };
+    if (t & VT_ARRAY) return in(kElements, static_cast<VARTYPE>(t & ~VT_ARRAY));
+    return t != VT_VARIANT && t != VT_EMPTY && t != VT_NULL && in(kTypes, t);
+  }
+
   // A VT_BYREF | VT_VARIANT argument whose VARIANT (the client's, its
   // storage) refers to client storage in turn: one byte, odd with an earlier
   // argument by reference (and not for an [out]-only parameter), the same

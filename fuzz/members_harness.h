@@ -15,7 +15,10 @@
 // parameter, an invalid type from the same byte); 0xFF a VT_BYREF |
 // VT_VARIANT whose VARIANT itself refers on (VT_BYREF | x) to client
 // storage: storage of its own of the type the next byte picks, or an earlier
-// argument's (Decoder::Argument). The host's
+// argument's (Decoder::Argument). A VARIANT by reference given for an
+// [out]-only parameter is a script's variable as the last call left it: it
+// holds nothing, a value of the parameter's type or one of another type
+// (Decoder::Variable); a typed reference for one holds nothing. The host's
 // script is read from the other end of the input, backwards
 // (anyhost::Session).
 //

@@ -3,6 +3,7 @@
 // styles, the containing assembly and the hardware-file flag, over a fake
 // host document and the host's file services steered by the test.
 #include "document_fakes.h"
+#include "client_values.h"
 #include "fakes/sketches_rec.h"
 #include "host/aututil.h"
 #include "host/docengine.h"
@@ -351,11 +352,13 @@ class ContainingAssembly : public Saving {
     return values;
   }
   LONG flags_ = 4;
+  HRESULT flagsResult_ = S_OK;
   bool exported_ = true;
   int loads_ = 0, frees_ = 0;
   HMODULE module_ = reinterpret_cast<HMODULE>(&loads_);
   host::ScopedOrdinal<host::Module::DocumentEngine, 52> documentFlags{[this](IUnknown* document, LONG* flags) {
     if (!IsDocument(document)) return E_INVALIDARG;
+    if (FAILED(flagsResult_)) return flagsResult_;
     *flags = flags_;
     return S_OK;
   }};
@@ -412,6 +415,45 @@ TEST_F(ContainingAssembly, APartInAnAssemblyGetsItsContainerAndPlacement) {
   EXPECT_EQ((std::vector<std::string>{Reported(3700, "GetContainerDocumentAndMatrixOfIPADoc"),
                                       Reported(3703, "GetContainerDocumentAndMatrixOfIPADoc")}),
             docfake::ReportLines());
+}
+
+// A script's variables given for both outputs, as a loop gives them again:
+// each already holds a value of its output's type (an object, an array of
+// doubles). A success releases both once and puts the container and the
+// placement there; a failure of the document's flags leaves both as they
+// came.
+TEST_F(ContainingAssembly, AScriptsVariablesHoldingValuesOfTheOutputsTypes) {
+  constexpr HRESULT kRefusedFlags = E_ACCESSDENIED;
+  auto* assembly = Make<rig::FakeDispatch>("assembly");
+  auto* old = Make<rig::FakeDispatch>("the script's object");
+  g_container = assembly;
+  docfake::Faces faces = docfake::FacesOf(doc_);
+  for (const HRESULT answer : {S_OK, kRefusedFlags}) {
+    SCOPED_TRACE(SUCCEEDED(answer) ? "the flags read" : "the flags refused");
+    flagsResult_ = answer;
+    const LONG oldRefs = old->RefCount();
+    rig::ClientValue object = rig::ClientValue::Object(old);
+    Variant matrix;
+    matrix.vt = VT_ARRAY | VT_R8;
+    matrix.parray = SafeArrayCreateVector(VT_R8, 0, 3);
+    const VARIANT matrixEntry = matrix;
+    const rig::LateCall call = rig::Invoke(faces.late.Get(), u"GetContainerDocumentAndMatrixOfIPADoc", DISPATCH_METHOD,
+                                           {rig::VarRef(&object.value), rig::VarRef(&matrix)});
+    if (SUCCEEDED(answer)) {
+      EXPECT_EQ(S_OK, call.hr);
+      EXPECT_EQ(VT_DISPATCH, object.value.vt);
+      EXPECT_EQ(static_cast<IDispatch*>(assembly), object.value.pdispVal);
+      EXPECT_EQ(oldRefs, old->RefCount()) << "the script's object released once";
+      ASSERT_EQ(VT_ARRAY | VT_R8, matrix.vt);
+      EXPECT_EQ((std::vector<double>{2, 0, 0, 1, 0, 2, 0, 2, 0, 0, 2, 3, 0, 0, 0, 1}), Matrix(matrix.parray));
+    } else {
+      EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+      EXPECT_EQ(kRefusedFlags, call.scode);
+      object.ExpectAsItCame();
+      EXPECT_EQ(0, std::memcmp(&matrix, &matrixEntry, sizeof matrixEntry)) << "the script's array";
+    }
+  }
+  g_container = nullptr;
 }
 
 // ---------------------------------------------------------------- the hardware-file flag

@@ -380,13 +380,17 @@ class LeakingProbe final : public ProbeObject {
 };
 
 // The probe's members by vtable slot, from 3.
+// The probe's last slot.
+constexpr int kLastProbeSlot = 38;
+
 const char* ProbeMemberName(int slot) {
   static const char* const kNames[] = {
       "Integers",  "Scalars",      "Variants",    "Objects",        "Arrays",    "OutScalars", "InOut",
       "Optional",  "get_Value",    "put_Value",   "get_Item",       "put_Item",  "get_Child",  "putref_Child",
       "ManyIntegers", "ManyDoubles", "Mixed",     "Fail",           "Nothing",   "get_Name",   "get_Unknown",
       "putref_Unknown", "Wide",    "Add",         "Strings",        "Args0",     "Args1",      "Args2",
-      "Args3",     "Args4",        "Args5",       "Args6",          "Args7",     "Args8"};
+      "Args3",     "Args4",        "Args5",       "Args6",          "Args7",     "Args8",      "Outputs",
+      "InOuts"};
   return kNames[slot - 3];
 }
 
@@ -424,7 +428,7 @@ TEST_F(SlotTableHarness, EveryKindOfParameter) {
       {"put_Item", {Slot<P>(14, {"101", "\"arg2\""})}},
       {"putref_Child", {Slot<P>(16, {"ptr"})}},
   };
-  for (int slot = 3; slot <= 36; ++slot) {
+  for (int slot = 3; slot <= kLastProbeSlot; ++slot) {
     const std::string name = ProbeMemberName(slot);
     if (std::none_of(rows.begin(), rows.end(), [&](const rig::SlotRow& r) { return name == r.member; }))
       rows.push_back({ProbeMemberName(slot), {Slot<P>(slot, {kClientArgs})}});
@@ -444,7 +448,7 @@ TEST_F(SlotTableHarness, AReferenceKeptFails) {
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}}});
   table.typeLibrary = "ZQTEST.tlb";
   table.checkBoundary = false;
-  for (int slot = 3; slot <= 36; ++slot) {
+  for (int slot = 3; slot <= kLastProbeSlot; ++slot) {
     if (slot != 21)
       table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   }
@@ -475,7 +479,7 @@ TEST_F(SlotTableHarness, ANarrowedPointerSizedArgumentFails) {
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Integers", {Slot<IProbeInternal>(3, {kClientArgs})}}});
   table.typeLibrary = "ZQTEST.tlb";
   table.checkBoundary = false;
-  for (int slot = 4; slot <= 36; ++slot)
+  for (int slot = 4; slot <= kLastProbeSlot; ++slot)
     table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   const std::string wide = std::to_string(rig::kWideValue + 103);
   const std::string narrowed = std::to_string(static_cast<LONG>(rig::kWideValue + 103));
@@ -508,7 +512,7 @@ TEST_F(SlotTableHarness, ALongHandedToAPointerSizedParameterFails) {
     rig::SlotTable made(DIID_DZqProbe, IID_IZqProbe, {{"Integers", {Slot<P>(3, {kClientArgs})}}, std::move(row)});
     made.typeLibrary = "ZQTEST.tlb";
     made.checkBoundary = false;
-    for (int slot = 4; slot <= 36; ++slot) {
+    for (int slot = 4; slot <= kLastProbeSlot; ++slot) {
       if (slot != 12)
         made.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
     }
@@ -558,7 +562,7 @@ class BoundedProbe final : public ProbeObject {
 rig::SlotTable NothingTable(rig::Frame frame) {
   rig::SlotTable table(DIID_DZqProbe, IID_IZqProbe, {{"Nothing", {Slot<IProbeInternal>(21, {})}, frame}});
   table.typeLibrary = "ZQTEST.tlb";
-  for (int slot = 3; slot <= 36; ++slot) {
+  for (int slot = 3; slot <= kLastProbeSlot; ++slot) {
     if (slot != 21)
       table.coveredElsewhere.push_back({ProbeMemberName(slot), "SlotTableHarness.EveryKindOfParameter"});
   }

@@ -179,12 +179,13 @@ TEST_F(BooleanServices, AFailedReadOfTheObjectsIsLeftAlone) {
 // the member's clearing of every requested output, and to nothing else:
 // early-bound, each output refers to one of the client's VARIANTs, which
 // keeps its text or object as it came (the clearing empties the reference);
-// late-bound, the outputs are the client's VARIANTs themselves, cleared with
-// what they held released. The count's put fails first, then the objects'.
+// late-bound, the client's VARIANTs by reference are its variables given for
+// [out] parameters: the member fills and clears the dispatcher's storage, and
+// the variables come back as they came. The count's put fails first, then
+// the objects'.
 TEST_F(BooleanServices, AFailedPutLeavesTheClientsValuesToTheClearing) {
   rig::FakeDispatch* own[4];
   for (rig::FakeDispatch*& one : own) one = Make<rig::FakeDispatch>("the client's object");
-  const LONG refs = own[0]->RefCount();
   for (int failing : {0, 1}) {
     host::ScopedOrdinal<Module::AutomationUtility, 190> putLong([&](LONG value, VARIANT* out) {
       if (failing == 0) return kRefused;
@@ -211,8 +212,7 @@ TEST_F(BooleanServices, AFailedPutLeavesTheClientsValuesToTheClearing) {
                  : early_->GetParameters(&referring[0], &referring[1], &referring[2], &referring[3]);
         EXPECT_EQ(kRefused, hr);
         if (late) {
-          for (int i = 0; i < 4; ++i) EXPECT_EQ(VT_EMPTY, values[static_cast<std::size_t>(i)].value.vt) << i;
-          for (rig::FakeDispatch* one : own) EXPECT_EQ(refs, one->RefCount()) << "the cleared outputs' objects";
+          for (const rig::ClientValue& value : values) value.ExpectAsItCame();
         } else {
           for (int i = 0; i < 4; ++i) EXPECT_EQ(VT_EMPTY, referring[i].vt) << "output " << i << " not cleared";
           for (int i = failing; i < 4; ++i) values[static_cast<std::size_t>(i)].ExpectAsItCame();
@@ -230,7 +230,8 @@ TEST_F(BooleanServices, AFailedPutLeavesTheClientsValuesToTheClearing) {
 // VARIANT in, the put failing (touching nothing, writing a leftover, freeing
 // what it was given) or succeeding, early- and late-bound, the other outputs
 // left out. After a failure the member clears what it saw of the output (the
-// client's own value, never what the failed put left).
+// client's own value early-bound, never what the failed put left); late-bound
+// it sees the dispatcher's storage, and the client's comes back as it came.
 TEST_F(BooleanServices, TheParametersPutInEveryFormOfTheClientsVariant) {
   auto* own = Make<rig::FakeDispatch>("the client's object");
   auto* made = Make<rig::FakeDispatch>("the put object");
@@ -244,6 +245,7 @@ TEST_F(BooleanServices, TheParametersPutInEveryFormOfTheClientsVariant) {
   count.isValue = rig::filled::IsNumberOf(VT_I4, 3);
   count.fills = [](VARTYPE seen) { return (seen & VT_TYPEMASK) != VT_ERROR; };
   count.clearsOnFailure = true;
+  count.outOnly = true;
   count.early = [this](const std::vector<VARIANT*>& outputs) {
     return early_->GetParameters(outputs[0], nullptr, nullptr, nullptr);
   };

@@ -190,7 +190,9 @@ inline VARIANT OwnValue(Holds holds, IDispatch* own, VARTYPE numberType) {
 // release, and it releases it.
 class ClientStorage {
  public:
-  ClientStorage(const Form& form, FakeDispatch* own, VARTYPE numberType) : form_(form), own_(own) {
+  // outOnly: the member's output is [out]-only (Site::outOnly).
+  ClientStorage(const Form& form, FakeDispatch* own, VARTYPE numberType, bool outOnly = false)
+      : form_(form), own_(own), outOnly_(outOnly) {
     VariantInit(&output);
     VariantInit(&inner);
     VariantInit(&variable);
@@ -234,8 +236,11 @@ class ClientStorage {
   // The VARIANT the member sees: early-bound the output itself; late-bound
   // the client's plain VARIANT, the one a by-reference VARIANT refers to, or
   // null for the dispatcher's copy of a referred array, text, object or
-  // number (written back on success only) and for a missing argument.
+  // number (written back on success only), for the dispatcher's own storage
+  // of an [out]-only output (the client's VARIANT by reference is its
+  // variable, written on success only) and for a missing argument.
   VARIANT* Seen(bool late) {
+    if (late && outOnly_) return nullptr;
     if (!late || form_.passes == Passes::kPlain) return &output;
     if (form_.passes == Passes::kVariantReference) return &inner;
     return nullptr;
@@ -243,6 +248,7 @@ class ClientStorage {
   // The type of what the member sees.
   VARTYPE SeenType(bool late) {
     if (VARIANT* seen = Seen(late)) return seen->vt;
+    if (late && outOnly_ && form_.passes != Passes::kMissing) return VT_EMPTY;  // the dispatcher's, empty
     return form_.passes == Passes::kMissing ? VARTYPE{VT_ERROR} : static_cast<VARTYPE>(output.vt & ~VT_BYREF);
   }
 
@@ -317,6 +323,7 @@ class ClientStorage {
  private:
   const Form& form_;
   FakeDispatch* own_;
+  bool outOnly_;
   VARIANT entryOutput_;
   VARIANT entryInner_;
   VARIANT entryVariable_;
@@ -515,6 +522,10 @@ struct Site {
   std::function<bool(VARTYPE seen)> fills;
   // A member that clears what it saw of each output after a failure.
   bool clearsOnFailure = false;
+  // Outputs declared [out] only: late-bound, the dispatcher hands the member
+  // storage of its own for each, whatever the client passes, and writes it
+  // into the client's storage after a success only.
+  bool outOnly = false;
   // The member, early-bound with the outputs' VARIANTs; late-bound with
   // the arguments that pass the same storage.
   std::function<HRESULT(const std::vector<VARIANT*>& outputs)> early;
@@ -588,7 +599,7 @@ struct SiteCall {
 
   SiteCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Form& form, bool late,
            const std::vector<std::size_t>& storageOf) {
-    for (FakeDispatch* own : owns) storage.push_back(std::make_unique<ClientStorage>(form, own, site.numberType));
+    for (FakeDispatch* own : owns) storage.push_back(std::make_unique<ClientStorage>(form, own, site.numberType, site.outOnly));
     fills = site.fills(storage[0]->SeenType(late));
     if (late) {
       std::vector<VARIANT> arguments;
@@ -773,7 +784,7 @@ struct LinkedCall {
   LinkedCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Link& link, bool late)
       : linked(link, owns[0]) {
     for (std::size_t i = 2; i < owns.size(); ++i)
-      others.push_back(std::make_unique<ClientStorage>(kForms[3], owns[i], site.numberType));
+      others.push_back(std::make_unique<ClientStorage>(kForms[3], owns[i], site.numberType, site.outOnly));
     if (late) {
       std::vector<VARIANT> arguments{VarRef(&linked.v[0]), VarRef(&linked.v[1])};
       for (auto& other : others) arguments.push_back(other->Late());
@@ -860,7 +871,7 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
         EXPECT_EQ(kRefused, call.hr);
         for (int j = 0; j < 3; ++j) {
           EXPECT_FALSE(filler.HeldBy(&call.linked.v[j])) << "VARIANT " << j << " holds what the failed filling left";
-          if (site.clearsOnFailure && j < 2)
+          if (site.clearsOnFailure && j < 2 && !(late && site.outOnly))
             EXPECT_EQ(VT_EMPTY, call.linked.v[j].vt) << "the output the member saw was not cleared";
           else
             EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " was changed";
