@@ -40,6 +40,17 @@ inline VARIANT ViewBstr(BSTR s) {
   return v;
 }
 
+// A new vector of doubles.
+inline SAFEARRAY* Doubles(std::initializer_list<double> values) {
+  SAFEARRAY* made = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
+  LONG at = 0;
+  for (double x : values) {
+    if (made) SafeArrayPutElement(made, &at, &x);
+    ++at;
+  }
+  return made;
+}
+
 inline std::u16string Text(BSTR s) { return s ? std::u16string(s, SysStringLen(s)) : std::u16string(); }
 
 class Probe final : public IZqProbe {
@@ -408,15 +419,6 @@ class Probe final : public IZqProbe {
  private:
   // Sums that wrap like the machine does: arguments come from fuzzers too.
   static LONG Wrap(LONG a, LONG b) { return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b)); }
-  static SAFEARRAY* Doubles(std::initializer_list<double> values) {
-    SAFEARRAY* made = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
-    LONG at = 0;
-    for (double x : values) {
-      if (made) SafeArrayPutElement(made, &at, &x);
-      ++at;
-    }
-    return made;
-  }
   HRESULT Fold(double x) {
     sink_ += x;
     return S_OK;

@@ -666,6 +666,23 @@ struct Client {
   DATE when = 0;
 };
 
+// The client's own values that hold `held`, each with a reference of its
+// own: the object as vt, and an array holding it.
+VARIANT HeldAs(FakeUnknown& held, VARTYPE vt) {
+  VARIANT v = View(vt);
+  v.punkVal = held.Unknown();
+  held.AddRef();
+  return v;
+}
+VARIANT HeldObject(FakeUnknown& held) { return HeldAs(held, VT_DISPATCH); }
+VARIANT HeldInArray(FakeUnknown& held) {
+  VARIANT v = View(VT_ARRAY | VT_DISPATCH);
+  v.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  LONG at = 0;
+  SafeArrayPutElement(v.parray, &at, held.Dispatch());
+  return v;
+}
+
 // A script client passes every variable as a VARIANT by reference, whatever
 // it holds: an in-out argument is converted in to the parameter's type (an
 // [out] one is not read), and the member's value is written back into the
@@ -677,12 +694,6 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   const ULONG childRefs = child.Refs();
   const auto text41 = [](FakeUnknown&) { return ViewBstr(SysAllocString(u"41")); };
-  const auto object = [](FakeUnknown& held) {
-    VARIANT v = View(VT_DISPATCH);
-    v.pdispVal = held.Dispatch();
-    held.AddRef();
-    return v;
-  };
   struct Case {
     const char* name;
     DISPID member;
@@ -697,12 +708,7 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
          EXPECT_EQ(42, written.lVal) << "the text's 41, plus one";
        }},
       {"an object as IUnknown given for an in-out IDispatch", kInOut, 4,
-       [](FakeUnknown& held) {
-         VARIANT v = View(VT_UNKNOWN);
-         v.punkVal = held.Unknown();
-         held.AddRef();
-         return v;
-       },
+       [](FakeUnknown& held) { return HeldAs(held, VT_UNKNOWN); },
        [](const VARIANT& written, IDispatch* child) {
          EXPECT_EQ(VT_DISPATCH, written.vt);
          EXPECT_EQ(child, written.pdispVal);
@@ -712,19 +718,12 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
          EXPECT_EQ(VT_I4, written.vt);
          EXPECT_EQ(123456, written.lVal);
        }},
-      {"an object given for an [out] text", kOutScalars, 5, object,
+      {"an object given for an [out] text", kOutScalars, 5, HeldObject,
        [](const VARIANT& written, IDispatch*) {
          EXPECT_EQ(VT_BSTR, written.vt);
          EXPECT_EQ(u"out", Text(written.bstrVal));
        }},
-      {"an array holding an object given for an [out] double", kOutScalars, 3,
-       [](FakeUnknown& held) {
-         VARIANT v = View(VT_ARRAY | VT_DISPATCH);
-         v.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-         LONG at = 0;
-         SafeArrayPutElement(v.parray, &at, held.Dispatch());
-         return v;
-       },
+      {"an array holding an object given for an [out] double", kOutScalars, 3, HeldInArray,
        [](const VARIANT& written, IDispatch*) {
          EXPECT_EQ(VT_R8, written.vt);
          EXPECT_EQ(2.5, written.dblVal);
@@ -772,18 +771,6 @@ std::vector<double> DoublesIn(SAFEARRAY* array) {
   return values;
 }
 
-SAFEARRAY* MakeArray(VARTYPE element, std::initializer_list<LONG> numbers) {
-  SAFEARRAY* made = SafeArrayCreateVector(element, 0, static_cast<ULONG>(numbers.size()));
-  LONG at = 0;
-  for (LONG n : numbers) {
-    double x = n;
-    LONG whole = n;
-    SafeArrayPutElement(made, &at, element == VT_R8 ? static_cast<void*>(&x) : static_cast<void*>(&whole));
-    ++at;
-  }
-  return made;
-}
-
 // A script passes every variable as a VARIANT by reference and calls one
 // member again and again with the same variables, so each holds what the
 // last call left there. Given for an [out] parameter (Outputs), the variable
@@ -806,36 +793,23 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
   static constexpr VARTYPE kTypeOf[] = {VT_I4, VT_BSTR, VT_DISPATCH, VT_ARRAY | VT_R8, VT_VARIANT};
   constexpr HRESULT kFailure = E_ACCESSDENIED;
 
-  const auto object = [&held](VARTYPE vt) {
-    VARIANT v = View(vt);
-    v.punkVal = held.Unknown();
-    held.AddRef();
-    return v;
-  };
-  const auto objectInArray = [&held] {
-    VARIANT v = View(VT_ARRAY | VT_DISPATCH);
-    v.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-    LONG at = 0;
-    SafeArrayPutElement(v.parray, &at, held.Dispatch());
-    return v;
-  };
   // The client's value of the row's parameter (a typed reference's storage
   // holds a value of the parameter's type).
   const auto valueOf = [&](Kind kind, bool inOut, Form form) -> VARIANT {
     if (form == kNothing) return View(VT_EMPTY);
     if (form == kTyped && !inOut) return View(kTypeOf[kind]);
     if (form == kOtherType) {
-      if (!inOut) return kind == kObject || kind == kVariant ? objectInArray() : object(VT_DISPATCH);
+      if (!inOut) return kind == kObject || kind == kVariant ? HeldInArray(held) : HeldObject(held);
       switch (kind) {
         case kNumber: return ViewBstr(SysAllocString(u"41"));
         case kText: return ViewI4(5);
-        case kObject: return object(VT_UNKNOWN);
+        case kObject: return HeldAs(held, VT_UNKNOWN);
         case kArray: {
           VARIANT v = View(VT_ARRAY | VT_I4);
-          v.parray = MakeArray(VT_I4, {1});
+          v.parray = SafeArrayCreateVector(VT_I4, 0, 1);
           return v;
         }
-        default: return objectInArray();
+        default: return HeldInArray(held);
       }
     }
     switch (kind) {
@@ -843,10 +817,10 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
       case kText: return ViewBstr(SysAllocString(u"abc"));
       case kArray: {
         VARIANT v = View(VT_ARRAY | VT_R8);
-        v.parray = MakeArray(VT_R8, {1, 2, 3});
+        v.parray = Doubles({1, 2, 3});
         return v;
       }
-      default: return object(VT_DISPATCH);
+      default: return HeldObject(held);
     }
   };
   // The member's value, in the client's storage after a success.
