@@ -465,7 +465,9 @@ class Decoder {
   }
   // Whether Value makes a value of type t that a VARIANT can hold.
   static bool Makes(VARTYPE t) {
-    const auto in = [](const auto& table, VARTYPE x) { return std::find(std::begin(table), std::end(table), x) != std::end(table); };
+    const auto in = [](const auto& table, VARTYPE x) {
+      return std::find(std::begin(table), std::end(table), x) != std::end(table);
+    };
     if (t & VT_ARRAY) return in(kElements, static_cast<VARTYPE>(t & ~VT_ARRAY));
     return t != VT_VARIANT && t != VT_EMPTY && t != VT_NULL && in(kTypes, t);
   }

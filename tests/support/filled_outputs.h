@@ -599,7 +599,8 @@ struct SiteCall {
 
   SiteCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Form& form, bool late,
            const std::vector<std::size_t>& storageOf) {
-    for (FakeDispatch* own : owns) storage.push_back(std::make_unique<ClientStorage>(form, own, site.numberType, site.outOnly));
+    for (FakeDispatch* own : owns)
+      storage.push_back(std::make_unique<ClientStorage>(form, own, site.numberType, site.outOnly));
     fills = site.fills(storage[0]->SeenType(late));
     if (late) {
       std::vector<VARIANT> arguments;

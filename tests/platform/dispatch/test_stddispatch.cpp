@@ -871,8 +871,8 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
               VARIANT entry[kKinds];
               std::memcpy(entry, slots, sizeof entry);
               const VARTYPE heldVt = slots[kind].vt;
-              const bool holdsHeld = slots[kind].byref &&
-                                     (heldVt == VT_DISPATCH || heldVt == VT_UNKNOWN || heldVt == (VT_ARRAY | VT_DISPATCH));
+              const bool holdsHeld =
+                  slots[kind].byref && (heldVt == VT_DISPATCH || heldVt == VT_UNKNOWN || heldVt == (VT_ARRAY | VT_DISPATCH));
               const bool refused = inOut && kind == kArray && (form == kOtherType || form == kNothing);
               const HRESULT expected = refused ? DISP_E_TYPEMISMATCH : fail ? kFailure : S_OK;
               EXPECT_EQ(expected, InvokeChecked(Late(), Method(inOut ? kInOuts : kOutputs, args), nullptr));
