@@ -1009,6 +1009,15 @@ struct ArgState {
   UINT argIndex;            // index of the argument in rgvarg
   VARTYPE backVt;           // that argument's vt on entry; VT_EMPTY: nothing to write back
   bool owned;               // scratch holds something to release
+  // An [out] VARIANT given a client's variable that refers on (it holds
+  // VT_BYREF | x): scratch refers, as the variable does, to `referred`, storage
+  // of the dispatcher's own; a success moves what the member put there to
+  // where the variable referred on entry (referTo, null for a null reference
+  // or a kind of storage not stood for). referVt is the variable's vt on
+  // entry, VT_EMPTY when it did not refer on or once `referred` was moved.
+  VARTYPE referVt;
+  void* referTo;
+  VARIANT referred;
 };
 
 bool IsMissing(const VARIANTARG* a) noexcept { return a->vt == VT_ERROR && a->scode == DISP_E_PARAMNOTFOUND; }
@@ -1044,6 +1053,39 @@ HRESULT ShallowDeref(const VARIANTARG* a, VARIANT* v) noexcept {
   }
   v->vt = base;
   return S_OK;
+}
+
+// The size of what a VT_BYREF reference of type vt refers to, 0 for a kind
+// of storage no value moves through.
+size_t ReferredSize(VARTYPE vt) noexcept {
+  const VARTYPE base = static_cast<VARTYPE>(vt & ~VT_BYREF);
+  if (base & VT_ARRAY) return sizeof(SAFEARRAY*);
+  switch (base) {
+    case VT_I1: case VT_UI1: return 1;
+    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
+    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4: return 4;
+    case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY: return 8;
+    case VT_BSTR: return sizeof(BSTR);
+    case VT_DISPATCH: case VT_UNKNOWN: return sizeof(IUnknown*);
+    case VT_DECIMAL: return sizeof(DECIMAL);
+    case VT_VARIANT: return sizeof(VARIANT);
+    default: return 0;
+  }
+}
+
+// Releases what a VT_BYREF reference of type vt refers to at `place` (a
+// VARIANT cleared, an array destroyed, a text freed, an object released).
+void ReleaseReferred(VARTYPE vt, void* place) noexcept {
+  if (vt == (VT_BYREF | VT_VARIANT)) {
+    VariantClear(static_cast<VARIANT*>(place));
+    return;
+  }
+  VARIANTARG ref;
+  std::memset(&ref, 0, sizeof ref);
+  ref.vt = vt;
+  ref.byref = place;
+  VARIANT old;
+  if (SUCCEEDED(ShallowDeref(&ref, &old))) VariantClear(&old);
 }
 
 // Replaces what a VT_BYREF reference of type VT_BYREF|base points at with the
@@ -1159,6 +1201,7 @@ class Call {
     for (UINT i = 0; i < slowCount_; ++i) {
       ArgState& s = states_[slow_[i]];
       if (s.owned) VariantClear(&s.scratch);
+      if (s.referVt != VT_EMPTY && s.referTo) ReleaseReferred(s.referVt, &s.referred);
     }
   }
 
@@ -1287,6 +1330,25 @@ HRESULT Call::PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcep
   // releases it itself.
   const bool variable = a->vt == (VT_BYREF | VT_VARIANT);
   if (variable && !a->pvarVal) return E_INVALIDARG;
+  if (variable && !in && vt == VT_VARIANT && (a->pvarVal->vt & VT_BYREF)) {
+    // An [out] VARIANT given a variable that refers on (to another VARIANT,
+    // to storage of a type, to itself): early-bound the member would write
+    // through that reference and leave it in place. It gets the same
+    // reference, to storage of the dispatcher's own, empty; a success moves
+    // the value where the variable referred on entry, and the variable still
+    // refers there.
+    const VARIANT* const held = a->pvarVal;
+    s.referVt = held->vt;
+    s.referTo = ReferredSize(held->vt) != 0 ? held->byref : nullptr;
+    std::memset(&s.referred, 0, sizeof s.referred);
+    s.scratch.vt = held->vt;
+    s.scratch.byref = s.referTo ? &s.referred : nullptr;
+    s.owned = true;  // holds nothing while it refers; the member may write a value over it
+    s.ref = &s.scratch;
+    s.backVt = a->vt;
+    s.backRef = a->byref;
+    return S_OK;
+  }
   if (a->vt == (VT_BYREF | vt) && (in || !variable)) {  // the caller's own storage, passed straight through
     if (!a->byref) return E_INVALIDARG;
     s.ref = a->byref;
@@ -1384,6 +1446,7 @@ HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
   s.argIndex = 0;
   s.ref = nullptr;
   s.owned = false;
+  s.referVt = VT_EMPTY;
   slow_[slowCount_++] = k;
 
   switch (p.pass) {
@@ -1454,39 +1517,66 @@ HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
   return S_OK;
 }
 
+// Every output first converted to the type of the storage it goes into, and
+// only once all of them are, written there (what the storage held released):
+// a conversion that fails answers the failure with its argument's index, and
+// no client storage the dispatcher kept is written; the member's values stay
+// in scratch storage, which the destructor releases.
 HRESULT Call::WriteBack(UINT* argErr) noexcept {
-  HRESULT first = S_OK;
   for (UINT i = 0; i < slowCount_; ++i) {
     const UINT k = slow_[i];
     ArgState& s = states_[k];
     if (s.backVt == VT_EMPTY) continue;
-    const ParamPlan& p = m_.params[k];
-    if (p.vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;  // the callee wrote over it
+    if (m_.params[k].vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;  // the callee wrote over it
+    if (s.backVt == (VT_BYREF | VT_VARIANT)) continue;  // a VARIANT takes the value as it is
+    const VARTYPE want = static_cast<VARTYPE>(s.backVt & ~VT_BYREF);
+    if (s.scratch.vt == want) continue;
+    VARIANT converted;
+    converted.vt = VT_EMPTY;
+    const HRESULT hr = VariantChangeTypeEx(&converted, &s.scratch, lcid_, 0, want);
+    if (FAILED(hr)) {
+      if (argErr) *argErr = s.argIndex;
+      return hr;
+    }
+    VariantClear(&s.scratch);
+    s.scratch = converted;
+  }
+  for (UINT i = 0; i < slowCount_; ++i) {
+    ArgState& s = states_[slow_[i]];
+    if (s.backVt == VT_EMPTY) continue;
     // The reference as the argument held it on entry.
     VARIANTARG back;
     std::memset(&back, 0, sizeof back);
     back.vt = s.backVt;
     back.byref = s.backRef;
-    if (back.vt == (VT_BYREF | VT_VARIANT)) {
-      VARIANT* target = back.pvarVal;
-      VariantClear(target);
-      *target = s.scratch;
-      std::memset(&s.scratch, 0, sizeof s.scratch);
+    if (back.vt != (VT_BYREF | VT_VARIANT)) {
+      StoreThroughRef(&back, &s.scratch);
       s.owned = false;
       continue;
     }
-    const VARTYPE want = static_cast<VARTYPE>(back.vt & ~VT_BYREF);
-    VARIANT converted;
-    converted.vt = VT_EMPTY;
-    HRESULT hr = VariantChangeTypeEx(&converted, &s.scratch, lcid_, 0, want);
-    if (SUCCEEDED(hr)) {
-      StoreThroughRef(&back, &converted);
-    } else if (SUCCEEDED(first)) {
-      first = hr;
-      if (argErr) *argErr = s.argIndex;
+    if (s.referVt != VT_EMPTY) {
+      const VARTYPE referVt = s.referVt;
+      s.referVt = VT_EMPTY;
+      if (s.scratch.vt == referVt && s.scratch.byref == (s.referTo ? &s.referred : nullptr)) {
+        // Filled through the reference: the value goes where the variable
+        // referred, which it still does.
+        if (!s.referTo) continue;
+        ReleaseReferred(referVt, s.referTo);
+        std::memcpy(s.referTo, &s.referred, ReferredSize(referVt));
+        continue;
+      }
+      // The member wrote a value over the VARIANT: it takes the variable's
+      // place, as early-bound. What it may have put in the storage it was
+      // referred to first is the dispatcher's to release.
+      if (s.referTo) ReleaseReferred(referVt, &s.referred);
     }
+    VARIANT* target = back.pvarVal;
+    VariantClear(target);
+    *target = s.scratch;
+    std::memset(&s.scratch, 0, sizeof s.scratch);
+    s.owned = false;
   }
-  return first;
+  return S_OK;
 }
 
 HRESULT Call::Run(void* instance, VARIANT* result, EXCEPINFO* excep, UINT* argErr) noexcept {

@@ -353,24 +353,34 @@ class Probe final : public IZqProbe {
     return S_OK;
   }
   // One output of each kind. Given a failure (fail not S_OK) it writes
-  // what a failing member writes, nothing, and answers the failure.
+  // what a failing member writes, nothing, and answers the failure. The
+  // VARIANT it writes as the library's fillings do: into the VARIANT a
+  // VT_BYREF | VT_VARIANT it is given refers to (what that held cleared),
+  // otherwise over it.
   STDMETHODIMP Outputs(LONG fail, LONG* number, BSTR* text, IDispatch** object, SAFEARRAY** values,
                        VARIANT* v) override {
     Record("Outputs", {ViewI4(fail)});
     if (!number || !text || !object || !values || !v) return E_POINTER;
-    *number = 0;
-    *text = nullptr;
-    *object = nullptr;
-    *values = nullptr;
-    v->vt = VT_EMPTY;
-    if (fail != S_OK) return static_cast<HRESULT>(fail);
+    if (fail != S_OK) {
+      *number = 0;
+      *text = nullptr;
+      *object = nullptr;
+      *values = nullptr;
+      v->vt = VT_EMPTY;
+      return static_cast<HRESULT>(fail);
+    }
     *number = 7;
     *text = SysAllocString(u"out");
     *object = child_.Get();
     if (*object) (*object)->AddRef();
     *values = Doubles({1.5, 2.5});
-    v->vt = VT_BSTR;
-    v->bstrVal = SysAllocString(u"variant");
+    VARIANT* into = v;
+    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) {
+      into = v->pvarVal;
+      VariantClear(into);
+    }
+    into->vt = VT_BSTR;
+    into->bstrVal = SysAllocString(u"variant");
     return S_OK;
   }
   // One in-out parameter of each kind, each replaced (what it held

@@ -758,6 +758,63 @@ TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
   }
 }
 
+// A write-back that fails fails the whole Invoke, and then no variable is
+// written: every output is converted before any is stored. Around the
+// LONG_PTR that cannot go into a 32-bit reference the client gives variables
+// holding each kind of value (a text, an object, an array holding the
+// object, a number, nothing), one that refers on to a VARIANT holding the
+// object, and a reference of another type than its parameter's; each is as
+// it came, its object still referenced by it alone, and the member's values
+// are released (the leak checker sees a text or an array kept). What the
+// member wrote straight through a reference of its parameter's own type
+// stays: that is the caller's [out] storage.
+TEST_F(StdDispatchTest, AFailedWriteBackWritesNoVariable) {
+  FakeUnknown held;
+  for (const bool typedCalls : {true, false}) {
+    SCOPED_TRACE(typedCalls ? "typed calls" : "DispCallFunc calls");
+    ZqUseInvokeStubs(typedCalls ? TRUE : FALSE);
+    const ULONG heldRefs = held.Refs();
+    {
+      Variant text, array, object, nothing, number, referred, refersOn;
+      static_cast<VARIANT&>(text) = ViewBstr(SysAllocString(u"the client's"));
+      static_cast<VARIANT&>(array) = HeldInArray(held);
+      static_cast<VARIANT&>(object) = HeldObject(held);
+      static_cast<VARIANT&>(number) = ViewI4(5);
+      static_cast<VARIANT&>(referred) = HeldObject(held);
+      static_cast<VARIANT&>(refersOn) = ViewRef(VT_VARIANT, &referred);
+      double converted = 0.25;
+      LONG tooNarrow = 3;
+      BSTR own = nullptr;
+      VARIANT* const variables[] = {&text, &array, &object, &nothing, &number, &referred, &refersOn};
+      VARIANT entry[std::size(variables)];
+      for (std::size_t i = 0; i < std::size(variables); ++i) entry[i] = *variables[i];
+      UINT argErr = 99;
+      EXPECT_EQ(DISP_E_OVERFLOW,
+                InvokeChecked(Late(),
+                              Method(kOutScalars, {ViewRef(VT_VARIANT, &text), ViewRef(VT_R8, &converted),
+                                                   ViewRef(VT_I4, &tooNarrow), ViewRef(VT_VARIANT, &array),
+                                                   ViewRef(VT_VARIANT, &object), ViewRef(VT_BSTR, &own),
+                                                   ViewRef(VT_VARIANT, &refersOn), ViewRef(VT_VARIANT, &nothing),
+                                                   ViewRef(VT_VARIANT, &number)}),
+                              nullptr, nullptr, &argErr));
+      EXPECT_EQ(6u, argErr) << "the LONG_PTR argument (third of nine)";
+      for (std::size_t i = 0; i < std::size(variables); ++i)
+        EXPECT_EQ(0, std::memcmp(variables[i], &entry[i], sizeof(VARIANT))) << "variable " << i << " was written";
+      if (text.vt == VT_BSTR) {
+        EXPECT_EQ(u"the client's", Text(text.bstrVal));
+      }
+      EXPECT_EQ(0.25, converted) << "a converted reference was written";
+      EXPECT_EQ(3, tooNarrow);
+      EXPECT_EQ(u"out", Text(own)) << "written by the member directly";
+      SysFreeString(own);
+      EXPECT_EQ(heldRefs + 3, held.Refs()) << "the client's object is referenced by its three variables alone";
+    }
+    probe_->Reset();
+    EXPECT_EQ(heldRefs, held.Refs());
+  }
+  ZqUseInvokeStubs(TRUE);
+}
+
 // ---------------------------------------------------------------- a script's variables
 
 std::vector<double> DoublesIn(SAFEARRAY* array) {
@@ -780,16 +837,22 @@ std::vector<double> DoublesIn(SAFEARRAY* array) {
 // the parameter's own type is the caller's [out] storage, holding nothing.
 // Given for an [in, out] parameter (InOuts), the value reaches the member (in
 // place, or converted in), which releases it; a failure leaves everything as
-// it came. Each row gives one parameter in one form, the others typed
-// references (a VARIANT reference for the VARIANT), with the typed calls (the
-// direct road where it takes the call) and as DispCallFunc calls.
+// it came. A variable may itself refer on, to storage of the parameter's type
+// the client keeps: given for the [out] VARIANT it leaves what early-bound
+// leaves (the value where it referred, which it still does; on failure both
+// as they came); given for any other parameter it gets the value itself and
+// no longer refers on, the storage it referred to keeping its value. Each row
+// gives one parameter in one form, the others typed references (a VARIANT
+// reference for the VARIANT), with the typed calls (the direct road where it
+// takes the call) and as DispCallFunc calls.
 TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure) {
   FakeUnknown held, child;
   enum Kind { kNumber, kText, kObject, kArray, kVariant, kKinds };
-  enum Form { kTyped, kOwnType, kOtherType, kNothing };
+  enum Form { kTyped, kOwnType, kOtherType, kNothing, kRefersOn };
   static const char* const kKindNames[] = {"a number", "a text", "an object", "an array", "a VARIANT"};
   static const char* const kFormNames[] = {"a typed reference", "a variable holding its own type",
-                                           "a variable holding another type", "a variable holding nothing"};
+                                           "a variable holding another type", "a variable holding nothing",
+                                           "a variable referring on to storage of its own type"};
   static constexpr VARTYPE kTypeOf[] = {VT_I4, VT_BSTR, VT_DISPATCH, VT_ARRAY | VT_R8, VT_VARIANT};
   constexpr HRESULT kFailure = E_ACCESSDENIED;
 
@@ -845,7 +908,7 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
     for (const bool inOut : {false, true}) {
       for (int k = 0; k < kKinds; ++k) {
         const auto kind = static_cast<Kind>(k);
-        for (const Form form : {kTyped, kOwnType, kOtherType, kNothing}) {
+        for (const Form form : {kTyped, kOwnType, kOtherType, kNothing, kRefersOn}) {
           if (kind == kVariant && form == kTyped) continue;  // its typed reference is a variable
           for (const bool fail : {false, true}) {
             SCOPED_TRACE(std::string(inOut ? "[in, out] " : "[out] ") + kKindNames[kind] + " given " +
@@ -855,12 +918,20 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
             ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
             {
               Variant slots[kKinds];
+              // What a variable that refers on refers to: a VARIANT, or the
+              // value field of one for storage of another type.
+              Variant referred;
               std::vector<VARIANT> args{ViewI4(fail ? kFailure : S_OK)};
               for (int other = 0; other < kKinds; ++other) {
                 VARIANT& slot = slots[other];
                 std::memset(&slot, 0, sizeof slot);
                 bool variable = other == kVariant;
-                if (other == kind) {
+                if (other == kind && form == kRefersOn) {
+                  static_cast<VARIANT&>(referred) = valueOf(kind, inOut, kOwnType);
+                  slot = ViewRef(kTypeOf[kind], kind == kVariant ? static_cast<void*>(&referred)
+                                                                 : static_cast<void*>(&referred.llVal));
+                  variable = true;
+                } else if (other == kind) {
                   slot = valueOf(kind, inOut, form);
                   variable = form != kTyped;
                 } else if (!variable) {
@@ -870,20 +941,38 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
               }
               VARIANT entry[kKinds];
               std::memcpy(entry, slots, sizeof entry);
-              const VARTYPE heldVt = slots[kind].vt;
-              const bool holdsHeld =
-                  slots[kind].byref && (heldVt == VT_DISPATCH || heldVt == VT_UNKNOWN || heldVt == (VT_ARRAY | VT_DISPATCH));
+              const VARIANT referredEntry = referred;
+              // Whether a VARIANT holds the client's object (as itself or in
+              // an array).
+              const auto holdsHeld = [](const VARIANT& v) {
+                return v.byref && (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN || v.vt == (VT_ARRAY | VT_DISPATCH));
+              };
               const bool refused = inOut && kind == kArray && (form == kOtherType || form == kNothing);
               const HRESULT expected = refused ? DISP_E_TYPEMISMATCH : fail ? kFailure : S_OK;
               EXPECT_EQ(expected, InvokeChecked(Late(), Method(inOut ? kInOuts : kOutputs, args), nullptr));
+              // The [out] VARIANT given a variable that refers on is written
+              // through it, as early-bound; everything else written takes the
+              // variable's place.
+              const bool through = form == kRefersOn && kind == kVariant && !inOut;
               if (expected == S_OK) {
-                expectWritten(kind, inOut, form, slots[kind]);
-                EXPECT_EQ(heldRefs, held.Refs()) << "what the client's storage held was not released once";
+                expectWritten(kind, inOut, form == kRefersOn ? kOwnType : form, through ? referred : slots[kind]);
+                if (form == kRefersOn) {
+                  const VARIANT& kept = through ? slots[kind] : referred;
+                  const VARIANT& keptEntry = through ? entry[kind] : referredEntry;
+                  EXPECT_EQ(0, std::memcmp(&kept, &keptEntry, sizeof(VARIANT)))
+                      << (through ? "the variable no longer refers where it did"
+                                  : "the storage the variable referred to changed");
+                }
+                const ULONG stillHeld = !through && holdsHeld(referred) ? 1u : 0u;
+                EXPECT_EQ(heldRefs + stillHeld, held.Refs()) << "what the client's storage held was not released once";
               } else {
                 for (int other = 0; other < kKinds; ++other)
                   EXPECT_EQ(0, std::memcmp(&slots[other], &entry[other], sizeof(VARIANT)))
                       << kKindNames[other] << ": the client's storage changed";
-                EXPECT_EQ(heldRefs + (holdsHeld ? 1u : 0u), held.Refs()) << "the client's object";
+                EXPECT_EQ(0, std::memcmp(&referred, &referredEntry, sizeof(VARIANT)))
+                    << "the storage the variable referred to changed";
+                EXPECT_EQ(heldRefs + (holdsHeld(slots[kind]) ? 1u : 0u) + (holdsHeld(referred) ? 1u : 0u), held.Refs())
+                    << "the client's object";
               }
             }
             probe_->Reset();
@@ -1195,6 +1284,17 @@ TEST_F(StdDispatchTest, InvokeErrors) {
   FakeUnknown object;
   BStr word(u"abc"), number(u"12");
   LONG* nowhere = nullptr;
+  // A variable given as a null VT_BYREF | VT_VARIANT, and the storage of the
+  // arguments beside it (never reached: the refusal comes first or alone).
+  VARIANT* noVariable = nullptr;
+  BSTR inOutText = nullptr;
+  Variant inOutVariant;
+  double inOutDouble = 0;
+  IDispatch* inOutObject = nullptr;
+  LONG outNumber = 0;
+  BSTR outText = nullptr;
+  IDispatch* outObject = nullptr;
+  SAFEARRAY* outValues = nullptr;
   struct Case {
     const char* name;
     Invocation call;
@@ -1230,6 +1330,15 @@ TEST_F(StdDispatchTest, InvokeErrors) {
        DISP_E_OVERFLOW, 2},
       {"invalid variant type", Method(kAdd, {ViewI4(1), View(0x7FFF)}), DISP_E_BADVARTYPE, 0},
       {"null reference", Method(kAdd, {ViewRef(VT_I4, nowhere), ViewI4(1)}), E_INVALIDARG, 1},
+      {"null variable for an in-out long",
+       Method(kInOut, {ViewRef(VT_VARIANT, noVariable), ViewRef(VT_BSTR, &inOutText), ViewRef(VT_VARIANT, &inOutVariant),
+                       ViewRef(VT_R8, &inOutDouble), ViewRef(VT_DISPATCH, &inOutObject)}),
+       E_INVALIDARG, 4},
+      {"null variable for an [out] VARIANT",
+       Method(kOutputs, {ViewI4(S_OK), ViewRef(VT_I4, &outNumber), ViewRef(VT_BSTR, &outText),
+                         ViewRef(VT_DISPATCH, &outObject), ViewRef(VT_ARRAY | VT_R8, &outValues),
+                         ViewRef(VT_VARIANT, noVariable)}),
+       E_INVALIDARG, 0},
       {"named arguments to a method", {kAdd, DISPATCH_METHOD, {ViewI4(1), ViewI4(2)}, {1}}, DISP_E_NONAMEDARGS, kNone},
       {"named put value to a method", {kAdd, DISPATCH_METHOD, {ViewI4(1), ViewI4(2)}, {DISPID_PROPERTYPUT}},
        DISP_E_NONAMEDARGS, kNone},
