@@ -6,9 +6,13 @@
 // The client's forms (kForms): a plain VARIANT holding an array (of the
 // client's object), a text, an object or nothing; a VT_BYREF | VT_VARIANT
 // output referring to a VARIANT holding each of those; an output referring to
-// the client's array variable, text, object or number; a missing argument.
-// Late-bound the client passes the same storage: its plain VARIANT by
-// reference, the other forms as they are.
+// the client's array variable, text, object or number; a VARIANT referring to
+// itself; one referring to a VARIANT that refers on to one holding an object;
+// a missing argument. Late-bound the client passes the same storage
+// (kBindings): its plain VARIANT, or one that refers on to itself or through
+// a chain, by reference, the other forms as they are; and a by-reference
+// form also as a client whose variable holds that reference passes it, the
+// variable by reference.
 //
 // What the filling does with the VARIANT it is handed (kFillings; steered:
 // the site's host service calls Filler::operator()):
@@ -22,9 +26,11 @@
 // - succeeds, writing the site's value.
 // After a failure the client's storage is as it came (or, for a member that
 // clears its outputs after a failure, cleared where the member saw it, the
-// rest as it came), the leftover unused; after a success a by-reference
-// output still refers where it did, the site's value is there (or in the
-// plain VARIANT), and the client's old value is released once.
+// rest as it came), the leftover unused; after a success the site's value is
+// where the output referred (in the plain VARIANT, or in one that referred
+// to itself), which no longer refers on, everything else is as it came (a
+// by-reference output still refers where it did), and the client's old value
+// there is released once. Every way of calling leaves what early-bound does.
 // Throughout, the client's object has exactly the references its storage
 // holds.
 //
@@ -65,7 +71,7 @@ namespace rig::filled {
 
 // What the client's storage holds, and how the client hands it to the member.
 enum class Holds { kArray, kText, kObject, kNothing, kNumber };
-enum class Passes { kPlain, kVariantReference, kReference, kMissing };
+enum class Passes { kPlain, kVariantReference, kReference, kSelf, kChain, kMissing };
 
 struct Form {
   Passes passes;
@@ -86,8 +92,36 @@ inline constexpr Form kForms[] = {
     {Passes::kReference, Holds::kText, "the text variable by reference"},
     {Passes::kReference, Holds::kObject, "the object variable by reference"},
     {Passes::kReference, Holds::kNumber, "the number by reference"},
+    {Passes::kSelf, Holds::kNothing, "a VARIANT referring to itself"},
+    {Passes::kChain, Holds::kObject, "a VARIANT referring to one that refers to one holding an object"},
     {Passes::kMissing, Holds::kNothing, "a missing argument"},
 };
+
+// How the client calls the member: early-bound with its VARIANT*; late-bound
+// passing its storage as a script passes a variable (a plain VARIANT, or one
+// referring to itself or through a chain, by reference; a VARIANT or a
+// variable by reference as it is); late-bound from a variable that holds the
+// by-reference VARIANT, passing that variable by reference.
+enum class Binding { kEarly, kLate, kLateVariable };
+
+struct BindingRow {
+  Binding binding;
+  const char* name;
+};
+
+inline constexpr BindingRow kBindings[] = {
+    {Binding::kEarly, "early-bound"},
+    {Binding::kLate, "late-bound"},
+    {Binding::kLateVariable, "late-bound from a variable holding the reference"},
+};
+
+// Whether a way of calling gives the form's storage a way of its own (from a
+// variable, only a VARIANT or a variable by reference does: every other form
+// is passed by reference already).
+inline bool Applies(Binding binding, const Form& form) {
+  return binding != Binding::kLateVariable || form.passes == Passes::kVariantReference ||
+         form.passes == Passes::kReference;
+}
 
 // What the filling does with what it is given: succeeds, or fails having
 // written a leftover (having freed what it was given first) or nothing.
@@ -210,6 +244,14 @@ class ClientStorage {
         output = late_bound::Made(static_cast<VARTYPE>(VT_BYREF | variable.vt),
                                   [this](VARIANT& v) { v.byref = &variable.llVal; });
         break;
+      case Passes::kSelf:
+        output = VarRef(&output);
+        break;
+      case Passes::kChain:
+        variable = value;
+        inner = VarRef(&variable);
+        output = VarRef(&inner);
+        break;
       case Passes::kMissing:
         output = VarMissing();
         break;
@@ -228,28 +270,39 @@ class ClientStorage {
   const Form& form() const { return form_; }
 
   // What a late-bound client passes for the same storage.
-  VARIANT Late() {
-    if (form_.passes == Passes::kPlain) return VarRef(&output);
-    return output;
+  VARIANT Late(Binding binding) {
+    switch (form_.passes) {
+      case Passes::kPlain:
+      case Passes::kSelf:
+      case Passes::kChain:
+        return VarRef(&output);
+      default:
+        return binding == Binding::kLateVariable ? VarRef(&output) : output;
+    }
   }
 
   // The VARIANT the member sees: early-bound the output itself; late-bound
-  // the client's plain VARIANT, the one a by-reference VARIANT refers to, or
-  // null for the dispatcher's copy of a referred array, text, object or
-  // number (written back on success only), for the dispatcher's own storage
-  // of an [out]-only output (the client's VARIANT by reference is its
-  // variable, written on success only) and for a missing argument.
-  VARIANT* Seen(bool late) {
-    if (late && outOnly_) return nullptr;
-    if (!late || form_.passes == Passes::kPlain) return &output;
-    if (form_.passes == Passes::kVariantReference) return &inner;
-    return nullptr;
+  // the client's VARIANT passed by reference, or null for the dispatcher's
+  // copy of a referred array, text, object or number (written back on
+  // success only), for the dispatcher's own storage of an [out]-only output
+  // (the client's VARIANT by reference is its variable, written on success
+  // only) and for a missing argument.
+  VARIANT* Seen(Binding binding) {
+    if (binding == Binding::kEarly) return &output;
+    const VARIANT argument = Late(binding);
+    if (argument.vt != (VT_BYREF | VT_VARIANT) || outOnly_) return nullptr;
+    return argument.pvarVal;
   }
-  // The type of what the member sees.
-  VARTYPE SeenType(bool late) {
-    if (VARIANT* seen = Seen(late)) return seen->vt;
-    if (late && outOnly_ && form_.passes != Passes::kMissing) return VT_EMPTY;  // the dispatcher's, empty
-    return form_.passes == Passes::kMissing ? VARTYPE{VT_ERROR} : static_cast<VARTYPE>(output.vt & ~VT_BYREF);
+  // The type of what the member sees: the dispatcher's own storage of an
+  // [out]-only output is empty, or refers as the client's variable does
+  // when that refers on.
+  VARTYPE SeenType(Binding binding) {
+    if (VARIANT* seen = Seen(binding)) return seen->vt;
+    if (form_.passes == Passes::kMissing) return VT_ERROR;
+    const VARIANT argument = Late(binding);
+    if (argument.vt == (VT_BYREF | VT_VARIANT))
+      return (argument.pvarVal->vt & VT_BYREF) ? argument.pvarVal->vt : VARTYPE{VT_EMPTY};
+    return outOnly_ ? VARTYPE{VT_EMPTY} : static_cast<VARTYPE>(argument.vt & ~VT_BYREF);
   }
 
   // The storage as it came: the VARIANT, what it refers to, the client's
@@ -285,20 +338,32 @@ class ClientStorage {
     ExpectReferencesHeld();
   }
 
-  // After a success: a by-reference output still refers where it did (the
-  // value went there), and the client's old value was released once (its
-  // object has none of the references the storage held, nor fewer). The
-  // value the client now reads.
+  // After a success: the value is where the output referred (its landing),
+  // which no longer refers on, and every other part is as it came (a
+  // by-reference output still refers where it did, the end of a chain keeps
+  // its value); the client's old value there was released once (its object
+  // has the references the storage holds, nor more nor fewer). The value
+  // the client now reads.
   VARIANT Result() {
-    if (entryOutput_.vt & VT_BYREF) {
-      EXPECT_EQ(0, std::memcmp(&output, &entryOutput_, sizeof output)) << "the client's reference was lost";
+    VARIANT* const landing = Landing();
+    const struct {
+      VARIANT* now;
+      const VARIANT& entry;
+      const char* name;
+    } parts[] = {{&output, entryOutput_, "the client's VARIANT (its reference was lost)"},
+                 {&inner, entryInner_, "the VARIANT the client's refers to"},
+                 {&variable, entryVariable_, "the client's variable"}};
+    for (const auto& part : parts) {
+      if (part.now != landing) {
+        EXPECT_EQ(0, std::memcmp(part.now, &part.entry, sizeof(VARIANT))) << part.name << " was changed";
+      }
     }
-    EXPECT_EQ(0, ReferencesTo(own_)) << "the client's old value is still in its storage";
-    EXPECT_EQ(unheld_, own_->RefCount()) << "the client's old value was not released once";
+    EXPECT_EQ(0, ReferencesIn(*landing, own_)) << "the client's old value is still in its storage";
+    ExpectReferencesHeld();
     return Read();
   }
 
-  // What the client reads: its VARIANT, or what it refers to.
+  // What the client reads: its VARIANT, or what it refers to now.
   VARIANT Read() const {
     if (output.vt == (VT_BYREF | VT_VARIANT)) return *output.pvarVal;
     if (output.vt & VT_BYREF) return variable;  // of the type the reference names
@@ -318,9 +383,25 @@ class ClientStorage {
 
   VARIANT output;
   VARIANT inner;     // what a VT_BYREF | VT_VARIANT output refers to
-  VARIANT variable;  // what another by-reference output refers to (its value)
+  VARIANT variable;  // what another by-reference output refers to (its value), or the end of a chain
 
  private:
+  // Where a value written through the output lands: the plain VARIANT (or
+  // one referring to itself), the VARIANT it refers to (the first of a
+  // chain), or the variable a typed reference refers to (the VARIANT holding
+  // its value, which then takes the reference's type).
+  VARIANT* Landing() {
+    switch (form_.passes) {
+      case Passes::kVariantReference:
+      case Passes::kChain:
+        return &inner;
+      case Passes::kReference:
+        return &variable;
+      default:
+        return &output;
+    }
+  }
+
   const Form& form_;
   FakeDispatch* own_;
   bool outOnly_;
@@ -597,14 +678,14 @@ struct SiteCall {
   HRESULT hr = S_OK;
   bool fills = false;  // whether the member fills what it sees of the form
 
-  SiteCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Form& form, bool late,
+  SiteCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Form& form, Binding binding,
            const std::vector<std::size_t>& storageOf) {
     for (FakeDispatch* own : owns)
       storage.push_back(std::make_unique<ClientStorage>(form, own, site.numberType, site.outOnly));
-    fills = site.fills(storage[0]->SeenType(late));
-    if (late) {
+    fills = site.fills(storage[0]->SeenType(binding));
+    if (binding != Binding::kEarly) {
       std::vector<VARIANT> arguments;
-      for (std::size_t at : storageOf) arguments.push_back(storage[at]->Late());
+      for (std::size_t at : storageOf) arguments.push_back(storage[at]->Late(binding));
       hr = MemberAnswer(site.late(arguments));
     } else {
       std::vector<VARIANT*> outputs;
@@ -616,27 +697,27 @@ struct SiteCall {
   // A failed filling: the member answers it, the client's storage is as it
   // came (cleared where the member saw it, for one that clears), and no
   // leftover reached the client or was used.
-  void ExpectFailureLeftNothing(const Site& site, Filler& filler, bool late) {
+  void ExpectFailureLeftNothing(const Site& site, Filler& filler, Binding binding) {
     EXPECT_EQ(kRefused, hr);
     for (std::size_t i = 0; i < storage.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "the storage of output " << i);
-      ExpectLeftAsItCame(site, filler, *storage[i], late);
+      ExpectLeftAsItCame(site, filler, *storage[i], binding);
     }
     EXPECT_EQ(0, filler.LeftoverUses()) << "what the failed filling left was used";
   }
 
   // One storage after a failed filling: nothing the filling left in it, and
   // as it came (cleared where the member saw it, for one that clears).
-  static void ExpectLeftAsItCame(const Site& site, Filler& filler, ClientStorage& s, bool late) {
+  static void ExpectLeftAsItCame(const Site& site, Filler& filler, ClientStorage& s, Binding binding) {
     EXPECT_FALSE(filler.HeldBy(s)) << "the client was handed what the failed filling left";
     if (site.clearsOnFailure)
-      s.ExpectAsItCameBut(s.Seen(late));
+      s.ExpectAsItCameBut(s.Seen(binding));
     else
       s.ExpectAsItCame();
   }
 };
 
-// Every form against every filling, early- and late-bound. `owns` are the
+// Every form against every filling, in every way of calling. `owns` are the
 // client's objects, one for each output (fakes the fixture checks at the
 // end).
 inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<FakeDispatch*>& owns) {
@@ -647,12 +728,12 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<
   for (std::size_t i = 0; i < owns.size(); ++i) storageOf.push_back(i);
   for (const Form& form : kForms) {
     for (const Filling& filling : kFillings) {
-      for (bool late : {false, true}) {
-        SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; "
-                                        << (late ? "late-bound" : "early-bound"));
+      for (const BindingRow& way : kBindings) {
+        if (!Applies(way.binding, form)) continue;
+        SCOPED_TRACE(testing::Message() << form.name << "; the filling " << filling.name << "; " << way.name);
         if (filling.succeeds && !ValueFits(form, valueType)) continue;
         filler.Set(filling, site.value);
-        SiteCall call(site, owns, form, late, storageOf);
+        SiteCall call(site, owns, form, way.binding, storageOf);
         if (!call.fills) {
           EXPECT_EQ(0, filler.Calls()) << "an output of this form was filled";
           for (auto& s : call.storage) s->ExpectAsItCame();
@@ -660,7 +741,7 @@ inline void ExpectEveryForm(const Site& site, Filler& filler, const std::vector<
         }
         EXPECT_LT(0, filler.Calls()) << "the filling was not called";
         if (!filling.succeeds) {
-          call.ExpectFailureLeftNothing(site, filler, late);
+          call.ExpectFailureLeftNothing(site, filler, way.binding);
           continue;
         }
         EXPECT_EQ(S_OK, call.hr);
@@ -690,15 +771,18 @@ inline std::function<bool(const VARIANT&, int)> IsWayValue(const Site& site, con
   return way.array ? IsArrayOf(made) : IsNumberOf(site.numberType == VT_I4 ? VT_R8 : VT_I4, 1);
 }
 
-// For one client arrangement (`name`) of a member's first two outputs,
-// early- and late-bound: `run(late, nullptr)` after setting each failing
-// filling, and `run(late, ways)` after setting the succeeding one to write
-// the first two outputs in each pair of ways (the others with the site's
-// value through the reference).
-template <class Run>
-void ForEveryFillingAndWays(Filler& filler, const Site& site, FakeDispatch* made, const char* name, Run run) {
-  for (bool late : {false, true}) {
-    const char* binding = late ? "late-bound" : "early-bound";
+// For one client arrangement (`name`) of a member's first two outputs, in
+// each way of calling `applies` lets through: `run(binding, nullptr)` after
+// setting each failing filling, and `run(binding, ways)` after setting the
+// succeeding one to write the first two outputs in each pair of ways (the
+// others with the site's value through the reference).
+template <class Applies, class Run>
+void ForEveryFillingAndWays(Filler& filler, const Site& site, FakeDispatch* made, const char* name,
+                            Applies applies, Run run) {
+  for (const BindingRow& row : kBindings) {
+    if (!applies(row.binding)) continue;
+    const Binding late = row.binding;
+    const char* binding = row.name;
     for (const Filling& filling : kFillings) {
       if (!filling.succeeds) {
         SCOPED_TRACE(testing::Message() << name << "; the filling " << filling.name << "; " << binding);
@@ -782,13 +866,13 @@ struct LinkedCall {
   std::vector<std::unique_ptr<ClientStorage>> others;  // of outputs 2, 3, ...
   HRESULT hr = S_OK;
 
-  LinkedCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Link& link, bool late)
+  LinkedCall(const Site& site, const std::vector<FakeDispatch*>& owns, const Link& link, Binding binding)
       : linked(link, owns[0]) {
     for (std::size_t i = 2; i < owns.size(); ++i)
       others.push_back(std::make_unique<ClientStorage>(kForms[3], owns[i], site.numberType, site.outOnly));
-    if (late) {
+    if (binding != Binding::kEarly) {
       std::vector<VARIANT> arguments{VarRef(&linked.v[0]), VarRef(&linked.v[1])};
-      for (auto& other : others) arguments.push_back(other->Late());
+      for (auto& other : others) arguments.push_back(other->Late(binding));
       hr = MemberAnswer(site.late(arguments));
     } else {
       std::vector<VARIANT*> outputs{&linked.v[0], &linked.v[1]};
@@ -825,7 +909,8 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
     const VARIANT valueType = ValueTypeOf(site);
     for (const Form& form : kForms) {
       if (form.passes == Passes::kMissing) continue;
-      ForEveryFillingAndWays(filler, site, made, form.name, [&](bool late, const Way* const* ways) {
+      const auto applies = [&form](Binding binding) { return Applies(binding, form); };
+      ForEveryFillingAndWays(filler, site, made, form.name, applies, [&](Binding late, const Way* const* ways) {
         const LONG madeBefore = made->RefCount();
         SiteCall call(site, owns, form, late, storageOf);
         if (!call.fills) return;
@@ -837,7 +922,7 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
         // Late-bound, the dispatcher writes a copy of a referred variable
         // back on success, converted to the variable's type: a value that
         // does not convert fails there.
-        const bool copied = late && !shared.Seen(late);
+        const bool copied = late != Binding::kEarly && !shared.Seen(late);
         if (!copied) {
           EXPECT_EQ(S_OK, call.hr);
         }
@@ -865,14 +950,17 @@ inline void ExpectAliasedForms(const Site& site, Filler& filler, const std::vect
   SCOPED_TRACE(site.name + ", its first two outputs given VARIANTs that refer to one another");
   if (!site.fills(static_cast<VARTYPE>(VT_BYREF | VT_VARIANT))) return;
   for (const Link& link : kLinks) {
-    ForEveryFillingAndWays(filler, site, made, link.name, [&](bool late, const Way* const* ways) {
+    // A linked VARIANT is passed by reference late-bound: from a variable
+    // already.
+    const auto applies = [](Binding binding) { return binding != Binding::kLateVariable; };
+    ForEveryFillingAndWays(filler, site, made, link.name, applies, [&](Binding late, const Way* const* ways) {
       const LONG madeBefore = made->RefCount();
       LinkedCall call(site, owns, link, late);
       if (!ways) {
         EXPECT_EQ(kRefused, call.hr);
         for (int j = 0; j < 3; ++j) {
           EXPECT_FALSE(filler.HeldBy(&call.linked.v[j])) << "VARIANT " << j << " holds what the failed filling left";
-          if (site.clearsOnFailure && j < 2 && !(late && site.outOnly))
+          if (site.clearsOnFailure && j < 2 && !(late != Binding::kEarly && site.outOnly))
             EXPECT_EQ(VT_EMPTY, call.linked.v[j].vt) << "the output the member saw was not cleared";
           else
             EXPECT_TRUE(call.linked.AsItCame(j)) << "VARIANT " << j << " was changed";
