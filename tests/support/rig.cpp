@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace rig {
 
@@ -76,6 +77,7 @@ FakeLedger& FakeLedger::Get() {
 }
 void FakeLedger::Add(FakeObject* object) { live_.push_back(object); }
 void FakeLedger::Remove(FakeObject* object) { live_.erase(std::remove(live_.begin(), live_.end(), object), live_.end()); }
+std::vector<FakeObject*> FakeLedger::Forget() { return std::exchange(live_, {}); }
 
 STDMETHODIMP FakeDispatch::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_INVALIDARG;
@@ -109,7 +111,7 @@ void ServerTest::TearDown() {
   // ...and once those go, no fake is left alive (nothing kept a reference).
   for (FakeObject* object : owned_) object->AsUnknown()->Release();
   owned_.clear();
-  for (FakeObject* object : FakeLedger::Get().Live()) ADD_FAILURE() << "fake '" << object->Name() << "' outlived the test";
+  for (FakeObject* object : FakeLedger::Get().Forget()) ADD_FAILURE() << "fake '" << object->Name() << "' outlived the test";
   factory_ = nullptr;
 }
 

@@ -59,6 +59,11 @@ class FakeLedger {
   void Remove(class FakeObject* object);
   std::size_t LiveCount() const { return live_.size(); }
   const std::vector<FakeObject*>& Live() const { return live_; }
+  // The fakes alive now, which the ledger then forgets: the test that left
+  // them alive reports them, once, and the next test starts from a clean
+  // ledger (a forgotten fake is never freed by the ledger: something may
+  // still hold it).
+  std::vector<FakeObject*> Forget();
 
  private:
   std::vector<FakeObject*> live_;
