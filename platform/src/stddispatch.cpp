@@ -1213,6 +1213,8 @@ class Call {
   HRESULT PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept;
   HRESULT PrepareMissing(const ParamPlan& p, ArgState& s) noexcept;
   HRESULT PrepareInterface(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcept;
+  HRESULT ConvertBack(UINT k) noexcept;
+  void StoreBack(ArgState& s) noexcept;
   HRESULT WriteBack(UINT* argErr) noexcept;
 
   // The argument for declared parameter k, or nullptr when it was not passed.
@@ -1517,64 +1519,76 @@ HRESULT Call::Prepare(UINT k, UINT* argErr) noexcept {
   return S_OK;
 }
 
+// An output's value converted, in its scratch storage, to the type of the
+// storage it goes back into (a VARIANT takes it as it is).
+HRESULT Call::ConvertBack(UINT k) noexcept {
+  ArgState& s = states_[k];
+  if (m_.params[k].vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;  // the callee wrote over it
+  if (s.backVt == (VT_BYREF | VT_VARIANT)) return S_OK;
+  const VARTYPE want = static_cast<VARTYPE>(s.backVt & ~VT_BYREF);
+  if (s.scratch.vt == want) return S_OK;
+  VARIANT converted;
+  converted.vt = VT_EMPTY;
+  RETURN_IF_FAILED(VariantChangeTypeEx(&converted, &s.scratch, lcid_, 0, want));
+  VariantClear(&s.scratch);
+  s.scratch = converted;
+  return S_OK;
+}
+
+// A converted output moved where its argument referred on entry, what was
+// there released; the argument has nothing more to write back.
+void Call::StoreBack(ArgState& s) noexcept {
+  VARIANTARG back;
+  std::memset(&back, 0, sizeof back);
+  back.vt = s.backVt;
+  back.byref = s.backRef;
+  s.backVt = VT_EMPTY;
+  if (back.vt != (VT_BYREF | VT_VARIANT)) {
+    StoreThroughRef(&back, &s.scratch);
+    s.owned = false;
+    return;
+  }
+  if (s.referVt != VT_EMPTY) {
+    const VARTYPE referVt = s.referVt;
+    s.referVt = VT_EMPTY;
+    if (s.scratch.vt == referVt && s.scratch.byref == (s.referTo ? &s.referred : nullptr)) {
+      // Filled through the reference: the value goes where the variable
+      // referred, which it still does.
+      if (!s.referTo) return;
+      ReleaseReferred(referVt, s.referTo);
+      std::memcpy(s.referTo, &s.referred, ReferredSize(referVt));
+      return;
+    }
+    // The member wrote a value over the VARIANT: it takes the variable's
+    // place, as early-bound. What it may have put in the storage it was
+    // referred to first is the dispatcher's to release.
+    if (s.referTo) ReleaseReferred(referVt, &s.referred);
+  }
+  VARIANT* target = back.pvarVal;
+  VariantClear(target);
+  *target = s.scratch;
+  std::memset(&s.scratch, 0, sizeof s.scratch);
+  s.owned = false;
+}
+
 // Every output first converted to the type of the storage it goes into, and
-// only once all of them are, written there (what the storage held released):
-// a conversion that fails answers the failure with its argument's index, and
-// no client storage the dispatcher kept is written; the member's values stay
-// in scratch storage, which the destructor releases.
+// only once all of them are, written there: a conversion that fails answers
+// the failure with its argument's index, and no client storage the
+// dispatcher kept is written; the member's values stay in scratch storage,
+// which the destructor releases.
 HRESULT Call::WriteBack(UINT* argErr) noexcept {
   for (UINT i = 0; i < slowCount_; ++i) {
     const UINT k = slow_[i];
-    ArgState& s = states_[k];
-    if (s.backVt == VT_EMPTY) continue;
-    if (m_.params[k].vt == VT_DECIMAL) s.scratch.vt = VT_DECIMAL;  // the callee wrote over it
-    if (s.backVt == (VT_BYREF | VT_VARIANT)) continue;  // a VARIANT takes the value as it is
-    const VARTYPE want = static_cast<VARTYPE>(s.backVt & ~VT_BYREF);
-    if (s.scratch.vt == want) continue;
-    VARIANT converted;
-    converted.vt = VT_EMPTY;
-    const HRESULT hr = VariantChangeTypeEx(&converted, &s.scratch, lcid_, 0, want);
+    if (states_[k].backVt == VT_EMPTY) continue;
+    const HRESULT hr = ConvertBack(k);
     if (FAILED(hr)) {
-      if (argErr) *argErr = s.argIndex;
+      if (argErr) *argErr = states_[k].argIndex;
       return hr;
     }
-    VariantClear(&s.scratch);
-    s.scratch = converted;
   }
   for (UINT i = 0; i < slowCount_; ++i) {
     ArgState& s = states_[slow_[i]];
-    if (s.backVt == VT_EMPTY) continue;
-    // The reference as the argument held it on entry.
-    VARIANTARG back;
-    std::memset(&back, 0, sizeof back);
-    back.vt = s.backVt;
-    back.byref = s.backRef;
-    if (back.vt != (VT_BYREF | VT_VARIANT)) {
-      StoreThroughRef(&back, &s.scratch);
-      s.owned = false;
-      continue;
-    }
-    if (s.referVt != VT_EMPTY) {
-      const VARTYPE referVt = s.referVt;
-      s.referVt = VT_EMPTY;
-      if (s.scratch.vt == referVt && s.scratch.byref == (s.referTo ? &s.referred : nullptr)) {
-        // Filled through the reference: the value goes where the variable
-        // referred, which it still does.
-        if (!s.referTo) continue;
-        ReleaseReferred(referVt, s.referTo);
-        std::memcpy(s.referTo, &s.referred, ReferredSize(referVt));
-        continue;
-      }
-      // The member wrote a value over the VARIANT: it takes the variable's
-      // place, as early-bound. What it may have put in the storage it was
-      // referred to first is the dispatcher's to release.
-      if (s.referTo) ReleaseReferred(referVt, &s.referred);
-    }
-    VARIANT* target = back.pvarVal;
-    VariantClear(target);
-    *target = s.scratch;
-    std::memset(&s.scratch, 0, sizeof s.scratch);
-    s.owned = false;
+    if (s.backVt != VT_EMPTY) StoreBack(s);
   }
   return S_OK;
 }
