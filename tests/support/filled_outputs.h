@@ -54,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -313,19 +314,11 @@ class ClientStorage {
   // value of its own that it held is released, what a by-reference VARIANT
   // referred to stays.
   void ExpectAsItCameBut(VARIANT* cleared) {
-    const struct {
-      VARIANT* now;
-      const VARIANT& entry;
-      const char* name;
-    } parts[] = {{&output, entryOutput_, "the client's VARIANT"},
-                 {&inner, entryInner_, "the VARIANT the client's refers to"},
-                 {&variable, entryVariable_, "the client's variable"}};
-    for (const auto& part : parts) {
-      if (part.now == cleared) {
-        EXPECT_EQ(VT_EMPTY, cleared->vt) << "the output the member saw was not cleared";
-      } else {
-        EXPECT_EQ(0, std::memcmp(part.now, &part.entry, sizeof(VARIANT))) << part.name << " was changed";
-      }
+    ExpectPartsAsTheyCameBut(cleared);
+    if (cleared) {
+      EXPECT_EQ(VT_EMPTY, cleared->vt) << "the output the member saw was not cleared";
+    }
+    for (const Part& part : Parts()) {
       if (part.now->vt == (VT_ARRAY | VT_DISPATCH)) {
         EXPECT_TRUE(ArrayHolds(part.now->parray, own_)) << part.name << ": the client's array lost its object";
       }
@@ -346,18 +339,7 @@ class ClientStorage {
   // the client now reads.
   VARIANT Result() {
     VARIANT* const landing = Landing();
-    const struct {
-      VARIANT* now;
-      const VARIANT& entry;
-      const char* name;
-    } parts[] = {{&output, entryOutput_, "the client's VARIANT (its reference was lost)"},
-                 {&inner, entryInner_, "the VARIANT the client's refers to"},
-                 {&variable, entryVariable_, "the client's variable"}};
-    for (const auto& part : parts) {
-      if (part.now != landing) {
-        EXPECT_EQ(0, std::memcmp(part.now, &part.entry, sizeof(VARIANT))) << part.name << " was changed";
-      }
-    }
+    ExpectPartsAsTheyCameBut(landing);
     EXPECT_EQ(0, ReferencesIn(*landing, own_)) << "the client's old value is still in its storage";
     ExpectReferencesHeld();
     return Read();
@@ -390,6 +372,27 @@ class ClientStorage {
   // one referring to itself), the VARIANT it refers to (the first of a
   // chain), or the variable a typed reference refers to (the VARIANT holding
   // its value, which then takes the reference's type).
+  // The storage's parts: each VARIANT now, as it came, and its name.
+  struct Part {
+    VARIANT* now;
+    const VARIANT* entry;
+    const char* name;
+  };
+  std::array<Part, 3> Parts() {
+    return {{{&output, &entryOutput_, "the client's VARIANT"},
+             {&inner, &entryInner_, "the VARIANT the client's refers to"},
+             {&variable, &entryVariable_, "the client's variable"}}};
+  }
+  // Every part but `except` exactly as it came (a by-reference VARIANT still
+  // refers where it did).
+  void ExpectPartsAsTheyCameBut(const VARIANT* except) {
+    for (const Part& part : Parts()) {
+      if (part.now != except) {
+        EXPECT_EQ(0, std::memcmp(part.now, part.entry, sizeof(VARIANT))) << part.name << " was changed";
+      }
+    }
+  }
+
   VARIANT* Landing() {
     switch (form_.passes) {
       case Passes::kVariantReference:
