@@ -592,7 +592,9 @@ TEST_F(PatternEncoding, OccurrenceObjectsBoundsBeyondALong) {
   auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
   auto* object = Make<rig::FakeDispatch>("occurrence object");
   EXPECT_CALL(*pattern, GetOccurrenceObjects(0, _)).WillOnce([object](LONG, SAFEARRAY** out) {
-    *out = SafeArrayCreateVector(VT_UNKNOWN, std::numeric_limits<LONG>::max(), 2);
+    // A descriptor made by hand: the runtime makes no such array itself.
+    *out = SafeArrayCreateVector(VT_UNKNOWN, 0, 2);
+    (*out)->rgsabound[0].lLbound = std::numeric_limits<LONG>::max();
     auto* elements = static_cast<IUnknown**>((*out)->pvData);
     for (int i = 0; i < 2; ++i) (elements[i] = object->AsUnknown())->AddRef();
     return S_OK;
