@@ -43,7 +43,10 @@
 // the C library's in a build without one) and enforce the cap themselves: a
 // throwing form throws std::bad_alloc, as the release build's does, where
 // the sanitizer's own would end the process; a nothrow form answers null.
-// Over the same cap the sanitizer makes malloc answer null too.
+// Over the same cap the sanitizer makes malloc answer null too. Both forms
+// take their memory from malloc, so here the sanitizer no longer tells new
+// from malloc (a delete of malloc's memory goes unnoticed: the unit tests,
+// under the sanitizer's own operator new, check that).
 constexpr std::size_t kMostBytes = std::size_t{256} << 20;
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
 
