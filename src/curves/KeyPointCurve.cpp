@@ -5,6 +5,7 @@
 // outside the table is E_FAIL; a client value outside it is written as 114).
 // Only the application, the faces, Reorder, the suppress variable and
 // GetAllPoints report.
+#include <limits>
 #include <vector>
 
 #include "curves/EndConditions.h"
@@ -75,9 +76,10 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
   // Every point: its index (the host's plus 1), flag, object, kind and
   // coordinates, as five new arrays in that order. The interface and the
   // host's listing report; a negative count from the host is E_UNEXPECTED;
-  // the first array that cannot be made ends it (those made stay with the
-  // caller; what the failed packing left in its output is dropped, the
-  // output null).
+  // more points than the coordinates' array (three a point) can count in a
+  // LONG is E_OUTOFMEMORY before anything is sized; the first array that
+  // cannot be made ends it (those made stay with the caller; what the failed
+  // packing left in its output is dropped, the output null).
   STDMETHODIMP GetAllPoints(LONG* pCount, SAFEARRAY** ppIndices, SAFEARRAY** ppFlags, SAFEARRAY** ppObjects,
                             SAFEARRAY** ppKinds, SAFEARRAY** ppCoordinates) override {
     if (!pCount || !ppIndices || !ppFlags || !ppObjects || !ppKinds || !ppCoordinates) return E_INVALIDARG;
@@ -86,6 +88,7 @@ class CDKeyPointCurve : public AutomationObject<CDKeyPointCurve, IKeyPointCurveA
     RETURN_IF_FAILED_AT(site, QueryInternal(&curve));
     LONG count = 0;
     RETURN_IF_FAILED(ReadHostCount(curve.Get(), &K::GetPointCount, &count));
+    if (count > std::numeric_limits<LONG>::max() / 3) return E_OUTOFMEMORY;
     const auto n = static_cast<std::size_t>(count);
     std::vector<LONG> indices(n, -1), flags(n, kUnsetPointFlag), kinds(n, kUnsetKeyPointKind);
     std::vector<double> coordinates(n * 3, 0.0);

@@ -159,8 +159,12 @@ HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurren
   LONG lower = 0, upper = -1;
   RETURN_IF_FAILED(SafeArrayGetLBound(objects.Get(), 1, &lower));
   RETURN_IF_FAILED(SafeArrayGetUBound(objects.Get(), 1, &upper));
+  // Counted wide: bounds whose count no LONG holds (an upper bound that
+  // wrapped) are a bad count of the host's.
+  const long long count = static_cast<long long>(upper) - lower + 1;
+  if (count < 0 || count > std::numeric_limits<LONG>::max()) return E_UNEXPECTED;
   LONG delivered = 0;
-  return HandOutHostObjects(upper - lower + 1, objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
+  return HandOutHostObjects(static_cast<LONG>(count), objects.Detach(), EmptyHostList::ThroughHelpers, &delivered,
                             ppObjects);
 }
 

@@ -109,7 +109,8 @@ HRESULT SetEntitiesOf(I* item, IUnknown* outer, LONG count, SAFEARRAY* entities)
 // is E_INVALIDARG), each handed to the client as a new array of IDispatch
 // that replaces the one the caller's argument held; the host's array is
 // destroyed on every path, and a host success without its array is
-// E_POINTER.
+// E_POINTER. An occurrence's array whose bounds give no element count from
+// 0 to LONG max (an upper bound that wrapped) is E_UNEXPECTED.
 HRESULT HandOutInputFeatures(IPatternFeatureInternal* pattern, SAFEARRAY** ppFeatures);
 HRESULT HandOutOccurrenceObjects(IPatternFeatureInternal* pattern, LONG occurrence, SAFEARRAY** ppObjects);
 // The occurrence that holds an object (its identity), numbered from 1 as

@@ -1,13 +1,17 @@
 // Key-point curves and their collection end to end: the rows of the common
 // members, the slot tables against PART.tlb, both Adds (end conditions, the
 // tangent end, the cleaned point list), the item's end settings and objects,
-// the replacement of a point by a key point, and the listing of all points.
+// the replacement of a point by a key point, and the listing of all points
+// (a host count whose coordinates no LONG counts refused before anything is
+// sized).
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "../platform/alloc_counter.h"
 #include "collection_suite.h"
 #include "curves_test.h"
 #include "fakes/curves.h"
@@ -537,6 +541,42 @@ TEST_F(KeyPointCurveItem, GetAllPoints) {
   EXPECT_EQ(E_ABORT, early_->GetAllPoints(&count, &indices, &flags, &objects, &kinds, &xyz));
   rig::ExpectMemberReport(E_ABORT, rig::kReportsWithoutLine, ".\\src\\CdkyPtCv",
                           "CDKeyPointCurve::IKeyPointCurveAutoImp", "GetAllPoints");
+}
+
+// A host count whose coordinates (three a point) no LONG can count, the first
+// of them 715,827,883 (three times it wraps to a negative 32-bit count):
+// E_OUTOFMEMORY, unreported, before anything is sized by the count or the
+// points are asked for; no output is written. Late-bound the same.
+TEST_F(KeyPointCurveItem, GetAllPointsCountBeyondTheCoordinates) {
+  constexpr LONG kFirstTooMany = std::numeric_limits<LONG>::max() / 3 + 1;
+  static_assert(std::int64_t{kFirstTooMany} * 3 > std::numeric_limits<LONG>::max());
+  for (LONG n : {kFirstTooMany, std::numeric_limits<LONG>::max()}) {
+    EXPECT_CALL(*curve, GetPointCount(_)).WillOnce([n](LONG* out) {
+      *out = n;
+      return S_OK;
+    });
+    LONG count = -7;
+    SAFEARRAY *indices = nullptr, *flags = nullptr, *objects = nullptr, *kinds = nullptr, *xyz = nullptr;
+    zqalloc::Counting counting;
+    EXPECT_EQ(E_OUTOFMEMORY, early_->GetAllPoints(&count, &indices, &flags, &objects, &kinds, &xyz)) << n;
+    EXPECT_LT(counting.Largest(), std::size_t{4096}) << n;
+    EXPECT_EQ(-7, count);
+    for (SAFEARRAY* a : {indices, flags, objects, kinds, xyz}) EXPECT_EQ(nullptr, a);
+  }
+  EXPECT_CALL(*curve, GetPointCount(_)).WillOnce([](LONG* out) {
+    *out = kFirstTooMany;
+    return S_OK;
+  });
+  LONG count = -7;
+  SAFEARRAY *indices = nullptr, *flags = nullptr, *objects = nullptr, *kinds = nullptr, *xyz = nullptr;
+  rig::LateCall late = rig::Invoke(
+      dispatch_.Get(), u"GetAllPoints", DISPATCH_METHOD,
+      {rig::VarRef(&count), rig::VarArrayRef(&indices, VT_I4), rig::VarArrayRef(&flags, VT_I4),
+       rig::VarArrayRef(&objects, VT_DISPATCH), rig::VarArrayRef(&kinds, VT_I4), rig::VarArrayRef(&xyz, VT_R8)});
+  EXPECT_EQ(E_OUTOFMEMORY, LateHr(late));
+  EXPECT_EQ(-7, count);
+  for (SAFEARRAY* a : {indices, flags, objects, kinds, xyz}) EXPECT_EQ(nullptr, a);
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // that fills another number than it announced refused (either copy); the mirror
 // plane's getter without a plane; the occurrence encodings of the
 // faces-or-edges queries of the pattern and of the pattern copy; and the
-// pattern copies' AddByCurve and the mirror copies' Add up to the host.
+// pattern copies' AddByCurve and the mirror copies' Add up to the host; an
+// occurrence's objects from 1, and from an array whose bounds no LONG counts.
+#include <limits>
 #include <map>
 #include <tuple>
 #include <string>
@@ -579,6 +581,26 @@ TEST_F(PatternEncoding, OccurrenceObjectsFromOne) {
   SafeArrayDestroy(objects);
   objects = nullptr;
   EXPECT_EQ(E_INVALIDARG, early_->GetOccurrenceObjects(0, &objects));
+  EXPECT_EQ(nullptr, objects);
+}
+
+// An occurrence's array whose bounds count more elements than a LONG holds
+// between them (its lower bound LONG max and two elements: the upper bound
+// wraps) is a bad count of the host's: E_UNEXPECTED, the host's array
+// destroyed with its references and the output untouched.
+TEST_F(PatternEncoding, OccurrenceObjectsBoundsBeyondALong) {
+  auto* pattern = Open("host pattern", DIID_Pattern, IID_IPatternAuto);
+  auto* object = Make<rig::FakeDispatch>("occurrence object");
+  EXPECT_CALL(*pattern, GetOccurrenceObjects(0, _)).WillOnce([object](LONG, SAFEARRAY** out) {
+    // A descriptor made by hand: the runtime makes no such array itself.
+    *out = SafeArrayCreateVector(VT_UNKNOWN, 0, 2);
+    (*out)->rgsabound[0].lLbound = std::numeric_limits<LONG>::max();
+    auto* elements = static_cast<IUnknown**>((*out)->pvData);
+    for (int i = 0; i < 2; ++i) (elements[i] = object->AsUnknown())->AddRef();
+    return S_OK;
+  });
+  SAFEARRAY* objects = nullptr;
+  EXPECT_EQ(E_UNEXPECTED, early_->GetOccurrenceObjects(1, &objects));
   EXPECT_EQ(nullptr, objects);
 }
 
