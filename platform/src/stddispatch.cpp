@@ -1055,24 +1055,6 @@ HRESULT ShallowDeref(const VARIANTARG* a, VARIANT* v) noexcept {
   return S_OK;
 }
 
-// The size of what a VT_BYREF reference of type vt refers to, 0 for a kind
-// of storage no value moves through.
-size_t ReferredSize(VARTYPE vt) noexcept {
-  const VARTYPE base = static_cast<VARTYPE>(vt & ~VT_BYREF);
-  if (base & VT_ARRAY) return sizeof(SAFEARRAY*);
-  switch (base) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4: return 4;
-    case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY: return 8;
-    case VT_BSTR: return sizeof(BSTR);
-    case VT_DISPATCH: case VT_UNKNOWN: return sizeof(IUnknown*);
-    case VT_DECIMAL: return sizeof(DECIMAL);
-    case VT_VARIANT: return sizeof(VARIANT);
-    default: return 0;
-  }
-}
-
 // Releases what a VT_BYREF reference of type vt refers to at `place` (a
 // VARIANT cleared, an array destroyed, a text freed, an object released).
 void ReleaseReferred(VARTYPE vt, void* place) noexcept {
@@ -1088,13 +1070,25 @@ void ReleaseReferred(VARTYPE vt, void* place) noexcept {
   if (SUCCEEDED(ShallowDeref(&ref, &old))) VariantClear(&old);
 }
 
+// Whether a VT_BYREF reference of type vt refers to storage a value moves
+// through: a VARIANT, or a value ShallowDeref can read (`storage`, zeroed
+// and as large as a VARIANT, stands in for it).
+bool MovesThrough(VARTYPE vt, void* storage) noexcept {
+  if (vt == (VT_BYREF | VT_VARIANT)) return true;
+  VARIANTARG ref;
+  std::memset(&ref, 0, sizeof ref);
+  ref.vt = vt;
+  ref.byref = storage;
+  VARIANT view;
+  return SUCCEEDED(ShallowDeref(&ref, &view));
+}
+
 // Replaces what a VT_BYREF reference of type VT_BYREF|base points at with the
 // value of v (of type base), releasing the old value; v gives up ownership.
 // Only target's vt and byref are read.
 void StoreThroughRef(VARIANTARG* target, VARIANT* v) noexcept {
   const VARTYPE base = static_cast<VARTYPE>(target->vt & ~VT_BYREF);
-  VARIANT old;
-  if (SUCCEEDED(ShallowDeref(target, &old))) VariantClear(&old);
+  ReleaseReferred(target->vt, target->byref);
   if (base & VT_ARRAY) {
     *target->pparray = v->parray;
   } else {
@@ -1340,9 +1334,9 @@ HRESULT Call::PrepareRef(const ParamPlan& p, ArgState& s, VARIANTARG* a) noexcep
     // the value where the variable referred on entry, and the variable still
     // refers there.
     const VARIANT* const held = a->pvarVal;
-    s.referVt = held->vt;
-    s.referTo = ReferredSize(held->vt) != 0 ? held->byref : nullptr;
     std::memset(&s.referred, 0, sizeof s.referred);
+    s.referVt = held->vt;
+    s.referTo = MovesThrough(held->vt, &s.referred) ? held->byref : nullptr;
     s.scratch.vt = held->vt;
     s.scratch.byref = s.referTo ? &s.referred : nullptr;
     s.owned = true;  // holds nothing while it refers; the member may write a value over it
@@ -1555,8 +1549,20 @@ void Call::StoreBack(ArgState& s) noexcept {
       // Filled through the reference: the value goes where the variable
       // referred, which it still does.
       if (!s.referTo) return;
-      ReleaseReferred(referVt, s.referTo);
-      std::memcpy(s.referTo, &s.referred, ReferredSize(referVt));
+      if (referVt == (VT_BYREF | VT_VARIANT)) {
+        VARIANT* const target = static_cast<VARIANT*>(s.referTo);
+        VariantClear(target);
+        *target = s.referred;
+        return;
+      }
+      VARIANTARG from, to;
+      std::memset(&from, 0, sizeof from);
+      std::memset(&to, 0, sizeof to);
+      from.vt = to.vt = referVt;
+      from.byref = &s.referred;
+      to.byref = s.referTo;
+      VARIANT value;
+      if (SUCCEEDED(ShallowDeref(&from, &value))) StoreThroughRef(&to, &value);
       return;
     }
     // The member wrote a value over the VARIANT: it takes the variable's
