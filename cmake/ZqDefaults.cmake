@@ -21,6 +21,18 @@ if(ZQ_SANITIZE)
   add_link_options(${ZQ_SAN_FLAGS})
 endif()
 
+# The sanitizers' options for every program ctest runs (the test programs, the
+# sample host session, the corpus replays): leaks are checked, the first
+# undefined behaviour ends the run with its stack, and AddressSanitizer gives
+# every frame a stack of its own that outlives the call
+# (detect_stack_use_after_return), so a test that keeps, or leaves something
+# holding, a pointer into a frame that has returned reads poisoned memory and
+# is reported rather than passing by luck of the stack. Programs run by hand
+# get these by setting the same variables.
+set(ZQ_SANITIZER_TEST_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 if(ZQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -84,7 +96,7 @@ function(zq_test name)
   if(TARGET zq_test_pch)
     target_precompile_headers(${name} REUSE_FROM zq_test_pch)
   endif()
-  set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(env "${ZQ_SANITIZER_TEST_ENV}")
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS ${suites}

@@ -62,6 +62,8 @@ class StdDispatchTest : public ::testing::Test {
     EXPECT_EQ(1u, probe_->Refs());
     probe_.reset();
     EXPECT_EQ(tiRefs_, RefsOf(lib_.Dispatch())) << "the dispatch object let go of its type information";
+    EXPECT_EQ(1u, held_.Refs()) << "a reference to the fixture's object was left behind";
+    EXPECT_EQ(1u, child_.Refs()) << "a reference to the fixture's object was left behind";
   }
 
   IZqProbe* Early() { return probe_.get(); }
@@ -91,6 +93,10 @@ class StdDispatchTest : public ::testing::Test {
 
   TypeLibrary lib_;
   ULONG tiRefs_ = 0;
+  // The objects a test hands the probe to keep (its child, its unknown): they
+  // outlive the probe, which TearDown resets, so a test that ends (or stops
+  // at a failed assertion) with one still attached leaves nothing dangling.
+  FakeUnknown held_, child_;
   std::unique_ptr<Probe> probe_;
   ComPtr<IDispatch> disp_;
 };
@@ -568,7 +574,7 @@ TEST_F(StdDispatchTest, OutParameterWriteBackFailureIsReported) {
 }
 
 TEST_F(StdDispatchTest, InOutParameters) {
-  FakeUnknown held, child;
+  FakeUnknown &held = held_, &child = child_;
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   {
     LONG counter = 41;
@@ -690,7 +696,7 @@ VARIANT HeldInArray(FakeUnknown& held) {
 // (of another type than the parameter's) is released once: a text freed, an
 // object released, an array destroyed with its object's reference.
 TEST_F(StdDispatchTest, AVariantReferenceWrittenBackReleasesWhatItHeld) {
-  FakeUnknown held, child;
+  FakeUnknown &held = held_, &child = child_;
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   const ULONG childRefs = child.Refs();
   const auto text41 = [](FakeUnknown&) { return ViewBstr(SysAllocString(u"41")); };
@@ -846,7 +852,7 @@ std::vector<double> DoublesIn(SAFEARRAY* array) {
 // reference for the VARIANT), with the typed calls (the direct road where it
 // takes the call) and as DispCallFunc calls.
 TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure) {
-  FakeUnknown held, child;
+  FakeUnknown &held = held_, &child = child_;
   enum Kind { kNumber, kText, kObject, kArray, kVariant, kKinds };
   enum Form { kTyped, kOwnType, kOtherType, kNothing, kRefersOn };
   static const char* const kKindNames[] = {"a number", "a text", "an object", "an array", "a VARIANT"};
@@ -996,7 +1002,7 @@ TEST_F(StdDispatchTest, AScriptsVariableIsReleasedOnceOnSuccessAndKeptOnFailure)
 // what was there once; what was written into the entry stays there, the
 // client's.
 TEST_F(StdDispatchTest, WriteBackGoesWhereTheArgumentReferredOnEntry) {
-  FakeUnknown held, child;
+  FakeUnknown &held = held_, &child = child_;
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   const ULONG childRefs = child.Refs();
 
@@ -1214,7 +1220,7 @@ TEST_F(StdDispatchTest, PropertiesGetPutAndPutRef) {
   result.Clear();  // Invoke's result is an out parameter: it overwrites
 
   // An object property set by reference.
-  FakeUnknown child;
+  FakeUnknown& child = child_;
   ASSERT_EQ(S_OK, InvokeChecked(Late(), Put(kChild, {ViewDispatch(child.Dispatch())}, DISPATCH_PROPERTYPUTREF), nullptr));
   EXPECT_EQ(child.Dispatch(), probe_->ChildHeld());
   ASSERT_EQ(S_OK, InvokeChecked(Late(), Get(kChild), &result));
@@ -1416,7 +1422,7 @@ TEST_F(StdDispatchTest, BadDispParams) {
 }
 
 TEST_F(StdDispatchTest, ResultsNobodyAsksForAreReleased) {
-  FakeUnknown child;
+  FakeUnknown& child = child_;
   ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
   EXPECT_EQ(2u, child.Refs());
   BStr text(u"dropped");
