@@ -82,6 +82,18 @@ class Probe final : public IZqProbe {
     value_ = 0;
     nothing_ = 0;
     sink_ = 0;
+    variantOutput_ = VT_BSTR;
+    fillsBeforeFailing_ = false;
+  }
+
+  // What Outputs writes in its VARIANT: the text "variant" (VT_BSTR, the
+  // default) or the child (VT_DISPATCH); with fillsBeforeFailing, a failing
+  // Outputs writes it too (as it does on success, through a reference it is
+  // given) and then answers its failure, as a member that fails late does.
+  // Reset goes back to the default.
+  void SetVariantOutput(VARTYPE vt, bool fillsBeforeFailing) {
+    variantOutput_ = vt;
+    fillsBeforeFailing_ = fillsBeforeFailing;
   }
 
   const std::string& Member() const { return member_; }
@@ -353,7 +365,8 @@ class Probe final : public IZqProbe {
     return S_OK;
   }
   // One output of each kind. Given a failure (fail not S_OK) it writes
-  // what a failing member writes, nothing, and answers the failure. The
+  // what a failing member writes, nothing (but its VARIANT, when told to
+  // fill it before failing: SetVariantOutput), and answers the failure. The
   // VARIANT it writes as the library's fillings do: into the VARIANT a
   // VT_BYREF | VT_VARIANT it is given refers to (what that held cleared),
   // otherwise over it.
@@ -366,7 +379,10 @@ class Probe final : public IZqProbe {
       *text = nullptr;
       *object = nullptr;
       *values = nullptr;
-      v->vt = VT_EMPTY;
+      if (fillsBeforeFailing_)
+        FillVariant(v);
+      else
+        v->vt = VT_EMPTY;
       return static_cast<HRESULT>(fail);
     }
     *number = 7;
@@ -374,13 +390,7 @@ class Probe final : public IZqProbe {
     *object = child_.Get();
     if (*object) (*object)->AddRef();
     *values = Doubles({1.5, 2.5});
-    VARIANT* into = v;
-    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) {
-      into = v->pvarVal;
-      VariantClear(into);
-    }
-    into->vt = VT_BSTR;
-    into->bstrVal = SysAllocString(u"variant");
+    FillVariant(v);
     return S_OK;
   }
   // One in-out parameter of each kind, each replaced (what it held
@@ -437,6 +447,22 @@ class Probe final : public IZqProbe {
     out->append(label);
     for (char c : std::to_string(n)) out->push_back(static_cast<char16_t>(c));
   }
+  // Outputs' VARIANT: through the reference it is given, or over it.
+  void FillVariant(VARIANT* v) {
+    VARIANT* into = v;
+    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) {
+      into = v->pvarVal;
+      VariantClear(into);
+    }
+    if (variantOutput_ == VT_DISPATCH) {
+      into->vt = VT_DISPATCH;
+      into->pdispVal = child_.Get();
+      if (into->pdispVal) into->pdispVal->AddRef();
+    } else {
+      into->vt = VT_BSTR;
+      into->bstrVal = SysAllocString(u"variant");
+    }
+  }
   void Record(const char* member, std::initializer_list<VARIANT> values) {
     for (auto& v : got_) v.Clear();
     member_ = member;
@@ -469,6 +495,8 @@ class Probe final : public IZqProbe {
   LONG value_ = 0;
   int nothing_ = 0;
   double sink_ = 0;
+  VARTYPE variantOutput_ = VT_BSTR;
+  bool fillsBeforeFailing_ = false;
 };
 
 }  // namespace zqprobe

@@ -821,6 +821,61 @@ TEST_F(StdDispatchTest, AFailedWriteBackWritesNoVariable) {
   ZqUseInvokeStubs(TRUE);
 }
 
+// A variable that refers on to a VARIANT of the client's, given for the [out]
+// VARIANT, is filled by the member through the reference, into storage of
+// the dispatcher's own; then the call fails: the member answers a failure
+// after filling it, or it succeeds and another output's write-back fails (its
+// text given for a number). Every variable, the VARIANT referred to and the
+// converted reference are as they came, and what the member wrote is
+// released once: the child's reference comes back, a text kept is a leak.
+TEST_F(StdDispatchTest, WhatAMemberFilledThroughAVariableThatRefersOnIsReleasedWhenTheCallFails) {
+  FakeUnknown &held = held_, &child = child_;
+  ASSERT_EQ(S_OK, Early()->putref_Child(child.Dispatch()));
+  const ULONG childRefs = child.Refs();
+  constexpr HRESULT kFailure = E_ACCESSDENIED;
+  for (const bool typedCalls : {true, false}) {
+    ZqUseInvokeStubs(typedCalls ? TRUE : FALSE);
+    for (const VARTYPE filling : {VARTYPE{VT_BSTR}, VARTYPE{VT_DISPATCH}}) {
+      for (const bool writeBackFails : {false, true}) {
+        SCOPED_TRACE(std::string(filling == VT_BSTR ? "a text" : "an object") + " filled through the reference, " +
+                     (writeBackFails ? "another output's write-back failing" : "the member failing") +
+                     (typedCalls ? "" : ", called as DispCallFunc calls"));
+        probe_->SetVariantOutput(filling, true);
+        const ULONG heldRefs = held.Refs();
+        {
+          Variant number, object, values, referred, refersOn;
+          static_cast<VARIANT&>(number) = ViewI4(5);
+          static_cast<VARIANT&>(referred) = HeldObject(held);
+          static_cast<VARIANT&>(refersOn) = ViewRef(VT_VARIANT, &referred);
+          LONG notAText = 3;
+          VARIANT* const variables[] = {&number, &object, &values, &referred, &refersOn};
+          VARIANT entry[std::size(variables)];
+          for (std::size_t i = 0; i < std::size(variables); ++i) entry[i] = *variables[i];
+          UINT argErr = 99;
+          EXPECT_EQ(writeBackFails ? DISP_E_TYPEMISMATCH : kFailure,
+                    InvokeChecked(Late(),
+                                  Method(kOutputs, {ViewI4(writeBackFails ? S_OK : kFailure),
+                                                    ViewRef(VT_VARIANT, &number), ViewRef(VT_I4, &notAText),
+                                                    ViewRef(VT_VARIANT, &object), ViewRef(VT_VARIANT, &values),
+                                                    ViewRef(VT_VARIANT, &refersOn)}),
+                                  nullptr, nullptr, &argErr));
+          if (writeBackFails) {
+            EXPECT_EQ(3u, argErr) << "the text (third of six)";
+          }
+          for (std::size_t i = 0; i < std::size(variables); ++i)
+            EXPECT_EQ(0, std::memcmp(variables[i], &entry[i], sizeof(VARIANT))) << "variable " << i << " was written";
+          EXPECT_EQ(3, notAText) << "a converted reference was written";
+          EXPECT_EQ(heldRefs + 1, held.Refs()) << "the client's object is referenced by its VARIANT alone";
+          EXPECT_EQ(childRefs, child.Refs()) << "what the member wrote was not released once";
+        }
+        EXPECT_EQ(heldRefs, held.Refs());
+      }
+    }
+  }
+  probe_->Reset();
+  ZqUseInvokeStubs(TRUE);
+}
+
 // ---------------------------------------------------------------- a script's variables
 
 std::vector<double> DoublesIn(SAFEARRAY* array) {
