@@ -29,70 +29,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "members_harness.h"
 
-// One allocation is capped well below the fuzzer's memory limit and fails as
-// it fails in the release build, never aborting: a member must answer
-// E_OUTOFMEMORY when a host count is too large to allocate for (a client's
-// count never gets that far). The program's own operator new and delete
-// stand in front of whatever allocator the build has (the sanitizer's, or
-// the C library's in a build without one) and enforce the cap themselves: a
-// throwing form throws std::bad_alloc, as the release build's does, where
-// the sanitizer's own would end the process; a nothrow form answers null.
-// Over the same cap the sanitizer makes malloc answer null too. Both forms
-// take their memory from malloc, so here the sanitizer no longer tells new
-// from malloc (a delete of malloc's memory goes unnoticed: the unit tests,
-// under the sanitizer's own operator new, check that).
-constexpr std::size_t kMostBytes = std::size_t{256} << 20;
+// One allocation is capped well below the fuzzer's memory limit: over
+// 256 MB the sanitizer makes malloc answer null, and the programs' own
+// operator new and delete (allocation_cap.cpp) make new fail as in the
+// release build. The replay under the sanitizer's own operators keeps this
+// option and leaves out the inputs that need the cap (replay_main.cpp).
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
-
-namespace {
-void* Allocate(std::size_t size) noexcept {
-  if (size > kMostBytes) return nullptr;
-  return std::malloc(size ? size : 1);
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) noexcept {
-  if (size > kMostBytes) return nullptr;
-  void* p = nullptr;
-  const std::size_t alignment = std::max(static_cast<std::size_t>(align), sizeof(void*));
-  return posix_memalign(&p, alignment, size ? size : 1) == 0 ? p : nullptr;
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  if (void* p = AllocateAligned(size, align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 // An input that broke a rule, into the folder ZQ_FUZZ_KEEP_GOING names (if it
