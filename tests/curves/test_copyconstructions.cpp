@@ -699,6 +699,7 @@ class CopyConstructionOpenSource : public CopyConstructionSelection {
 
   void SetUp() override {
     CopyConstructionSelection::SetUp();
+    if (HasFatalFailure()) return;  // the base stopped at a failed assertion, its objects unmade
     document_ = Make<rig::FakeDispatch>("source document");
     ON_CALL(*documents_, GetItem(_, _)).WillByDefault(rig::GiveObject(document_));
     source_ = Make<Binding>("source object");
