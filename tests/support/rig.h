@@ -70,16 +70,19 @@ class FakeLedger {
 };
 
 // Reference counting and identity of a fake host object. A fake starts with a
-// count of 1, held by whoever created it (normally a ComPtr in the test).
+// count of 1, held by whoever created it (normally a ComPtr in the test). It
+// keeps its own copy of its name: the checks at the end of a test (and a
+// fake that outlives it) print the name after the text it was made from may
+// have gone with the test body.
 class FakeObject {
  public:
-  FakeObject(const char* name) : name_(name) { FakeLedger::Get().Add(this); }
+  FakeObject(const char* name) : name_(name ? name : "") { FakeLedger::Get().Add(this); }
   virtual ~FakeObject() { FakeLedger::Get().Remove(this); }
   FakeObject(const FakeObject&) = delete;
   FakeObject& operator=(const FakeObject&) = delete;
 
   LONG RefCount() const { return refs_; }
-  const char* Name() const { return name_; }
+  const char* Name() const { return name_.c_str(); }
   // The object's identity IUnknown.
   virtual IUnknown* AsUnknown() = 0;
   // The count the object is expected to have at the end of a test.
@@ -94,7 +97,7 @@ class FakeObject {
   }
 
  private:
-  const char* name_;
+  std::string name_;
   LONG refs_ = 1;
 };
 

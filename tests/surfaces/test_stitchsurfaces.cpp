@@ -9,7 +9,6 @@
 // appends to the same output, the mode switched on again after it, and the
 // nested failure returned with nothing handed out (the client's array kept).
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,7 +145,7 @@ class StitchMultiple : public rig::FaceTest<StitchListHost, IStitchSurfacesAuto>
   // A feature the host's add hands out next (null: the add fails), whose
   // binding makes proxies and whose redefinition is journaled.
   StitchedFeature* Feature(const std::string& name) {
-    auto* feature = Make<StitchedFeature>(Kept(name), DIID_StitchSurface, factory_.Get());
+    auto* feature = Make<StitchedFeature>(name.c_str(), DIID_StitchSurface, factory_.Get());
     names[feature->Identity()] = name;
     Bind(*feature, name);
     ON_CALL(*feature, Redefine(_, _, _, _, _))
@@ -169,20 +168,15 @@ class StitchMultiple : public rig::FaceTest<StitchListHost, IStitchSurfacesAuto>
           return S_OK;
         });
   }
-  // A fake keeps the text of its name, not a copy, and the fixture's checks at
-  // the end name a fake whose count is off: the names stay with the fixture,
-  // which outlives the fakes.
-  const char* Kept(const std::string& name) { return fakeNames.emplace_back(name).c_str(); }
   // The first input of the next feature redefined.
   StitchBinding* Input(const std::string& name) {
-    auto* input = Make<StitchBinding>(Kept(name));
+    auto* input = Make<StitchBinding>(name.c_str());
     names[input->AsUnknown()] = name;
     Bind(*input, name);
     inputs.push_back(input);
     return input;
   }
 
-  std::deque<std::string> fakeNames;  // the names of the fakes made here (Kept)
   StitchListHost* list = nullptr;
   rig::FakeUnknown* context = nullptr;
   std::vector<StitchedFeature*> features;
