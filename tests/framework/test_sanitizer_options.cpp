@@ -18,6 +18,7 @@
 
 namespace {
 
+#if defined(ZQ_UNDER_ASAN)
 // Where a local of a frame that has returned lived, kept as a number.
 std::uintptr_t g_returnedFrame = 0;
 
@@ -28,6 +29,7 @@ std::uintptr_t g_returnedFrame = 0;
 }
 
 [[gnu::noinline]] int ReadTheReturnedFrame() { return *reinterpret_cast<volatile int*>(g_returnedFrame); }
+#endif
 
 TEST(SanitizerOptions, AFrameReadAfterItsFunctionReturnedIsReported) {
 #if defined(ZQ_UNDER_ASAN)
